@@ -1,0 +1,71 @@
+#include "framework/stringbuffer.h"
+
+#include <gtest/gtest.h>
+
+TEST(StringBuffer, ZeroCapacityStartsAtGrowthStep) {
+  TStringBuffer b(0, 4096);
+  EXPECT_EQ(b.Capacity(), 4096);
+  EXPECT_EQ(b.Length(), 0);
+  EXPECT_EQ(b.LastChar(), '\0');
+}
+
+TEST(StringBuffer, EachGrowthAddsStepTimesCount) {
+  TStringBuffer b(10, 10);
+  b.Append(std::string(11, 'a'));
+  EXPECT_EQ(b.Capacity(), 20);
+  b.Append(std::string(15, 'b'));
+  EXPECT_EQ(b.Capacity(), 40);
+  EXPECT_EQ(b.GrowthCount(), 3);  // the next growth adds 30
+  b.Append(std::string(15, 'c'));
+  EXPECT_EQ(b.Capacity(), 70);
+  EXPECT_EQ(b.CopyText(), std::string(11, 'a') + std::string(15, 'b') + std::string(15, 'c'));
+}
+
+TEST(StringBuffer, GetTextTrimsAndStaysUsable) {
+  TStringBuffer b(4096, 100);
+  b.Append("hello");
+  EXPECT_EQ(b.GetText(), "hello");
+  EXPECT_EQ(b.Capacity(), 5);
+  b.AppendChar('!');
+  EXPECT_EQ(b.Capacity(), 105);  // step 100 × count 1
+  EXPECT_EQ(b.CopyText(), "hello!");
+  EXPECT_EQ(b.Length(), 6);
+}
+
+TEST(StringBuffer, AppendLineAndSetLengthAndMark) {
+  TStringBuffer b(4, 4);
+  b.AppendLine("");
+  EXPECT_EQ(b.CopyText(), "\r\n");
+  b.Append("abcd");
+  b.SetMark();
+  b.Append("xyz");
+  EXPECT_EQ(b.LengthSinceMark(), 3);
+  b.SetLength(b.Length() - 2);
+  EXPECT_EQ(b.LastChar(), 'x');
+  EXPECT_EQ(b.CopyText(), "\r\nabcdx");
+  b.AppendBuffer("qq", 0);
+  b.Append("");
+  EXPECT_EQ(b.Length(), 7);
+}
+
+TEST(StringBuffer, NonPositiveGrowthStepStillGrows) {
+  for (int step : {0, -5}) {
+    TStringBuffer b(2, step);
+    b.Append(std::string(10, 'z'));
+    EXPECT_EQ(b.CopyText(), std::string(10, 'z'));
+    EXPECT_EQ(b.GrowthStep(), TStringBuffer::kDefaultStep);
+  }
+}
+
+TEST(StringBuffer, ResetEmptiesAndKeepsZeroCapacity) {
+  TStringBuffer b(8, 8);
+  b.Append("abc");
+  b.SetMark();
+  b.Reset(0, 16);
+  EXPECT_EQ(b.Capacity(), 0);
+  EXPECT_EQ(b.Length(), 0);
+  EXPECT_EQ(b.Mark(), 0);
+  b.AppendChar('x');
+  EXPECT_EQ(b.Capacity(), 16);
+  EXPECT_EQ(b.CopyText(), "x");
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The platform's base exception class and the few run-time helpers that
+// the rest of the system takes for granted.
+#include <exception>
+#include <string>
+#include <typeinfo>
+
+// Base of every exception the system raises itself. Message is single-byte text.
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const { return message_; }
+  void SetMessage(std::string m) { message_ = std::move(m); }
+  const char* what() const noexcept override { return message_.c_str(); }
+  // Class name of the most derived exception ("EConvertError").
+  std::string ClassName() const;
+
+ private:
+  std::string message_;
+};
+
+// Conversion of text to a value (numbers, GUIDs, dates) failed.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// File could not be opened, read or written.
+class EInOutError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Index or argument outside its range.
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A C++ type's unqualified name as the source spells it ("TebRegistrar").
+std::string TypeNameOf(const std::type_info& ti);
