@@ -1,0 +1,44 @@
+#pragma once
+// The platform's date-time value: days since 1899-12-30 as a double, the
+// fraction being the time of day. Negative values count back from that day
+// with the fraction still meaning the time (-1.25 is 1899-12-29 06:00).
+#include <cstdint>
+#include <string>
+
+using TDateTime = double;
+
+struct TFormatSettings {
+  char DecimalSeparator = '.';
+  char ThousandSeparator = ',';
+  char DateSeparator = '/';
+  char TimeSeparator = ':';
+  std::string ShortDateFormat = "dd/mm/yyyy";
+  std::string ShortTimeFormat = "hh:nn";
+  std::string LongTimeFormat = "hh:nn:ss";
+};
+
+// The process's format settings (the locale's, as the original platform kept them).
+TFormatSettings& FormatSettings();
+
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+
+// Raise EConvertError on values outside 1..9999 / valid clock times.
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int min, int sec, int msec);
+bool TryEncodeDate(int year, int month, int day, TDateTime& out);
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out);
+void DecodeDate(TDateTime dt, int& year, int& month, int& day);
+void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec);
+// 1 = Sunday .. 7 = Saturday.
+int DayOfWeek(TDateTime dt);
+
+TDateTime Now();
+TDateTime Date();
+
+// Formatting with the patterns d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz am/pm,
+// "/" and ":" giving the separators and quoted text copied as it is.
+std::string FormatDateTime(const std::string& format, TDateTime dt);
+std::string DateToStr(TDateTime dt);      // ShortDateFormat
+std::string TimeToStr(TDateTime dt);      // LongTimeFormat
+std::string DateTimeToStr(TDateTime dt);  // date, and the time when it is not midnight
