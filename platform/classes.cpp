@@ -1,0 +1,348 @@
+#include "platform/classes.h"
+
+#include <algorithm>
+
+// ---- TPersistent -------------------------------------------------------
+
+void TPersistent::Assign(const TPersistent* source) {
+  if (source) {
+    source->AssignTo(this);
+  } else {
+    AssignError(nullptr);
+  }
+}
+
+void TPersistent::AssignTo(TPersistent* dest) const { dest->AssignError(this); }
+
+void TPersistent::AssignError(const TPersistent* source) const {
+  throw EConvertError("Cannot assign a " + (source ? source->ClassName() : std::string("nil")) + " to a " +
+                      ClassName());
+}
+
+// ---- TStringList -------------------------------------------------------
+
+TStringList& TStringList::operator=(const TStringList& other) {
+  if (this != &other) Assign(&other);
+  return *this;
+}
+
+TStringList::~TStringList() { Clear(); }
+
+int TStringList::CompareStrings(const std::string& a, const std::string& b) const {
+  return caseSensitive_ ? a.compare(b) : CompareText(a, b);
+}
+
+void TStringList::CheckIndex(int32_t index) const {
+  if (index < 0 || index >= Count()) throw EStringListError("List index out of bounds (" + IntToStr(index) + ")");
+}
+
+bool TStringList::Find(const std::string& s, int32_t& index) const {
+  int32_t lo = 0, hi = Count() - 1;
+  bool found = false;
+  while (lo <= hi) {
+    const int32_t mid = (lo + hi) / 2;
+    const int c = CompareStrings(items_[static_cast<size_t>(mid)].s, s);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+      if (c == 0) found = true;
+    }
+  }
+  index = lo;
+  return found;
+}
+
+int32_t TStringList::AddObject(const std::string& s, TObject* obj) {
+  int32_t index = Count();
+  if (sorted_) {
+    if (Find(s, index)) {
+      if (duplicates_ == dupIgnore) {
+        // The list keeps its entry; an object it would own is dropped with the string.
+        if (obj != items_[static_cast<size_t>(index)].obj) FreeObject(obj);
+        return index;
+      }
+      if (duplicates_ == dupError) {
+        FreeObject(obj);
+        throw EStringListError("String list does not allow duplicates");
+      }
+    }
+  }
+  items_.insert(items_.begin() + index, Item{s, obj});
+  return index;
+}
+
+void TStringList::AddStrings(const TStringList& other) {
+  if (&other == this) {
+    const TStringList copy(other);
+    AddStrings(copy);
+    return;
+  }
+  for (const Item& it : other.items_) AddObject(it.s, it.obj);
+}
+
+void TStringList::InsertObject(int32_t index, const std::string& s, TObject* obj) {
+  if (sorted_) throw EStringListError("Operation not allowed on sorted list");
+  if (index < 0 || index > Count()) throw EStringListError("List index out of bounds (" + IntToStr(index) + ")");
+  items_.insert(items_.begin() + index, Item{s, obj});
+}
+
+void TStringList::Delete(int32_t index) {
+  CheckIndex(index);
+  TObject* obj = items_[static_cast<size_t>(index)].obj;
+  items_.erase(items_.begin() + index);
+  FreeObject(obj);
+}
+
+void TStringList::Clear() {
+  std::vector<Item> old;
+  old.swap(items_);
+  for (Item& it : old) FreeObject(it.obj);
+}
+
+void TStringList::Exchange(int32_t a, int32_t b) {
+  CheckIndex(a);
+  CheckIndex(b);
+  std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
+}
+
+void TStringList::Move(int32_t from, int32_t to) {
+  if (from == to) return;
+  CheckIndex(from);
+  CheckIndex(to);
+  Item it = std::move(items_[static_cast<size_t>(from)]);
+  items_.erase(items_.begin() + from);
+  items_.insert(items_.begin() + to, std::move(it));
+}
+
+int32_t TStringList::IndexOf(const std::string& s) const {
+  if (sorted_) {
+    int32_t index = 0;
+    return Find(s, index) ? index : -1;
+  }
+  for (int32_t i = 0; i < Count(); ++i)
+    if (CompareStrings(items_[static_cast<size_t>(i)].s, s) == 0) return i;
+  return -1;
+}
+
+int32_t TStringList::IndexOfName(const std::string& name) const {
+  for (int32_t i = 0; i < Count(); ++i) {
+    const std::string& s = items_[static_cast<size_t>(i)].s;
+    const size_t eq = s.find('=');
+    if (eq != std::string::npos && CompareStrings(s.substr(0, eq), name) == 0) return i;
+  }
+  return -1;
+}
+
+int32_t TStringList::IndexOfObject(const TObject* obj) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (items_[static_cast<size_t>(i)].obj == obj) return i;
+  return -1;
+}
+
+const std::string& TStringList::Strings(int32_t index) const {
+  CheckIndex(index);
+  return items_[static_cast<size_t>(index)].s;
+}
+
+void TStringList::Put(int32_t index, const std::string& s) {
+  if (sorted_) throw EStringListError("Operation not allowed on sorted list");
+  CheckIndex(index);
+  items_[static_cast<size_t>(index)].s = s;
+}
+
+TObject* TStringList::Objects(int32_t index) const {
+  CheckIndex(index);
+  return items_[static_cast<size_t>(index)].obj;
+}
+
+void TStringList::PutObject(int32_t index, TObject* obj) {
+  CheckIndex(index);
+  items_[static_cast<size_t>(index)].obj = obj;
+}
+
+std::string TStringList::Names(int32_t index) const {
+  const std::string& s = Strings(index);
+  const size_t eq = s.find('=');
+  return eq == std::string::npos ? std::string() : s.substr(0, eq);
+}
+
+std::string TStringList::ValueFromIndex(int32_t index) const {
+  const std::string& s = Strings(index);
+  const size_t eq = s.find('=');
+  return eq == std::string::npos ? std::string() : s.substr(eq + 1);
+}
+
+std::string TStringList::Values(const std::string& name) const {
+  const int32_t i = IndexOfName(name);
+  return i < 0 ? std::string() : ValueFromIndex(i);
+}
+
+void TStringList::SetValue(const std::string& name, const std::string& value) {
+  const int32_t i = IndexOfName(name);
+  if (value.empty()) {
+    if (i >= 0) Delete(i);
+  } else if (i < 0) {
+    Add(name + "=" + value);
+  } else if (sorted_) {
+    // The new text may sort elsewhere; re-adding keeps the attached object.
+    TObject* obj = items_[static_cast<size_t>(i)].obj;
+    items_.erase(items_.begin() + i);
+    AddObject(name + "=" + value, obj);
+  } else {
+    items_[static_cast<size_t>(i)].s = name + "=" + value;
+  }
+}
+
+std::string TStringList::Text() const {
+  std::string r;
+  for (const Item& it : items_) {
+    r += it.s;
+    r += "\r\n";
+  }
+  return r;
+}
+
+void TStringList::SetText(const std::string& text) {
+  Clear();
+  size_t p = 0;
+  const size_t n = text.size();
+  while (p < n) {
+    const size_t start = p;
+    while (p < n && text[p] != '\r' && text[p] != '\n') ++p;
+    Add(text.substr(start, p - start));
+    if (p < n && text[p] == '\r') ++p;
+    if (p < n && text[p] == '\n') ++p;
+  }
+}
+
+std::string TStringList::DelimitedText() const {
+  if (Count() == 1 && items_[0].s.empty()) return std::string(2, quoteChar_);
+  std::string r;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const std::string& s = items_[i].s;
+    const bool quote = std::any_of(s.begin(), s.end(), [&](char c) {
+      return static_cast<unsigned char>(c) <= ' ' || c == quoteChar_ || c == delimiter_;
+    });
+    if (i > 0) r += delimiter_;
+    if (!quote) {
+      r += s;
+      continue;
+    }
+    r += quoteChar_;
+    for (char c : s) {
+      if (c == quoteChar_) r += quoteChar_;
+      r += c;
+    }
+    r += quoteChar_;
+  }
+  return r;
+}
+
+void TStringList::SetDelimitedText(const std::string& text) {
+  Clear();
+  const size_t n = text.size();
+  auto blank = [&](size_t i) { return i < n && text[i] >= 1 && text[i] <= ' '; };
+  size_t p = 0;
+  while (blank(p)) ++p;
+  while (p < n) {
+    std::string s;
+    if (text[p] == quoteChar_) {
+      ++p;
+      while (p < n) {
+        if (text[p] == quoteChar_) {
+          if (p + 1 < n && text[p + 1] == quoteChar_) {
+            s += quoteChar_;
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        s += text[p++];
+      }
+    } else {
+      const size_t start = p;
+      while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != delimiter_) ++p;
+      s = text.substr(start, p - start);
+    }
+    Add(s);
+    while (blank(p)) ++p;
+    if (p < n && text[p] == delimiter_) {
+      if (p + 1 == n) Add("");
+      do {
+        ++p;
+      } while (blank(p));
+    }
+  }
+}
+
+std::string TStringList::CommaText() const {
+  TStringList& self = const_cast<TStringList&>(*this);
+  const char d = delimiter_, q = quoteChar_;
+  self.delimiter_ = ',';
+  self.quoteChar_ = '"';
+  std::string r = DelimitedText();
+  self.delimiter_ = d;
+  self.quoteChar_ = q;
+  return r;
+}
+
+void TStringList::SetCommaText(const std::string& text) {
+  const char d = delimiter_, q = quoteChar_;
+  delimiter_ = ',';
+  quoteChar_ = '"';
+  try {
+    SetDelimitedText(text);
+  } catch (...) {
+    delimiter_ = d;
+    quoteChar_ = q;
+    throw;
+  }
+  delimiter_ = d;
+  quoteChar_ = q;
+}
+
+void TStringList::SetSorted(bool sorted) {
+  if (sorted && !sorted_) {
+    sorted_ = true;
+    Sort();
+  }
+  sorted_ = sorted;
+}
+
+void TStringList::SetCaseSensitive(bool cs) {
+  if (cs == caseSensitive_) return;
+  caseSensitive_ = cs;
+  if (sorted_) Sort();
+}
+
+void TStringList::Sort() {
+  std::stable_sort(items_.begin(), items_.end(),
+                   [this](const Item& a, const Item& b) { return CompareStrings(a.s, b.s) < 0; });
+}
+
+void TStringList::CustomSort(const TCompare& compare) {
+  // Sort a permutation so that the comparison sees the list as it is.
+  std::vector<int32_t> order(items_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int32_t a, int32_t b) { return compare(*this, a, b) < 0; });
+  std::vector<Item> sorted;
+  sorted.reserve(items_.size());
+  for (int32_t i : order) sorted.push_back(std::move(items_[static_cast<size_t>(i)]));
+  items_ = std::move(sorted);
+}
+
+void TStringList::Assign(const TPersistent* source) {
+  if (const auto* other = dynamic_cast<const TStringList*>(source)) {
+    if (other == this) return;
+    Clear();
+    delimiter_ = other->delimiter_;
+    quoteChar_ = other->quoteChar_;
+    // An owning copy would free the source's objects a second time.
+    for (const Item& it : other->items_) AddObject(it.s, ownsObjects_ ? nullptr : it.obj);
+    return;
+  }
+  TPersistent::Assign(source);
+}

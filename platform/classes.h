@@ -1,0 +1,139 @@
+#pragma once
+// The platform's class library: the persistent-object base (Assign/AssignTo)
+// and the string list with attached objects.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/interface.h"
+#include "platform/sysutils.h"
+
+// Base of objects that can copy their state from another object.
+class TPersistent : public TObject {
+ public:
+  // Copies source into this object. The default asks the source to do it
+  // (AssignTo); when neither side knows the other it raises EConvertError
+  // "Cannot assign a <source class> to a <this class>" ("nil" for no source).
+  virtual void Assign(const TPersistent* source);
+
+ protected:
+  // Copies this object into dest; the default raises the assignment error.
+  virtual void AssignTo(TPersistent* dest) const;
+  [[noreturn]] void AssignError(const TPersistent* source) const;
+};
+
+// Raised by string lists on a bad index, a duplicate refused or a change
+// that a sorted list does not allow.
+class EStringListError : public EListError {
+ public:
+  using EListError::EListError;
+};
+
+enum TDuplicates { dupIgnore, dupAccept, dupError };
+
+// List of strings, each with an attached object. Comparisons ignore ASCII
+// case unless CaseSensitive is set. A sorted list keeps its order on Add and
+// applies Duplicates there; an unsorted list accepts every string.
+class TStringList : public TPersistent {
+ public:
+  using TCompare = std::function<int(const TStringList& list, int32_t a, int32_t b)>;
+
+  TStringList() = default;
+  explicit TStringList(bool ownsObjects) : ownsObjects_(ownsObjects) {}
+  TStringList(const TStringList& other) : TPersistent() { Assign(&other); }
+  TStringList& operator=(const TStringList& other);
+  ~TStringList() override;
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+
+  // Index of the new string (for a sorted list its sorted position, or the
+  // existing one when a duplicate is ignored).
+  int32_t Add(const std::string& s) { return AddObject(s, nullptr); }
+  int32_t AddObject(const std::string& s, TObject* obj);
+  void AddStrings(const TStringList& other);
+  // Raise EStringListError on a sorted list.
+  void Insert(int32_t index, const std::string& s) { InsertObject(index, s, nullptr); }
+  void InsertObject(int32_t index, const std::string& s, TObject* obj);
+  void Delete(int32_t index);
+  void Clear();
+  void Exchange(int32_t a, int32_t b);
+  void Move(int32_t from, int32_t to);
+
+  // -1 when absent.
+  int32_t IndexOf(const std::string& s) const;
+  int32_t IndexOfName(const std::string& name) const;
+  int32_t IndexOfObject(const TObject* obj) const;
+  // Binary search of a sorted list: true when found; index is the first
+  // match, or the position where s would be inserted.
+  bool Find(const std::string& s, int32_t& index) const;
+
+  const std::string& Strings(int32_t index) const;
+  const std::string& operator[](int32_t index) const { return Strings(index); }
+  void Put(int32_t index, const std::string& s);
+  TObject* Objects(int32_t index) const;
+  void PutObject(int32_t index, TObject* obj);
+
+  // Text before the first "=" (empty when there is none) / after it.
+  std::string Names(int32_t index) const;
+  std::string ValueFromIndex(int32_t index) const;
+  // Value of the first "name=value" entry with that name; empty when none.
+  std::string Values(const std::string& name) const;
+  // Replaces the entry's value, adds "name=value", or deletes the entry
+  // when value is empty.
+  void SetValue(const std::string& name, const std::string& value);
+
+  // Every string followed by CR LF.
+  std::string Text() const;
+  // One string per line; lines end at CR, LF or CR LF; a final line break
+  // adds no empty string.
+  void SetText(const std::string& text);
+  // Strings joined by the delimiter, quoted with QuoteChar when they hold a
+  // blank, a control character, the quote or the delimiter.
+  std::string DelimitedText() const;
+  // Splits at the delimiter and at unquoted blanks; quoted parts may hold
+  // both, a doubled quote stands for one.
+  void SetDelimitedText(const std::string& text);
+  std::string CommaText() const;
+  void SetCommaText(const std::string& text);
+  char Delimiter() const { return delimiter_; }
+  void SetDelimiter(char c) { delimiter_ = c; }
+  char QuoteChar() const { return quoteChar_; }
+  void SetQuoteChar(char c) { quoteChar_ = c; }
+
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool sorted);
+  TDuplicates Duplicates() const { return duplicates_; }
+  void SetDuplicates(TDuplicates d) { duplicates_ = d; }
+  bool CaseSensitive() const { return caseSensitive_; }
+  void SetCaseSensitive(bool cs);
+  // The list frees its objects on Delete, Clear and destruction.
+  bool OwnsObjects() const { return ownsObjects_; }
+  void SetOwnsObjects(bool owns) { ownsObjects_ = owns; }
+
+  void Sort();
+  void CustomSort(const TCompare& compare);
+  // <0, 0, >0 under the list's case rule.
+  int CompareStrings(const std::string& a, const std::string& b) const;
+
+  void Assign(const TPersistent* source) override;
+
+ private:
+  struct Item {
+    std::string s;
+    TObject* obj;
+  };
+  void CheckIndex(int32_t index) const;
+  void FreeObject(TObject* obj) const {
+    if (ownsObjects_) delete obj;
+  }
+
+  std::vector<Item> items_;
+  bool sorted_ = false;
+  bool caseSensitive_ = false;
+  bool ownsObjects_ = false;
+  TDuplicates duplicates_ = dupIgnore;
+  char delimiter_ = ',';
+  char quoteChar_ = '"';
+};
