@@ -1,0 +1,255 @@
+#include "framework/xmltext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/streams.h"
+
+namespace {
+
+struct Step {
+  int type;
+  std::string name, value, path;
+  bool operator==(const Step&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Step& s) {
+  return os << "{" << s.type << ", " << s.name << ", " << s.value << ", " << s.path << "}";
+}
+
+std::vector<Step> ReadAll(const std::string& xml) {
+  TStringStream in(xml);
+  Ref<IXMLTextReader> r = new TXMLTextReader(in);
+  std::vector<Step> steps;
+  while (r->Read() == 1) steps.push_back({r->NodeType(), r->Name(), r->Value(), r->Path()});
+  return steps;
+}
+
+std::string ReadError(const std::string& xml) {
+  try {
+    ReadAll(xml);
+  } catch (const EXMLTextReader& e) {
+    return e.Message();
+  }
+  return "(no error)";
+}
+
+TEST(XMLTextReader, PathFollowsElementsEmptyElementsAndEndTags) {
+  const std::vector<Step> expected = {
+      {1, "a", "", "/a"},    {1, "b", "", "/a/b"},  {1, "c", "", "/a/c"},
+      {3, "#text", "x", "/a/c"}, {15, "c", "", "/a"}, {15, "a", "", ""},
+  };
+  EXPECT_EQ(ReadAll("<a><b/><c>x</c></a>"), expected);
+}
+
+TEST(XMLTextReader, QualifiedNamesDepthAndAttributes) {
+  TStringStream in("<?xml version=\"1.0\"?>\n<p:a xmlns:p=\"urn:x\" k=\"1&amp;2\"><!--c--><p:e/></p:a>");
+  Ref<IXMLTextReader> r = new TXMLTextReader(in);
+  ASSERT_EQ(r->Read(), 1);
+  EXPECT_EQ(r->Name(), "p:a");
+  EXPECT_EQ(r->Name(), "p:a");  // asked twice, the same
+  EXPECT_EQ(r->Depth(), 0);
+  EXPECT_FALSE(r->IsEmptyElement());
+  ASSERT_EQ(r->MoveToNextAttribute(), 1);
+  EXPECT_EQ(r->NodeType(), 2);
+  EXPECT_EQ(r->Name(), "xmlns:p");
+  ASSERT_EQ(r->MoveToNextAttribute(), 1);
+  EXPECT_EQ(r->Name(), "k");
+  EXPECT_EQ(r->Value(), "1&2");
+  EXPECT_EQ(r->Value(), "1&2");
+  EXPECT_EQ(r->MoveToNextAttribute(), 0);
+  EXPECT_EQ(r->Path(), "/p:a");  // attributes do not change the path
+  ASSERT_EQ(r->Read(), 1);
+  EXPECT_EQ(r->NodeType(), 8);
+  EXPECT_EQ(r->Value(), "c");
+  ASSERT_EQ(r->Read(), 1);
+  EXPECT_EQ(r->Name(), "p:e");
+  EXPECT_EQ(r->Depth(), 1);
+  EXPECT_TRUE(r->IsEmptyElement());
+  EXPECT_EQ(r->Path(), "/p:a/p:e");
+  ASSERT_EQ(r->Read(), 1);
+  EXPECT_EQ(r->NodeType(), 15);
+  EXPECT_EQ(r->Path(), "");
+  EXPECT_EQ(r->Read(), 0);
+  EXPECT_EQ(r->Read(), 0);
+}
+
+TEST(XMLTextReader, TextArrivesWholeInOneNode) {
+  // CDATA, references and UTF-8 text form one text node with the text around them.
+  const std::vector<Step> expected = {
+      {1, "a", "", "/a"}, {3, "#text", "x&y<c>zA\xC3\xA9", "/a"}, {15, "a", "", ""}};
+  EXPECT_EQ(ReadAll("<a>x&amp;y<![CDATA[<c>]]>z&#65;&#233;</a>"), expected);
+}
+
+TEST(XMLTextReader, TextAboveTenMegabytesIsReadWhole) {
+  const std::string text(20 * 1024 * 1024, 'x');
+  TStringStream in("<a>" + text + "<b/></a>");
+  Ref<IXMLTextReader> r = new TXMLTextReader(in);
+  ASSERT_EQ(r->Read(), 1);
+  ASSERT_EQ(r->Read(), 1);
+  EXPECT_EQ(r->NodeType(), 3);
+  EXPECT_EQ(r->Value().size(), text.size());
+  EXPECT_TRUE(r->Value() == text);
+  ASSERT_EQ(r->Read(), 1);
+  EXPECT_EQ(r->Path(), "/a/b");
+}
+
+TEST(XMLTextReader, BadInputRaisesParseErrorOnRead) {
+  for (const char* bad : {"<a><b></a>", "<a>", "<a x=1/>", "<a>\xFF</a>", "", "text", "<a></a><b/>",
+                          "<a>&undeclared;</a>"}) {
+    EXPECT_EQ(ReadError(bad), "parse error on Read") << bad;
+  }
+}
+
+TEST(XMLTextReader, ErrorComesAtTheNodeWhereLibxmlFails) {
+  TStringStream in("<a><b>x</b><c></a>");
+  Ref<IXMLTextReader> r = new TXMLTextReader(in);
+  int read = 0;
+  try {
+    while (r->Read() == 1) ++read;
+  } catch (const EXMLTextReader&) {
+  }
+  EXPECT_GE(read, 4);  // a, b, x and the end of b came before the failure
+}
+
+TEST(XMLTextReader, NoExternalEntityOrDtdIsLoaded) {
+  auto dir = std::filesystem::temp_directory_path() / ("xmltext_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto secret = dir / "secret.txt";
+  std::ofstream(secret) << "SECRET-CONTENT";
+  auto dtd = dir / "ext.dtd";
+  std::ofstream(dtd) << "<!ENTITY leak \"SECRET-FROM-DTD\">";
+  const std::string url = "file://" + secret.string();
+  const std::vector<std::string> docs = {
+      "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + url + "\">]><a>1&x;2</a>",
+      "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + secret.string() + "\">]><a k=\"v\">&x;</a>",
+      "<!DOCTYPE a SYSTEM \"file://" + dtd.string() + "\"><a>q</a>",
+  };
+  for (const auto& doc : docs) {
+    std::vector<Step> steps;
+    try {
+      steps = ReadAll(doc);
+    } catch (const EXMLTextReader&) {
+    }
+    for (const auto& s : steps) {
+      EXPECT_EQ(s.value.find("SECRET"), std::string::npos) << doc;
+      EXPECT_EQ(s.name.find("SECRET"), std::string::npos) << doc;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(XMLTextReader, StreamFailureIsAParseError) {
+  struct TFailingStream : TStringStream {
+    using TStringStream::TStringStream;
+    int32_t Read(void*, int32_t) override { throw EReadError("Stream read error"); }
+  } in("<a/>");
+  Ref<IXMLTextReader> r = new TXMLTextReader(in);
+  EXPECT_THROW(r->Read(), EXMLTextReader);
+}
+
+TEST(XMLTextReader, ReadsFromTheStreamPositionAndLeavesItOpen) {
+  TStringStream in("junk<a>x</a>");
+  in.SetPosition(4);
+  {
+    Ref<IXMLTextReader> r = new TXMLTextReader(in);
+    ASSERT_EQ(r->Read(), 1);
+    EXPECT_EQ(r->Name(), "a");
+  }
+  in.SetPosition(0);
+  char c = 0;
+  EXPECT_EQ(in.Read(&c, 1), 1);
+  EXPECT_EQ(c, 'j');
+}
+
+std::string Written(bool indent, const std::function<void(IXMLTextWriter&)>& body) {
+  std::string out;
+  Ref<IXMLTextWriter> w = new TXMLTextWriter(out, indent);
+  body(*w);
+  w->EndDocument();
+  w->EndDocument();  // a second end does nothing
+  return out;
+}
+
+TEST(XMLTextWriter, OutputBytes) {
+  struct Case {
+    bool indent;
+    std::function<void(IXMLTextWriter&)> body;
+    std::string xml;
+  };
+  const Case cases[] = {
+      {true,
+       [](IXMLTextWriter& w) {
+         w.StartElement("a");
+         w.WriteAttribute("k", "v");
+         w.WriteString("x");
+       },
+       "<?xml version=\"1.0\"?>\n<a k=\"v\">x</a>\n"},
+      {true,
+       [](IXMLTextWriter& w) {
+         w.StartElement("a");
+         w.StartElement("b");
+         w.WriteElement("c", "1");
+         w.EndElement();
+         w.WriteElement("d", "");
+         w.EndElement();
+       },
+       "<?xml version=\"1.0\"?>\n<a>\n  <b>\n    <c>1</c>\n  </b>\n  <d></d>\n</a>\n"},
+      {false,
+       [](IXMLTextWriter& w) {
+         w.StartElement("a");
+         w.StartElement("b");
+         w.EndElement();
+         w.WriteElement("c", "1");
+       },
+       "<?xml version=\"1.0\"?>\n<a><b/><c>1</c></a>\n"},
+      // Markup characters are escaped in attributes and content; UTF-8 passes unchanged.
+      {false,
+       [](IXMLTextWriter& w) {
+         w.StartElement("a");
+         w.WriteAttribute("k", "<&\">");
+         w.WriteString("<&>\xC3\xA9");
+       },
+       "<?xml version=\"1.0\"?>\n<a k=\"&lt;&amp;&quot;&gt;\">&lt;&amp;&gt;\xC3\xA9</a>\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Written(c.indent, c.body), c.xml);
+}
+
+TEST(XMLTextWriter, TargetIsCompleteAfterEndOrRelease) {
+  std::string out;
+  {
+    Ref<IXMLTextWriter> w = new TXMLTextWriter(out, false);
+    w->StartElement("a");
+    w->WriteString("x");
+    EXPECT_EQ(out.find("</a>"), std::string::npos);
+  }
+  EXPECT_EQ(out, "<?xml version=\"1.0\"?>\n<a>x</a>\n");
+}
+
+TEST(XMLTextWriter, FailuresNameTheOperation) {
+  std::string out;
+  Ref<IXMLTextWriter> w = new TXMLTextWriter(out, false);
+  auto error = [](auto&& call) {
+    try {
+      call();
+    } catch (const EXMLTextReader& e) {
+      return e.Message();
+    }
+    return std::string("(no error)");
+  };
+  EXPECT_EQ(error([&] { w->EndElement(); }), "write error in EndElement");  // nothing open
+  w->EndDocument();
+  EXPECT_EQ(error([&] { w->StartElement("a"); }), "write error in StartElement");
+  EXPECT_EQ(error([&] { w->WriteAttribute("k", "v"); }), "write error in WriteAttribute");
+  EXPECT_EQ(error([&] { w->WriteElement("a", "v"); }), "write error in WriteElement");
+  EXPECT_EQ(error([&] { w->WriteString("v"); }), "write error in WriteString");
+}
+
+}  // namespace
