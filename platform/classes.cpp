@@ -1,6 +1,8 @@
 #include "platform/classes.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 // ---- TPersistent -------------------------------------------------------
 
@@ -345,4 +347,169 @@ void TStringList::Assign(const TPersistent* source) {
     return;
   }
   TPersistent::Assign(source);
+}
+
+// ---- TComponent --------------------------------------------------------
+
+namespace {
+bool IsValidIdent(const std::string& s) {
+  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (s.empty() || !alpha(s[0])) return false;
+  return std::all_of(s.begin() + 1, s.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+}
+
+void Erase(std::vector<TComponent*>& v, TComponent* c) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); }
+}  // namespace
+
+TComponent::TComponent(TComponent* owner) {
+  if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  // Those who asked are told first, while this object is still whole.
+  while (!freeNotifies_.empty()) {
+    TComponent* other = freeNotifies_.back();
+    freeNotifies_.pop_back();
+    Erase(other->freeNotifies_, this);
+    other->Notification(this, opRemove);
+  }
+  DestroyComponents();
+  if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) {
+    TComponent* child = components_.back();
+    components_.pop_back();
+    child->owner_ = nullptr;
+    delete child;
+  }
+}
+
+HRESULT TComponent::QueryInterface(const TGUID& iid, void** obj) {
+  void* found = nullptr;
+  if (GetInterface(iid, &found) && found) {
+    static_cast<IInterface*>(found)->_AddRef();
+    *obj = found;
+    return S_OK;
+  }
+  *obj = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool TComponent::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IInterface::IID) {
+    *obj = static_cast<IInterface*>(this);
+    return true;
+  }
+  return false;
+}
+
+TComponent* TComponent::Components(int32_t index) const {
+  if (index < 0 || index >= ComponentCount()) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+  return components_[static_cast<size_t>(index)];
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (TComponent* c : components_)
+    if (SameText(c->name_, name)) return c;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+  if (!component || component->owner_ == this) return;
+  if (!component->name_.empty() && FindComponent(component->name_))
+    throw EComponentError("A component named " + component->name_ + " already exists");
+  if (component->owner_) component->owner_->RemoveComponent(component);
+  components_.push_back(component);
+  component->owner_ = this;
+  Notification(component, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+  if (!component || component->owner_ != this) return;
+  Notification(component, opRemove);
+  Erase(components_, component);
+  component->owner_ = nullptr;
+}
+
+void TComponent::SetName(const std::string& name) {
+  if (name == name_) return;
+  if (!name.empty() && !IsValidIdent(name))
+    throw EComponentError("'" + name + "' is not a valid component name");
+  if (owner_ && !name.empty()) {
+    TComponent* other = owner_->FindComponent(name);
+    if (other && other != this) throw EComponentError("A component named " + name + " already exists");
+  }
+  name_ = name;
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+  if (!component || component == this) return;
+  // Both sides keep the other, so whichever goes first tells the other.
+  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
+    freeNotifies_.push_back(component);
+  if (std::find(component->freeNotifies_.begin(), component->freeNotifies_.end(), this) ==
+      component->freeNotifies_.end())
+    component->freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+  if (!component) return;
+  Erase(freeNotifies_, component);
+  Erase(component->freeNotifies_, this);
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component) RemoveFreeNotification(component);
+  // A child may remove itself (or others) while being told: walk a copy.
+  const std::vector<TComponent*> children(components_);
+  for (TComponent* c : children)
+    if (std::find(components_.begin(), components_.end(), c) != components_.end()) c->Notification(component, operation);
+}
+
+// ---- Class registry ----------------------------------------------------
+
+namespace {
+struct ClassRegistry {
+  std::mutex lock;
+  std::map<std::string, TClassInfo> classes;  // by upper-cased name
+};
+ClassRegistry& Classes() {
+  static ClassRegistry r;
+  return r;
+}
+}  // namespace
+
+void RegisterClass(TClassInfo info) {
+  ClassRegistry& r = Classes();
+  std::lock_guard<std::mutex> g(r.lock);
+  const std::string key = UpperCase(info.Name);
+  auto it = r.classes.find(key);
+  if (it != r.classes.end()) {
+    if (it->second.Type && info.Type && *it->second.Type == *info.Type) return;
+    throw EComponentError("A class named " + info.Name + " already exists");
+  }
+  r.classes.emplace(key, std::move(info));
+}
+
+std::optional<TClassInfo> GetClass(const std::string& name) {
+  ClassRegistry& r = Classes();
+  std::lock_guard<std::mutex> g(r.lock);
+  auto it = r.classes.find(UpperCase(name));
+  if (it == r.classes.end()) return std::nullopt;
+  return it->second;
+}
+
+TClassInfo FindClass(const std::string& name) {
+  std::optional<TClassInfo> c = GetClass(name);
+  if (!c) throw EClassNotFound("Class " + name + " not found");
+  return std::move(*c);
+}
+
+void UnRegisterClass(const std::string& name) {
+  ClassRegistry& r = Classes();
+  std::lock_guard<std::mutex> g(r.lock);
+  r.classes.erase(UpperCase(name));
 }
