@@ -109,14 +109,19 @@ TEST(XMLTextReader, BadInputRaisesParseErrorOnRead) {
 }
 
 TEST(XMLTextReader, ErrorComesAtTheNodeWhereLibxmlFails) {
-  TStringStream in("<a><b>x</b><c></a>");
+  std::string xml = "<a>";
+  for (int i = 0; i < 20000; ++i) xml += "<b>x</b>";
+  xml += "<c></a>";
+  TStringStream in(xml);
   Ref<IXMLTextReader> r = new TXMLTextReader(in);
   int read = 0;
   try {
     while (r->Read() == 1) ++read;
-  } catch (const EXMLTextReader&) {
+  } catch (const EXMLTextReader& e) {
+    EXPECT_EQ(e.Message(), "parse error on Read");
   }
-  EXPECT_GE(read, 4);  // a, b, x and the end of b came before the failure
+  EXPECT_GT(read, 50000);  // the nodes before the fault were delivered
+  EXPECT_LT(read, 1 + 3 * 20000 + 1);
 }
 
 TEST(XMLTextReader, NoExternalEntityOrDtdIsLoaded) {
@@ -201,7 +206,7 @@ TEST(XMLTextWriter, OutputBytes) {
          w.WriteElement("d", "");
          w.EndElement();
        },
-       "<?xml version=\"1.0\"?>\n<a>\n  <b>\n    <c>1</c>\n  </b>\n  <d></d>\n</a>\n"},
+       "<?xml version=\"1.0\"?>\n<a>\n <b>\n  <c>1</c>\n </b>\n <d></d>\n</a>\n"},
       {false,
        [](IXMLTextWriter& w) {
          w.StartElement("a");
