@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "framework/bufferstream.h"
 #include "framework/xmlcodec.h"
 #include "framework/xmldatetime.h"
 #include "platform/sysutils.h"
@@ -483,3 +484,18 @@ void TXMLDoc::WriteTo(TXMLWriter& writer) const {
 // ---- Writers ---------------------------------------------------------------------
 
 void TXMLWriter::WriteLineBreak() { WriteString("\r\n"); }
+
+void TXMLStreamWriter::WriteChar(char c) { stream_.WriteBuffer(&c, 1); }
+
+void TXMLStreamWriter::WriteString(std::string_view text) {
+  stream_.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+}
+
+void TXMLDoc::SaveToFile(const std::string& fileName) const {
+  TFileStream file(fileName, fmCreate);
+  TS_BufferStream buffered(file);
+  TXMLStreamWriter writer(buffered);
+  writer.Format = formatOutput_;
+  WriteTo(writer);
+  buffered.Flush();
+}
