@@ -25,6 +25,7 @@
 class TXMLDoc;
 class TXMLWriter;
 class TStream;
+class TLexConsumer;
 
 class TXMLObj : public TObject {
  public:
@@ -280,7 +281,7 @@ class TXMLDoc : public TXMLObj {
   std::string AsXML() const override { return GetXML(formatOutput_); }
 
  private:
-  void Parse(std::string_view text);
+  void Parse(TLexConsumer& input);
 
   std::unique_ptr<TXMLAttributeList> declaration_;
   std::unique_ptr<TXMLNodeList> prologue_;
