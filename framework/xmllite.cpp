@@ -139,6 +139,13 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
     case 25: {  // value -> STR, without its quotes
       const std::string& text = lexemeText(0);
       e.Text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+      // Attributes are written in double quotes, so a single-quoted value
+      // keeps its double quotes as references to stay well-formed.
+      if (text[0] == '\'' && e.Text.find('"') != std::string::npos) {
+        std::string stored;
+        for (char c : e.Text) stored += c == '"' ? std::string("&quot;") : std::string(1, c);
+        e.Text = std::move(stored);
+      }
       break;
     }
     case 26:  // prolog -> byte-order-mark-option processing-instructions doctype
