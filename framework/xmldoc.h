@@ -274,8 +274,6 @@ class TXMLDoc : public TXMLObj {
 
   void SetRoot(std::unique_ptr<TXMLNode> root);
   void SetDeclarationAttributes(std::unique_ptr<TXMLAttributeList> list);
-  void SetPrologue(std::unique_ptr<TXMLNodeList> list) { prologue_ = std::move(list); }
-  void SetEpilogue(std::unique_ptr<TXMLNodeList> list) { epilogue_ = std::move(list); }
 
   void WriteTo(TXMLWriter& writer) const override;
   std::string AsXML() const override { return GetXML(formatOutput_); }

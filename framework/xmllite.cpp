@@ -225,7 +225,6 @@ void TXMLDoc::Parse(TLexConsumer& input) {
   try {
     if (!parser.Parse()) throw Exception("Parse error in expression");
   } catch (const std::exception& e) {
-    parser.Failed = true;
     throw Exception("XML error at line: " + std::to_string(parser.ErrorLine) +
                     " offset: " + std::to_string(parser.ErrorOffset) + " token: " + parser.ErrorText +
                     " state: " + std::to_string(lexer.State()) + " msg: " + e.what());

@@ -24,7 +24,8 @@ class xmlliteLexClass : public TLexer {
 };
 
 // A parse-stack entry. Actions take the objects out of the entries below
-// them, so each object has one owner; an entry frees whatever it still holds.
+// them, so each object has one owner; an entry left on the stack by a failed
+// parse frees whatever it still holds.
 class TMyStackElement : public TYaccStackElement {
  public:
   std::string Text;
@@ -44,7 +45,6 @@ class xmlliteYaccClass : public TYaccParser {
   int32_t ErrorLine = 0;
   int32_t ErrorOffset = 0;
   std::string ErrorText;
-  bool Failed = false;
 
   // What a successful parse gives the document; nothing of it is applied
   // before the whole text has been read.
