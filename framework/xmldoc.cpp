@@ -245,9 +245,6 @@ TXMLNode::TXMLNode(std::string name, const std::string& rawText)
   if (!rawText.empty()) children_->Add(std::make_unique<TXMLTextNode>(rawText));
 }
 
-TXMLNode::TXMLNode(FixedName, const char* name)
-    : name_(name), attributes_(std::make_unique<TXMLAttributeList>()), children_(std::make_unique<TXMLNodeList>()) {}
-
 TXMLNode* TXMLNode::LastText() const {
   for (int32_t i = children_->Count() - 1; i >= 0; --i) {
     TXMLNode* n = children_->GetItem(i);
@@ -373,10 +370,10 @@ void TXMLNode::WriteTo(TXMLWriter& writer) const {
 
 // ---- Text and comment nodes -------------------------------------------------------
 
-TXMLTextNode::TXMLTextNode(std::string text, TXMLDoc* document) : TXMLTextNode(FixedName{}, "#text", std::move(text), document) {}
+TXMLTextNode::TXMLTextNode(std::string text, TXMLDoc* document) : TXMLTextNode("#text", std::move(text), document) {}
 
-TXMLTextNode::TXMLTextNode(FixedName, const char* name, std::string text, TXMLDoc* document)
-    : TXMLNode(FixedName{}, name), text_(std::move(text)) {
+TXMLTextNode::TXMLTextNode(const char* name, std::string text, TXMLDoc* document)
+    : TXMLNode(name), text_(std::move(text)) {
   SetDocument(document);
 }
 
@@ -426,7 +423,7 @@ void TXMLTextNode::SetWideText(std::u16string_view text) {
 void TXMLTextNode::WriteTo(TXMLWriter& writer) const { writer.WriteString(text_); }
 
 TXMLCommentNode::TXMLCommentNode(std::string text, TXMLDoc* document)
-    : TXMLTextNode(FixedName{}, "#comment", std::move(text), document) {}
+    : TXMLTextNode("#comment", std::move(text), document) {}
 
 bool TXMLCommentNode::GetAsBoolean() const { NotSupported(); }
 TDateTime TXMLCommentNode::GetAsDateTime() const { NotSupported(); }

@@ -166,11 +166,6 @@ class TXMLNode : public TXMLObj {
 
   void WriteTo(TXMLWriter& writer) const override;
 
- protected:
-  // Text and comment nodes carry a fixed name.
-  struct FixedName {};
-  TXMLNode(FixedName, const char* name);
-
  private:
   // The last child that is a text node, wherever it stands; nullptr when none.
   TXMLNode* LastText() const;
@@ -213,7 +208,8 @@ class TXMLTextNode : public TXMLNode {
   void WriteTo(TXMLWriter& writer) const override;
 
  protected:
-  TXMLTextNode(FixedName, const char* name, std::string text, TXMLDoc* document);
+  // Comments carry their own fixed name.
+  TXMLTextNode(const char* name, std::string text, TXMLDoc* document);
   bool IsUTF8() const;
 
   std::string text_;
