@@ -7,6 +7,7 @@
 //   Registrar()->RegisterService("IebStore", "TebIniStore", "ANY", kindInterfacedObject);
 //   Ref<IebStore> store = Supports<IebStore>(Registrar()->GetService("IebStore", "RUNTIME", true));
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
