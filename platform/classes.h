@@ -45,6 +45,7 @@ class TStringList : public TPersistent {
 
   TStringList() = default;
   explicit TStringList(bool ownsObjects) : ownsObjects_(ownsObjects) {}
+  // A copy shares the attached objects and does not own them.
   TStringList(const TStringList& other) : TPersistent() { Assign(&other); }
   TStringList& operator=(const TStringList& other);
   ~TStringList() override;
