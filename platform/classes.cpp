@@ -218,43 +218,43 @@ void TStringList::SetText(const std::string& text) {
   }
 }
 
-std::string TStringList::DelimitedText() const {
-  if (Count() == 1 && items_[0].s.empty()) return std::string(2, quoteChar_);
+std::string TStringList::JoinDelimited(char delimiter, char quoteChar) const {
+  if (Count() == 1 && items_[0].s.empty()) return std::string(2, quoteChar);
   std::string r;
   for (size_t i = 0; i < items_.size(); ++i) {
     const std::string& s = items_[i].s;
     const bool quote = std::any_of(s.begin(), s.end(), [&](char c) {
-      return static_cast<unsigned char>(c) <= ' ' || c == quoteChar_ || c == delimiter_;
+      return static_cast<unsigned char>(c) <= ' ' || c == quoteChar || c == delimiter;
     });
-    if (i > 0) r += delimiter_;
+    if (i > 0) r += delimiter;
     if (!quote) {
       r += s;
       continue;
     }
-    r += quoteChar_;
+    r += quoteChar;
     for (char c : s) {
-      if (c == quoteChar_) r += quoteChar_;
+      if (c == quoteChar) r += quoteChar;
       r += c;
     }
-    r += quoteChar_;
+    r += quoteChar;
   }
   return r;
 }
 
-void TStringList::SetDelimitedText(const std::string& text) {
+void TStringList::SplitDelimited(const std::string& text, char delimiter, char quoteChar) {
   Clear();
-  const size_t n = text.size();
+  const size_t n = std::min(text.size(), text.find('\0'));  // a NUL ends the text
   auto blank = [&](size_t i) { return i < n && text[i] >= 1 && text[i] <= ' '; };
   size_t p = 0;
   while (blank(p)) ++p;
   while (p < n) {
     std::string s;
-    if (text[p] == quoteChar_) {
+    if (text[p] == quoteChar) {
       ++p;
       while (p < n) {
-        if (text[p] == quoteChar_) {
-          if (p + 1 < n && text[p + 1] == quoteChar_) {
-            s += quoteChar_;
+        if (text[p] == quoteChar) {
+          if (p + 1 < n && text[p + 1] == quoteChar) {
+            s += quoteChar;
             p += 2;
             continue;
           }
@@ -265,12 +265,12 @@ void TStringList::SetDelimitedText(const std::string& text) {
       }
     } else {
       const size_t start = p;
-      while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != delimiter_) ++p;
+      while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != delimiter) ++p;
       s = text.substr(start, p - start);
     }
     Add(s);
     while (blank(p)) ++p;
-    if (p < n && text[p] == delimiter_) {
+    if (p < n && text[p] == delimiter) {
       if (p + 1 == n) Add("");
       do {
         ++p;
@@ -279,31 +279,10 @@ void TStringList::SetDelimitedText(const std::string& text) {
   }
 }
 
-std::string TStringList::CommaText() const {
-  TStringList& self = const_cast<TStringList&>(*this);
-  const char d = delimiter_, q = quoteChar_;
-  self.delimiter_ = ',';
-  self.quoteChar_ = '"';
-  std::string r = DelimitedText();
-  self.delimiter_ = d;
-  self.quoteChar_ = q;
-  return r;
-}
-
-void TStringList::SetCommaText(const std::string& text) {
-  const char d = delimiter_, q = quoteChar_;
-  delimiter_ = ',';
-  quoteChar_ = '"';
-  try {
-    SetDelimitedText(text);
-  } catch (...) {
-    delimiter_ = d;
-    quoteChar_ = q;
-    throw;
-  }
-  delimiter_ = d;
-  quoteChar_ = q;
-}
+std::string TStringList::DelimitedText() const { return JoinDelimited(delimiter_, quoteChar_); }
+void TStringList::SetDelimitedText(const std::string& text) { SplitDelimited(text, delimiter_, quoteChar_); }
+std::string TStringList::CommaText() const { return JoinDelimited(',', '"'); }
+void TStringList::SetCommaText(const std::string& text) { SplitDelimited(text, ',', '"'); }
 
 void TStringList::SetSorted(bool sorted) {
   if (sorted && !sorted_) {

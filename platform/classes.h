@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ class TStringList : public TPersistent {
 
   TStringList() = default;
   explicit TStringList(bool ownsObjects) : ownsObjects_(ownsObjects) {}
+  // A copy shares the attached objects and does not own them.
   TStringList(const TStringList& other) : TPersistent() { Assign(&other); }
   TStringList& operator=(const TStringList& other);
   ~TStringList() override;
@@ -128,6 +130,8 @@ class TStringList : public TPersistent {
     TObject* obj;
   };
   void CheckIndex(int32_t index) const;
+  std::string JoinDelimited(char delimiter, char quoteChar) const;
+  void SplitDelimited(const std::string& text, char delimiter, char quoteChar);
   void FreeObject(TObject* obj) const {
     if (ownsObjects_) delete obj;
   }
@@ -242,7 +246,9 @@ void RegisterClass(const std::string& name = TypeNameOf(typeid(T))) {
   TClassInfo info;
   info.Name = name;
   info.Type = &typeid(T);
-  if constexpr (std::is_base_of_v<TComponent, T>) {
+  if constexpr (std::is_abstract_v<T>) {
+    // Known by name, never made.
+  } else if constexpr (std::is_base_of_v<TComponent, T>) {
     info.NewComponent = [](TComponent* owner) -> TComponent* { return new T(owner); };
   } else if constexpr (std::is_default_constructible_v<T>) {
     info.NewObject = []() -> TObject* { return new T(); };

@@ -7,10 +7,8 @@
 
 #include "platform/sysutils.h"
 
-uint32_t GetCurrentThreadId() {
-  thread_local const uint32_t id = static_cast<uint32_t>(::syscall(SYS_gettid));
-  return id;
-}
+// Not cached: a forked child's thread has a new id.
+uint32_t GetCurrentThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
 uint32_t MainThreadId() { return static_cast<uint32_t>(::getpid()); }
 

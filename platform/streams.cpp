@@ -1,6 +1,7 @@
 #include "platform/streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,12 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
   const int access = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
   fd_ = ::open(fileName.c_str(), access | O_CLOEXEC);
   if (fd_ < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(errno));
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(EISDIR));
+  }
 }
 
 TFileStream::~TFileStream() {
@@ -91,7 +98,8 @@ int32_t TFileStream::Read(void* buffer, int32_t count) {
   while (done < count) {
     const ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) throw EReadError("Cannot read file \"" + fileName_ + "\". " + SysErrorMessage(errno));
+    if (n == 0) break;
     done += static_cast<int32_t>(n);
   }
   return done;
@@ -102,7 +110,8 @@ int32_t TFileStream::Write(const void* buffer, int32_t count) {
   while (done < count) {
     const ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) throw EWriteError("Cannot write file \"" + fileName_ + "\". " + SysErrorMessage(errno));
+    if (n == 0) break;
     done += static_cast<int32_t>(n);
   }
   return done;

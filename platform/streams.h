@@ -87,7 +87,8 @@ enum : uint16_t {
 
 class TFileStream : public TStream {
  public:
-  // Raises EFOpenError / EFCreateError naming the file.
+  // Raises EFOpenError / EFCreateError naming the file (a folder cannot be
+  // opened); a failing read or write raises EReadError / EWriteError naming it.
   TFileStream(const std::string& fileName, uint16_t mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
