@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "framework/bufferstream.h"
+#include "framework/strutils.h"
 #include "framework/xmlcodec.h"
 #include "framework/xmldatetime.h"
 #include "platform/sysutils.h"
@@ -21,13 +22,6 @@ bool IsPlainElement(const TXMLNode& node) { return typeid(node) == typeid(TXMLNo
 bool IsTextNode(const TXMLNode& node) { return typeid(node) == typeid(TXMLTextNode); }
 
 [[noreturn]] void NotSupported() { throw Exception("Not Supported"); }
-
-bool IsTrueFirstChar(const std::string& text) {
-  if (text.empty()) return false;
-  char c = text[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return c == '1' || c == 'J' || c == 'Y' || c == 'T';
-}
 
 [[noreturn]] void NotAnInteger(const std::string& text) {
   throw EConvertError("'" + text + "' is not a valid integer value");
@@ -387,7 +381,7 @@ std::string TXMLTextNode::GetBinary() const {
   return XMLBase64Decode(clean);
 }
 
-bool TXMLTextNode::GetAsBoolean() const { return IsTrueFirstChar(text_); }
+bool TXMLTextNode::GetAsBoolean() const { return IsTrueText(text_); }
 TDateTime TXMLTextNode::GetAsDateTime() const { return XMLTextToDateTime(text_, true); }
 double TXMLTextNode::GetAsFloat() const { return TextToFloat(text_); }
 int64_t TXMLTextNode::GetAsInt64() const { return TextToInt64(text_); }
