@@ -1,0 +1,80 @@
+#pragma once
+// Inputs of the lexer. A consumer holds a window of input bytes and the line
+// and offset of the next unread byte. Streamed inputs refill a buffer that
+// starts at the buffer size and grows by the growth step whenever one lexeme
+// outgrows it; a string input is read in place.
+//
+// Text mode drops bytes 13 and 26 while reading, wherever they stand.
+// Lines count from 1 and end at byte 10. The offset is the column counted
+// from 0 on the first line and from 1 on every later line.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TLexConsumer {
+ public:
+  static constexpr size_t kDefaultBufferSize = 32768;
+
+  virtual ~TLexConsumer() = default;
+  TLexConsumer(const TLexConsumer&) = delete;
+  TLexConsumer& operator=(const TLexConsumer&) = delete;
+
+  // Position of the next unread byte.
+  int32_t Line() const { return line_; }
+  int32_t Offset() const { return static_cast<int32_t>(column_) + (line_ > 1 ? 1 : 0); }
+  bool TextMode() const { return textMode_; }
+
+ protected:
+  // A streamed input: Read supplies the bytes.
+  TLexConsumer(bool textMode, size_t bufferSize = kDefaultBufferSize, size_t growthStep = kDefaultBufferSize);
+  // An input over bytes that outlive the consumer (copied only in text mode).
+  TLexConsumer(std::string_view text, bool textMode);
+
+  // Streamed inputs: stores up to max next bytes at dst; 0 at the end.
+  virtual size_t Read(char* dst, size_t max);
+
+ private:
+  friend class TLexer;
+
+  // Makes at least one more byte available after end_, keeping the bytes
+  // from start_ on; scan (an index at or after start_) follows the move.
+  // False at the end of the input.
+  bool More(size_t& scan);
+  // Passes length bytes from start_ on, counting lines.
+  void Consume(size_t length);
+
+  bool textMode_;
+  bool streamed_;
+  bool exhausted_ = false;
+  size_t growthStep_ = 0;
+  std::vector<uint8_t> buffer_;
+  const uint8_t* data_ = nullptr;  // window base
+  size_t start_ = 0;               // next unread byte
+  size_t end_ = 0;                 // bytes available
+  int32_t line_ = 1;
+  int64_t column_ = 0;
+};
+
+// A file read through a buffer (32768 bytes, growing by 32768).
+// Raises "SSLex0101e: Error opening file, <name>" when it cannot be opened.
+class TLexFileConsumer : public TLexConsumer {
+ public:
+  explicit TLexFileConsumer(const std::string& fileName, bool textMode = false,
+                            size_t bufferSize = kDefaultBufferSize, size_t growthStep = kDefaultBufferSize);
+  ~TLexFileConsumer() override;
+
+ protected:
+  size_t Read(char* dst, size_t max) override;
+
+ private:
+  std::string fileName_;
+  std::FILE* file_;
+};
+
+// A text read in place; the text must outlive the consumer.
+class TLexStringConsumer : public TLexConsumer {
+ public:
+  explicit TLexStringConsumer(std::string_view text, bool textMode = false) : TLexConsumer(text, textMode) {}
+};

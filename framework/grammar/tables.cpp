@@ -1,0 +1,201 @@
+#include "framework/grammar/tables.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "platform/resources.h"
+
+using namespace grammar_format;
+
+namespace {
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadFile(const std::string& fileName, std::vector<uint8_t>& out) {
+  std::FILE* f = std::fopen(fileName.c_str(), "rb");
+  if (!f) return false;
+  bool ok = true;
+  uint8_t chunk[65536];
+  for (;;) {
+    size_t n = std::fread(chunk, 1, sizeof chunk, f);
+    out.insert(out.end(), chunk, chunk + n);
+    if (n < sizeof chunk) {
+      ok = !std::ferror(f);
+      break;
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+bool Fits(std::span<const uint8_t> bytes, uint64_t offset, uint64_t length) {
+  return offset <= bytes.size() && length <= bytes.size() - offset;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lexer table
+
+TLexTable::TLexTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes)
+    : owned_(std::move(owned)), bytes_(owned_.empty() ? bytes : std::span<const uint8_t>(owned_)) {}
+
+std::unique_ptr<TLexTable> TLexTable::LoadFromFile(const std::string& fileName) {
+  std::vector<uint8_t> data;
+  if (!ReadFile(fileName, data)) throw EGrammarError("SSLex0101e: Error opening file, " + fileName);
+  std::unique_ptr<TLexTable> t(new TLexTable(std::move(data), {}));
+  if (!t->Check()) throw EGrammarError("SSLex0104e: Invalid table, " + fileName);
+  return t;
+}
+
+std::unique_ptr<TLexTable> TLexTable::LoadFromResource(const std::string& name) {
+  auto bytes = platform::FindResource("BIN", name);
+  if (!bytes) throw EGrammarError("SSLex0108e: Unable to locate resource, " + name);
+  return LoadFromMemory(*bytes, name);
+}
+
+std::unique_ptr<TLexTable> TLexTable::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
+  std::unique_ptr<TLexTable> t(new TLexTable({}, bytes));
+  if (!t->Check()) throw EGrammarError("SSLex0109e: Bad resource format, " + name);
+  return t;
+}
+
+bool TLexTable::Check() {
+  if (!Fits(bytes_, 0, kLexHeaderSize) || Word(bytes_.data() + 4) != kLexMagic) return false;
+  int32_t n = SignedWord(bytes_.data());
+  if (n < 1) return false;
+  size_t offset = kLexHeaderSize;
+  for (int32_t i = 0; i < n; ++i) {
+    List list;
+    uint32_t size;
+    if (!CheckBlock(bytes_, offset, n, list, size)) return false;
+    lists_.push_back(list);
+    offset += size;
+  }
+  return true;
+}
+
+bool TLexTable::CheckBlock(std::span<const uint8_t> bytes, size_t offset, int32_t listCount, List& list,
+                           uint32_t& blockSize) {
+  if (!Fits(bytes, offset, kBlockHeaderSize)) return false;
+  const uint8_t* b = bytes.data() + offset;
+  if (Word(b + kBlockMagic) != kLexMagic) return false;
+  blockSize = Word(b + kBlockSize);
+  if (blockSize < kBlockHeaderSize || !Fits(bytes, offset, blockSize)) return false;
+  std::span<const uint8_t> block(b, blockSize);
+  int32_t states = SignedWord(b + kBlockStates);
+  uint32_t rowOffsets = Word(b + kBlockRowOffsets);
+  uint32_t records = Word(b + kBlockRecords);
+  if (states < 1 || !Fits(block, rowOffsets, 4ull * states) || !Fits(block, records, 1ull * kRecordSize * states))
+    return false;
+  for (int32_t s = 0; s < states; ++s) {
+    const uint8_t* rec = b + records + static_cast<size_t>(s) * kRecordSize;
+    uint32_t flags = Word(rec + 8);
+    int32_t target = SignedWord(rec + 4);
+    if ((flags & kStatePush) && (target < 0 || target >= listCount)) return false;
+    uint32_t row = Word(b + rowOffsets + 4u * s);
+    if (!Fits(block, row, 4)) return false;
+    int32_t count = SignedWord(b + row);
+    if (count < 0 || !Fits(block, row + 4ull, 12ull * count)) return false;
+    int64_t previousHigh = INT64_MIN;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* t = b + row + 4 + 12 * i;
+      int32_t low = SignedWord(t), high = SignedWord(t + 4), next = SignedWord(t + 8);
+      // Sorted, disjoint ranges let the lexer stop early and search by halves.
+      if (low > high || low <= previousHigh || next < 0 || next >= states) return false;
+      previousHigh = high;
+    }
+  }
+  list = List{b, b + records, b + rowOffsets, states};
+  return true;
+}
+
+// --------------------------------------------------------------- parser table
+
+TYaccTable::TYaccTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes)
+    : owned_(std::move(owned)), bytes_(owned_.empty() ? bytes : std::span<const uint8_t>(owned_)) {}
+
+std::unique_ptr<TYaccTable> TYaccTable::LoadFromFile(const std::string& fileName) {
+  std::vector<uint8_t> data;
+  if (!ReadFile(fileName, data)) throw EGrammarError("SSYacc0101e: Open file failed, " + fileName);
+  std::unique_ptr<TYaccTable> t(new TYaccTable(std::move(data), {}));
+  switch (t->Check()) {
+    case Fault::None: return t;
+    case Fault::TooBig: throw EGrammarError("SSYacc0112e: Table too big");
+    case Fault::Invalid: break;
+  }
+  throw EGrammarError("SSYacc0111e: Error reading table, " + fileName);
+}
+
+std::unique_ptr<TYaccTable> TYaccTable::LoadFromResource(const std::string& name) {
+  auto bytes = platform::FindResource("BIN", name);
+  if (!bytes) throw EGrammarError("SSYacc0107e: Unable to locate resource, " + name);
+  return LoadFromMemory(*bytes, name);
+}
+
+std::unique_ptr<TYaccTable> TYaccTable::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
+  std::unique_ptr<TYaccTable> t(new TYaccTable({}, bytes));
+  switch (t->Check()) {
+    case Fault::None: return t;
+    case Fault::TooBig: throw EGrammarError("SSYacc0112e: Table too big");
+    case Fault::Invalid: break;
+  }
+  throw EGrammarError("SSYacc0108e: Invalid resource, " + name);
+}
+
+TYaccTable::Fault TYaccTable::Check() {
+  if (!Fits(bytes_, 0, kYaccHeaderSize) || Word(bytes_.data()) != kYaccMagic) return Fault::Invalid;
+  const uint8_t* d = bytes_.data();
+  uint32_t counts = Word(d + 4);
+  productions_ = static_cast<int32_t>(counts & 0xFFFF);
+  int32_t conflictLists = static_cast<int32_t>(counts >> 16);
+  states_ = static_cast<int32_t>(Word(d + 8) & 0xFFFF);
+  uint64_t header = kYaccHeaderSize + 4ull * states_ + 8ull * productions_;
+  if (header > kYaccMaxHeader) return Fault::TooBig;
+  productionTable_ = kYaccHeaderSize + 4u * states_;
+  if (Word(d + 12) != header || Word(d + 16) != productionTable_ || !Fits(bytes_, 0, header) || states_ < 1)
+    return Fault::Invalid;
+  uint64_t rowsEnd = header;
+  for (int32_t s = 0; s < states_; ++s) {
+    uint32_t row = Word(d + kYaccHeaderSize + 4u * s);
+    if (!Fits(bytes_, row, 12)) return Fault::Invalid;
+    int32_t gotos = SignedWord(d + row + 4), actions = SignedWord(d + row + 8);
+    if (gotos < 0 || actions < 0) return Fault::Invalid;
+    uint64_t entries = static_cast<uint64_t>(gotos) + actions + ((Word(d + row) & kRowHasError) ? 1 : 0);
+    if (!Fits(bytes_, row + 12ull, 8 * entries)) return Fault::Invalid;
+    rowsEnd = std::max<uint64_t>(rowsEnd, row + 12 + 8 * entries);
+  }
+  for (int32_t p = 0; p < productions_; ++p)
+    if (RhsLength(p) < 0) return Fault::Invalid;
+  size_t offset = rowsEnd;
+  for (int32_t i = 0; i < conflictLists; ++i) {
+    TLexTable::List list;
+    uint32_t size;
+    if (!TLexTable::CheckBlock(bytes_, offset, conflictLists, list, size)) return Fault::Invalid;
+    conflictLists_.push_back(list);
+    offset += size;
+  }
+  return Fault::None;
+}
+
+uint32_t TYaccTable::Action(int32_t state, int32_t symbol) const {
+  const uint8_t* row = Row(state);
+  const uint8_t* e = Actions(row);
+  for (int32_t n = ActionCount(row); n > 0; --n, e += 8)
+    if (SignedWord(e + 4) == symbol) return Word(e);
+  return 0;
+}
+
+int32_t TYaccTable::Goto(int32_t state, int32_t symbol) const {
+  const uint8_t* row = Row(state);
+  const uint8_t* e = Actions(row) + 8 * ActionCount(row);
+  for (int32_t n = GotoCount(row); n > 0; --n, e += 8)
+    if (SignedWord(e + 4) == symbol) return SignedWord(e);
+  return -1;
+}
+
+int32_t TYaccTable::ErrorState(int32_t state) const {
+  const uint8_t* row = Row(state);
+  if (!(Word(row) & kRowHasError)) return -1;
+  const uint8_t* e = Actions(row) + 8 * (ActionCount(row) + GotoCount(row));
+  return static_cast<int32_t>(Word(e) & kActionValueMask);
+}

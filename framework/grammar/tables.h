@@ -1,0 +1,149 @@
+#pragma once
+// Grammar tables used in place: the lexer table (one DFA per expression
+// list) and the LALR(1) parser table, read once from a file or taken over
+// from a built-in resource of type "BIN" without copying. Loading checks
+// every offset, count and state index once, so the engine's inner loops
+// read the words without further checks.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "framework/grammar/format.h"
+#include "platform/sysutils.h"
+
+// Raised by the loaders and by the engine; Message() is the engine's text
+// ("SSLex0105e: Invalid token, ...", "SSYacc0102e: ...").
+class EGrammarError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TLexTable {
+ public:
+  // "SSLex0101e: Error opening file, <name>" / "SSLex0104e: Invalid table, <name>".
+  static std::unique_ptr<TLexTable> LoadFromFile(const std::string& fileName);
+  // Resource of type "BIN", name matched ignoring case; the bytes stay in place.
+  // "SSLex0108e: Unable to locate resource, <name>" / "SSLex0109e: Bad resource format, <name>".
+  static std::unique_ptr<TLexTable> LoadFromResource(const std::string& name);
+  // In place over bytes that outlive the table; refused like a resource.
+  static std::unique_ptr<TLexTable> LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name);
+
+  TLexTable(const TLexTable&) = delete;
+  TLexTable& operator=(const TLexTable&) = delete;
+
+  int32_t ListCount() const { return static_cast<int32_t>(lists_.size()); }
+  int32_t StateCount(int32_t list) const { return lists_[list].states; }
+  std::span<const uint8_t> Bytes() const { return bytes_; }
+
+  // State record fields.
+  int32_t Token(int32_t list, int32_t state) const { return grammar_format::SignedWord(Record(list, state)); }
+  int32_t TargetList(int32_t list, int32_t state) const {
+    return grammar_format::SignedWord(Record(list, state) + 4);
+  }
+  uint32_t Flags(int32_t list, int32_t state) const { return grammar_format::Word(Record(list, state) + 8); }
+
+  struct List {
+    const uint8_t* block;
+    const uint8_t* records;
+    const uint8_t* rowOffsets;
+    int32_t states;
+  };
+  const List& ListAt(int32_t list) const { return lists_[list]; }
+
+  // The state reached from state on input code (a byte, or -1 before the
+  // first byte), or -1 when the row has no range holding the code.
+  int32_t Next(int32_t list, int32_t state, int32_t code) const { return Next(lists_[list], state, code); }
+  static int32_t Next(const List& list, int32_t state, int32_t code) {
+    using grammar_format::SignedWord;
+    const uint8_t* row = list.block + grammar_format::Word(list.rowOffsets + 4u * state);
+    int32_t count = SignedWord(row);
+    const uint8_t* t = row + 4;
+    if (count <= 8) {  // ranges are sorted and disjoint: stop at the first low bound above code
+      for (; count > 0; --count, t += 12) {
+        if (code < SignedWord(t)) return -1;
+        if (code <= SignedWord(t + 4)) return SignedWord(t + 8);
+      }
+      return -1;
+    }
+    int32_t lo = 0, hi = count - 1;
+    while (lo <= hi) {
+      int32_t mid = (lo + hi) / 2;
+      const uint8_t* m = t + 12 * mid;
+      if (code < SignedWord(m)) hi = mid - 1;
+      else if (code > SignedWord(m + 4)) lo = mid + 1;
+      else return SignedWord(m + 8);
+    }
+    return -1;
+  }
+  // Checks one expression-list block at offset within bytes whose push and
+  // switch targets must be below listCount; fills list. Also used for the
+  // parser table's embedded lists.
+  static bool CheckBlock(std::span<const uint8_t> bytes, size_t offset, int32_t listCount, List& list,
+                         uint32_t& blockSize);
+
+ private:
+  TLexTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes);
+  bool Check();
+  const uint8_t* Record(int32_t list, int32_t state) const {
+    return lists_[list].records + static_cast<size_t>(state) * grammar_format::kRecordSize;
+  }
+
+  std::vector<uint8_t> owned_;     // file contents; empty for resources
+  std::span<const uint8_t> bytes_;
+  std::vector<List> lists_;        // where each block starts (at most a few)
+};
+
+class TYaccTable {
+ public:
+  // "SSYacc0101e: Open file failed, <name>" / "SSYacc0111e: Error reading table, <name>".
+  static std::unique_ptr<TYaccTable> LoadFromFile(const std::string& fileName);
+  // "SSYacc0107e: Unable to locate resource, <name>" / "SSYacc0108e: Invalid resource, <name>".
+  static std::unique_ptr<TYaccTable> LoadFromResource(const std::string& name);
+  static std::unique_ptr<TYaccTable> LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name);
+  // Both sources: "SSYacc0112e: Table too big" when 20 + 4T + 8P exceeds 65528.
+
+  TYaccTable(const TYaccTable&) = delete;
+  TYaccTable& operator=(const TYaccTable&) = delete;
+
+  int32_t ProductionCount() const { return productions_; }
+  int32_t StateCount() const { return states_; }
+  int32_t ConflictListCount() const { return static_cast<int32_t>(conflictLists_.size()); }
+  std::span<const uint8_t> Bytes() const { return bytes_; }
+
+  int32_t RhsLength(int32_t production) const {
+    return grammar_format::SignedWord(ProductionRecord(production));
+  }
+  int32_t Lhs(int32_t production) const { return grammar_format::SignedWord(ProductionRecord(production) + 4); }
+
+  // The action word for a terminal in state, 0 (error) when the row has none.
+  uint32_t Action(int32_t state, int32_t symbol) const;
+  // The goto target for a non-terminal, or -1.
+  int32_t Goto(int32_t state, int32_t symbol) const;
+  // The state entered when the error token is shifted in state, or -1.
+  int32_t ErrorState(int32_t state) const;
+
+  // Raw row access: flags, goto count G, action count A, A actions, G gotos.
+  const uint8_t* Row(int32_t state) const {
+    return bytes_.data() + grammar_format::Word(bytes_.data() + grammar_format::kYaccHeaderSize + 4u * state);
+  }
+  static int32_t GotoCount(const uint8_t* row) { return grammar_format::SignedWord(row + 4); }
+  static int32_t ActionCount(const uint8_t* row) { return grammar_format::SignedWord(row + 8); }
+  static const uint8_t* Actions(const uint8_t* row) { return row + 12; }
+
+ private:
+  TYaccTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes);
+  enum class Fault { None, Invalid, TooBig };
+  Fault Check();
+  const uint8_t* ProductionRecord(int32_t production) const {
+    return bytes_.data() + productionTable_ + 8u * production;
+  }
+
+  std::vector<uint8_t> owned_;
+  std::span<const uint8_t> bytes_;
+  int32_t productions_ = 0;
+  int32_t states_ = 0;
+  uint32_t productionTable_ = 0;
+  std::vector<TLexTable::List> conflictLists_;
+};

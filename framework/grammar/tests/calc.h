@@ -1,0 +1,111 @@
+#pragma once
+// Lexer and parser classes of the test grammar (calc.lex, calc.y). The
+// parser computes the same values as the actions of calc.y and records the
+// reductions and syntax errors it sees.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/grammar/genericparser.h"
+
+namespace calc {
+enum Token : int32_t {
+  NUM = 70, PLUS = 102, MINUS = 97, TIMES = 103, DIVIDE = 84, POW = 105, LT = 94,
+  LPAR = 60, RPAR = 61, SEMI = 67,
+};
+}
+
+class TCalcLexer : public TLexer {
+ public:
+  using TLexer::TLexer;
+  std::string TokenName(int32_t token) const override {
+    switch (token) {
+      case calc::NUM: return "NUM";
+      case calc::PLUS: return "+";
+      case calc::MINUS: return "-";
+      case calc::TIMES: return "*";
+      case calc::DIVIDE: return "/";
+      case calc::POW: return "^";
+      case calc::LT: return "<";
+      case calc::LPAR: return "(";
+      case calc::RPAR: return ")";
+      case calc::SEMI: return ";";
+      case -1: return "eof";
+      case -2: return "%error";
+      default: return TLexer::TokenName(token);
+    }
+  }
+};
+
+class TCalcElement : public TYaccStackElement {
+ public:
+  unsigned long value = 0;
+};
+
+class TCalcParser : public TYaccParser {
+ public:
+  using TYaccParser::TYaccParser;
+
+  struct SyntaxError {
+    std::string text;
+    int32_t line, offset;
+    size_t reductionsBefore;
+  };
+  bool record = true;
+  std::vector<int32_t> reductions;
+  std::vector<SyntaxError> errors;
+  unsigned long result = 0;
+
+  void Reset() override {
+    TYaccParser::Reset();
+    reductions.clear();
+    errors.clear();
+    result = 0;
+  }
+
+  static unsigned long Power(unsigned long base, unsigned long exponent) {
+    unsigned long r = 1;
+    for (exponent %= 8; exponent > 0; --exponent) r *= base;
+    return r;
+  }
+
+ protected:
+  TYaccStackElement* NewStackElement() override { return new TCalcElement; }
+
+  Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
+    if (record) reductions.push_back(production);
+    auto v = [this](int32_t i) { return static_cast<TCalcElement*>(ElementFromProduction(i))->value; };
+    switch (production) {
+      case 3:
+      case 4:  // the value passes up unchanged, like bison's $$ = $1
+        return ElementFromProduction(0);
+      case 14: {
+        auto* e = static_cast<TCalcElement*>(ElementFromProduction(0));
+        e->value = std::strtoul(e->Lexeme()->Text().c_str(), nullptr, 10);
+        return e;
+      }
+      default: break;
+    }
+    Ref<TYaccStackElement> r = NewStackElement();
+    unsigned long& out = static_cast<TCalcElement*>(r.get())->value;
+    switch (production) {
+      case 1: out = result = v(0); break;
+      case 2: out = v(0) * 31 + v(1); break;
+      case 5: out = 0; break;
+      case 6: out = v(0) + v(2); break;
+      case 7: out = v(0) - v(2); break;
+      case 8: out = v(0) * v(2); break;
+      case 9: out = v(2) ? v(0) / v(2) : 0; break;
+      case 10: out = Power(v(0), v(2)); break;
+      case 11: out = v(0) < v(2); break;
+      case 12: out = -v(1); break;
+      case 13: out = v(1); break;
+      default: break;
+    }
+    return r;
+  }
+
+  void Error(const TLexeme& lexeme) override {
+    errors.push_back({lexeme.Text(), lexeme.Line(), lexeme.Offset(), reductions.size()});
+  }
+};

@@ -1,0 +1,180 @@
+#include "framework/grammar/yacc.h"
+
+#include "platform/sysutils.h"
+
+using namespace grammar_format;
+
+TYaccParser::TYaccParser(TLexer* lexer, const TYaccTable& table) : lexer_(lexer), table_(table) {}
+
+TYaccParser::~TYaccParser() { Clear(); }
+
+void TYaccParser::Reset() {
+  Clear();
+  errorFlag_ = false;
+  aborted_ = false;
+}
+
+void TYaccParser::Clear() {
+  PopTo(0);
+  lookahead_ = nullptr;
+  eofShifted_ = false;
+  recovered_ = false;
+}
+
+Ref<TYaccStackElement> TYaccParser::Reduce(int32_t, int32_t) { return NewStackElement(); }
+
+TYaccStackElement* TYaccParser::NewStackElement() { return new TYaccStackElement; }
+
+void TYaccParser::Error(const TLexeme&) {}
+
+void TYaccParser::InvalidTable() { throw EGrammarError("SSYacc0102e: Parse failed, invalid table"); }
+
+TYaccStackElement* TYaccParser::ElementFromProduction(int32_t index) const {
+  if (index < 0 || index >= reduceLength_)
+    throw EListError("Right-hand-side index " + std::to_string(index) + " outside 0.." +
+                     std::to_string(reduceLength_ - 1));
+  return stack_[reduceBase_ + index].element;
+}
+
+void TYaccParser::Push(int32_t state, TYaccStackElement* element) {
+  if (element) element->_AddRef();
+  stack_.push_back(Entry{state, element});
+}
+
+void TYaccParser::PopTo(size_t size) {
+  while (stack_.size() > size) {
+    TYaccStackElement* e = stack_.back().element;
+    stack_.pop_back();
+    if (e) e->_Release();
+  }
+}
+
+Ref<TLexeme> TYaccParser::NextLexeme() {
+  if (eofShifted_) throw EGrammarError("SSYacc0103e: Attempted read past eof");
+  if (!lexer_) return new TLexeme(kEofToken, "eof", 0, 0);
+  return lexer_->Next();
+}
+
+bool TYaccParser::Parse() {
+  Clear();
+  errorFlag_ = false;
+  aborted_ = false;
+  Push(0, nullptr);
+  const int32_t states = table_.StateCount();
+  const int32_t productions = table_.ProductionCount();
+  for (;;) {
+    if (!lookahead_) lookahead_ = NextLexeme();
+    const int32_t state = stack_.back().state;
+    const uint32_t action = table_.Action(state, lookahead_->Token());
+    const int32_t value = static_cast<int32_t>(action & kActionValueMask);
+    switch (action & kActionKindMask) {
+      case kActionShift: {
+        if (value >= states) InvalidTable();
+        TYaccStackElement* e = NewStackElement();
+        e->SetLexeme(lookahead_);
+        Push(value, e);
+        if (lookahead_->Token() == kEofToken) eofShifted_ = true;
+        lookahead_ = nullptr;
+        recovered_ = false;
+        break;
+      }
+      case kActionReduce: {
+        if (value >= productions) InvalidTable();
+        const int32_t length = table_.RhsLength(value);
+        if (static_cast<size_t>(length) >= stack_.size()) InvalidTable();
+        reduceBase_ = stack_.size() - length;
+        reduceLength_ = length;
+        Ref<TYaccStackElement> result = Reduce(value, length);
+        reduceLength_ = 0;
+        if (!result) {
+          aborted_ = true;
+          return !errorFlag_;
+        }
+        if (parseTree_) {
+          bool passedOn = false;
+          for (size_t i = reduceBase_; i < stack_.size(); ++i) passedOn |= stack_[i].element == result.get();
+          // An element handed up unchanged cannot be its own child.
+          if (!passedOn)
+            for (size_t i = reduceBase_; i < stack_.size(); ++i) result->AddChild(stack_[i].element);
+        }
+        PopTo(stack_.size() - length);
+        const int32_t next = table_.Goto(stack_.back().state, table_.Lhs(value));
+        if (next < 0 || next >= states) InvalidTable();
+        Push(next, result.get());
+        break;
+      }
+      case kActionAccept:
+        return !errorFlag_;
+      case 0: {
+        errorFlag_ = true;
+        Ref<TLexeme> offending = lookahead_;
+        Error(*offending);
+        if (errorListener_) errorListener_(*offending);
+        Recover(*offending);
+        break;
+      }
+      default:  // conflict words and combinations of kinds: no resolution data in this engine
+        InvalidTable();
+    }
+  }
+}
+
+bool TYaccParser::Accepts(int32_t state, int32_t token) const {
+  const uint32_t action = table_.Action(state, token);
+  return (action & kActionKindMask) != 0;
+}
+
+bool TYaccParser::AcceptsAnything(int32_t state) const {
+  const uint8_t* row = table_.Row(state);
+  const uint8_t* e = TYaccTable::Actions(row);
+  for (int32_t n = TYaccTable::ActionCount(row); n > 0; --n, e += 8)
+    if ((Word(e) & kActionKindMask) && SignedWord(e + 4) != kErrorToken) return true;
+  return false;
+}
+
+// Skips input until a token that the error state of some state on the stack
+// accepts, pops to the topmost such state and shifts the error token there;
+// the error token's element carries the offending text and position.
+void TYaccParser::Recover(const TLexeme& offending) {
+  const int32_t states = table_.StateCount();
+  auto errorState = [&](int32_t state) {
+    int32_t e = table_.ErrorState(state);
+    if (e >= states) InvalidTable();
+    return e;
+  };
+  // An error right after the error token was shifted, before any token:
+  // the lookahead cannot follow, so drop it to make progress.
+  if (recovered_) {
+    if (lookahead_->Token() == kEofToken) throw EGrammarError("SSYacc0106e: SyncErr failed, eof");
+    lookahead_ = NextLexeme();
+  }
+  bool anyToken = false;
+  for (const Entry& entry : stack_) {
+    int32_t e = errorState(entry.state);
+    if (e >= 0 && AcceptsAnything(e)) anyToken = true;
+  }
+  if (!anyToken) throw EGrammarError("SSYacc0105e: SyncErr failed, no valid token");
+  for (;;) {
+    for (size_t i = stack_.size(); i-- > 0;) {
+      int32_t e = errorState(stack_[i].state);
+      if (e < 0 || !Accepts(e, lookahead_->Token())) continue;
+      PopTo(i + 1);
+      TYaccStackElement* element = NewStackElement();
+      element->SetLexeme(new TLexeme(kErrorToken, offending.Text(), offending.Line(), offending.Offset()));
+      Push(e, element);
+      recovered_ = true;
+      return;
+    }
+    if (lookahead_->Token() == kEofToken) throw EGrammarError("SSYacc0106e: SyncErr failed, eof");
+    lookahead_ = NextLexeme();
+  }
+}
+
+std::vector<int32_t> TYaccParser::ExpectedTokens() const {
+  std::vector<int32_t> tokens;
+  const uint8_t* row = table_.Row(State());
+  const uint8_t* e = TYaccTable::Actions(row);
+  for (int32_t n = TYaccTable::ActionCount(row); n > 0; --n, e += 8)
+    if ((Word(e) & kActionKindMask) && SignedWord(e + 4) != kErrorToken) tokens.push_back(SignedWord(e + 4));
+  return tokens;
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The LALR(1) driver over a parser table. A grammar's parser class derives
+// from TYaccParser and overrides Reduce (called with the production number
+// and its right-hand-side length), and optionally NewStackElement (to keep
+// its own fields in the stack elements), Error (the syntax-error hook) and
+// Reset.
+//
+//   class TCalcElement : public TYaccStackElement { public: double value = 0; };
+//   class TCalcParser : public TYaccParser {
+//     using TYaccParser::TYaccParser;
+//     TYaccStackElement* NewStackElement() override { return new TCalcElement; }
+//     Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
+//       auto* e = static_cast<TCalcElement*>(NewStackElement());
+//       ... ElementFromProduction(0) ... ElementFromProduction(length - 1) ...
+//       return e;   // nothing (nullptr) aborts the parse
+//     }
+//   };
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "framework/grammar/lexer.h"
+#include "framework/grammar/tables.h"
+
+// An entry of the parse stack. Shifted tokens (and the error token) carry
+// their lexeme; with a parse tree, a reduction's element holds the
+// right-hand-side elements as children, leftmost first.
+class TYaccStackElement {
+ public:
+  TYaccStackElement() = default;
+  virtual ~TYaccStackElement() = default;
+  TYaccStackElement(const TYaccStackElement&) = delete;
+  TYaccStackElement& operator=(const TYaccStackElement&) = delete;
+
+  TLexeme* Lexeme() const { return lexeme_.get(); }
+  void SetLexeme(Ref<TLexeme> lexeme) { lexeme_ = std::move(lexeme); }
+
+  int32_t ChildCount() const { return static_cast<int32_t>(children_.size()); }
+  TYaccStackElement* Child(int32_t index) const { return children_.at(index).get(); }
+  void AddChild(Ref<TYaccStackElement> child) { children_.push_back(std::move(child)); }
+
+  int32_t _AddRef() { return ++refs_; }
+  int32_t _Release() {
+    int32_t r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  int32_t RefCount() const { return refs_; }
+
+ private:
+  int32_t refs_ = 0;
+  Ref<TLexeme> lexeme_;
+  std::vector<Ref<TYaccStackElement>> children_;
+};
+
+class TYaccParser {
+ public:
+  // Neither is owned; the lexer may be replaced (SetLexer) between parses.
+  TYaccParser(TLexer* lexer, const TYaccTable& table);
+  virtual ~TYaccParser();
+  TYaccParser(const TYaccParser&) = delete;
+  TYaccParser& operator=(const TYaccParser&) = delete;
+
+  // Runs one parse over the lexer's input until the table accepts, a
+  // reduction returns nothing (Aborted) or an exception leaves it. Returns
+  // true when no syntax error was seen (the negation of ErrorFlag).
+  // A syntax error sets the error flag, calls Error and recovers through
+  // the error entries of the stack's states; a failed recovery raises
+  // "SSYacc0106e: SyncErr failed, eof" or "SSYacc0105e: SyncErr failed, no
+  // valid token". A table fault raises "SSYacc0102e: Parse failed, invalid
+  // table"; asking for input after end of input was shifted raises
+  // "SSYacc0103e: Attempted read past eof". The stack is kept until the next
+  // parse, Reset or destruction, also after an exception.
+  bool Parse();
+  // Clears the stack and the flags; grammars re-initialise their own state.
+  virtual void Reset();
+
+  bool ErrorFlag() const { return errorFlag_; }
+  bool Aborted() const { return aborted_; }
+
+  TLexer* Lexer() const { return lexer_; }
+  void SetLexer(TLexer* lexer) { lexer_ = lexer; }
+  const TYaccTable& Table() const { return table_; }
+
+  // With a parse tree each reduction's new element keeps the
+  // right-hand-side elements as its children.
+  void SetParseTree(bool keep) { parseTree_ = keep; }
+  bool ParseTree() const { return parseTree_; }
+
+  // The state on top of the stack, and the terminals it has an action for.
+  int32_t State() const { return stack_.empty() ? 0 : stack_.back().state; }
+  std::vector<int32_t> ExpectedTokens() const;
+
+  // Called after Error with every syntax error.
+  void SetErrorListener(std::function<void(const TLexeme&)> listener) { errorListener_ = std::move(listener); }
+
+ protected:
+  // The new element for the left-hand side of production, whose
+  // right-hand side is the top length elements (ElementFromProduction).
+  // Nothing aborts the parse. Here: a new element from NewStackElement.
+  virtual Ref<TYaccStackElement> Reduce(int32_t production, int32_t length);
+  // The stack-element factory, used for shifted tokens and by Reduce.
+  virtual TYaccStackElement* NewStackElement();
+  // The syntax-error hook, with the offending lexeme.
+  virtual void Error(const TLexeme& lexeme);
+
+  // During Reduce: the right-hand-side element index, 0 the leftmost.
+  TYaccStackElement* ElementFromProduction(int32_t index) const;
+  // The lookahead lexeme, when one has been read.
+  TLexeme* Lookahead() const { return lookahead_.get(); }
+
+ private:
+  struct Entry {
+    int32_t state;
+    TYaccStackElement* element;  // holds a reference; none for the bottom entry
+  };
+  void Push(int32_t state, TYaccStackElement* element);
+  void PopTo(size_t size);
+  void Clear();
+  Ref<TLexeme> NextLexeme();
+  bool Accepts(int32_t state, int32_t token) const;
+  bool AcceptsAnything(int32_t state) const;
+  void Recover(const TLexeme& offending);
+  [[noreturn]] static void InvalidTable();
+
+  TLexer* lexer_;
+  const TYaccTable& table_;
+  std::vector<Entry> stack_;
+  Ref<TLexeme> lookahead_;
+  size_t reduceBase_ = 0;  // stack index of the first right-hand-side element
+  int32_t reduceLength_ = 0;
+  bool errorFlag_ = false;
+  bool aborted_ = false;
+  bool eofShifted_ = false;
+  bool recovered_ = false;  // the error token was shifted and no token since
+  bool parseTree_ = false;
+  std::function<void(const TLexeme&)> errorListener_;
+};
