@@ -23,6 +23,7 @@ std::string JSONNumberText(long double value) {
   // d.ddddddddddddddddde+x: 18 significant digits, rounded once.
   char sci[64];
   const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 17);
+  *res.ptr = '\0';
   const char* p = sci;
   const char* end = res.ptr;
   std::string out;

@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+void RegisterJSONGrammar();
+
 void RegisterFramework() {
   static std::once_flag once;
   std::call_once(once, [] {
+    RegisterJSONGrammar();
   });
 }
