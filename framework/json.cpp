@@ -1,5 +1,6 @@
 #include "framework/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -20,6 +21,10 @@ std::string JSONNumberText(long double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
+  if (std::fabs(value) < 1e18L && value == std::trunc(value)) {  // the common whole numbers, exactly
+    char buf[24];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value)).ptr);
+  }
   // d.ddddddddddddddddde+x: 18 significant digits, rounded once.
   char sci[64];
   const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 17);
@@ -114,11 +119,14 @@ void TJSONStringEncoder::Put(const char* text, size_t count) {
 
 void TJSONStringEncoder::LineBreak() {
   if (!FormatOutput) return;
-  const int32_t indent = Indent > 0 ? Indent : 0;
-  if (indent > kMaxLength - 2 - Length()) throw EJSONError("JSON text too long");
-  AppendChar('\r');
-  AppendChar('\n');
-  for (int32_t i = 0; i < indent; ++i) AppendChar(IndentChar);
+  const size_t n = 2 + static_cast<size_t>(Indent > 0 ? Indent : 0);
+  if (breakText_.size() < n || breakChar_ != IndentChar) {
+    breakChar_ = IndentChar;
+    breakText_.assign(std::max(n, 2 * breakText_.size()), IndentChar);
+    breakText_[0] = '\r';
+    breakText_[1] = '\n';
+  }
+  Put(breakText_.data(), n);
 }
 
 void TJSONStringEncoder::OpenBlock(char bracket) {

@@ -207,6 +207,10 @@ class TJSONStringEncoder : public TStringBuffer {
   void Put(const std::string& text) { Put(text.data(), text.size()); }
 
   static constexpr int32_t kMaxLength = 1 << 30;
+
+ private:
+  std::string breakText_;  // CR LF and IndentChar copies, at least Indent of them
+  char breakChar_ = ' ';
 };
 
 // Forward-only JSON writer without a value tree and without line breaks:

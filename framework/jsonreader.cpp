@@ -92,6 +92,7 @@ int32_t Hex4(const std::string& s, size_t p) {
 // a "\u" escape above 255 becomes "?" (a surrogate pair, one character,
 // becomes one "?"), as the Latin-1 conversion writes characters it cannot hold.
 std::string DecodeString(const std::string& token) {
+  if (token.size() >= 2 && token.find('\\') == std::string::npos) return token.substr(1, token.size() - 2);
   std::string out;
   out.reserve(token.size());
   size_t i = token.empty() ? 0 : 1;  // the opening quote
@@ -162,83 +163,80 @@ class jsonYaccClass : public TYaccParser {
 
   void Error(const TLexeme& lexeme) override { EventError(lexeme); }
 
+  // Every production hands up one of its right-hand-side elements with the
+  // value set on it, so reductions allocate only the values.
   Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
-    Ref<TYaccStackElement> made(NewStackElement());
-    TjsonStackElement& e = static_cast<TjsonStackElement&>(*made);
     switch (production) {
       case 1:  // text -> object
       case 2:  // text -> array
         Root = Item(0).Value;
-        break;
+        return Element(0);
       case 4:   // member list option -> member list
       case 10:  // item list option -> item list
       case 17:  // value -> object
       case 18:  // value -> array
-        e.Value = Item(0).Value;
-        break;
-      case 5:  // member list option -> (empty)
-        e.Value = Ref<IJSONValue>(new TJSONObject());
-        break;
+        return Element(0);
+      case 5:   // member list option -> (empty)
       case 11:  // item list option -> (empty)
-        e.Value = Ref<IJSONValue>(new TJSONArray());
-        break;
+      {
+        Ref<TYaccStackElement> made(NewStackElement());
+        static_cast<TjsonStackElement&>(*made).Value =
+            production == 5 ? Ref<IJSONValue>(new TJSONObject()) : Ref<IJSONValue>(new TJSONArray());
+        return made;
+      }
       case 6: {  // member list -> member list "," member
-        TjsonStackElement& member = Item(2);
-        e.Value = Item(0).Value;
-        static_cast<TJSONObject*>(e.Value.get())->Add(member.Name, member.Value);
-        break;
+        const TjsonStackElement& member = Item(2);
+        static_cast<TJSONObject*>(Item(0).Value.get())->Add(member.Name, member.Value);
+        return Element(0);
       }
       case 7: {  // member list -> member
         TjsonStackElement& member = Item(0);
         Ref<TJSONObject> object(new TJSONObject());
         object->Add(member.Name, member.Value);
-        e.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(object.get()));
-        break;
+        member.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(object.get()));
+        return Element(0);
       }
       case 8:   // object -> "{" member list option "}"
       case 14:  // array -> "[" item list option "]"
-        e.Value = Item(1).Value;
-        break;
-      case 9:  // member -> string ":" value
-        e.Name = DecodeString(Token(0));
-        e.Value = Item(2).Value;
-        break;
+        return Element(1);
+      case 9: {  // member -> string ":" value
+        TjsonStackElement& value = Item(2);
+        value.Name = DecodeString(Token(0));
+        return Element(2);
+      }
       case 12:  // item list -> item list "," value
-        e.Value = Item(0).Value;
-        static_cast<TJSONArray*>(e.Value.get())->Add(Item(2).Value);
-        break;
+        static_cast<TJSONArray*>(Item(0).Value.get())->Add(Item(2).Value);
+        return Element(0);
       case 13: {  // item list -> value
+        TjsonStackElement& value = Item(0);
         Ref<TJSONArray> array(new TJSONArray());
-        array->Add(Item(0).Value);
-        e.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(array.get()));
-        break;
+        array->Add(value.Value);
+        value.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(array.get()));
+        return Element(0);
       }
       case 15:  // value -> string
-        e.Value = Ref<IJSONValue>(new TJSONString(DecodeString(Token(0))));
-        break;
+        Item(0).Value = Ref<IJSONValue>(new TJSONString(DecodeString(Token(0))));
+        return Element(0);
       case 16:  // value -> number
-        e.Value = Ref<IJSONValue>(new TJSONNumber(JSONTextToNumber(Token(0))));
-        break;
-      case 19:
-        e.Value = Ref<IJSONValue>(new TJSONBoolean(true));
-        break;
-      case 20:
-        e.Value = Ref<IJSONValue>(new TJSONBoolean(false));
-        break;
-      case 21:
-        e.Value = Ref<IJSONValue>(new TJSONNull());
-        break;
+        Item(0).Value = Ref<IJSONValue>(new TJSONNumber(JSONTextToNumber(Token(0))));
+        return Element(0);
+      case 19:  // value -> "true"
+      case 20:  // value -> "false"
+        Item(0).Value = Ref<IJSONValue>(new TJSONBoolean(production == 19));
+        return Element(0);
+      case 21:  // value -> "null"
+        Item(0).Value = Ref<IJSONValue>(new TJSONNull());
+        return Element(0);
       default:  // 3: text -> error
-        break;
+        return Ref<TYaccStackElement>(NewStackElement());
     }
-    (void)length;
-    return made;
   }
 
  private:
   TjsonStackElement& Item(int32_t index) const {
     return static_cast<TjsonStackElement&>(*ElementFromProduction(index));
   }
+  Ref<TYaccStackElement> Element(int32_t index) const { return Ref<TYaccStackElement>(ElementFromProduction(index)); }
   const std::string& Token(int32_t index) const { return ElementFromProduction(index)->Lexeme()->Text(); }
 };
 

@@ -82,8 +82,9 @@ TEST(JSONValue, ConversionMatrix) {
       const std::string before = v->ToJSON();
       const std::string got = Outcome([&] { return columns[c].op(v); });
       EXPECT_EQ(got, expected[k][c]) << kinds[k].label << " x " << columns[c].label;
-      if (got.rfind("set ", 0) != 0) EXPECT_EQ(v->ToJSON(), before) << "a failed or read operation changed "
-                                                                 << kinds[k].label;
+      if (got.rfind("set ", 0) != 0) {
+        EXPECT_EQ(v->ToJSON(), before) << "a failed or read operation changed " << kinds[k].label;
+      }
     }
   }
 }
