@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <locale.h>
 
 #include "framework/jsonreader.h"
+#include "framework/strutils.h"
 #include "framework/xmldatetime.h"
 #include "platform/classes.h"
 
@@ -768,7 +768,7 @@ void TJSONText::LoadFromFile(const std::string& fileName) {
   root_ = JSONParseFile(fileName);
 }
 
-void TJSONText::LoadFromStream(std::istream& stream) {
+void TJSONText::LoadFromStream(TStream& stream) {
   root_ = nullptr;
   root_ = JSONParseStream(stream);
 }
@@ -778,9 +778,4 @@ void TJSONText::LoadFromString(const std::string& text) {
   root_ = JSONParseString(text);
 }
 
-void TJSONText::SaveToFile(const std::string& fileName) {
-  const std::string text = Root().ToJSON();
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) throw EInOutError("Cannot write file " + fileName);
-}
+void TJSONText::SaveToFile(const std::string& fileName) { SaveStringToFile(fileName, Root().ToJSON()); }

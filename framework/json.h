@@ -12,7 +12,6 @@
 //   std::string text = doc->GetText();          // formatted, CR LF lines
 //   Ref<IJSONText> back = TJSONText::CreateFromText(text);
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/datetime.h"
 #include "platform/sysutils.h"
 
+class TStream;
 class TStringList;
 class TJSONStringEncoder;
 struct IJSONArray;
@@ -168,7 +168,7 @@ struct IJSONText : IInterface {
   // The loads replace the root; a failed load raises and leaves no root.
   // All of them drop carriage returns and byte 26 (text mode).
   virtual void LoadFromFile(const std::string& fileName) = 0;
-  virtual void LoadFromStream(std::istream& stream) = 0;
+  virtual void LoadFromStream(TStream& stream) = 0;
   virtual void LoadFromString(const std::string& text) = 0;
   // SetArray / SetObject insert the given value only where the path ends at
   // a missing member; an existing value stays.
@@ -435,7 +435,7 @@ class TJSONText : public Implements<TebInterfacedObject, IJSONText> {
   Ref<IJSONValue> Lookup(const std::string& path) override;
   Ref<IJSONValue> GetRoot() override { return root_; }
   void LoadFromFile(const std::string& fileName) override;
-  void LoadFromStream(std::istream& stream) override;
+  void LoadFromStream(TStream& stream) override;
   void LoadFromString(const std::string& text) override;
   void SetArray(const std::string& path, const Ref<IJSONArray>& array) override;
   void SetBoolean(const std::string& path, bool value) override;

@@ -1,9 +1,12 @@
 #include "framework/jsonreader.h"
 
 #include <functional>
-#include <istream>
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <memory>
 
+#include "framework/creationlock.h"
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/lexer.h"
 #include "framework/grammar/tables.h"
@@ -33,10 +36,26 @@ struct TJSONParserTables {
   std::unique_ptr<TYaccTable> YaccTable = TYaccTable::LoadFromResource("JSONYACC");
 };
 
+std::atomic<TJSONParserTables*> gTables{nullptr};
+TebCreationLock gTablesLock;
+
+// Freed when the process ends.
+struct TablesOwner {
+  ~TablesOwner() { delete gTables.exchange(nullptr); }
+} gTablesOwner;
+
+// A failed load raises and is tried again by the next parse.
 const TJSONParserTables& ParserTables() {
-  // A failed load raises out of the initialisation and is tried again next time.
-  static const TJSONParserTables tables;
-  return tables;
+  if (TJSONParserTables* t = gTables.load(std::memory_order_acquire)) return *t;
+  gTablesLock.Enter();
+  try {
+    if (!gTables.load()) gTables.store(new TJSONParserTables(), std::memory_order_release);
+  } catch (...) {
+    gTablesLock.Leave();
+    throw;
+  }
+  gTablesLock.Leave();
+  return *gTables.load();
 }
 
 class jsonLexClass : public TLexer {
@@ -243,16 +262,16 @@ class jsonYaccClass : public TYaccParser {
 // Feeds the lexer from a stream through the engine's buffer.
 class SSLexStreamConsumer : public TLexConsumer {
  public:
-  explicit SSLexStreamConsumer(std::istream& stream) : TLexConsumer(true), stream_(stream) {}
+  explicit SSLexStreamConsumer(TStream& stream) : TLexConsumer(true), stream_(stream) {}
 
  protected:
   size_t Read(char* dst, size_t max) override {
-    stream_.read(dst, static_cast<std::streamsize>(max));
-    return static_cast<size_t>(stream_.gcount());
+    const int32_t n = stream_.Read(dst, static_cast<int32_t>(std::min<size_t>(max, INT32_MAX)));
+    return n > 0 ? static_cast<size_t>(n) : 0;
   }
 
  private:
-  std::istream& stream_;
+  TStream& stream_;
 };
 
 Ref<IJSONValue> Parse(const std::function<std::unique_ptr<TLexConsumer>()>& makeInput) {
@@ -288,6 +307,6 @@ Ref<IJSONValue> JSONParseFile(const std::string& fileName) {
   return Parse([&] { return std::make_unique<TLexFileConsumer>(fileName, true); });
 }
 
-Ref<IJSONValue> JSONParseStream(std::istream& stream) {
+Ref<IJSONValue> JSONParseStream(TStream& stream) {
   return Parse([&] { return std::make_unique<SSLexStreamConsumer>(stream); });
 }

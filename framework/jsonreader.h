@@ -4,11 +4,12 @@
 // and 26 dropped). Failures raise EJSONError "JSON parse error: failed." or
 // "JSON parse error[<engine message>] at line L offset O"; errors of the
 // values themselves (a duplicate member name) pass through unchanged.
-#include <iosfwd>
 #include <string>
 
 #include "framework/json.h"
+#include "platform/streams.h"
 
 Ref<IJSONValue> JSONParseString(const std::string& text);
 Ref<IJSONValue> JSONParseFile(const std::string& fileName);
-Ref<IJSONValue> JSONParseStream(std::istream& stream);
+// Reads from the stream's position to its end.
+Ref<IJSONValue> JSONParseStream(TStream& stream);

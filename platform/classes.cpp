@@ -1,6 +1,8 @@
 #include "platform/classes.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 // ---- TPersistent -------------------------------------------------------
 
@@ -216,43 +218,43 @@ void TStringList::SetText(const std::string& text) {
   }
 }
 
-std::string TStringList::DelimitedText() const {
-  if (Count() == 1 && items_[0].s.empty()) return std::string(2, quoteChar_);
+std::string TStringList::JoinDelimited(char delimiter, char quoteChar) const {
+  if (Count() == 1 && items_[0].s.empty()) return std::string(2, quoteChar);
   std::string r;
   for (size_t i = 0; i < items_.size(); ++i) {
     const std::string& s = items_[i].s;
     const bool quote = std::any_of(s.begin(), s.end(), [&](char c) {
-      return static_cast<unsigned char>(c) <= ' ' || c == quoteChar_ || c == delimiter_;
+      return static_cast<unsigned char>(c) <= ' ' || c == quoteChar || c == delimiter;
     });
-    if (i > 0) r += delimiter_;
+    if (i > 0) r += delimiter;
     if (!quote) {
       r += s;
       continue;
     }
-    r += quoteChar_;
+    r += quoteChar;
     for (char c : s) {
-      if (c == quoteChar_) r += quoteChar_;
+      if (c == quoteChar) r += quoteChar;
       r += c;
     }
-    r += quoteChar_;
+    r += quoteChar;
   }
   return r;
 }
 
-void TStringList::SetDelimitedText(const std::string& text) {
+void TStringList::SplitDelimited(const std::string& text, char delimiter, char quoteChar) {
   Clear();
-  const size_t n = text.size();
+  const size_t n = std::min(text.size(), text.find('\0'));  // a NUL ends the text
   auto blank = [&](size_t i) { return i < n && text[i] >= 1 && text[i] <= ' '; };
   size_t p = 0;
   while (blank(p)) ++p;
   while (p < n) {
     std::string s;
-    if (text[p] == quoteChar_) {
+    if (text[p] == quoteChar) {
       ++p;
       while (p < n) {
-        if (text[p] == quoteChar_) {
-          if (p + 1 < n && text[p + 1] == quoteChar_) {
-            s += quoteChar_;
+        if (text[p] == quoteChar) {
+          if (p + 1 < n && text[p + 1] == quoteChar) {
+            s += quoteChar;
             p += 2;
             continue;
           }
@@ -263,12 +265,12 @@ void TStringList::SetDelimitedText(const std::string& text) {
       }
     } else {
       const size_t start = p;
-      while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != delimiter_) ++p;
+      while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != delimiter) ++p;
       s = text.substr(start, p - start);
     }
     Add(s);
     while (blank(p)) ++p;
-    if (p < n && text[p] == delimiter_) {
+    if (p < n && text[p] == delimiter) {
       if (p + 1 == n) Add("");
       do {
         ++p;
@@ -277,31 +279,10 @@ void TStringList::SetDelimitedText(const std::string& text) {
   }
 }
 
-std::string TStringList::CommaText() const {
-  TStringList& self = const_cast<TStringList&>(*this);
-  const char d = delimiter_, q = quoteChar_;
-  self.delimiter_ = ',';
-  self.quoteChar_ = '"';
-  std::string r = DelimitedText();
-  self.delimiter_ = d;
-  self.quoteChar_ = q;
-  return r;
-}
-
-void TStringList::SetCommaText(const std::string& text) {
-  const char d = delimiter_, q = quoteChar_;
-  delimiter_ = ',';
-  quoteChar_ = '"';
-  try {
-    SetDelimitedText(text);
-  } catch (...) {
-    delimiter_ = d;
-    quoteChar_ = q;
-    throw;
-  }
-  delimiter_ = d;
-  quoteChar_ = q;
-}
+std::string TStringList::DelimitedText() const { return JoinDelimited(delimiter_, quoteChar_); }
+void TStringList::SetDelimitedText(const std::string& text) { SplitDelimited(text, delimiter_, quoteChar_); }
+std::string TStringList::CommaText() const { return JoinDelimited(',', '"'); }
+void TStringList::SetCommaText(const std::string& text) { SplitDelimited(text, ',', '"'); }
 
 void TStringList::SetSorted(bool sorted) {
   if (sorted && !sorted_) {
@@ -345,4 +326,169 @@ void TStringList::Assign(const TPersistent* source) {
     return;
   }
   TPersistent::Assign(source);
+}
+
+// ---- TComponent --------------------------------------------------------
+
+namespace {
+bool IsValidIdent(const std::string& s) {
+  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (s.empty() || !alpha(s[0])) return false;
+  return std::all_of(s.begin() + 1, s.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+}
+
+void Erase(std::vector<TComponent*>& v, TComponent* c) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); }
+}  // namespace
+
+TComponent::TComponent(TComponent* owner) {
+  if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  // Those who asked are told first, while this object is still whole.
+  while (!freeNotifies_.empty()) {
+    TComponent* other = freeNotifies_.back();
+    freeNotifies_.pop_back();
+    Erase(other->freeNotifies_, this);
+    other->Notification(this, opRemove);
+  }
+  DestroyComponents();
+  if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) {
+    TComponent* child = components_.back();
+    components_.pop_back();
+    child->owner_ = nullptr;
+    delete child;
+  }
+}
+
+HRESULT TComponent::QueryInterface(const TGUID& iid, void** obj) {
+  void* found = nullptr;
+  if (GetInterface(iid, &found) && found) {
+    static_cast<IInterface*>(found)->_AddRef();
+    *obj = found;
+    return S_OK;
+  }
+  *obj = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool TComponent::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IInterface::IID) {
+    *obj = static_cast<IInterface*>(this);
+    return true;
+  }
+  return false;
+}
+
+TComponent* TComponent::Components(int32_t index) const {
+  if (index < 0 || index >= ComponentCount()) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+  return components_[static_cast<size_t>(index)];
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (TComponent* c : components_)
+    if (SameText(c->name_, name)) return c;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+  if (!component || component->owner_ == this) return;
+  if (!component->name_.empty() && FindComponent(component->name_))
+    throw EComponentError("A component named " + component->name_ + " already exists");
+  if (component->owner_) component->owner_->RemoveComponent(component);
+  components_.push_back(component);
+  component->owner_ = this;
+  Notification(component, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+  if (!component || component->owner_ != this) return;
+  Notification(component, opRemove);
+  Erase(components_, component);
+  component->owner_ = nullptr;
+}
+
+void TComponent::SetName(const std::string& name) {
+  if (name == name_) return;
+  if (!name.empty() && !IsValidIdent(name))
+    throw EComponentError("'" + name + "' is not a valid component name");
+  if (owner_ && !name.empty()) {
+    TComponent* other = owner_->FindComponent(name);
+    if (other && other != this) throw EComponentError("A component named " + name + " already exists");
+  }
+  name_ = name;
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+  if (!component || component == this) return;
+  // Both sides keep the other, so whichever goes first tells the other.
+  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
+    freeNotifies_.push_back(component);
+  if (std::find(component->freeNotifies_.begin(), component->freeNotifies_.end(), this) ==
+      component->freeNotifies_.end())
+    component->freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+  if (!component) return;
+  Erase(freeNotifies_, component);
+  Erase(component->freeNotifies_, this);
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component) RemoveFreeNotification(component);
+  // A child may remove itself (or others) while being told: walk a copy.
+  const std::vector<TComponent*> children(components_);
+  for (TComponent* c : children)
+    if (std::find(components_.begin(), components_.end(), c) != components_.end()) c->Notification(component, operation);
+}
+
+// ---- Class registry ----------------------------------------------------
+
+namespace {
+struct ClassRegistry {
+  std::mutex lock;
+  std::map<std::string, TClassInfo> classes;  // by upper-cased name
+};
+ClassRegistry& Classes() {
+  static ClassRegistry r;
+  return r;
+}
+}  // namespace
+
+void RegisterClass(TClassInfo info) {
+  ClassRegistry& r = Classes();
+  std::lock_guard<std::mutex> g(r.lock);
+  const std::string key = UpperCase(info.Name);
+  auto it = r.classes.find(key);
+  if (it != r.classes.end()) {
+    if (it->second.Type && info.Type && *it->second.Type == *info.Type) return;
+    throw EComponentError("A class named " + info.Name + " already exists");
+  }
+  r.classes.emplace(key, std::move(info));
+}
+
+std::optional<TClassInfo> GetClass(const std::string& name) {
+  ClassRegistry& r = Classes();
+  std::lock_guard<std::mutex> g(r.lock);
+  auto it = r.classes.find(UpperCase(name));
+  if (it == r.classes.end()) return std::nullopt;
+  return it->second;
+}
+
+TClassInfo FindClass(const std::string& name) {
+  std::optional<TClassInfo> c = GetClass(name);
+  if (!c) throw EClassNotFound("Class " + name + " not found");
+  return std::move(*c);
+}
+
+void UnRegisterClass(const std::string& name) {
+  ClassRegistry& r = Classes();
+  std::lock_guard<std::mutex> g(r.lock);
+  r.classes.erase(UpperCase(name));
 }

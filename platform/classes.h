@@ -1,8 +1,12 @@
 #pragma once
-// The platform's class library: the persistent-object base (Assign/AssignTo)
-// and the string list with attached objects.
+// The platform's class library: the persistent-object base (Assign/AssignTo),
+// the string list with attached objects, the component with owner, name and
+// notifications, and the registry of classes by name.
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <type_traits>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,7 @@ class TStringList : public TPersistent {
 
   TStringList() = default;
   explicit TStringList(bool ownsObjects) : ownsObjects_(ownsObjects) {}
+  // A copy shares the attached objects and does not own them.
   TStringList(const TStringList& other) : TPersistent() { Assign(&other); }
   TStringList& operator=(const TStringList& other);
   ~TStringList() override;
@@ -125,6 +130,8 @@ class TStringList : public TPersistent {
     TObject* obj;
   };
   void CheckIndex(int32_t index) const;
+  std::string JoinDelimited(char delimiter, char quoteChar) const;
+  void SplitDelimited(const std::string& text, char delimiter, char quoteChar);
   void FreeObject(TObject* obj) const {
     if (ownsObjects_) delete obj;
   }
@@ -137,3 +144,114 @@ class TStringList : public TPersistent {
   char delimiter_ = ',';
   char quoteChar_ = '"';
 };
+
+// ---- Components --------------------------------------------------------
+
+enum TOperation { opInsert, opRemove };
+
+class EComponentError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A named object that may own others: an owner frees the components it owns
+// when it is destroyed. Components are not reference counted: _AddRef and
+// _Release answer -1 and never free; QueryInterface answers the interfaces
+// the class declares through GetInterface.
+class TComponent : public TPersistent, public IInterface {
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+
+  TComponent* Owner() const { return owner_; }
+  int32_t ComponentCount() const { return static_cast<int32_t>(components_.size()); }
+  TComponent* Components(int32_t index) const;
+  // The owned component of that name (ignoring case), or nullptr.
+  TComponent* FindComponent(const std::string& name) const;
+  // Takes ownership (from a previous owner too) / gives it up without freeing.
+  void InsertComponent(TComponent* component);
+  void RemoveComponent(TComponent* component);
+  // Frees the owned components, last first. The destructor does it too; an
+  // owner whose children use its own members calls it in its destructor.
+  void DestroyComponents();
+
+  const std::string& Name() const { return name_; }
+  // An identifier or empty; unique among the owner's components (ignoring case).
+  void SetName(const std::string& name);
+
+  // Asks component to tell this one (Notification opRemove) when it goes.
+  void FreeNotification(TComponent* component);
+  void RemoveFreeNotification(TComponent* component);
+
+ protected:
+  // Told when a component is inserted into or removed from this owner, or
+  // when a component this one asked about is destroyed. Passed on to the
+  // owned components.
+  virtual void Notification(TComponent* component, TOperation operation);
+  // Class-level interface lookup: fills obj without adding a reference.
+  virtual bool GetInterface(const TGUID& iid, void** obj);
+
+ private:
+  TComponent* owner_ = nullptr;
+  std::string name_;
+  std::vector<TComponent*> components_;
+  std::vector<TComponent*> freeNotifies_;
+};
+
+// The message record handed to an object's message dispatch.
+struct TMessage {
+  uint32_t Msg = 0;
+  int32_t WParam = 0;
+  int32_t LParam = 0;
+  int32_t Result = 0;
+};
+
+// ---- Class registry ----------------------------------------------------
+
+// How to make an object of a class known by name. A component class has
+// NewComponent (owner may be nullptr); a class with a parameterless
+// constructor has NewObject. Either may be empty.
+struct TClassInfo {
+  std::string Name;
+  const std::type_info* Type = nullptr;
+  std::function<TComponent*(TComponent* owner)> NewComponent;
+  std::function<TObject*()> NewObject;
+};
+
+class EClassNotFound : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Registers a class under info.Name (matched ignoring case). Registering the
+// same type again does nothing; another type under a taken name raises
+// EComponentError "A class named <name> already exists".
+void RegisterClass(TClassInfo info);
+// Nothing when the name is unknown.
+std::optional<TClassInfo> GetClass(const std::string& name);
+// Raises EClassNotFound "Class <name> not found".
+TClassInfo FindClass(const std::string& name);
+void UnRegisterClass(const std::string& name);
+
+// RegisterClass<TFoo>() registers TFoo under its class name ("TFoo");
+// components get their owner constructor, other classes their parameterless one.
+template <class T>
+void RegisterClass(const std::string& name = TypeNameOf(typeid(T))) {
+  TClassInfo info;
+  info.Name = name;
+  info.Type = &typeid(T);
+  if constexpr (std::is_abstract_v<T>) {
+    // Known by name, never made.
+  } else if constexpr (std::is_base_of_v<TComponent, T>) {
+    info.NewComponent = [](TComponent* owner) -> TComponent* { return new T(owner); };
+  } else if constexpr (std::is_default_constructible_v<T>) {
+    info.NewObject = []() -> TObject* { return new T(); };
+  }
+  RegisterClass(std::move(info));
+}

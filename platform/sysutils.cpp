@@ -1,10 +1,12 @@
 #include "platform/sysutils.h"
 
 #include <cxxabi.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/guid.h"
@@ -128,3 +130,41 @@ int32_t StrToInt(const std::string& s) {
 }
 
 std::string IntToStr(int64_t value) { return std::to_string(value); }
+
+namespace {
+// Position of the extension's "." in the file name, or npos.
+size_t ExtDot(const std::string& f) {
+  const size_t p = f.find_last_of(std::string(".") + PathDelim);
+  return p != std::string::npos && f[p] == '.' ? p : std::string::npos;
+}
+}  // namespace
+
+std::string ExtractFilePath(const std::string& fileName) {
+  const size_t p = fileName.rfind(PathDelim);
+  return p == std::string::npos ? std::string() : fileName.substr(0, p + 1);
+}
+
+std::string ExtractFileName(const std::string& fileName) {
+  const size_t p = fileName.rfind(PathDelim);
+  return p == std::string::npos ? fileName : fileName.substr(p + 1);
+}
+
+std::string ExtractFileExt(const std::string& fileName) {
+  const size_t p = ExtDot(fileName);
+  return p == std::string::npos ? std::string() : fileName.substr(p);
+}
+
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext) {
+  return fileName.substr(0, ExtDot(fileName)) + ext;
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& path) {
+  return !path.empty() && path.back() == PathDelim ? path : path + PathDelim;
+}
+
+bool FileExists(const std::string& fileName) {
+  struct stat st {};
+  return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string SysErrorMessage(int error) { return std::strerror(error); }

@@ -56,5 +56,18 @@ bool TryStrToInt(const std::string& s, int32_t& value);
 int32_t StrToInt(const std::string& s);
 std::string IntToStr(int64_t value);
 
+// File names. The path delimiter is "/"; an extension runs from the last "."
+// of the file name (after the last "/") and includes it.
+constexpr char PathDelim = '/';
+std::string ExtractFilePath(const std::string& fileName);  // folder with its "/"
+std::string ExtractFileName(const std::string& fileName);
+std::string ExtractFileExt(const std::string& fileName);   // ".txt", or empty
+// Replaces the extension, or appends ext when the file name has none; ext includes its ".".
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
+std::string IncludeTrailingPathDelimiter(const std::string& path);
+bool FileExists(const std::string& fileName);  // a file, not a folder
+// The C library's text for errno (strerror).
+std::string SysErrorMessage(int error);
+
 // A C++ type's unqualified name as the source spells it ("TebRegistrar").
 std::string TypeNameOf(const std::type_info& ti);

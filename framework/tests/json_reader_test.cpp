@@ -3,12 +3,12 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "framework/json.h"
 #include "framework/jsonreader.h"
 #include "framework/tests/small_stack.h"
+#include "platform/streams.h"
 
 namespace {
 
@@ -190,7 +190,7 @@ TEST(JSONReader, FilesAndStreamsReadThroughTheBuffer) {
   fromFile->LoadFromFile(name);
   EXPECT_EQ(fromFile->GetString(".long"), longText);
   EXPECT_EQ(fromFile->GetNumber(".n"), 4.0L);
-  std::istringstream stream(text);
+  TStringStream stream(text);
   const Ref<IJSONText> fromStream(new TJSONText());
   fromStream->LoadFromStream(stream);
   EXPECT_EQ(fromStream->GetText(), fromFile->GetText());

@@ -11,6 +11,7 @@
 #include "framework/tests/small_stack.h"
 #include "framework/xmldatetime.h"
 #include "platform/classes.h"
+#include "platform/streams.h"
 
 namespace {
 
@@ -400,7 +401,7 @@ TEST(JSONText, SaveToFileWritesTheText) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "{\r\n \"a\": \"x\"\r\n}");
   std::remove(name.c_str());
-  EXPECT_THROW(doc->SaveToFile("/nonexistent-dir/x.json"), EInOutError);
+  EXPECT_THROW(doc->SaveToFile("/nonexistent-dir/x.json"), EStreamError);
 }
 
 namespace {

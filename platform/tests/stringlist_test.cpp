@@ -151,6 +151,9 @@ TEST(StringList, CommaTextReadsAndWritesQuotedItems) {
   TStringList one;
   one.Add("");
   EXPECT_EQ(one.CommaText(), "\"\"");
+  TStringList nul;
+  nul.SetCommaText(std::string("a,b\0c,d", 7));
+  EXPECT_EQ(Items(nul), (V{"a", "b"}));
   TStringList tabbed;
   tabbed.SetDelimiter(';');
   tabbed.SetDelimitedText("a;b c");

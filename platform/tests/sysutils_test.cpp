@@ -36,3 +36,26 @@ TEST(SysUtils, IntegerConversion) {
     EXPECT_EQ(e.Message(), "'x1' is not a valid integer value");
   }
 }
+
+TEST(SysUtils, FileNameParts) {
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* file;
+    const char* ext;
+    const char* changed;  // ChangeFileExt(name, ".new")
+  };
+  for (const Case& c : {Case{"/a/b.c/file.tar.gz", "/a/b.c/", "file.tar.gz", ".gz", "/a/b.c/file.tar.new"},
+                        Case{"/a/b.c/file", "/a/b.c/", "file", "", "/a/b.c/file.new"},
+                        Case{"plain", "", "plain", "", "plain.new"}, Case{"dir/", "dir/", "", "", "dir/.new"},
+                        Case{".hidden", "", ".hidden", ".hidden", ".new"}}) {
+    EXPECT_EQ(ExtractFilePath(c.name), c.path) << c.name;
+    EXPECT_EQ(ExtractFileName(c.name), c.file) << c.name;
+    EXPECT_EQ(ExtractFileExt(c.name), c.ext) << c.name;
+    EXPECT_EQ(ChangeFileExt(c.name, ".new"), c.changed) << c.name;
+  }
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp"), "/tmp/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
+  EXPECT_TRUE(FileExists("/proc/self/exe"));
+  EXPECT_FALSE(FileExists("/tmp"));
+}
