@@ -1,13 +1,12 @@
 #include "framework/json.h"
 
+#include <locale.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <cerrno>
-#include <cstring>
-#include <locale.h>
 
 #include "framework/jsonreader.h"
 #include "framework/strutils.h"

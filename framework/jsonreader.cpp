@@ -1,9 +1,9 @@
 #include "framework/jsonreader.h"
 
-#include <functional>
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <memory>
 
 #include "framework/creationlock.h"
