@@ -6,6 +6,7 @@
 #include "framework/integerlist.h"
 #include "framework/registrar.h"
 
+void RegisterJSONGrammar();
 void RegisterXMLLiteGrammar();
 
 void RegisterFramework() {
@@ -16,6 +17,7 @@ void RegisterFramework() {
     RegisterClass<TebInterfacedObject>();
     RegisterClass<TInterfacedComponent>();
     RegisterClass<TIntegerList>();
+    RegisterJSONGrammar();
     RegisterXMLLiteGrammar();
   });
 }

@@ -1,0 +1,128 @@
+// JSON reading and writing on a generated 5 MB document, against SQLite's
+// json functions on the same text in the same run.
+//   build/bench/bench_json
+// Bytes per second are those of the input text (reads) or of the written
+// text (writes).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "framework/json.h"
+#include "framework/register.h"
+#include "platform/register.h"
+
+namespace {
+
+// Records of mixed members until the formatted text reaches about 5 MB.
+const std::string& Document() {
+  static const std::string text = [] {
+    RegisterPlatform();
+    RegisterFramework();
+    const Ref<IJSONObject> root(new TJSONObject());
+    root->AddString("source", "generated");
+    const Ref<IJSONArray> records = root->AddArray("records");
+    Ref<IJSONValue> keep(root);
+    size_t approx = 0;
+    for (int i = 0; approx < 5u * 1000 * 1000; ++i) {
+      Ref<IJSONObject> r;
+      records->AddObject(r);
+      r->AddNumber("id", i);
+      r->AddString("name", "Patient \"" + std::to_string(i) + "\"\twith a somewhat longer name");
+      r->AddNumber("weight", 50 + (i % 500) / 7.0L);
+      r->AddBoolean("active", i % 3 == 0);
+      r->Add("note", Ref<IJSONValue>(new TJSONNull()));
+      const Ref<IJSONArray> codes = r->AddArray("codes");
+      for (int k = 0; k < 4; ++k) codes->AddString("C" + std::to_string(i * 4 + k));
+      const Ref<IJSONObject> at = r->AddObject("visit");
+      at->AddString("date", "2011-03-01T13:05:09.007Z");
+      at->AddNumber("score", -1.5e-7L * i);
+      approx += 300;
+    }
+    return keep->ToJSON();
+  }();
+  return text;
+}
+
+void BM_ReadJSONText(benchmark::State& state) {
+  const std::string& text = Document();
+  for (auto _ : state) {
+    Ref<IJSONText> doc = TJSONText::CreateFromText(text);
+    benchmark::DoNotOptimize(doc.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_WriteJSONText(benchmark::State& state) {
+  const Ref<IJSONText> doc = TJSONText::CreateFromText(Document());
+  size_t written = 0;
+  for (auto _ : state) {
+    const std::string out = doc->GetText();
+    written = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  if (written != Document().size()) throw std::runtime_error("written text differs from the read one");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
+}
+
+void BM_ReadAndWriteJSONText(benchmark::State& state) {
+  const std::string& text = Document();
+  for (auto _ : state) {
+    const std::string out = TJSONText::CreateFromText(text)->GetText();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// One in-memory database and one prepared statement over the document.
+class SQLiteJSON {
+ public:
+  explicit SQLiteJSON(const char* sql) {
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK || sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+  }
+  ~SQLiteJSON() {
+    sqlite3_finalize(stmt_);
+    sqlite3_close(db_);
+  }
+  // Runs the statement on the text; returns the result's size in bytes.
+  size_t Run(const std::string& text) {
+    sqlite3_bind_text(stmt_, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    if (sqlite3_step(stmt_) != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db_));
+    const size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt_, 0));
+    sqlite3_reset(stmt_);
+    return n;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Parse only.
+void BM_SQLiteJsonValid(benchmark::State& state) {
+  const std::string& text = Document();
+  SQLiteJSON q("SELECT json_valid(?1)");
+  for (auto _ : state) benchmark::DoNotOptimize(q.Run(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// Parse and write back (minified).
+void BM_SQLiteJson(benchmark::State& state) {
+  const std::string& text = Document();
+  SQLiteJSON q("SELECT json(?1)");
+  for (auto _ : state) benchmark::DoNotOptimize(q.Run(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadJSONText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteJsonValid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteJSONText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndWriteJSONText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteJson)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
