@@ -1,7 +1,6 @@
 #include "framework/xmldoc.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

@@ -62,7 +62,8 @@ struct IXMLTextWriter : IInterface {
 
 // Reads the stream (not owned, kept open) from its position. Large text
 // nodes are read whole; CDATA sections arrive as text joined with the text
-// around them; no DTD or external entity is ever loaded.
+// around them; no DTD or external entity is ever loaded, so a reference to
+// an entity the document declares itself arrives unexpanded (node type 5).
 class TXMLTextReader : public Implements<TebInterfacedObject, IXMLTextReader> {
  public:
   // Raises "unable to create XML stream reader".
