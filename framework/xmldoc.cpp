@@ -458,7 +458,9 @@ void TXMLDoc::WriteTo(TXMLWriter& writer) const {
   declaration_->WriteTo(writer);
   writer.WriteString("?>\n");
   if (!DocType.empty()) {
-    writer.WriteString("<!DOCTYPE ");
+    // Read DOCTYPE text keeps the blank after the keyword; adding another
+    // would grow the declaration by one blank on every load and save.
+    writer.WriteString(DocType.front() == ' ' ? "<!DOCTYPE" : "<!DOCTYPE ");
     writer.WriteString(DocType);
     writer.WriteString(">\n");
   }

@@ -52,7 +52,7 @@ TEST(XMLLite, ReadsAndWritesBack) {
       // Later instructions give no declaration; text after them and before the root is dropped.
       {"<?xml version=\"1.1\"?>\n<?other a=\"b\"?>\ntext\n<a/>", "<?xml version=\"1.1\"?>\n<a />"},
       {"<?xml version=\"1.0\"?>\n<!DOCTYPE note SYSTEM \"n.dtd\">\n\n  <a/>",
-       decl + "<!DOCTYPE  note SYSTEM \"n.dtd\">\n<a />"},
+       decl + "<!DOCTYPE note SYSTEM \"n.dtd\">\n<a />"},
       {"  \n<a/>", decl + "<a />"},  // blanks before the first markup are skipped
       {"<a>\r\n<b/>\r\n</a>\r\n", decl + "<a><b /></a>"},  // carriage returns are left out
   };
@@ -61,6 +61,18 @@ TEST(XMLLite, ReadsAndWritesBack) {
     doc.LoadFromString(c.in);
     EXPECT_EQ(doc.AsXML(), c.out) << c.in;
   }
+}
+
+TEST(XMLLite, DocTypeSurvivesRepeatedLoadAndSave) {
+  TXMLDoc doc;
+  doc.LoadFromString("<?xml version=\"1.0\"?>\n<!DOCTYPE note>\n<a/>");
+  const std::string once = doc.AsXML();
+  doc.LoadFromString(once);
+  EXPECT_EQ(doc.AsXML(), once);
+  EXPECT_NE(once.find("<!DOCTYPE note>"), std::string::npos) << once;
+  TXMLDoc built;
+  built.DocType = "html";
+  EXPECT_NE(built.AsXML().find("<!DOCTYPE html>"), std::string::npos);
 }
 
 TEST(XMLLite, BuildsTheModel) {
