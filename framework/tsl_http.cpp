@@ -374,7 +374,8 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
         credentials = false;
       }
 
-      if (!reusable || !Connected() || uri.Host() != Host() || port != Port() || tls != tls_) {
+      bool reused = reusable && Connected() && uri.Host() == Host() && port == Port() && tls == tls_;
+      if (!reused) {
         SetHost(uri.Host());
         SetPort(port);
         Disconnect();
@@ -401,8 +402,9 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
       if (credentials && UseCookies && cookies_) request_.SetHeader("Cookie", cookies_->CookieHeader(uri.Host()));
       response_.Reset();
 
+      bool answered = false;
       try {
-        Exchange(uri, body, reply, reusable);
+        Exchange(uri, body, reply, reusable, answered);
       } catch (const EtslSocketError& e) {
         Diagnostic("HTTP client socket error ignored. (" + e.Message() + ")");
         response_.StatusCode = 999;
@@ -410,6 +412,12 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
         reusable = false;
       }
       keep = keep && reusable;
+      // A server may close a kept connection at any time; when it did so
+      // before answering, the request goes once more on a new connection.
+      if (reused && !answered) {
+        reusable = false;
+        continue;
+      }
 
       // A 3xx without a Location has nowhere to go: it is the answer.
       if (response_.StatusCode / 100 == 3 && !response_.Location.empty() && --attempts > 0) {
@@ -430,7 +438,7 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
   return response_.StatusCode;
 }
 
-void TtslHTTPClient::Exchange(const TtslURI& uri, TStream& body, TStream& reply, bool& reusable) {
+void TtslHTTPClient::Exchange(const TtslURI& uri, TStream& body, TStream& reply, bool& reusable, bool& answered) {
   TtslTextConnection& c = Connection();
   c.WriteLine(request_.Method + " " + request_.Document + " HTTP/" + ProtocolVersion);
   for (const std::string& line : request_.RawHeaders) c.WriteLine(line);
@@ -447,6 +455,7 @@ void TtslHTTPClient::Exchange(const TtslURI& uri, TStream& body, TStream& reply,
     reusable = false;
     return;
   }
+  answered = true;
   std::string protocol = Fetch(status, " ");
   size_t slash = protocol.find('/');
   reusable = slash != std::string::npos && protocol.substr(slash + 1) == "1.1";

@@ -229,8 +229,9 @@ class TtslHTTPClient : public TtslTCPClientSession {
 
  private:
   // Sends the prepared request and reads the reply into response_ and
-  // reply; reusable tells whether the connection can carry another request.
-  void Exchange(const TtslURI& uri, TStream& body, TStream& reply, bool& reusable);
+  // reply; reusable tells whether the connection can carry another request,
+  // answered whether a status line came.
+  void Exchange(const TtslURI& uri, TStream& body, TStream& reply, bool& reusable, bool& answered);
   void ReadChunkedBody(TStream& reply);
   std::string ReadChunkSizeLine();
   void Diagnostic(const std::string& text);
