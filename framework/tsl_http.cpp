@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "framework/tsl_tls.h"
 #include "framework/tsl_winsock.h"
@@ -510,15 +511,16 @@ void TtslHTTPClient::ReadChunkedBody(TStream& reply) {
 std::string TtslHTTPClient::ReadChunkSizeLine() {
   using Clock = std::chrono::steady_clock;
   std::string line;
-  auto waitingSince = Clock::now();
+  std::optional<Clock::time_point> waitingSince;
   for (;;) {
     char c;
     if (!Connection().ReadCharTimeout(c, 30)) {
-      if (Timeout() > 0 && Clock::now() - waitingSince >= std::chrono::milliseconds(Timeout()))
+      if (!waitingSince) waitingSince = Clock::now() - std::chrono::milliseconds(30);
+      if (Timeout() > 0 && Clock::now() - *waitingSince >= std::chrono::milliseconds(Timeout()))
         throw EtslSocketError("recvsocket", wsa::WSAETIMEDOUT);
       continue;
     }
-    waitingSince = Clock::now();
+    waitingSince.reset();
     if (c == '\n') return line;
     if (static_cast<unsigned char>(c) >= ' ' && line.size() < 1024) line.push_back(c);
   }

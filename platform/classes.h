@@ -2,6 +2,7 @@
 // Byte streams: the abstract TStream that readers and writers take, and the
 // in-memory TMemoryStream / TStringStream that hold their bytes in a string.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/interface.h"
@@ -32,29 +33,38 @@ class TStream : public TObject {
   void WriteBuffer(const void* buffer, int32_t count);
 };
 
+// Bytes in one growable block; growth doubles the capacity.
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
+  ~TMemoryStream() override { std::free(memory_); }
+  TMemoryStream(const TMemoryStream&) = delete;
+  TMemoryStream& operator=(const TMemoryStream&) = delete;
+
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  int64_t Size() override { return static_cast<int64_t>(data_.size()); }
+  int64_t Size() override { return size_; }
   void SetSize(int64_t size) override;
 
-  void Clear() {
-    data_.clear();
-    position_ = 0;
-  }
-  const char* Memory() const { return data_.data(); }
+  // Frees the bytes.
+  void Clear();
+  int64_t Capacity() const { return capacity_; }
+  // Never below the size.
+  void SetCapacity(int64_t capacity);
+  char* Memory() { return memory_; }
+  const char* Memory() const { return memory_; }
 
  protected:
-  std::string data_;
+  char* memory_ = nullptr;
+  int64_t size_ = 0;
+  int64_t capacity_ = 0;
   int64_t position_ = 0;
 };
 
 // A memory stream over text; the position starts at 0.
 class TStringStream : public TMemoryStream {
  public:
-  explicit TStringStream(std::string text = {}) { data_ = std::move(text); }
-  const std::string& DataString() const { return data_; }
+  explicit TStringStream(const std::string& text = {});
+  std::string DataString() const { return std::string(memory_, static_cast<size_t>(size_)); }
 };
