@@ -8,6 +8,7 @@
 #include "framework/tests/tsl_test_server.h"
 
 using tsltest::Step;
+using tsltest::ClosedPort;
 using tsltest::TestServer;
 
 namespace {
@@ -15,19 +16,6 @@ namespace {
 const std::string kOK = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
 
 std::string Base(const TestServer& server) { return "http://127.0.0.1:" + std::to_string(server.Port()); }
-
-// A port nothing listens on: bound once, then closed again.
-int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 TEST(TslURI, ParseTable) {
   struct Case {

@@ -10,22 +10,10 @@
 #include "framework/tsl_winsock.h"
 
 using tsltest::TestConn;
+using tsltest::ClosedPort;
 using tsltest::TestServer;
 
 namespace {
-
-// A port nothing listens on: bound once, then closed again.
-int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 // Sends the bytes as soon as a client connects, then closes.
 TestServer::Handler SendAndClose(std::string bytes) {
@@ -129,15 +117,8 @@ TEST(TslSocket, RefusedConnectNamesHostPortAndCode) {
 TEST(TslSocket, ConnectGivesUpAfterTheTimeout) {
   // A listener whose queue is full drops further connection requests
   // unanswered, as a silent address would.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  listen(listener, 0);
-  socklen_t length = sizeof a;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-  int port = ntohs(a.sin_port);
+  int port = 0;
+  int listener = tsltest::LoopbackListener(0, port);
   std::vector<std::unique_ptr<TtslTCPSocket>> filling;
   for (int i = 0; i < 4; ++i) {
     filling.push_back(std::make_unique<TtslTCPSocket>());
@@ -216,20 +197,13 @@ TEST(TslSocket, CloseOfAnInvalidHandleRaisesNothing) {
 }
 
 TEST(TslSocket, AcceptFromAListenerHandle) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  listen(fd, 4);
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  int port = 0;
   TtslTCPListener listener;
-  listener.SetHandle(fd);
+  listener.SetHandle(tsltest::LoopbackListener(4, port));
 
   TtslTCPSocket client1, client2;
-  client1.Connect("127.0.0.1", ntohs(a.sin_port));
-  client2.Connect("127.0.0.1", ntohs(a.sin_port));
+  client1.Connect("127.0.0.1", port);
+  client2.Connect("127.0.0.1", port);
   std::unique_ptr<TtslTransport> accepted = listener.AcceptNew(listener);
   EXPECT_TRUE(accepted->GetConnected());
   EXPECT_EQ(accepted->GetPeerAddress(), "127.0.0.1");

@@ -27,6 +27,27 @@
 
 namespace tsltest {
 
+// A socket listening on 127.0.0.1 with the given queue length; port gets its port.
+inline int LoopbackListener(int backlog, int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0 || listen(fd, backlog) != 0)
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+// A port nothing listens on: bound once, then closed again.
+inline int ClosedPort() {
+  int port = 0;
+  close(LoopbackListener(1, port));
+  return port;
+}
+
 // A CA and the server certificates it signs, all in memory; the CA
 // certificate can be written to a PEM file for the client's CA setting.
 class TestPKI {
