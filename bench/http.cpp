@@ -116,7 +116,7 @@ void HttpClient(benchmark::State& state, bool chunked, bool fresh) {
   std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + (chunked ? "/chunked" : "/counted");
   TtslHTTPClient http;
   TMemoryStream reused;
-  reused.SetCapacity(kBodySize);
+  reused.SetSize(kBodySize);  // the capacity stays when the size goes back to 0
   for (auto _ : state) {
     TMemoryStream own;
     TMemoryStream& reply = fresh ? own : reused;

@@ -1,11 +1,13 @@
 #pragma once
 // Reference-counted object base of the framework: TebInterfacedObject with
-// aggregation through a controller, the identity interface every framework
-// object answers, and Implements<>, which adds interfaces to a base class.
+// aggregation through a controller, its component counterpart
+// TInterfacedComponent, the identity interface both answer, and
+// Implements<>, which adds interfaces to a base class.
 #include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "platform/classes.h"
 #include "platform/interface.h"
 
 struct IebObjectIdentity : IInterface {
@@ -30,7 +32,7 @@ bool QueryOne(Self* self, const TGUID& iid, void** obj) {
 }
 }  // namespace eb_detail
 
-class TebInterfacedObject : public TObject, public IebObjectIdentity {
+class TebInterfacedObject : public TPersistent, public IebObjectIdentity {
  public:
   TebInterfacedObject() = default;
   TebInterfacedObject(const TebInterfacedObject&) = delete;
@@ -60,9 +62,49 @@ class TebInterfacedObject : public TObject, public IebObjectIdentity {
   IInterface* controller_ = nullptr;
 };
 
+// A new T whose count is kept by controller (the outer object); T's
+// parameterless constructor runs first, as for a plain object.
+template <class T, class... Args>
+T* CreateAggregated(IInterface* controller, Args&&... args) {
+  T* obj = new T(std::forward<Args>(args)...);
+  obj->SetController(controller);
+  return obj;
+}
+
+// A component that is also reference counted. The constructor takes one
+// reference on the new component itself, so the last outside reference
+// brings the count back to 1 and does not free it: it lives until its
+// owner or its creator frees it.
+class TInterfacedComponent : public TComponent, public IebObjectIdentity {
+ public:
+  explicit TInterfacedComponent(TComponent* owner) : TComponent(owner) { refCount_.store(1); }
+
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TComponent::QueryInterface(iid, obj); }
+  int32_t _AddRef() override { return refCount_.fetch_add(1) + 1; }
+  int32_t _Release() override {
+    const int32_t n = refCount_.fetch_sub(1) - 1;
+    if (n == 0) delete this;
+    return n;
+  }
+
+  std::string GetClassName() override { return ClassName(); }
+  TObject* GetObject() override { return this; }
+  int32_t GetRefCount() const { return refCount_.load(); }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    return eb_detail::QueryOne<IebObjectIdentity>(static_cast<IebObjectIdentity*>(this), iid, obj) ||
+           TComponent::GetInterface(iid, obj);
+  }
+
+ private:
+  std::atomic<int32_t> refCount_{0};
+};
+
 // class TFoo : public Implements<TebInterfacedObject, IFoo, IBar> { ... };
-// Base must be TebInterfacedObject or a class derived from it (or any class
-// with the same three IInterface methods and a virtual GetInterface).
+// Base is TebInterfacedObject, TInterfacedComponent or a class derived from
+// them (or any class with the same three IInterface methods and a virtual
+// GetInterface).
 template <class Base, class... Intfs>
 class Implements : public Base, public Intfs... {
  public:

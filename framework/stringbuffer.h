@@ -2,6 +2,7 @@
 // Growable single-byte text builder under the system's text writers. Each
 // growth adds GrowthStep × GrowthCount characters, so growths get larger.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class TStringBuffer {
@@ -9,7 +10,10 @@ class TStringBuffer {
   // A capacity of 0 starts at the growth step; a step of 0 or less would
   // never grow, so it becomes kDefaultStep.
   TStringBuffer(int32_t initialCapacity, int32_t growthStep);
-  virtual ~TStringBuffer() = default;
+  TStringBuffer(const TStringBuffer& other);
+  TStringBuffer(TStringBuffer&& other) noexcept;
+  TStringBuffer& operator=(TStringBuffer other) noexcept;
+  virtual ~TStringBuffer();
 
   static constexpr int32_t kDefaultStep = 4096;
 
@@ -23,12 +27,17 @@ class TStringBuffer {
     text_[length_++] = c;
   }
   void AppendLine(const std::string& text);
-  void AppendBuffer(const void* memory, int32_t count);
+  void AppendBuffer(const void* memory, int32_t count) {
+    if (count <= 0) return;
+    if (length_ + count > capacity_) GrowFor(count);
+    std::memcpy(text_ + length_, memory, static_cast<size_t>(count));
+    length_ += count;
+  }
 
   // The text so far; trims the allocation to it. The buffer stays usable.
   std::string GetText();
   // A copy of the text so far; the buffer is unchanged.
-  std::string CopyText() const { return std::string(text_.data(), static_cast<size_t>(length_)); }
+  std::string CopyText() const { return std::string(text_, static_cast<size_t>(length_)); }
   // The last character, or NUL when empty.
   char LastChar() const { return length_ > 0 ? text_[length_ - 1] : '\0'; }
   // Used to drop characters from the end; grows while n exceeds the capacity.
@@ -44,9 +53,12 @@ class TStringBuffer {
 
  private:
   void Grow();
+  void GrowFor(int32_t count);  // grows until count more characters fit
+  void Reallocate(int32_t capacity);
   static int32_t SaneStep(int32_t step) { return step > 0 ? step : kDefaultStep; }
 
-  std::string text_;  // size() is the capacity
+  // malloc'd, capacity_ bytes: realloc can move large blocks without copying.
+  char* text_ = nullptr;
   int32_t capacity_ = 0;
   int32_t length_ = 0;
   int32_t growthStep_ = kDefaultStep;

@@ -1,10 +1,6 @@
 #include "framework/tsl_http.h"
 
-#include <strings.h>
-
-#include <cctype>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -15,36 +11,12 @@
 
 namespace {
 
-bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-std::string Trim(const std::string& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-  return text.substr(first, last - first);
-}
-
 // Whether a comma-separated header value holds the token (without regard to case).
 bool HasToken(const std::string& value, const std::string& token) {
   std::string rest = value;
   while (!rest.empty())
     if (SameText(Trim(Fetch(rest, ",")), token)) return true;
   return false;
-}
-
-int32_t PortNumber(const std::string& text) {
-  size_t used = 0;
-  long value = 0;
-  try {
-    value = std::stol(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() || value < INT32_MIN || value > INT32_MAX)
-    throw EConvertError("'" + text + "' is not a valid integer value");
-  return static_cast<int32_t>(value);
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -169,9 +141,7 @@ std::string TtslBasicAuthentication::GetAuthorization() {
 }
 
 void TtslBasicAuthentication::ParseAuthorization(const std::string& value) {
-  std::string head = value.substr(0, 6);
-  for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (head != "BASIC ") throw Exception("Not basic authentication");
+  if (UpperCase(value.substr(0, 6)) != "BASIC ") throw Exception("Not basic authentication");
   std::string pair = Base64Decode(value.substr(6));
   size_t colon = pair.find(':');
   SetUsername(pair.substr(0, colon));
@@ -365,7 +335,7 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
     for (;;) {
       reply.SetSize(replySize);  // drops a body read by an earlier attempt
       bool tls = uri.Protocol() == "https";
-      int32_t port = uri.Port().empty() ? (tls ? 443 : 80) : PortNumber(uri.Port());
+      int32_t port = uri.Port().empty() ? (tls ? 443 : 80) : StrToInt(uri.Port());
       if (first) {
         originHost = AsciiLowerCase(uri.Host());
         originPort = port;

@@ -30,11 +30,7 @@ std::string Fetch(std::string& text, const std::string& delimiter) {
   return head;
 }
 
-std::string AsciiLowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
+std::string AsciiLowerCase(std::string text) { return LowerCase(text); }
 
 namespace {
 int HexDigit(char c) {

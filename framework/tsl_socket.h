@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/classes.h"
+#include "platform/streams.h"
 #include "platform/sysutils.h"
 
 class EtslException : public Exception {

@@ -36,6 +36,9 @@ class TObject {
   virtual ~TObject() = default;
   // Unqualified C++ class name of the most derived class ("TebRegistrar").
   virtual std::string ClassName() const;
+  // Message dispatch: message points at a record that starts with the
+  // 32-bit message id (TMessage, platform/classes.h). The root ignores it.
+  virtual void Dispatch(void* message) {}
 };
 
 // Intrusive reference to an interface or a counted object. Taking a raw

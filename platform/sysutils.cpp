@@ -1,10 +1,12 @@
 #include "platform/sysutils.h"
 
 #include <cxxabi.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/guid.h"
@@ -45,3 +47,124 @@ TGUID TGUID::FromString(const std::string& text) {
   if (s[0] != '{' || s[37] != '}') throw bad();
   return MakeGUID(s);
 }
+
+namespace {
+char Up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char Low(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+}  // namespace
+
+int CompareText(const std::string& a, const std::string& b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(Up(a[i])), y = static_cast<unsigned char>(Up(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool SameText(const std::string& a, const std::string& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+
+std::string UpperCase(const std::string& s) {
+  std::string r(s);
+  for (char& c : r) c = Up(c);
+  return r;
+}
+
+std::string LowerCase(const std::string& s) {
+  std::string r(s);
+  for (char& c : r) c = Low(c);
+  return r;
+}
+
+std::string TrimLeft(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return s.substr(i);
+}
+
+std::string TrimRight(const std::string& s) {
+  size_t n = s.size();
+  while (n > 0 && IsBlank(s[n - 1])) --n;
+  return s.substr(0, n);
+}
+
+std::string Trim(const std::string& s) { return TrimRight(TrimLeft(s)); }
+
+bool TryStrToInt(const std::string& s, int32_t& value) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  int base = 10;
+  if (i < s.size() && s[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    const int d = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
+                  : base == 16 && std::isxdigit(static_cast<unsigned char>(s[i]))
+                      ? (Up(s[i]) - 'A' + 10)
+                      : -1;
+    if (d < 0) return false;
+    v = v * base + d;
+    // Hex texts may spell a negative number as its 32-bit pattern ("$FFFFFFFF").
+    if (v > (base == 16 ? 0xFFFFFFFFLL : 0x80000000LL)) return false;
+  }
+  if (base == 16 && v > 0x7FFFFFFFLL) v -= 0x100000000LL;
+  if (neg) v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+int32_t StrToInt(const std::string& s) {
+  int32_t v = 0;
+  if (!TryStrToInt(s, v)) throw EConvertError("'" + s + "' is not a valid integer value");
+  return v;
+}
+
+std::string IntToStr(int64_t value) { return std::to_string(value); }
+
+namespace {
+// Position of the extension's "." in the file name, or npos.
+size_t ExtDot(const std::string& f) {
+  const size_t p = f.find_last_of(std::string(".") + PathDelim);
+  return p != std::string::npos && f[p] == '.' ? p : std::string::npos;
+}
+}  // namespace
+
+std::string ExtractFilePath(const std::string& fileName) {
+  const size_t p = fileName.rfind(PathDelim);
+  return p == std::string::npos ? std::string() : fileName.substr(0, p + 1);
+}
+
+std::string ExtractFileName(const std::string& fileName) {
+  const size_t p = fileName.rfind(PathDelim);
+  return p == std::string::npos ? fileName : fileName.substr(p + 1);
+}
+
+std::string ExtractFileExt(const std::string& fileName) {
+  const size_t p = ExtDot(fileName);
+  return p == std::string::npos ? std::string() : fileName.substr(p);
+}
+
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext) {
+  return fileName.substr(0, ExtDot(fileName)) + ext;
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& path) {
+  return !path.empty() && path.back() == PathDelim ? path : path + PathDelim;
+}
+
+bool FileExists(const std::string& fileName) {
+  struct stat st {};
+  return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string SysErrorMessage(int error) { return std::strerror(error); }

@@ -1,6 +1,7 @@
 #pragma once
 // The platform's base exception class and the few run-time helpers that
 // the rest of the system takes for granted.
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -36,6 +37,37 @@ class EListError : public Exception {
  public:
   using Exception::Exception;
 };
+
+// ASCII-only case rules (A-Z / a-z); other bytes compare as they are.
+// CompareText compares the upper-cased texts: <0, 0 or >0.
+int CompareText(const std::string& a, const std::string& b);
+bool SameText(const std::string& a, const std::string& b);
+std::string UpperCase(const std::string& s);
+std::string LowerCase(const std::string& s);
+
+// Blanks and control characters (codes up to 32) removed from both ends / one end.
+std::string Trim(const std::string& s);
+std::string TrimLeft(const std::string& s);
+std::string TrimRight(const std::string& s);
+
+// Decimal with optional leading blanks and sign, or hex after "$" or "0x";
+// StrToInt raises EConvertError "'<text>' is not a valid integer value".
+bool TryStrToInt(const std::string& s, int32_t& value);
+int32_t StrToInt(const std::string& s);
+std::string IntToStr(int64_t value);
+
+// File names. The path delimiter is "/"; an extension runs from the last "."
+// of the file name (after the last "/") and includes it.
+constexpr char PathDelim = '/';
+std::string ExtractFilePath(const std::string& fileName);  // folder with its "/"
+std::string ExtractFileName(const std::string& fileName);
+std::string ExtractFileExt(const std::string& fileName);   // ".txt", or empty
+// Replaces the extension, or appends ext when the file name has none; ext includes its ".".
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
+std::string IncludeTrailingPathDelimiter(const std::string& path);
+bool FileExists(const std::string& fileName);  // a file, not a folder
+// The C library's text for errno (strerror).
+std::string SysErrorMessage(int error);
 
 // A C++ type's unqualified name as the source spells it ("TebRegistrar").
 std::string TypeNameOf(const std::type_info& ti);

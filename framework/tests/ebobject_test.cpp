@@ -84,3 +84,87 @@ TEST(ObjectBase, AggregatedObjectCountsOnItsController) {
 }
 
 }  // namespace
+
+namespace {
+
+struct IGreeter : IInterface {
+  static constexpr TGUID IID = MakeGUID("{A1B2C3D4-0000-4000-8000-000000000004}");
+  using Parent = IInterface;
+  virtual std::string Greet() = 0;
+};
+
+int g_components = 0;
+
+class TGreeterComponent : public Implements<TInterfacedComponent, IGreeter> {
+ public:
+  using Implements::Implements;
+  TGreeterComponent(TComponent* owner) : Implements(owner) { ++g_components; }
+  ~TGreeterComponent() override { --g_components; }
+  std::string Greet() override { return "hi"; }
+};
+
+TEST(ObjectBase, InterfacedComponentStartsAtOneAndLivesUntilFreed) {
+  g_components = 0;
+  auto* owner = new TComponent(nullptr);
+  auto* c = new TGreeterComponent(owner);
+  EXPECT_EQ(c->GetRefCount(), 1);
+  {
+    Ref<IGreeter> g = Supports<IGreeter>(static_cast<IebObjectIdentity*>(c));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->Greet(), "hi");
+    EXPECT_EQ(c->GetRefCount(), 2);
+    EXPECT_EQ(Supports<IebObjectIdentity>(g)->GetClassName(), "TGreeterComponent");
+  }
+  EXPECT_EQ(c->GetRefCount(), 1);  // the last outside reference does not free it
+  EXPECT_EQ(g_components, 1);
+  delete owner;  // the owner does
+  EXPECT_EQ(g_components, 0);
+}
+
+// An outer object that answers IProbe through an aggregated inner object
+// made with CreateAggregated; the inner object must neither outlive the outer
+// one nor be freed twice.
+class TContainer : public Implements<TebInterfacedObject, IUnrelated> {
+ public:
+  TContainer() : inner_(CreateAggregated<TProbe>(static_cast<IebObjectIdentity*>(this))) {}
+  ~TContainer() override { delete inner_; }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (Implements::GetInterface(iid, obj)) return true;
+    return iid == IProbe::IID && (*obj = static_cast<IProbe*>(inner_), true);
+  }
+
+ private:
+  TProbe* inner_;
+};
+
+TEST(ObjectBase, ReferencesThroughAnAggregateKeepTheWholeObject) {
+  g_alive = 0;
+  Ref<IProbe> probe;
+  {
+    Ref<IUnrelated> outer(new TContainer);
+    probe = Supports<IProbe>(outer);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(g_alive, 1);
+  }
+  // Only the inner interface is held now: the outer object must still live.
+  EXPECT_EQ(probe->Value(), 21);
+  EXPECT_EQ(g_alive, 1);
+  probe = nullptr;
+  EXPECT_EQ(g_alive, 0);
+}
+
+TEST(ObjectBase, InterfacedObjectIsPersistent) {
+  Ref<IProbe> p(new TProbe);
+  auto* obj = static_cast<TebInterfacedObject*>(Supports<IebObjectIdentity>(p)->GetObject());
+  TStringList list;
+  try {
+    obj->Assign(&list);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "Cannot assign a TStringList to a TProbe");
+  }
+}
+
+}  // namespace

@@ -69,3 +69,20 @@ TEST(StringBuffer, ResetEmptiesAndKeepsZeroCapacity) {
   EXPECT_EQ(b.Capacity(), 16);
   EXPECT_EQ(b.CopyText(), "x");
 }
+
+TEST(StringBuffer, CopiesAreIndependentAndMovesLeaveAnEmptyBuffer) {
+  TStringBuffer a(4, 4);
+  a.Append("abcdef");
+  TStringBuffer b(a);
+  b.Append("!");
+  EXPECT_EQ(a.CopyText(), "abcdef");
+  EXPECT_EQ(b.CopyText(), "abcdef!");
+  EXPECT_EQ(b.GrowthCount(), a.GrowthCount());
+  TStringBuffer c(std::move(b));
+  EXPECT_EQ(c.CopyText(), "abcdef!");
+  EXPECT_EQ(b.Length(), 0);
+  b.Append("reused");  // a moved-from buffer grows again
+  EXPECT_EQ(b.CopyText(), "reused");
+  a = c;
+  EXPECT_EQ(a.CopyText(), "abcdef!");
+}

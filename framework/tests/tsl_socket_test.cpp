@@ -369,7 +369,7 @@ TEST(TslClientSession, CountedIntegersAndStreamsRoundTrip) {
     out.SetPosition(5);
     c->WriteFromStream(out, false, true, 0);  // the count, then "hello"
     TStringStream in("pre-");
-    in.Seek(0, TSeekOrigin::soEnd);
+    in.Seek(0, soEnd);
     c->ReadToStream(in, -1, false);
     EXPECT_EQ(in.DataString(), "pre-hello");
 

@@ -1,0 +1,16 @@
+#pragma once
+// The running process: its executable and its threads.
+#include <cstdint>
+#include <string>
+
+// The kernel's id of the calling thread (never 0).
+uint32_t GetCurrentThreadId();
+// The id of the thread that started the process.
+uint32_t MainThreadId();
+
+// Full path of the running executable ("/opt/zudaz/bin/zudaz_ide").
+const std::string& ExecutableFileName();
+// Its file name without folder ("zudaz_ide").
+std::string ExecutableName();
+// Its folder with a trailing "/".
+std::string ExecutableDir();

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "platform/sysutils.h"
+
+TEST(SysUtils, CaseRulesAreAsciiOnly) {
+  EXPECT_EQ(CompareText("abc", "ABC"), 0);
+  EXPECT_LT(CompareText("ab", "abc"), 0);
+  EXPECT_GT(CompareText("a_", "aZ"), 0);  // compared upper-cased
+  EXPECT_TRUE(SameText("TThreadManager", "TThreadmanager"));
+  EXPECT_FALSE(SameText("\xE9", "\xC9"));
+  EXPECT_EQ(UpperCase("aZ\xE9-1"), "AZ\xE9-1");
+  EXPECT_EQ(LowerCase("aZ\xC9-1"), "az\xC9-1");
+  EXPECT_EQ(Trim(" \t x y \r\n"), "x y");
+}
+
+TEST(SysUtils, IntegerConversion) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t value;
+  };
+  for (const Case& c : {Case{"0", true, 0}, Case{"  -42", true, -42}, Case{"+7", true, 7}, Case{"$1F", true, 31},
+                        Case{"0x10", true, 16}, Case{"$FFFFFFFF", true, -1}, Case{"2147483647", true, INT32_MAX},
+                        Case{"-2147483648", true, INT32_MIN}, Case{"2147483648", false, 0}, Case{"", false, 0},
+                        Case{"12 ", false, 0}, Case{"1.5", false, 0}, Case{"-", false, 0}, Case{"$", false, 0}}) {
+    int32_t v = 0;
+    EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+  try {
+    StrToInt("x1");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'x1' is not a valid integer value");
+  }
+}
+
+TEST(SysUtils, FileNameParts) {
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* file;
+    const char* ext;
+    const char* changed;  // ChangeFileExt(name, ".new")
+  };
+  for (const Case& c : {Case{"/a/b.c/file.tar.gz", "/a/b.c/", "file.tar.gz", ".gz", "/a/b.c/file.tar.new"},
+                        Case{"/a/b.c/file", "/a/b.c/", "file", "", "/a/b.c/file.new"},
+                        Case{"plain", "", "plain", "", "plain.new"}, Case{"dir/", "dir/", "", "", "dir/.new"},
+                        Case{".hidden", "", ".hidden", ".hidden", ".new"}}) {
+    EXPECT_EQ(ExtractFilePath(c.name), c.path) << c.name;
+    EXPECT_EQ(ExtractFileName(c.name), c.file) << c.name;
+    EXPECT_EQ(ExtractFileExt(c.name), c.ext) << c.name;
+    EXPECT_EQ(ChangeFileExt(c.name, ".new"), c.changed) << c.name;
+  }
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp"), "/tmp/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
+  EXPECT_TRUE(FileExists("/proc/self/exe"));
+  EXPECT_FALSE(FileExists("/tmp"));
+}
