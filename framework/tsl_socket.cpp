@@ -400,9 +400,12 @@ void TtslConnection::ReadToStream(TStream& stream, int32_t count, bool untilClos
     else count = 0;  // 0 reads until the peer closes
   }
   if (count > 0) {
-    int64_t position = stream.Position();
-    stream.SetSize(position + count);
-    stream.SetPosition(position);
+    const int64_t position = stream.Position();
+    // Memory streams are appended to (ReadStreamCount reserves the room).
+    if (!AppendsToMemory(stream)) {
+      stream.SetSize(position + count);
+      stream.SetPosition(position);
+    }
   }
   ReadStreamCount(stream, count);
 }
@@ -417,8 +420,21 @@ void TtslConnection::ReadBuffer(void* buffer, int32_t count) {
   }
 }
 
+// A memory stream written at its end: reserving room lets each piece be
+// copied once and a cut-off read leaves no filled tail.
+bool TtslConnection::AppendsToMemory(TStream& stream) {
+  auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+  return memory && memory->Position() == memory->Size();
+}
+
+void TtslConnection::ReserveForAppend(TStream& stream, int32_t count) {
+  if (count > 0 && AppendsToMemory(stream))
+    static_cast<TMemoryStream&>(stream).SetCapacity(stream.Size() + count);
+}
+
 void TtslConnection::ReadStreamCount(TStream& stream, int32_t count) {
   char piece[TtslTextConnection::kBufferSize];
+  ReserveForAppend(stream, count);
   if (count == 0) {
     for (int32_t n; (n = Receive(piece, sizeof piece)) > 0;) stream.WriteBuffer(piece, n);
     return;
@@ -588,6 +604,7 @@ void TtslTextConnection::ReadBuffer(void* buffer, int32_t count) {
 
 void TtslTextConnection::ReadStreamCount(TStream& stream, int32_t count) {
   CheckOpen();
+  ReserveForAppend(stream, count);
   if (count == 0) {
     while (inPos_ < inEnd_ || Fill()) {
       stream.WriteBuffer(In() + inPos_, inEnd_ - inPos_);

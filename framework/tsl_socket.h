@@ -228,7 +228,8 @@ class TtslConnection : public TtslTransport {
   // 4 bytes, from network byte order when convert is set.
   virtual int32_t ReadInt32(bool convert);
   // count -1 (and not untilClosed): the count is read first with ReadInt32.
-  // A count of 0 or more presizes the stream; then ReadStreamCount.
+  // A count of 0 or more presizes the stream (a memory stream written at its
+  // end gets room reserved instead); then ReadStreamCount.
   virtual void ReadToStream(TStream& stream, int32_t count, bool untilClosed);
   virtual void ReadBuffer(void* buffer, int32_t count);
   // count > 0: exactly count bytes; count 0: everything until the peer closes.
@@ -246,6 +247,8 @@ class TtslConnection : public TtslTransport {
   bool FlushAfterWrite = false;
 
  protected:
+  static bool AppendsToMemory(TStream& stream);
+  static void ReserveForAppend(TStream& stream, int32_t count);
   std::unique_ptr<TtslTransport> transport_;
 };
 

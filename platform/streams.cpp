@@ -53,8 +53,13 @@ int32_t TMemoryStream::Read(void* buffer, int32_t count) {
 int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
   if (count <= 0) return 0;
   const int64_t end = position_ + count;
-  if (end > Size()) data_.resize(static_cast<size_t>(end));
-  std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+  if (position_ == Size()) {
+    // Appending: copy once, without filling the new room first.
+    data_.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
+  } else {
+    if (end > Size()) data_.resize(static_cast<size_t>(end));
+    std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+  }
   position_ = end;
   return count;
 }

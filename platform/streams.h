@@ -1,5 +1,6 @@
 #pragma once
 // Byte streams: the abstract stream and the memory, string and file streams.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -60,6 +61,8 @@ class TMemoryStream : public TStream {
   int64_t Size() override { return static_cast<int64_t>(data_.size()); }
 
   char* Memory() { return data_.data(); }
+  // Room for size bytes without changing Size(), so appends up to it copy once.
+  void SetCapacity(int64_t size) { data_.reserve(static_cast<size_t>(std::max<int64_t>(0, size))); }
   void Clear() { SetSize(0); }
 
  protected:
