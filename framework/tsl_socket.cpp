@@ -359,31 +359,28 @@ void TtslConnection::SetTransport(std::unique_ptr<TtslTransport> transport) {
   if (transport) transport_ = std::move(transport);
 }
 
-void TtslConnection::Close() {
-  // The socket closes even when the last output cannot be sent.
+// Pending output is flushed first; the transport is closed (or
+// disconnected) even when that fails, and the failure is raised afterwards.
+template <class Finish>
+static void FlushThen(TtslConnection& c, Finish finish) {
   std::exception_ptr failure;
-  if (GetConnected()) {
+  if (c.GetConnected()) {
     try {
-      flush();
+      c.flush();
     } catch (...) {
       failure = std::current_exception();
     }
   }
-  transport_->Close();
+  finish();
   if (failure) std::rethrow_exception(failure);
 }
 
+void TtslConnection::Close() {
+  FlushThen(*this, [&] { transport_->Close(); });
+}
+
 void TtslConnection::Disconnect() {
-  std::exception_ptr failure;
-  if (GetConnected()) {
-    try {
-      flush();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }
-  transport_->Disconnect();
-  if (failure) std::rethrow_exception(failure);
+  FlushThen(*this, [&] { transport_->Disconnect(); });
 }
 
 int32_t TtslConnection::ReadInt32(bool convert) {

@@ -1,6 +1,8 @@
 #include "framework/tsl_socket.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 #include <sys/time.h>
 
 #include <chrono>
@@ -181,7 +183,12 @@ TEST(TslSocket, SendToAPeerThatHasGoneRaisesInsteadOfEndingTheProcess) {
   s.Connect("127.0.0.1", server.Port());
   std::string block(65536, 'x');
   try {
-    for (int i = 0; i < 100; ++i) s.Send(block.data(), static_cast<int32_t>(block.size()));
+    // The reset may arrive late on a loaded machine; the kernel buffers can
+    // absorb megabytes before it does, so keep sending for a while.
+    for (int i = 0; i < 3000; ++i) {
+      s.Send(block.data(), static_cast<int32_t>(block.size()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     FAIL();
   } catch (const EtslSocketError& e) {
     EXPECT_EQ(e.ErrorCode(), 10054);
