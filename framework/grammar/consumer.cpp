@@ -56,9 +56,9 @@ bool TLexConsumer::More(size_t& scan) {
   }
 }
 
-void TLexConsumer::Consume(size_t length) {
-  if (length == 0) return;
+void TLexConsumer::ConsumeLong(size_t length) {
   const uint8_t* p = data_ + start_;
+  start_ += length;
   const uint8_t* stop = p + length;
   const uint8_t* lastBreak = nullptr;
   while (const void* hit = std::memchr(p, '\n', stop - p)) {
@@ -67,7 +67,6 @@ void TLexConsumer::Consume(size_t length) {
     p = lastBreak + 1;
   }
   column_ = lastBreak ? stop - lastBreak - 1 : column_ + static_cast<int64_t>(length);
-  start_ += length;
 }
 
 TLexFileConsumer::TLexFileConsumer(const std::string& fileName, bool textMode, size_t bufferSize,

@@ -42,8 +42,31 @@ class TLexConsumer {
   // from start_ on; scan (an index at or after start_) follows the move.
   // False at the end of the input.
   bool More(size_t& scan);
+  // Passes length bytes from start_ on whose line breaks the caller counted:
+  // breaks of them, the last ending at afterBreak (relative to start_).
+  void Passed(size_t length, int32_t breaks, size_t afterBreak) {
+    start_ += length;
+    if (breaks) {
+      line_ += breaks;
+      column_ = static_cast<int64_t>(length - afterBreak);
+    } else {
+      column_ += static_cast<int64_t>(length);
+    }
+  }
   // Passes length bytes from start_ on, counting lines.
-  void Consume(size_t length);
+  void Consume(size_t length) {
+    if (length >= 16) return ConsumeLong(length);
+    const uint8_t* p = data_ + start_;  // most lexemes are short: no call
+    start_ += length;
+    for (size_t i = 0; i < length; ++i) {
+      if (p[i] == '\n') {
+        ++line_;
+        column_ = -1;
+      }
+      ++column_;
+    }
+  }
+  void ConsumeLong(size_t length);
 
   bool textMode_;
   bool streamed_;

@@ -177,22 +177,6 @@ TYaccTable::Fault TYaccTable::Check() {
   return Fault::None;
 }
 
-uint32_t TYaccTable::Action(int32_t state, int32_t symbol) const {
-  const uint8_t* row = Row(state);
-  const uint8_t* e = Actions(row);
-  for (int32_t n = ActionCount(row); n > 0; --n, e += 8)
-    if (SignedWord(e + 4) == symbol) return Word(e);
-  return 0;
-}
-
-int32_t TYaccTable::Goto(int32_t state, int32_t symbol) const {
-  const uint8_t* row = Row(state);
-  const uint8_t* e = Actions(row) + 8 * ActionCount(row);
-  for (int32_t n = GotoCount(row); n > 0; --n, e += 8)
-    if (SignedWord(e + 4) == symbol) return SignedWord(e);
-  return -1;
-}
-
 int32_t TYaccTable::ErrorState(int32_t state) const {
   const uint8_t* row = Row(state);
   if (!(Word(row) & kRowHasError)) return -1;

@@ -29,31 +29,12 @@ void TYaccParser::Error(const TLexeme&) {}
 
 void TYaccParser::InvalidTable() { throw EGrammarError("SSYacc0102e: Parse failed, invalid table"); }
 
-TYaccStackElement* TYaccParser::ElementFromProduction(int32_t index) const {
-  if (index < 0 || index >= reduceLength_)
-    throw EListError("Right-hand-side index " + std::to_string(index) + " outside 0.." +
-                     std::to_string(reduceLength_ - 1));
-  return stack_[reduceBase_ + index].element;
+void TYaccParser::BadIndex(int32_t index) const {
+  throw EListError("Right-hand-side index " + std::to_string(index) + " outside 0.." +
+                   std::to_string(reduceLength_ - 1));
 }
 
-void TYaccParser::Push(int32_t state, TYaccStackElement* element) {
-  if (element) element->_AddRef();
-  stack_.push_back(Entry{state, element});
-}
-
-void TYaccParser::PopTo(size_t size) {
-  while (stack_.size() > size) {
-    TYaccStackElement* e = stack_.back().element;
-    stack_.pop_back();
-    if (e) e->_Release();
-  }
-}
-
-Ref<TLexeme> TYaccParser::NextLexeme() {
-  if (eofShifted_) throw EGrammarError("SSYacc0103e: Attempted read past eof");
-  if (!lexer_) return new TLexeme(kEofToken, "eof", 0, 0);
-  return lexer_->Next();
-}
+void TYaccParser::ReadPastEof() { throw EGrammarError("SSYacc0103e: Attempted read past eof"); }
 
 bool TYaccParser::Parse() {
   Clear();
@@ -62,19 +43,21 @@ bool TYaccParser::Parse() {
   Push(0, nullptr);
   const int32_t states = table_.StateCount();
   const int32_t productions = table_.ProductionCount();
+  const uint8_t* base = table_.Bytes().data();
+  int32_t state = 0;
   for (;;) {
     if (!lookahead_) lookahead_ = NextLexeme();
-    const int32_t state = stack_.back().state;
-    const uint32_t action = table_.Action(state, lookahead_->Token());
+    const int32_t token = lookahead_->Token();
+    const uint32_t action = TYaccTable::ActionIn(base, state, token);
     const int32_t value = static_cast<int32_t>(action & kActionValueMask);
     switch (action & kActionKindMask) {
       case kActionShift: {
         if (value >= states) InvalidTable();
         TYaccStackElement* e = NewStackElement();
-        e->SetLexeme(lookahead_);
+        if (token == kEofToken) eofShifted_ = true;
+        e->SetLexeme(std::move(lookahead_));
         Push(value, e);
-        if (lookahead_->Token() == kEofToken) eofShifted_ = true;
-        lookahead_ = nullptr;
+        state = value;
         recovered_ = false;
         break;
       }
@@ -97,10 +80,10 @@ bool TYaccParser::Parse() {
           if (!passedOn)
             for (size_t i = reduceBase_; i < stack_.size(); ++i) result->AddChild(stack_[i].element);
         }
-        PopTo(stack_.size() - length);
-        const int32_t next = table_.Goto(stack_.back().state, table_.Lhs(value));
-        if (next < 0 || next >= states) InvalidTable();
-        Push(next, result.get());
+        PopTo(reduceBase_);
+        state = TYaccTable::GotoIn(base, stack_.back().state, table_.Lhs(value));
+        if (state < 0 || state >= states) InvalidTable();
+        stack_.push_back(Entry{state, result.detach()});  // the reference moves to the stack
         break;
       }
       case kActionAccept:
@@ -111,6 +94,7 @@ bool TYaccParser::Parse() {
         Error(*offending);
         if (errorListener_) errorListener_(*offending);
         Recover(*offending);
+        state = stack_.back().state;
         break;
       }
       default:  // conflict words and combinations of kinds: no resolution data in this engine
