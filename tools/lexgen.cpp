@@ -108,6 +108,7 @@ class RegexParser {
   NodePtr Postfix() {
     NodePtr n = Atom();
     for (;;) {
+      SkipBlanks();
       if (i_ >= s_.size()) break;
       char c = s_[i_];
       int lo, hi;

@@ -55,8 +55,9 @@ Ref<TLexeme> TLexer::Next() {
     // accepts, and that is the longest match.
     for (;;) {
       if (p == end) {
-        if (!in->More(p)) break;
-        start = in->start_, end = in->end_, data = in->data_;  // the window moved
+        const bool more = in->More(p);
+        start = in->start_, end = in->end_, data = in->data_;  // the window may have moved
+        if (!more) break;
       }
       const uint8_t c = data[p];
       int32_t next = TLexTable::Next(list, state, c);
