@@ -97,6 +97,8 @@ std::vector<uint8_t> Generate(xmlNode* report) {
   for (xmlNode* t : Children(Child(grammar, "terminals"), "terminal")) {
     std::string name = Attr(t, "name");
     int number = Int(Attr(t, "token-number"), "token number");
+    if (!name.empty() && name[0] == '\'')
+      throw Failure{"character literal token " + name + ": declare a named %token with its id instead"};
     if (name == "$end") {
       terminal[name] = fmt::kEofToken;
     } else if (name == "error") {

@@ -12,12 +12,12 @@ bool Dropped(uint8_t c) { return c == 13 || c == 26; }
 }  // namespace
 
 TLexConsumer::TLexConsumer(bool textMode, size_t bufferSize, size_t growthStep)
-    : textMode_(textMode), streamed_(true), growthStep_(std::max<size_t>(growthStep, 1)) {
+    : textMode_(textMode), growthStep_(std::max<size_t>(growthStep, 1)) {
   buffer_.resize(std::max<size_t>(bufferSize, 1));
   data_ = buffer_.data();
 }
 
-TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(textMode), streamed_(false) {
+TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(textMode) {
   exhausted_ = true;
   if (textMode) {
     buffer_.reserve(text.size());

@@ -69,7 +69,6 @@ class TLexConsumer {
   void ConsumeLong(size_t length);
 
   bool textMode_;
-  bool streamed_;
   bool exhausted_ = false;
   size_t growthStep_ = 0;
   std::vector<uint8_t> buffer_;
