@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "framework/grammar/format.h"
+#include "tools/tablefile.h"
 
 namespace fmt = grammar_format;
 
@@ -693,12 +694,9 @@ int main(int argc, char** argv) {
       std::vector<uint8_t> b = Block(list, BuildDfa(list, macros));
       out.insert(out.end(), b.begin(), b.end());
     }
-    std::ofstream o(argv[2], std::ios::binary);
-    o.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!o) throw Failure{std::string("cannot write ") + argv[2]};
+    if (!WriteTableFile(argv[2], out)) throw Failure{std::string("cannot write ") + argv[2]};
   } catch (const Failure& f) {
     std::cerr << argv[1] << ": " << f.message << "\n";
-    std::remove(argv[2]);
     return 1;
   }
   return 0;

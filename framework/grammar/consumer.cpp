@@ -56,7 +56,7 @@ bool TLexConsumer::More(size_t& scan) {
   }
 }
 
-void TLexConsumer::ConsumeLong(size_t length) {
+void TLexConsumer::Consume(size_t length) {
   const uint8_t* p = data_ + start_;
   start_ += length;
   const uint8_t* stop = p + length;

@@ -53,20 +53,8 @@ class TLexConsumer {
       column_ += static_cast<int64_t>(length);
     }
   }
-  // Passes length bytes from start_ on, counting lines.
-  void Consume(size_t length) {
-    if (length >= 16) return ConsumeLong(length);
-    const uint8_t* p = data_ + start_;  // most lexemes are short: no call
-    start_ += length;
-    for (size_t i = 0; i < length; ++i) {
-      if (p[i] == '\n') {
-        ++line_;
-        column_ = -1;
-      }
-      ++column_;
-    }
-  }
-  void ConsumeLong(size_t length);
+  // Passes length bytes from start_ on, counting their line breaks.
+  void Consume(size_t length);
 
   bool textMode_;
   bool exhausted_ = false;

@@ -108,14 +108,6 @@ bool TYaccParser::Accepts(int32_t state, int32_t token) const {
   return (action & kActionKindMask) != 0;
 }
 
-bool TYaccParser::AcceptsAnything(int32_t state) const {
-  const uint8_t* row = table_.Row(state);
-  const uint8_t* e = TYaccTable::Actions(row);
-  for (int32_t n = TYaccTable::ActionCount(row); n > 0; --n, e += 8)
-    if ((Word(e) & kActionKindMask) && SignedWord(e + 4) != kErrorToken) return true;
-  return false;
-}
-
 // Skips input until a token that the error state of some state on the stack
 // accepts, pops to the topmost such state and shifts the error token there;
 // the error token's element carries the offending text and position.
@@ -135,7 +127,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
   bool anyToken = false;
   for (const Entry& entry : stack_) {
     int32_t e = errorState(entry.state);
-    if (e >= 0 && AcceptsAnything(e)) anyToken = true;
+    if (e >= 0 && !TokensOf(e).empty()) anyToken = true;
   }
   if (!anyToken) throw EGrammarError("SSYacc0105e: SyncErr failed, no valid token");
   for (;;) {
@@ -154,9 +146,9 @@ void TYaccParser::Recover(const TLexeme& offending) {
   }
 }
 
-std::vector<int32_t> TYaccParser::ExpectedTokens() const {
+std::vector<int32_t> TYaccParser::TokensOf(int32_t state) const {
   std::vector<int32_t> tokens;
-  const uint8_t* row = table_.Row(State());
+  const uint8_t* row = table_.Row(state);
   const uint8_t* e = TYaccTable::Actions(row);
   for (int32_t n = TYaccTable::ActionCount(row); n > 0; --n, e += 8)
     if ((Word(e) & kActionKindMask) && SignedWord(e + 4) != kErrorToken) tokens.push_back(SignedWord(e + 4));

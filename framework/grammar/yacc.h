@@ -94,7 +94,7 @@ class TYaccParser {
 
   // The state on top of the stack, and the terminals it has an action for.
   int32_t State() const { return stack_.empty() ? 0 : stack_.back().state; }
-  std::vector<int32_t> ExpectedTokens() const;
+  std::vector<int32_t> ExpectedTokens() const { return TokensOf(State()); }
 
   // Called after Error with every syntax error.
   void SetErrorListener(std::function<void(const TLexeme&)> listener) { errorListener_ = std::move(listener); }
@@ -114,8 +114,6 @@ class TYaccParser {
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(reduceLength_)) BadIndex(index);
     return stack_[reduceBase_ + index].element;
   }
-  // The lookahead lexeme, when one has been read.
-  TLexeme* Lookahead() const { return lookahead_.get(); }
 
  private:
   struct Entry {
@@ -140,7 +138,7 @@ class TYaccParser {
   }
   [[noreturn]] static void ReadPastEof();
   bool Accepts(int32_t state, int32_t token) const;
-  bool AcceptsAnything(int32_t state) const;
+  std::vector<int32_t> TokensOf(int32_t state) const;
   void Recover(const TLexeme& offending);
   [[noreturn]] static void InvalidTable();
   [[noreturn]] void BadIndex(int32_t index) const;

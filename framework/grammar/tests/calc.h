@@ -50,6 +50,7 @@ class TCalcParser : public TYaccParser {
     std::string text;
     int32_t line, offset;
     size_t reductionsBefore;
+    std::vector<int32_t> expected;
   };
   bool record = true;
   std::vector<int32_t> reductions;
@@ -98,6 +99,6 @@ class TCalcParser : public TYaccParser {
   }
 
   void Error(const TLexeme& lexeme) override {
-    errors.push_back({lexeme.Text(), lexeme.Line(), lexeme.Offset(), reductions.size()});
+    errors.push_back({lexeme.Text(), lexeme.Line(), lexeme.Offset(), reductions.size(), ExpectedTokens()});
   }
 };

@@ -129,5 +129,7 @@ TEST(LalrGen, RefusesGrammarsOutsideTheConventions) {
   std::string notReport = hand::TempPath("not-a-report.xml");
   files.paths.push_back(notReport);
   std::ofstream(notReport) << "<html/>";
-  EXPECT_NE(std::system((std::string(ZUDAZ_LALRGEN) + " " + notReport + " /dev/null 2>/dev/null").c_str()), 0);
+  std::string output = hand::TempPath("never-written.llr");
+  EXPECT_NE(std::system((std::string(ZUDAZ_LALRGEN) + " " + notReport + " " + output + " 2>/dev/null").c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(output));
 }

@@ -1,6 +1,7 @@
 // TGenericParser over the test grammar's generated tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "framework/grammar/tests/calc.h"
@@ -83,6 +84,11 @@ TEST(GenericParser, SyntaxErrorsAreReportedAndRecovered) {
     ASSERT_EQ(errors.size(), c.count) << c.text;
     EXPECT_EQ(errors[0].text + "@" + std::to_string(errors[0].line) + "," + std::to_string(errors[0].offset), c.error)
         << c.text;
+    if (c.text == std::string("1 + ; 2;")) {
+      std::vector<int32_t> expected = errors[0].expected;  // what may follow "1 +"
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(expected, (std::vector<int32_t>{calc::LPAR, calc::NUM, calc::MINUS}));
+    }
     if (raised.empty()) {
       EXPECT_EQ(CalcOf(*p).result, c.value) << c.text;
     }
