@@ -2,7 +2,7 @@
 
 using namespace grammar_format;
 
-TLexer::TLexer(const TLexTable& table) : table_(table) {}
+TLexer::TLexer(const TLexTable& table) : table_(table), list_(&table.ListAt(0)) {}
 
 TLexer::~TLexer() = default;
 
@@ -13,6 +13,7 @@ void TLexer::SetConsumer(TLexConsumer* consumer) {
 
 void TLexer::Reset() {
   lists_.assign(1, 0);
+  list_ = &table_.ListAt(0);
   bofPending_ = true;
   state_ = 0;
 }
@@ -31,7 +32,7 @@ Ref<TLexeme> TLexer::Next() {
   TLexConsumer* in = consumer_;
   if (!in) return EndOfInput();
   for (;;) {
-    const TLexTable::List& list = table_.ListAt(lists_.back());
+    const TLexTable::List& list = *list_;
     auto accepts = [&list](int32_t s) {
       return (Word(list.records + static_cast<size_t>(s) * kRecordSize + 8) & kStateAccepting) != 0;
     };
@@ -92,20 +93,23 @@ Ref<TLexeme> TLexer::Next() {
     int32_t token = SignedWord(rec);
     int32_t target = SignedWord(rec + 4);
     uint32_t flags = Word(rec + 8);
-    int32_t line = in->Line(), offset = in->Offset();
     Ref<TLexeme> lexeme;
     if (!(flags & kStateDiscard))
-      lexeme = new TLexeme(token, reinterpret_cast<const char*>(data + start), acceptedLength, line, offset);
+      lexeme = new TLexeme(token, reinterpret_cast<const char*>(data + start), acceptedLength, in->Line(),
+                           in->Offset());
     if (acceptedLength == p - start)
       in->Passed(acceptedLength, breaks, afterBreak);
     else  // the scan went past the lexeme: count its own lines
       in->Consume(acceptedLength);
-    if ((flags & (kStatePush | kStatePop)) == (kStatePush | kStatePop)) {
-      lists_.back() = target;
-    } else if (flags & kStatePush) {
-      lists_.push_back(target);
-    } else if ((flags & kStatePop) && lists_.size() > 1) {
-      lists_.pop_back();
+    if (flags & (kStatePush | kStatePop)) {
+      if ((flags & (kStatePush | kStatePop)) == (kStatePush | kStatePop)) {
+        lists_.back() = target;
+      } else if (flags & kStatePush) {
+        lists_.push_back(target);
+      } else if (lists_.size() > 1) {
+        lists_.pop_back();
+      }
+      list_ = &table_.ListAt(lists_.back());
     }
     if (lexeme) {
       if (listener_) listener_(*lexeme);

@@ -101,6 +101,7 @@ class TLexer {
   const TLexTable& table_;
   TLexConsumer* consumer_ = nullptr;
   std::vector<int32_t> lists_{0};
+  const TLexTable::List* list_;  // the current one
   bool bofPending_ = true;
   int32_t state_ = 0;
   Ref<TLexeme> eof_;

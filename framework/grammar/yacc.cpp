@@ -44,6 +44,7 @@ bool TYaccParser::Parse() {
   const int32_t states = table_.StateCount();
   const int32_t productions = table_.ProductionCount();
   const uint8_t* base = table_.Bytes().data();
+  const uint8_t* rules = base + Word(base + 16);  // production records: length, left side
   int32_t state = 0;
   for (;;) {
     if (!lookahead_) lookahead_ = NextLexeme();
@@ -63,7 +64,7 @@ bool TYaccParser::Parse() {
       }
       case kActionReduce: {
         if (value >= productions) InvalidTable();
-        const int32_t length = table_.RhsLength(value);
+        const int32_t length = SignedWord(rules + 8 * value);
         if (static_cast<size_t>(length) >= stack_.size()) InvalidTable();
         reduceBase_ = stack_.size() - length;
         reduceLength_ = length;
@@ -81,7 +82,7 @@ bool TYaccParser::Parse() {
             for (size_t i = reduceBase_; i < stack_.size(); ++i) result->AddChild(stack_[i].element);
         }
         PopTo(reduceBase_);
-        state = TYaccTable::GotoIn(base, stack_.back().state, table_.Lhs(value));
+        state = TYaccTable::GotoIn(base, stack_.back().state, SignedWord(rules + 8 * value + 4));
         if (state < 0 || state >= states) InvalidTable();
         stack_.push_back(Entry{state, result.detach()});  // the reference moves to the stack
         break;
