@@ -55,9 +55,14 @@ const std::string& Input() {
       if (pick(6) == 0) s += " < 5";
       s += ";";
       switch (pick(10)) {
-        case 0: s += " /* a comment * here */\n"; break;
-        case 1: s += " -- line comment\n"; break;
-        default: s += pick(2) ? "\n" : " ";
+        case 0:
+          s += " /* a comment * here */\n";
+          break;
+        case 1:
+          s += " -- line comment\n";
+          break;
+        default:
+          s += pick(2) ? "\n" : " ";
       }
     }
     return s;
@@ -92,17 +97,38 @@ extern "C" int calclex(void) {
     return calc::NUM;
   }
   switch (*p) {
-    case 0: cursor = p; return 0;
-    case '+': token = calc::PLUS; break;
-    case '-': token = calc::MINUS; break;
-    case '*': token = calc::TIMES; break;
-    case '/': token = calc::DIVIDE; break;
-    case '^': token = calc::POW; break;
-    case '<': token = calc::LT; break;
-    case '(': token = calc::LPAR; break;
-    case ')': token = calc::RPAR; break;
-    case ';': token = calc::SEMI; break;
-    default: std::abort();
+    case 0:
+      cursor = p;
+      return 0;
+    case '+':
+      token = calc::PLUS;
+      break;
+    case '-':
+      token = calc::MINUS;
+      break;
+    case '*':
+      token = calc::TIMES;
+      break;
+    case '/':
+      token = calc::DIVIDE;
+      break;
+    case '^':
+      token = calc::POW;
+      break;
+    case '<':
+      token = calc::LT;
+      break;
+    case '(':
+      token = calc::LPAR;
+      break;
+    case ')':
+      token = calc::RPAR;
+      break;
+    case ';':
+      token = calc::SEMI;
+      break;
+    default:
+      std::abort();
   }
   cursor = p + 1;
   return token;

@@ -156,14 +156,22 @@ class RegexParser {
     if (i_ >= s_.size()) throw Failure{"regular expression ends with a backslash"};
     char c = s_[i_++];
     switch (c) {
-      case 'n': return 10;
-      case 't': return 9;
-      case 'r': return 13;
-      case 'f': return 12;
-      case 'v': return 11;
-      case 'a': return 7;
-      case 'b': return 8;
-      case '0': return 0;
+      case 'n':
+        return 10;
+      case 't':
+        return 9;
+      case 'r':
+        return 13;
+      case 'f':
+        return 12;
+      case 'v':
+        return 11;
+      case 'a':
+        return 7;
+      case 'b':
+        return 8;
+      case '0':
+        return 0;
       case 'x': {
         int v = 0;
         for (int k = 0; k < 2; ++k) {
@@ -174,7 +182,8 @@ class RegexParser {
         }
         return static_cast<uint8_t>(v);
       }
-      default: return static_cast<uint8_t>(c);
+      default:
+        return static_cast<uint8_t>(c);
     }
   }
 
@@ -465,7 +474,8 @@ Dfa BuildDfa(const ExpressionList& list, const std::map<std::string, std::string
   std::vector<int> block(n);
   {
     std::map<std::string, int> initial;
-    for (int d = 0; d < n; ++d) block[d] = initial.emplace(acceptKey(d), static_cast<int>(initial.size())).first->second;
+    for (int d = 0; d < n; ++d)
+      block[d] = initial.emplace(acceptKey(d), static_cast<int>(initial.size())).first->second;
   }
   for (size_t count = 0;;) {
     std::map<std::vector<int>, int> refined;
@@ -666,7 +676,8 @@ std::vector<ExpressionList> ReadDescription(std::istream& in, std::map<std::stri
     if (l.rules.empty()) throw Failure{"expression list " + l.name + " has no rules"};
     for (auto& r : l.rules) {
       if (r.targetName.empty()) continue;
-      auto it = std::find_if(lists.begin(), lists.end(), [&](const ExpressionList& x) { return x.name == r.targetName; });
+      auto it =
+          std::find_if(lists.begin(), lists.end(), [&](const ExpressionList& x) { return x.name == r.targetName; });
       if (it == lists.end())
         throw Failure{"line " + std::to_string(r.line) + ": unknown expression list " + r.targetName};
       r.target = static_cast<int32_t>(it - lists.begin());

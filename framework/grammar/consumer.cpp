@@ -69,8 +69,7 @@ void TLexConsumer::Consume(size_t length) {
   column_ = lastBreak ? stop - lastBreak - 1 : column_ + static_cast<int64_t>(length);
 }
 
-TLexFileConsumer::TLexFileConsumer(const std::string& fileName, bool textMode, size_t bufferSize,
-                                   size_t growthStep)
+TLexFileConsumer::TLexFileConsumer(const std::string& fileName, bool textMode, size_t bufferSize, size_t growthStep)
     : TLexConsumer(textMode, bufferSize, growthStep), fileName_(fileName), file_(std::fopen(fileName.c_str(), "rb")) {
   if (!file_) throw EGrammarError("SSLex0101e: Error opening file, " + fileName);
 }

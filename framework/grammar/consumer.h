@@ -71,8 +71,8 @@ class TLexConsumer {
 // Raises "SSLex0101e: Error opening file, <name>" when it cannot be opened.
 class TLexFileConsumer : public TLexConsumer {
  public:
-  explicit TLexFileConsumer(const std::string& fileName, bool textMode = false,
-                            size_t bufferSize = kDefaultBufferSize, size_t growthStep = kDefaultBufferSize);
+  explicit TLexFileConsumer(const std::string& fileName, bool textMode = false, size_t bufferSize = kDefaultBufferSize,
+                            size_t growthStep = kDefaultBufferSize);
   ~TLexFileConsumer() override;
 
  protected:

@@ -95,8 +95,8 @@ Ref<TLexeme> TLexer::Next() {
     uint32_t flags = Word(rec + 8);
     Ref<TLexeme> lexeme;
     if (!(flags & kStateDiscard))
-      lexeme = new TLexeme(token, reinterpret_cast<const char*>(data + start), acceptedLength, in->Line(),
-                           in->Offset());
+      lexeme =
+          new TLexeme(token, reinterpret_cast<const char*>(data + start), acceptedLength, in->Line(), in->Offset());
     if (acceptedLength == p - start)
       in->Passed(acceptedLength, breaks, afterBreak);
     else  // the scan went past the lexeme: count its own lines

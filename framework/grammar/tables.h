@@ -39,9 +39,7 @@ class TLexTable {
 
   // State record fields.
   int32_t Token(int32_t list, int32_t state) const { return grammar_format::SignedWord(Record(list, state)); }
-  int32_t TargetList(int32_t list, int32_t state) const {
-    return grammar_format::SignedWord(Record(list, state) + 4);
-  }
+  int32_t TargetList(int32_t list, int32_t state) const { return grammar_format::SignedWord(Record(list, state) + 4); }
   uint32_t Flags(int32_t list, int32_t state) const { return grammar_format::Word(Record(list, state) + 8); }
 
   struct List {
@@ -87,9 +85,9 @@ class TLexTable {
     return lists_[list].records + static_cast<size_t>(state) * grammar_format::kRecordSize;
   }
 
-  std::vector<uint8_t> owned_;     // file contents; empty for resources
+  std::vector<uint8_t> owned_;  // file contents; empty for resources
   std::span<const uint8_t> bytes_;
-  std::vector<List> lists_;        // where each block starts (at most a few)
+  std::vector<List> lists_;  // where each block starts (at most a few)
 };
 
 class TYaccTable {
@@ -109,9 +107,7 @@ class TYaccTable {
   int32_t ConflictListCount() const { return static_cast<int32_t>(conflictLists_.size()); }
   std::span<const uint8_t> Bytes() const { return bytes_; }
 
-  int32_t RhsLength(int32_t production) const {
-    return grammar_format::SignedWord(ProductionRecord(production));
-  }
+  int32_t RhsLength(int32_t production) const { return grammar_format::SignedWord(ProductionRecord(production)); }
   int32_t Lhs(int32_t production) const { return grammar_format::SignedWord(ProductionRecord(production) + 4); }
 
   // The action word for a terminal in state, 0 (error) when the row has none.

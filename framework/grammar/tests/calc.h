@@ -10,8 +10,16 @@
 
 namespace calc {
 enum Token : int32_t {
-  NUM = 70, PLUS = 102, MINUS = 97, TIMES = 103, DIVIDE = 84, POW = 105, LT = 94,
-  LPAR = 60, RPAR = 61, SEMI = 67,
+  NUM = 70,
+  PLUS = 102,
+  MINUS = 97,
+  TIMES = 103,
+  DIVIDE = 84,
+  POW = 105,
+  LT = 94,
+  LPAR = 60,
+  RPAR = 61,
+  SEMI = 67,
 };
 }
 
@@ -20,19 +28,32 @@ class TCalcLexer : public TLexer {
   using TLexer::TLexer;
   std::string TokenName(int32_t token) const override {
     switch (token) {
-      case calc::NUM: return "NUM";
-      case calc::PLUS: return "+";
-      case calc::MINUS: return "-";
-      case calc::TIMES: return "*";
-      case calc::DIVIDE: return "/";
-      case calc::POW: return "^";
-      case calc::LT: return "<";
-      case calc::LPAR: return "(";
-      case calc::RPAR: return ")";
-      case calc::SEMI: return ";";
-      case -1: return "eof";
-      case -2: return "%error";
-      default: return TLexer::TokenName(token);
+      case calc::NUM:
+        return "NUM";
+      case calc::PLUS:
+        return "+";
+      case calc::MINUS:
+        return "-";
+      case calc::TIMES:
+        return "*";
+      case calc::DIVIDE:
+        return "/";
+      case calc::POW:
+        return "^";
+      case calc::LT:
+        return "<";
+      case calc::LPAR:
+        return "(";
+      case calc::RPAR:
+        return ")";
+      case calc::SEMI:
+        return ";";
+      case -1:
+        return "eof";
+      case -2:
+        return "%error";
+      default:
+        return TLexer::TokenName(token);
     }
   }
 };
@@ -81,19 +102,42 @@ class TCalcParser : public TYaccParser {
     TCalcElement* e = at(0);
     unsigned long& out = e->value;
     switch (production) {
-      case 1: result = out; break;
-      case 2: out = out * 31 + at(1)->value; break;
-      case 5: out = 0; break;
-      case 6: out += at(2)->value; break;
-      case 7: out -= at(2)->value; break;
-      case 8: out *= at(2)->value; break;
-      case 9: out = at(2)->value ? out / at(2)->value : 0; break;
-      case 10: out = Power(out, at(2)->value); break;
-      case 11: out = out < at(2)->value; break;
-      case 12: return (at(1)->value = -at(1)->value, at(1));
-      case 13: return at(1);
-      case 14: out = std::strtoul(e->Lexeme()->Text().c_str(), nullptr, 10); break;
-      default: break;  // 3, 4: the value passes up unchanged
+      case 1:
+        result = out;
+        break;
+      case 2:
+        out = out * 31 + at(1)->value;
+        break;
+      case 5:
+        out = 0;
+        break;
+      case 6:
+        out += at(2)->value;
+        break;
+      case 7:
+        out -= at(2)->value;
+        break;
+      case 8:
+        out *= at(2)->value;
+        break;
+      case 9:
+        out = at(2)->value ? out / at(2)->value : 0;
+        break;
+      case 10:
+        out = Power(out, at(2)->value);
+        break;
+      case 11:
+        out = out < at(2)->value;
+        break;
+      case 12:
+        return (at(1)->value = -at(1)->value, at(1));
+      case 13:
+        return at(1);
+      case 14:
+        out = std::strtoul(e->Lexeme()->Text().c_str(), nullptr, 10);
+        break;
+      default:
+        break;  // 3, 4: the value passes up unchanged
     }
     return e;
   }

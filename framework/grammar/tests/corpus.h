@@ -39,7 +39,9 @@ class Corpus {
         case 0:
           if (at < p.size()) p.erase(p.begin() + at);
           break;
-        case 1: p.insert(p.begin() + at, kTokens[Pick(11)]); break;
+        case 1:
+          p.insert(p.begin() + at, kTokens[Pick(11)]);
+          break;
         default:
           if (at < p.size()) p[at] = kTokens[Pick(11)];
       }
@@ -53,10 +55,17 @@ class Corpus {
     for (const std::string& t : tokens) {
       text += t;
       switch (Pick(12)) {
-        case 0: text += "\n"; break;
-        case 1: text += " /* note * / \n here */ "; break;
-        case 2: text += " -- to the end\n"; break;
-        default: text += " ";
+        case 0:
+          text += "\n";
+          break;
+        case 1:
+          text += " /* note * / \n here */ ";
+          break;
+        case 2:
+          text += " -- to the end\n";
+          break;
+        default:
+          text += " ";
       }
     }
     return text;

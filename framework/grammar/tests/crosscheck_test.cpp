@@ -4,8 +4,8 @@
 // inputs, the same computed value.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 
 #include "framework/grammar/tests/calc.h"
@@ -112,8 +112,7 @@ BisonRun RunBison(TLexer& lexer, const std::string& text) {
 }  // namespace
 
 TEST(CrossCheck, EngineAgreesWithBisonOnRandomCorpus) {
-  Ref<TGenericParser> parser =
-      new TGenericParser("Calc", LexerClassOf<TCalcLexer>(), YaccClassOf<TCalcParser>());
+  Ref<TGenericParser> parser = new TGenericParser("Calc", LexerClassOf<TCalcLexer>(), YaccClassOf<TCalcParser>());
   TCalcLexer lexer(parser->LexTable());
   calc::Corpus corpus(20240611);
   int accepted = 0, rejected = 0;

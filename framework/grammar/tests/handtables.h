@@ -3,13 +3,14 @@
 // grammar over them:
 //   lexer:  ' ' discarded (51), 'a' 10, 'b' 11, 'c' 12
 //   parser: 0 S' -> S eof   1 S -> a S b   2 S -> c   (3 S -> error, when used)
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace hand {

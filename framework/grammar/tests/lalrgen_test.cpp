@@ -53,9 +53,9 @@ TEST(LalrGen, ProductionsAndSymbolsFollowTheConventions) {
   ASSERT_EQ(t.ProductionCount(), 15);
   EXPECT_EQ(t.RhsLength(0), 2);  // $accept: program $end
   EXPECT_EQ(t.Lhs(0), 0);
-  EXPECT_EQ(t.Lhs(1), 16384);  // program, the first non-terminal after $accept
-  EXPECT_EQ(t.Lhs(2), 16385);  // stmts
-  EXPECT_EQ(t.Lhs(4), 16386);  // stmt
+  EXPECT_EQ(t.Lhs(1), 16384);   // program, the first non-terminal after $accept
+  EXPECT_EQ(t.Lhs(2), 16385);   // stmts
+  EXPECT_EQ(t.Lhs(4), 16386);   // stmt
   EXPECT_EQ(t.Lhs(14), 16387);  // expr
   EXPECT_EQ(t.RhsLength(13), 3);
   // State 0: the tokens that start a statement, the error entry, no accept.

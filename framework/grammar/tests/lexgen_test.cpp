@@ -1,9 +1,10 @@
 // The lexer generator: descriptions in, tables whose lexers give the
 // expected tokens out.
+#include "framework/grammar/tests/lexgen.h"
+
 #include <gtest/gtest.h>
 
 #include "framework/grammar/lexer.h"
-#include "framework/grammar/tests/lexgen.h"
 
 namespace {
 
@@ -33,12 +34,13 @@ TEST(LexGen, RegularExpressionsAndMatchingRules) {
     std::string tokens;
   };
   const Case cases[] = {
-      {"keyword before identifier, longest match wins",
-       "118 \"in\"\n73 [A-Za-z][A-Za-z0-9]*\n51 discard \" \"+", "in inx i", "118:in 73:inx 73:i"},
+      {"keyword before identifier, longest match wins", "118 \"in\"\n73 [A-Za-z][A-Za-z0-9]*\n51 discard \" \"+",
+       "in inx i", "118:in 73:inx 73:i"},
       {"an earlier rule wins only at equal length", "73 [a-z]+\n118 \"in\"\n51 discard \" \"", "in", "73:in"},
       {"class with ranges, complement and escapes", "1 [^a-c\\n]+\n2 [a-c]\n3 \\n", "xyzab\nq",
        "1:xyz 2:a 2:b 3:\n 1:q"},
-      {"bounded repetition", "1 x{2,3}\n2 x", "xxxxxx x", "1:xxx 1:xxx | SSLex0105e: Invalid token, Line 1, Offset 6,  "},
+      {"bounded repetition", "1 x{2,3}\n2 x", "xxxxxx x",
+       "1:xxx 1:xxx | SSLex0105e: Invalid token, Line 1, Offset 6,  "},
       {"exact and open repetition", "1 a{2}\n2 b{2,}\n3 [ab]", "aaabbbb", "1:aa 3:a 2:bbbb"},
       {"alternation, grouping and option", "1 (ab|cd)+e?\n2 [a-z]", "abcdeabx", "1:abcde 1:ab 2:x"},
       {"quoted text with escapes and blanks", "1 \"a b\\t\\x41\"\n2 .", "a b\tA!", "1:a b\tA 2:!"},

@@ -41,14 +41,14 @@ TEST(GenericParser, PrecedenceAndAssociativityFollowTheGrammar) {
     unsigned long value;
   };
   const Case cases[] = {
-      {"8 - 2 - 1;", 5},               // left
-      {"16 / 4 / 2;", 2},              // left
-      {"2 ^ 3 ^ 2;", 2},               // right: 2 ^ (9 % 8)
+      {"8 - 2 - 1;", 5},                            // left
+      {"16 / 4 / 2;", 2},                           // left
+      {"2 ^ 3 ^ 2;", 2},                            // right: 2 ^ (9 % 8)
       {"-2 ^ 2;", static_cast<unsigned long>(-4)},  // ^ binds tighter than unary minus
       {"1 + 2 * 3 - 4 / 2;", 5},
       {"(1 + 2) * 3;", 9},
       {"1 + 1 < 3;", 1},
-      {"1;2;", 33},                    // statements: 1 * 31 + 2
+      {"1;2;", 33},  // statements: 1 * 31 + 2
   };
   auto p = Calc();
   for (const Case& c : cases) {
@@ -65,10 +65,10 @@ TEST(GenericParser, SyntaxErrorsAreReportedAndRecovered) {
     unsigned long value;
   };
   const Case cases[] = {
-      {"1 < 2 < 3;", "<@1,6", 1, 0},        // %nonassoc: an explicit error
-      {"1 + ; 2;", ";@1,4", 1, 2},           // stmt -> error ";" then 0 * 31 + 2
-      {"(1;\n2 +\n  ) ; 4;", ";@1,2", 2, 4}, // two statements lost, the last one kept
-      {"1; 2", "eof@0,0", 1, 0},            // error at end of input, then nothing to sync on
+      {"1 < 2 < 3;", "<@1,6", 1, 0},          // %nonassoc: an explicit error
+      {"1 + ; 2;", ";@1,4", 1, 2},            // stmt -> error ";" then 0 * 31 + 2
+      {"(1;\n2 +\n  ) ; 4;", ";@1,2", 2, 4},  // two statements lost, the last one kept
+      {"1; 2", "eof@0,0", 1, 0},              // error at end of input, then nothing to sync on
   };
   auto p = Calc();
   for (const Case& c : cases) {
@@ -158,7 +158,9 @@ TEST(GenericParser, FilePairBesideTheExecutableWinsOverResources) {
   platform::RegisterResource("BIN", name + "_YACC", yaccRes->data(), yaccRes->size());
   hand::Cleanup files;
   files.paths = {dfa, llr};
-  auto make = [&] { return Ref<TGenericParser>(new TGenericParser(name, LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>())); };
+  auto make = [&] {
+    return Ref<TGenericParser>(new TGenericParser(name, LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>()));
+  };
 
   // Neither file: resources, in place.
   auto fromResources = make();

@@ -47,7 +47,8 @@ TEST(LexTableLoad, RefusesDamagedTablesNamingFileOrResource) {
       {"next state out of range", [](auto& b) { SetWord(b, RowAt(b, 0) + 12, 5); }},
       {"ranges out of order", [](auto& b) { SetWord(b, RowAt(b, 0) + 4, 'z'), SetWord(b, RowAt(b, 0) + 8, 'z'); }},
       {"range low above high", [](auto& b) { SetWord(b, RowAt(b, 0) + 4, '!'); }},
-      {"push to a missing list", [](auto& b) { SetWord(b, RecordAt(b, 2) + 8, 0x30), SetWord(b, RecordAt(b, 2) + 4, 1); }},
+      {"push to a missing list",
+       [](auto& b) { SetWord(b, RecordAt(b, 2) + 8, 0x30), SetWord(b, RecordAt(b, 2) + 4, 1); }},
       {"truncated", [](auto& b) { b.pop_back(); }},
   };
   Cleanup files;
@@ -93,8 +94,7 @@ TEST(YaccTableLoad, RefusesDamagedTablesNamingFileOrResource) {
     std::string path = TempPath("damaged.llr");
     files.paths.push_back(path);
     WriteFile(path, b);
-    EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromFile(path); }), "SSYacc0111e: Error reading table, " + path)
-        << c.what;
+    EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromFile(path); }), "SSYacc0111e: Error reading table, " + path) << c.what;
   }
   EXPECT_EQ(Refusal([] { TYaccTable::LoadFromFile("/nonexistent/x.llr"); }),
             "SSYacc0101e: Open file failed, /nonexistent/x.llr");
@@ -182,8 +182,14 @@ TEST(Lexer, ExpressionListsArePushedPoppedAndSwitched) {
   // list 0: 'a' 10, '(' pushes list 1; list 1: 'b' 11, ')' pops, '!' switches
   // to list 2; list 2: 'c' 12, ')' pops. A pop of the last list keeps it.
   std::vector<std::vector<LexState>> lists = {
-      {{0, 0, 0, {{'(', '(', 2}, {')', ')', 3}, {'a', 'a', 1}}}, {10, 0x10, 0, {}}, {20, 0x30, 1, {}}, {21, 0x18, 0, {}}},
-      {{0, 0, 0, {{'!', '!', 3}, {')', ')', 2}, {'b', 'b', 1}}}, {11, 0x10, 0, {}}, {21, 0x18, 0, {}}, {22, 0x38, 2, {}}},
+      {{0, 0, 0, {{'(', '(', 2}, {')', ')', 3}, {'a', 'a', 1}}},
+       {10, 0x10, 0, {}},
+       {20, 0x30, 1, {}},
+       {21, 0x18, 0, {}}},
+      {{0, 0, 0, {{'!', '!', 3}, {')', ')', 2}, {'b', 'b', 1}}},
+       {11, 0x10, 0, {}},
+       {21, 0x18, 0, {}},
+       {22, 0x38, 2, {}}},
       {{0, 0, 0, {{')', ')', 2}, {'c', 'c', 1}}}, {12, 0x10, 0, {}}, {21, 0x18, 0, {}}},
   };
   std::vector<uint8_t> bytes = LexBytes(lists);
@@ -244,8 +250,8 @@ class TRecorder : public TYaccParser {
   Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
     reductions.push_back(production);
     if (production == abortAt) return nullptr;
-    Ref<TYaccStackElement> e = passFirst ? Ref<TYaccStackElement>(ElementFromProduction(0))
-                                         : TYaccParser::Reduce(production, length);
+    Ref<TYaccStackElement> e =
+        passFirst ? Ref<TYaccStackElement>(ElementFromProduction(0)) : TYaccParser::Reduce(production, length);
     root = e;
     return e;
   }
@@ -318,15 +324,31 @@ TEST(Driver, RecoversThroughErrorEntries) {
   };
   const Case cases[] = {
       {"no error entry", AbcRows(), "a b", false, {}, {"b"}, "SSYacc0105e: SyncErr failed, no valid token"},
-      {"error state with no action", withError({}), "b", false, {}, {"b"}, "SSYacc0105e: SyncErr failed, no valid token"},
+      {"error state with no action",
+       withError({}),
+       "b",
+       false,
+       {},
+       {"b"},
+       "SSYacc0105e: SyncErr failed, no valid token"},
       {"skips to end of input", withError({{kReduce | 3, -1}}), "b a b", false, {3}, {"b"}, ""},
       {"syntax error at end of input", withError({{kReduce | 3, -1}}), "a", false, {3}, {"eof"}, ""},
-      {"input ends before a sync token", withError({{kReduce | 3, 12}}), "b b", false, {}, {"b"},
+      {"input ends before a sync token",
+       withError({{kReduce | 3, 12}}),
+       "b b",
+       false,
+       {},
+       {"b"},
        "SSYacc0106e: SyncErr failed, eof"},
       // The sync token is reduced on, then fails again at once: it is dropped
       // each time, so recovery always moves on.
-      {"repeated error drops the token", withError({{kReduce | 3, 11}, {kReduce | 3, -1}}), "b b", false, {3, 3, 3},
-       {"b", "b", "b"}, ""},
+      {"repeated error drops the token",
+       withError({{kReduce | 3, 11}, {kReduce | 3, -1}}),
+       "b b",
+       false,
+       {3, 3, 3},
+       {"b", "b", "b"},
+       ""},
       {"error deeper in the input", withError({{kReduce | 3, -1}}), "a a b", false, {3}, {"b"}, ""},
   };
   for (const Case& c : cases) {
