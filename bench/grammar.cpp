@@ -13,6 +13,7 @@
 #include "framework/grammar/tests/calc.h"
 #include "framework/register.h"
 #include "platform/register.h"
+#include "platform/resources.h"
 
 void RegisterCalcGrammar();
 
@@ -177,6 +178,23 @@ static void BM_BisonHandLexer(benchmark::State& state) {
   state.counters["value"] = static_cast<double>(calc_result % 1000000);
 }
 BENCHMARK(BM_BisonHandLexer)->Unit(benchmark::kMillisecond);
+
+// Loading both tables from the built-in resources: they are checked once and
+// used in place, so the cost does not grow with copying.
+static void BM_LoadTablesFromResources(benchmark::State& state) {
+  auto lexBytes = platform::FindResource("BIN", "Calc_LEX");
+  int64_t copies = 0;
+  for (auto _ : state) {
+    auto lex = TLexTable::LoadFromResource("Calc_LEX");
+    auto yacc = TYaccTable::LoadFromResource("Calc_YACC");
+    copies += lex->Bytes().data() != lexBytes->data();
+    benchmark::DoNotOptimize(yacc->StateCount());
+  }
+  state.counters["copies"] = static_cast<double>(copies);
+  state.counters["table_bytes"] =
+      static_cast<double>(lexBytes->size() + platform::FindResource("BIN", "Calc_YACC")->size());
+}
+BENCHMARK(BM_LoadTablesFromResources)->Unit(benchmark::kMicrosecond);
 
 // Both parsers in turn on the same input, so that load on the machine
 // weighs on both alike; reports both rates and their ratio.
