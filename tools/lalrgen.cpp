@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "framework/grammar/format.h"
+#include "tools/tablefile.h"
 
 namespace fmt = grammar_format;
 
@@ -97,6 +98,8 @@ std::vector<uint8_t> Generate(xmlNode* report) {
   for (xmlNode* t : Children(Child(grammar, "terminals"), "terminal")) {
     std::string name = Attr(t, "name");
     int number = Int(Attr(t, "token-number"), "token number");
+    if (!name.empty() && name[0] == '\'')
+      throw Failure{"character literal token " + name + ": declare a named %token with its id instead"};
     if (name == "$end") {
       terminal[name] = fmt::kEofToken;
     } else if (name == "error") {
@@ -260,12 +263,9 @@ int main(int argc, char** argv) {
     xmlNode* root = xmlDocGetRootElement(doc);
     if (!root || !Is(root, "bison-xml-report")) throw Failure{"not a bison XML report"};
     std::vector<uint8_t> out = Generate(root);
-    std::ofstream o(argv[2], std::ios::binary);
-    o.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!o) throw Failure{std::string("cannot write ") + argv[2]};
+    if (!WriteTableFile(argv[2], out)) throw Failure{std::string("cannot write ") + argv[2]};
   } catch (const Failure& f) {
     std::cerr << argv[1] << ": " << f.message << "\n";
-    std::remove(argv[2]);
     rc = 1;
   }
   xmlFreeDoc(doc);

@@ -16,12 +16,12 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/grammar/format.h"
+#include "tools/tablefile.h"
 
 namespace fmt = grammar_format;
 
@@ -108,6 +108,7 @@ class RegexParser {
   NodePtr Postfix() {
     NodePtr n = Atom();
     for (;;) {
+      SkipBlanks();
       if (i_ >= s_.size()) break;
       char c = s_[i_];
       int lo, hi;
@@ -154,14 +155,22 @@ class RegexParser {
     if (i_ >= s_.size()) throw Failure{"regular expression ends with a backslash"};
     char c = s_[i_++];
     switch (c) {
-      case 'n': return 10;
-      case 't': return 9;
-      case 'r': return 13;
-      case 'f': return 12;
-      case 'v': return 11;
-      case 'a': return 7;
-      case 'b': return 8;
-      case '0': return 0;
+      case 'n':
+        return 10;
+      case 't':
+        return 9;
+      case 'r':
+        return 13;
+      case 'f':
+        return 12;
+      case 'v':
+        return 11;
+      case 'a':
+        return 7;
+      case 'b':
+        return 8;
+      case '0':
+        return 0;
       case 'x': {
         int v = 0;
         for (int k = 0; k < 2; ++k) {
@@ -172,7 +181,8 @@ class RegexParser {
         }
         return static_cast<uint8_t>(v);
       }
-      default: return static_cast<uint8_t>(c);
+      default:
+        return static_cast<uint8_t>(c);
     }
   }
 
@@ -361,6 +371,7 @@ class Nfa {
         }
     }
     std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
     return set;
   }
 };
@@ -463,7 +474,8 @@ Dfa BuildDfa(const ExpressionList& list, const std::map<std::string, std::string
   std::vector<int> block(n);
   {
     std::map<std::string, int> initial;
-    for (int d = 0; d < n; ++d) block[d] = initial.emplace(acceptKey(d), static_cast<int>(initial.size())).first->second;
+    for (int d = 0; d < n; ++d)
+      block[d] = initial.emplace(acceptKey(d), static_cast<int>(initial.size())).first->second;
   }
   for (size_t count = 0;;) {
     std::map<std::vector<int>, int> refined;
@@ -664,7 +676,8 @@ std::vector<ExpressionList> ReadDescription(std::istream& in, std::map<std::stri
     if (l.rules.empty()) throw Failure{"expression list " + l.name + " has no rules"};
     for (auto& r : l.rules) {
       if (r.targetName.empty()) continue;
-      auto it = std::find_if(lists.begin(), lists.end(), [&](const ExpressionList& x) { return x.name == r.targetName; });
+      auto it =
+          std::find_if(lists.begin(), lists.end(), [&](const ExpressionList& x) { return x.name == r.targetName; });
       if (it == lists.end())
         throw Failure{"line " + std::to_string(r.line) + ": unknown expression list " + r.targetName};
       r.target = static_cast<int32_t>(it - lists.begin());
@@ -692,12 +705,9 @@ int main(int argc, char** argv) {
       std::vector<uint8_t> b = Block(list, BuildDfa(list, macros));
       out.insert(out.end(), b.begin(), b.end());
     }
-    std::ofstream o(argv[2], std::ios::binary);
-    o.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!o) throw Failure{std::string("cannot write ") + argv[2]};
+    if (!WriteTableFile(argv[2], out)) throw Failure{std::string("cannot write ") + argv[2]};
   } catch (const Failure& f) {
     std::cerr << argv[1] << ": " << f.message << "\n";
-    std::remove(argv[2]);
     return 1;
   }
   return 0;

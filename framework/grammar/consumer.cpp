@@ -12,12 +12,12 @@ bool Dropped(uint8_t c) { return c == 13 || c == 26; }
 }  // namespace
 
 TLexConsumer::TLexConsumer(bool textMode, size_t bufferSize, size_t growthStep)
-    : textMode_(textMode), streamed_(true), growthStep_(std::max<size_t>(growthStep, 1)) {
+    : textMode_(textMode), growthStep_(std::max<size_t>(growthStep, 1)) {
   buffer_.resize(std::max<size_t>(bufferSize, 1));
   data_ = buffer_.data();
 }
 
-TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(textMode), streamed_(false) {
+TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(textMode) {
   exhausted_ = true;
   if (textMode) {
     buffer_.reserve(text.size());
@@ -57,8 +57,8 @@ bool TLexConsumer::More(size_t& scan) {
 }
 
 void TLexConsumer::Consume(size_t length) {
-  if (length == 0) return;
   const uint8_t* p = data_ + start_;
+  start_ += length;
   const uint8_t* stop = p + length;
   const uint8_t* lastBreak = nullptr;
   while (const void* hit = std::memchr(p, '\n', stop - p)) {
@@ -67,11 +67,9 @@ void TLexConsumer::Consume(size_t length) {
     p = lastBreak + 1;
   }
   column_ = lastBreak ? stop - lastBreak - 1 : column_ + static_cast<int64_t>(length);
-  start_ += length;
 }
 
-TLexFileConsumer::TLexFileConsumer(const std::string& fileName, bool textMode, size_t bufferSize,
-                                   size_t growthStep)
+TLexFileConsumer::TLexFileConsumer(const std::string& fileName, bool textMode, size_t bufferSize, size_t growthStep)
     : TLexConsumer(textMode, bufferSize, growthStep), fileName_(fileName), file_(std::fopen(fileName.c_str(), "rb")) {
   if (!file_) throw EGrammarError("SSLex0101e: Error opening file, " + fileName);
 }

@@ -42,11 +42,21 @@ class TLexConsumer {
   // from start_ on; scan (an index at or after start_) follows the move.
   // False at the end of the input.
   bool More(size_t& scan);
-  // Passes length bytes from start_ on, counting lines.
+  // Passes length bytes from start_ on whose line breaks the caller counted:
+  // breaks of them, the last ending at afterBreak (relative to start_).
+  void Passed(size_t length, int32_t breaks, size_t afterBreak) {
+    start_ += length;
+    if (breaks) {
+      line_ += breaks;
+      column_ = static_cast<int64_t>(length - afterBreak);
+    } else {
+      column_ += static_cast<int64_t>(length);
+    }
+  }
+  // Passes length bytes from start_ on, counting their line breaks.
   void Consume(size_t length);
 
   bool textMode_;
-  bool streamed_;
   bool exhausted_ = false;
   size_t growthStep_ = 0;
   std::vector<uint8_t> buffer_;
@@ -61,8 +71,8 @@ class TLexConsumer {
 // Raises "SSLex0101e: Error opening file, <name>" when it cannot be opened.
 class TLexFileConsumer : public TLexConsumer {
  public:
-  explicit TLexFileConsumer(const std::string& fileName, bool textMode = false,
-                            size_t bufferSize = kDefaultBufferSize, size_t growthStep = kDefaultBufferSize);
+  explicit TLexFileConsumer(const std::string& fileName, bool textMode = false, size_t bufferSize = kDefaultBufferSize,
+                            size_t growthStep = kDefaultBufferSize);
   ~TLexFileConsumer() override;
 
  protected:

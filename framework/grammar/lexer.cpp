@@ -2,7 +2,7 @@
 
 using namespace grammar_format;
 
-TLexer::TLexer(const TLexTable& table) : table_(table) {}
+TLexer::TLexer(const TLexTable& table) : table_(table), list_(&table.ListAt(0)) {}
 
 TLexer::~TLexer() = default;
 
@@ -13,6 +13,7 @@ void TLexer::SetConsumer(TLexConsumer* consumer) {
 
 void TLexer::Reset() {
   lists_.assign(1, 0);
+  list_ = &table_.ListAt(0);
   bofPending_ = true;
   state_ = 0;
 }
@@ -31,62 +32,84 @@ Ref<TLexeme> TLexer::Next() {
   TLexConsumer* in = consumer_;
   if (!in) return EndOfInput();
   for (;;) {
-    const TLexTable::List& list = table_.ListAt(lists_.back());
-    int32_t state = 0;
-    int32_t accepted = -1;
-    size_t acceptedLength = 0;
+    const TLexTable::List& list = *list_;
+    auto accepts = [&list](int32_t s) {
+      return (Word(list.records + static_cast<size_t>(s) * kRecordSize + 8) & kStateAccepting) != 0;
+    };
+    int32_t first = 0;  // the state the bytes start from
     bool bof = false;
     // The pseudo-code -1 comes once before the first byte; a start state
     // without a transition on it simply lets it pass.
     if (bofPending_) {
       bofPending_ = false;
       int32_t next = TLexTable::Next(list, 0, -1);
-      if (next >= 0) {
-        bof = true;
-        state = next;
-        if (table_.Flags(lists_.back(), state) & kStateAccepting) accepted = state;
-      }
+      if (next >= 0) first = next, bof = true;
     }
-    size_t p = in->start_;
-    if (!bof && p == in->end_ && !in->More(p)) {
-      state_ = state;
-      return EndOfInput();
-    }
-    // Longest match; an accepting state counts only after a byte (or the
-    // -1 code) was taken, so no empty lexeme can repeat forever.
+    size_t start = in->start_;
+    size_t end = in->end_;
+    const uint8_t* data = in->data_;
+    size_t p = start;
+    int32_t breaks = 0;     // line breaks passed, and where the text after the last begins
+    size_t afterBreak = 0;  // (both relative to start, which the window may move)
+    int32_t state = first;
+    // Follow the transitions as far as they go; usually the last state
+    // accepts, and that is the longest match.
     for (;;) {
-      if (p == in->end_ && !in->More(p)) break;
-      int32_t next = TLexTable::Next(list, state, in->data_[p]);
+      if (p == end) {
+        const bool more = in->More(p);
+        start = in->start_, end = in->end_, data = in->data_;  // the window may have moved
+        if (!more) break;
+      }
+      const uint8_t c = data[p];
+      int32_t next = TLexTable::Next(list, state, c);
       if (next < 0) break;
       state = next;
       ++p;
-      if (grammar_format::Word(list.records + static_cast<size_t>(state) * kRecordSize + 8) & kStateAccepting) {
-        accepted = state;
-        acceptedLength = p - in->start_;
+      breaks += c == '\n';
+      afterBreak = c == '\n' ? p - start : afterBreak;
+    }
+    // A lexeme may end in an accepting state only after a code was taken,
+    // so no empty lexeme can repeat forever.
+    const bool took = bof || p > start;
+    int32_t accepted = -1;
+    size_t acceptedLength = 0;
+    if (took && accepts(state)) {
+      accepted = state, acceptedLength = p - start;
+    } else if (took) {
+      // Back to the last accepting state passed on the way.
+      int32_t s = first;
+      if (bof && accepts(s)) accepted = s;
+      for (size_t q = start; q < p; ++q) {
+        s = TLexTable::Next(list, s, data[q]);
+        if (accepts(s)) accepted = s, acceptedLength = q + 1 - start;
       }
     }
     state_ = state;
-    size_t start = in->start_;  // More may have moved the window
     if (accepted < 0) {
-      if (p == start && start == in->end_) return EndOfInput();
+      if (p == start && start == end) return EndOfInput();
       InvalidToken(p - start);
     }
     const uint8_t* rec = list.records + static_cast<size_t>(accepted) * kRecordSize;
     int32_t token = SignedWord(rec);
     int32_t target = SignedWord(rec + 4);
     uint32_t flags = Word(rec + 8);
-    int32_t line = in->Line(), offset = in->Offset();
     Ref<TLexeme> lexeme;
     if (!(flags & kStateDiscard))
-      lexeme = new TLexeme(token, std::string(reinterpret_cast<const char*>(in->data_ + start), acceptedLength),
-                           line, offset);
-    in->Consume(acceptedLength);
-    if ((flags & (kStatePush | kStatePop)) == (kStatePush | kStatePop)) {
-      lists_.back() = target;
-    } else if (flags & kStatePush) {
-      lists_.push_back(target);
-    } else if ((flags & kStatePop) && lists_.size() > 1) {
-      lists_.pop_back();
+      lexeme =
+          new TLexeme(token, reinterpret_cast<const char*>(data + start), acceptedLength, in->Line(), in->Offset());
+    if (acceptedLength == p - start)
+      in->Passed(acceptedLength, breaks, afterBreak);
+    else  // the scan went past the lexeme: count its own lines
+      in->Consume(acceptedLength);
+    if (flags & (kStatePush | kStatePop)) {
+      if ((flags & (kStatePush | kStatePop)) == (kStatePush | kStatePop)) {
+        lists_.back() = target;
+      } else if (flags & kStatePush) {
+        lists_.push_back(target);
+      } else if (lists_.size() > 1) {
+        lists_.pop_back();
+      }
+      list_ = &table_.ListAt(lists_.back());
     }
     if (lexeme) {
       if (listener_) listener_(*lexeme);

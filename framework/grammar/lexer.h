@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/grammar/consumer.h"
+#include "framework/grammar/pool.h"
 #include "framework/grammar/tables.h"
 #include "platform/interface.h"
 
@@ -20,6 +21,14 @@ class TLexeme {
  public:
   TLexeme(int32_t token, std::string text, int32_t line, int32_t offset)
       : token_(token), line_(line), offset_(offset), text_(std::move(text)) {}
+  TLexeme(int32_t token, const char* text, size_t length, int32_t line, int32_t offset)
+      : token_(token), line_(line), offset_(offset) {
+    if (length < 16) {  // the usual token: copied in place, no call
+      for (size_t i = 0; i < length; ++i) text_.push_back(text[i]);
+    } else {
+      text_.assign(text, length);
+    }
+  }
   TLexeme(const TLexeme&) = delete;
   TLexeme& operator=(const TLexeme&) = delete;
 
@@ -35,6 +44,9 @@ class TLexeme {
     return r;
   }
   int32_t RefCount() const { return refs_; }
+
+  static void* operator new(std::size_t size) { return grammar_pool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { grammar_pool::Free(p, size); }
 
  private:
   int32_t refs_ = 0;
@@ -89,6 +101,7 @@ class TLexer {
   const TLexTable& table_;
   TLexConsumer* consumer_ = nullptr;
   std::vector<int32_t> lists_{0};
+  const TLexTable::List* list_;  // the current one
   bool bofPending_ = true;
   int32_t state_ = 0;
   Ref<TLexeme> eof_;

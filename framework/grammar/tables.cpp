@@ -119,9 +119,12 @@ std::unique_ptr<TYaccTable> TYaccTable::LoadFromFile(const std::string& fileName
   if (!ReadFile(fileName, data)) throw EGrammarError("SSYacc0101e: Open file failed, " + fileName);
   std::unique_ptr<TYaccTable> t(new TYaccTable(std::move(data), {}));
   switch (t->Check()) {
-    case Fault::None: return t;
-    case Fault::TooBig: throw EGrammarError("SSYacc0112e: Table too big");
-    case Fault::Invalid: break;
+    case Fault::None:
+      return t;
+    case Fault::TooBig:
+      throw EGrammarError("SSYacc0112e: Table too big");
+    case Fault::Invalid:
+      break;
   }
   throw EGrammarError("SSYacc0111e: Error reading table, " + fileName);
 }
@@ -135,9 +138,12 @@ std::unique_ptr<TYaccTable> TYaccTable::LoadFromResource(const std::string& name
 std::unique_ptr<TYaccTable> TYaccTable::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
   std::unique_ptr<TYaccTable> t(new TYaccTable({}, bytes));
   switch (t->Check()) {
-    case Fault::None: return t;
-    case Fault::TooBig: throw EGrammarError("SSYacc0112e: Table too big");
-    case Fault::Invalid: break;
+    case Fault::None:
+      return t;
+    case Fault::TooBig:
+      throw EGrammarError("SSYacc0112e: Table too big");
+    case Fault::Invalid:
+      break;
   }
   throw EGrammarError("SSYacc0108e: Invalid resource, " + name);
 }
@@ -175,22 +181,6 @@ TYaccTable::Fault TYaccTable::Check() {
     offset += size;
   }
   return Fault::None;
-}
-
-uint32_t TYaccTable::Action(int32_t state, int32_t symbol) const {
-  const uint8_t* row = Row(state);
-  const uint8_t* e = Actions(row);
-  for (int32_t n = ActionCount(row); n > 0; --n, e += 8)
-    if (SignedWord(e + 4) == symbol) return Word(e);
-  return 0;
-}
-
-int32_t TYaccTable::Goto(int32_t state, int32_t symbol) const {
-  const uint8_t* row = Row(state);
-  const uint8_t* e = Actions(row) + 8 * ActionCount(row);
-  for (int32_t n = GotoCount(row); n > 0; --n, e += 8)
-    if (SignedWord(e + 4) == symbol) return SignedWord(e);
-  return -1;
 }
 
 int32_t TYaccTable::ErrorState(int32_t state) const {

@@ -39,9 +39,7 @@ class TLexTable {
 
   // State record fields.
   int32_t Token(int32_t list, int32_t state) const { return grammar_format::SignedWord(Record(list, state)); }
-  int32_t TargetList(int32_t list, int32_t state) const {
-    return grammar_format::SignedWord(Record(list, state) + 4);
-  }
+  int32_t TargetList(int32_t list, int32_t state) const { return grammar_format::SignedWord(Record(list, state) + 4); }
   uint32_t Flags(int32_t list, int32_t state) const { return grammar_format::Word(Record(list, state) + 8); }
 
   struct List {
@@ -60,22 +58,19 @@ class TLexTable {
     const uint8_t* row = list.block + grammar_format::Word(list.rowOffsets + 4u * state);
     int32_t count = SignedWord(row);
     const uint8_t* t = row + 4;
-    if (count <= 8) {  // ranges are sorted and disjoint: stop at the first low bound above code
+    if (count <= 16) {  // sorted and disjoint: stop at the first low bound above code
       for (; count > 0; --count, t += 12) {
         if (code < SignedWord(t)) return -1;
         if (code <= SignedWord(t + 4)) return SignedWord(t + 8);
       }
       return -1;
     }
-    int32_t lo = 0, hi = count - 1;
-    while (lo <= hi) {
-      int32_t mid = (lo + hi) / 2;
-      const uint8_t* m = t + 12 * mid;
-      if (code < SignedWord(m)) hi = mid - 1;
-      else if (code > SignedWord(m + 4)) lo = mid + 1;
-      else return SignedWord(m + 8);
+    while (count > 1) {  // the last range whose low bound is at most code
+      int32_t half = count / 2;
+      t = SignedWord(t + 12 * half) <= code ? t + 12 * half : t;
+      count -= half;
     }
-    return -1;
+    return SignedWord(t) <= code && code <= SignedWord(t + 4) ? SignedWord(t + 8) : -1;
   }
   // Checks one expression-list block at offset within bytes whose push and
   // switch targets must be below listCount; fills list. Also used for the
@@ -90,9 +85,9 @@ class TLexTable {
     return lists_[list].records + static_cast<size_t>(state) * grammar_format::kRecordSize;
   }
 
-  std::vector<uint8_t> owned_;     // file contents; empty for resources
+  std::vector<uint8_t> owned_;  // file contents; empty for resources
   std::span<const uint8_t> bytes_;
-  std::vector<List> lists_;        // where each block starts (at most a few)
+  std::vector<List> lists_;  // where each block starts (at most a few)
 };
 
 class TYaccTable {
@@ -112,22 +107,37 @@ class TYaccTable {
   int32_t ConflictListCount() const { return static_cast<int32_t>(conflictLists_.size()); }
   std::span<const uint8_t> Bytes() const { return bytes_; }
 
-  int32_t RhsLength(int32_t production) const {
-    return grammar_format::SignedWord(ProductionRecord(production));
-  }
+  int32_t RhsLength(int32_t production) const { return grammar_format::SignedWord(ProductionRecord(production)); }
   int32_t Lhs(int32_t production) const { return grammar_format::SignedWord(ProductionRecord(production) + 4); }
 
   // The action word for a terminal in state, 0 (error) when the row has none.
-  uint32_t Action(int32_t state, int32_t symbol) const;
+  uint32_t Action(int32_t state, int32_t symbol) const { return ActionIn(bytes_.data(), state, symbol); }
   // The goto target for a non-terminal, or -1.
-  int32_t Goto(int32_t state, int32_t symbol) const;
+  int32_t Goto(int32_t state, int32_t symbol) const { return GotoIn(bytes_.data(), state, symbol); }
+
+  // The same over the table's first byte, for the driver's inner loop.
+  static const uint8_t* RowIn(const uint8_t* base, int32_t state) {
+    return base + grammar_format::Word(base + grammar_format::kYaccHeaderSize + 4u * state);
+  }
+  static uint32_t ActionIn(const uint8_t* base, int32_t state, int32_t symbol) {
+    const uint8_t* row = RowIn(base, state);
+    const uint8_t* e = Actions(row);
+    for (int32_t n = ActionCount(row); n > 0; --n, e += 8)
+      if (grammar_format::SignedWord(e + 4) == symbol) return grammar_format::Word(e);
+    return 0;
+  }
+  static int32_t GotoIn(const uint8_t* base, int32_t state, int32_t symbol) {
+    const uint8_t* row = RowIn(base, state);
+    const uint8_t* e = Actions(row) + 8 * ActionCount(row);
+    for (int32_t n = GotoCount(row); n > 0; --n, e += 8)
+      if (grammar_format::SignedWord(e + 4) == symbol) return grammar_format::SignedWord(e);
+    return -1;
+  }
   // The state entered when the error token is shifted in state, or -1.
   int32_t ErrorState(int32_t state) const;
 
   // Raw row access: flags, goto count G, action count A, A actions, G gotos.
-  const uint8_t* Row(int32_t state) const {
-    return bytes_.data() + grammar_format::Word(bytes_.data() + grammar_format::kYaccHeaderSize + 4u * state);
-  }
+  const uint8_t* Row(int32_t state) const { return RowIn(bytes_.data(), state); }
   static int32_t GotoCount(const uint8_t* row) { return grammar_format::SignedWord(row + 4); }
   static int32_t ActionCount(const uint8_t* row) { return grammar_format::SignedWord(row + 8); }
   static const uint8_t* Actions(const uint8_t* row) { return row + 12; }

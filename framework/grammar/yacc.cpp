@@ -29,31 +29,12 @@ void TYaccParser::Error(const TLexeme&) {}
 
 void TYaccParser::InvalidTable() { throw EGrammarError("SSYacc0102e: Parse failed, invalid table"); }
 
-TYaccStackElement* TYaccParser::ElementFromProduction(int32_t index) const {
-  if (index < 0 || index >= reduceLength_)
-    throw EListError("Right-hand-side index " + std::to_string(index) + " outside 0.." +
-                     std::to_string(reduceLength_ - 1));
-  return stack_[reduceBase_ + index].element;
+void TYaccParser::BadIndex(int32_t index) const {
+  throw EListError("Right-hand-side index " + std::to_string(index) + " outside 0.." +
+                   std::to_string(reduceLength_ - 1));
 }
 
-void TYaccParser::Push(int32_t state, TYaccStackElement* element) {
-  if (element) element->_AddRef();
-  stack_.push_back(Entry{state, element});
-}
-
-void TYaccParser::PopTo(size_t size) {
-  while (stack_.size() > size) {
-    TYaccStackElement* e = stack_.back().element;
-    stack_.pop_back();
-    if (e) e->_Release();
-  }
-}
-
-Ref<TLexeme> TYaccParser::NextLexeme() {
-  if (eofShifted_) throw EGrammarError("SSYacc0103e: Attempted read past eof");
-  if (!lexer_) return new TLexeme(kEofToken, "eof", 0, 0);
-  return lexer_->Next();
-}
+void TYaccParser::ReadPastEof() { throw EGrammarError("SSYacc0103e: Attempted read past eof"); }
 
 bool TYaccParser::Parse() {
   Clear();
@@ -62,25 +43,28 @@ bool TYaccParser::Parse() {
   Push(0, nullptr);
   const int32_t states = table_.StateCount();
   const int32_t productions = table_.ProductionCount();
+  const uint8_t* base = table_.Bytes().data();
+  const uint8_t* rules = base + Word(base + 16);  // production records: length, left side
+  int32_t state = 0;
   for (;;) {
     if (!lookahead_) lookahead_ = NextLexeme();
-    const int32_t state = stack_.back().state;
-    const uint32_t action = table_.Action(state, lookahead_->Token());
+    const int32_t token = lookahead_->Token();
+    const uint32_t action = TYaccTable::ActionIn(base, state, token);
     const int32_t value = static_cast<int32_t>(action & kActionValueMask);
     switch (action & kActionKindMask) {
       case kActionShift: {
         if (value >= states) InvalidTable();
         TYaccStackElement* e = NewStackElement();
-        e->SetLexeme(lookahead_);
+        if (token == kEofToken) eofShifted_ = true;
+        e->SetLexeme(std::move(lookahead_));
         Push(value, e);
-        if (lookahead_->Token() == kEofToken) eofShifted_ = true;
-        lookahead_ = nullptr;
+        state = value;
         recovered_ = false;
         break;
       }
       case kActionReduce: {
         if (value >= productions) InvalidTable();
-        const int32_t length = table_.RhsLength(value);
+        const int32_t length = SignedWord(rules + 8 * value);
         if (static_cast<size_t>(length) >= stack_.size()) InvalidTable();
         reduceBase_ = stack_.size() - length;
         reduceLength_ = length;
@@ -97,10 +81,10 @@ bool TYaccParser::Parse() {
           if (!passedOn)
             for (size_t i = reduceBase_; i < stack_.size(); ++i) result->AddChild(stack_[i].element);
         }
-        PopTo(stack_.size() - length);
-        const int32_t next = table_.Goto(stack_.back().state, table_.Lhs(value));
-        if (next < 0 || next >= states) InvalidTable();
-        Push(next, result.get());
+        PopTo(reduceBase_);
+        state = TYaccTable::GotoIn(base, stack_.back().state, SignedWord(rules + 8 * value + 4));
+        if (state < 0 || state >= states) InvalidTable();
+        stack_.push_back(Entry{state, result.detach()});  // the reference moves to the stack
         break;
       }
       case kActionAccept:
@@ -111,6 +95,7 @@ bool TYaccParser::Parse() {
         Error(*offending);
         if (errorListener_) errorListener_(*offending);
         Recover(*offending);
+        state = stack_.back().state;
         break;
       }
       default:  // conflict words and combinations of kinds: no resolution data in this engine
@@ -122,14 +107,6 @@ bool TYaccParser::Parse() {
 bool TYaccParser::Accepts(int32_t state, int32_t token) const {
   const uint32_t action = table_.Action(state, token);
   return (action & kActionKindMask) != 0;
-}
-
-bool TYaccParser::AcceptsAnything(int32_t state) const {
-  const uint8_t* row = table_.Row(state);
-  const uint8_t* e = TYaccTable::Actions(row);
-  for (int32_t n = TYaccTable::ActionCount(row); n > 0; --n, e += 8)
-    if ((Word(e) & kActionKindMask) && SignedWord(e + 4) != kErrorToken) return true;
-  return false;
 }
 
 // Skips input until a token that the error state of some state on the stack
@@ -151,7 +128,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
   bool anyToken = false;
   for (const Entry& entry : stack_) {
     int32_t e = errorState(entry.state);
-    if (e >= 0 && AcceptsAnything(e)) anyToken = true;
+    if (e >= 0 && !TokensOf(e).empty()) anyToken = true;
   }
   if (!anyToken) throw EGrammarError("SSYacc0105e: SyncErr failed, no valid token");
   for (;;) {
@@ -170,9 +147,9 @@ void TYaccParser::Recover(const TLexeme& offending) {
   }
 }
 
-std::vector<int32_t> TYaccParser::ExpectedTokens() const {
+std::vector<int32_t> TYaccParser::TokensOf(int32_t state) const {
   std::vector<int32_t> tokens;
-  const uint8_t* row = table_.Row(State());
+  const uint8_t* row = table_.Row(state);
   const uint8_t* e = TYaccTable::Actions(row);
   for (int32_t n = TYaccTable::ActionCount(row); n > 0; --n, e += 8)
     if ((Word(e) & kActionKindMask) && SignedWord(e + 4) != kErrorToken) tokens.push_back(SignedWord(e + 4));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/grammar/lexer.h"
+#include "framework/grammar/pool.h"
 #include "framework/grammar/tables.h"
 
 // An entry of the parse stack. Shifted tokens (and the error token) carry
@@ -46,6 +47,10 @@ class TYaccStackElement {
     return r;
   }
   int32_t RefCount() const { return refs_; }
+
+  // Grammar subclasses inherit the per-thread recycling of elements.
+  static void* operator new(std::size_t size) { return grammar_pool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { grammar_pool::Free(p, size); }
 
  private:
   int32_t refs_ = 0;
@@ -89,7 +94,7 @@ class TYaccParser {
 
   // The state on top of the stack, and the terminals it has an action for.
   int32_t State() const { return stack_.empty() ? 0 : stack_.back().state; }
-  std::vector<int32_t> ExpectedTokens() const;
+  std::vector<int32_t> ExpectedTokens() const { return TokensOf(State()); }
 
   // Called after Error with every syntax error.
   void SetErrorListener(std::function<void(const TLexeme&)> listener) { errorListener_ = std::move(listener); }
@@ -105,23 +110,38 @@ class TYaccParser {
   virtual void Error(const TLexeme& lexeme);
 
   // During Reduce: the right-hand-side element index, 0 the leftmost.
-  TYaccStackElement* ElementFromProduction(int32_t index) const;
-  // The lookahead lexeme, when one has been read.
-  TLexeme* Lookahead() const { return lookahead_.get(); }
+  TYaccStackElement* ElementFromProduction(int32_t index) const {
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(reduceLength_)) BadIndex(index);
+    return stack_[reduceBase_ + index].element;
+  }
 
  private:
   struct Entry {
     int32_t state;
     TYaccStackElement* element;  // holds a reference; none for the bottom entry
   };
-  void Push(int32_t state, TYaccStackElement* element);
-  void PopTo(size_t size);
+  void Push(int32_t state, TYaccStackElement* element) {
+    if (element) element->_AddRef();
+    stack_.push_back(Entry{state, element});
+  }
+  void PopTo(size_t size) {
+    while (stack_.size() > size) {
+      TYaccStackElement* e = stack_.back().element;
+      stack_.pop_back();
+      if (e) e->_Release();
+    }
+  }
   void Clear();
-  Ref<TLexeme> NextLexeme();
+  Ref<TLexeme> NextLexeme() {
+    if (eofShifted_) ReadPastEof();
+    return lexer_ ? lexer_->Next() : Ref<TLexeme>(new TLexeme(grammar_format::kEofToken, "eof", 0, 0));
+  }
+  [[noreturn]] static void ReadPastEof();
   bool Accepts(int32_t state, int32_t token) const;
-  bool AcceptsAnything(int32_t state) const;
+  std::vector<int32_t> TokensOf(int32_t state) const;
   void Recover(const TLexeme& offending);
   [[noreturn]] static void InvalidTable();
+  [[noreturn]] void BadIndex(int32_t index) const;
 
   TLexer* lexer_;
   const TYaccTable& table_;

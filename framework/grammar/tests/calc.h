@@ -10,8 +10,16 @@
 
 namespace calc {
 enum Token : int32_t {
-  NUM = 70, PLUS = 102, MINUS = 97, TIMES = 103, DIVIDE = 84, POW = 105, LT = 94,
-  LPAR = 60, RPAR = 61, SEMI = 67,
+  NUM = 70,
+  PLUS = 102,
+  MINUS = 97,
+  TIMES = 103,
+  DIVIDE = 84,
+  POW = 105,
+  LT = 94,
+  LPAR = 60,
+  RPAR = 61,
+  SEMI = 67,
 };
 }
 
@@ -20,19 +28,32 @@ class TCalcLexer : public TLexer {
   using TLexer::TLexer;
   std::string TokenName(int32_t token) const override {
     switch (token) {
-      case calc::NUM: return "NUM";
-      case calc::PLUS: return "+";
-      case calc::MINUS: return "-";
-      case calc::TIMES: return "*";
-      case calc::DIVIDE: return "/";
-      case calc::POW: return "^";
-      case calc::LT: return "<";
-      case calc::LPAR: return "(";
-      case calc::RPAR: return ")";
-      case calc::SEMI: return ";";
-      case -1: return "eof";
-      case -2: return "%error";
-      default: return TLexer::TokenName(token);
+      case calc::NUM:
+        return "NUM";
+      case calc::PLUS:
+        return "+";
+      case calc::MINUS:
+        return "-";
+      case calc::TIMES:
+        return "*";
+      case calc::DIVIDE:
+        return "/";
+      case calc::POW:
+        return "^";
+      case calc::LT:
+        return "<";
+      case calc::LPAR:
+        return "(";
+      case calc::RPAR:
+        return ")";
+      case calc::SEMI:
+        return ";";
+      case -1:
+        return "eof";
+      case -2:
+        return "%error";
+      default:
+        return TLexer::TokenName(token);
     }
   }
 };
@@ -50,6 +71,7 @@ class TCalcParser : public TYaccParser {
     std::string text;
     int32_t line, offset;
     size_t reductionsBefore;
+    std::vector<int32_t> expected;
   };
   bool record = true;
   std::vector<int32_t> reductions;
@@ -72,40 +94,55 @@ class TCalcParser : public TYaccParser {
  protected:
   TYaccStackElement* NewStackElement() override { return new TCalcElement; }
 
+  // Like bison's $$ = $1, the value is kept in one of the right-hand-side
+  // elements, which is handed up, so a reduction makes no new element.
   Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
     if (record) reductions.push_back(production);
-    auto v = [this](int32_t i) { return static_cast<TCalcElement*>(ElementFromProduction(i))->value; };
+    auto at = [this](int32_t i) { return static_cast<TCalcElement*>(ElementFromProduction(i)); };
+    TCalcElement* e = at(0);
+    unsigned long& out = e->value;
     switch (production) {
-      case 3:
-      case 4:  // the value passes up unchanged, like bison's $$ = $1
-        return ElementFromProduction(0);
-      case 14: {
-        auto* e = static_cast<TCalcElement*>(ElementFromProduction(0));
-        e->value = std::strtoul(e->Lexeme()->Text().c_str(), nullptr, 10);
-        return e;
-      }
-      default: break;
+      case 1:
+        result = out;
+        break;
+      case 2:
+        out = out * 31 + at(1)->value;
+        break;
+      case 5:
+        out = 0;
+        break;
+      case 6:
+        out += at(2)->value;
+        break;
+      case 7:
+        out -= at(2)->value;
+        break;
+      case 8:
+        out *= at(2)->value;
+        break;
+      case 9:
+        out = at(2)->value ? out / at(2)->value : 0;
+        break;
+      case 10:
+        out = Power(out, at(2)->value);
+        break;
+      case 11:
+        out = out < at(2)->value;
+        break;
+      case 12:
+        return (at(1)->value = -at(1)->value, at(1));
+      case 13:
+        return at(1);
+      case 14:
+        out = std::strtoul(e->Lexeme()->Text().c_str(), nullptr, 10);
+        break;
+      default:
+        break;  // 3, 4: the value passes up unchanged
     }
-    Ref<TYaccStackElement> r = NewStackElement();
-    unsigned long& out = static_cast<TCalcElement*>(r.get())->value;
-    switch (production) {
-      case 1: out = result = v(0); break;
-      case 2: out = v(0) * 31 + v(1); break;
-      case 5: out = 0; break;
-      case 6: out = v(0) + v(2); break;
-      case 7: out = v(0) - v(2); break;
-      case 8: out = v(0) * v(2); break;
-      case 9: out = v(2) ? v(0) / v(2) : 0; break;
-      case 10: out = Power(v(0), v(2)); break;
-      case 11: out = v(0) < v(2); break;
-      case 12: out = -v(1); break;
-      case 13: out = v(1); break;
-      default: break;
-    }
-    return r;
+    return e;
   }
 
   void Error(const TLexeme& lexeme) override {
-    errors.push_back({lexeme.Text(), lexeme.Line(), lexeme.Offset(), reductions.size()});
+    errors.push_back({lexeme.Text(), lexeme.Line(), lexeme.Offset(), reductions.size(), ExpectedTokens()});
   }
 };

@@ -1,6 +1,12 @@
+// TGenericParser over the test grammar's generated tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "framework/grammar/tests/calc.h"
+#include "framework/grammar/tests/handtables.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -9,6 +15,15 @@ Ref<TGenericParser> Calc() {
 }
 TCalcParser& CalcOf(TGenericParser& p) { return *static_cast<TCalcParser*>(p.GetParser()); }
 
+std::string Raised(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "(nothing raised)";
+}
+
 }  // namespace
 
 TEST(GenericParser, ReductionsArriveInOrderWithProductionNumbers) {
@@ -16,4 +31,170 @@ TEST(GenericParser, ReductionsArriveInOrderWithProductionNumbers) {
   ASSERT_TRUE(p->ParseString("1 + 2 * 3;"));
   EXPECT_EQ(CalcOf(*p).reductions, (std::vector<int32_t>{14, 14, 14, 8, 6, 4, 3, 1}));
   EXPECT_EQ(CalcOf(*p).result, 7u);
+  ASSERT_TRUE(p->ParseString("-(4) ^ 2;"));
+  EXPECT_EQ(CalcOf(*p).reductions, (std::vector<int32_t>{14, 13, 14, 10, 12, 4, 3, 1}));
+}
+
+TEST(GenericParser, PrecedenceAndAssociativityFollowTheGrammar) {
+  struct Case {
+    const char* text;
+    unsigned long value;
+  };
+  const Case cases[] = {
+      {"8 - 2 - 1;", 5},                            // left
+      {"16 / 4 / 2;", 2},                           // left
+      {"2 ^ 3 ^ 2;", 2},                            // right: 2 ^ (9 % 8)
+      {"-2 ^ 2;", static_cast<unsigned long>(-4)},  // ^ binds tighter than unary minus
+      {"1 + 2 * 3 - 4 / 2;", 5},
+      {"(1 + 2) * 3;", 9},
+      {"1 + 1 < 3;", 1},
+      {"1;2;", 33},  // statements: 1 * 31 + 2
+  };
+  auto p = Calc();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(p->ParseString(c.text)) << c.text;
+    EXPECT_EQ(CalcOf(*p).result, c.value) << c.text;
+  }
+}
+
+TEST(GenericParser, SyntaxErrorsAreReportedAndRecovered) {
+  struct Case {
+    const char* text;
+    std::string error;  // text@line,offset of the first syntax error
+    size_t count;
+    unsigned long value;
+  };
+  const Case cases[] = {
+      {"1 < 2 < 3;", "<@1,6", 1, 0},          // %nonassoc: an explicit error
+      {"1 + ; 2;", ";@1,4", 1, 2},            // stmt -> error ";" then 0 * 31 + 2
+      {"(1;\n2 +\n  ) ; 4;", ";@1,2", 2, 4},  // two statements lost, the last one kept
+      {"1; 2", "eof@0,0", 1, 0},              // error at end of input, then nothing to sync on
+  };
+  auto p = Calc();
+  for (const Case& c : cases) {
+    std::string raised;
+    bool ok = false;
+    try {
+      ok = p->ParseString(c.text);
+    } catch (const EGrammarError& e) {
+      raised = e.Message();
+    }
+    EXPECT_FALSE(ok) << c.text;
+    const auto& errors = CalcOf(*p).errors;
+    ASSERT_EQ(errors.size(), c.count) << c.text;
+    EXPECT_EQ(errors[0].text + "@" + std::to_string(errors[0].line) + "," + std::to_string(errors[0].offset), c.error)
+        << c.text;
+    if (c.text == std::string("1 + ; 2;")) {
+      std::vector<int32_t> expected = errors[0].expected;  // what may follow "1 +"
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(expected, (std::vector<int32_t>{calc::LPAR, calc::NUM, calc::MINUS}));
+    }
+    if (raised.empty()) {
+      EXPECT_EQ(CalcOf(*p).result, c.value) << c.text;
+    }
+  }
+}
+
+TEST(GenericParser, EmptyInputIsASyntaxErrorAtEndOfInput) {
+  auto p = Calc();
+  // The error state of "error ;" needs a ";", which never comes.
+  EXPECT_EQ(Raised([&] { p->ParseString(""); }), "SSYacc0106e: SyncErr failed, eof");
+  const auto& errors = CalcOf(*p).errors;
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text, "eof");
+  EXPECT_EQ(errors[0].line, 0);
+  EXPECT_EQ(errors[0].offset, 0);
+  EXPECT_TRUE(CalcOf(*p).ErrorFlag());
+}
+
+TEST(GenericParser, ExceptionsReachTheCallerAndTheInputIsDetached) {
+  auto p = Calc();
+  EXPECT_EQ(Raised([&] { p->ParseString("1 + #"); }), "SSLex0105e: Invalid token, Line 1, Offset 4, #");
+  EXPECT_EQ(p->GetLexer()->Consumer(), nullptr);
+  // The next parse starts afresh.
+  EXPECT_TRUE(p->ParseString("3;"));
+  EXPECT_EQ(CalcOf(*p).result, 3u);
+  EXPECT_EQ(p->GetLexer()->Consumer(), nullptr);
+}
+
+TEST(GenericParser, ParsesFiles) {
+  hand::Cleanup files;
+  std::string path = hand::TempPath("program.calc");
+  files.paths.push_back(path);
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "1 + 2; /* comment */\n";  // larger than one buffer
+  hand::WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+  auto p = Calc();
+  ASSERT_TRUE(p->ParseFile(path));
+  unsigned long expected = 3;
+  for (int i = 1; i < 5000; ++i) expected = expected * 31 + 3;
+  EXPECT_EQ(CalcOf(*p).result, expected);
+  EXPECT_EQ(Raised([&] { p->ParseFile(path + ".missing"); }), "SSLex0101e: Error opening file, " + path + ".missing");
+}
+
+TEST(GenericParser, SetParserReplacesTheParserObject) {
+  auto p = Calc();
+  auto replacement = std::make_unique<TCalcParser>(p->GetLexer(), p->YaccTable());
+  TCalcParser* raw = replacement.get();
+  p->SetParser(std::move(replacement));
+  EXPECT_EQ(p->GetParser(), raw);
+  ASSERT_TRUE(p->ParseString("6 * 7;"));
+  EXPECT_EQ(raw->result, 42u);
+  // One made without a lexer gets the parser's own.
+  p->SetParser(std::make_unique<TCalcParser>(nullptr, p->YaccTable()));
+  EXPECT_EQ(p->GetParser()->Lexer(), p->GetLexer());
+  EXPECT_TRUE(p->ParseString("1;"));
+}
+
+TEST(GenericParser, FilePairBesideTheExecutableWinsOverResources) {
+  // A grammar name of this process: its resources hold the test grammar,
+  // its files beside the executable the hand-made a/b/c grammar.
+  const std::string name = "PairTest" + std::to_string(::getpid());
+  const std::string dir = TGenericParser::ExecutableDirectory();
+  const std::string dfa = dir + "/" + name + ".dfa", llr = dir + "/" + name + ".llr";
+  auto lexRes = platform::FindResource("BIN", "Calc_LEX");
+  auto yaccRes = platform::FindResource("BIN", "Calc_YACC");
+  platform::RegisterResource("BIN", name + "_LEX", lexRes->data(), lexRes->size());
+  platform::RegisterResource("BIN", name + "_YACC", yaccRes->data(), yaccRes->size());
+  hand::Cleanup files;
+  files.paths = {dfa, llr};
+  auto make = [&] {
+    return Ref<TGenericParser>(new TGenericParser(name, LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>()));
+  };
+
+  // Neither file: resources, in place.
+  auto fromResources = make();
+  EXPECT_EQ(fromResources->LexTable().Bytes().data(), lexRes->data());
+  EXPECT_EQ(fromResources->YaccTable().Bytes().data(), yaccRes->data());
+  EXPECT_TRUE(fromResources->ParseString("1;"));
+
+  // Only the lexer file: still the resources.
+  hand::WriteFile(dfa, hand::LexBytes(hand::AbcLexer()));
+  EXPECT_EQ(make()->LexTable().Bytes().data(), lexRes->data());
+
+  // Both files: the pair is read.
+  hand::WriteFile(llr, hand::YaccBytes(hand::AbcProductions(), hand::AbcRows()));
+  auto fromFiles = make();
+  EXPECT_NE(fromFiles->LexTable().Bytes().data(), lexRes->data());
+  EXPECT_TRUE(fromFiles->ParseString("a c b"));
+  EXPECT_EQ(Raised([&] { fromFiles->ParseString("1;"); }), "SSLex0105e: Invalid token, Line 1, Offset 0, 1");
+
+  // A lexer file whose second word is not "XLSS" is refused with its name.
+  std::vector<uint8_t> bad = hand::LexBytes(hand::AbcLexer());
+  hand::SetWord(bad, 4, 0x12345678);
+  hand::WriteFile(dfa, bad);
+  EXPECT_EQ(Raised([&] { make(); }), "SSLex0104e: Invalid table, " + dfa);
+}
+
+TEST(GenericParser, MissingResourcesAreRefused) {
+  EXPECT_EQ(Raised([] { TGenericParser("NoSuchGrammar", LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>()); }),
+            "SSLex0108e: Unable to locate resource, NoSuchGrammar_LEX");
+}
+
+TEST(GenericParser, IsReachedThroughItsInterface) {
+  Ref<IGenericParser> p = Calc().get();
+  ASSERT_TRUE(p->ParseString("2 ^ 5;"));
+  EXPECT_EQ(static_cast<TCalcParser*>(p->GetParser())->result, 32u);
+  Ref<TGenericParser> same = Calc();
+  EXPECT_FALSE(Supports<IGenericParser>(same) == nullptr);
 }

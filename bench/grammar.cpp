@@ -1,0 +1,234 @@
+// Lexing and parsing 10 MB of the test grammar: the table-driven engine on
+// the generated tables against the bison-generated C parser of the same
+// grammar with a hand-written lexer, on the same input. Both compute the
+// value of the input with the same actions.
+#include <benchmark/benchmark.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "framework/grammar/tests/calc.h"
+#include "framework/register.h"
+#include "platform/register.h"
+#include "platform/resources.h"
+
+void RegisterCalcGrammar();
+
+extern "C" {
+int calcparse(void);
+extern unsigned long calclval;
+unsigned long calc_result;
+int calclex(void);
+void calcerror(const char* message);
+}
+
+namespace {
+
+const char* cursor = nullptr;
+
+const std::string& Input() {
+  static const std::string text = [] {
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    static const char* kOps[] = {" + ", " - ", " * ", " / ", " ^ "};
+    std::string s;
+    s.reserve(10'500'000);
+    while (s.size() < 10'000'000) {
+      int terms = 2 + pick(6);
+      int open = 0;
+      for (int t = 0; t < terms; ++t) {
+        if (t > 0) s += kOps[pick(5)];
+        if (pick(4) == 0) {
+          s += "(";
+          ++open;
+        }
+        if (pick(8) == 0) s += "-";
+        s += std::to_string(pick(100000));
+        if (open > 0 && pick(3) == 0) {
+          s += ")";
+          --open;
+        }
+      }
+      s.append(open, ')');
+      if (pick(6) == 0) s += " < 5";
+      s += ";";
+      switch (pick(10)) {
+        case 0:
+          s += " /* a comment * here */\n";
+          break;
+        case 1:
+          s += " -- line comment\n";
+          break;
+        default:
+          s += pick(2) ? "\n" : " ";
+      }
+    }
+    return s;
+  }();
+  return text;
+}
+
+}  // namespace
+
+// The hand lexer for the bison parser: the same tokens as calc.lex.
+extern "C" int calclex(void) {
+  const char* p = cursor;
+  for (;;) {
+    while (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r' || *p == '\f') ++p;
+    if (p[0] == '-' && p[1] == '-') {
+      while (*p && *p != '\n') ++p;
+      continue;
+    }
+    if (p[0] == '/' && p[1] == '*') {
+      p += 2;
+      while (*p && !(p[0] == '*' && p[1] == '/')) ++p;
+      if (*p) p += 2;
+      continue;
+    }
+    break;
+  }
+  int token;
+  if (std::isdigit(static_cast<unsigned char>(*p))) {
+    char* end;
+    calclval = std::strtoul(p, &end, 10);
+    cursor = end;
+    return calc::NUM;
+  }
+  switch (*p) {
+    case 0:
+      cursor = p;
+      return 0;
+    case '+':
+      token = calc::PLUS;
+      break;
+    case '-':
+      token = calc::MINUS;
+      break;
+    case '*':
+      token = calc::TIMES;
+      break;
+    case '/':
+      token = calc::DIVIDE;
+      break;
+    case '^':
+      token = calc::POW;
+      break;
+    case '<':
+      token = calc::LT;
+      break;
+    case '(':
+      token = calc::LPAR;
+      break;
+    case ')':
+      token = calc::RPAR;
+      break;
+    case ';':
+      token = calc::SEMI;
+      break;
+    default:
+      std::abort();
+  }
+  cursor = p + 1;
+  return token;
+}
+
+extern "C" void calcerror(const char*) { std::abort(); }
+
+static void BM_Engine(benchmark::State& state) {
+  const std::string& text = Input();
+  Ref<TGenericParser> parser = new TGenericParser("Calc", LexerClassOf<TCalcLexer>(), YaccClassOf<TCalcParser>());
+  auto* calc = static_cast<TCalcParser*>(parser->GetParser());
+  calc->record = false;
+  for (auto _ : state) {
+    if (!parser->ParseString(text)) state.SkipWithError("syntax error");
+    benchmark::DoNotOptimize(calc->result);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["value"] = static_cast<double>(calc->result % 1000000);
+}
+BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond);
+
+static void BM_EngineLexerOnly(benchmark::State& state) {
+  const std::string& text = Input();
+  auto table = TLexTable::LoadFromResource("Calc_LEX");
+  TCalcLexer lexer(*table);
+  int64_t tokens = 0;
+  for (auto _ : state) {
+    TLexStringConsumer input(text);
+    lexer.SetConsumer(&input);
+    while (lexer.Next()->Token() != -1) ++tokens;
+    lexer.SetConsumer(nullptr);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["tokens"] = static_cast<double>(tokens / state.iterations());
+}
+BENCHMARK(BM_EngineLexerOnly)->Unit(benchmark::kMillisecond);
+
+static void BM_BisonHandLexer(benchmark::State& state) {
+  const std::string& text = Input();
+  for (auto _ : state) {
+    cursor = text.c_str();
+    if (calcparse() != 0) state.SkipWithError("syntax error");
+    benchmark::DoNotOptimize(calc_result);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["value"] = static_cast<double>(calc_result % 1000000);
+}
+BENCHMARK(BM_BisonHandLexer)->Unit(benchmark::kMillisecond);
+
+// Loading both tables from the built-in resources: they are checked once and
+// used in place, so the cost does not grow with copying.
+static void BM_LoadTablesFromResources(benchmark::State& state) {
+  auto lexBytes = platform::FindResource("BIN", "Calc_LEX");
+  int64_t copies = 0;
+  for (auto _ : state) {
+    auto lex = TLexTable::LoadFromResource("Calc_LEX");
+    auto yacc = TYaccTable::LoadFromResource("Calc_YACC");
+    copies += lex->Bytes().data() != lexBytes->data();
+    benchmark::DoNotOptimize(yacc->StateCount());
+  }
+  state.counters["copies"] = static_cast<double>(copies);
+  state.counters["table_bytes"] =
+      static_cast<double>(lexBytes->size() + platform::FindResource("BIN", "Calc_YACC")->size());
+}
+BENCHMARK(BM_LoadTablesFromResources)->Unit(benchmark::kMicrosecond);
+
+// Both parsers in turn on the same input, so that load on the machine
+// weighs on both alike; reports both rates and their ratio.
+static void BM_EngineAgainstBison(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::string& text = Input();
+  Ref<TGenericParser> parser = new TGenericParser("Calc", LexerClassOf<TCalcLexer>(), YaccClassOf<TCalcParser>());
+  static_cast<TCalcParser*>(parser->GetParser())->record = false;
+  Clock::duration engine{}, bison{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    parser->ParseString(text);
+    auto t1 = Clock::now();
+    cursor = text.c_str();
+    calcparse();
+    auto t2 = Clock::now();
+    engine += t1 - t0;
+    bison += t2 - t1;
+  }
+  const double mb = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / 1e6;
+  const double engineRate = mb / std::chrono::duration<double>(engine).count();
+  const double bisonRate = mb / std::chrono::duration<double>(bison).count();
+  state.counters["engine_MB/s"] = engineRate;
+  state.counters["bison_MB/s"] = bisonRate;
+  state.counters["ratio"] = bisonRate / engineRate;
+}
+BENCHMARK(BM_EngineAgainstBison)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+int main(int argc, char** argv) {
+  RegisterPlatform();
+  RegisterFramework();
+  RegisterCalcGrammar();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

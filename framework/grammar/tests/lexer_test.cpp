@@ -1,0 +1,159 @@
+// The lexer over the test grammar's generated table, through the string
+// and file inputs.
+#include <gtest/gtest.h>
+
+#include "framework/grammar/tests/calc.h"
+#include "framework/grammar/tests/handtables.h"
+
+namespace {
+
+class TReportingLexer : public TCalcLexer {
+ public:
+  using TCalcLexer::TCalcLexer;
+  std::vector<std::string> reported;
+
+ protected:
+  void Error(const TLexeme& lexeme) override {
+    reported.push_back(lexeme.Text() + "@" + std::to_string(lexeme.Line()) + "," + std::to_string(lexeme.Offset()));
+  }
+};
+
+const TLexTable& CalcTable() {
+  static std::unique_ptr<TLexTable> table = TLexTable::LoadFromResource("Calc_LEX");
+  return *table;
+}
+
+// "text@line,offset" of every lexeme the input gives.
+std::vector<std::string> Lexemes(TLexConsumer& input) {
+  TCalcLexer lexer(CalcTable());
+  lexer.SetConsumer(&input);
+  std::vector<std::string> out;
+  for (Ref<TLexeme> l = lexer.Next(); l->Token() != -1; l = lexer.Next())
+    out.push_back(l->Text() + "@" + std::to_string(l->Line()) + "," + std::to_string(l->Offset()));
+  return out;
+}
+
+std::vector<std::string> Lexemes(const std::string& text) {
+  TLexStringConsumer input(text);
+  return Lexemes(input);
+}
+
+}  // namespace
+
+TEST(CalcLexer, LinesAndOffsets) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Lexemes("12\n3"), (V{"12@1,0", "3@2,1"}));
+  EXPECT_EQ(Lexemes("1 +\n\n  22;"), (V{"1@1,0", "+@1,2", "22@3,3", ";@3,5"}));
+  // Byte 13 is an ordinary column; only byte 10 ends a line.
+  EXPECT_EQ(Lexemes("1\r\n2 \r3"), (V{"1@1,0", "2@2,1", "3@2,4"}));
+  // Comments, also over several lines, count like any other text.
+  EXPECT_EQ(Lexemes("1 /* a\n b */ 2 -- x\n3"), (V{"1@1,0", "2@2,7", "3@3,1"}));
+}
+
+TEST(CalcLexer, BlockCommentsRunInTheirOwnList) {
+  using V = std::vector<std::string>;
+  TCalcLexer lexer(CalcTable());
+  std::string text = "1 /* a /* b * / */ - 2 /* open";
+  TLexStringConsumer input(text);
+  lexer.SetConsumer(&input);
+  std::vector<int32_t> tokens;
+  for (Ref<TLexeme> l = lexer.Next(); l->Token() != -1; l = lexer.Next()) tokens.push_back(l->Token());
+  // No nesting: the first "*/" ends the comment. An open comment runs to the end.
+  EXPECT_EQ(tokens, (std::vector<int32_t>{calc::NUM, calc::MINUS, calc::NUM}));
+  EXPECT_EQ(lexer.ExpressionList(), 1);
+  // "--" is a line comment, "- -" two minus signs.
+  EXPECT_EQ(Lexemes("1--2\n- -3"), (V{"1@1,0", "-@2,1", "-@2,3", "3@2,4"}));
+}
+
+TEST(CalcLexer, InvalidTokenReportsThenRaisesWithPosition) {
+  struct Case {
+    std::string text;
+    std::string message;
+    std::string reported;
+  };
+  const Case cases[] = {
+      {"1 + $", "SSLex0105e: Invalid token, Line 1, Offset 4, $", "$@1,4"},
+      {"1\n +$x", "SSLex0105e: Invalid token, Line 2, Offset 3, $", "$@2,3"},
+      {"\x01", "SSLex0105e: Invalid token, Line 1, Offset 0, \x01", "\x01@1,0"},
+  };
+  for (const Case& c : cases) {
+    TReportingLexer lexer(CalcTable());
+    TLexStringConsumer input(c.text);
+    lexer.SetConsumer(&input);
+    std::string message;
+    try {
+      while (lexer.Next()->Token() != -1) {
+      }
+    } catch (const EGrammarError& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(lexer.reported, std::vector<std::string>{c.reported});
+  }
+}
+
+TEST(CalcLexer, EndOfInputLexemeAndListener) {
+  TCalcLexer lexer(CalcTable());
+  std::vector<std::string> heard;
+  lexer.SetLexemeListener([&](const TLexeme& l) { heard.push_back(l.Text()); });
+  EXPECT_EQ(lexer.Next()->Text(), "eof");  // no input attached
+  std::string text = "7;";
+  TLexStringConsumer input(text);
+  lexer.SetConsumer(&input);
+  lexer.Next();
+  lexer.Next();
+  Ref<TLexeme> end = lexer.Next();
+  EXPECT_EQ(end->Token(), -1);
+  EXPECT_EQ(end->Text(), "eof");
+  EXPECT_EQ(end->Line(), 0);
+  EXPECT_EQ(end->Offset(), 0);
+  EXPECT_EQ(lexer.Next()->Token(), -1);  // and so on
+  EXPECT_EQ(heard, (std::vector<std::string>{"eof", "7", ";", "eof", "eof"}));
+  EXPECT_EQ(lexer.TokenName(calc::PLUS), "+");
+  EXPECT_EQ(lexer.TokenName(4711), "Token Not Found");
+}
+
+TEST(LexFileConsumer, SmallBuffersGiveTheSameLexemesAsTheString) {
+  // Lexemes longer than the buffer make it grow; comments cross refills.
+  std::string text;
+  for (int i = 0; i < 200; ++i)
+    text += std::to_string(i * 7919) + (i % 3 ? " + " : " /* a longer comment\n over lines */ * ") +
+            std::string(i % 17, '9') + ";\n";
+  hand::Cleanup files;
+  std::string path = hand::TempPath("input.calc");
+  files.paths.push_back(path);
+  hand::WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+  std::vector<std::string> expected = Lexemes(text);
+  ASSERT_GT(expected.size(), 700u);
+  for (size_t size : {1u, 3u, 16u, 32768u}) {
+    TLexFileConsumer input(path, false, size, size);
+    EXPECT_EQ(Lexemes(input), expected) << "buffer " << size;
+  }
+}
+
+TEST(LexConsumers, TextModeDropsCarriageReturnAndSubstitute) {
+  std::string text = "1\r\n+\x1a 2\r;\r";
+  std::string dropped = "1\n+ 2;";
+  hand::Cleanup files;
+  std::string path = hand::TempPath("textmode.calc");
+  files.paths.push_back(path);
+  hand::WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+  std::vector<std::string> expected = Lexemes(dropped);
+  TLexStringConsumer inPlace(text, true);
+  EXPECT_EQ(Lexemes(inPlace), expected);
+  for (size_t size : {1u, 2u, 32768u}) {
+    TLexFileConsumer file(path, true, size, size);
+    EXPECT_EQ(Lexemes(file), expected) << "buffer " << size;
+  }
+  TLexFileConsumer raw(path);
+  EXPECT_THROW(Lexemes(raw), EGrammarError);  // without text mode byte 26 stays, and starts no token
+}
+
+TEST(LexFileConsumer, MissingFileIsRefused) {
+  try {
+    TLexFileConsumer input("/nonexistent/input.calc");
+    ADD_FAILURE();
+  } catch (const EGrammarError& e) {
+    EXPECT_EQ(e.Message(), "SSLex0101e: Error opening file, /nonexistent/input.calc");
+  }
+}
