@@ -17,7 +17,7 @@
 // One token of the input: token id, text, and line and offset of its first
 // character. Counted (Ref<TLexeme>), so stack elements and a grammar's own
 // structures can share it; a lexeme belongs to one thread.
-class TLexeme {
+class TLexeme : public TPooledCounted<TLexeme> {
  public:
   TLexeme(int32_t token, std::string text, int32_t line, int32_t offset)
       : token_(token), line_(line), offset_(offset), text_(std::move(text)) {}
@@ -37,19 +37,7 @@ class TLexeme {
   int32_t Line() const { return line_; }
   int32_t Offset() const { return offset_; }
 
-  int32_t _AddRef() { return ++refs_; }
-  int32_t _Release() {
-    int32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
-  }
-  int32_t RefCount() const { return refs_; }
-
-  static void* operator new(std::size_t size) { return grammar_pool::Allocate(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { grammar_pool::Free(p, size); }
-
  private:
-  int32_t refs_ = 0;
   int32_t token_;
   int32_t line_;
   int32_t offset_;

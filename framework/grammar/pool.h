@@ -4,6 +4,7 @@
 // kept by size class (multiples of 16 bytes up to 256) and reused by the
 // thread that frees them; larger sizes go to the global heap.
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace grammar_pool {
@@ -45,3 +46,28 @@ inline void Free(void* p, std::size_t size) noexcept {
 }
 
 }  // namespace grammar_pool
+
+// Base of the engine's per-token objects: a plain count (a parse belongs to
+// one thread, so no atomics on the hot path) and storage from the free lists.
+// Derived is the class deleted when the count reaches 0.
+template <class Derived>
+class TPooledCounted {
+ public:
+  int32_t _AddRef() { return ++refs_; }
+  int32_t _Release() {
+    const int32_t r = --refs_;
+    if (r == 0) delete static_cast<Derived*>(this);
+    return r;
+  }
+  int32_t RefCount() const { return refs_; }
+
+  static void* operator new(std::size_t size) { return grammar_pool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { grammar_pool::Free(p, size); }
+
+ protected:
+  TPooledCounted() = default;
+  ~TPooledCounted() = default;
+
+ private:
+  int32_t refs_ = 0;
+};

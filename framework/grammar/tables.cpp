@@ -114,10 +114,7 @@ bool TLexTable::CheckBlock(std::span<const uint8_t> bytes, size_t offset, int32_
 TYaccTable::TYaccTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes)
     : owned_(std::move(owned)), bytes_(owned_.empty() ? bytes : std::span<const uint8_t>(owned_)) {}
 
-std::unique_ptr<TYaccTable> TYaccTable::LoadFromFile(const std::string& fileName) {
-  std::vector<uint8_t> data;
-  if (!ReadFile(fileName, data)) throw EGrammarError("SSYacc0101e: Open file failed, " + fileName);
-  std::unique_ptr<TYaccTable> t(new TYaccTable(std::move(data), {}));
+std::unique_ptr<TYaccTable> TYaccTable::Checked(std::unique_ptr<TYaccTable> t, const std::string& invalidText) {
   switch (t->Check()) {
     case Fault::None:
       return t;
@@ -126,7 +123,14 @@ std::unique_ptr<TYaccTable> TYaccTable::LoadFromFile(const std::string& fileName
     case Fault::Invalid:
       break;
   }
-  throw EGrammarError("SSYacc0111e: Error reading table, " + fileName);
+  throw EGrammarError(invalidText);
+}
+
+std::unique_ptr<TYaccTable> TYaccTable::LoadFromFile(const std::string& fileName) {
+  std::vector<uint8_t> data;
+  if (!ReadFile(fileName, data)) throw EGrammarError("SSYacc0101e: Open file failed, " + fileName);
+  return Checked(std::unique_ptr<TYaccTable>(new TYaccTable(std::move(data), {})),
+                 "SSYacc0111e: Error reading table, " + fileName);
 }
 
 std::unique_ptr<TYaccTable> TYaccTable::LoadFromResource(const std::string& name) {
@@ -136,16 +140,7 @@ std::unique_ptr<TYaccTable> TYaccTable::LoadFromResource(const std::string& name
 }
 
 std::unique_ptr<TYaccTable> TYaccTable::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
-  std::unique_ptr<TYaccTable> t(new TYaccTable({}, bytes));
-  switch (t->Check()) {
-    case Fault::None:
-      return t;
-    case Fault::TooBig:
-      throw EGrammarError("SSYacc0112e: Table too big");
-    case Fault::Invalid:
-      break;
-  }
-  throw EGrammarError("SSYacc0108e: Invalid resource, " + name);
+  return Checked(std::unique_ptr<TYaccTable>(new TYaccTable({}, bytes)), "SSYacc0108e: Invalid resource, " + name);
 }
 
 TYaccTable::Fault TYaccTable::Check() {

@@ -146,6 +146,8 @@ class TYaccTable {
   TYaccTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes);
   enum class Fault { None, Invalid, TooBig };
   Fault Check();
+  // t when its layout checks out; else raises "Table too big" or invalidText.
+  static std::unique_ptr<TYaccTable> Checked(std::unique_ptr<TYaccTable> t, const std::string& invalidText);
   const uint8_t* ProductionRecord(int32_t production) const {
     return bytes_.data() + productionTable_ + 8u * production;
   }

@@ -26,7 +26,8 @@
 // An entry of the parse stack. Shifted tokens (and the error token) carry
 // their lexeme; with a parse tree, a reduction's element holds the
 // right-hand-side elements as children, leftmost first.
-class TYaccStackElement {
+// Grammar subclasses inherit the per-thread recycling of elements.
+class TYaccStackElement : public TPooledCounted<TYaccStackElement> {
  public:
   TYaccStackElement() = default;
   virtual ~TYaccStackElement() = default;
@@ -40,20 +41,7 @@ class TYaccStackElement {
   TYaccStackElement* Child(int32_t index) const { return children_.at(index).get(); }
   void AddChild(Ref<TYaccStackElement> child) { children_.push_back(std::move(child)); }
 
-  int32_t _AddRef() { return ++refs_; }
-  int32_t _Release() {
-    int32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
-  }
-  int32_t RefCount() const { return refs_; }
-
-  // Grammar subclasses inherit the per-thread recycling of elements.
-  static void* operator new(std::size_t size) { return grammar_pool::Allocate(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { grammar_pool::Free(p, size); }
-
  private:
-  int32_t refs_ = 0;
   Ref<TLexeme> lexeme_;
   std::vector<Ref<TYaccStackElement>> children_;
 };
