@@ -5,6 +5,11 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
+#include "framework/grammar/consumer.h"
+#include "framework/grammar/lexer.h"
+#include "framework/grammar/tables.h"
 #include "framework/json.h"
 #include "framework/jsonreader.h"
 #include "framework/tests/small_stack.h"
@@ -62,7 +67,7 @@ TEST(JSONReader, NumbersReadWithAFullStop) {
 
 TEST(JSONReader, StringDecodingTable) {
   struct Case {
-    const char* json;
+    std::string json;
     std::string value;
   } cases[] = {
       {"[\"plain\"]", "plain"},
@@ -77,6 +82,7 @@ TEST(JSONReader, StringDecodingTable) {
       {"[\"tab\there\"]", "tab\there"},
       {"[\"\xe9\x7f\"]", "\xe9\x7f"},
       {"[\"line\nbreak\"]", "line\nbreak"},
+      {std::string("[\"nul\0\x01\x1f\"]", 10), std::string("nul\0\x01\x1f", 6)},
   };
   for (const auto& c : cases) {
     const Ref<IJSONText> doc = TJSONText::CreateFromText(c.json);
@@ -181,7 +187,7 @@ TEST(JSONReader, FilesAndStreamsReadThroughTheBuffer) {
   // A string longer than the 32768-byte buffer and text-mode bytes on the way.
   const std::string longText(100000, 'x');
   const std::string text = "{\"long\": \"" + longText + "\",\r\n \"n\": 4\x1a}";
-  const std::string name = ::testing::TempDir() + "json_reader_test.json";
+  const std::string name = ::testing::TempDir() + "json_reader_test_" + std::to_string(::getpid()) + ".json";
   {
     std::ofstream out(name, std::ios::binary);
     out << text;
@@ -196,7 +202,7 @@ TEST(JSONReader, FilesAndStreamsReadThroughTheBuffer) {
   EXPECT_EQ(fromStream->GetText(), fromFile->GetText());
   std::remove(name.c_str());
 
-  const std::string missing = ::testing::TempDir() + "no-such-file.json";
+  const std::string missing = ::testing::TempDir() + "no-such-file_" + std::to_string(::getpid()) + ".json";
   try {
     fromFile->LoadFromFile(missing);
     FAIL() << "a missing file loaded";
@@ -219,4 +225,85 @@ TEST(JSONReader, ParsesOnSeveralThreadsShareTheTables) {
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(good.load(), 200);
+}
+
+TEST(JSONReader, TablesKeepTheTokenCodesAndProductionNumbers) {
+  const std::unique_ptr<TLexTable> lex = TLexTable::LoadFromResource("JSONLEX");
+  TLexer lexer(*lex);
+  TLexStringConsumer input(" \"s\\u00E9\" -1.5E+3 { , } : [ ] true false null\t");
+  lexer.SetConsumer(&input);
+  std::vector<int32_t> tokens;
+  for (Ref<TLexeme> l = lexer.Next(); l && l->Token() != -1; l = lexer.Next()) tokens.push_back(l->Token());
+  EXPECT_EQ(tokens, (std::vector<int32_t>{52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62}));
+
+  // The reduce actions are keyed by these numbers: right-hand-side lengths
+  // and which productions share a left-hand side.
+  const std::unique_ptr<TYaccTable> yacc = TYaccTable::LoadFromResource("JSONYACC");
+  ASSERT_EQ(yacc->ProductionCount(), 22);
+  const int32_t lengths[22] = {0, 1, 1, 1, 1, 0, 3, 1, 3, 3, 1, 0, 3, 1, 3, 1, 1, 1, 1, 1, 1, 1};
+  const int groups[22] = {0, 1, 1, 1, 2, 2, 3, 3, 4, 5, 6, 6, 7, 7, 8, 9, 9, 9, 9, 9, 9, 9};
+  for (int32_t p = 1; p < 22; ++p) {
+    EXPECT_EQ(yacc->RhsLength(p), lengths[p]) << "production " << p;
+    for (int32_t q = 1; q < 22; ++q)
+      EXPECT_EQ(yacc->Lhs(p) == yacc->Lhs(q), groups[p] == groups[q]) << "productions " << p << ", " << q;
+  }
+}
+
+namespace {
+
+// A small deterministic generator, so that a failure can be replayed.
+struct Rand {
+  uint64_t s;
+  uint32_t Next() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(s >> 33);
+  }
+  uint32_t Below(uint32_t n) { return Next() % n; }
+};
+
+}  // namespace
+
+TEST(JSONReader, RandomMutationsFailCleanlyOrReadBack) {
+  const std::string seeds[] = {
+      "{\"a\": 1, \"b\": [true, false, null, -0.5e-3], \"c\": {\"d\": \"x\\u00e9\\n\\\"\"}}",
+      "[[], {}, [1, [2, [3, {\"k\": [\"v\"]}]]], \"\\/\\\\\", 1E20]",
+      "{\"\": {\"\": []}, \"s\": \"tab\\tend\", \"n\": 123456789012345678}",
+  };
+  const char pieces[] = "{}[],:\"\\0123456789.eE+-tfnulrsa \r\n\x1a\x80\xff";
+  Rand rnd{20240601};
+  int read = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = seeds[round % std::size(seeds)];
+    for (uint32_t m = 1 + rnd.Below(4); m > 0; --m) {
+      const size_t at = rnd.Below(static_cast<uint32_t>(text.size() + 1));
+      const char c = pieces[rnd.Below(sizeof pieces - 1)];
+      switch (rnd.Below(4)) {
+        case 0: text.insert(at, 1, c); break;
+        case 1: if (at < text.size()) text.erase(at, 1); break;
+        case 2: if (at < text.size()) text[at] = c; break;
+        default: text.resize(at); break;  // truncated input
+      }
+    }
+    const Ref<IJSONText> doc(new TJSONText());
+    try {
+      doc->LoadFromString(text);
+    } catch (const EJSONError&) {
+      ASSERT_FALSE(doc->GetRoot()) << text;
+      ++refused;
+      continue;
+    } catch (const EConvertError& e) {  // a number token beyond the extended range
+      ASSERT_NE(e.Message().find("is not a valid floating point value"), std::string::npos) << text;
+      ASSERT_FALSE(doc->GetRoot()) << text;
+      ++refused;
+      continue;
+    }
+    ASSERT_TRUE(doc->GetRoot()) << text;
+    // What was read writes a text that reads back to the same text.
+    const std::string written = doc->GetText();
+    EXPECT_EQ(TJSONText::CreateFromText(written)->GetText(), written) << text;
+    ++read;
+  }
+  // Both outcomes must really have been exercised.
+  EXPECT_GT(read, 100);
+  EXPECT_GT(refused, 100);
 }

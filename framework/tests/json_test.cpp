@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+#include <unistd.h>
+
 #include "framework/tests/small_stack.h"
 #include "framework/xmldatetime.h"
 #include "platform/classes.h"
@@ -129,8 +131,19 @@ TEST(JSONValue, IntegerReadTruncatesTowardZeroWithinRange) {
 }
 
 TEST(JSONValue, NumberTextIgnoresTheDecimalSeparatorSetting) {
-  const char saved = FormatSettings().DecimalSeparator;
+  struct Restore {
+    char saved = FormatSettings().DecimalSeparator;
+    ~Restore() { FormatSettings().DecimalSeparator = saved; }
+  } restore;
   FormatSettings().DecimalSeparator = ',';
+  const std::string text = "[\r\n 1.25,\r\n -2.5E-7,\r\n {\r\n  \"x\": 0.001\r\n }\r\n]";
+  EXPECT_EQ(TJSONText::CreateFromText("[1.25, -25e-8, {\"x\": 1e-3}]")->GetText(), text);
+  const Ref<IJSONText> doc(new TJSONText());
+  doc->SetNumber(".n", 0.5L);
+  EXPECT_EQ(doc->GetText(), "{\r\n \"n\": 0.5\r\n}");
+  TJSONEncoder e;
+  e.WriteFloat("f", 1.5L);
+  EXPECT_EQ(e.GetText(), "\"f\":1.5");
   const Ref<IJSONValue> n(new TJSONNumber(1.25L));
   const Ref<IJSONValue> s(new TJSONString("1.25"));
   EXPECT_EQ(n->GetAsString(), "1.25");
@@ -138,7 +151,6 @@ TEST(JSONValue, NumberTextIgnoresTheDecimalSeparatorSetting) {
   EXPECT_EQ(s->GetAsNumber(), 1.25L);
   EXPECT_EQ(Outcome([&] { return JSONNumberText(JSONTextToNumber("1,25")); }),
             "'1,25' is not a valid floating point value");
-  FormatSettings().DecimalSeparator = saved;
 }
 
 TEST(JSONValue, TextToNumberAcceptsOnlyDecimalForms) {
@@ -393,7 +405,7 @@ TEST(JSONText, DocumentWithoutRootRefusesPathsAndSaving) {
 }
 
 TEST(JSONText, SaveToFileWritesTheText) {
-  const std::string name = ::testing::TempDir() + "json_save_test.json";
+  const std::string name = ::testing::TempDir() + "json_save_test_" + std::to_string(::getpid()) + ".json";
   const Ref<IJSONText> doc(new TJSONText());
   doc->SetString(".a", "x");
   doc->SaveToFile(name);
