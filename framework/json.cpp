@@ -16,7 +16,11 @@
 // ---------------------------------------------------------------------------
 // Numbers
 
-std::string JSONNumberText(long double value) {
+namespace {
+
+// The general form with 18 significant digits: fixed notation for decimal
+// exponents (of d.ddd) from lowestFixed up to 17, else scientific.
+std::string GeneralNumberText(long double value, int lowestFixed) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
@@ -41,7 +45,7 @@ std::string JSONNumberText(long double value) {
     if (*p != '.') digits[count++] = *p;
   while (count > 1 && digits[count - 1] == '0') --count;
   const int exponent = std::atoi(p + 1);  // value = d.ddd * 10^exponent
-  if (exponent >= -4 && exponent < 18) {
+  if (exponent >= lowestFixed && exponent < 18) {
     if (exponent < 0) {
       out += "0.";
       out.append(static_cast<size_t>(-exponent - 1), '0');
@@ -65,6 +69,10 @@ std::string JSONNumberText(long double value) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string JSONNumberText(long double value) { return GeneralNumberText(value, -4); }
 
 namespace {
 
@@ -257,7 +265,8 @@ void TJSONEncoder::WriteInteger(const std::string& name, int64_t value) {
 
 void TJSONEncoder::WriteFloat(const std::string& name, long double value) {
   NamePart(name);
-  buffer_->Append(std::isfinite(value) ? JSONNumberText(value) : std::string("null"));
+  // The streaming writer keeps fixed notation down to 0.00001.
+  buffer_->Append(std::isfinite(value) ? GeneralNumberText(value, -5) : std::string("null"));
   valueWritten_ = true;
 }
 

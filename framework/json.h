@@ -230,6 +230,8 @@ class TJSONEncoder {
   // An empty name writes a bare value (array items, whole documents).
   void WriteString(const std::string& name, const std::string& text);
   void WriteInteger(const std::string& name, int64_t value);
+  // As JSONNumberText, but fixed notation from 0.00001 up; "null" for NaN
+  // and the infinities.
   void WriteFloat(const std::string& name, long double value);
   void WriteBoolean(const std::string& name, bool value);
   void WriteNull(const std::string& name);

@@ -141,6 +141,9 @@ TEST(JSONEncoder, WritesCompactMembersWithSeparators) {
   e.BeginArray();
   e.WriteInteger("", std::numeric_limits<int64_t>::min());
   e.WriteFloat("", 0.000001L);
+  e.WriteFloat("", -0.00001L);
+  e.WriteFloat("", 0.0000123L);
+  e.WriteFloat("", 1e18L);
   e.WriteFloat("", 2.5L);
   e.WriteFloat("", std::numeric_limits<long double>::infinity());
   e.WriteNull("");
@@ -148,7 +151,7 @@ TEST(JSONEncoder, WritesCompactMembersWithSeparators) {
   e.BeginObject();
   e.EndObject();
   e.EndArray();
-  EXPECT_EQ(e.GetText(), "[-9223372036854775808, 1E-6, 2.5, null, null, \"t\\tab\", {}]");
+  EXPECT_EQ(e.GetText(), "[-9223372036854775808, 1E-6, -0.00001, 0.0000123, 1E18, 2.5, null, null, \"t\\tab\", {}]");
 }
 
 TEST(JSONEncoder, NestedEncodersShareTheBuffer) {
