@@ -2,13 +2,7 @@
 
 HRESULT TebInterfacedObject::QueryInterface(const TGUID& iid, void** obj) {
   void* found = nullptr;
-  if (GetInterface(iid, &found) && found) {
-    static_cast<IInterface*>(found)->_AddRef();
-    *obj = found;
-    return S_OK;
-  }
-  *obj = nullptr;
-  return E_NOINTERFACE;
+  return AnswerQuery(GetInterface(iid, &found) ? found : nullptr, obj);
 }
 
 int32_t TebInterfacedObject::_AddRef() {

@@ -367,13 +367,7 @@ void TComponent::DestroyComponents() {
 
 HRESULT TComponent::QueryInterface(const TGUID& iid, void** obj) {
   void* found = nullptr;
-  if (GetInterface(iid, &found) && found) {
-    static_cast<IInterface*>(found)->_AddRef();
-    *obj = found;
-    return S_OK;
-  }
-  *obj = nullptr;
-  return E_NOINTERFACE;
+  return AnswerQuery(GetInterface(iid, &found) ? found : nullptr, obj);
 }
 
 bool TComponent::GetInterface(const TGUID& iid, void** obj) {

@@ -96,6 +96,11 @@ class Ref {
   T* p_ = nullptr;
 };
 
+// QueryInterface's answer for what a class-level interface lookup found
+// (nullptr: nothing): S_OK with a reference added for the caller, or
+// E_NOINTERFACE with obj cleared.
+HRESULT AnswerQuery(void* found, void** obj);
+
 // The interface I of any counted object or interface, through QueryInterface;
 // empty when it is not supported.
 template <class I, class T>

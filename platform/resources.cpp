@@ -6,12 +6,6 @@
 namespace platform {
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 struct Table {
   std::mutex mu;
   std::map<std::string, std::span<const uint8_t>> items;  // "TYPE\0NAME" upper-cased
@@ -23,7 +17,7 @@ Table& table() {
 }
 
 std::string Key(const std::string& type, const std::string& name) {
-  return Upper(type) + '\0' + Upper(name);
+  return UpperCase(type) + '\0' + UpperCase(name);
 }
 
 }  // namespace

@@ -103,6 +103,28 @@ TEST(CreationLock, ShutDownLockRefusesUse) {
   }
 }
 
+TEST(CreationLock, LeaveByTheOwnerReportsAStateItDidNotSet) {
+  struct Case {
+    int32_t state;  // written by the owner while it holds the lock
+    const char* message;
+  };
+  for (const Case& c : {Case{2, "singleton is shut down."}, Case{0, "singleton is not acquired."}}) {
+    TebCreationLock lock;
+    lock.Enter();
+    lock.State = c.state;
+    try {
+      lock.Leave();
+      ADD_FAILURE() << c.message;
+    } catch (const ECreationLockLeaveWithoutEntry&) {
+      ADD_FAILURE() << "the owner left";
+    } catch (const ECreationLockError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_EQ(lock.State, c.state);
+    EXPECT_EQ(lock.Owner, 0u);
+  }
+}
+
 TEST(CreationLockDeathTest, ReentryByTheOwnerEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

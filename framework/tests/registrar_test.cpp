@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "framework/ebobject.h"
@@ -136,11 +137,18 @@ TEST_F(Registrar_, RegistrationSetsAgainstModes) {
       {"ISetEmptyClass", "RUNTIME", ""},       {"INeverRegistered", "RUNTIME", ""},
       {"Ieblogin", "PGP", "TLoginProvider"},   {"IebLogin", "RUNTIME", ""},
   };
+  // Components made by the registrar have no owner: this test frees them.
+  std::set<TComponent*> components;
   for (const Case& c : cases) {
     for (bool cache : {false, true}) {
-      EXPECT_EQ(ClassOf(r->GetService(c.intf, c.mode, cache)), c.created) << c.intf << " in " << c.mode;
+      Ref<IInterface> intf = r->GetService(c.intf, c.mode, cache);
+      EXPECT_EQ(ClassOf(intf), c.created) << c.intf << " in " << c.mode;
+      if (auto id = Supports<IebObjectIdentity>(intf))
+        if (auto* comp = dynamic_cast<TComponent*>(id->GetObject())) components.insert(comp);
     }
   }
+  r->ClearCache();
+  for (TComponent* comp : components) delete comp;
 }
 
 TEST_F(Registrar_, CachedServiceIsOneInstanceUntilClearCache) {

@@ -30,12 +30,24 @@ TEST(StringBuffer, GetTextTrimsAndStaysUsable) {
   EXPECT_EQ(b.Capacity(), 105);  // step 100 × count 1
   EXPECT_EQ(b.CopyText(), "hello!");
   EXPECT_EQ(b.Length(), 6);
+
+  TStringBuffer grown(4, 4);
+  grown.Append("0123456789");  // 4 -> 8 -> 16
+  EXPECT_EQ(grown.GetText(), "0123456789");
+  EXPECT_EQ(grown.Capacity(), 10);
+  EXPECT_EQ(grown.GrowthCount(), 3);  // trimming keeps the count
+  grown.AppendChar('!');
+  EXPECT_EQ(grown.Capacity(), 22);
+  EXPECT_EQ(grown.GetText(), "0123456789!");
 }
 
 TEST(StringBuffer, AppendLineAndSetLengthAndMark) {
   TStringBuffer b(4, 4);
   b.AppendLine("");
   EXPECT_EQ(b.CopyText(), "\r\n");
+  b.AppendLine("ab");
+  EXPECT_EQ(b.CopyText(), "\r\nab\r\n");
+  b.SetLength(2);
   b.Append("abcd");
   b.SetMark();
   b.Append("xyz");

@@ -40,15 +40,19 @@ TEST(Sync, CriticalSectionIsReentrantAndExcludesOthers) {
 TEST(Sync, EventPulseWakesWaitersAndTimeoutsExpire) {
   TEvent manual(true, false);
   EXPECT_EQ(manual.WaitFor(5), wrTimeout);
-  std::atomic<int> woken{0};
+  std::atomic<int> woken{0}, arrived{0};
   std::thread waiters[3];
   for (auto& t : waiters)
     t = std::thread([&] {
+      ++arrived;
       if (manual.WaitFor(5000) == wrSignaled) ++woken;
     });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Every waiter is at its wait (a short grace covers the last few
+  // instructions); one pulse, set and reset at once, must wake them all.
+  while (arrived < 3) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   manual.SetEvent();
-  manual.ResetEvent();  // set and reset at once still wakes every waiter
+  manual.ResetEvent();
   for (auto& t : waiters) t.join();
   EXPECT_EQ(woken, 3);
   EXPECT_EQ(manual.WaitFor(0), wrTimeout);
