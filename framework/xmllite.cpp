@@ -174,9 +174,9 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
     case 34:  // processing-instruction -> "<?" ID attribute-list-option "?>"
       e.AttributeList = std::move(Rhs(2).AttributeList);
       break;
-    case 35:  // misc -> misc comment
+    case 35:  // misc -> misc comment: the list starts with the first comment, empty or not
       e.NodeList = std::move(Rhs(0).NodeList);
-      if (Rhs(1).Node) appendNode(e.NodeList, std::move(Rhs(1).Node));
+      appendNode(e.NodeList, std::move(Rhs(1).Node));
       break;
     case 36:  // misc -> (empty)
     case 37:  // misc -> MARKUP: text outside the root is dropped

@@ -27,6 +27,8 @@ int AppendToString(void* context, const char* buffer, int len) {
 void IgnoreReaderError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {}
 
 // HUGE: patient-record extracts carry text nodes above libxml2's 10 MB cap.
+// It also lifts libxml2's entity-amplification guard: nested entities that an
+// internal DTD declares still expand without bound inside attribute values.
 // NOCDATA: CDATA joins the text around it, so a text arrives in one node.
 // No NOENT, DTDLOAD or DTDATTR: nothing a document names is ever fetched.
 constexpr int kReaderOptions = XML_PARSE_HUGE | XML_PARSE_NOCDATA | XML_PARSE_NONET;

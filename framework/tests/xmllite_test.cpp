@@ -177,6 +177,12 @@ TEST(XMLLite, FailedParseLeavesTheDocumentAsItWas) {
   EXPECT_EQ(doc.DocType, " first");
   EXPECT_EQ(doc.Prologue(), nullptr);
   EXPECT_EQ(doc.GetRoot()->Name(), "n");
+  // An empty comment starts the list but adds no node to it.
+  doc.LoadFromString("<!----><n/><!-- -->");
+  ASSERT_NE(doc.Prologue(), nullptr);
+  EXPECT_EQ(doc.Prologue()->Count(), 0);
+  ASSERT_NE(doc.Epilogue(), nullptr);
+  EXPECT_EQ(doc.Epilogue()->Count(), 0);
 }
 
 TEST(XMLLite, DeepAndWideDocuments) {

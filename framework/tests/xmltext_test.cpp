@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <vector>
 
+#include <libxml/parser.h>
 #include <unistd.h>
 
 #include "platform/streams.h"
@@ -24,8 +26,15 @@ std::ostream& operator<<(std::ostream& os, const Step& s) {
   return os << "{" << s.type << ", " << s.name << ", " << s.value << ", " << s.path << "}";
 }
 
-std::vector<Step> ReadAll(const std::string& xml) {
-  TStringStream in(xml);
+// Hands out at most chunk bytes per read, so libxml2 sees text in pieces.
+struct TTrickleStream : TStringStream {
+  TTrickleStream(std::string data, int32_t chunk) : TStringStream(std::move(data)), chunk(chunk) {}
+  int32_t Read(void* buffer, int32_t count) override { return TStringStream::Read(buffer, std::min(count, chunk)); }
+  int32_t chunk;
+};
+
+std::vector<Step> ReadAll(const std::string& xml, int32_t chunk = 1 << 30) {
+  TTrickleStream in(xml, chunk);
   Ref<IXMLTextReader> r = new TXMLTextReader(in);
   std::vector<Step> steps;
   while (r->Read() == 1) steps.push_back({r->NodeType(), r->Name(), r->Value(), r->Path()});
@@ -85,7 +94,16 @@ TEST(XMLTextReader, TextArrivesWholeInOneNode) {
   // CDATA, references and UTF-8 text form one text node with the text around them.
   const std::vector<Step> expected = {
       {1, "a", "", "/a"}, {3, "#text", "x&y<c>zA\xC3\xA9", "/a"}, {15, "a", "", ""}};
-  EXPECT_EQ(ReadAll("<a>x&amp;y<![CDATA[<c>]]>z&#65;&#233;</a>"), expected);
+  for (int32_t chunk : {1, 3, 1 << 30})
+    EXPECT_EQ(ReadAll("<a>x&amp;y<![CDATA[<c>]]>z&#65;&#233;</a>", chunk), expected) << chunk;
+
+  // Pieces far larger than libxml2's input chunks, arriving a few bytes at a time.
+  const std::string piece(30000, 'p');
+  const std::vector<Step> joined = {{1, "a", "", "/a"},
+                                    {3, "#text", piece + "&" + piece + "<" + piece + "\xC3\xA9", "/a"},
+                                    {1, "b", "", "/a/b"},
+                                    {15, "a", "", ""}};
+  EXPECT_EQ(ReadAll("<a>" + piece + "&amp;" + piece + "<![CDATA[<" + piece + "]]>&#233;<b/></a>", 7), joined);
 }
 
 TEST(XMLTextReader, TextAboveTenMegabytesIsReadWhole) {
@@ -136,18 +154,29 @@ TEST(XMLTextReader, NoExternalEntityOrDtdIsLoaded) {
       "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + url + "\">]><a>1&x;2</a>",
       "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + secret.string() + "\">]><a k=\"v\">&x;</a>",
       "<!DOCTYPE a SYSTEM \"file://" + dtd.string() + "\"><a>q</a>",
+      "<!DOCTYPE a [<!ENTITY % p SYSTEM \"file://" + dtd.string() + "\"> %p;]><a>&leak;</a>",
   };
-  for (const auto& doc : docs) {
-    std::vector<Step> steps;
-    try {
-      steps = ReadAll(doc);
-    } catch (const EXMLTextReader&) {
-    }
-    for (const auto& s : steps) {
-      EXPECT_EQ(s.value.find("SECRET"), std::string::npos) << doc;
-      EXPECT_EQ(s.name.find("SECRET"), std::string::npos) << doc;
+  // Process-wide libxml2 defaults that ask for substitution and DTD loading
+  // must not reach the reader either.
+  const int savedSubstitute = xmlSubstituteEntitiesDefault(0);
+  const int savedLoadDtd = xmlLoadExtDtdDefaultValue;
+  for (bool askForLoading : {false, true}) {
+    xmlSubstituteEntitiesDefault(askForLoading);
+    xmlLoadExtDtdDefaultValue = askForLoading ? XML_DETECT_IDS | XML_COMPLETE_ATTRS : 0;
+    for (const auto& doc : docs) {
+      std::vector<Step> steps;
+      try {
+        steps = ReadAll(doc);
+      } catch (const EXMLTextReader&) {
+      }
+      for (const auto& s : steps) {
+        EXPECT_EQ(s.value.find("SECRET"), std::string::npos) << doc;
+        EXPECT_EQ(s.name.find("SECRET"), std::string::npos) << doc;
+      }
     }
   }
+  xmlSubstituteEntitiesDefault(savedSubstitute);
+  xmlLoadExtDtdDefaultValue = savedLoadDtd;
   std::filesystem::remove_all(dir);
 }
 
