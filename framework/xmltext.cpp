@@ -1,14 +1,132 @@
 #include "framework/xmltext.h"
 
+#include <cctype>
+
 #include "platform/streams.h"
+
+// ---- Entity-declaration guard ------------------------------------------------------
+//
+// The reader needs libxml2's HUGE option for large text nodes, and in
+// libxml2 2.9 that option also lifts the guard against nested entity
+// expansion: a small document whose internal DTD nests entities expands
+// without bound inside attribute values ("billion laughs"). The documents
+// this system reads declare no entities, so a document that does is
+// refused before libxml2 sees the declaration. The check runs on the raw
+// bytes, so it accepts only encodings in which "<!ENTITY" keeps its bytes:
+// ASCII-compatible single-byte and multi-byte encodings, and UTF-16.
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix, size_t n) { return s.compare(0, n, prefix, n) == 0; }
+
+// Declared encodings whose bytes cannot hide ASCII markup.
+bool IsAsciiCompatible(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const char* const kExact[] = {"UTF-8", "UTF8", "US-ASCII", "ASCII", "LATIN1", "ISO-LATIN-1",
+                                       "SHIFT_JIS", "EUC-JP", "EUC-KR", "GB2312", "GBK", "GB18030", "BIG5"};
+  for (const char* e : kExact)
+    if (name == e) return true;
+  return name.rfind("ISO-8859-", 0) == 0 || name.rfind("ISO8859-", 0) == 0 || name.rfind("WINDOWS-125", 0) == 0 ||
+         name.rfind("CP125", 0) == 0;
+}
+
+bool IsUtf16(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name == "UTF-16" || name == "UTF16" || name == "UTF-16LE" || name == "UTF-16BE";
+}
+
+}  // namespace
+
+bool TXMLEntityGuard::Accept(const char* data, int32_t count) {
+  if (refused_) return false;
+  const std::string piece(data, static_cast<size_t>(count));
+  if (form_ == Form::Unknown || !declarationDone_) {
+    head_ += piece;
+    if (form_ == Form::Unknown) DecideForm();
+    else CheckDeclaration();
+  }
+  if (refused_) return false;
+  if (form_ == Form::Unknown) {  // fewer than four bytes so far: scanned once the form is known
+    carry_ += piece;
+    return true;
+  }
+  // The pattern may straddle two pieces: keep the end of the last one.
+  const std::string text = carry_ + piece;
+  const std::string& pattern = form_ == Form::Utf16LE   ? kUtf16LE
+                               : form_ == Form::Utf16BE ? kUtf16BE
+                                                        : kBytes;
+  if (text.find(pattern) != std::string::npos) refused_ = true;
+  carry_ = text.size() >= pattern.size() ? text.substr(text.size() - (pattern.size() - 1)) : text;
+  return !refused_;
+}
+
+const std::string TXMLEntityGuard::kBytes = "<!ENTITY";
+const std::string TXMLEntityGuard::kUtf16LE = std::string("<\0!\0E\0N\0T\0I\0T\0Y\0", 16);
+const std::string TXMLEntityGuard::kUtf16BE = std::string("\0<\0!\0E\0N\0T\0I\0T\0Y", 16);
+
+// The first four bytes tell the form, as libxml2 reads them.
+void TXMLEntityGuard::DecideForm() {
+  if (head_.size() < 4) return;
+  static const char* const kRefused[] = {"\0\0\0<", "<\0\0\0", "\0\0<\0", "\0<\0\0",
+                                         "\0\0\xFE\xFF", "\xFF\xFE\0\0", "\x4C\x6F\xA7\x94"};
+  for (const char* r : kRefused)
+    if (StartsWith(head_, r, 4)) {
+      refused_ = true;  // UCS-4 or EBCDIC
+      return;
+    }
+  if (StartsWith(head_, "\xFF\xFE", 2) || StartsWith(head_, "<\0?\0", 4)) form_ = Form::Utf16LE;
+  else if (StartsWith(head_, "\xFE\xFF", 2) || StartsWith(head_, "\0<\0?", 4)) form_ = Form::Utf16BE;
+  else form_ = Form::Bytes;
+  CheckDeclaration();
+}
+
+// An encoding named in the XML declaration must keep the form readable.
+void TXMLEntityGuard::CheckDeclaration() {
+  std::string ascii;  // the head as single-byte text
+  if (form_ == Form::Bytes) {
+    ascii = head_;
+  } else {
+    const size_t first = form_ == Form::Utf16LE ? 0 : 1;
+    for (size_t i = first; i < head_.size(); i += 2) ascii += head_[i];
+  }
+  size_t start = 0;
+  if (ascii.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+  else if (form_ != Form::Bytes && !ascii.empty() && (ascii[0] == '\xFF' || ascii[0] == '\xFE')) start = 1;
+  if (ascii.compare(start, 5, "<?xml") != 0) {
+    if (ascii.size() >= start + 5) {  // no declaration
+      declarationDone_ = true;
+      head_.clear();
+    }
+    return;
+  }
+  const size_t end = ascii.find("?>", start);
+  if (end == std::string::npos) {
+    if (ascii.size() > 4096) refused_ = true;  // no sane declaration is this long
+    return;
+  }
+  declarationDone_ = true;
+  head_.clear();
+  const std::string decl = ascii.substr(start, end - start);
+  const size_t at = decl.find("encoding");
+  if (at == std::string::npos) return;
+  const size_t q = decl.find_first_of("\"'", at);
+  if (q == std::string::npos) return;  // malformed: libxml2 refuses it
+  const size_t close = decl.find(decl[q], q + 1);
+  if (close == std::string::npos) return;
+  const std::string name = decl.substr(q + 1, close - q - 1);
+  if (form_ == Form::Bytes ? !IsAsciiCompatible(name) : !IsUtf16(name)) refused_ = true;
+}
 
 namespace {
 
 int ReadFromStream(void* context, char* buffer, int len) {
+  auto* self = static_cast<TXMLTextReader::TSource*>(context);
   try {
-    return static_cast<TStream*>(context)->Read(buffer, len);
+    const int32_t n = self->stream.Read(buffer, len);
+    if (n > 0 && !self->guard.Accept(buffer, n)) return -1;  // libxml2 reports a failed read
+    return n;
   } catch (...) {
-    return -1;  // libxml2 reports it as a failed read
+    return -1;
   }
 }
 
@@ -26,9 +144,8 @@ int AppendToString(void* context, const char* buffer, int len) {
 // Failures surface as negative results; libxml2 must not print them.
 void IgnoreReaderError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {}
 
-// HUGE: patient-record extracts carry text nodes above libxml2's 10 MB cap.
-// It also lifts libxml2's entity-amplification guard: nested entities that an
-// internal DTD declares still expand without bound inside attribute values.
+// HUGE: patient-record extracts carry text nodes above libxml2's 10 MB cap
+// (TXMLEntityGuard stands in for the entity-expansion guard it lifts).
 // NOCDATA: CDATA joins the text around it, so a text arrives in one node.
 // No NOENT, DTDLOAD or DTDATTR: nothing a document names is ever fetched.
 constexpr int kReaderOptions = XML_PARSE_HUGE | XML_PARSE_NOCDATA | XML_PARSE_NONET;
@@ -39,8 +156,8 @@ std::string Text(const xmlChar* s) { return s ? std::string(reinterpret_cast<con
 
 // ---- Reader ----------------------------------------------------------------------
 
-TXMLTextReader::TXMLTextReader(TStream& stream) : stream_(stream) {
-  reader_ = xmlReaderForIO(ReadFromStream, CloseNothing, &stream_, nullptr, nullptr, kReaderOptions);
+TXMLTextReader::TXMLTextReader(TStream& stream) : source_{stream, {}} {
+  reader_ = xmlReaderForIO(ReadFromStream, CloseNothing, &source_, nullptr, nullptr, kReaderOptions);
   if (!reader_) throw Exception("unable to create XML stream reader");
   xmlTextReaderSetErrorHandler(reader_, IgnoreReaderError, nullptr);
 }

@@ -63,9 +63,36 @@ struct IXMLTextWriter : IInterface {
 // Reads the stream (not owned, kept open) from its position. Large text
 // nodes are read whole; CDATA sections arrive as text joined with the text
 // around them; no DTD or external entity is ever loaded, so a reference to
-// an entity the document declares itself arrives unexpanded (node type 5).
+// a document that declares entities is refused ("parse error on Read"), as is
+// one in an encoding whose bytes could hide such a declaration.
+// Watches the raw bytes of a document on their way to libxml2 and refuses
+// one that declares entities, or whose encoding could hide a declaration
+// from a byte-level check (UCS-4, EBCDIC, UTF-7 and the like).
+class TXMLEntityGuard {
+ public:
+  // false once the document must be refused; it stays refused.
+  bool Accept(const char* data, int32_t count);
+
+ private:
+  enum class Form { Unknown, Bytes, Utf16LE, Utf16BE };
+  void DecideForm();
+  void CheckDeclaration();
+
+  static const std::string kBytes, kUtf16LE, kUtf16BE;
+  Form form_ = Form::Unknown;
+  bool declarationDone_ = false;
+  bool refused_ = false;
+  std::string head_;   // the start of the document until its declaration is read
+  std::string carry_;  // the end of the last piece, for a pattern across pieces
+};
+
 class TXMLTextReader : public Implements<TebInterfacedObject, IXMLTextReader> {
  public:
+  struct TSource {
+    TStream& stream;
+    TXMLEntityGuard guard;
+  };
+
   // Raises "unable to create XML stream reader".
   explicit TXMLTextReader(TStream& stream);
   ~TXMLTextReader() override;
@@ -83,8 +110,8 @@ class TXMLTextReader : public Implements<TebInterfacedObject, IXMLTextReader> {
   void ReleaseKept();
   void DropLastSegment();
 
+  TSource source_;
   xmlTextReaderPtr reader_ = nullptr;
-  TStream& stream_;
   std::string path_;
   xmlChar* name_ = nullptr;  // as libxml2 handed them out
   xmlChar* value_ = nullptr;

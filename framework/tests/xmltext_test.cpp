@@ -180,6 +180,67 @@ TEST(XMLTextReader, NoExternalEntityOrDtdIsLoaded) {
   std::filesystem::remove_all(dir);
 }
 
+std::string ReadErrorIn(const std::string& xml, int32_t chunk) {
+  try {
+    ReadAll(xml, chunk);
+  } catch (const EXMLTextReader& e) {
+    return e.Message();
+  }
+  return "(no error)";
+}
+
+std::string Utf16LE(const std::string& ascii, bool bom) {
+  std::string out = bom ? "\xFF\xFE" : "";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+TEST(XMLTextReader, EntityDeclarationsAreRefusedBeforeTheyExpand) {
+  // Nested entities expand to gigabytes inside an attribute value.
+  std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY l0 \"ha\">";
+  for (int i = 1; i <= 10; ++i) {
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) laughs += "&l" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><a k=\"&l10;\"/>";
+  const std::string internal = "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>";
+  for (int32_t chunk : {1, 3, 7, 1 << 30}) {  // the declaration split at every place
+    EXPECT_EQ(ReadErrorIn(laughs, chunk), "parse error on Read") << chunk;
+    EXPECT_EQ(ReadErrorIn(internal, chunk), "parse error on Read") << chunk;
+    EXPECT_EQ(ReadErrorIn(Utf16LE(internal, true), chunk), "parse error on Read") << chunk;
+  }
+}
+
+TEST(XMLTextReader, EncodingsThatCouldHideMarkupAreRefused) {
+  const struct {
+    std::string xml;
+    bool accepted;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>x</a>", true},
+      {"<?xml version='1.0' encoding='iso-8859-1'?><a>\xE9</a>", true},
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>x</a>", true},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><a>x</a>", true},
+      {"<!DOCTYPE a><a>x</a>", true},  // a DOCTYPE without declarations is fine
+      {Utf16LE("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>x</a>", true), true},
+      {Utf16LE("<a>x</a>", true), true},
+      // UTF-7 spells "<!ENTITY" as "+ADwAIQ-ENTITY", out of reach of a byte check.
+      {"<?xml version=\"1.0\" encoding=\"UTF-7\"?><a>x</a>", false},
+      {"<?xml version=\"1.0\" encoding=\"IBM037\"?><a>x</a>", false},
+      {std::string("\0\0\0<\0\0\0a\0\0\0>", 12), false},  // UCS-4
+      {Utf16LE("<?xml version=\"1.0\" encoding=\"UTF-7\"?><a>x</a>", true), false},
+  };
+  for (const auto& c : cases) {
+    for (int32_t chunk : {1, 1 << 30}) {
+      const std::string got = ReadErrorIn(c.xml, chunk);
+      EXPECT_EQ(got == "(no error)", c.accepted) << c.xml << " chunk " << chunk << ": " << got;
+    }
+  }
+}
+
 TEST(XMLTextReader, StreamFailureIsAParseError) {
   struct TFailingStream : TStringStream {
     using TStringStream::TStringStream;
