@@ -116,6 +116,7 @@ TEST(LalrGen, RefusesGrammarsOutsideTheConventions) {
   const Case cases[] = {
       {"%token NUM 70\n%%\ne: e '+' NUM | NUM ;\n", "character literal token '+'"},
       {"%token NUM 20000\n%%\ne: NUM ;\n", "token NUM has the number 20000"},
+      {"%token NUM 70\n%%\ne: NUM ;\nunused: NUM ;\ne: e NUM ;\n", "rule of unused is useless in the grammar"},
   };
   hand::Cleanup files;
   for (const Case& c : cases) {
