@@ -5,6 +5,7 @@
 // build sees any read past its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -129,14 +130,26 @@ TEST(TableFuzz, MutatedTablesAreRefusedOrRaise) {
 TEST(TableFuzz, RandomBytesAfterAValidHeaderAreRefusedOrRaise) {
   // Plausible headers over random contents reach the deeper checks.
   Mutator m(99);
+  int loaded[2] = {0, 0};
   for (int i = 0; i < 2000; ++i) {
-    std::vector<uint8_t> b(36 + m.Pick(400));
+    std::vector<uint8_t> b(36 + 88 + m.Pick(400));
     for (auto& c : b) c = static_cast<uint8_t>(m.Pick(4) ? m.Pick(8) : m.Pick(256));
     const bool lexer = i % 2 == 0;
     if (lexer) {
-      b[0] = 1, b[1] = b[2] = b[3] = 0;
-      std::memcpy(&b[4], "XLSS", 4);
-      std::memcpy(&b[36], "XLSS", 4);
+      // One block: records at 88, row offsets after them, rows anywhere.
+      const uint32_t S = 1 + m.Pick(4);
+      const uint32_t rowOffsets = 88 + 28 * S;
+      b.resize(std::max<size_t>(b.size(), 36 + rowOffsets + 4 * S + 4));
+      const uint32_t words[] = {1, 0x53534C58, 0, 0, 0, 0, 0, 0, 0, 0x53534C58, static_cast<uint32_t>(b.size() - 36)};
+      std::memcpy(&b[0], words, sizeof words);
+      const uint32_t block[] = {S, static_cast<uint32_t>(b.size() - 36), rowOffsets, 88};
+      std::memcpy(&b[36 + 40], block, sizeof block);
+      for (uint32_t st = 0; st < S; ++st) {
+        uint32_t flags = m.Pick(2) ? 0x10 | (m.Pick(2) ? 0x40 : 0) | (m.Pick(3) ? 0 : 0x28) : 0;
+        std::memcpy(&b[36 + 88 + 28 * st + 8], &flags, 4);
+        uint32_t row = rowOffsets + 4 * S + 4 * m.Pick(static_cast<int>((b.size() - 36 - rowOffsets - 4 * S) / 4));
+        std::memcpy(&b[36 + rowOffsets + 4 * st], &row, 4);
+      }
     } else {
       // P and T small, offsets consistent, rows anywhere, action words of every kind.
       const uint32_t P = 1 + m.Pick(4), T = 1 + m.Pick(4), header = 20 + 4 * T + 8 * P;
@@ -166,7 +179,10 @@ TEST(TableFuzz, RandomBytesAfterAValidHeaderAreRefusedOrRaise) {
         auto lex = TLexTable::LoadFromResource("Calc_LEX");
         Exercise(*lex, *t);
       }
+      ++loaded[lexer ? 0 : 1];
     } catch (const EGrammarError&) {
     }
   }
+  EXPECT_GT(loaded[0], 20) << "lexer tables";
+  EXPECT_GT(loaded[1], 20) << "parser tables";
 }
