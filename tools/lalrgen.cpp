@@ -124,10 +124,10 @@ std::vector<uint8_t> Generate(xmlNode* report) {
   for (xmlNode* r : Children(Child(grammar, "rules"), "rule")) {
     int number = Int(Attr(r, "number"), "rule number");
     if (number != static_cast<int>(productions.size())) throw Failure{"rules are not numbered 0, 1, 2, ..."};
+    std::string lhs = Text(Child(r, "lhs"));
     // bison moves such rules to the end and renumbers the rest.
     if (Attr(r, "usefulness") == "useless-in-grammar")
-      throw Failure{"rule of " + Text(Child(r, "lhs")) + " is useless in the grammar, which shifts the production numbers"};
-    std::string lhs = Text(Child(r, "lhs"));
+      throw Failure{"rule of " + lhs + " is useless in the grammar, which shifts the production numbers"};
     int32_t length = 0;
     for (xmlNode* s : Children(Child(r, "rhs"), "symbol")) {
       ++length;
