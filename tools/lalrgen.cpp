@@ -125,6 +125,9 @@ std::vector<uint8_t> Generate(xmlNode* report) {
     int number = Int(Attr(r, "number"), "rule number");
     if (number != static_cast<int>(productions.size())) throw Failure{"rules are not numbered 0, 1, 2, ..."};
     std::string lhs = Text(Child(r, "lhs"));
+    // bison moves such rules to the end and renumbers the rest.
+    if (Attr(r, "usefulness") == "useless-in-grammar")
+      throw Failure{"rule of " + lhs + " is useless in the grammar, which shifts the production numbers"};
     int32_t length = 0;
     for (xmlNode* s : Children(Child(r, "rhs"), "symbol")) {
       ++length;
@@ -148,10 +151,11 @@ std::vector<uint8_t> Generate(xmlNode* report) {
 
   std::vector<xmlNode*> stateNodes = Children(Child(report, "automaton"), "state");
   const int32_t states = static_cast<int32_t>(stateNodes.size());
-  std::set<int32_t> accepting;
+  std::set<int32_t> accepting, numbers;
   for (xmlNode* s : stateNodes) {
     int number = Int(Attr(s, "number"), "state number");
-    if (number < 0 || number >= states) throw Failure{"state numbers are not 0 to T-1"};
+    if (number < 0 || number >= states || !numbers.insert(number).second)
+      throw Failure{"state numbers are not 0 to T-1"};
     for (xmlNode* red : Children(Child(Child(s, "actions"), "reductions"), "reduction"))
       if (Attr(red, "rule") == "accept") accepting.insert(number);
   }
@@ -170,6 +174,7 @@ std::vector<uint8_t> Generate(xmlNode* report) {
     for (xmlNode* t : Children(Child(actions, "transitions"), "transition")) {
       std::string type = Attr(t, "type"), name = Attr(t, "symbol");
       int32_t target = Int(Attr(t, "state"), "state number");
+      if (target < 0 || target >= states) throw Failure{"transition to the missing state " + std::to_string(target)};
       int32_t symbol = symbolOf(name);
       if (type == "goto") {
         row.gotos[symbol] = static_cast<uint32_t>(target);
@@ -189,6 +194,8 @@ std::vector<uint8_t> Generate(xmlNode* report) {
       std::string rule = Attr(red, "rule"), name = Attr(red, "symbol");
       if (rule == "accept") continue;
       int number = Int(rule, "rule number");
+      if (number < 1 || number >= static_cast<int>(productions.size()))
+        throw Failure{"reduction by the missing rule " + rule};
       if (name == "$default") {
         defaultRule = number;
         continue;

@@ -1,8 +1,51 @@
 #include "framework/grammar/yacc.h"
 
+#include <algorithm>
+
 #include "platform/sysutils.h"
 
 using namespace grammar_format;
+
+namespace {
+
+// Reductions between two shifts read no input, so the states alone decide
+// what follows, and a damaged table can reduce forever. Such a run is
+// caught in two ways: more elements made during the run on the stack than
+// the table has states (two of them share a state, and what lies between
+// them repeats without end), or the stack back in a configuration it had
+// before (compared with a snapshot retaken at doubling intervals; a
+// reduction below the snapshot's top retakes it at once).
+class TReductionRun {
+ public:
+  void Start(size_t size) {
+    fresh_ = size;
+    snapSize_ = 0;
+    steps_ = 0;
+    interval_ = 1;
+  }
+  // After a reduction whose right-hand side began at index base; false
+  // when the run cannot end.
+  bool Reduced(size_t base, size_t size, int32_t top, int32_t states) {
+    fresh_ = std::min(fresh_, base);
+    if (size - fresh_ > static_cast<size_t>(states)) return false;
+    if (size == snapSize_ && top == snapTop_) return false;
+    if (++steps_ == interval_ || base + 1 < snapSize_) {
+      if (steps_ == interval_) interval_ *= 2;
+      snapSize_ = size;
+      snapTop_ = top;
+      steps_ = 0;
+    }
+    return true;
+  }
+
+ private:
+  size_t fresh_ = 0;     // elements from this index on were made during the run
+  size_t snapSize_ = 0;  // 0: no snapshot
+  int32_t snapTop_ = -1;
+  size_t steps_ = 0, interval_ = 1;
+};
+
+}  // namespace
 
 TYaccParser::TYaccParser(TLexer* lexer, const TYaccTable& table) : lexer_(lexer), table_(table) {}
 
@@ -46,6 +89,8 @@ bool TYaccParser::Parse() {
   const uint8_t* base = table_.Bytes().data();
   const uint8_t* rules = base + Word(base + 16);  // production records: length, left side
   int32_t state = 0;
+  TReductionRun run;
+  run.Start(stack_.size());
   for (;;) {
     if (!lookahead_) lookahead_ = NextLexeme();
     const int32_t token = lookahead_->Token();
@@ -60,6 +105,7 @@ bool TYaccParser::Parse() {
         Push(value, e);
         state = value;
         recovered_ = false;
+        run.Start(stack_.size());
         break;
       }
       case kActionReduce: {
@@ -85,6 +131,7 @@ bool TYaccParser::Parse() {
         state = TYaccTable::GotoIn(base, stack_.back().state, SignedWord(rules + 8 * value + 4));
         if (state < 0 || state >= states) InvalidTable();
         stack_.push_back(Entry{state, result.detach()});  // the reference moves to the stack
+        if (!run.Reduced(reduceBase_, stack_.size(), state, states)) InvalidTable();
         break;
       }
       case kActionAccept:
@@ -96,6 +143,7 @@ bool TYaccParser::Parse() {
         if (errorListener_) errorListener_(*offending);
         Recover(*offending);
         state = stack_.back().state;
+        run.Start(stack_.size());
         break;
       }
       default:  // conflict words and combinations of kinds: no resolution data in this engine

@@ -60,9 +60,10 @@ class TYaccParser {
   // A syntax error sets the error flag, calls Error and recovers through
   // the error entries of the stack's states; a failed recovery raises
   // "SSYacc0106e: SyncErr failed, eof" or "SSYacc0105e: SyncErr failed, no
-  // valid token". A table fault raises "SSYacc0102e: Parse failed, invalid
-  // table"; asking for input after end of input was shifted raises
-  // "SSYacc0103e: Attempted read past eof". The stack is kept until the next
+  // valid token". A table fault (also reductions that could never end)
+  // raises "SSYacc0102e: Parse failed, invalid table"; asking for input
+  // after end of input was shifted raises "SSYacc0103e: Attempted read past
+  // eof". The stack is kept until the next
   // parse, Reset or destruction, also after an exception.
   bool Parse();
   // Clears the stack and the flags; grammars re-initialise their own state.

@@ -116,6 +116,7 @@ TEST(LalrGen, RefusesGrammarsOutsideTheConventions) {
   const Case cases[] = {
       {"%token NUM 70\n%%\ne: e '+' NUM | NUM ;\n", "character literal token '+'"},
       {"%token NUM 20000\n%%\ne: NUM ;\n", "token NUM has the number 20000"},
+      {"%token NUM 70\n%%\ne: NUM ;\nunused: NUM ;\ne: e NUM ;\n", "rule of unused is useless in the grammar"},
   };
   hand::Cleanup files;
   for (const Case& c : cases) {
@@ -126,6 +127,37 @@ TEST(LalrGen, RefusesGrammarsOutsideTheConventions) {
     EXPECT_NE(g.messages.find(c.message), std::string::npos) << g.messages;
     EXPECT_FALSE(g.outputLeft);
   }
+  // Reports damaged by hand: states and rules that do not exist.
+  const std::string xml = hand::TempPath("calc-report.xml"), cfile = hand::TempPath("calc-report.c");
+  files.paths.insert(files.paths.end(), {xml, cfile});
+  ASSERT_EQ(std::system((std::string(ZUDAZ_BISON) + " --xml=" + xml + " -o " + cfile + " " + CALC_GRAMMAR).c_str()), 0);
+  std::stringstream original;
+  original << std::ifstream(xml).rdbuf();
+  struct Damage {
+    std::string from, to, message;
+  };
+  const Damage damages[] = {
+      {"type=\"shift\" symbol=\"NUM\" state=\"", "type=\"shift\" symbol=\"NUM\" state=\"9", "missing state"},
+      {"<reduction symbol=\"$default\" rule=\"14\"", "<reduction symbol=\"$default\" rule=\"15\"",
+       "missing rule 15"},
+      {"<state number=\"1\">", "<state number=\"0\">", "state numbers are not 0 to T-1"},
+  };
+  for (const Damage& d : damages) {
+    std::string text = original.str();
+    size_t at = text.find(d.from);
+    ASSERT_NE(at, std::string::npos) << d.from;
+    text.replace(at, d.from.size(), d.to);
+    const std::string damaged = hand::TempPath("damaged-report.xml"), output = hand::TempPath("damaged.llr");
+    const std::string err = hand::TempPath("damaged.err");
+    files.paths.insert(files.paths.end(), {damaged, output, err});
+    std::ofstream(damaged) << text;
+    EXPECT_NE(std::system((std::string(ZUDAZ_LALRGEN) + " " + damaged + " " + output + " 2>" + err).c_str()), 0);
+    std::stringstream messages;
+    messages << std::ifstream(err).rdbuf();
+    EXPECT_NE(messages.str().find(d.message), std::string::npos) << messages.str();
+    EXPECT_FALSE(std::filesystem::exists(output));
+  }
+
   std::string notReport = hand::TempPath("not-a-report.xml");
   files.paths.push_back(notReport);
   std::ofstream(notReport) << "<html/>";

@@ -376,6 +376,20 @@ TEST(Driver, TableFaultsDuringTheParse) {
       {"no goto after the reduction", [](auto&, auto& r) { r[1].gotos.clear(); }, invalid},
       {"goto to a missing state", [](auto&, auto& r) { r[1].gotos[0].first = 77; }, invalid},
       {"right-hand side longer than the stack", [](auto& p, auto&) { p[2].first = 9; }, invalid},
+      // Reductions that never end: S -> c reduced into its own state again...
+      {"reduction cycle", [](auto&, auto& r) { r[1].gotos[0].first = 2; }, invalid},
+      // ... and an empty S -> whose goto comes back to the reducing state.
+      {"endless empty reductions", [](auto& p, auto& r) { p[2].first = 0, r[2].gotos = {{2, kS}}; }, invalid},
+      // A cycle through two states, with the stack growing and shrinking.
+      {"cycle over two states",
+       [](auto& p, auto& r) {
+         p.push_back({0, kS + 1});  // 4: T -> (empty), then 1: S -> a S b pops it again
+         p[1].first = 2;
+         r[2] = {{{kReduce | 4, 11}}, {{5, kS + 1}}};
+         r[5] = {{{kReduce | 1, 11}}, {}};
+         r[1].gotos[0].first = 2;
+       },
+       invalid},
       {"end of input shifted", [](auto&, auto& r) { r[3].actions[0].first = kShift | 2; },
        "SSYacc0103e: Attempted read past eof"},
   };
