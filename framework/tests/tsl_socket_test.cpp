@@ -178,7 +178,12 @@ TEST(TslSocket, ResetDisconnectsBeforeRaising) {
 }
 
 TEST(TslSocket, SendToAPeerThatHasGoneRaisesInsteadOfEndingTheProcess) {
-  TestServer server([](TestConn& c) { c.Reset(); });
+  // The server resets only after the first bytes arrive, so the reset cannot
+  // overtake the connect.
+  TestServer server([](TestConn& c) {
+    c.ReadSome();
+    c.Reset();
+  });
   TtslTCPSocket s;
   s.Connect("127.0.0.1", server.Port());
   std::string block(65536, 'x');
