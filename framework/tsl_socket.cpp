@@ -168,6 +168,8 @@ void TtslSocket::SetHandle(TSocketHandle handle) {
 
 void TtslSocket::Connect(const std::string& host, int32_t port) {
   const std::string operation = "Connect (" + host + "," + std::to_string(port) + ")";
+  // A port beyond 16 bits would silently dial another one.
+  if (port < 0 || port > 65535) throw EtslSocketError(operation, wsa::WSAEADDRNOTAVAIL);
   bool ipv6 = useIPv6_ || host.find(':') != std::string::npos;
   if (handle_ == kInvalidSocket) {
     useIPv6_ = ipv6;
@@ -241,7 +243,10 @@ void TtslSocket::ConnectPeer(const std::string& operation, socklen_t length) {
           int err = 0;
           socklen_t len = sizeof err;
           getsockopt(handle_, SOL_SOCKET, SO_ERROR, &err, &len);
-          code = err == 0 ? 0 : wsa::FromErrno(err);
+          // A reset means the handshake had finished and the peer then
+          // dropped the connection: the connect succeeded, as a blocking one
+          // would have, and the next transfer reports the reset.
+          code = err == 0 || err == ECONNRESET || err == EPIPE ? 0 : wsa::FromErrno(err);
         }
         break;
       }

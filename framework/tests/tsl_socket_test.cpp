@@ -116,6 +116,19 @@ TEST(TslSocket, RefusedConnectNamesHostPortAndCode) {
   EXPECT_EQ(s.GetHandle(), kInvalidSocket);
 }
 
+TEST(TslSocket, PortBeyond16BitsIsRefusedNotTruncated) {
+  for (int port : {-1, 65536, 65536 + 80}) {
+    TtslTCPSocket s;
+    try {
+      s.Connect("127.0.0.1", port);
+      FAIL() << port;
+    } catch (const EtslSocketError& e) {
+      EXPECT_EQ(e.Message(), "Socket error in Connect (127.0.0.1," + std::to_string(port) + "): 10049");
+    }
+    EXPECT_FALSE(s.GetConnected());
+  }
+}
+
 TEST(TslSocket, ConnectGivesUpAfterTheTimeout) {
   // A listener whose queue is full drops further connection requests
   // unanswered, as a silent address would.
