@@ -423,7 +423,9 @@ void TtslConnection::ReadBuffer(void* buffer, int32_t count) {
 }
 
 // A memory stream written at its end: reserving room lets each piece be
-// copied once and a cut-off read leaves no filled tail.
+// copied once and a cut-off read leaves no filled tail. A count announced by
+// the peer reserves at most kMaxReserve ahead, so a huge length costs memory
+// only as its bytes arrive.
 bool TtslConnection::AppendsToMemory(TStream& stream) {
   auto* memory = dynamic_cast<TMemoryStream*>(&stream);
   return memory && memory->Position() == memory->Size();
@@ -431,7 +433,7 @@ bool TtslConnection::AppendsToMemory(TStream& stream) {
 
 void TtslConnection::ReserveForAppend(TStream& stream, int32_t count) {
   if (count > 0 && AppendsToMemory(stream))
-    static_cast<TMemoryStream&>(stream).SetCapacity(stream.Size() + count);
+    static_cast<TMemoryStream&>(stream).SetCapacity(stream.Size() + std::min(count, kMaxReserve));
 }
 
 void TtslConnection::ReadStreamCount(TStream& stream, int32_t count) {
