@@ -92,8 +92,10 @@ void TtslTLSSocket::DoConnected() {
       code = static_cast<int32_t>(verify);
     } else if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
       failure = "timed out";
-    } else if (err == SSL_ERROR_SYSCALL) {
-      failure = errno != 0 ? "socket error " + std::to_string(wsa::FromErrno(errno)) : "connection closed by peer";
+    } else if (err == SSL_ERROR_SYSCALL && errno != 0) {
+      failure = "socket error " + std::to_string(wsa::FromErrno(errno));
+    } else if (err == SSL_ERROR_SYSCALL || err == SSL_ERROR_ZERO_RETURN) {
+      failure = "connection closed by peer";
     } else {
       failure = OpenSSLErrorText();
     }
