@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -522,6 +523,28 @@ TEST(TslHTTPClient, CredentialsAndCookiesStayWithTheirHostAndPort) {
   ASSERT_EQ(other.Requests().size(), 1u);
   EXPECT_EQ(other.Requests()[0],
             "GET /landing HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nUser-Agent: ZEV/1.0\r\n\r\n");
+}
+
+TEST(TslHTTPClient, RedirectToAnotherHostNameOnTheSamePortDropsCredentials) {
+  std::atomic<int> port{0};
+  TestServer server([&port](tsltest::TestConn& c) {
+    for (std::string request; !(request = c.ReadRequest()).empty();)
+      c.Send(request.rfind("GET /start ", 0) == 0 ? "HTTP/1.1 302 Found\r\nLocation: http://localhost:" +
+                                                        std::to_string(port) + "/by-name\r\nContent-Length: 0\r\n\r\n"
+                                                  : kOK);
+  });
+  port = server.Port();
+  TtslHTTPClient http;
+  http.RequestInfo().SetBasicAuthentication(true);
+  http.RequestInfo().SetUsername("u");
+  http.RequestInfo().SetPassword("p");
+  TStringStream reply;
+  EXPECT_EQ(http.Get(Base(server) + "/start", reply), 200);
+  std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_NE(requests[0].find("\r\nAuthorization: Basic dTpw\r\n"), std::string::npos);
+  EXPECT_EQ(requests[1],
+            "GET /by-name HTTP/1.1\r\nHost: localhost\r\nContent-Length: 0\r\nUser-Agent: ZEV/1.0\r\n\r\n");
 }
 
 // ---- cookies
