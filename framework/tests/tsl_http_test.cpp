@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "framework/tests/tsl_test_server.h"
 
@@ -613,6 +614,23 @@ TEST(TslHTTPClient, SilentServerEndsAfterTheTimeout) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
     EXPECT_EQ(diagnostic, "HTTP client socket error ignored. (Socket error in recvsocket: 10060)");
   }
+}
+
+TEST(TslHTTPClient, ServerThatReadsNothingEndsTheSendAfterTheTimeout) {
+  std::atomic<bool> done{false};
+  TestServer server([&done](tsltest::TestConn&) {
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  TtslHTTPClient http;
+  http.SetTimeout(200);
+  http.OnDiagnostic = [](const std::string&) {};
+  TStringStream body(std::string(64 << 20, 'b')), reply;  // more than the socket buffers hold
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(http.PerformRequest("POST", Base(server) + "/", body, reply), 999);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+  EXPECT_EQ(http.ResponseInfo().StatusText.rfind("HTTP socket error (Socket error in ", 0), 0u)
+      << http.ResponseInfo().StatusText;
+  done = true;
 }
 
 TEST(TslHTTPClient, HttpsWithoutPortGoesTo443) {
