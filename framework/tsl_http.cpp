@@ -1,5 +1,6 @@
 #include "framework/tsl_http.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,19 @@ bool HasToken(const std::string& value, const std::string& token) {
   while (!rest.empty())
     if (SameText(Trim(Fetch(rest, ",")), token)) return true;
   return false;
+}
+
+// Bounds on what a reply's head may make the client read and keep.
+constexpr int32_t kMaxLine = 1024;
+constexpr int32_t kMaxHeaderLines = 1000;
+
+// The size of a chunk-size line, or -1 when it does not fit in 31 bits.
+int32_t ChunkSize(const std::string& text) {
+  size_t digits = 0;
+  for (char c : text)
+    if (std::isxdigit(static_cast<unsigned char>(c)) && (digits > 0 || c != '0')) ++digits;
+  if (digits > 8) return -1;
+  return HexToInt(text);  // negative from 80000000 on
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -419,7 +433,7 @@ void TtslHTTPClient::Exchange(const TtslURI& uri, TStream& body, TStream& reply,
   c.flush();
 
   std::string status;
-  c.ReadLine(status, 1024);
+  c.ReadLine(status, kMaxLine);
   if (status.empty()) {
     response_.StatusCode = 999;
     response_.StatusText = "No HTTP Response or EOF";
@@ -437,7 +451,10 @@ void TtslHTTPClient::Exchange(const TtslURI& uri, TStream& body, TStream& reply,
   response_.ContentLength = 0;
 
   std::string line;
-  while (c.ReadLine(line, 1024), !line.empty()) response_.RawHeaders.Add(line);
+  while (c.ReadLine(line, kMaxLine), !line.empty()) {
+    if (response_.RawHeaders.Count() == kMaxHeaderLines) throw EtslBadHTTPResponse("Too many HTTP header lines");
+    response_.RawHeaders.Add(line);
+  }
   response_.ParseHeaders();
   if (HasToken(response_.Connection, "close")) reusable = false;
 
@@ -455,6 +472,7 @@ void TtslHTTPClient::Exchange(const TtslURI& uri, TStream& body, TStream& reply,
     ReadChunkedBody(reply);
   } else if (response_.RawHeaders.IndexOfName("Content-Length") >= 0) {
     if (response_.ContentLength > 0) c.ReadStreamCount(reply, response_.ContentLength);
+    if (response_.ContentLength < 0) reusable = false;  // where the reply ends is unknown
   } else {
     // Neither length nor chunks: the body runs up to the close.
     c.ReadStreamCount(reply, 0);
@@ -466,21 +484,25 @@ void TtslHTTPClient::ReadChunkedBody(TStream& reply) {
   for (;;) {
     std::string line = ReadChunkSizeLine();
     if (line.empty()) continue;  // the line end after a chunk's data
-    int32_t size = HexToInt(line.substr(0, line.find(';')));  // extensions follow a ";"
-    if (size <= 0) break;
+    std::string text = line.substr(0, line.find(';'));  // extensions follow a ";"
+    int32_t size = ChunkSize(text);
+    if (size < 0) throw EtslBadHTTPResponse("Invalid chunk size (" + Trim(text) + ")");
+    if (size == 0) break;
     Connection().ReadStreamCount(reply, size);
   }
   // Trailer fields, up to the empty line that ends the body.
   std::string trailer;
-  do Connection().ReadLine(trailer, 1024);
+  do Connection().ReadLine(trailer, kMaxLine);
   while (!trailer.empty());
 }
 
 // A chunk-size line read in short waits that are retried; with a Timeout
-// the retries stop once that long has passed without a character.
+// the retries stop once that long has passed without a character. A line
+// longer than kMaxLine is refused, so a peer cannot keep the reader on it.
 std::string TtslHTTPClient::ReadChunkSizeLine() {
   using Clock = std::chrono::steady_clock;
   std::string line;
+  int32_t length = 0;
   std::optional<Clock::time_point> waitingSince;
   for (;;) {
     char c;
@@ -492,7 +514,8 @@ std::string TtslHTTPClient::ReadChunkSizeLine() {
     }
     waitingSince.reset();
     if (c == '\n') return line;
-    if (static_cast<unsigned char>(c) >= ' ' && line.size() < 1024) line.push_back(c);
+    if (++length > kMaxLine) throw EtslBadHTTPResponse("Chunk size line too long");
+    if (static_cast<unsigned char>(c) >= ' ') line.push_back(c);
   }
 }
 

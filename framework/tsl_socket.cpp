@@ -168,6 +168,8 @@ void TtslSocket::SetHandle(TSocketHandle handle) {
 
 void TtslSocket::Connect(const std::string& host, int32_t port) {
   const std::string operation = "Connect (" + host + "," + std::to_string(port) + ")";
+  // A port beyond 16 bits would silently dial another one.
+  if (port < 0 || port > 65535) throw EtslSocketError(operation, wsa::WSAEADDRNOTAVAIL);
   bool ipv6 = useIPv6_ || host.find(':') != std::string::npos;
   if (handle_ == kInvalidSocket) {
     useIPv6_ = ipv6;
@@ -241,7 +243,10 @@ void TtslSocket::ConnectPeer(const std::string& operation, socklen_t length) {
           int err = 0;
           socklen_t len = sizeof err;
           getsockopt(handle_, SOL_SOCKET, SO_ERROR, &err, &len);
-          code = err == 0 ? 0 : wsa::FromErrno(err);
+          // A reset means the handshake had finished and the peer then
+          // dropped the connection: the connect succeeded, as a blocking one
+          // would have, and the next transfer reports the reset.
+          code = err == 0 || err == ECONNRESET || err == EPIPE ? 0 : wsa::FromErrno(err);
         }
         break;
       }
@@ -418,7 +423,9 @@ void TtslConnection::ReadBuffer(void* buffer, int32_t count) {
 }
 
 // A memory stream written at its end: reserving room lets each piece be
-// copied once and a cut-off read leaves no filled tail.
+// copied once and a cut-off read leaves no filled tail. A count announced by
+// the peer reserves at most kMaxReserve ahead, so a huge length costs memory
+// only as its bytes arrive.
 bool TtslConnection::AppendsToMemory(TStream& stream) {
   auto* memory = dynamic_cast<TMemoryStream*>(&stream);
   return memory && memory->Position() == memory->Size();
@@ -426,7 +433,7 @@ bool TtslConnection::AppendsToMemory(TStream& stream) {
 
 void TtslConnection::ReserveForAppend(TStream& stream, int32_t count) {
   if (count > 0 && AppendsToMemory(stream))
-    static_cast<TMemoryStream&>(stream).SetCapacity(stream.Size() + count);
+    static_cast<TMemoryStream&>(stream).SetCapacity(stream.Size() + std::min(count, kMaxReserve));
 }
 
 void TtslConnection::ReadStreamCount(TStream& stream, int32_t count) {

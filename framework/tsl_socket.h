@@ -247,6 +247,7 @@ class TtslConnection : public TtslTransport {
   bool FlushAfterWrite = false;
 
  protected:
+  static constexpr int32_t kMaxReserve = 8 << 20;
   static bool AppendsToMemory(TStream& stream);
   static void ReserveForAppend(TStream& stream, int32_t count);
   std::unique_ptr<TtslTransport> transport_;

@@ -24,10 +24,12 @@ std::string OpenSSLErrorText() {
 }
 
 // One client context per CA file: loading the system's store is not free,
-// and a context is safe to share between connections and threads.
+// and a context is safe to share between connections and threads. The
+// contexts live as long as the process: freeing them at exit could follow
+// OpenSSL's own clean-up.
 SSL_CTX* ContextFor(const std::string& caFile) {
   static std::mutex mutex;
-  static std::map<std::string, SSL_CTX*> contexts;
+  static auto& contexts = *new std::map<std::string, SSL_CTX*>;
   std::lock_guard lock(mutex);
   if (auto it = contexts.find(caFile); it != contexts.end()) return it->second;
   SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
@@ -90,8 +92,10 @@ void TtslTLSSocket::DoConnected() {
       code = static_cast<int32_t>(verify);
     } else if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
       failure = "timed out";
-    } else if (err == SSL_ERROR_SYSCALL) {
-      failure = errno != 0 ? "socket error " + std::to_string(wsa::FromErrno(errno)) : "connection closed by peer";
+    } else if (err == SSL_ERROR_SYSCALL && errno != 0) {
+      failure = "socket error " + std::to_string(wsa::FromErrno(errno));
+    } else if (err == SSL_ERROR_SYSCALL || err == SSL_ERROR_ZERO_RETURN) {
+      failure = "connection closed by peer";
     } else {
       failure = OpenSSLErrorText();
     }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "framework/tests/tsl_test_server.h"
 
@@ -294,6 +296,91 @@ TEST(TslHTTPClient, ReplyParsingTable) {
   }
 }
 
+// A hostile server: after each request it sends head, then repeat over and
+// over (at most 64 MB, so a client that never gives up still ends) until the
+// client goes; without repeat it closes after head.
+TEST(TslHTTPClient, HostileRepliesNeitherCrashNorAllocateWithoutBound) {
+  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string big(100000, 'x');
+  struct Case {
+    const char* name;
+    std::string head, repeat;
+    int code;  // 0: an exception is expected
+    std::string body;
+    std::string error;  // class and message of the exception
+  } cases[] = {
+      // Lines keep their first 1024 characters.
+      {"huge header line", "HTTP/1.1 200 OK\r\nX-Big: " + big + "\r\nContent-Length: 2\r\n\r\nok", "", 200, "ok", ""},
+      {"huge status line", "HTTP/1.1 200 " + big + "\r\nContent-Length: 2\r\n\r\nok", "", 200, "ok", ""},
+      {"endless header lines", "HTTP/1.1 200 OK\r\n", "X-N: 1\r\n", 0, "",
+       "EtslBadHTTPResponse: Too many HTTP header lines"},
+      {"endless chunk size", chunked + "1", "f", 0, "", "EtslBadHTTPResponse: Chunk size line too long"},
+      {"endless control characters in a chunk size", chunked + "1", "\r", 0, "",
+       "EtslBadHTTPResponse: Chunk size line too long"},
+      {"chunk size beyond 32 bits", chunked + "100000000\r\nabc", "", 0, "",
+       "EtslBadHTTPResponse: Invalid chunk size (100000000)"},
+      {"chunk size beyond 31 bits", chunked + "80000000\r\nabc", "", 0, "",
+       "EtslBadHTTPResponse: Invalid chunk size (80000000)"},
+      {"chunk size with an extension beyond 32 bits", chunked + "fffffffff;x=1\r\nabc", "", 0, "",
+       "EtslBadHTTPResponse: Invalid chunk size (fffffffff)"},
+      {"leading zeros are no overflow", chunked + "000000000003\r\nabc\r\n0\r\n\r\n", "", 200, "abc", ""},
+      {"largest chunk size, then close", chunked + "7fffffff\r\nabc", "", 0, "",
+       "EtslTextSocketEOF: EOF on stream read."},
+      {"largest chunk size, endless data", chunked + "7fffffff\r\n", big, 0, "",
+       "EtslBadHTTPResponse: test ends the flood"},
+      {"overflowing Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999\r\n\r\nabc", "", 0, "",
+       "EtslTextSocketEOF: EOF on stream read."},
+      {"largest Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\nabc", "", 0, "",
+       "EtslTextSocketEOF: EOF on stream read."},
+      {"negative Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc", "", 200, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server([&c](tsltest::TestConn& conn) {
+      if (conn.ReadRequest().empty() || !conn.Send(c.head)) return;
+      for (size_t sent = 0; !c.repeat.empty() && sent < (64u << 20); sent += c.repeat.size())
+        if (!conn.Send(c.repeat)) return;
+      conn.Close();
+    });
+    TtslHTTPClient http;
+    http.KeepAlive = true;  // a reply whose end is unknown must still not leave the connection open
+    http.SetTimeout(3000);
+    TStringStream body, reply;
+    // A flood of body bytes is cut off by the reply stream's owner.
+    struct Capped : TStringStream {
+      int32_t Write(const void* buffer, int32_t count) override {
+        if (Size() > (16 << 20)) throw EtslBadHTTPResponse("test ends the flood");
+        return TStringStream::Write(buffer, count);
+      }
+    } capped;
+    TStringStream& into = c.repeat == big ? capped : reply;
+    int code = 0;
+    try {
+      code = http.PerformRequest("GET", Base(server) + "/", body, into);
+      EXPECT_TRUE(c.error.empty()) << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.ClassName() + ": " + e.Message(), c.error);
+    }
+    EXPECT_EQ(code, c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(reply.DataString(), c.body);
+      const TtslHTTPResponseInfo& r = http.ResponseInfo();
+      EXPECT_LE(r.StatusText.size(), 1024u);
+      for (const std::string& line : r.RawHeaders) EXPECT_LE(line.size(), 1024u);
+      if (r.StatusText.size() > 2) {
+        EXPECT_EQ(r.StatusText, big.substr(0, 1024 - 13));
+      }
+      if (r.CustomHeaders.Count() > 0) {
+        EXPECT_EQ(r.CustomHeaders.Value("X-Big"), big.substr(0, 1024 - 7));
+      }
+    }
+    // Room is taken as bytes arrive, not as the reply announces them.
+    EXPECT_LT(into.DataString().capacity(), size_t{40} << 20);
+    // Only a reply whose end was found leaves the connection open for the next.
+    EXPECT_EQ(http.Connected(), !c.body.empty());
+  }
+}
+
 TEST(TslHTTPClient, KeepAliveReusesTheConnectionOnlyWhileRepliesAllowIt) {
   const std::string chunkedWithTrailer =
       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\nX-T: 1\r\n\r\n";
@@ -439,6 +526,28 @@ TEST(TslHTTPClient, CredentialsAndCookiesStayWithTheirHostAndPort) {
             "GET /landing HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nUser-Agent: ZEV/1.0\r\n\r\n");
 }
 
+TEST(TslHTTPClient, RedirectToAnotherHostNameOnTheSamePortDropsCredentials) {
+  std::atomic<int> port{0};
+  TestServer server([&port](tsltest::TestConn& c) {
+    for (std::string request; !(request = c.ReadRequest()).empty();)
+      c.Send(request.rfind("GET /start ", 0) == 0 ? "HTTP/1.1 302 Found\r\nLocation: http://localhost:" +
+                                                        std::to_string(port) + "/by-name\r\nContent-Length: 0\r\n\r\n"
+                                                  : kOK);
+  });
+  port = server.Port();
+  TtslHTTPClient http;
+  http.RequestInfo().SetBasicAuthentication(true);
+  http.RequestInfo().SetUsername("u");
+  http.RequestInfo().SetPassword("p");
+  TStringStream reply;
+  EXPECT_EQ(http.Get(Base(server) + "/start", reply), 200);
+  std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_NE(requests[0].find("\r\nAuthorization: Basic dTpw\r\n"), std::string::npos);
+  EXPECT_EQ(requests[1],
+            "GET /by-name HTTP/1.1\r\nHost: localhost\r\nContent-Length: 0\r\nUser-Agent: ZEV/1.0\r\n\r\n");
+}
+
 // ---- cookies
 
 TEST(TslHTTPClient, CookiesAreSentAsReceivedDuplicatesIncluded) {
@@ -505,6 +614,23 @@ TEST(TslHTTPClient, SilentServerEndsAfterTheTimeout) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
     EXPECT_EQ(diagnostic, "HTTP client socket error ignored. (Socket error in recvsocket: 10060)");
   }
+}
+
+TEST(TslHTTPClient, ServerThatReadsNothingEndsTheSendAfterTheTimeout) {
+  std::atomic<bool> done{false};
+  TestServer server([&done](tsltest::TestConn&) {
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  TtslHTTPClient http;
+  http.SetTimeout(200);
+  http.OnDiagnostic = [](const std::string&) {};
+  TStringStream body(std::string(64 << 20, 'b')), reply;  // more than the socket buffers hold
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(http.PerformRequest("POST", Base(server) + "/", body, reply), 999);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+  EXPECT_EQ(http.ResponseInfo().StatusText.rfind("HTTP socket error (Socket error in ", 0), 0u)
+      << http.ResponseInfo().StatusText;
+  done = true;
 }
 
 TEST(TslHTTPClient, HttpsWithoutPortGoesTo443) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "framework/tests/tsl_test_server.h"
 #include "framework/tsl_winsock.h"
@@ -114,6 +115,19 @@ TEST(TslSocket, RefusedConnectNamesHostPortAndCode) {
   }
   EXPECT_FALSE(s.GetConnected());
   EXPECT_EQ(s.GetHandle(), kInvalidSocket);
+}
+
+TEST(TslSocket, PortBeyond16BitsIsRefusedNotTruncated) {
+  for (int port : {-1, 65536, 65536 + 80}) {
+    TtslTCPSocket s;
+    try {
+      s.Connect("127.0.0.1", port);
+      FAIL() << port;
+    } catch (const EtslSocketError& e) {
+      EXPECT_EQ(e.Message(), "Socket error in Connect (127.0.0.1," + std::to_string(port) + "): 10049");
+    }
+    EXPECT_FALSE(s.GetConnected());
+  }
 }
 
 TEST(TslSocket, ConnectGivesUpAfterTheTimeout) {
@@ -388,6 +402,47 @@ TEST(TslClientSession, CountedIntegersAndStreamsRoundTrip) {
     c->WriteInt32(-2, false);
     EXPECT_EQ(c->ReadInt32(false), -2);
     c->Disconnect();
+  }
+}
+
+TEST(TslClientSession, EndOfDataInsideAReadNamesTheRead) {
+  using Read = std::function<void(TtslConnection&, TStringStream&)>;
+  const Read buffer = [](TtslConnection& c, TStringStream&) { char b[4]; c.ReadBuffer(b, 4); };
+  struct Case {
+    const char* name;
+    bool buffered;
+    Read read;
+    std::string error;  // class and message
+    std::string stream;  // what reached the stream
+  } cases[] = {
+      {"plain buffer", false, buffer, "EtslSocketEOF: EOF or WOULDBLOCK on buffer read.", ""},
+      {"plain integer", false, [](TtslConnection& c, TStringStream&) { c.ReadInt32(true); },
+       "EtslSocketEOF: EOF or WOULDBLOCK on buffer read.", ""},
+      {"plain stream", false, [](TtslConnection& c, TStringStream& s) { c.ReadStreamCount(s, 4); },
+       "EtslTextSocketEOF: EOF or WOULDBLOCK on stream read.", "ab"},
+      {"plain until closed", false, [](TtslConnection& c, TStringStream& s) { c.ReadToStream(s, -1, true); }, "",
+       "ab"},
+      {"text buffer", true, buffer, "EtslTextSocketEOF: EOF on stream read.", ""},
+      {"text stream", true, [](TtslConnection& c, TStringStream& s) { c.ReadToStream(s, 4, false); },
+       "EtslTextSocketEOF: EOF on stream read.", "ab"},
+      {"text until closed", true, [](TtslConnection& c, TStringStream& s) { c.ReadStreamCount(s, 0); }, "", "ab"},
+  };
+  TestServer server(SendAndClose("ab"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TtslConnection> conn =
+        c.buffered ? std::make_unique<TtslTextConnection>() : std::make_unique<TtslConnection>();
+    conn->Connect("127.0.0.1", server.Port());
+    TStringStream stream;
+    std::string error;
+    try {
+      c.read(*conn, stream);
+    } catch (const Exception& e) {
+      error = e.ClassName() + ": " + e.Message();
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(stream.DataString(), c.stream);
+    EXPECT_FALSE(conn->GetConnected());
   }
 }
 

@@ -143,14 +143,17 @@ class TestConn {
   // A whole request: headers up to the empty line and a Content-Length
   // body. Recorded with the server. Empty when the peer closed.
   std::string ReadRequest();
-  void Send(const std::string& bytes) {
+  // False when the peer has gone before all was sent.
+  bool Send(const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
+      if (fd_ < 0) return false;
       int n = ssl_ ? SSL_write(ssl_, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
                    : static_cast<int>(send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL));
-      if (n <= 0) return;
+      if (n <= 0) return false;
       sent += static_cast<size_t>(n);
     }
+    return true;
   }
   // Waits, sending nothing, until the peer closes or the server stops.
   void Hold() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 #include "framework/tests/tsl_test_server.h"
 #include "framework/tsl_http.h"
@@ -86,6 +87,41 @@ TEST(TslTLS, MissingCAFileIsAClearError) {
     FAIL();
   } catch (const EtslTLSError& e) {
     EXPECT_EQ(e.Message().rfind("TLS CA file \"/nonexistent/ca.pem\" could not be loaded: ", 0), 0u) << e.Message();
+  }
+}
+
+TEST(TslTLS, AServerThatDoesNotSpeakTLSFailsTheHandshakeInTime) {
+  struct Case {
+    const char* name;
+    std::function<void(tsltest::TestConn&)> handler;
+    std::string failure;  // how the message begins after "failed: "
+  } cases[] = {
+      {"silent", [](tsltest::TestConn& c) { c.Hold(); }, "timed out"},
+      {"closes", [](tsltest::TestConn& c) { c.ReadSome(); c.Close(); }, "connection closed by peer"},
+      {"answers in plain text",
+       [](tsltest::TestConn& c) {
+         c.ReadSome();
+         c.Send("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+         c.Hold();
+       },
+       "error:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(c.handler);
+    TtslHTTPClient http;
+    http.SetTimeout(200);
+    TStringStream reply;
+    auto started = std::chrono::steady_clock::now();
+    try {
+      http.Get(Https("127.0.0.1", server), reply);
+      FAIL();
+    } catch (const EtslTLSError& e) {
+      const std::string head = "TLS handshake with 127.0.0.1:" + std::to_string(server.Port()) + " failed: ";
+      EXPECT_EQ(e.Message().substr(0, head.size() + c.failure.size()), head + c.failure) << e.Message();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(http.Connected());
   }
 }
 
