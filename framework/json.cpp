@@ -16,63 +16,8 @@
 // ---------------------------------------------------------------------------
 // Numbers
 
-namespace {
-
-// The general form with 18 significant digits: fixed notation for decimal
-// exponents (of d.ddd) from lowestFixed up to 17, else scientific.
-std::string GeneralNumberText(long double value, int lowestFixed) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-  if (std::fabs(value) < 1e18L && value == std::trunc(value)) {  // the common whole numbers, exactly
-    char buf[24];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value)).ptr);
-  }
-  // d.ddddddddddddddddde+x: 18 significant digits, rounded once.
-  char sci[64];
-  const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 17);
-  *res.ptr = '\0';
-  const char* p = sci;
-  const char* end = res.ptr;
-  std::string out;
-  if (*p == '-') {
-    out += '-';
-    ++p;
-  }
-  char digits[20];
-  int count = 0;
-  for (; p < end && *p != 'e'; ++p)
-    if (*p != '.') digits[count++] = *p;
-  while (count > 1 && digits[count - 1] == '0') --count;
-  const int exponent = std::atoi(p + 1);  // value = d.ddd * 10^exponent
-  if (exponent >= lowestFixed && exponent < 18) {
-    if (exponent < 0) {
-      out += "0.";
-      out.append(static_cast<size_t>(-exponent - 1), '0');
-      out.append(digits, static_cast<size_t>(count));
-    } else {
-      const int whole = exponent + 1;
-      for (int i = 0; i < whole; ++i) out += i < count ? digits[i] : '0';
-      if (count > whole) {
-        out += '.';
-        out.append(digits + whole, static_cast<size_t>(count - whole));
-      }
-    }
-  } else {
-    out += digits[0];
-    if (count > 1) {
-      out += '.';
-      out.append(digits + 1, static_cast<size_t>(count - 1));
-    }
-    out += 'E';
-    out += std::to_string(exponent);
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string JSONNumberText(long double value) { return GeneralNumberText(value, -4); }
+// 18 significant digits, "." whatever the locale.
+std::string JSONNumberText(long double value) { return FloatToGeneralText(value, 18, -4, '.'); }
 
 namespace {
 
@@ -266,7 +211,7 @@ void TJSONEncoder::WriteInteger(const std::string& name, int64_t value) {
 void TJSONEncoder::WriteFloat(const std::string& name, long double value) {
   NamePart(name);
   // The streaming writer keeps fixed notation down to 0.00001.
-  buffer_->Append(std::isfinite(value) ? GeneralNumberText(value, -5) : std::string("null"));
+  buffer_->Append(std::isfinite(value) ? FloatToGeneralText(value, 18, -5, '.') : std::string("null"));
   valueWritten_ = true;
 }
 

@@ -79,51 +79,10 @@ double TextToFloat(const std::string& text) {
   return value;
 }
 
-// General float text: up to 15 significant digits, fixed notation for
-// magnitudes from 0.0001 up to below 1E15, scientific otherwise.
+// General float text in the process's number format: up to 15 significant
+// digits, fixed notation for magnitudes from 0.0001 up to below 1E15.
 std::string FloatToText(double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-  const char sep = FormatSettings().DecimalSeparator;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  // buf: d.dddddddddddddde[+-]xx
-  std::string digits;
-  digits += buf[0];
-  const char* p = buf + 2;
-  while (*p != 'e') digits += *p++;
-  int exponent = std::atoi(p + 1);  // value = d.ddd x 10^exponent
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string out = value < 0 ? "-" : "";
-  if (exponent >= -4 && exponent < 15) {
-    if (exponent < 0) {
-      out += '0';
-      out += sep;
-      out.append(static_cast<size_t>(-exponent - 1), '0');
-      out += digits;
-    } else {
-      size_t intLen = static_cast<size_t>(exponent) + 1;
-      if (digits.size() <= intLen) {
-        out += digits;
-        out.append(intLen - digits.size(), '0');
-      } else {
-        out += digits.substr(0, intLen);
-        out += sep;
-        out += digits.substr(intLen);
-      }
-    }
-  } else {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += sep;
-      out += digits.substr(1);
-    }
-    out += 'E';
-    out += std::to_string(exponent);
-  }
-  return out;
+  return FloatToGeneralText(value, 15, -4, FormatSettings().DecimalSeparator);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <cxxabi.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,3 +171,57 @@ bool FileExists(const std::string& fileName) {
 }
 
 std::string SysErrorMessage(int error) { return std::strerror(error); }
+
+std::string FloatToGeneralText(long double value, int precision, int lowestFixed, char sep) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return "0";
+  precision = std::clamp(precision, 1, 18);
+  long double limit = 1;
+  for (int i = 0; i < precision; ++i) limit *= 10;
+  if (std::fabs(value) < limit && value == std::trunc(value)) {  // the common whole numbers, exactly
+    char buf[24];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value)).ptr);
+  }
+  // d.ddde+x with `precision` significant digits, rounded once.
+  char sci[64];
+  const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, precision - 1);
+  *res.ptr = '\0';
+  const char* p = sci;
+  const char* end = res.ptr;
+  std::string out;
+  if (*p == '-') {
+    out += '-';
+    ++p;
+  }
+  char digits[20];
+  int count = 0;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  while (count > 1 && digits[count - 1] == '0') --count;
+  const int exponent = std::atoi(p + 1);  // value = d.ddd * 10^exponent
+  if (exponent >= lowestFixed && exponent < precision) {
+    if (exponent < 0) {
+      out += '0';
+      out += sep;
+      out.append(static_cast<size_t>(-exponent - 1), '0');
+      out.append(digits, static_cast<size_t>(count));
+    } else {
+      const int whole = exponent + 1;
+      for (int i = 0; i < whole; ++i) out += i < count ? digits[i] : '0';
+      if (count > whole) {
+        out += sep;
+        out.append(digits + whole, static_cast<size_t>(count - whole));
+      }
+    }
+  } else {
+    out += digits[0];
+    if (count > 1) {
+      out += sep;
+      out.append(digits + 1, static_cast<size_t>(count - 1));
+    }
+    out += 'E';
+    out += std::to_string(exponent);
+  }
+  return out;
+}

@@ -55,6 +55,11 @@ std::string TrimRight(const std::string& s);
 bool TryStrToInt(const std::string& s, int32_t& value);
 int32_t StrToInt(const std::string& s);
 std::string IntToStr(int64_t value);
+// The general float text: at most `precision` significant digits (1..18),
+// fixed notation for decimal exponents (of d.ddd) from lowestFixed up to
+// precision - 1, else "d.dddE+x" / "d.dddE-x"; trailing zeros dropped;
+// "NAN", "INF", "-INF" for the values without digits.
+std::string FloatToGeneralText(long double value, int precision, int lowestFixed, char decimalSeparator);
 
 // File names. The path delimiter is "/"; an extension runs from the last "."
 // of the file name (after the last "/") and includes it.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/sysutils.h"
 
 TEST(SysUtils, CaseRulesAreAsciiOnly) {
@@ -58,4 +61,33 @@ TEST(SysUtils, FileNameParts) {
   EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
   EXPECT_TRUE(FileExists("/proc/self/exe"));
   EXPECT_FALSE(FileExists("/tmp"));
+}
+
+TEST(SysUtils, FloatToGeneralTextTable) {
+  const struct {
+    long double value;
+    int precision, lowestFixed;
+    char sep;
+    const char* text;
+  } cases[] = {
+      {0, 15, -4, '.', "0"},
+      {-42, 15, -4, '.', "-42"},
+      {1.5L, 15, -4, ',', "1,5"},
+      {0.0001L, 15, -4, '.', "0.0001"},
+      {0.00001L, 15, -4, '.', "1E-5"},
+      {0.00001L, 18, -5, '.', "0.00001"},
+      {123456789012345.0L, 15, -4, '.', "123456789012345"},
+      {1e15L, 15, -4, '.', "1E15"},
+      {1e15L, 18, -4, '.', "1000000000000000"},
+      {1.0L / 3, 15, -4, '.', "0.333333333333333"},
+      {1.0L / 3, 18, -4, '.', "0.333333333333333333"},
+      {-2.5e-20L, 15, -4, ',', "-2,5E-20"},
+      {0.1, 18, -4, '.', "0.100000000000000006"},  // a double's binary value, to 18 digits
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FloatToGeneralText(c.value, c.precision, c.lowestFixed, c.sep), c.text)
+        << static_cast<double>(c.value) << " p" << c.precision;
+  EXPECT_EQ(FloatToGeneralText(std::numeric_limits<double>::infinity(), 15, -4, '.'), "INF");
+  EXPECT_EQ(FloatToGeneralText(-std::numeric_limits<double>::infinity(), 15, -4, '.'), "-INF");
+  EXPECT_EQ(FloatToGeneralText(std::nan(""), 15, -4, '.'), "NAN");
 }
