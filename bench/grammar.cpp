@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
+#include "framework/app/register.h"
 #include "framework/grammar/tests/calc.h"
-#include "framework/register.h"
 #include "platform/register.h"
 #include "platform/resources.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "framework/tsl_http.h"
+#include "framework/net/tsl_http.h"
 
 namespace {
 

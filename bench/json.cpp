@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/json.h"
-#include "framework/register.h"
+#include "framework/app/register.h"
+#include "framework/json/json.h"
 #include "platform/register.h"
 
 namespace {

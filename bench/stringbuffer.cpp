@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "framework/stringbuffer.h"
+#include "framework/core/stringbuffer.h"
 
 namespace {
 

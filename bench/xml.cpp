@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "framework/register.h"
-#include "framework/xmldoc.h"
-#include "framework/xmltext.h"
+#include "framework/app/register.h"
+#include "framework/xml/xmldoc.h"
+#include "framework/xml/xmltext.h"
 #include "platform/register.h"
 #include "platform/streams.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "framework/register.h"
+#include "framework/app/register.h"
 #include "platform/register.h"
 #include "platform/resources.h"
 

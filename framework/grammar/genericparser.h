@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/ebobject.h"
+#include "framework/core/ebobject.h"
 #include "framework/grammar/lexer.h"
 #include "framework/grammar/tables.h"
 #include "framework/grammar/yacc.h"

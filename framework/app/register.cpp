@@ -1,0 +1,11 @@
+#include "framework/app/register.h"
+
+#include "framework/core/register.h"
+#include "framework/json/register.h"
+#include "framework/xml/register.h"
+
+void RegisterFramework() {
+  RegisterFrameworkCore();
+  RegisterFrameworkJson();
+  RegisterFrameworkXml();
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Registers every framework library, lowest first.
+// Call after RegisterPlatform(); calling it again does nothing.
+void RegisterFramework();

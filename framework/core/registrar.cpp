@@ -1,0 +1,204 @@
+#include "framework/core/registrar.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "framework/core/ebobject.h"
+#include "platform/process.h"
+
+namespace {
+TebRegistrar* g_registrar = nullptr;
+bool g_forbidCreate = false;  // set once the process registrar exists
+thread_local bool t_startingRegistrar = false;
+
+// Creates the process registrar exactly once; other threads wait for it.
+void StartRegistrar() {
+  static const bool started = [] {
+    ProcessCriticalSection();
+    t_startingRegistrar = true;
+    new TebRegistrar(nullptr);
+    t_startingRegistrar = false;
+    g_forbidCreate = true;
+    return true;
+  }();
+  (void)started;
+}
+}  // namespace
+
+TCriticalSection& ProcessCriticalSection() {
+  // Never destroyed: services may take it while the process ends.
+  static TCriticalSection* const cs = new TCriticalSection;
+  return *cs;
+}
+
+Ref<IInterface>& DefaultFrameworkReference() {
+  static Ref<IInterface>* const ref = new Ref<IInterface>;
+  return *ref;
+}
+
+TebRegistrar* Registrar() {
+  StartRegistrar();
+  return g_registrar;
+}
+
+// ---- TebKnownObject ----------------------------------------------------
+
+TebKnownObject::TebKnownObject() {
+  entries_.SetSorted(true);
+  entries_.SetDuplicates(dupIgnore);
+}
+
+void TebKnownObject::Add(const std::string& mode, const std::string& className, uint8_t kind) {
+  // The kind travels in the object slot of the entry.
+  entries_.AddObject(UpperCase(mode) + "=" + className, reinterpret_cast<TObject*>(static_cast<uintptr_t>(kind)));
+}
+
+bool TebKnownObject::Find(const std::string& mode, std::string& className, uint8_t& kind) const {
+  const int32_t i = entries_.IndexOfName(UpperCase(mode));
+  if (i < 0) return false;
+  className = entries_.ValueFromIndex(i);
+  kind = static_cast<uint8_t>(reinterpret_cast<uintptr_t>(entries_.Objects(i)));
+  return !className.empty();
+}
+
+// ---- TebCOMFactory -----------------------------------------------------
+
+TebCOMFactory::TebCOMFactory() = default;
+
+void TebCOMFactory::RegisterService(const std::string& interfaceName, const std::string& className,
+                                    const std::string& mode, uint8_t kind) {
+  const std::string name = UpperCase(interfaceName);
+  int32_t i = interfaces_.IndexOf(name);
+  if (i < 0) i = interfaces_.AddObject(name, new TebKnownObject);
+  static_cast<TebKnownObject*>(interfaces_.Objects(i))->Add(mode, className, kind);
+}
+
+namespace {
+Ref<IInterface> Construct(const std::string& className, uint8_t kind) {
+  const TClassInfo info = FindClass(className);
+  if (kind == kindComponent) {
+    if (!info.NewComponent) throw Exception("Class " + className + " is not a component class");
+    return Supports<IInterface>(info.NewComponent(nullptr));
+  }
+  if (kind == kindInterfacedObject) {
+    if (!info.NewObject) throw Exception("Class " + className + " is not a TebInterfacedObject class");
+    TObject* obj = info.NewObject();
+    auto* eb = dynamic_cast<TebInterfacedObject*>(obj);
+    if (!eb) {
+      delete obj;
+      throw Exception("Class " + className + " is not a TebInterfacedObject class");
+    }
+    return Supports<IInterface>(static_cast<IebObjectIdentity*>(eb));
+  }
+  return {};
+}
+}  // namespace
+
+Ref<IInterface> TebCOMFactory::CreateService(const std::string& interfaceName, const std::string& mode) const {
+  const int32_t i = interfaces_.IndexOf(UpperCase(interfaceName));
+  if (i < 0) return {};
+  const auto* known = static_cast<const TebKnownObject*>(interfaces_.Objects(i));
+  std::string className;
+  uint8_t kind = 0;
+  if (!known->Find(mode, className, kind) && !known->Find("ANY", className, kind)) return {};
+  try {
+    return Construct(className, kind);
+  } catch (const Exception& e) {
+    throw Exception(" Error creating " + interfaceName + ": " + e.Message());
+  } catch (const std::exception& e) {
+    throw Exception(" Error creating " + interfaceName + ": " + e.what());
+  }
+}
+
+// ---- TebRegistrar ------------------------------------------------------
+
+TebRegistrar::TebRegistrar(TComponent* owner) : TComponent(owner) {
+  if (!t_startingRegistrar) StartRegistrar();
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  if (g_registrar) throw Exception("Singleton Class TebRegistrar already created");
+  if (g_forbidCreate) throw Exception("Singleton Class TebRegistrar cannot be created this way - Call Registrar");
+  listeners_.reserve(50);
+  g_registrar = this;
+}
+
+TebRegistrar::~TebRegistrar() {
+  ClearCache();
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  if (g_registrar == this) g_registrar = nullptr;
+}
+
+void TebRegistrar::RegisterService(const std::string& interfaceName, const std::string& className,
+                                   const std::string& mode, uint8_t kind) {
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  factory_.RegisterService(interfaceName, className, mode, kind);
+}
+
+void TebRegistrar::GetService(const std::string& interfaceName, const std::string& mode, bool cache,
+                              Ref<IInterface>& intf) {
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  const std::string key = UpperCase(interfaceName) + ":" + mode;
+  const int32_t i = cacheKeys_.IndexOf(key);
+  if (i >= 0) {
+    intf = cache_[static_cast<size_t>(i)];
+    return;
+  }
+  intf = nullptr;
+  intf = factory_.CreateService(interfaceName, mode);
+  if (cache) {
+    cacheKeys_.Add(key);
+    cache_.push_back(intf);
+  }
+}
+
+Ref<IInterface> TebRegistrar::GetService(const std::string& interfaceName, const std::string& mode, bool cache) {
+  Ref<IInterface> intf;
+  GetService(interfaceName, mode, cache, intf);
+  return intf;
+}
+
+std::string TebRegistrar::GetMode() {
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  if (!mode_.empty()) return mode_;
+  return SameText(ExecutableName(), kDesignHostExeName) ? "DESIGN" : "RUNTIME";
+}
+
+void TebRegistrar::SetMode(const std::string& mode) {
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  mode_ = mode;
+}
+
+std::string TebRegistrar::GetCountry() const {
+  std::lock_guard<std::mutex> g(countryLock_);
+  return country_;
+}
+
+void TebRegistrar::SetCountry(const std::string& code) {
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  std::lock_guard<std::mutex> c(countryLock_);
+  country_ = code;
+}
+
+void TebRegistrar::ClearCache() {
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  // Empty both lists first: a service freed here may ask the registrar again.
+  std::vector<Ref<IInterface>> old;
+  old.swap(cache_);
+  cacheKeys_.Clear();
+  old.clear();
+}
+
+void TebRegistrar::Broadcast(uint32_t msg, int32_t wparam, int32_t lparam) {
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  lastWParam_ = wparam;
+  lastLParam_ = lparam;
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
+  for (TObject* listener : listeners_) {
+    TMessage m{msg, wparam, lparam, 0};
+    listener->Dispatch(&m);
+  }
+}
+
+int32_t TebRegistrar::GetSecurityLevel() {
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  return lastWParam_;
+}

@@ -1,0 +1,379 @@
+#include "framework/core/strutils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/classes.h"
+#include "platform/process.h"
+#include "platform/streams.h"
+#include "platform/sysutils.h"
+
+namespace {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+template <class Keep>
+std::string Filter(const std::string& text, Keep keep) {
+  std::string r;
+  r.reserve(text.size());
+  for (char c : text)
+    if (keep(c)) r += c;
+  return r;
+}
+
+constexpr std::string_view kFileNameChars = "<>:\"/\\|?*";
+}  // namespace
+
+TCharSet CharSetOf(std::string_view chars) {
+  TCharSet set;
+  for (char c : chars) set.set(static_cast<unsigned char>(c));
+  return set;
+}
+
+// ---- Conversions and tests ---------------------------------------------
+
+std::string BooleanToText(bool flag) { return flag ? "TRUE" : "FALSE"; }
+
+bool IsTrueText(const std::string& text) {
+  return !text.empty() && std::string_view("1JYT").find(UpCaseAscii(text[0])) != std::string_view::npos;
+}
+
+int32_t StrToIntSafe(const std::string& text, int32_t defaultValue) {
+  int32_t v = 0;
+  return TryStrToInt(text, v) ? v : defaultValue;
+}
+
+std::string EnumValueName(int value, std::span<const std::string_view> names) {
+  if (names.empty()) return {};
+  if (value < 0 || static_cast<size_t>(value) >= names.size()) value = 0;
+  return std::string(names[static_cast<size_t>(value)]);
+}
+
+char CheckDigitChar(int32_t value) { return "0123456789ABCDEFGHJKLPQRSTUVWXYZ"[value & 31]; }
+
+bool IsAllDigits(const std::string& text) {
+  return !text.empty() && Filter(text, IsDigit).size() == text.size();
+}
+
+bool IsFloatText(const std::string& text) {
+  for (char c : text)
+    if (!IsDigit(c) && c != '+' && c != '-' && c != '.' && c != 'E') return false;
+  return true;
+}
+
+bool IsDecimalText(const std::string& text) { return IsFloatText(text) && text.find('E') == std::string::npos; }
+
+bool ContainsAllChars(const std::string& text, const std::string& chars) {
+  if (text.size() < chars.size()) return false;
+  for (char c : chars)
+    if (text.find(c) == std::string::npos) return false;
+  return true;
+}
+
+char UpCaseAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char LowCaseAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string NormaliseTitle(const std::string& text) {
+  static constexpr std::string_view kTitles[] = {"MR",   "MISS",      "MS",   "MRS",    "DR",
+                                                 "DOCTOR", "PROF", "PROFESSOR", "MSTR", "MASTER"};
+  static constexpr std::string_view kAnswers[] = {"Mr", "Miss", "Ms", "Mrs", "Dr", "Dr", "Prof", "Prof", "Master", "Master"};
+  const std::string key = UpperCase(LettersOnly(text));
+  for (size_t i = 0; i < std::size(kTitles); ++i)
+    if (key == kTitles[i]) return std::string(kAnswers[i]);
+  return {};
+}
+
+// ---- Character filters -------------------------------------------------
+
+std::string LettersOnly(const std::string& text) { return Filter(text, IsLetter); }
+std::string DigitsOnly(const std::string& text) { return Filter(text, IsDigit); }
+
+std::string SignedDigitsOnly(const std::string& text) {
+  std::string r = DigitsOnly(text);
+  if (!text.empty() && text[0] == '-') r.insert(r.begin(), '-');
+  return r;
+}
+
+std::string AlphaNumOnly(const std::string& text, bool keepBlanks, char replacement) {
+  std::string r;
+  for (char c : text) {
+    if (IsDigit(c) || IsLetter(c)) {
+      r += c;
+    } else if (c == ' ' && keepBlanks) {
+      r += replacement;
+    }
+  }
+  return r;
+}
+
+std::string KeepCharsInSet(const std::string& text, const TCharSet& set) {
+  return Filter(text, [&](char c) { return CharInSet(c, set); });
+}
+
+std::string RemoveChars(const std::string& text, const std::string& chars) {
+  return Filter(text, [&](char c) { return chars.find(c) == std::string::npos; });
+}
+
+std::string StripChars(const std::string& text, const std::string& chars) { return RemoveChars(text, chars); }
+
+std::string RemoveFileNameChars(const std::string& text) { return RemoveChars(text, std::string(kFileNameChars)); }
+
+std::string CopyPrintableChars(const std::string& text) {
+  return Filter(text, [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= 35 && c <= 91) || (c >= 93 && c <= 126);
+  });
+}
+
+std::string SafeFileName(const std::string& text) {
+  std::string r(text);
+  for (char& c : r) {
+    if (c == '<') c = '[';
+    if (c == '>') c = ']';
+  }
+  return RemoveFileNameChars(r);
+}
+
+// ---- Cutting and joining -----------------------------------------------
+
+bool SplitAtPos(const std::string& text, int32_t position, int32_t length, std::string& before, std::string& after) {
+  if (position < 1) {
+    before = text;
+    after.clear();
+    return false;
+  }
+  const size_t p = static_cast<size_t>(position - 1);
+  before = text.substr(0, p);
+  const size_t from = p + static_cast<size_t>(length > 0 ? length : 0);
+  after = from < text.size() ? text.substr(from) : std::string();
+  return true;
+}
+
+bool SplitAtSeparator(const std::string& text, const std::string& separator, std::string& before,
+                      std::string& after) {
+  const size_t p = separator.empty() ? std::string::npos : text.find(separator);
+  const int32_t position = p == std::string::npos ? 0 : static_cast<int32_t>(p) + 1;
+  return SplitAtPos(text, position, static_cast<int32_t>(separator.size()), before, after);
+}
+
+bool SplitInThree(const std::string& text, const std::string& separator, std::string& first, std::string& second,
+                  std::string& third) {
+  first.clear();
+  second.clear();
+  third.clear();
+  std::string rest;
+  return SplitAtSeparator(text, separator, first, rest) && SplitAtSeparator(rest, separator, second, third);
+}
+
+std::string TakeToken(std::string& text, char c) {
+  const size_t p = text.find(c);
+  std::string token;
+  if (p == std::string::npos) {
+    token.swap(text);
+  } else {
+    token = text.substr(0, p);
+    text.erase(0, p + 1);
+  }
+  return token;
+}
+
+void SplitToList(std::string text, char c, TStringList& list) {
+  list.Clear();
+  while (!text.empty()) list.Add(TakeToken(text, c));
+}
+
+std::string TextBeforeChar(char c, const std::string& text) { return text.substr(0, text.find(c)); }
+
+std::string TextAfterChar(char c, const std::string& text) {
+  const size_t p = text.find(c);
+  return p == std::string::npos ? std::string() : text.substr(p + 1);
+}
+
+std::string NamePart(const std::string& text) { return TextBeforeChar('=', text); }
+std::string ValuePart(const std::string& text) { return TextAfterChar('=', text); }
+
+int32_t LastPos(const std::string& part, const std::string& text) {
+  if (part.empty()) return 0;
+  int32_t last = 0;
+  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
+    last = static_cast<int32_t>(p) + 1;
+  return last;
+}
+
+std::string ReplaceAll(const std::string& text, const std::string& oldPart, const std::string& newPart) {
+  if (oldPart.empty()) return text;
+  std::string r;
+  size_t from = 0;
+  for (size_t p = text.find(oldPart); p != std::string::npos; p = text.find(oldPart, from)) {
+    r.append(text, from, p - from);
+    r += newPart;
+    from = p + oldPart.size();
+  }
+  r.append(text, from, std::string::npos);
+  return r;
+}
+
+std::string TrimTrailingSpaces(const std::string& text) {
+  const size_t n = text.find_last_not_of(' ');
+  return n == std::string::npos ? std::string() : text.substr(0, n + 1);
+}
+
+std::string TrimChar(const std::string& text, char c) {
+  const size_t first = text.find_first_not_of(c);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(c) - first + 1);
+}
+
+void TruncateAtNull(std::string& text) {
+  const size_t p = text.find('\0');
+  if (p != std::string::npos) text.resize(p);
+}
+
+std::string RepeatChar(int32_t count, char c) { return count > 0 ? std::string(static_cast<size_t>(count), c) : ""; }
+std::string Spaces(int32_t count) { return RepeatChar(count, ' '); }
+
+std::string PadLeftChar(const std::string& text, int32_t width, char c) {
+  return RepeatChar(width - static_cast<int32_t>(text.size()), c) + text;
+}
+std::string PadLeft(const std::string& text, int32_t width) { return PadLeftChar(text, width, ' '); }
+
+std::string PadRightChar(const std::string& text, int32_t width, char c) {
+  return text + RepeatChar(width - static_cast<int32_t>(text.size()), c);
+}
+std::string PadRight(const std::string& text, int32_t width) { return PadRightChar(text, width, ' '); }
+
+std::string CenterText(const std::string& text, int32_t width) {
+  const int32_t fill = width - static_cast<int32_t>(text.size());
+  if (fill <= 0) return text;
+  return Spaces(fill - fill / 2) + text + Spaces(fill / 2);
+}
+
+std::string ProperCase(const std::string& text) {
+  static const TCharSet kSeparators = CharSetOf(" (-./[\\{");
+  std::string r;
+  r.reserve(text.size());
+  bool upNext = true;
+  for (char c : text) {
+    if (CharInSet(c, kSeparators)) {
+      r += c;
+      upNext = true;
+    } else if (upNext) {
+      r += UpCaseAscii(c);
+      upNext = false;
+    } else {
+      r += LowCaseAscii(c);
+    }
+  }
+  return r;
+}
+
+std::string UnderscoreToCaption(const std::string& text) {
+  TStringList parts;
+  SplitToList(text, '_', parts);
+  if (parts.Count() >= 2) {
+    for (int32_t i = parts.Count() - 1; i >= 0; --i) {
+      if (Trim(parts[i]).empty()) {
+        parts.Delete(i);
+      } else if (parts[i].size() > 2) {
+        parts.Put(i, ProperCase(parts[i]));
+      }
+    }
+  }
+  std::string r;
+  for (int32_t i = 0; i < parts.Count(); ++i) r += parts[i] + " ";
+  return Trim(r);
+}
+
+// ---- Files, paths and streams ------------------------------------------
+
+std::string EnsureTrailingChar(const std::string& text, char c) {
+  if (text.empty() || text.back() == c) return text;
+  return text + c;
+}
+
+std::string EnsureTrailingBackslash(const std::string& text) { return EnsureTrailingChar(text, PathDelim); }
+std::string AddTrailingBackslash(const std::string& text) { return EnsureTrailingChar(text, PathDelim); }
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  // An empty folder means the current one, not the root.
+  return directory.empty() ? name : IncludeTrailingPathDelimiter(directory) + name;
+}
+
+std::string NormalizeUrlPath(const std::string& text) {
+  if (text.empty()) return text;
+  std::string r(text);
+  if (r.back() == '/' || r.back() == '\\') r.pop_back();
+  if (!r.empty() && r[0] != '/') r.insert(r.begin(), '/');
+  return r;
+}
+
+std::string FileNameWithoutExt(const std::string& path) { return ChangeFileExt(ExtractFileName(path), ""); }
+
+std::string SetFileExtension(const std::string& name, const std::string& extension) {
+  if (extension.empty()) return name.substr(0, name.find('.'));
+  if (name.find('.') != std::string::npos) return ChangeFileExt(name, "." + extension);
+  return name + "." + extension;
+}
+
+std::string LoadFileToString(const std::string& fileName) {
+  TFileStream f(fileName, fmOpenRead | fmShareDenyWrite);
+  std::string text;
+  char buf[65536];
+  // Read to the end rather than to Size: some files report no size.
+  for (int32_t n; (n = f.Read(buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  return text;
+}
+
+void SaveStringToFile(const std::string& fileName, const std::string& text) {
+  namespace fs = std::filesystem;
+  // Through a link the file it names is replaced, not the link.
+  std::error_code ec;
+  const std::string target = fs::is_symlink(fileName, ec) ? fs::weakly_canonical(fileName, ec).string() : fileName;
+  static std::atomic<uint32_t> counter{0};
+  const std::string temp = target + ".~" + std::to_string(::getpid()) + "_" + std::to_string(GetCurrentThreadId()) +
+                           "_" + std::to_string(++counter);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(errno));
+  auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw EWriteError("Cannot write file \"" + fileName + "\". " + SysErrorMessage(error));
+  };
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);  // keep the old file's access
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n < 0 ? errno : EIO);
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    throw EWriteError("Cannot write file \"" + fileName + "\". " + SysErrorMessage(error));
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
+  }
+}
+
+void StringToStream(const std::string& text, TStream& stream) {
+  stream.SetSize(0);
+  stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+}
+
+std::string StreamToString(TStream& stream) {
+  if (auto* s = dynamic_cast<TStringStream*>(&stream)) return s->DataString();
+  stream.SetPosition(0);
+  std::string text(static_cast<size_t>(stream.Size()), '\0');
+  stream.ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
+  return text;
+}

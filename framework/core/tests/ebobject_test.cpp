@@ -1,0 +1,170 @@
+#include "framework/core/ebobject.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct IProbe : IInterface {
+  static constexpr TGUID IID = MakeGUID("{A1B2C3D4-0000-4000-8000-000000000001}");
+  using Parent = IInterface;
+  virtual int Value() = 0;
+};
+
+struct IProbeEx : IProbe {
+  static constexpr TGUID IID = MakeGUID("{A1B2C3D4-0000-4000-8000-000000000002}");
+  using Parent = IProbe;
+  virtual int Twice() = 0;
+};
+
+struct IUnrelated : IInterface {
+  static constexpr TGUID IID = MakeGUID("{A1B2C3D4-0000-4000-8000-000000000003}");
+  using Parent = IInterface;
+};
+
+int g_alive = 0;
+
+class TProbe : public Implements<TebInterfacedObject, IProbeEx> {
+ public:
+  TProbe() { ++g_alive; }
+  ~TProbe() override { --g_alive; }
+  int Value() override { return 21; }
+  int Twice() override { return 42; }
+};
+
+TEST(ObjectBase, RefCountingFreesExactlyOnce) {
+  g_alive = 0;
+  {
+    Ref<IProbeEx> a(new TProbe);
+    EXPECT_EQ(g_alive, 1);
+    Ref<IProbe> b = a;  // upcast keeps the same object
+    Ref<IebObjectIdentity> id = Supports<IebObjectIdentity>(b);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->GetClassName(), "TProbe");
+    EXPECT_EQ(static_cast<TebInterfacedObject*>(id->GetObject())->GetRefCount(), 3);
+  }
+  EXPECT_EQ(g_alive, 0);
+}
+
+TEST(ObjectBase, QueryInterfaceAnswersDeclaredInterfacesAndTheirParents) {
+  Ref<IProbeEx> p(new TProbe);
+  EXPECT_EQ(Supports<IProbe>(p)->Value(), 21);
+  EXPECT_EQ(Supports<IProbeEx>(p)->Twice(), 42);
+  EXPECT_TRUE(Supports<IInterface>(p));
+  EXPECT_FALSE(Supports<IUnrelated>(p));
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(p->QueryInterface(IUnrelated::IID, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+}
+
+// An outer object that counts for an aggregated inner one.
+class TOuter : public TebInterfacedObject {
+ public:
+  TOuter() : inner(new TProbe) { inner->SetController(this); }
+  ~TOuter() override {
+    inner->SetController(nullptr);
+    delete inner;
+  }
+  TProbe* inner;
+};
+
+TEST(ObjectBase, AggregatedObjectCountsOnItsController) {
+  g_alive = 0;
+  {
+    Ref<IebObjectIdentity> outer(new TOuter);
+    auto* o = static_cast<TOuter*>(outer->GetObject());
+    {
+      Ref<IProbe> viaInner = Supports<IProbe>(static_cast<IProbeEx*>(o->inner));
+      EXPECT_EQ(o->GetRefCount(), 2);
+      EXPECT_EQ(o->inner->GetRefCount(), 0);
+    }
+    EXPECT_EQ(o->GetRefCount(), 1);
+    EXPECT_EQ(g_alive, 1);
+  }
+  EXPECT_EQ(g_alive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct IGreeter : IInterface {
+  static constexpr TGUID IID = MakeGUID("{A1B2C3D4-0000-4000-8000-000000000004}");
+  using Parent = IInterface;
+  virtual std::string Greet() = 0;
+};
+
+int g_components = 0;
+
+class TGreeterComponent : public Implements<TInterfacedComponent, IGreeter> {
+ public:
+  using Implements::Implements;
+  TGreeterComponent(TComponent* owner) : Implements(owner) { ++g_components; }
+  ~TGreeterComponent() override { --g_components; }
+  std::string Greet() override { return "hi"; }
+};
+
+TEST(ObjectBase, InterfacedComponentStartsAtOneAndLivesUntilFreed) {
+  g_components = 0;
+  auto* owner = new TComponent(nullptr);
+  auto* c = new TGreeterComponent(owner);
+  EXPECT_EQ(c->GetRefCount(), 1);
+  {
+    Ref<IGreeter> g = Supports<IGreeter>(static_cast<IebObjectIdentity*>(c));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->Greet(), "hi");
+    EXPECT_EQ(c->GetRefCount(), 2);
+    EXPECT_EQ(Supports<IebObjectIdentity>(g)->GetClassName(), "TGreeterComponent");
+  }
+  EXPECT_EQ(c->GetRefCount(), 1);  // the last outside reference does not free it
+  EXPECT_EQ(g_components, 1);
+  delete owner;  // the owner does
+  EXPECT_EQ(g_components, 0);
+}
+
+// An outer object that answers IProbe through an aggregated inner object
+// made with CreateAggregated; the inner object must neither outlive the outer
+// one nor be freed twice.
+class TContainer : public Implements<TebInterfacedObject, IUnrelated> {
+ public:
+  TContainer() : inner_(CreateAggregated<TProbe>(static_cast<IebObjectIdentity*>(this))) {}
+  ~TContainer() override { delete inner_; }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (Implements::GetInterface(iid, obj)) return true;
+    return iid == IProbe::IID && (*obj = static_cast<IProbe*>(inner_), true);
+  }
+
+ private:
+  TProbe* inner_;
+};
+
+TEST(ObjectBase, ReferencesThroughAnAggregateKeepTheWholeObject) {
+  g_alive = 0;
+  Ref<IProbe> probe;
+  {
+    Ref<IUnrelated> outer(new TContainer);
+    probe = Supports<IProbe>(outer);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(g_alive, 1);
+  }
+  // Only the inner interface is held now: the outer object must still live.
+  EXPECT_EQ(probe->Value(), 21);
+  EXPECT_EQ(g_alive, 1);
+  probe = nullptr;
+  EXPECT_EQ(g_alive, 0);
+}
+
+TEST(ObjectBase, InterfacedObjectIsPersistent) {
+  Ref<IProbe> p(new TProbe);
+  auto* obj = static_cast<TebInterfacedObject*>(Supports<IebObjectIdentity>(p)->GetObject());
+  TStringList list;
+  try {
+    obj->Assign(&list);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "Cannot assign a TStringList to a TProbe");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "framework/json/jsonreader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <functional>
+#include <memory>
+
+#include "framework/core/creationlock.h"
+#include "framework/grammar/consumer.h"
+#include "framework/grammar/lexer.h"
+#include "framework/grammar/tables.h"
+#include "framework/grammar/yacc.h"
+
+namespace {
+
+// Token codes of the JSON tables.
+enum : int32_t {
+  kString = 52,
+  kNumber = 53,
+  kLeftBrace = 54,
+  kComma = 55,
+  kRightBrace = 56,
+  kColon = 57,
+  kLeftBracket = 58,
+  kRightBracket = 59,
+  kTrue = 60,
+  kFalse = 61,
+  kNull = 62,
+};
+
+// The lexer and parser tables, read from the built-in resources on the
+// first parse and shared by every parse after it (they are only read).
+struct TJSONParserTables {
+  std::unique_ptr<TLexTable> LexTable = TLexTable::LoadFromResource("JSONLEX");
+  std::unique_ptr<TYaccTable> YaccTable = TYaccTable::LoadFromResource("JSONYACC");
+};
+
+std::atomic<TJSONParserTables*> gTables{nullptr};
+TebCreationLock gTablesLock;
+
+// Freed when the process ends.
+struct TablesOwner {
+  ~TablesOwner() { delete gTables.exchange(nullptr); }
+} gTablesOwner;
+
+// A failed load raises and is tried again by the next parse.
+const TJSONParserTables& ParserTables() {
+  if (TJSONParserTables* t = gTables.load(std::memory_order_acquire)) return *t;
+  gTablesLock.Enter();
+  try {
+    if (!gTables.load()) gTables.store(new TJSONParserTables(), std::memory_order_release);
+  } catch (...) {
+    gTablesLock.Leave();
+    throw;
+  }
+  gTablesLock.Leave();
+  return *gTables.load();
+}
+
+class jsonLexClass : public TLexer {
+ public:
+  using TLexer::TLexer;
+
+  std::string TokenName(int32_t token) const override {
+    switch (token) {
+      case kString: return "string";
+      case kNumber: return "number";
+      case kLeftBrace: return "{";
+      case kComma: return ",";
+      case kRightBrace: return "}";
+      case kColon: return ":";
+      case kLeftBracket: return "[";
+      case kRightBracket: return "]";
+      case kTrue: return "true";
+      case kFalse: return "false";
+      case kNull: return "null";
+      case -1: return "eof";
+      case -2: return "%error";
+      default: return "Token Not Found";
+    }
+  }
+};
+
+class TjsonStackElement : public TYaccStackElement {
+ public:
+  Ref<IJSONValue> Value;
+  std::string Name;  // set for an object member
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of the four hex digits at p, or -1 when they are not all there.
+int32_t Hex4(const std::string& s, size_t p) {
+  if (p + 4 > s.size()) return -1;
+  int32_t v = 0;
+  for (size_t i = p; i < p + 4; ++i) {
+    const int d = HexDigit(s[i]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// A string token's text without its quotes and escapes. Text is single-byte:
+// a "\u" escape above 255 becomes "?" (a surrogate pair, one character,
+// becomes one "?"), as the Latin-1 conversion writes characters it cannot hold.
+std::string DecodeString(const std::string& token) {
+  if (token.size() >= 2 && token.find('\\') == std::string::npos) return token.substr(1, token.size() - 2);
+  std::string out;
+  out.reserve(token.size());
+  size_t i = token.empty() ? 0 : 1;  // the opening quote
+  const size_t n = token.size();
+  while (i < n && token[i] != '"') {
+    const char c = token[i++];
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (i >= n) break;
+    const char e = token[i++];
+    switch (e) {
+      case '"':
+      case '/':
+      case '\\': out += e; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        const int32_t code = Hex4(token, i);
+        if (code < 0) break;  // the lexer lets no such escape through
+        i += 4;
+        if (code < 256) {
+          out += static_cast<char>(code);
+          break;
+        }
+        out += '?';
+        if (code >= 0xD800 && code <= 0xDBFF && i + 6 <= n && token[i] == '\\' && token[i + 1] == 'u') {
+          const int32_t low = Hex4(token, i + 2);
+          if (low >= 0xDC00 && low <= 0xDFFF) i += 6;
+        }
+        break;
+      }
+      default: break;  // an unknown escape drops both characters
+    }
+  }
+  return out;
+}
+
+class jsonYaccClass : public TYaccParser {
+ public:
+  using TYaccParser::TYaccParser;
+
+  int32_t ErrorLine = 0;
+  int32_t ErrorOffset = 0;
+  std::string ErrorText;
+  Ref<IJSONValue> Root;
+
+  void Reset() override {
+    TYaccParser::Reset();
+    ErrorLine = ErrorOffset = 0;
+    ErrorText.clear();
+    Root = nullptr;
+  }
+
+  // The syntax-error event: where the offending token stands.
+  void EventError(const TLexeme& lexeme) {
+    ErrorLine = lexeme.Line();
+    ErrorOffset = lexeme.Offset();
+    ErrorText = lexeme.Text();
+  }
+
+ protected:
+  TYaccStackElement* NewStackElement() override { return new TjsonStackElement(); }
+
+  void Error(const TLexeme& lexeme) override { EventError(lexeme); }
+
+  // Every production hands up one of its right-hand-side elements with the
+  // value set on it, so reductions allocate only the values.
+  Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
+    switch (production) {
+      case 1:  // text -> object
+      case 2:  // text -> array
+        Root = Item(0).Value;
+        return Element(0);
+      case 4:   // member list option -> member list
+      case 10:  // item list option -> item list
+      case 17:  // value -> object
+      case 18:  // value -> array
+        return Element(0);
+      case 5:   // member list option -> (empty)
+      case 11:  // item list option -> (empty)
+      {
+        Ref<TYaccStackElement> made(NewStackElement());
+        static_cast<TjsonStackElement&>(*made).Value =
+            production == 5 ? Ref<IJSONValue>(new TJSONObject()) : Ref<IJSONValue>(new TJSONArray());
+        return made;
+      }
+      case 6: {  // member list -> member list "," member
+        const TjsonStackElement& member = Item(2);
+        static_cast<TJSONObject*>(Item(0).Value.get())->Add(member.Name, member.Value);
+        return Element(0);
+      }
+      case 7: {  // member list -> member
+        TjsonStackElement& member = Item(0);
+        Ref<TJSONObject> object(new TJSONObject());
+        object->Add(member.Name, member.Value);
+        member.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(object.get()));
+        return Element(0);
+      }
+      case 8:   // object -> "{" member list option "}"
+      case 14:  // array -> "[" item list option "]"
+        return Element(1);
+      case 9: {  // member -> string ":" value
+        TjsonStackElement& value = Item(2);
+        value.Name = DecodeString(Token(0));
+        return Element(2);
+      }
+      case 12:  // item list -> item list "," value
+        static_cast<TJSONArray*>(Item(0).Value.get())->Add(Item(2).Value);
+        return Element(0);
+      case 13: {  // item list -> value
+        TjsonStackElement& value = Item(0);
+        Ref<TJSONArray> array(new TJSONArray());
+        array->Add(value.Value);
+        value.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(array.get()));
+        return Element(0);
+      }
+      case 15:  // value -> string
+        Item(0).Value = Ref<IJSONValue>(new TJSONString(DecodeString(Token(0))));
+        return Element(0);
+      case 16:  // value -> number
+        Item(0).Value = Ref<IJSONValue>(new TJSONNumber(JSONTextToNumber(Token(0))));
+        return Element(0);
+      case 19:  // value -> "true"
+      case 20:  // value -> "false"
+        Item(0).Value = Ref<IJSONValue>(new TJSONBoolean(production == 19));
+        return Element(0);
+      case 21:  // value -> "null"
+        Item(0).Value = Ref<IJSONValue>(new TJSONNull());
+        return Element(0);
+      default:  // 3: text -> error
+        return Ref<TYaccStackElement>(NewStackElement());
+    }
+  }
+
+ private:
+  TjsonStackElement& Item(int32_t index) const {
+    return static_cast<TjsonStackElement&>(*ElementFromProduction(index));
+  }
+  Ref<TYaccStackElement> Element(int32_t index) const { return Ref<TYaccStackElement>(ElementFromProduction(index)); }
+  const std::string& Token(int32_t index) const { return ElementFromProduction(index)->Lexeme()->Text(); }
+};
+
+// Feeds the lexer from a stream through the engine's buffer.
+class SSLexStreamConsumer : public TLexConsumer {
+ public:
+  explicit SSLexStreamConsumer(TStream& stream) : TLexConsumer(true), stream_(stream) {}
+
+ protected:
+  size_t Read(char* dst, size_t max) override {
+    const int32_t n = stream_.Read(dst, static_cast<int32_t>(std::min<size_t>(max, INT32_MAX)));
+    return n > 0 ? static_cast<size_t>(n) : 0;
+  }
+
+ private:
+  TStream& stream_;
+};
+
+Ref<IJSONValue> Parse(const std::function<std::unique_ptr<TLexConsumer>()>& makeInput) {
+  int32_t line = 0, offset = 0;
+  try {
+    const TJSONParserTables& tables = ParserTables();
+    const std::unique_ptr<TLexConsumer> input = makeInput();
+    jsonLexClass lexer(*tables.LexTable);
+    lexer.SetConsumer(input.get());
+    jsonYaccClass parser(&lexer, *tables.YaccTable);
+    try {
+      parser.Parse();
+    } catch (const EGrammarError&) {
+      line = parser.ErrorLine;
+      offset = parser.ErrorOffset;
+      throw;
+    }
+    if (parser.ErrorFlag() || parser.Aborted() || !parser.Root) throw EJSONError("JSON parse error: failed.");
+    return parser.Root;
+  } catch (const EGrammarError& e) {
+    throw EJSONError("JSON parse error[" + e.Message() + "] at line " + std::to_string(line) + " offset " +
+                     std::to_string(offset));
+  }
+}
+
+}  // namespace
+
+Ref<IJSONValue> JSONParseString(const std::string& text) {
+  return Parse([&] { return std::make_unique<TLexStringConsumer>(text, true); });
+}
+
+Ref<IJSONValue> JSONParseFile(const std::string& fileName) {
+  return Parse([&] { return std::make_unique<TLexFileConsumer>(fileName, true); });
+}
+
+Ref<IJSONValue> JSONParseStream(TStream& stream) {
+  return Parse([&] { return std::make_unique<SSLexStreamConsumer>(stream); });
+}

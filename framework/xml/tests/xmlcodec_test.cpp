@@ -1,0 +1,121 @@
+#include "framework/xml/xmlcodec.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sysutils.h"
+
+namespace {
+
+std::string ErrorOf(auto&& call) {
+  try {
+    call();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "(no error)";
+}
+
+struct Case {
+  std::string in, out;
+};
+
+TEST(XMLCodec, EncodeTable) {
+  const Case cases[] = {
+      {"a&b<c>", "a&amp;b&lt;c&gt;"},
+      {"\"'", "&quot;&apos;"},
+      {"\x01", "&#1;"},
+      {"\x08\x0B\x0E\x1F", "&#8;&#11;&#14;&#31;"},
+      // Tab, line feed, form feed, carriage return and high bytes stay.
+      {"\t\n\f\r\x7F\xE9", "\t\n\f\r\x7F\xE9"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XMLEncode(c.in), c.out) << c.in;
+}
+
+TEST(XMLCodec, DecodeTable) {
+  const Case cases[] = {
+      {"a&amp;b&lt;c&gt;&quot;&apos;", "a&b<c>\"'"},
+      {"&#65;&#x41;&foo;", "A)&foo;"},  // hexadecimal not recognised: x skipped, 41 decimal
+      {"&#1;", "\x01"},
+      {"&#233;", "\xE9"},
+      {"&#256;", "?"},
+      {"&#99999999999;", "?"},  // the value sticks at 256, no overflow
+      {"&#65", "A"},            // reference running to the end
+      {"&#;x", std::string("\0x", 2)},
+      {"&am", "am"},    // a, g, l, q starting no known name: "&" dropped
+      {"&ampx", "ampx"},
+      {"&gtx;", "gtx;"},
+      {"&q", "q"},
+      {"&zz;", "&zz;"},  // any other letter: kept
+      {"a&", "a&"},
+      {"&&amp;", "&&amp;"},  // "&" and the character after it are copied together
+      {"plain", "plain"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XMLDecode(c.in), c.out) << c.in;
+}
+
+TEST(XMLCodec, DecodeReferencesForUtf8Text) {
+  EXPECT_EQ(XMLDecode("&#233;t&#65;", true), "\xC3\xA9tA");
+  EXPECT_EQ(XMLDecode("&#300;", true), "?");
+}
+
+TEST(XMLCodec, EncodeDecodeRoundTripOfEveryByte) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(XMLDecode(XMLEncode(all)), all);
+}
+
+TEST(XMLCodec, Latin1AndUtf8) {
+  EXPECT_EQ(Latin1ToUtf8("a\xE9\xFF"), "a\xC3\xA9\xC3\xBF");
+  const Case lenient[] = {
+      {"a\xC3\xA9", "a\xE9"},
+      {"\xC4\x80", "?"},           // U+0100 does not fit one byte
+      {"\xE2\x82\xACx", "?x"},     // three-byte sequence: "?" and both continuations skipped
+      {"\x80x", "?x"},             // stray continuation byte
+      {"\xC0\xC1\xF0\xFE\xFFz", "z"},  // lead bytes that give nothing
+      {"\xC3", "?"},               // lead byte at the end
+      {"\xE2\x82", "?"},
+  };
+  for (const auto& c : lenient) EXPECT_EQ(Utf8ToLatin1(c.in), c.out) << c.in;
+}
+
+TEST(XMLCodec, Utf8ToWideStrict) {
+  EXPECT_EQ(Utf8ToWide("a\xC3\xA9\xE2\x82\xAC"), u"a\u00E9\u20AC");
+  EXPECT_EQ(Utf8ToWide("\xC0\xC1x"), u"x");  // 192 and 193 are passed over
+  const Case failures[] = {
+      {"\x80", "bad encoding"},
+      {"\xC3", "bad encoding"},
+      {"\xC3x", "bad encoding"},
+      {"\xE2\x82", "bad encoding"},
+      {"\xFE", "bad encoding"},
+      {"\xFF", "bad encoding"},
+      {"\xE0\x81\x81", "overlong sequence"},
+      {"\xF0\x9F\x98\x80", "unicode char too large for WIDE"},
+      {"\xFD", "unicode char too large for WIDE"},
+  };
+  for (const auto& c : failures)
+    EXPECT_EQ(ErrorOf([&] { Utf8ToWide(c.in); }), "UTF decode failed : " + c.out) << c.in;
+}
+
+TEST(XMLCodec, WideToUtf8) {
+  EXPECT_EQ(WideToUtf8(u"a\u00E9\u20AC"), "a\xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(WideToUtf8(u"\xD83D"), "\xED\xA0\xBD");  // a surrogate half on its own
+  EXPECT_EQ(WideToUtf8(std::u16string(u"ab\0cd", 5)), "ab");
+  EXPECT_EQ(NarrowText(u"a\u00E9\u20AC"), "a\xE9?");
+  EXPECT_EQ(WidenText("a\xE9"), u"a\u00E9");
+}
+
+TEST(XMLCodec, Base64) {
+  const Case encode[] = {{"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"abcd", "YWJjZA=="},
+                         {std::string("\0\xFF\xFE", 3), "AP/+"}};
+  for (const auto& c : encode) {
+    EXPECT_EQ(XMLBase64Encode(c.in), c.out);
+    EXPECT_EQ(XMLBase64Decode(c.out), c.in);
+  }
+  EXPECT_EQ(XMLBase64Decode("Y!Jj"), std::string("`\x02\x63", 3));  // outside the alphabet counts as 0
+  EXPECT_EQ(ErrorOf([] { XMLBase64Decode("YWJ"); }), "bad base64 length");
+  EXPECT_EQ(ErrorOf([] { XMLBase64Decode("YQ==YWJj"); }), "base64 decode length mismatch");
+}
+
+}  // namespace

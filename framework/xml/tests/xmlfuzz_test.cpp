@@ -1,0 +1,122 @@
+// Mutated documents against both readers: every input either reads or
+// raises the reader's own exception, never crashes (run under the sanitizer
+// build to catch memory faults), and a refused XML-lite text leaves the
+// document as it was.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "framework/xml/xmldoc.h"
+#include "framework/xml/xmltext.h"
+#include "platform/streams.h"
+
+namespace {
+
+const std::string kSeed =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding='UTF-8'?>\n<!DOCTYPE model SYSTEM \"m.dtd\">\n<!--head-->\n"
+    "<p:model xmlns:p=\"urn:m\" name=\"a&amp;b\" n='1'>\n  <class id=\"c1\">text &lt;x&gt; &#233; \xC3\xA9</class>\n"
+    "  <empty/><!-- inner - comment --><?pi k=\"v\"?>\n  <bin>YWJj\nZGVm</bin><p:n>42</p:n>\n</p:model>\n<!--tail-->";
+
+// Pieces that steer mutations into the interesting corners of both grammars.
+const std::string_view kPieces[] = {"<", ">", "</", "/>", "<!--", "-->", "<?", "?>", "<![CDATA[", "]]>", "&", "&#",
+                               "&amp;", ";", "\"", "'", "=", ":", "\xEF\xBB\xBF", "\xC3", "\xFF", "\n", "\r",
+                               "<!DOCTYPE", "<a>", "</a>", std::string_view("\0", 1)};
+
+std::string Mutate(std::string text, std::mt19937& rng) {
+  auto pick = [&](size_t n) { return n == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  for (int edits = 1 + static_cast<int>(pick(4)); edits > 0; --edits) {
+    const size_t at = pick(text.size() + 1);
+    switch (pick(6)) {
+      case 0:  // flip a byte
+        if (at < text.size()) text[at] = static_cast<char>(pick(256));
+        break;
+      case 1:  // delete a run
+        text.erase(at, 1 + pick(8));
+        break;
+      case 2:  // insert a piece
+        text.insert(at, kPieces[pick(std::size(kPieces))]);
+        break;
+      case 3:  // duplicate a run
+        text.insert(at, text.substr(pick(text.size()), 1 + pick(40)));
+        break;
+      case 4:  // truncate
+        text.resize(at);
+        break;
+      default:  // insert a NUL or a control byte
+        text.insert(at, 1, static_cast<char>(pick(32)));
+        break;
+    }
+  }
+  return text;
+}
+
+// Every accessor of every node read, as a caller would use them.
+void Touch(const TXMLNode& node) {
+  auto guarded = [](auto&& call) {
+    try {
+      call();
+    } catch (const Exception&) {
+    }
+  };
+  guarded([&] { node.GetText(); });
+  guarded([&] { node.GetWideText(); });
+  guarded([&] { node.GetBinary(); });
+  guarded([&] { node.GetAsInteger(); });
+  guarded([&] { node.GetAsFloat(); });
+  guarded([&] { node.GetAsDateTime(); });
+  for (int32_t i = 0; i < node.Attributes().Count(); ++i) node.Attributes().GetItem(i)->GetValue();
+  for (int32_t i = 0; i < node.Children().Count(); ++i) Touch(*node.Children().GetItem(i));
+}
+
+TEST(XMLFuzz, XMLLiteReaderRaisesOrSucceeds) {
+  TXMLDoc seedDoc;
+  seedDoc.LoadFromString(kSeed);  // the seed itself is valid
+  std::mt19937 rng(20240501);
+  TXMLDoc doc;
+  int refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = Mutate(kSeed, rng);
+    const std::string before = doc.AsXML();
+    const TXMLNode* root = doc.Root();
+    try {
+      doc.LoadFromString(text);
+      Touch(*doc.GetRoot());
+      doc.AsXML();
+    } catch (const Exception& e) {
+      ++refused;
+      ASSERT_EQ(e.Message().rfind("XML error at line: ", 0), 0u) << e.Message();
+      ASSERT_EQ(doc.Root(), root);
+      ASSERT_EQ(doc.AsXML(), before) << text;
+    }
+  }
+  EXPECT_GT(refused, 100);
+  EXPECT_LT(refused, 3000);
+}
+
+TEST(XMLFuzz, StreamingReaderRaisesOrSucceeds) {
+  std::mt19937 rng(20240502);
+  int refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    TStringStream in(Mutate(kSeed, rng));
+    Ref<IXMLTextReader> r = new TXMLTextReader(in);
+    try {
+      while (r->Read() == 1) {
+        r->Name();
+        r->Value();
+        r->Path();
+        r->Depth();
+        if (r->NodeType() == 1)
+          while (r->MoveToNextAttribute() == 1) r->Value();
+      }
+    } catch (const EXMLTextReader& e) {
+      ++refused;
+      ASSERT_EQ(e.Message().rfind("parse error on ", 0), 0u) << e.Message();
+    }
+  }
+  EXPECT_GT(refused, 100);
+  EXPECT_LT(refused, 3000);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "framework/xml/xmlcodec.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/sysutils.h"
+
+namespace {
+
+constexpr std::string_view kNamedEntities[] = {"&amp;", "&apos;", "&lt;", "&gt;", "&quot;"};
+constexpr char kNamedChars[] = {'&', '\'', '<', '>', '"'};
+
+bool NeedsReference(unsigned char b) { return (b >= 1 && b <= 8) || b == 11 || (b >= 14 && b <= 31); }
+
+[[noreturn]] void UtfFailed(const char* why) { throw Exception(std::string("UTF decode failed : ") + why); }
+
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<uint8_t, 256> MakeBase64Values() {
+  std::array<uint8_t, 256> v{};
+  for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
+  return v;
+}
+constexpr std::array<uint8_t, 256> kBase64Values = MakeBase64Values();
+
+}  // namespace
+
+std::string XMLEncode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '\'': out += "&apos;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default:
+        if (NeedsReference(b)) {
+          out += "&#";
+          out += std::to_string(b);
+          out += ';';
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+std::string XMLDecode(std::string_view text, bool utf8References) {
+  if (text.find('&') == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    char c = text[i];
+    if (c != '&' || i + 1 >= n) {
+      out += c;
+      ++i;
+      continue;
+    }
+    char next = text[i + 1];
+    if (next == '#') {
+      int value = 0;
+      i += 2;
+      while (i < n && text[i] != ';') {
+        char d = text[i++];
+        if (d >= '0' && d <= '9' && value <= 256) value = std::min(value * 10 + (d - '0'), 256);
+      }
+      if (i < n) ++i;  // the ';'
+      if (value >= 256) {
+        out += '?';
+      } else if (utf8References && value >= 128) {
+        out += static_cast<char>(192 + value / 64);
+        out += static_cast<char>(128 + value % 64);
+      } else {
+        out += static_cast<char>(value);
+      }
+      continue;
+    }
+    if (next == 'a' || next == 'g' || next == 'l' || next == 'q') {
+      bool named = false;
+      for (size_t k = 0; k < std::size(kNamedEntities); ++k) {
+        if (text.substr(i, kNamedEntities[k].size()) == kNamedEntities[k]) {
+          out += kNamedChars[k];
+          i += kNamedEntities[k].size();
+          named = true;
+          break;
+        }
+      }
+      if (!named) ++i;  // drop the '&', copy what follows
+      continue;
+    }
+    out += c;
+    out += next;
+    i += 2;
+  }
+  return out;
+}
+
+std::string Latin1ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 128) {
+      out += c;
+    } else {
+      out += static_cast<char>(192 + b / 64);
+      out += static_cast<char>(128 + b % 64);
+    }
+  }
+  return out;
+}
+
+std::string Utf8ToLatin1(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    auto b = static_cast<unsigned char>(text[i++]);
+    if (b < 128) {
+      out += static_cast<char>(b);
+    } else if (b >= 194 && b <= 223) {
+      if (i >= n) {
+        out += '?';
+        break;
+      }
+      unsigned value = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
+      out += value < 256 ? static_cast<char>(value) : '?';
+    } else if (b >= 224 && b <= 239) {
+      out += '?';
+      i = std::min(i + 2, n);
+    } else if (b <= 191) {
+      out += '?';  // stray continuation byte
+    }
+    // 192, 193 and 240-255 give nothing
+  }
+  return out;
+}
+
+std::u16string Utf8ToWide(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  size_t i = 0;
+  auto continuation = [&]() -> unsigned {
+    if (i >= n) UtfFailed("bad encoding");
+    auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0u) != 0x80u) UtfFailed("bad encoding");
+    ++i;
+    return c & 0x3Fu;
+  };
+  while (i < n) {
+    auto b = static_cast<unsigned char>(text[i++]);
+    if (b < 128) {
+      out += static_cast<char16_t>(b);
+    } else if (b < 192 || b >= 254) {
+      UtfFailed("bad encoding");
+    } else if (b < 194) {
+      // 192 and 193 can only start overlong forms; they are passed over.
+    } else if (b < 224) {
+      unsigned value = ((b & 0x1Fu) << 6) | continuation();
+      if (value < 128) UtfFailed("overlong sequence");
+      out += static_cast<char16_t>(value);
+    } else if (b < 240) {
+      unsigned value = (b & 0x0Fu) << 12;
+      value |= continuation() << 6;
+      value |= continuation();
+      if (value < 2048) UtfFailed("overlong sequence");
+      out += static_cast<char16_t>(value);
+    } else {
+      UtfFailed("unicode char too large for WIDE");
+    }
+  }
+  return out;
+}
+
+std::string WideToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t ch : text) {
+    unsigned c = ch;
+    if (c == 0) break;
+    if (c < 128) {
+      out += static_cast<char>(c);
+    } else if (c < 2048) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string WidenText(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string NarrowText(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+std::string XMLBase64Encode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  const size_t n = bytes.size();
+  for (; i + 3 <= n; i += 3) {
+    uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                 static_cast<unsigned char>(bytes[i + 2]);
+    out += kBase64Alphabet[(v >> 18) & 63];
+    out += kBase64Alphabet[(v >> 12) & 63];
+    out += kBase64Alphabet[(v >> 6) & 63];
+    out += kBase64Alphabet[v & 63];
+  }
+  if (size_t rest = n - i; rest > 0) {
+    uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kBase64Alphabet[(v >> 18) & 63];
+    out += kBase64Alphabet[(v >> 12) & 63];
+    out += rest == 2 ? kBase64Alphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string XMLBase64Decode(std::string_view text) {
+  const size_t n = text.size();
+  if (n % 4 != 0) throw Exception("bad base64 length");
+  size_t expected = n / 4 * 3;
+  if (n > 0 && text[n - 1] == '=') --expected;
+  if (n > 1 && text[n - 2] == '=') --expected;
+
+  std::string out;
+  out.reserve(expected);
+  // A group with padding ends the data; padding earlier than the last group
+  // therefore shows up as a length mismatch.
+  for (size_t i = 0; i < n; i += 4) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k) v = (v << 6) | kBase64Values[static_cast<unsigned char>(text[i + k])];
+    out += static_cast<char>((v >> 16) & 0xFF);
+    if (text[i + 2] == '=') break;
+    out += static_cast<char>((v >> 8) & 0xFF);
+    if (text[i + 3] == '=') break;
+    out += static_cast<char>(v & 0xFF);
+  }
+  if (out.size() != expected) throw Exception("base64 decode length mismatch");
+  return out;
+}

@@ -1,0 +1,452 @@
+#include "framework/xml/xmldoc.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "framework/core/bufferstream.h"
+#include "framework/core/strutils.h"
+#include "framework/core/xmldatetime.h"
+#include "framework/xml/xmlcodec.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+constexpr int32_t kWriterCapacity = 65536;
+
+bool IsPlainElement(const TXMLNode& node) { return typeid(node) == typeid(TXMLNode); }
+bool IsTextNode(const TXMLNode& node) { return typeid(node) == typeid(TXMLTextNode); }
+
+[[noreturn]] void NotSupported() { throw Exception("Not Supported"); }
+
+[[noreturn]] void NotAnInteger(const std::string& text) {
+  throw EConvertError("'" + text + "' is not a valid integer value");
+}
+
+int64_t TextToInt64(const std::string& text) {
+  // Leading blanks and a sign as the platform's StrToInt takes them.
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  if (first < last && *first == '+') ++first;
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last || first == last) NotAnInteger(text);
+  return value;
+}
+
+// The platform's text-to-float: optional blanks around, a sign, digits with
+// the process's decimal separator, an optional exponent.
+double TextToFloat(const std::string& text) {
+  auto bad = [&]() { return EConvertError("'" + text + "' is not a valid floating point value"); };
+  const char sep = FormatSettings().DecimalSeparator;
+  size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  std::string plain;
+  plain.reserve(e - b);
+  size_t i = b;
+  auto digits = [&]() {
+    size_t start = i;
+    while (i < e && text[i] >= '0' && text[i] <= '9') plain += text[i++];
+    return i - start;
+  };
+  if (i < e && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') plain += '-';
+    ++i;
+  }
+  size_t mantissa = digits();
+  if (i < e && text[i] == sep) {
+    plain += '.';
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) throw bad();
+  if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+    plain += 'e';
+    ++i;
+    if (i < e && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+    if (digits() == 0) throw bad();
+  }
+  if (i != e) throw bad();
+  double value = 0;
+  auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (ec != std::errc() || end != plain.data() + plain.size()) throw bad();
+  return value;
+}
+
+// General float text in the process's number format: up to 15 significant
+// digits, fixed notation for magnitudes from 0.0001 up to below 1E15.
+std::string FloatToText(double value) {
+  return FloatToGeneralText(value, 15, -4, FormatSettings().DecimalSeparator);
+}
+
+}  // namespace
+
+// ---- TXMLObj ---------------------------------------------------------------
+
+std::string TXMLObj::AsXML() const { return GetXML(true); }
+
+std::string TXMLObj::GetXML(bool format) const {
+  TXMLStringWriter writer(kWriterCapacity, kWriterCapacity);
+  writer.Format = format;
+  WriteTo(writer);
+  return writer.GetText();
+}
+
+// ---- Attributes ----------------------------------------------------------------
+
+std::string TXMLAttribute::GetValue() const {
+  if (document_ && document_->UTF8) return XMLDecode(Utf8ToLatin1(value_));
+  return XMLDecode(value_);
+}
+
+void TXMLAttribute::SetValue(const std::string& value) {
+  value_ = XMLEncode(value);
+  if (document_ && document_->UTF8) value_ = Latin1ToUtf8(value_);
+}
+
+void TXMLAttribute::WriteTo(TXMLWriter& writer) const {
+  writer.WriteString(name_);
+  writer.WriteString("=\"");
+  writer.WriteString(value_);
+  writer.WriteChar('"');
+}
+
+TXMLAttribute* TXMLAttributeList::Add(std::unique_ptr<TXMLAttribute> attribute) {
+  items_.push_back(std::move(attribute));
+  return items_.back().get();
+}
+
+TXMLAttribute* TXMLAttributeList::GetItem(int32_t index) const {
+  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return items_[static_cast<size_t>(index)].get();
+}
+
+TXMLAttribute* TXMLAttributeList::Find(std::string_view name) const {
+  for (const auto& a : items_)
+    if (a->Name() == name) return a.get();
+  return nullptr;
+}
+
+std::string TXMLAttributeList::GetValue(std::string_view name) const {
+  const TXMLAttribute* a = Find(name);
+  return a ? a->GetValue() : std::string();
+}
+
+void TXMLAttributeList::SetValue(const std::string& name, const std::string& value) {
+  if (TXMLAttribute* a = Find(name)) {
+    a->SetValue(value);
+  } else {
+    Add(std::make_unique<TXMLAttribute>(name, XMLEncode(value)));
+  }
+}
+
+void TXMLAttributeList::WriteTo(TXMLWriter& writer) const {
+  for (const auto& a : items_) {
+    writer.WriteChar(' ');
+    a->WriteTo(writer);
+  }
+}
+
+// ---- Node lists ----------------------------------------------------------------
+
+TXMLNode* TXMLNodeList::Add(std::unique_ptr<TXMLNode> node) {
+  TXMLNode* raw = node.get();
+  items_.push_back(std::move(node));
+  if (IsPlainElement(*raw)) elements_.push_back(raw);
+  return raw;
+}
+
+TXMLNode* TXMLNodeList::GetItem(int32_t index) const {
+  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return items_[static_cast<size_t>(index)].get();
+}
+
+TXMLNode* TXMLNodeList::GetElement(int32_t index) const {
+  if (index < 0 || index >= ElementCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return elements_[static_cast<size_t>(index)];
+}
+
+int32_t TXMLNodeList::Remove(const TXMLNode* node) {
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == node; });
+  if (it == items_.end()) return -1;
+  auto index = static_cast<int32_t>(it - items_.begin());
+  items_.erase(it);
+  elements_.clear();
+  for (const auto& p : items_)
+    if (IsPlainElement(*p)) elements_.push_back(p.get());
+  return index;
+}
+
+void TXMLNodeList::WriteTo(TXMLWriter& writer) const {
+  for (const auto& n : items_) n->WriteTo(writer);
+}
+
+// ---- Elements ------------------------------------------------------------------
+
+TXMLNode::TXMLNode(std::string name, const std::string& rawText)
+    : name_(std::move(name)),
+      attributes_(std::make_unique<TXMLAttributeList>()),
+      children_(std::make_unique<TXMLNodeList>()) {
+  if (!rawText.empty()) children_->Add(std::make_unique<TXMLTextNode>(rawText));
+}
+
+TXMLNode* TXMLNode::LastText() const {
+  for (int32_t i = children_->Count() - 1; i >= 0; --i) {
+    TXMLNode* n = children_->GetItem(i);
+    if (IsTextNode(*n)) return n;
+  }
+  return nullptr;
+}
+
+TXMLNode* TXMLNode::ForceText() {
+  if (TXMLNode* t = LastText()) return t;
+  return children_->Add(std::make_unique<TXMLTextNode>(std::string(), document_));
+}
+
+const TXMLNode& TXMLNode::ValueNode() const {
+  const TXMLNode* t = LastText();
+  if (!t) throw Exception("No value present");
+  return *t;
+}
+
+std::string TXMLNode::GetBinary() const {
+  const TXMLNode* t = LastText();
+  return t ? t->GetBinary() : std::string();
+}
+int32_t TXMLNode::ElementCount() const { return children_->ElementCount(); }
+bool TXMLNode::GetAsBoolean() const { return ValueNode().GetAsBoolean(); }
+TDateTime TXMLNode::GetAsDateTime() const { return ValueNode().GetAsDateTime(); }
+double TXMLNode::GetAsFloat() const { return ValueNode().GetAsFloat(); }
+int64_t TXMLNode::GetAsInt64() const { return ValueNode().GetAsInt64(); }
+int32_t TXMLNode::GetAsInteger() const { return ValueNode().GetAsInteger(); }
+std::string TXMLNode::GetText() const {
+  const TXMLNode* t = LastText();
+  return t ? t->GetText() : std::string();
+}
+std::u16string TXMLNode::GetWideText() const {
+  const TXMLNode* t = LastText();
+  return t ? t->GetWideText() : std::u16string();
+}
+std::string TXMLNode::GetRawText() const {
+  const TXMLNode* t = LastText();
+  return t ? t->GetRawText() : std::string();
+}
+
+void TXMLNode::SetBinary(std::string_view data) { ForceText()->SetBinary(data); }
+void TXMLNode::SetName(const std::string& name) { name_ = name; }
+void TXMLNode::SetAsBoolean(bool value) { ForceText()->SetAsBoolean(value); }
+void TXMLNode::SetAsDateTime(TDateTime value) { ForceText()->SetAsDateTime(value); }
+void TXMLNode::SetAsFloat(double value) { ForceText()->SetAsFloat(value); }
+void TXMLNode::SetAsInt64(int64_t value) { ForceText()->SetAsInt64(value); }
+void TXMLNode::SetAsInteger(int32_t value) { ForceText()->SetAsInteger(value); }
+void TXMLNode::SetText(const std::string& text) { ForceText()->SetText(text); }
+void TXMLNode::SetWideText(std::u16string_view text) { ForceText()->SetWideText(text); }
+void TXMLNode::SetRawText(const std::string& text) { ForceText()->SetRawText(text); }
+
+TXMLNode* TXMLNode::AddChild(const std::string& name) {
+  auto child = std::make_unique<TXMLNode>(name);
+  child->SetDocument(document_);
+  return children_->Add(std::move(child));
+}
+
+TXMLNode* TXMLNode::ForceChild(const std::string& name) {
+  if (TXMLNode* c = FindChild(name)) return c;
+  return AddChild(name);
+}
+
+TXMLNode* TXMLNode::FindChild(std::string_view name) const {
+  for (int32_t i = 0; i < children_->ElementCount(); ++i) {
+    TXMLNode* e = children_->GetElement(i);
+    if (e->Name() == name) return e;
+  }
+  return nullptr;
+}
+
+TXMLNode* TXMLNode::FindChildByAttribute(std::string_view elementName, std::string_view attributeName,
+                                         std::string_view value) const {
+  for (int32_t i = 0; i < children_->ElementCount(); ++i) {
+    TXMLNode* e = children_->GetElement(i);
+    if (e->Name() != elementName) continue;
+    const TXMLAttribute* a = e->Attributes().Find(attributeName);
+    if (a && a->GetValue() == value) return e;
+  }
+  return nullptr;
+}
+
+int32_t TXMLNode::RemoveChild(const TXMLNode* node) { return children_->Remove(node); }
+
+void TXMLNode::AddAttribute(const std::string& name, const std::string& value) {
+  auto a = std::make_unique<TXMLAttribute>(name, std::string(), document_);
+  a->SetValue(value);
+  attributes_->Add(std::move(a));
+}
+
+void TXMLNode::AddIntAttribute(const std::string& name, int32_t value) {
+  attributes_->Add(std::make_unique<TXMLAttribute>(name, std::to_string(value), document_));
+}
+
+std::string TXMLNode::GetAttribute(std::string_view name) const { return attributes_->GetValue(name); }
+bool TXMLNode::HasAttribute(std::string_view name) const { return attributes_->Find(name) != nullptr; }
+
+void TXMLNode::SetAttributes(std::unique_ptr<TXMLAttributeList> list) {
+  attributes_ = list ? std::move(list) : std::make_unique<TXMLAttributeList>();
+}
+
+void TXMLNode::SetChildren(std::unique_ptr<TXMLNodeList> list) {
+  children_ = list ? std::move(list) : std::make_unique<TXMLNodeList>();
+}
+
+void TXMLNode::WriteTo(TXMLWriter& writer) const {
+  writer.WriteChar('<');
+  writer.WriteString(name_);
+  attributes_->WriteTo(writer);
+  bool content = children_->ElementCount() > 0;
+  for (int32_t i = 0; !content && i < children_->Count(); ++i) content = !children_->GetItem(i)->GetRawText().empty();
+  if (!content) {
+    writer.WriteString(" />");
+    return;
+  }
+  writer.WriteChar('>');
+  children_->WriteTo(writer);
+  writer.WriteString("</");
+  writer.WriteString(name_);
+  writer.WriteChar('>');
+}
+
+// ---- Text and comment nodes -------------------------------------------------------
+
+TXMLTextNode::TXMLTextNode(std::string text, TXMLDoc* document) : TXMLTextNode("#text", std::move(text), document) {}
+
+TXMLTextNode::TXMLTextNode(const char* name, std::string text, TXMLDoc* document)
+    : TXMLNode(name), text_(std::move(text)) {
+  SetDocument(document);
+}
+
+bool TXMLTextNode::IsUTF8() const { return Document() && Document()->UTF8; }
+
+std::string TXMLTextNode::GetBinary() const {
+  std::string clean;
+  clean.reserve(text_.size());
+  for (char c : text_)
+    if (static_cast<unsigned char>(c) >= 32) clean += c;
+  return XMLBase64Decode(clean);
+}
+
+bool TXMLTextNode::GetAsBoolean() const { return IsTrueText(text_); }
+TDateTime TXMLTextNode::GetAsDateTime() const { return XMLTextToDateTime(text_, true); }
+double TXMLTextNode::GetAsFloat() const { return TextToFloat(text_); }
+int64_t TXMLTextNode::GetAsInt64() const { return TextToInt64(text_); }
+int32_t TXMLTextNode::GetAsInteger() const { return StrToInt(text_); }
+
+// References above 127 stand for characters, so in a UTF-8 document they
+// are decoded into UTF-8 too, before the whole text is converted.
+std::string TXMLTextNode::GetText() const {
+  if (IsUTF8()) return Utf8ToLatin1(XMLDecode(text_, true));
+  return XMLDecode(text_);
+}
+
+std::u16string TXMLTextNode::GetWideText() const {
+  if (IsUTF8()) return Utf8ToWide(XMLDecode(text_, true));
+  return WidenText(XMLDecode(text_));
+}
+
+void TXMLTextNode::SetBinary(std::string_view data) { text_ = XMLBase64Encode(data); }
+void TXMLTextNode::SetAsBoolean(bool value) { text_ = value ? "true" : "false"; }
+void TXMLTextNode::SetAsDateTime(TDateTime value) { text_ = DateTimeToXMLText(value); }
+void TXMLTextNode::SetAsFloat(double value) { text_ = FloatToText(value); }
+void TXMLTextNode::SetAsInt64(int64_t value) { text_ = std::to_string(value); }
+void TXMLTextNode::SetAsInteger(int32_t value) { text_ = std::to_string(value); }
+
+void TXMLTextNode::SetText(const std::string& text) {
+  text_ = XMLEncode(IsUTF8() ? Latin1ToUtf8(text) : text);
+}
+
+void TXMLTextNode::SetWideText(std::u16string_view text) {
+  text_ = XMLEncode(IsUTF8() ? WideToUtf8(text) : NarrowText(text));
+}
+
+void TXMLTextNode::WriteTo(TXMLWriter& writer) const { writer.WriteString(text_); }
+
+TXMLCommentNode::TXMLCommentNode(std::string text, TXMLDoc* document)
+    : TXMLTextNode("#comment", std::move(text), document) {}
+
+bool TXMLCommentNode::GetAsBoolean() const { NotSupported(); }
+TDateTime TXMLCommentNode::GetAsDateTime() const { NotSupported(); }
+double TXMLCommentNode::GetAsFloat() const { NotSupported(); }
+int64_t TXMLCommentNode::GetAsInt64() const { NotSupported(); }
+int32_t TXMLCommentNode::GetAsInteger() const { NotSupported(); }
+
+void TXMLCommentNode::WriteTo(TXMLWriter& writer) const {
+  writer.WriteString("<!--");
+  writer.WriteString(text_);
+  writer.WriteString("-->");
+}
+
+// ---- Documents -------------------------------------------------------------------
+
+TXMLDoc::TXMLDoc(const std::string& rootName) : TXMLDoc() { GetRoot()->SetName(rootName); }
+
+TXMLNode* TXMLDoc::GetRoot() {
+  if (!root_) {
+    root_ = std::make_unique<TXMLNode>();
+    root_->SetDocument(this);
+  }
+  return root_.get();
+}
+
+void TXMLDoc::Clear() { root_.reset(); }
+
+void TXMLDoc::SetRoot(std::unique_ptr<TXMLNode> root) { root_ = std::move(root); }
+
+void TXMLDoc::SetDeclarationAttributes(std::unique_ptr<TXMLAttributeList> list) {
+  declaration_ = list ? std::move(list) : std::make_unique<TXMLAttributeList>();
+}
+
+void TXMLDoc::WriteTo(TXMLWriter& writer) const {
+  writer.Indent = IndentSize;
+  // The byte-order mark keeps a UTF-8 document UTF-8 when it is read again.
+  if (UTF8) writer.WriteString("\xEF\xBB\xBF");
+  writer.WriteString("<?xml");
+  declaration_->WriteTo(writer);
+  writer.WriteString("?>\n");
+  if (!DocType.empty()) {
+    // Read DOCTYPE text keeps the blank after the keyword; adding another
+    // would grow the declaration by one blank on every load and save.
+    writer.WriteString(DocType.front() == ' ' ? "<!DOCTYPE" : "<!DOCTYPE ");
+    writer.WriteString(DocType);
+    writer.WriteString(">\n");
+  }
+  if (prologue_) prologue_->WriteTo(writer);
+  if (root_) {
+    root_->WriteTo(writer);
+  } else {
+    TXMLNode().WriteTo(writer);
+  }
+  if (epilogue_) epilogue_->WriteTo(writer);
+}
+
+// ---- Writers ---------------------------------------------------------------------
+
+void TXMLWriter::WriteLineBreak() { WriteString("\r\n"); }
+
+void TXMLStreamWriter::WriteChar(char c) { stream_.WriteBuffer(&c, 1); }
+
+void TXMLStreamWriter::WriteString(std::string_view text) {
+  stream_.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+}
+
+void TXMLDoc::SaveToFile(const std::string& fileName) const {
+  TFileStream file(fileName, fmCreate);
+  TS_BufferStream buffered(file);
+  TXMLStreamWriter writer(buffered);
+  writer.Format = formatOutput_;
+  WriteTo(writer);
+  buffered.Flush();
+}

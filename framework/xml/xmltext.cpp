@@ -1,0 +1,283 @@
+#include "framework/xml/xmltext.h"
+
+#include <cctype>
+
+#include "platform/streams.h"
+
+// ---- Entity-declaration guard ------------------------------------------------------
+//
+// The reader needs libxml2's HUGE option for large text nodes, and in
+// libxml2 2.9 that option also lifts the guard against nested entity
+// expansion: a small document whose internal DTD nests entities expands
+// without bound inside attribute values ("billion laughs"). The documents
+// this system reads declare no entities, so a document that does is
+// refused before libxml2 sees the declaration. The check runs on the raw
+// bytes, so it accepts only encodings in which "<!ENTITY" keeps its bytes:
+// ASCII-compatible single-byte and multi-byte encodings, and UTF-16.
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix, size_t n) { return s.compare(0, n, prefix, n) == 0; }
+
+// Declared encodings whose bytes cannot hide ASCII markup.
+bool IsAsciiCompatible(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const char* const kExact[] = {"UTF-8", "UTF8", "US-ASCII", "ASCII", "LATIN1", "ISO-LATIN-1",
+                                       "SHIFT_JIS", "EUC-JP", "EUC-KR", "GB2312", "GBK", "GB18030", "BIG5"};
+  for (const char* e : kExact)
+    if (name == e) return true;
+  return name.rfind("ISO-8859-", 0) == 0 || name.rfind("ISO8859-", 0) == 0 || name.rfind("WINDOWS-125", 0) == 0 ||
+         name.rfind("CP125", 0) == 0;
+}
+
+bool IsUtf16(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name == "UTF-16" || name == "UTF16" || name == "UTF-16LE" || name == "UTF-16BE";
+}
+
+}  // namespace
+
+bool TXMLEntityGuard::Accept(const char* data, int32_t count) {
+  if (refused_) return false;
+  const std::string piece(data, static_cast<size_t>(count));
+  if (form_ == Form::Unknown || !declarationDone_) {
+    head_ += piece;
+    if (form_ == Form::Unknown) DecideForm();
+    else CheckDeclaration();
+  }
+  if (refused_) return false;
+  if (form_ == Form::Unknown) {  // fewer than four bytes so far: scanned once the form is known
+    carry_ += piece;
+    return true;
+  }
+  // The pattern may straddle two pieces: keep the end of the last one.
+  const std::string text = carry_ + piece;
+  const std::string& pattern = form_ == Form::Utf16LE   ? kUtf16LE
+                               : form_ == Form::Utf16BE ? kUtf16BE
+                                                        : kBytes;
+  if (text.find(pattern) != std::string::npos) refused_ = true;
+  carry_ = text.size() >= pattern.size() ? text.substr(text.size() - (pattern.size() - 1)) : text;
+  return !refused_;
+}
+
+const std::string TXMLEntityGuard::kBytes = "<!ENTITY";
+const std::string TXMLEntityGuard::kUtf16LE = std::string("<\0!\0E\0N\0T\0I\0T\0Y\0", 16);
+const std::string TXMLEntityGuard::kUtf16BE = std::string("\0<\0!\0E\0N\0T\0I\0T\0Y", 16);
+
+// The first four bytes tell the form, as libxml2 reads them.
+void TXMLEntityGuard::DecideForm() {
+  if (head_.size() < 4) return;
+  static const char* const kRefused[] = {"\0\0\0<", "<\0\0\0", "\0\0<\0", "\0<\0\0",
+                                         "\0\0\xFE\xFF", "\xFF\xFE\0\0", "\x4C\x6F\xA7\x94"};
+  for (const char* r : kRefused)
+    if (StartsWith(head_, r, 4)) {
+      refused_ = true;  // UCS-4 or EBCDIC
+      return;
+    }
+  if (StartsWith(head_, "\xFF\xFE", 2) || StartsWith(head_, "<\0?\0", 4)) form_ = Form::Utf16LE;
+  else if (StartsWith(head_, "\xFE\xFF", 2) || StartsWith(head_, "\0<\0?", 4)) form_ = Form::Utf16BE;
+  else form_ = Form::Bytes;
+  CheckDeclaration();
+}
+
+// An encoding named in the XML declaration must keep the form readable.
+void TXMLEntityGuard::CheckDeclaration() {
+  std::string ascii;  // the head as single-byte text
+  if (form_ == Form::Bytes) {
+    ascii = head_;
+  } else {
+    const size_t first = form_ == Form::Utf16LE ? 0 : 1;
+    for (size_t i = first; i < head_.size(); i += 2) ascii += head_[i];
+  }
+  size_t start = 0;
+  if (ascii.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+  else if (form_ != Form::Bytes && !ascii.empty() && (ascii[0] == '\xFF' || ascii[0] == '\xFE')) start = 1;
+  if (ascii.compare(start, 5, "<?xml") != 0) {
+    if (ascii.size() >= start + 5) {  // no declaration
+      declarationDone_ = true;
+      head_.clear();
+    }
+    return;
+  }
+  const size_t end = ascii.find("?>", start);
+  if (end == std::string::npos) {
+    if (ascii.size() > 4096) refused_ = true;  // no sane declaration is this long
+    return;
+  }
+  declarationDone_ = true;
+  head_.clear();
+  const std::string decl = ascii.substr(start, end - start);
+  const size_t at = decl.find("encoding");
+  if (at == std::string::npos) return;
+  const size_t q = decl.find_first_of("\"'", at);
+  if (q == std::string::npos) return;  // malformed: libxml2 refuses it
+  const size_t close = decl.find(decl[q], q + 1);
+  if (close == std::string::npos) return;
+  const std::string name = decl.substr(q + 1, close - q - 1);
+  if (form_ == Form::Bytes ? !IsAsciiCompatible(name) : !IsUtf16(name)) refused_ = true;
+}
+
+namespace {
+
+int ReadFromStream(void* context, char* buffer, int len) {
+  auto* self = static_cast<TXMLTextReader::TSource*>(context);
+  try {
+    const int32_t n = self->stream.Read(buffer, len);
+    if (n > 0 && !self->guard.Accept(buffer, n)) return -1;  // libxml2 reports a failed read
+    return n;
+  } catch (...) {
+    return -1;
+  }
+}
+
+int CloseNothing(void*) { return 0; }
+
+int AppendToString(void* context, const char* buffer, int len) {
+  try {
+    static_cast<std::string*>(context)->append(buffer, static_cast<size_t>(len));
+    return len;
+  } catch (...) {
+    return -1;
+  }
+}
+
+// Failures surface as negative results; libxml2 must not print them.
+void IgnoreReaderError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {}
+
+// HUGE: patient-record extracts carry text nodes above libxml2's 10 MB cap
+// (TXMLEntityGuard stands in for the entity-expansion guard it lifts).
+// NOCDATA: CDATA joins the text around it, so a text arrives in one node.
+// No NOENT, DTDLOAD or DTDATTR: nothing a document names is ever fetched.
+constexpr int kReaderOptions = XML_PARSE_HUGE | XML_PARSE_NOCDATA | XML_PARSE_NONET;
+
+std::string Text(const xmlChar* s) { return s ? std::string(reinterpret_cast<const char*>(s)) : std::string(); }
+
+}  // namespace
+
+// ---- Reader ----------------------------------------------------------------------
+
+TXMLTextReader::TXMLTextReader(TStream& stream) : source_{stream, {}} {
+  reader_ = xmlReaderForIO(ReadFromStream, CloseNothing, &source_, nullptr, nullptr, kReaderOptions);
+  if (!reader_) throw Exception("unable to create XML stream reader");
+  xmlTextReaderSetErrorHandler(reader_, IgnoreReaderError, nullptr);
+}
+
+TXMLTextReader::~TXMLTextReader() {
+  ReleaseKept();
+  xmlFreeTextReader(reader_);
+}
+
+void TXMLTextReader::ReleaseKept() {
+  xmlFree(name_);
+  xmlFree(value_);
+  name_ = value_ = nullptr;
+  nameKept_ = valueKept_ = false;
+}
+
+void TXMLTextReader::DropLastSegment() {
+  auto slash = path_.rfind('/');
+  path_.erase(slash == std::string::npos ? 0 : slash);
+}
+
+int32_t TXMLTextReader::Depth() { return xmlTextReaderDepth(reader_); }
+
+bool TXMLTextReader::IsEmptyElement() { return xmlTextReaderIsEmptyElement(reader_) == 1; }
+
+std::string TXMLTextReader::Name() {
+  if (!nameKept_) {
+    name_ = xmlTextReaderName(reader_);
+    nameKept_ = true;
+  }
+  return Text(name_);
+}
+
+int32_t TXMLTextReader::NodeType() { return xmlTextReaderNodeType(reader_); }
+
+std::string TXMLTextReader::Value() {
+  if (!valueKept_) {
+    value_ = xmlTextReaderValue(reader_);
+    valueKept_ = true;
+  }
+  return Text(value_);
+}
+
+int32_t TXMLTextReader::MoveToNextAttribute() {
+  ReleaseKept();
+  int result = xmlTextReaderMoveToNextAttribute(reader_);
+  if (result < 0) throw EXMLTextReader("parse error on MoveToNextAttribute");
+  return result;
+}
+
+int32_t TXMLTextReader::Read() {
+  if (lastWasEmpty_) DropLastSegment();
+  lastWasEmpty_ = false;
+  ReleaseKept();
+  int result = xmlTextReaderRead(reader_);
+  if (result < 0) throw EXMLTextReader("parse error on Read");
+  if (result == 1) {
+    switch (NodeType()) {
+      case XML_READER_TYPE_ELEMENT:
+        path_ += '/';
+        path_ += Name();
+        lastWasEmpty_ = IsEmptyElement();
+        break;
+      case XML_READER_TYPE_END_ELEMENT:
+        DropLastSegment();
+        break;
+      default:
+        break;
+    }
+  }
+  return result;
+}
+
+// ---- Writer ----------------------------------------------------------------------
+
+TXMLTextWriter::TXMLTextWriter(std::string& target, bool indent) : target_(target) {
+  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(AppendToString, CloseNothing, &target_, nullptr);
+  if (out) writer_ = xmlNewTextWriter(out);
+  if (!writer_) {
+    if (out) xmlOutputBufferClose(out);
+    throw Exception("unable to create XML stream writer");
+  }
+  if (xmlTextWriterStartDocument(writer_, nullptr, nullptr, nullptr) < 0) {
+    xmlFreeTextWriter(writer_);
+    writer_ = nullptr;
+    throw Exception("failed to start text document");
+  }
+  if (indent) xmlTextWriterSetIndent(writer_, 2);
+}
+
+TXMLTextWriter::~TXMLTextWriter() { EndDocument(); }
+
+void TXMLTextWriter::EndDocument() {
+  if (!writer_) return;
+  xmlTextWriterEndDocument(writer_);
+  xmlFreeTextWriter(writer_);  // flushes the rest into the target
+  writer_ = nullptr;
+}
+
+namespace {
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+void Check(int result, const char* operation) {
+  if (result < 0) throw EXMLTextReader(std::string("write error in ") + operation);
+}
+}  // namespace
+
+void TXMLTextWriter::EndElement() { Check(xmlTextWriterEndElement(writer_), "EndElement"); }
+
+void TXMLTextWriter::StartElement(const std::string& name) {
+  Check(xmlTextWriterStartElement(writer_, X(name)), "StartElement");
+}
+
+void TXMLTextWriter::WriteAttribute(const std::string& name, const std::string& value) {
+  Check(xmlTextWriterWriteAttribute(writer_, X(name), X(value)), "WriteAttribute");
+}
+
+void TXMLTextWriter::WriteElement(const std::string& name, const std::string& content) {
+  Check(xmlTextWriterWriteElement(writer_, X(name), X(content)), "WriteElement");
+}
+
+void TXMLTextWriter::WriteString(const std::string& content) {
+  Check(xmlTextWriterWriteString(writer_, X(content)), "WriteString");
+}
