@@ -153,10 +153,10 @@ void WakeWaiters(Object& o) {
   }
 }
 
-ThreadRecord::~ThreadRecord() {
+void Abandon(ThreadRecord& r) {
   std::lock_guard<std::mutex> g(K().m);
   std::vector<std::shared_ptr<Object>> mine;
-  mine.swap(owned);
+  mine.swap(r.owned);
   for (const auto& o : mine) {
     o->owner = nullptr;
     o->recursion = 0;
@@ -164,6 +164,8 @@ ThreadRecord::~ThreadRecord() {
     WakeWaiters(*o);
   }
 }
+
+ThreadRecord::~ThreadRecord() { Abandon(*this); }
 
 // Under the lock. Sets ERROR_INVALID_HANDLE when h is not an open handle of that kind.
 Object* Find(THandle h, Kind kind) {
@@ -412,3 +414,5 @@ bool SignalThreadEnd(THandle thread) {
   WakeWaiters(*o);
   return true;
 }
+
+void AbandonOwnedMutexes() { Abandon(Self()); }

@@ -106,3 +106,6 @@ int32_t WaitForMultipleObjects(size_t count, const THandle* handles, bool waitAl
 // SignalThreadEnd was called on it. Other calls treat it as a thread handle.
 THandle CreateThreadObject();
 bool SignalThreadEnd(THandle thread);
+// Abandons the mutexes the calling thread still owns, as its end would;
+// a thread calls it last, before it signals its end.
+void AbandonOwnedMutexes();
