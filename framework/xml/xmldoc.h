@@ -303,7 +303,7 @@ class TXMLStringWriter : public TXMLWriter {
   TXMLStringWriter(int32_t capacity, int32_t growthStep) : buffer_(capacity, growthStep) {}
   void WriteChar(char c) override { buffer_.AppendChar(c); }
   void WriteString(std::string_view text) override {
-    buffer_.Append(text.data(), static_cast<int32_t>(text.size()));
+    buffer_.Append(text.data(), text.size());
   }
   std::string GetText() { return buffer_.GetText(); }
 
