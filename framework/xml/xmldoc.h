@@ -72,13 +72,18 @@ class TXMLAttributeList : public TXMLObj {
   TXMLAttribute* Find(std::string_view name) const;
   // Decoded value; empty when absent.
   std::string GetValue(std::string_view name) const;
-  // Sets the first attribute of that name, or appends one.
+  // Sets the first attribute of that name, or appends one that belongs to
+  // the list's document.
   void SetValue(const std::string& name, const std::string& value);
+  // The document of the element that owns the list.
+  TXMLDoc* Document() const { return document_; }
+  void SetDocument(TXMLDoc* document) { document_ = document; }
 
   void WriteTo(TXMLWriter& writer) const override;
 
  private:
   std::vector<std::unique_ptr<TXMLAttribute>> items_;
+  TXMLDoc* document_ = nullptr;
 };
 
 class TXMLNode;
@@ -113,7 +118,10 @@ class TXMLNode : public TXMLObj {
 
   const std::string& Name() const { return name_; }
   TXMLDoc* Document() const { return document_; }
-  void SetDocument(TXMLDoc* document) { document_ = document; }
+  void SetDocument(TXMLDoc* document) {
+    document_ = document;
+    attributes_->SetDocument(document);
+  }
   TXMLAttributeList& Attributes() { return *attributes_; }
   const TXMLAttributeList& Attributes() const { return *attributes_; }
   TXMLNodeList& Children() { return *children_; }
