@@ -65,8 +65,9 @@ long double JSONTextToNumber(const std::string& text) {
 // Writers
 
 void TJSONStringEncoder::Put(const char* text, size_t count) {
-  if (count > static_cast<size_t>(kMaxLength - Length())) throw EJSONError("JSON text too long");
-  AppendBuffer(text, static_cast<int32_t>(count));
+  const size_t limit = static_cast<size_t>(kMaxLength);
+  if (Length() > limit || count > limit - Length()) throw EJSONError("JSON text too long");
+  AppendBuffer(text, count);
 }
 
 void TJSONStringEncoder::LineBreak() {
@@ -90,7 +91,7 @@ void TJSONStringEncoder::OpenBlock(char bracket) {
 void TJSONStringEncoder::CloseBlock(char bracket) {
   Indent -= IndentStep;
   if (FormatOutput) {
-    int32_t n = Length();
+    size_t n = Length();
     for (int32_t i = 0; i < IndentStep && n > 0 && LastChar() == IndentChar; ++i) SetLength(--n);
   }
   Put(&bracket, 1);
@@ -170,7 +171,7 @@ void TJSONEncoder::Separator() {
 void TJSONEncoder::NamePart(const std::string& name) {
   Separator();
   if (name.empty()) return;
-  QuoteInto(name, [this](const char* p, size_t n) { buffer_->Append(p, static_cast<int32_t>(n)); });
+  QuoteInto(name, [this](const char* p, size_t n) { buffer_->Append(p, n); });
   buffer_->AppendChar(':');
 }
 
@@ -198,7 +199,7 @@ void TJSONEncoder::EndArray() {
 
 void TJSONEncoder::WriteString(const std::string& name, const std::string& text) {
   NamePart(name);
-  QuoteInto(text, [this](const char* p, size_t n) { buffer_->Append(p, static_cast<int32_t>(n)); });
+  QuoteInto(text, [this](const char* p, size_t n) { buffer_->Append(p, n); });
   valueWritten_ = true;
 }
 

@@ -62,6 +62,11 @@ class jsonLexClass : public TLexer {
  public:
   using TLexer::TLexer;
 
+  // Where the invalid token that the lexer raises for stands.
+  bool Failed = false;
+  int32_t ErrorLine = 0;
+  int32_t ErrorOffset = 0;
+
   std::string TokenName(int32_t token) const override {
     switch (token) {
       case kString: return "string";
@@ -80,7 +85,18 @@ class jsonLexClass : public TLexer {
       default: return "Token Not Found";
     }
   }
+
+ protected:
+  void Error(const TLexeme& lexeme) override {
+    Failed = true;
+    ErrorLine = lexeme.Line();
+    ErrorOffset = lexeme.Offset();
+  }
 };
+
+std::string PositionedError(const std::string& message, int32_t line, int32_t offset) {
+  return "JSON parse error[" + message + "] at line " + std::to_string(line) + " offset " + std::to_string(offset);
+}
 
 class TjsonStackElement : public TYaccStackElement {
  public:
@@ -236,9 +252,17 @@ class jsonYaccClass : public TYaccParser {
       case 15:  // value -> string
         Item(0).Value = Ref<IJSONValue>(new TJSONString(DecodeString(Token(0))));
         return Element(0);
-      case 16:  // value -> number
-        Item(0).Value = Ref<IJSONValue>(new TJSONNumber(JSONTextToNumber(Token(0))));
+      case 16: {  // value -> number
+        long double number;
+        try {
+          number = JSONTextToNumber(Token(0));
+        } catch (const EConvertError& e) {  // beyond the range of the value type
+          const TLexeme& lexeme = *ElementFromProduction(0)->Lexeme();
+          throw EJSONError(PositionedError(e.Message(), lexeme.Line(), lexeme.Offset()));
+        }
+        Item(0).Value = Ref<IJSONValue>(new TJSONNumber(number));
         return Element(0);
+      }
       case 19:  // value -> "true"
       case 20:  // value -> "false"
         Item(0).Value = Ref<IJSONValue>(new TJSONBoolean(production == 19));
@@ -285,15 +309,16 @@ Ref<IJSONValue> Parse(const std::function<std::unique_ptr<TLexConsumer>()>& make
     try {
       parser.Parse();
     } catch (const EGrammarError&) {
-      line = parser.ErrorLine;
-      offset = parser.ErrorOffset;
+      // The lexer's own failure stands where its token does; any other is
+      // placed at the last syntax error.
+      line = lexer.Failed ? lexer.ErrorLine : parser.ErrorLine;
+      offset = lexer.Failed ? lexer.ErrorOffset : parser.ErrorOffset;
       throw;
     }
     if (parser.ErrorFlag() || parser.Aborted() || !parser.Root) throw EJSONError("JSON parse error: failed.");
     return parser.Root;
   } catch (const EGrammarError& e) {
-    throw EJSONError("JSON parse error[" + e.Message() + "] at line " + std::to_string(line) + " offset " +
-                     std::to_string(offset));
+    throw EJSONError(PositionedError(e.Message(), line, offset));
   }
 }
 

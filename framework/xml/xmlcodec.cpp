@@ -66,9 +66,15 @@ std::string XMLDecode(std::string_view text, bool utf8References) {
     if (next == '#') {
       int value = 0;
       i += 2;
+      // "&#x" starts a hexadecimal reference, as in XML itself.
+      const bool hex = i < n && text[i] == 'x';
+      if (hex) ++i;
       while (i < n && text[i] != ';') {
         char d = text[i++];
-        if (d >= '0' && d <= '9' && value <= 256) value = std::min(value * 10 + (d - '0'), 256);
+        int digit = d >= '0' && d <= '9' ? d - '0' : -1;
+        if (hex && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
+        if (hex && d >= 'A' && d <= 'F') digit = d - 'A' + 10;
+        if (digit >= 0 && value <= 256) value = std::min(value * (hex ? 16 : 10) + digit, 256);
       }
       if (i < n) ++i;  // the ';'
       if (value >= 256) {
@@ -173,6 +179,17 @@ std::u16string Utf8ToWide(std::string_view text) {
       value |= continuation();
       if (value < 2048) UtfFailed("overlong sequence");
       out += static_cast<char16_t>(value);
+    } else if (b < 245) {
+      // Four bytes: a character beyond 16 bits, as its surrogate pair.
+      unsigned value = (b & 0x07u) << 18;
+      value |= continuation() << 12;
+      value |= continuation() << 6;
+      value |= continuation();
+      if (value < 0x10000) UtfFailed("overlong sequence");
+      if (value > 0x10FFFF) UtfFailed("unicode char too large for WIDE");
+      value -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (value >> 10));
+      out += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
     } else {
       UtfFailed("unicode char too large for WIDE");
     }
@@ -183,10 +200,19 @@ std::u16string Utf8ToWide(std::string_view text) {
 std::string WideToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char16_t ch : text) {
-    unsigned c = ch;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned c = text[i];
     if (c == 0) break;
-    if (c < 128) {
+    const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+    if (pair) {
+      // A surrogate pair is one character: its four-byte form, never two
+      // three-byte halves, which are not UTF-8.
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 128) {
       out += static_cast<char>(c);
     } else if (c < 2048) {
       out += static_cast<char>(0xC0 | (c >> 6));

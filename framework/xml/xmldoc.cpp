@@ -1,6 +1,7 @@
 #include "framework/xml/xmldoc.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,27 @@ bool IsPlainElement(const TXMLNode& node) { return typeid(node) == typeid(TXMLNo
 bool IsTextNode(const TXMLNode& node) { return typeid(node) == typeid(TXMLTextNode); }
 
 [[noreturn]] void NotSupported() { throw Exception("Not Supported"); }
+
+// A name as the reader takes it: an optional prefix and ":", then a local
+// name; each a letter or "_" followed by letters, digits, "_", "-" and ".".
+bool IsXMLName(std::string_view name) {
+  auto part = [](std::string_view p) {
+    if (p.empty() || !(std::isalpha(static_cast<unsigned char>(p[0])) || p[0] == '_')) return false;
+    for (char c : p)
+      if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9') && c != '_' && c != '-' &&
+          c != '.')
+        return false;
+    return true;
+  };
+  const size_t colon = name.find(':');
+  if (colon == std::string_view::npos) return part(name);
+  return part(name.substr(0, colon)) && part(name.substr(colon + 1));
+}
+
+// Written text must read back as written: a name the reader refuses is refused here.
+void CheckName(const char* kind, const std::string& name) {
+  if (!IsXMLName(name)) throw Exception(std::string("Invalid XML ") + kind + " name (" + name + ")");
+}
 
 [[noreturn]] void NotAnInteger(const std::string& text) {
   throw EConvertError("'" + text + "' is not a valid integer value");
@@ -111,6 +133,7 @@ void TXMLAttribute::SetValue(const std::string& value) {
 }
 
 void TXMLAttribute::WriteTo(TXMLWriter& writer) const {
+  CheckName("attribute", name_);
   writer.WriteString(name_);
   writer.WriteString("=\"");
   writer.WriteString(value_);
@@ -142,7 +165,8 @@ void TXMLAttributeList::SetValue(const std::string& name, const std::string& val
   if (TXMLAttribute* a = Find(name)) {
     a->SetValue(value);
   } else {
-    Add(std::make_unique<TXMLAttribute>(name, XMLEncode(value)));
+    // Encoded as AddAttribute does, UTF-8 in a UTF-8 document.
+    Add(std::make_unique<TXMLAttribute>(name, std::string(), document_))->SetValue(value);
   }
 }
 
@@ -297,6 +321,7 @@ bool TXMLNode::HasAttribute(std::string_view name) const { return attributes_->F
 
 void TXMLNode::SetAttributes(std::unique_ptr<TXMLAttributeList> list) {
   attributes_ = list ? std::move(list) : std::make_unique<TXMLAttributeList>();
+  attributes_->SetDocument(document_);
 }
 
 void TXMLNode::SetChildren(std::unique_ptr<TXMLNodeList> list) {
@@ -304,6 +329,7 @@ void TXMLNode::SetChildren(std::unique_ptr<TXMLNodeList> list) {
 }
 
 void TXMLNode::WriteTo(TXMLWriter& writer) const {
+  CheckName("element", name_);
   writer.WriteChar('<');
   writer.WriteString(name_);
   attributes_->WriteTo(writer);
@@ -385,8 +411,16 @@ int32_t TXMLCommentNode::GetAsInteger() const { NotSupported(); }
 
 void TXMLCommentNode::WriteTo(TXMLWriter& writer) const {
   writer.WriteString("<!--");
-  writer.WriteString(text_);
-  writer.WriteString("-->");
+  // "-->" inside would end the comment early: a blank between its dashes
+  // keeps it one comment when read again.
+  size_t from = 0;
+  for (size_t at; (at = text_.find("-->", from)) != std::string::npos; from = at + 3) {
+    writer.WriteString(std::string_view(text_).substr(from, at - from));
+    writer.WriteString("- ->");
+  }
+  writer.WriteString(std::string_view(text_).substr(from));
+  // Nor may a dash run into the closing "-->".
+  writer.WriteString(!text_.empty() && text_.back() == '-' ? " -->" : "-->");
 }
 
 // ---- Documents -------------------------------------------------------------------

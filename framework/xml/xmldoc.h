@@ -72,13 +72,18 @@ class TXMLAttributeList : public TXMLObj {
   TXMLAttribute* Find(std::string_view name) const;
   // Decoded value; empty when absent.
   std::string GetValue(std::string_view name) const;
-  // Sets the first attribute of that name, or appends one.
+  // Sets the first attribute of that name, or appends one that belongs to
+  // the list's document.
   void SetValue(const std::string& name, const std::string& value);
+  // The document of the element that owns the list.
+  TXMLDoc* Document() const { return document_; }
+  void SetDocument(TXMLDoc* document) { document_ = document; }
 
   void WriteTo(TXMLWriter& writer) const override;
 
  private:
   std::vector<std::unique_ptr<TXMLAttribute>> items_;
+  TXMLDoc* document_ = nullptr;
 };
 
 class TXMLNode;
@@ -113,7 +118,10 @@ class TXMLNode : public TXMLObj {
 
   const std::string& Name() const { return name_; }
   TXMLDoc* Document() const { return document_; }
-  void SetDocument(TXMLDoc* document) { document_ = document; }
+  void SetDocument(TXMLDoc* document) {
+    document_ = document;
+    attributes_->SetDocument(document);
+  }
   TXMLAttributeList& Attributes() { return *attributes_; }
   const TXMLAttributeList& Attributes() const { return *attributes_; }
   TXMLNodeList& Children() { return *children_; }
@@ -303,7 +311,7 @@ class TXMLStringWriter : public TXMLWriter {
   TXMLStringWriter(int32_t capacity, int32_t growthStep) : buffer_(capacity, growthStep) {}
   void WriteChar(char c) override { buffer_.AppendChar(c); }
   void WriteString(std::string_view text) override {
-    buffer_.Append(text.data(), static_cast<int32_t>(text.size()));
+    buffer_.Append(text.data(), text.size());
   }
   std::string GetText() { return buffer_.GetText(); }
 

@@ -63,6 +63,77 @@ TEST(XMLLite, ReadsAndWritesBack) {
   }
 }
 
+// What the writer writes, its reader reads as the same tree; names the
+// reader would refuse are refused when writing.
+TEST(XMLLite, WrittenNamesReadBackOrAreRefused) {
+  struct Case {
+    std::string element, attribute;
+    std::string error;  // empty: written and read back
+  } cases[] = {
+      {"a", "k", ""},
+      {"p:a", "xml:lang", ""},
+      {"_x.y-1", "A_b.c-2", ""},
+      {"", "k", "Invalid XML element name ()"},
+      {"1a", "k", "Invalid XML element name (1a)"},
+      {"-a", "k", "Invalid XML element name (-a)"},
+      {"a b", "k", "Invalid XML element name (a b)"},
+      {"a:b:c", "k", "Invalid XML element name (a:b:c)"},
+      {"a:", "k", "Invalid XML element name (a:)"},
+      {"\xE9", "k", "Invalid XML element name (\xE9)"},
+      {"a>", "k", "Invalid XML element name (a>)"},
+      {"a", "", "Invalid XML attribute name ()"},
+      {"a", "k=\"x\" j", "Invalid XML attribute name (k=\"x\" j)"},
+      {"a", ":k", "Invalid XML attribute name (:k)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element + " / " + c.attribute);
+    TXMLDoc doc("r");
+    TXMLNode* e = doc.GetRoot()->AddChild(c.element);
+    e->AddAttribute(c.attribute, "v");
+    std::string written, error;
+    try {
+      written = doc.AsXML();
+    } catch (const Exception& x) {
+      error = x.Message();
+    }
+    EXPECT_EQ(error, c.error);
+    if (!c.error.empty()) continue;
+    TXMLDoc back;
+    back.LoadFromString(written);
+    const TXMLNode* read = back.GetRoot()->Children().GetElement(0);
+    EXPECT_EQ(read->Name(), c.element);
+    EXPECT_EQ(read->Attributes().GetItem(0)->Name(), c.attribute);
+  }
+}
+
+TEST(XMLLite, CommentsReadBackAsOneComment) {
+  struct Case {
+    std::string text, written, read;
+  } cases[] = {
+      {"plain", "<!--plain-->", "plain"},
+      {"a-->b", "<!--a- ->b-->", "a- ->b"},
+      {"-->", "<!--- ->-->", "- ->"},
+      {"x-->-->y", "<!--x- ->- ->y-->", "x- ->- ->y"},
+      {"a--->b", "<!--a-- ->b-->", "a-- ->b"},
+      {"a -> b -- c", "<!--a -> b -- c-->", "a -> b -- c"},
+      {"ends-", "<!--ends- -->", "ends- "},
+      {"-", "<!--- -->", "- "},
+      {"a--", "<!--a-- -->", "a-- "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TXMLDoc doc("r");
+    doc.GetRoot()->Children().Add(std::make_unique<TXMLCommentNode>(c.text));
+    const std::string xml = doc.AsXML();
+    EXPECT_EQ(xml, "<?xml version=\"1.0\"?>\n<r>" + c.written + "</r>");
+    TXMLDoc back;
+    back.LoadFromString(xml);
+    ASSERT_EQ(back.GetRoot()->Children().Count(), 1);
+    EXPECT_EQ(back.GetRoot()->Children().GetItem(0)->Name(), "#comment");
+    EXPECT_EQ(back.GetRoot()->Children().GetItem(0)->GetRawText(), c.read);
+  }
+}
+
 TEST(XMLLite, DocTypeSurvivesRepeatedLoadAndSave) {
   TXMLDoc doc;
   doc.LoadFromString("<?xml version=\"1.0\"?>\n<!DOCTYPE note>\n<a/>");
@@ -70,7 +141,7 @@ TEST(XMLLite, DocTypeSurvivesRepeatedLoadAndSave) {
   doc.LoadFromString(once);
   EXPECT_EQ(doc.AsXML(), once);
   EXPECT_NE(once.find("<!DOCTYPE note>"), std::string::npos) << once;
-  TXMLDoc built;
+  TXMLDoc built("html");
   built.DocType = "html";
   EXPECT_NE(built.AsXML().find("<!DOCTYPE html>"), std::string::npos);
 }
@@ -108,11 +179,13 @@ TEST(XMLLite, ByteOrderMarkMakesAUtf8Document) {
   EXPECT_EQ(doc.GetRoot()->GetText(), "\xFC\xE9");
   EXPECT_EQ(doc.GetRoot()->GetWideText(), u"\u00FC\u00E9");
   EXPECT_EQ(doc.GetRoot()->GetAttribute("k"), "\xE9");
+  doc.GetRoot()->Attributes().SetValue("new", "\xE9");
   // Written and read again it stays UTF-8.
   TXMLDoc again;
   again.LoadFromString(doc.AsXML());
   EXPECT_TRUE(again.UTF8);
   EXPECT_EQ(again.GetRoot()->GetText(), "\xFC\xE9");
+  EXPECT_EQ(again.GetRoot()->GetAttribute("new"), "\xE9");
 
   doc.LoadFromString("<a>\xC3\xBC</a>");
   EXPECT_FALSE(doc.UTF8);
