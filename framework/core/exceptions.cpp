@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "framework/core/moduleversion.h"
 #include "framework/core/strutils.h"
 #include "platform/process.h"
 
@@ -31,9 +32,11 @@ char TierDigit(TApplicationTier tier) {
 }
 
 std::string VersionTextOfExecutable() {
-  // Version reading comes with the module-version reader; until a version
-  // can be read the executable's name stands for it.
-  return FileNameWithoutExt(ExecutableFileName());
+  try {
+    return ApplicationTitle() + " : " + TModuleVersion(ExecutableFileName()).VersionText();
+  } catch (const std::exception&) {
+    return FileNameWithoutExt(ExecutableFileName());
+  }
 }
 
 // The text form as (name, value) pairs. A line that does not start with one
