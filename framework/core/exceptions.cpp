@@ -4,8 +4,10 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "framework/core/emailmanager.h"
 #include "framework/core/moduleversion.h"
 #include "framework/core/strutils.h"
+#include "platform/dialogs.h"
 #include "platform/process.h"
 
 namespace {
@@ -144,11 +146,48 @@ EPKIException EPKIException::CreateWithCode(int32_t code, const std::string& mes
 
 // ---- The factory -----------------------------------------------------------
 
-TE_Factory::TE_Factory() : TE_Factory(VersionTextOfExecutable()) {}
+TE_Factory::TE_Factory() : TE_Factory(VersionTextOfExecutable()) { SetCrashVersionText(versionText_); }
 
-TE_Factory::TE_Factory(std::string versionText) : versionText_(std::move(versionText)) { FillClassMap(); }
+TE_Factory::TE_Factory(std::string versionText) : versionText_(std::move(versionText)) {
+  FillClassMap();
+  exceptionHandlerId_ = AddCrashExceptionHandler(&TE_Factory::PresentException);
+  actionHandlerId_ = AddCrashActionHandler(&TE_Factory::SendReportAction);
+}
 
-TE_Factory::~TE_Factory() = default;
+TE_Factory::~TE_Factory() {
+  RemoveCrashExceptionHandler(exceptionHandlerId_);
+  RemoveCrashActionHandler(actionHandlerId_);
+}
+
+bool TE_Factory::PresentException(const TCrashContext& context) {
+  // Dialogs belong to the main thread; elsewhere the reporter writes its report.
+  if (!context.MainThread || !context.E) return false;
+  if (auto* family = dynamic_cast<const EHL7Exception*>(context.E)) {
+    // An abort passed on by name stays as silent as the abort itself.
+    if (SameText(family->NativeClassName(), "EAbort")) return true;
+    std::string text;
+    if (family->Location() != atClient) {
+      static const char* const tiers[] = {"Client", "Server", "Database", "Unknown"};
+      text = std::string(tiers[family->Location() <= atUnknown ? family->Location() : atUnknown]) +
+             " reports an error" + kCrLf + kCrLf;
+    }
+    MessageBox(text + family->Message(), ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
+    return true;
+  }
+  if (auto* pki = dynamic_cast<const EPKIException*>(context.E)) {
+    MessageBox(pki->Message(), ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  return false;
+}
+
+bool TE_Factory::SendReportAction(TCrashAction action, const TCrashContext& context, const std::string& report) {
+  if (action != caSendReport || dynamic_cast<const EHL7Exception*>(context.E)) return false;
+  Ref<IEMailManager> mail = GetEMailManager();
+  if (!mail) return false;
+  mail->SendAdminMessage(report, "");
+  return true;
+}
 
 void TE_Factory::FillClassMap() {
   classMap_.SetDefaultClass(ClassOf<EHL7Exception>());

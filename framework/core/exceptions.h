@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/core/classmap.h"
+#include "platform/crashreport.h"
 #include "platform/interface.h"
 #include "platform/sysutils.h"
 
@@ -245,11 +246,21 @@ inline constexpr const char* kNativeClassNameKey = "NATIVECLASSNAME";
 class TE_Factory {
  public:
   // The version text is the application title, " : " and the executable's
-  // version text; the executable's name when that cannot be read.
+  // version text; the executable's name when that cannot be read. The
+  // factory adds its exception and action handlers to the crash reporter
+  // and removes them when it goes.
   TE_Factory();
   // For a factory with a given version text (tests, tools).
   explicit TE_Factory(std::string versionText);
   virtual ~TE_Factory();
+
+  // The crash reporter's handlers. A family exception on the main thread is
+  // shown in an information dialog (a wrapped EAbort silently) and so is
+  // handled; an EPKIException is shown and still reported; the rest is left
+  // to the reporter. The send-report action mails the report of an
+  // exception from outside the family to the administrator.
+  static bool PresentException(const TCrashContext& context);
+  static bool SendReportAction(TCrashAction action, const TCrashContext& context, const std::string& report);
   TE_Factory(const TE_Factory&) = delete;
   TE_Factory& operator=(const TE_Factory&) = delete;
 
@@ -291,6 +302,8 @@ class TE_Factory {
   TClassMap<ExceptClass> classMap_;
   std::string versionText_;
   mutable std::mutex mapLock_;
+  int32_t exceptionHandlerId_ = 0;
+  int32_t actionHandlerId_ = 0;
 };
 
 // The process-wide factory, made on first use (RegisterFrameworkCore makes it).
