@@ -34,6 +34,9 @@ ${calls}  return RUN_ALL_TESTS();
 ")
   add_executable(${name} ${srcs} ${main})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  zudaz_embed_version(${name})
+  # Symbol names in crash reports and stack texts.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
