@@ -260,9 +260,9 @@ class jsonYaccClass : public TYaccParser {
 };
 
 // Feeds the lexer from a stream through the engine's buffer.
-class SSLexStreamConsumer : public TLexConsumer {
+class TLexStreamConsumer : public TLexConsumer {
  public:
-  explicit SSLexStreamConsumer(TStream& stream) : TLexConsumer(true), stream_(stream) {}
+  explicit TLexStreamConsumer(TStream& stream) : TLexConsumer(true), stream_(stream) {}
 
  protected:
   size_t Read(char* dst, size_t max) override {
@@ -308,5 +308,5 @@ Ref<IJSONValue> JSONParseFile(const std::string& fileName) {
 }
 
 Ref<IJSONValue> JSONParseStream(TStream& stream) {
-  return Parse([&] { return std::make_unique<SSLexStreamConsumer>(stream); });
+  return Parse([&] { return std::make_unique<TLexStreamConsumer>(stream); });
 }

@@ -98,7 +98,7 @@ TEST(GenericParser, SyntaxErrorsAreReportedAndRecovered) {
 TEST(GenericParser, EmptyInputIsASyntaxErrorAtEndOfInput) {
   auto p = Calc();
   // The error state of "error ;" needs a ";", which never comes.
-  EXPECT_EQ(Raised([&] { p->ParseString(""); }), "SSYacc0106e: SyncErr failed, eof");
+  EXPECT_EQ(Raised([&] { p->ParseString(""); }), "ZYacc0106e: SyncErr failed, eof");
   const auto& errors = CalcOf(*p).errors;
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].text, "eof");
@@ -109,7 +109,7 @@ TEST(GenericParser, EmptyInputIsASyntaxErrorAtEndOfInput) {
 
 TEST(GenericParser, ExceptionsReachTheCallerAndTheInputIsDetached) {
   auto p = Calc();
-  EXPECT_EQ(Raised([&] { p->ParseString("1 + #"); }), "SSLex0105e: Invalid token, Line 1, Offset 4, #");
+  EXPECT_EQ(Raised([&] { p->ParseString("1 + #"); }), "ZLex0105e: Invalid token, Line 1, Offset 4, #");
   EXPECT_EQ(p->GetLexer()->Consumer(), nullptr);
   // The next parse starts afresh.
   EXPECT_TRUE(p->ParseString("3;"));
@@ -129,7 +129,7 @@ TEST(GenericParser, ParsesFiles) {
   unsigned long expected = 3;
   for (int i = 1; i < 5000; ++i) expected = expected * 31 + 3;
   EXPECT_EQ(CalcOf(*p).result, expected);
-  EXPECT_EQ(Raised([&] { p->ParseFile(path + ".missing"); }), "SSLex0101e: Error opening file, " + path + ".missing");
+  EXPECT_EQ(Raised([&] { p->ParseFile(path + ".missing"); }), "ZLex0101e: Error opening file, " + path + ".missing");
 }
 
 TEST(GenericParser, SetParserReplacesTheParserObject) {
@@ -177,18 +177,18 @@ TEST(GenericParser, FilePairBesideTheExecutableWinsOverResources) {
   auto fromFiles = make();
   EXPECT_NE(fromFiles->LexTable().Bytes().data(), lexRes->data());
   EXPECT_TRUE(fromFiles->ParseString("a c b"));
-  EXPECT_EQ(Raised([&] { fromFiles->ParseString("1;"); }), "SSLex0105e: Invalid token, Line 1, Offset 0, 1");
+  EXPECT_EQ(Raised([&] { fromFiles->ParseString("1;"); }), "ZLex0105e: Invalid token, Line 1, Offset 0, 1");
 
   // A lexer file whose second word is not "XLSS" is refused with its name.
   std::vector<uint8_t> bad = hand::LexBytes(hand::AbcLexer());
   hand::SetWord(bad, 4, 0x12345678);
   hand::WriteFile(dfa, bad);
-  EXPECT_EQ(Raised([&] { make(); }), "SSLex0104e: Invalid table, " + dfa);
+  EXPECT_EQ(Raised([&] { make(); }), "ZLex0104e: Invalid table, " + dfa);
 }
 
 TEST(GenericParser, MissingResourcesAreRefused) {
   EXPECT_EQ(Raised([] { TGenericParser("NoSuchGrammar", LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>()); }),
-            "SSLex0108e: Unable to locate resource, NoSuchGrammar_LEX");
+            "ZLex0108e: Unable to locate resource, NoSuchGrammar_LEX");
 }
 
 TEST(GenericParser, IsReachedThroughItsInterface) {

@@ -39,7 +39,7 @@ std::string Bytes(const std::string& s) {
 const std::string kFailed = "JSON parse error: failed.";
 
 std::string InvalidToken(int line, int offset, const std::string& text, int errLine = 0, int errOffset = 0) {
-  return "JSON parse error[SSLex0105e: Invalid token, Line " + std::to_string(line) + ", Offset " +
+  return "JSON parse error[ZLex0105e: Invalid token, Line " + std::to_string(line) + ", Offset " +
          std::to_string(offset) + ", " + text + "] at line " + std::to_string(errLine) + " offset " +
          std::to_string(errOffset);
 }
@@ -207,7 +207,7 @@ TEST(JSONReader, FilesAndStreamsReadThroughTheBuffer) {
     fromFile->LoadFromFile(missing);
     FAIL() << "a missing file loaded";
   } catch (const EJSONError& e) {
-    EXPECT_EQ(e.Message(), "JSON parse error[SSLex0101e: Error opening file, " + missing + "] at line 0 offset 0");
+    EXPECT_EQ(e.Message(), "JSON parse error[ZLex0101e: Error opening file, " + missing + "] at line 0 offset 0");
   }
   EXPECT_FALSE(fromFile->GetRoot());
 }
