@@ -3,6 +3,7 @@
 // elements), which are made and freed at the rate of tokens. Blocks are
 // kept by size class (multiples of 16 bytes up to 256) and reused by the
 // thread that frees them; larger sizes go to the global heap.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -56,6 +57,7 @@ class TPooledCounted {
   int32_t _AddRef() { return ++refs_; }
   int32_t _Release() {
     const int32_t r = --refs_;
+    assert(r >= 0 && "released more often than referenced");
     if (r == 0) delete static_cast<Derived*>(this);
     return r;
   }

@@ -91,14 +91,8 @@ class TClock {
  public:
   static TClock& Instance() {
     if (!instance_) {
-      lock_.Enter();
-      try {
-        if (!instance_) instance_ = new TClock;
-      } catch (...) {
-        lock_.Leave();
-        throw;
-      }
-      lock_.Leave();
+      std::lock_guard<TebCreationLock> guard(lock_);
+      if (!instance_) instance_ = new TClock;
     }
     return *instance_;
   }

@@ -79,6 +79,17 @@ class TNestedStore : public Implements<TebInterfacedObject, IebStore> {
   Ref<IebStore> inner_;
 };
 
+// A service whose constructor asks for its own interface: a programming
+// error the registrar reports instead of recursing until the stack runs out.
+class TSelfAskingStore : public Implements<TebInterfacedObject, IebStore> {
+ public:
+  TSelfAskingStore() : inner_(Supports<IebStore>(Registrar()->GetService("ISelfAsking", "RUNTIME", true))) {}
+  std::string Kind() override { return "never"; }
+
+ private:
+  Ref<IebStore> inner_;
+};
+
 void RegisterTestClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -89,6 +100,7 @@ void RegisterTestClasses() {
     RegisterClass<TStdFailing>();
     RegisterClass<TLoginProvider>();
     RegisterClass<TNestedStore>();
+    RegisterClass<TSelfAskingStore>();
   });
 }
 
@@ -181,13 +193,36 @@ TEST_F(Registrar_, CachedServiceIsOneInstanceUntilClearCache) {
 
 TEST_F(Registrar_, CachedEmptyResultStaysEmptyUntilClearCache) {
   TebRegistrar* r = Registrar();
-  EXPECT_FALSE(r->GetService("ILateStore", "RUNTIME", true));
-  r->RegisterService("ILateStore", "TebIniStore", "ANY", kindInterfacedObject);
-  EXPECT_FALSE(r->GetService("ILateStore", "RUNTIME", true));
-  EXPECT_FALSE(r->GetService("ILateStore", "RUNTIME", false));  // a cached key answers every call
-  EXPECT_TRUE(r->GetService("ILateStore", "DESIGN", false));
+  // Registrations last as long as the process: a name no earlier run of this
+  // test has registered.
+  const std::string late = "ILateStore" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  EXPECT_FALSE(r->GetService(late, "RUNTIME", true));
+  r->RegisterService(late, "TebIniStore", "ANY", kindInterfacedObject);
+  EXPECT_FALSE(r->GetService(late, "RUNTIME", true));
+  EXPECT_FALSE(r->GetService(late, "RUNTIME", false));  // a cached key answers every call
+  EXPECT_TRUE(r->GetService(late, "DESIGN", false));
   r->ClearCache();
-  EXPECT_TRUE(r->GetService("ILateStore", "RUNTIME", true));
+  EXPECT_TRUE(r->GetService(late, "RUNTIME", true));
+}
+
+TEST_F(Registrar_, ConstructorAskingForItsOwnServiceIsRefused) {
+  TebRegistrar* r = Registrar();
+  r->RegisterService("ISelfAsking", "TSelfAskingStore", "ANY", kindInterfacedObject);
+  r->RegisterService("IebIniOnly", "TebIniStore", "ANY", kindInterfacedObject);
+  for (bool cache : {true, false}) {
+    try {
+      r->GetService("ISelfAsking", "RUNTIME", cache);
+      ADD_FAILURE() << "no error, cache " << cache;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(),
+                " Error creating ISelfAsking: Service ISelfAsking in mode RUNTIME asked for itself while being created");
+    }
+    // Nothing of the failed construction stays behind on this thread.
+    EXPECT_TRUE(r->GetService("IebIniOnly", "RUNTIME", false));
+  }
+  // Nesting other services, or the same one on another thread, stays allowed.
+  r->RegisterService("INested", "TNestedStore", "ANY", kindInterfacedObject);
+  EXPECT_EQ(Supports<IebStore>(r->GetService("INested", "RUNTIME", false))->Kind(), "nested:ini");
 }
 
 TEST_F(Registrar_, ConstructionFailuresNameTheInterface) {
@@ -305,17 +340,19 @@ TEST_F(Registrar_, OnlyOneRegistrarPerProcess) {
       testing::ExitedWithCode(0), "Singleton Class TebRegistrar cannot be created this way - Call Registrar");
 }
 
-// Prints the mode of the executable it runs in; run by the next test under
-// the design host's name.
-TEST_F(Registrar_, ReportMode) { std::printf("mode=%s\n", Registrar()->GetMode().c_str()); }
-
+// Runs itself again under the design host's name; that run checks the mode.
 TEST_F(Registrar_, DesignHostRunsInDesignMode) {
+  if (SameText(ExecutableName(), kDesignHostExeName)) {
+    EXPECT_EQ(Registrar()->GetMode(), "DESIGN");
+    return;
+  }
+  EXPECT_EQ(Registrar()->GetMode(), "RUNTIME");
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(testing::TempDir()) / ("design_host_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path host = dir / "ZUDAZ_Design";  // the name compares ignoring case
   fs::copy_file(ExecutableFileName(), host, fs::copy_options::overwrite_existing);
-  const std::string cmd = host.string() + " --gtest_filter=Registrar_.ReportMode 2>&1";
+  const std::string cmd = host.string() + " --gtest_filter=Registrar_.DesignHostRunsInDesignMode 2>&1";
   std::string out;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[256];
@@ -323,7 +360,7 @@ TEST_F(Registrar_, DesignHostRunsInDesignMode) {
     ::pclose(p);
   }
   fs::remove_all(dir);
-  EXPECT_NE(out.find("mode=DESIGN"), std::string::npos) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
 }
 
 }  // namespace
