@@ -10,7 +10,6 @@
 
 #include "framework/core/strutils.h"
 #include "framework/core/xmldatetime.h"
-#include "framework/json/jsonreader.h"
 #include "platform/classes.h"
 
 // ---------------------------------------------------------------------------
@@ -714,21 +713,6 @@ void TJSONText::SetNumber(const std::string& path, long double value) {
 
 void TJSONText::SetString(const std::string& path, const std::string& value) {
   Find(path, &JSONClassOf<TJSONString>)->SetAsString(value);
-}
-
-void TJSONText::LoadFromFile(const std::string& fileName) {
-  root_ = nullptr;
-  root_ = JSONParseFile(fileName);
-}
-
-void TJSONText::LoadFromStream(TStream& stream) {
-  root_ = nullptr;
-  root_ = JSONParseStream(stream);
-}
-
-void TJSONText::LoadFromString(const std::string& text) {
-  root_ = nullptr;
-  root_ = JSONParseString(text);
 }
 
 void TJSONText::SaveToFile(const std::string& fileName) { SaveStringToFile(fileName, Root().ToJSON()); }

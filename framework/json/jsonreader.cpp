@@ -1,14 +1,13 @@
 #include "framework/json/jsonreader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <functional>
 #include <memory>
 
-#include "framework/core/creationlock.h"
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/lexer.h"
+#include "framework/grammar/sharedtables.h"
 #include "framework/grammar/tables.h"
 #include "framework/grammar/yacc.h"
 
@@ -29,34 +28,8 @@ enum : int32_t {
   kNull = 62,
 };
 
-// The lexer and parser tables, read from the built-in resources on the
-// first parse and shared by every parse after it (they are only read).
-struct TJSONParserTables {
-  std::unique_ptr<TLexTable> LexTable = TLexTable::LoadFromResource("JSONLEX");
-  std::unique_ptr<TYaccTable> YaccTable = TYaccTable::LoadFromResource("JSONYACC");
-};
-
-std::atomic<TJSONParserTables*> gTables{nullptr};
-TebCreationLock gTablesLock;
-
-// Freed when the process ends.
-struct TablesOwner {
-  ~TablesOwner() { delete gTables.exchange(nullptr); }
-} gTablesOwner;
-
-// A failed load raises and is tried again by the next parse.
-const TJSONParserTables& ParserTables() {
-  if (TJSONParserTables* t = gTables.load(std::memory_order_acquire)) return *t;
-  gTablesLock.Enter();
-  try {
-    if (!gTables.load()) gTables.store(new TJSONParserTables(), std::memory_order_release);
-  } catch (...) {
-    gTablesLock.Leave();
-    throw;
-  }
-  gTablesLock.Leave();
-  return *gTables.load();
-}
+// The process's shared tables of the built-in resources.
+constinit TSharedGrammarTables gJSONTables("JSONLEX", "JSONYACC");
 
 class jsonLexClass : public TLexer {
  public:
@@ -277,11 +250,11 @@ class TLexStreamConsumer : public TLexConsumer {
 Ref<IJSONValue> Parse(const std::function<std::unique_ptr<TLexConsumer>()>& makeInput) {
   int32_t line = 0, offset = 0;
   try {
-    const TJSONParserTables& tables = ParserTables();
+    const TGrammarTables& tables = gJSONTables.Get();
     const std::unique_ptr<TLexConsumer> input = makeInput();
-    jsonLexClass lexer(*tables.LexTable);
+    jsonLexClass lexer(*tables.Lex);
     lexer.SetConsumer(input.get());
-    jsonYaccClass parser(&lexer, *tables.YaccTable);
+    jsonYaccClass parser(&lexer, *tables.Yacc);
     try {
       parser.Parse();
     } catch (const EGrammarError&) {
@@ -309,4 +282,20 @@ Ref<IJSONValue> JSONParseFile(const std::string& fileName) {
 
 Ref<IJSONValue> JSONParseStream(TStream& stream) {
   return Parse([&] { return std::make_unique<TLexStreamConsumer>(stream); });
+}
+
+// The document's loading lives with the reader, so the values need not know it.
+void TJSONText::LoadFromFile(const std::string& fileName) {
+  SetRoot(nullptr);
+  SetRoot(JSONParseFile(fileName));
+}
+
+void TJSONText::LoadFromStream(TStream& stream) {
+  SetRoot(nullptr);
+  SetRoot(JSONParseStream(stream));
+}
+
+void TJSONText::LoadFromString(const std::string& text) {
+  SetRoot(nullptr);
+  SetRoot(JSONParseString(text));
 }

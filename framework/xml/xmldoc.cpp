@@ -391,6 +391,12 @@ void TXMLCommentNode::WriteTo(TXMLWriter& writer) const {
 
 // ---- Documents -------------------------------------------------------------------
 
+TXMLDoc::TXMLDoc() : declaration_(std::make_unique<TXMLAttributeList>()) {
+  declaration_->Add(std::make_unique<TXMLAttribute>("version", "1.0"));
+}
+
+TXMLDoc::~TXMLDoc() = default;
+
 TXMLDoc::TXMLDoc(const std::string& rootName) : TXMLDoc() { GetRoot()->SetName(rootName); }
 
 TXMLNode* TXMLDoc::GetRoot() {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "framework/grammar/tests/calc.h"
 #include "framework/grammar/tests/handtables.h"
+#include "platform/process.h"
 #include "platform/resources.h"
 
 namespace {
@@ -147,43 +149,58 @@ TEST(GenericParser, SetParserReplacesTheParserObject) {
 }
 
 TEST(GenericParser, FilePairBesideTheExecutableWinsOverResources) {
-  // A grammar name of this process: its resources hold the test grammar,
-  // its files beside the executable the hand-made a/b/c grammar.
-  const std::string name = "PairTest" + std::to_string(::getpid());
-  const std::string dir = TGenericParser::ExecutableDirectory();
-  const std::string dfa = dir + "/" + name + ".dfa", llr = dir + "/" + name + ".llr";
+  // Grammar names no earlier run of this process has used (a pair, once
+  // read, is kept): the resources hold the test grammar, the files beside
+  // the executable the hand-made a/b/c grammar.
+  const std::string run = std::to_string(::getpid()) + "_" +
+                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   auto lexRes = platform::FindResource("BIN", "Calc_LEX");
   auto yaccRes = platform::FindResource("BIN", "Calc_YACC");
-  platform::RegisterResource("BIN", name + "_LEX", lexRes->data(), lexRes->size());
-  platform::RegisterResource("BIN", name + "_YACC", yaccRes->data(), yaccRes->size());
   hand::Cleanup files;
-  files.paths = {dfa, llr};
-  auto make = [&] {
-    return Ref<TGenericParser>(new TGenericParser(name, LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>()));
+  struct Grammar {
+    std::string name, dfa, llr;
+  };
+  auto grammar = [&](const std::string& prefix) {
+    const std::string name = prefix + run, base = ExecutableDir() + name;
+    platform::RegisterResource("BIN", name + "_LEX", lexRes->data(), lexRes->size());
+    platform::RegisterResource("BIN", name + "_YACC", yaccRes->data(), yaccRes->size());
+    files.paths.push_back(base + ".dfa");
+    files.paths.push_back(base + ".llr");
+    return Grammar{name, base + ".dfa", base + ".llr"};
+  };
+  auto make = [](const Grammar& g) {
+    return Ref<TGenericParser>(new TGenericParser(g.name, LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>()));
   };
 
   // Neither file: resources, in place.
-  auto fromResources = make();
+  const Grammar pair = grammar("PairTest");
+  auto fromResources = make(pair);
   EXPECT_EQ(fromResources->LexTable().Bytes().data(), lexRes->data());
   EXPECT_EQ(fromResources->YaccTable().Bytes().data(), yaccRes->data());
   EXPECT_TRUE(fromResources->ParseString("1;"));
 
   // Only the lexer file: still the resources.
-  hand::WriteFile(dfa, hand::LexBytes(hand::AbcLexer()));
-  EXPECT_EQ(make()->LexTable().Bytes().data(), lexRes->data());
+  hand::WriteFile(pair.dfa, hand::LexBytes(hand::AbcLexer()));
+  EXPECT_EQ(make(pair)->LexTable().Bytes().data(), lexRes->data());
 
-  // Both files: the pair is read.
-  hand::WriteFile(llr, hand::YaccBytes(hand::AbcProductions(), hand::AbcRows()));
-  auto fromFiles = make();
+  // Both files: the pair is read, once; later parsers share it.
+  hand::WriteFile(pair.llr, hand::YaccBytes(hand::AbcProductions(), hand::AbcRows()));
+  auto fromFiles = make(pair);
   EXPECT_NE(fromFiles->LexTable().Bytes().data(), lexRes->data());
   EXPECT_TRUE(fromFiles->ParseString("a c b"));
   EXPECT_EQ(Raised([&] { fromFiles->ParseString("1;"); }), "ZLex0105e: Invalid token, Line 1, Offset 0, 1");
+  EXPECT_EQ(&make(pair)->LexTable(), &fromFiles->LexTable());
 
   // A lexer file whose second word is not "XLSS" is refused with its name.
+  const Grammar damaged = grammar("DamagedPairTest");
   std::vector<uint8_t> bad = hand::LexBytes(hand::AbcLexer());
   hand::SetWord(bad, 4, 0x12345678);
-  hand::WriteFile(dfa, bad);
-  EXPECT_EQ(Raised([&] { make(); }), "ZLex0104e: Invalid table, " + dfa);
+  hand::WriteFile(damaged.dfa, bad);
+  hand::WriteFile(damaged.llr, hand::YaccBytes(hand::AbcProductions(), hand::AbcRows()));
+  EXPECT_EQ(Raised([&] { make(damaged); }), "ZLex0104e: Invalid table, " + damaged.dfa);
+  // Nothing was kept of the failed load: a mended file is read.
+  hand::WriteFile(damaged.dfa, hand::LexBytes(hand::AbcLexer()));
+  EXPECT_TRUE(make(damaged)->ParseString("a c b"));
 }
 
 TEST(GenericParser, MissingResourcesAreRefused) {
