@@ -61,19 +61,12 @@ class TjsonStackElement : public TYaccStackElement {
   std::string Name;  // set for an object member
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The value of the four hex digits at p, or -1 when they are not all there.
 int32_t Hex4(const std::string& s, size_t p) {
   if (p + 4 > s.size()) return -1;
   int32_t v = 0;
   for (size_t i = p; i < p + 4; ++i) {
-    const int d = HexDigit(s[i]);
+    const int d = HexDigitValue(s[i]);
     if (d < 0) return -1;
     v = v * 16 + d;
   }
