@@ -26,16 +26,16 @@ struct IebLogin : IInterface {
   using Parent = IInterface;
 };
 
-std::atomic<int> g_created{0};
-std::atomic<int> g_alive{0};
+std::atomic<int> gCreated{0};
+std::atomic<int> gAlive{0};
 
 class TebIniStore : public Implements<TebInterfacedObject, IebStore> {
  public:
   TebIniStore() {
-    ++g_created;
-    ++g_alive;
+    ++gCreated;
+    ++gAlive;
   }
-  ~TebIniStore() override { --g_alive; }
+  ~TebIniStore() override { --gAlive; }
   std::string Kind() override { return "ini"; }
 };
 
@@ -49,7 +49,7 @@ class TSlowStore : public Implements<TebInterfacedObject, IebStore> {
  public:
   TSlowStore() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ++g_created;
+    ++gCreated;
   }
   std::string Kind() override { return "slow"; }
 };
@@ -166,29 +166,29 @@ TEST_F(Registrar_, RegistrationSetsAgainstModes) {
 TEST_F(Registrar_, CachedServiceIsOneInstanceUntilClearCache) {
   TebRegistrar* r = Registrar();
   r->RegisterService("IebStore", "TebIniStore", "ANY", kindInterfacedObject);
-  g_created = 0;
-  g_alive = 0;
+  gCreated = 0;
+  gAlive = 0;
   Ref<IInterface> first = r->GetService("IebStore", "RUNTIME", true);
   ASSERT_TRUE(first);
   EXPECT_EQ(Supports<IebStore>(first)->Kind(), "ini");
   EXPECT_EQ(r->GetService("IebStore", "RUNTIME", true), first);
   EXPECT_EQ(r->GetService("IEBSTORE", "runtime", false), first);  // the key ignores case
-  EXPECT_EQ(g_created, 1);
+  EXPECT_EQ(gCreated, 1);
   EXPECT_NE(r->GetService("IebStore", "DESIGN", false), first);  // another key: a new one, not kept
-  EXPECT_EQ(g_created, 2);
-  EXPECT_EQ(g_alive, 1);
+  EXPECT_EQ(gCreated, 2);
+  EXPECT_EQ(gAlive, 1);
 
   r->ClearCache();
-  EXPECT_EQ(g_alive, 1);  // still held here
+  EXPECT_EQ(gAlive, 1);  // still held here
   Ref<IInterface> second = r->GetService("IebStore", "RUNTIME", true);
   EXPECT_NE(second, first);
   EXPECT_EQ(r->GetService("IebStore", "RUNTIME", true), second);
-  EXPECT_EQ(g_created, 3);
+  EXPECT_EQ(gCreated, 3);
   first = nullptr;
   second = nullptr;
-  EXPECT_EQ(g_alive, 1);  // the cached one
+  EXPECT_EQ(gAlive, 1);  // the cached one
   r->ClearCache();
-  EXPECT_EQ(g_alive, 0);
+  EXPECT_EQ(gAlive, 0);
 }
 
 TEST_F(Registrar_, CachedEmptyResultStaysEmptyUntilClearCache) {
@@ -279,7 +279,7 @@ TEST_F(Registrar_, ServiceConstructorMayAskTheRegistrarAgain) {
 TEST_F(Registrar_, RacingCallersWithCacheGetOneInstance) {
   TebRegistrar* r = Registrar();
   r->RegisterService("IRaceStore", "TSlowStore", "RUNTIME", kindInterfacedObject);
-  g_created = 0;
+  gCreated = 0;
   constexpr int kThreads = 8;
   std::atomic<bool> go{false};
   std::vector<Ref<IInterface>> got(kThreads);
@@ -291,7 +291,7 @@ TEST_F(Registrar_, RacingCallersWithCacheGetOneInstance) {
     });
   go = true;
   for (auto& t : threads) t.join();
-  EXPECT_EQ(g_created, 1);
+  EXPECT_EQ(gCreated, 1);
   for (const auto& g : got) EXPECT_EQ(g, got[0]);
   EXPECT_TRUE(got[0]);
 }
