@@ -373,14 +373,14 @@ void SaveStringToFile(const std::string& fileName, const std::string& text) {
 
 void StringToStream(const std::string& text, TStream& stream) {
   stream.SetSize(0);
-  stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+  stream.WriteAll(text.data(), text.size());
 }
 
 std::string StreamToString(TStream& stream) {
   if (auto* s = dynamic_cast<TStringStream*>(&stream)) return s->DataString();
   stream.SetPosition(0);
   std::string text(static_cast<size_t>(stream.Size()), '\0');
-  stream.ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
+  stream.ReadAll(text.data(), text.size());
   return text;
 }
 

@@ -535,7 +535,12 @@ bool TtslTextConnection::ReadLine(std::string& line, int32_t maximum) {
 }
 
 void TtslTextConnection::WriteLine(const std::string& text) {
-  WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+  // WriteBuffer takes 32-bit counts: a longer line goes in pieces.
+  for (size_t done = 0; done < text.size();) {
+    const size_t n = std::min<size_t>(text.size() - done, size_t{1} << 30);
+    WriteBuffer(text.data() + done, static_cast<int32_t>(n));
+    done += n;
+  }
   WriteBuffer(crlf_ ? "\r\n" : "\n", crlf_ ? 2 : 1);
 }
 

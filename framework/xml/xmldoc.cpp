@@ -411,7 +411,7 @@ void TXMLWriter::WriteLineBreak() { WriteString("\r\n"); }
 void TXMLStreamWriter::WriteChar(char c) { stream_.WriteBuffer(&c, 1); }
 
 void TXMLStreamWriter::WriteString(std::string_view text) {
-  stream_.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+  stream_.WriteAll(text.data(), text.size());
 }
 
 void TXMLDoc::SaveToFile(const std::string& fileName) const {

@@ -12,6 +12,7 @@
 //   doc.GetRoot()->FindChild("b")->GetText();   // "x"
 //   doc.GetRoot()->AddChild("c")->SetAsInteger(5);
 //   std::string text = doc.AsXML();
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -299,8 +300,13 @@ class TXMLStringWriter : public TXMLWriter {
  public:
   TXMLStringWriter(int32_t capacity, int32_t growthStep) : buffer_(capacity, growthStep) {}
   void WriteChar(char c) override { buffer_.AppendChar(c); }
+  // The buffer takes 32-bit counts: a longer text goes in pieces.
   void WriteString(std::string_view text) override {
-    buffer_.Append(text.data(), static_cast<int32_t>(text.size()));
+    for (size_t done = 0; done < text.size();) {
+      const size_t n = std::min<size_t>(text.size() - done, size_t{1} << 30);
+      buffer_.Append(text.data() + done, static_cast<int32_t>(n));
+      done += n;
+    }
   }
   std::string GetText() { return buffer_.GetText(); }
 
