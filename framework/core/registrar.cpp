@@ -1,6 +1,7 @@
 #include "framework/core/registrar.h"
 
 #include <algorithm>
+#include <cassert>
 #include <mutex>
 
 #include "framework/core/ebobject.h"
@@ -64,6 +65,7 @@ TebCOMFactory::TebCOMFactory() = default;
 
 void TebCOMFactory::RegisterService(const std::string& interfaceName, const std::string& className,
                                     const std::string& mode, uint8_t kind) {
+  assert(ProcessCriticalSection().HeldByThisThread());
   const std::string name = UpperCase(interfaceName);
   int32_t i = interfaces_.IndexOf(name);
   if (i < 0) i = interfaces_.AddObject(name, new TebKnownObject);
@@ -92,6 +94,7 @@ Ref<IInterface> Construct(const std::string& className, uint8_t kind) {
 }  // namespace
 
 Ref<IInterface> TebCOMFactory::CreateService(const std::string& interfaceName, const std::string& mode) const {
+  assert(ProcessCriticalSection().HeldByThisThread());
   const int32_t i = interfaces_.IndexOf(UpperCase(interfaceName));
   if (i < 0) return {};
   const auto* known = static_cast<const TebKnownObject*>(interfaces_.Objects(i));

@@ -45,7 +45,8 @@ class TebKnownObject : public TObject {
   TStringList entries_;
 };
 
-// The registrar's table of interface names (upper-cased) to their known objects.
+// The registrar's table of interface names (upper-cased) to their known
+// objects. The caller holds ProcessCriticalSection around every call.
 class TebCOMFactory : public TObject {
  public:
   TebCOMFactory();
