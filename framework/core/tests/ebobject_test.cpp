@@ -168,3 +168,23 @@ TEST(ObjectBase, InterfacedObjectIsPersistent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A release without a reference is a caller's fault; checked builds stop at it.
+TEST(RefCountDeathTest, ReleaseBelowZeroIsCaught) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A counted object starts at 0: a release before any reference goes below.
+  EXPECT_DEATH(
+      {
+        auto* object = new TebInterfacedObject;
+        object->_Release();
+      },
+      "released more often than referenced");
+#endif
+}
+
+}  // namespace
