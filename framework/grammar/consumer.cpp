@@ -71,7 +71,7 @@ void TLexConsumer::Consume(size_t length) {
 
 TLexFileConsumer::TLexFileConsumer(const std::string& fileName, bool textMode, size_t bufferSize, size_t growthStep)
     : TLexConsumer(textMode, bufferSize, growthStep), fileName_(fileName), file_(std::fopen(fileName.c_str(), "rb")) {
-  if (!file_) throw EGrammarError("SSLex0101e: Error opening file, " + fileName);
+  if (!file_) throw EGrammarError("ZLex0101e: Error opening file, " + fileName);
 }
 
 TLexFileConsumer::~TLexFileConsumer() { std::fclose(file_); }

@@ -124,6 +124,6 @@ void TLexer::InvalidToken(size_t scanned) {
   std::string text(reinterpret_cast<const char*>(in->data_ + in->start_), length);
   Ref<TLexeme> lexeme = new TLexeme(kInvalidToken, text, in->Line(), in->Offset());
   Error(*lexeme);
-  throw EGrammarError("SSLex0105e: Invalid token, Line " + std::to_string(lexeme->Line()) + ", Offset " +
+  throw EGrammarError("ZLex0105e: Invalid token, Line " + std::to_string(lexeme->Line()) + ", Offset " +
                       std::to_string(lexeme->Offset()) + ", " + text);
 }

@@ -65,7 +65,7 @@ class TLexer {
   // The next lexeme that is not discarded; at the end of the input a lexeme
   // with token -1, text "eof", line 0 and offset 0. Where no accepting state
   // is passed, calls Error with the offending text and raises
-  // "SSLex0105e: Invalid token, Line <line>, Offset <offset>, <text>".
+  // "ZLex0105e: Invalid token, Line <line>, Offset <offset>, <text>".
   Ref<TLexeme> Next();
 
   // The current expression list, and the DFA state where the last scan stopped.

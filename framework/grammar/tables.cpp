@@ -41,21 +41,21 @@ TLexTable::TLexTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes)
 
 std::unique_ptr<TLexTable> TLexTable::LoadFromFile(const std::string& fileName) {
   std::vector<uint8_t> data;
-  if (!ReadFile(fileName, data)) throw EGrammarError("SSLex0101e: Error opening file, " + fileName);
+  if (!ReadFile(fileName, data)) throw EGrammarError("ZLex0101e: Error opening file, " + fileName);
   std::unique_ptr<TLexTable> t(new TLexTable(std::move(data), {}));
-  if (!t->Check()) throw EGrammarError("SSLex0104e: Invalid table, " + fileName);
+  if (!t->Check()) throw EGrammarError("ZLex0104e: Invalid table, " + fileName);
   return t;
 }
 
 std::unique_ptr<TLexTable> TLexTable::LoadFromResource(const std::string& name) {
   auto bytes = platform::FindResource("BIN", name);
-  if (!bytes) throw EGrammarError("SSLex0108e: Unable to locate resource, " + name);
+  if (!bytes) throw EGrammarError("ZLex0108e: Unable to locate resource, " + name);
   return LoadFromMemory(*bytes, name);
 }
 
 std::unique_ptr<TLexTable> TLexTable::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
   std::unique_ptr<TLexTable> t(new TLexTable({}, bytes));
-  if (!t->Check()) throw EGrammarError("SSLex0109e: Bad resource format, " + name);
+  if (!t->Check()) throw EGrammarError("ZLex0109e: Bad resource format, " + name);
   return t;
 }
 
@@ -119,7 +119,7 @@ std::unique_ptr<TYaccTable> TYaccTable::Checked(std::unique_ptr<TYaccTable> t, c
     case Fault::None:
       return t;
     case Fault::TooBig:
-      throw EGrammarError("SSYacc0112e: Table too big");
+      throw EGrammarError("ZYacc0112e: Table too big");
     case Fault::Invalid:
       break;
   }
@@ -128,19 +128,19 @@ std::unique_ptr<TYaccTable> TYaccTable::Checked(std::unique_ptr<TYaccTable> t, c
 
 std::unique_ptr<TYaccTable> TYaccTable::LoadFromFile(const std::string& fileName) {
   std::vector<uint8_t> data;
-  if (!ReadFile(fileName, data)) throw EGrammarError("SSYacc0101e: Open file failed, " + fileName);
+  if (!ReadFile(fileName, data)) throw EGrammarError("ZYacc0101e: Open file failed, " + fileName);
   return Checked(std::unique_ptr<TYaccTable>(new TYaccTable(std::move(data), {})),
-                 "SSYacc0111e: Error reading table, " + fileName);
+                 "ZYacc0111e: Error reading table, " + fileName);
 }
 
 std::unique_ptr<TYaccTable> TYaccTable::LoadFromResource(const std::string& name) {
   auto bytes = platform::FindResource("BIN", name);
-  if (!bytes) throw EGrammarError("SSYacc0107e: Unable to locate resource, " + name);
+  if (!bytes) throw EGrammarError("ZYacc0107e: Unable to locate resource, " + name);
   return LoadFromMemory(*bytes, name);
 }
 
 std::unique_ptr<TYaccTable> TYaccTable::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
-  return Checked(std::unique_ptr<TYaccTable>(new TYaccTable({}, bytes)), "SSYacc0108e: Invalid resource, " + name);
+  return Checked(std::unique_ptr<TYaccTable>(new TYaccTable({}, bytes)), "ZYacc0108e: Invalid resource, " + name);
 }
 
 TYaccTable::Fault TYaccTable::Check() {

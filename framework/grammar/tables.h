@@ -14,7 +14,7 @@
 #include "platform/sysutils.h"
 
 // Raised by the loaders and by the engine; Message() is the engine's text
-// ("SSLex0105e: Invalid token, ...", "SSYacc0102e: ...").
+// ("ZLex0105e: Invalid token, ...", "ZYacc0102e: ...").
 class EGrammarError : public Exception {
  public:
   using Exception::Exception;
@@ -22,10 +22,10 @@ class EGrammarError : public Exception {
 
 class TLexTable {
  public:
-  // "SSLex0101e: Error opening file, <name>" / "SSLex0104e: Invalid table, <name>".
+  // "ZLex0101e: Error opening file, <name>" / "ZLex0104e: Invalid table, <name>".
   static std::unique_ptr<TLexTable> LoadFromFile(const std::string& fileName);
   // Resource of type "BIN", name matched ignoring case; the bytes stay in place.
-  // "SSLex0108e: Unable to locate resource, <name>" / "SSLex0109e: Bad resource format, <name>".
+  // "ZLex0108e: Unable to locate resource, <name>" / "ZLex0109e: Bad resource format, <name>".
   static std::unique_ptr<TLexTable> LoadFromResource(const std::string& name);
   // In place over bytes that outlive the table; refused like a resource.
   static std::unique_ptr<TLexTable> LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name);
@@ -92,12 +92,12 @@ class TLexTable {
 
 class TYaccTable {
  public:
-  // "SSYacc0101e: Open file failed, <name>" / "SSYacc0111e: Error reading table, <name>".
+  // "ZYacc0101e: Open file failed, <name>" / "ZYacc0111e: Error reading table, <name>".
   static std::unique_ptr<TYaccTable> LoadFromFile(const std::string& fileName);
-  // "SSYacc0107e: Unable to locate resource, <name>" / "SSYacc0108e: Invalid resource, <name>".
+  // "ZYacc0107e: Unable to locate resource, <name>" / "ZYacc0108e: Invalid resource, <name>".
   static std::unique_ptr<TYaccTable> LoadFromResource(const std::string& name);
   static std::unique_ptr<TYaccTable> LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name);
-  // Both sources: "SSYacc0112e: Table too big" when 20 + 4T + 8P exceeds 65528.
+  // Both sources: "ZYacc0112e: Table too big" when 20 + 4T + 8P exceeds 65528.
 
   TYaccTable(const TYaccTable&) = delete;
   TYaccTable& operator=(const TYaccTable&) = delete;

@@ -70,14 +70,14 @@ TYaccStackElement* TYaccParser::NewStackElement() { return new TYaccStackElement
 
 void TYaccParser::Error(const TLexeme&) {}
 
-void TYaccParser::InvalidTable() { throw EGrammarError("SSYacc0102e: Parse failed, invalid table"); }
+void TYaccParser::InvalidTable() { throw EGrammarError("ZYacc0102e: Parse failed, invalid table"); }
 
 void TYaccParser::BadIndex(int32_t index) const {
   throw EListError("Right-hand-side index " + std::to_string(index) + " outside 0.." +
                    std::to_string(reduceLength_ - 1));
 }
 
-void TYaccParser::ReadPastEof() { throw EGrammarError("SSYacc0103e: Attempted read past eof"); }
+void TYaccParser::ReadPastEof() { throw EGrammarError("ZYacc0103e: Attempted read past eof"); }
 
 bool TYaccParser::Parse() {
   Clear();
@@ -170,7 +170,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
   // An error right after the error token was shifted, before any token:
   // the lookahead cannot follow, so drop it to make progress.
   if (recovered_) {
-    if (lookahead_->Token() == kEofToken) throw EGrammarError("SSYacc0106e: SyncErr failed, eof");
+    if (lookahead_->Token() == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
     lookahead_ = NextLexeme();
   }
   bool anyToken = false;
@@ -178,7 +178,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
     int32_t e = errorState(entry.state);
     if (e >= 0 && !TokensOf(e).empty()) anyToken = true;
   }
-  if (!anyToken) throw EGrammarError("SSYacc0105e: SyncErr failed, no valid token");
+  if (!anyToken) throw EGrammarError("ZYacc0105e: SyncErr failed, no valid token");
   for (;;) {
     for (size_t i = stack_.size(); i-- > 0;) {
       int32_t e = errorState(stack_[i].state);
@@ -190,7 +190,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
       recovered_ = true;
       return;
     }
-    if (lookahead_->Token() == kEofToken) throw EGrammarError("SSYacc0106e: SyncErr failed, eof");
+    if (lookahead_->Token() == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
     lookahead_ = NextLexeme();
   }
 }

@@ -10,7 +10,6 @@
 
 #include "framework/core/strutils.h"
 #include "framework/core/xmldatetime.h"
-#include "framework/json/jsonreader.h"
 #include "platform/classes.h"
 
 // ---------------------------------------------------------------------------
@@ -21,43 +20,16 @@ std::string JSONNumberText(long double value) { return FloatToGeneralText(value,
 
 namespace {
 
-// The "C" locale, so that reading numbers never depends on the process's.
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Optional sign, digits with an optional "." part, optional exponent.
-bool IsDecimalNumber(const char* p, const char* end) {
-  if (p < end && (*p == '+' || *p == '-')) ++p;
-  int mantissa = 0;
-  while (p < end && IsDigit(*p)) ++p, ++mantissa;
-  if (p < end && *p == '.') {
-    ++p;
-    while (p < end && IsDigit(*p)) ++p, ++mantissa;
-  }
-  if (mantissa == 0) return false;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    if (p == end || !IsDigit(*p)) return false;
-    while (p < end && IsDigit(*p)) ++p;
-  }
-  return p == end;
-}
 
 }  // namespace
 
 long double JSONTextToNumber(const std::string& text) {
   const std::string trimmed = Trim(text);
   const auto fail = [&] { return EConvertError("'" + text + "' is not a valid floating point value"); };
-  if (!IsDecimalNumber(trimmed.data(), trimmed.data() + trimmed.size())) throw fail();
-  errno = 0;
-  const long double v = strtold_l(trimmed.c_str(), nullptr, CLocale());
+  long double v = 0;
   // Underflow reads as the tiny value or zero; only overflow fails.
-  if (errno == ERANGE && std::fabs(v) > 1) throw fail();
+  if (!TryDecimalTextToFloat(trimmed, '.', v)) throw fail();
   return v;
 }
 
@@ -715,21 +687,6 @@ void TJSONText::SetNumber(const std::string& path, long double value) {
 
 void TJSONText::SetString(const std::string& path, const std::string& value) {
   Find(path, &JSONClassOf<TJSONString>)->SetAsString(value);
-}
-
-void TJSONText::LoadFromFile(const std::string& fileName) {
-  root_ = nullptr;
-  root_ = JSONParseFile(fileName);
-}
-
-void TJSONText::LoadFromStream(TStream& stream) {
-  root_ = nullptr;
-  root_ = JSONParseStream(stream);
-}
-
-void TJSONText::LoadFromString(const std::string& text) {
-  root_ = nullptr;
-  root_ = JSONParseString(text);
 }
 
 void TJSONText::SaveToFile(const std::string& fileName) { SaveStringToFile(fileName, Root().ToJSON()); }

@@ -1,14 +1,13 @@
 #include "framework/json/jsonreader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <functional>
 #include <memory>
 
-#include "framework/core/creationlock.h"
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/lexer.h"
+#include "framework/grammar/sharedtables.h"
 #include "framework/grammar/tables.h"
 #include "framework/grammar/yacc.h"
 
@@ -29,34 +28,8 @@ enum : int32_t {
   kNull = 62,
 };
 
-// The lexer and parser tables, read from the built-in resources on the
-// first parse and shared by every parse after it (they are only read).
-struct TJSONParserTables {
-  std::unique_ptr<TLexTable> LexTable = TLexTable::LoadFromResource("JSONLEX");
-  std::unique_ptr<TYaccTable> YaccTable = TYaccTable::LoadFromResource("JSONYACC");
-};
-
-std::atomic<TJSONParserTables*> gTables{nullptr};
-TebCreationLock gTablesLock;
-
-// Freed when the process ends.
-struct TablesOwner {
-  ~TablesOwner() { delete gTables.exchange(nullptr); }
-} gTablesOwner;
-
-// A failed load raises and is tried again by the next parse.
-const TJSONParserTables& ParserTables() {
-  if (TJSONParserTables* t = gTables.load(std::memory_order_acquire)) return *t;
-  gTablesLock.Enter();
-  try {
-    if (!gTables.load()) gTables.store(new TJSONParserTables(), std::memory_order_release);
-  } catch (...) {
-    gTablesLock.Leave();
-    throw;
-  }
-  gTablesLock.Leave();
-  return *gTables.load();
-}
+// The process's shared tables of the built-in resources.
+constinit TSharedGrammarTables gJSONTables("JSONLEX", "JSONYACC");
 
 class jsonLexClass : public TLexer {
  public:
@@ -104,19 +77,12 @@ class TjsonStackElement : public TYaccStackElement {
   std::string Name;  // set for an object member
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The value of the four hex digits at p, or -1 when they are not all there.
 int32_t Hex4(const std::string& s, size_t p) {
   if (p + 4 > s.size()) return -1;
   int32_t v = 0;
   for (size_t i = p; i < p + 4; ++i) {
-    const int d = HexDigit(s[i]);
+    const int d = HexDigitValue(s[i]);
     if (d < 0) return -1;
     v = v * 16 + d;
   }
@@ -284,9 +250,9 @@ class jsonYaccClass : public TYaccParser {
 };
 
 // Feeds the lexer from a stream through the engine's buffer.
-class SSLexStreamConsumer : public TLexConsumer {
+class TLexStreamConsumer : public TLexConsumer {
  public:
-  explicit SSLexStreamConsumer(TStream& stream) : TLexConsumer(true), stream_(stream) {}
+  explicit TLexStreamConsumer(TStream& stream) : TLexConsumer(true), stream_(stream) {}
 
  protected:
   size_t Read(char* dst, size_t max) override {
@@ -301,11 +267,11 @@ class SSLexStreamConsumer : public TLexConsumer {
 Ref<IJSONValue> Parse(const std::function<std::unique_ptr<TLexConsumer>()>& makeInput) {
   int32_t line = 0, offset = 0;
   try {
-    const TJSONParserTables& tables = ParserTables();
+    const TGrammarTables& tables = gJSONTables.Get();
     const std::unique_ptr<TLexConsumer> input = makeInput();
-    jsonLexClass lexer(*tables.LexTable);
+    jsonLexClass lexer(*tables.Lex);
     lexer.SetConsumer(input.get());
-    jsonYaccClass parser(&lexer, *tables.YaccTable);
+    jsonYaccClass parser(&lexer, *tables.Yacc);
     try {
       parser.Parse();
     } catch (const EGrammarError&) {
@@ -333,5 +299,21 @@ Ref<IJSONValue> JSONParseFile(const std::string& fileName) {
 }
 
 Ref<IJSONValue> JSONParseStream(TStream& stream) {
-  return Parse([&] { return std::make_unique<SSLexStreamConsumer>(stream); });
+  return Parse([&] { return std::make_unique<TLexStreamConsumer>(stream); });
+}
+
+// The document's loading lives with the reader, so the values need not know it.
+void TJSONText::LoadFromFile(const std::string& fileName) {
+  SetRoot(nullptr);
+  SetRoot(JSONParseFile(fileName));
+}
+
+void TJSONText::LoadFromStream(TStream& stream) {
+  SetRoot(nullptr);
+  SetRoot(JSONParseStream(stream));
+}
+
+void TJSONText::LoadFromString(const std::string& text) {
+  SetRoot(nullptr);
+  SetRoot(JSONParseString(text));
 }

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <optional>
 
+#include "framework/core/base64.h"
+#include "framework/core/strutils.h"
 #include "framework/net/tsl_tls.h"
 #include "framework/net/tsl_winsock.h"
 
@@ -121,44 +123,6 @@ bool Repeatable(const std::string& method, TStream& body) {
   return false;
 }
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64Encode(const std::string& data) {
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < data.size(); i += 3) {
-    uint32_t n = static_cast<uint8_t>(data[i]) << 16;
-    if (i + 1 < data.size()) n |= static_cast<uint8_t>(data[i + 1]) << 8;
-    if (i + 2 < data.size()) n |= static_cast<uint8_t>(data[i + 2]);
-    out += kBase64[(n >> 18) & 63];
-    out += kBase64[(n >> 12) & 63];
-    out += i + 1 < data.size() ? kBase64[(n >> 6) & 63] : '=';
-    out += i + 2 < data.size() ? kBase64[n & 63] : '=';
-  }
-  return out;
-}
-
-// Characters outside the alphabet count as 0.
-std::string Base64Decode(const std::string& text) {
-  if (text.size() % 4 != 0) throw Exception("bad base64 length");
-  auto sextet = [](char c) -> uint32_t {
-    const char* at = c ? std::strchr(kBase64, c) : nullptr;
-    return at ? static_cast<uint32_t>(at - kBase64) : 0;
-  };
-  std::string out;
-  for (size_t i = 0; i < text.size(); i += 4) {
-    uint32_t n = sextet(text[i]) << 18 | sextet(text[i + 1]) << 12 | sextet(text[i + 2]) << 6 | sextet(text[i + 3]);
-    out += static_cast<char>(n >> 16);
-    out += static_cast<char>(n >> 8);
-    out += static_cast<char>(n);
-  }
-  size_t length = text.size() / 4 * 3;
-  if (!text.empty() && text.back() == '=') --length;
-  if (text.size() >= 2 && text[text.size() - 2] == '=') --length;
-  out.resize(length);
-  return out;
-}
-
 }  // namespace
 
 // ---- TtslHeaderList
@@ -210,7 +174,7 @@ void TtslURI::Parse(const std::string& address) {
                                    (rest[letters] >= 'a' && rest[letters] <= 'z')))
     ++letters;
   if (letters > 0 && letters < rest.size() && rest[letters] == ':') {
-    protocol_ = AsciiLowerCase(rest.substr(0, letters));
+    protocol_ = LowerCase(rest.substr(0, letters));
     rest.erase(0, letters + 1);
   }
   if (rest.compare(0, 2, "//") != 0) {
@@ -244,7 +208,7 @@ std::string TtslBasicAuthentication::GetAuthorization() {
 
 void TtslBasicAuthentication::ParseAuthorization(const std::string& value) {
   if (UpperCase(value.substr(0, 6)) != "BASIC ") throw Exception("Not basic authentication");
-  std::string pair = Base64Decode(value.substr(6));
+  std::string pair = Base64DecodeLenient(value.substr(6));
   size_t colon = pair.find(':');
   SetUsername(pair.substr(0, colon));
   SetPassword(colon == std::string::npos ? std::string() : pair.substr(colon + 1));
@@ -256,7 +220,7 @@ bool TtslHTTPHeaders::MatchHeader(const std::string& name, const std::string& li
   if (line.size() <= name.size() || line[name.size()] != ':' || !SameText(line.substr(0, name.size()), name))
     return false;
   size_t start = name.size() + 1;
-  while (start < line.size() && IsBlank(line[start])) ++start;
+  while (start < line.size() && IsSpaceOrTab(line[start])) ++start;
   value = line.substr(start);
   return true;
 }
@@ -273,7 +237,7 @@ bool TtslHTTPHeaders::SplitHeader(const std::string& line, std::string& name, st
   if (colon == std::string::npos) return false;
   name = line.substr(0, colon);
   size_t start = colon + 1;
-  while (start < line.size() && IsBlank(line[start])) ++start;
+  while (start < line.size() && IsSpaceOrTab(line[start])) ++start;
   value = line.substr(start);
   return true;
 }
@@ -347,14 +311,14 @@ bool TtslHTTPRequestInfo::ParseHeader(const std::string& line) {
   if (MatchHeader("content-encoding", line, ContentEncoding)) return true;
   if (MatchIntHeader("content-length", line, ContentLength)) return true;
   if (MatchHeader("authorization", line, value)) {
-    if (AsciiLowerCase(value).rfind("basic ", 0) == 0) {
+    if (LowerCase(value).rfind("basic ", 0) == 0) {
       SetBasicAuthentication(true);
       Authentication().ParseAuthorization(value);
     }
     return true;
   }
   if (MatchHeader("connection", line, Connection)) {
-    KeepAlive = AsciiLowerCase(Connection) == "keep-alive";
+    KeepAlive = LowerCase(Connection) == "keep-alive";
     return true;
   }
   return false;
@@ -381,7 +345,7 @@ bool TtslHTTPResponseInfo::ParseHeader(const std::string& line) {
 // ---- cookies
 
 void TtslCookieManager::AddCookies(const std::string& host, const std::string& setCookie) {
-  std::vector<std::string>& list = cookies_[AsciiLowerCase(host)];
+  std::vector<std::string>& list = cookies_[LowerCase(host)];
   std::string rest = setCookie;
   while (!rest.empty()) {
     std::string piece = Trim(Fetch(rest, ";"));
@@ -390,7 +354,7 @@ void TtslCookieManager::AddCookies(const std::string& host, const std::string& s
 }
 
 std::string TtslCookieManager::CookieHeader(const std::string& host) const {
-  auto it = cookies_.find(AsciiLowerCase(host));
+  auto it = cookies_.find(LowerCase(host));
   if (it == cookies_.end()) return {};
   std::string header;
   for (const std::string& cookie : it->second) {
@@ -447,11 +411,11 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
       bool tls = uri.Protocol() == "https";
       int32_t port = uri.Port().empty() ? (tls ? 443 : 80) : StrToInt(uri.Port());
       if (first) {
-        originHost = AsciiLowerCase(uri.Host());
+        originHost = LowerCase(uri.Host());
         originPort = port;
         originTLS = tls;
         first = false;
-      } else if (AsciiLowerCase(uri.Host()) != originHost || port != originPort || (originTLS && !tls)) {
+      } else if (LowerCase(uri.Host()) != originHost || port != originPort || (originTLS && !tls)) {
         credentials = false;
       }
 
@@ -581,7 +545,7 @@ void TtslHTTPClient::Exchange(const TtslURI& uri, TStream& body, TStream& reply,
   if (UseCookies) {
     for (const std::string& header : response_.RawHeaders) {
       size_t colon = header.find(':');
-      if (AsciiLowerCase(header.substr(0, colon)) == "set-cookie")
+      if (LowerCase(header.substr(0, colon)) == "set-cookie")
         CookieManager().AddCookies(uri.Host(), header.substr(colon + 1));
     }
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "framework/core/base64.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -13,15 +14,6 @@ constexpr char kNamedChars[] = {'&', '\'', '<', '>', '"'};
 bool NeedsReference(unsigned char b) { return (b >= 1 && b <= 8) || b == 11 || (b >= 14 && b <= 31); }
 
 [[noreturn]] void UtfFailed(const char* why) { throw Exception(std::string("UTF decode failed : ") + why); }
-
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-constexpr std::array<uint8_t, 256> MakeBase64Values() {
-  std::array<uint8_t, 256> v{};
-  for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
-  return v;
-}
-constexpr std::array<uint8_t, 256> kBase64Values = MakeBase64Values();
 
 }  // namespace
 
@@ -240,50 +232,6 @@ std::string NarrowText(std::u16string_view text) {
   return out;
 }
 
-std::string XMLBase64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  const size_t n = bytes.size();
-  for (; i + 3 <= n; i += 3) {
-    uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    out += kBase64Alphabet[(v >> 18) & 63];
-    out += kBase64Alphabet[(v >> 12) & 63];
-    out += kBase64Alphabet[(v >> 6) & 63];
-    out += kBase64Alphabet[v & 63];
-  }
-  if (size_t rest = n - i; rest > 0) {
-    uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kBase64Alphabet[(v >> 18) & 63];
-    out += kBase64Alphabet[(v >> 12) & 63];
-    out += rest == 2 ? kBase64Alphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
+std::string XMLBase64Encode(std::string_view bytes) { return Base64Encode(bytes); }
 
-std::string XMLBase64Decode(std::string_view text) {
-  const size_t n = text.size();
-  if (n % 4 != 0) throw Exception("bad base64 length");
-  size_t expected = n / 4 * 3;
-  if (n > 0 && text[n - 1] == '=') --expected;
-  if (n > 1 && text[n - 2] == '=') --expected;
-
-  std::string out;
-  out.reserve(expected);
-  // A group with padding ends the data; padding earlier than the last group
-  // therefore shows up as a length mismatch.
-  for (size_t i = 0; i < n; i += 4) {
-    uint32_t v = 0;
-    for (size_t k = 0; k < 4; ++k) v = (v << 6) | kBase64Values[static_cast<unsigned char>(text[i + k])];
-    out += static_cast<char>((v >> 16) & 0xFF);
-    if (text[i + 2] == '=') break;
-    out += static_cast<char>((v >> 8) & 0xFF);
-    if (text[i + 3] == '=') break;
-    out += static_cast<char>(v & 0xFF);
-  }
-  if (out.size() != expected) throw Exception("base64 decode length mismatch");
-  return out;
-}
+std::string XMLBase64Decode(std::string_view text) { return Base64DecodeStrict(text); }

@@ -30,8 +30,9 @@ std::string WideToUtf8(std::u16string_view text);
 std::u16string WidenText(std::string_view text);
 std::string NarrowText(std::u16string_view text);
 
-// RFC 4648 base64 without line breaks.
+// Binary content: the core base64 codec (framework/core/base64.h) and its
+// strict decode, which raises "bad base64 length" and "base64 decode length
+// mismatch"; characters outside the alphabet count as 0. The caller removes
+// line breaks first.
 std::string XMLBase64Encode(std::string_view bytes);
-// Raises "bad base64 length" and "base64 decode length mismatch"; characters
-// outside the alphabet count as 0. The caller removes line breaks first.
 std::string XMLBase64Decode(std::string_view text);

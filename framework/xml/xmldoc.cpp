@@ -49,56 +49,22 @@ void CheckName(const char* kind, const std::string& name) {
 }
 
 int64_t TextToInt64(const std::string& text) {
-  // Leading blanks and a sign as the platform's StrToInt takes them.
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const char* first = text.data() + i;
-  const char* last = text.data() + text.size();
-  if (first < last && *first == '+') ++first;
   int64_t value = 0;
-  auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last || first == last) NotAnInteger(text);
+  if (!TryStrToInt64(text, value)) NotAnInteger(text);
   return value;
 }
 
 // The platform's text-to-float: optional blanks around, a sign, digits with
 // the process's decimal separator, an optional exponent.
 double TextToFloat(const std::string& text) {
-  auto bad = [&]() { return EConvertError("'" + text + "' is not a valid floating point value"); };
-  const char sep = FormatSettings().DecimalSeparator;
   size_t b = 0, e = text.size();
   while (b < e && text[b] == ' ') ++b;
   while (e > b && text[e - 1] == ' ') --e;
-  std::string plain;
-  plain.reserve(e - b);
-  size_t i = b;
-  auto digits = [&]() {
-    size_t start = i;
-    while (i < e && text[i] >= '0' && text[i] <= '9') plain += text[i++];
-    return i - start;
-  };
-  if (i < e && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') plain += '-';
-    ++i;
-  }
-  size_t mantissa = digits();
-  if (i < e && text[i] == sep) {
-    plain += '.';
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) throw bad();
-  if (i < e && (text[i] == 'e' || text[i] == 'E')) {
-    plain += 'e';
-    ++i;
-    if (i < e && (text[i] == '+' || text[i] == '-')) plain += text[i++];
-    if (digits() == 0) throw bad();
-  }
-  if (i != e) throw bad();
-  double value = 0;
-  auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (ec != std::errc() || end != plain.data() + plain.size()) throw bad();
-  return value;
+  long double value = 0;
+  if (!TryDecimalTextToFloat(std::string_view(text).substr(b, e - b), FormatSettings().DecimalSeparator, value) ||
+      std::isinf(static_cast<double>(value)))
+    throw EConvertError("'" + text + "' is not a valid floating point value");
+  return static_cast<double>(value);
 }
 
 // General float text in the process's number format: up to 15 significant
@@ -425,6 +391,12 @@ void TXMLCommentNode::WriteTo(TXMLWriter& writer) const {
 
 // ---- Documents -------------------------------------------------------------------
 
+TXMLDoc::TXMLDoc() : declaration_(std::make_unique<TXMLAttributeList>()) {
+  declaration_->Add(std::make_unique<TXMLAttribute>("version", "1.0"));
+}
+
+TXMLDoc::~TXMLDoc() = default;
+
 TXMLDoc::TXMLDoc(const std::string& rootName) : TXMLDoc() { GetRoot()->SetName(rootName); }
 
 TXMLNode* TXMLDoc::GetRoot() {
@@ -473,7 +445,7 @@ void TXMLWriter::WriteLineBreak() { WriteString("\r\n"); }
 void TXMLStreamWriter::WriteChar(char c) { stream_.WriteBuffer(&c, 1); }
 
 void TXMLStreamWriter::WriteString(std::string_view text) {
-  stream_.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+  stream_.WriteAll(text.data(), text.size());
 }
 
 void TXMLDoc::SaveToFile(const std::string& fileName) const {

@@ -109,9 +109,9 @@ TEST(TableFuzz, MutatedTablesAreRefusedOrRaise) {
         yacc = TYaccTable::LoadFromMemory(mutant.Span(), "MUTANT");
       }
     } catch (const EGrammarError& e) {
-      const std::string expected = lexer ? "SSLex0109e: Bad resource format, MUTANT"
-                                         : "SSYacc0108e: Invalid resource, MUTANT";
-      if (e.Message() != "SSYacc0112e: Table too big") {
+      const std::string expected = lexer ? "ZLex0109e: Bad resource format, MUTANT"
+                                         : "ZYacc0108e: Invalid resource, MUTANT";
+      if (e.Message() != "ZYacc0112e: Table too big") {
         ASSERT_EQ(e.Message(), expected);
       }
       ++refused[lexer ? 0 : 1];

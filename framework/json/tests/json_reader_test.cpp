@@ -40,7 +40,7 @@ const std::string kFailed = "JSON parse error: failed.";
 
 // The lexer's message, placed where the token stands.
 std::string InvalidToken(int line, int offset, const std::string& text) {
-  return "JSON parse error[SSLex0105e: Invalid token, Line " + std::to_string(line) + ", Offset " +
+  return "JSON parse error[ZLex0105e: Invalid token, Line " + std::to_string(line) + ", Offset " +
          std::to_string(offset) + ", " + text + "] at line " + std::to_string(line) + " offset " +
          std::to_string(offset);
 }
@@ -211,7 +211,7 @@ TEST(JSONReader, FilesAndStreamsReadThroughTheBuffer) {
     fromFile->LoadFromFile(missing);
     FAIL() << "a missing file loaded";
   } catch (const EJSONError& e) {
-    EXPECT_EQ(e.Message(), "JSON parse error[SSLex0101e: Error opening file, " + missing + "] at line 0 offset 0");
+    EXPECT_EQ(e.Message(), "JSON parse error[ZLex0101e: Error opening file, " + missing + "] at line 0 offset 0");
   }
   EXPECT_FALSE(fromFile->GetRoot());
 }

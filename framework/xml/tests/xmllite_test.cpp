@@ -197,8 +197,8 @@ TEST(XMLLite, RefusedTextsNameThePlace) {
     std::string in, message;
   };
   const Case cases[] = {
-      {"<a><![CDATA[x]]></a>", "XML error at line: 0 offset: 0 token:  state: 0 msg: SSLex0105e: Invalid token, Line 1, Offset 4, !"},
-      {"<a>", "XML error at line: 0 offset: 0 token: eof state: 0 msg: SSYacc0105e: SyncErr failed, no valid token"},
+      {"<a><![CDATA[x]]></a>", "XML error at line: 0 offset: 0 token:  state: 0 msg: ZLex0105e: Invalid token, Line 1, Offset 4, !"},
+      {"<a>", "XML error at line: 0 offset: 0 token: eof state: 0 msg: ZYacc0105e: SyncErr failed, no valid token"},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadError(c.in), c.message) << c.in;
 
@@ -229,7 +229,7 @@ TEST(XMLLite, SyntaxErrorReportsTheOffendingToken) {
   // over the text once carriage returns are left out.
   std::string message = LoadError("<a>\r\n  <b></b>\n  </a></c>");
   EXPECT_TRUE(message.starts_with("XML error at line: 3 offset: 7 token: </ state: ")) << message;
-  EXPECT_NE(message.find(" msg: SSYacc0105e: SyncErr failed, no valid token"), std::string::npos);
+  EXPECT_NE(message.find(" msg: ZYacc0105e: SyncErr failed, no valid token"), std::string::npos);
 }
 
 TEST(XMLLite, FailedParseLeavesTheDocumentAsItWas) {
@@ -313,7 +313,7 @@ TEST_F(XMLLiteFiles, SaveAndLoad) {
     back.LoadFromFile(Path("missing.xml"));
     ADD_FAILURE();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "SSLex0101e: Error opening file, " + Path("missing.xml"));
+    EXPECT_EQ(e.Message(), "ZLex0101e: Error opening file, " + Path("missing.xml"));
   }
   EXPECT_EQ(back.GetRoot()->Name(), "a");
 }
