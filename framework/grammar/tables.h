@@ -4,6 +4,7 @@
 // from a built-in resource of type "BIN" without copying. Loading checks
 // every offset, count and state index once, so the engine's inner loops
 // read the words without further checks.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -78,9 +79,43 @@ class TLexTable {
   static bool CheckBlock(std::span<const uint8_t> bytes, size_t offset, int32_t listCount, List& list,
                          uint32_t& blockSize);
 
+  // A dense form of one expression list for the lexer's inner loop: bytes
+  // fall into classes that every state treats alike, and each state has a
+  // row of next-state entries, one per class, padded to a power of two.
+  // Entries hold the start of the next state's row (state << shift), or -1.
+  // A state that ends a discarded lexeme without changing the list goes on,
+  // where it has no transition, as the start state would: such entries lead
+  // into a copy of the rows from `restart` on (state << shift + restart), so
+  // the scan marks where the next lexeme begins without leaving its loop.
+  // The -1 pseudo-code keeps going through Next.
+  struct DenseList {
+    uint8_t classOf[256];
+    int32_t classes = 0;
+    int32_t shift = 0;                   // log2 of the row length
+    int32_t restart = 0;                 // first entry of the copied rows
+    const int32_t* next = nullptr;       // nullptr: too big to be dense, use Next
+    const uint8_t* accepting = nullptr;  // per state, non-zero when it accepts
+  };
+  struct Dense {
+    std::vector<DenseList> lists;
+    std::vector<int32_t> next;
+    std::vector<uint8_t> accepting;
+    size_t bytes = 0;           // memory held by the dense form
+    double buildSeconds = 0;    // time taken to build it
+  };
+  // Built on first use, once per table, under the creation lock; shared by
+  // every lexer over the table.
+  const Dense& Accelerated() const {
+    if (const Dense* d = dense_.load(std::memory_order_acquire)) return *d;
+    return BuildDense();
+  }
+
+  ~TLexTable();
+
  private:
   TLexTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes);
   bool Check();
+  const Dense& BuildDense() const;
   const uint8_t* Record(int32_t list, int32_t state) const {
     return lists_[list].records + static_cast<size_t>(state) * grammar_format::kRecordSize;
   }
@@ -88,6 +123,7 @@ class TLexTable {
   std::vector<uint8_t> owned_;  // file contents; empty for resources
   std::span<const uint8_t> bytes_;
   std::vector<List> lists_;  // where each block starts (at most a few)
+  mutable std::atomic<const Dense*> dense_{nullptr};
 };
 
 class TYaccTable {
