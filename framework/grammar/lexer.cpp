@@ -70,17 +70,39 @@ Ref<TLexeme> TLexer::Next() {
         const uint8_t c = data[p];
         const int32_t n = next[at + classOf[c]];
         if (n < 0) break;
-        if (n >= restart) {  // a discarded lexeme ended before c
-          lexemeAt = p - start;
-          breaksBefore = breaks;
-          afterBreakBefore = afterBreak;
-        }
+        // A discarded lexeme ended before c (selects, not a branch: it
+        // follows the input, which no predictor knows).
+        const bool restarted = n >= restart;
+        lexemeAt = restarted ? p - start : lexemeAt;
+        breaksBefore = restarted ? breaks : breaksBefore;
+        afterBreakBefore = restarted ? afterBreak : afterBreakBefore;
         at = n;
         ++p;
         breaks += c == '\n';
         afterBreak = c == '\n' ? p - start : afterBreak;
       }
       state = (at >= restart ? at - restart : at) >> dense.shift;
+      // The usual end: the scan stopped in an accepting state that keeps the
+      // list. The discarded text and the lexeme are passed at once.
+      const uint8_t* rec = list.records + static_cast<size_t>(state) * kRecordSize;
+      const uint32_t flags = Word(rec + 8);
+      if ((flags & (kStateAccepting | kStatePush | kStatePop)) == kStateAccepting && (p - start > lexemeAt || bof)) {
+        state_ = state;
+        Ref<TLexeme> lexeme;
+        if (!(flags & kStateDiscard)) {
+          const int32_t line = in->line_ + breaksBefore;
+          const int64_t column = breaksBefore ? static_cast<int64_t>(lexemeAt - afterBreakBefore)
+                                              : in->column_ + static_cast<int64_t>(lexemeAt);
+          lexeme = new TLexeme(SignedWord(rec), reinterpret_cast<const char*>(data + start + lexemeAt),
+                               p - start - lexemeAt, line, static_cast<int32_t>(column) + (line > 1 ? 1 : 0));
+        }
+        in->Passed(p - start, breaks, afterBreak);
+        if (lexeme) {
+          if (listener_) listener_(*lexeme);
+          return lexeme;
+        }
+        continue;
+      }
       if (lexemeAt > 0) {  // pass the discarded text; the lexeme starts afresh
         in->Passed(lexemeAt, breaksBefore, afterBreakBefore);
         start = in->start_;
