@@ -262,6 +262,84 @@ TYaccTable::Fault TYaccTable::Check() {
   return Fault::None;
 }
 
+TYaccTable::~TYaccTable() { delete dense_.load(); }
+
+namespace {
+
+// Columns for the symbols of one kind of row entry (actions or gotos); false
+// when their span is too wide to map densely.
+bool Columns(const std::vector<int32_t>& symbols, int32_t& first, std::vector<int32_t>& column, int32_t& count) {
+  count = 0;
+  if (symbols.empty()) return true;
+  const auto [lo, hi] = std::minmax_element(symbols.begin(), symbols.end());
+  if (static_cast<int64_t>(*hi) - *lo >= (int64_t{1} << 16)) return false;
+  first = *lo;
+  column.assign(static_cast<size_t>(*hi - *lo) + 1, -1);
+  for (int32_t s : symbols)
+    if (column[s - first] < 0) column[s - first] = count++;
+  return true;
+}
+
+}  // namespace
+
+const TYaccTable::Dense& TYaccTable::BuildDense() const {
+  gDenseLock.Enter();
+  try {
+    if (!dense_.load(std::memory_order_acquire)) {
+      const auto started = std::chrono::steady_clock::now();
+      auto d = std::make_unique<Dense>();
+      std::vector<int32_t> terminals, nonTerminals;
+      for (int32_t s = 0; s < states_; ++s) {
+        const uint8_t* row = Row(s);
+        const uint8_t* e = Actions(row);
+        for (int32_t n = ActionCount(row); n > 0; --n, e += 8) terminals.push_back(SignedWord(e + 4));
+        for (int32_t n = GotoCount(row); n > 0; --n, e += 8) nonTerminals.push_back(SignedWord(e + 4));
+      }
+      const uint64_t states = static_cast<uint64_t>(states_);
+      if (Columns(terminals, d->firstTerminal, d->terminalColumn, d->terminals) &&
+          states * d->terminals <= kMaxDenseEntries) {
+        d->actions.assign(states * d->terminals, 0);
+        std::vector<bool> found(d->actions.size(), false);  // the first entry of a row wins
+        for (int32_t s = 0; s < states_; ++s) {
+          const uint8_t* row = Row(s);
+          const uint8_t* e = Actions(row);
+          for (int32_t n = ActionCount(row); n > 0; --n, e += 8) {
+            const size_t at = s * static_cast<size_t>(d->terminals) + d->terminalColumn[SignedWord(e + 4) - d->firstTerminal];
+            if (!found[at]) found[at] = true, d->actions[at] = Word(e);
+          }
+        }
+      } else {
+        d->terminalColumn.clear();
+      }
+      if (Columns(nonTerminals, d->firstNonTerminal, d->nonTerminalColumn, d->nonTerminals) &&
+          states * d->nonTerminals <= kMaxDenseEntries) {
+        d->gotos.assign(states * d->nonTerminals, -1);
+        std::vector<bool> found(d->gotos.size(), false);
+        for (int32_t s = 0; s < states_; ++s) {
+          const uint8_t* row = Row(s);
+          const uint8_t* e = Actions(row) + 8 * ActionCount(row);
+          for (int32_t n = GotoCount(row); n > 0; --n, e += 8) {
+            const size_t at =
+                s * static_cast<size_t>(d->nonTerminals) + d->nonTerminalColumn[SignedWord(e + 4) - d->firstNonTerminal];
+            if (!found[at]) found[at] = true, d->gotos[at] = SignedWord(e);
+          }
+        }
+      } else {
+        d->nonTerminalColumn.clear();
+      }
+      d->bytes = sizeof(Dense) + 4 * (d->terminalColumn.size() + d->actions.size() + d->nonTerminalColumn.size() +
+                                      d->gotos.size());
+      d->buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      dense_.store(d.release(), std::memory_order_release);
+    }
+  } catch (...) {
+    gDenseLock.Leave();
+    throw;
+  }
+  gDenseLock.Leave();
+  return *dense_.load(std::memory_order_acquire);
+}
+
 int32_t TYaccTable::ErrorState(int32_t state) const {
   const uint8_t* row = Row(state);
   if (!(Word(row) & kRowHasError)) return -1;
