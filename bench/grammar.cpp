@@ -361,21 +361,26 @@ static void BM_LexerAgainstHandLexer(benchmark::State& state) {
 }
 BENCHMARK(BM_LexerAgainstHandLexer)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// The dense form of the lexer table: built once per loaded table, here
-// timed on a fresh load each time.
-static void BM_BuildDenseLexerTable(benchmark::State& state) {
-  size_t bytes = 0;
-  double seconds = 0;
+// The dense forms of both tables: built once per loaded table, here timed
+// on a fresh load each time.
+static void BM_BuildDenseTables(benchmark::State& state) {
+  size_t lexBytes = 0, yaccBytes = 0;
+  double lexSeconds = 0, yaccSeconds = 0;
   for (auto _ : state) {
     auto lex = TLexTable::LoadFromResource("Calc_LEX");
-    const TLexTable::Dense& dense = lex->Accelerated();
-    bytes = dense.bytes;
-    seconds += dense.buildSeconds;
+    auto yacc = TYaccTable::LoadFromResource("Calc_YACC");
+    lexBytes = lex->Accelerated().bytes;
+    yaccBytes = yacc->Accelerated().bytes;
+    lexSeconds += lex->Accelerated().buildSeconds;
+    yaccSeconds += yacc->Accelerated().buildSeconds;
   }
-  state.counters["dense_bytes"] = static_cast<double>(bytes);
-  state.counters["build_us"] = seconds * 1e6 / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["lex_dense_bytes"] = static_cast<double>(lexBytes);
+  state.counters["lex_build_us"] = lexSeconds * 1e6 / n;
+  state.counters["yacc_dense_bytes"] = static_cast<double>(yaccBytes);
+  state.counters["yacc_build_us"] = yaccSeconds * 1e6 / n;
 }
-BENCHMARK(BM_BuildDenseLexerTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDenseTables)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   RegisterPlatform();

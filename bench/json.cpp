@@ -123,6 +123,7 @@ void BM_SQLiteJson(benchmark::State& state) {
 class TJSONLexOnly {
  public:
   TJSONLexOnly() : table_(TLexTable::LoadFromResource("JSONLEX")), lexer_(*table_) {}
+  const TLexTable& Table() const { return *table_; }
   size_t Run(const std::string& text) {
     TLexStringConsumer input(text, true);
     lexer_.SetConsumer(&input);
@@ -142,6 +143,8 @@ void BM_JSONLexerOnly(benchmark::State& state) {
   TJSONLexOnly lex;
   for (auto _ : state) benchmark::DoNotOptimize(lex.Run(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["dense_bytes"] = static_cast<double>(lex.Table().Accelerated().bytes);
+  state.counters["dense_build_us"] = lex.Table().Accelerated().buildSeconds * 1e6;
 }
 
 // Reading, json_valid and the lexer-only pass in turn on the same bytes;
