@@ -196,14 +196,14 @@ class TYaccTable {
   }
   static uint32_t ActionIn(const Dense& d, const uint8_t* base, int32_t state, int32_t symbol) {
     if (d.actions.empty()) return ActionIn(base, state, symbol);
-    const size_t i = static_cast<uint32_t>(symbol - d.firstTerminal);
+    const size_t i = static_cast<uint32_t>(symbol) - static_cast<uint32_t>(d.firstTerminal);
     if (i >= d.terminalColumn.size()) return 0;
     const int32_t column = d.terminalColumn[i];
     return column < 0 ? 0 : d.actions[static_cast<size_t>(state) * d.terminals + column];
   }
   static int32_t GotoIn(const Dense& d, const uint8_t* base, int32_t state, int32_t symbol) {
     if (d.gotos.empty()) return GotoIn(base, state, symbol);
-    const size_t i = static_cast<uint32_t>(symbol - d.firstNonTerminal);
+    const size_t i = static_cast<uint32_t>(symbol) - static_cast<uint32_t>(d.firstNonTerminal);
     if (i >= d.nonTerminalColumn.size()) return -1;
     const int32_t column = d.nonTerminalColumn[i];
     return column < 0 ? -1 : d.gotos[static_cast<size_t>(state) * d.nonTerminals + column];
