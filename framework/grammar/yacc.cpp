@@ -88,13 +88,15 @@ bool TYaccParser::Parse() {
   const int32_t productions = table_.ProductionCount();
   const uint8_t* base = table_.Bytes().data();
   const uint8_t* rules = base + Word(base + 16);  // production records: length, left side
+  const TYaccTable::Dense& dense = table_.Accelerated();
+
   int32_t state = 0;
   TReductionRun run;
   run.Start(stack_.size());
   for (;;) {
     if (!lookahead_) lookahead_ = NextLexeme();
     const int32_t token = lookahead_->Token();
-    const uint32_t action = TYaccTable::ActionIn(base, state, token);
+    const uint32_t action = TYaccTable::ActionIn(dense, base, state, token);
     const int32_t value = static_cast<int32_t>(action & kActionValueMask);
     switch (action & kActionKindMask) {
       case kActionShift: {
@@ -128,7 +130,7 @@ bool TYaccParser::Parse() {
             for (size_t i = reduceBase_; i < stack_.size(); ++i) result->AddChild(stack_[i].element);
         }
         PopTo(reduceBase_);
-        state = TYaccTable::GotoIn(base, stack_.back().state, SignedWord(rules + 8 * value + 4));
+        state = TYaccTable::GotoIn(dense, base, stack_.back().state, SignedWord(rules + 8 * value + 4));
         if (state < 0 || state >= states) InvalidTable();
         stack_.push_back(Entry{state, result.detach()});  // the reference moves to the stack
         if (!run.Reduced(reduceBase_, stack_.size(), state, states)) InvalidTable();

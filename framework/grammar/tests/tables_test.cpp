@@ -138,10 +138,9 @@ struct Lexed {
   std::string error;
 };
 
-Lexed LexAll(const std::vector<uint8_t>& table, const std::string& text) {
+Lexed LexAll(const std::vector<uint8_t>& table, TLexConsumer& input) {
   auto t = TLexTable::LoadFromMemory(table, "HAND");
   TLexer lexer(*t);
-  TLexStringConsumer input(text);
   lexer.SetConsumer(&input);
   Lexed out;
   try {
@@ -154,7 +153,61 @@ Lexed LexAll(const std::vector<uint8_t>& table, const std::string& text) {
   return out;
 }
 
+Lexed LexAll(const std::vector<uint8_t>& table, const std::string& text) {
+  TLexStringConsumer input(text);
+  return LexAll(table, input);
+}
+
 }  // namespace
+
+TEST(Lexer, BufferRefillsAndByteEdgesGiveTheSameLexemes) {
+  // "a" 10, "b" 11, "abc" 30 ("ab" is no token), runs of byte 0 50, bytes
+  // 200..254 52, byte 255 by a range reaching past it 53; blanks and line
+  // breaks discarded. Small file buffers make tokens, discarded runs and
+  // the fall back from "ab" to "a" cross refills.
+  std::vector<std::vector<LexState>> lists = {{
+      {0, 0, 0, {{0, 0, 5}, {'\n', '\n', 1}, {' ', ' ', 1}, {'a', 'a', 2}, {'b', 'b', 8}, {200, 254, 6}, {255, 400, 7}}},
+      {51, 0x50, 0, {{'\n', '\n', 1}, {' ', ' ', 1}}},
+      {10, 0x10, 0, {{'b', 'b', 3}}},
+      {0, 0, 0, {{'c', 'c', 4}}},
+      {30, 0x10, 0, {}},
+      {50, 0x10, 0, {{0, 0, 5}}},
+      {52, 0x10, 0, {}},
+      {53, 0x10, 0, {}},
+      {11, 0x10, 0, {}},
+  }};
+  const std::vector<uint8_t> table = LexBytes(lists);
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    V tokens;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"abc ab\n\n  abc", {"30:abc@1,0", "10:a@1,4", "11:b@1,5", "30:abc@3,3"}, ""},
+      {std::string("a\0\0\xff\xc8\xfe b", 8),
+       {"10:a@1,0", std::string("50:\0\0@1,1", 9), "53:\xff@1,3", "52:\xc8@1,4", "52:\xfe@1,5", "11:b@1,7"},
+       ""},
+      {"ab", {"10:a@1,0", "11:b@1,1"}, ""},
+      {"  \n abx", {"10:a@2,2", "11:b@2,3"}, "ZLex0105e: Invalid token, Line 2, Offset 4, x"},
+      {"\xc7", {}, "ZLex0105e: Invalid token, Line 1, Offset 0, \xc7"},
+  };
+  hand::Cleanup files;
+  const std::string path = hand::TempPath("edges.txt");
+  files.paths.push_back(path);
+  for (const Case& c : cases) {
+    Lexed inPlace = LexAll(table, c.text);
+    EXPECT_EQ(inPlace.tokens, c.tokens) << c.text;
+    EXPECT_EQ(inPlace.error, c.error) << c.text;
+    hand::WriteFile(path, std::vector<uint8_t>(c.text.begin(), c.text.end()));
+    for (size_t size : {1u, 2u, 3u, 32768u}) {
+      TLexFileConsumer input(path, false, size, size);
+      Lexed read = LexAll(table, input);
+      EXPECT_EQ(read.tokens, c.tokens) << c.text << " buffer " << size;
+      EXPECT_EQ(read.error, c.error) << c.text << " buffer " << size;
+    }
+  }
+}
 
 TEST(Lexer, PseudoCodeBeforeTheFirstByteOnly) {
   using V = std::vector<std::string>;
