@@ -1,35 +1,24 @@
 #include "platform/syncobjs.h"
 
-#include <chrono>
-
-void TEvent::SetEvent() {
-  {
-    std::lock_guard<std::mutex> g(m_);
-    signalled_ = true;
-    ++pulses_;
-  }
-  cv_.notify_all();
+TEvent::TEvent(bool manualReset, bool initialState) : handle_(CreateEvent(manualReset, initialState, "")) {
+  if (!handle_) RaiseLastOSError();
 }
 
-void TEvent::ResetEvent() {
-  std::lock_guard<std::mutex> g(m_);
-  signalled_ = false;
-}
+TEvent::~TEvent() { CloseHandle(handle_); }
+
+// The handle is the object's own: the calls below cannot fail.
+void TEvent::SetEvent() { ::SetEvent(handle_); }
+
+void TEvent::ResetEvent() { ::ResetEvent(handle_); }
 
 TWaitResult TEvent::WaitFor(int32_t timeoutMs) {
-  std::unique_lock<std::mutex> g(m_);
-  const uint64_t start = pulses_;
-  bool woken = false;
-  // An auto-reset event admits one waiter per SetEvent: the pulse count
-  // alone would let every waiter through.
-  auto ready = [&] { return signalled_ || (manual_ && pulses_ != start); };
-  if (timeoutMs < 0) {
-    cv_.wait(g, ready);
-    woken = true;
-  } else {
-    woken = cv_.wait_for(g, std::chrono::milliseconds(timeoutMs), ready);
+  switch (WaitForSingleObject(handle_, timeoutMs < 0 ? INFINITE : static_cast<uint32_t>(timeoutMs))) {
+    case WAIT_OBJECT_0:
+      return wrSignaled;
+    case WAIT_TIMEOUT:
+      return wrTimeout;
+    case WAIT_ABANDONED_0:
+      return wrAbandoned;
   }
-  if (!woken) return wrTimeout;
-  if (!manual_) signalled_ = false;
-  return wrSignaled;
+  return wrError;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Synchronisation objects of the platform: a re-entrant critical section and
 // an event that threads wait on with a time-out.
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+
+#include "platform/kernel.h"
 
 // Re-entrant: the owning thread may enter again and leaves as often.
 // lock()/unlock() make it usable with std::lock_guard and std::unique_lock.
@@ -20,24 +21,24 @@ class TCriticalSection {
   std::recursive_mutex m_;
 };
 
-enum TWaitResult { wrSignaled, wrTimeout };
+enum TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
 
-// A manual-reset event stays signalled until ResetEvent; an auto-reset one
-// lets one waiter through and resets. SetEvent wakes every thread waiting at
-// that moment, even when ResetEvent follows at once.
+// A kernel event (platform/kernel.h) owned by the object; Handle() joins it
+// to multi-object waits. A manual-reset event stays signalled until
+// ResetEvent; an auto-reset one lets one waiter through and resets. SetEvent
+// wakes every thread waiting at that moment, even when ResetEvent follows at once.
 class TEvent {
  public:
-  explicit TEvent(bool manualReset = true, bool initialState = false)
-      : manual_(manualReset), signalled_(initialState) {}
+  explicit TEvent(bool manualReset = true, bool initialState = false);
+  ~TEvent();
+  TEvent(const TEvent&) = delete;
+  TEvent& operator=(const TEvent&) = delete;
   void SetEvent();
   void ResetEvent();
   // timeoutMs < 0 waits without limit.
   TWaitResult WaitFor(int32_t timeoutMs);
+  THandle Handle() const { return handle_; }
 
  private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  const bool manual_;
-  bool signalled_;
-  uint64_t pulses_ = 0;  // SetEvent count: lets a set-then-reset wake its waiters
+  THandle handle_;
 };
