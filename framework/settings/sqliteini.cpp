@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <mutex>
 
 #include "framework/xml/xmlcodec.h"
 
@@ -311,6 +312,11 @@ template <class F>
 void TSQLite3ThreadsafeIniFile::Write(F f) {
   TPoolLease lease = pool_.Lease();
   TSQLite3IniFileDb& db = lease.As<TSQLiteIniPooledItem>().Db(FileName());
+  // This file's writers queue here rather than in SQLite's busy wait, which
+  // polls and lets a writer lose for longer than the busy time-out when
+  // several threads write without pause ("database is locked"). Other
+  // processes are still kept apart by SQLite's own lock.
+  std::lock_guard guard(writeLock_);
   db.BeginTransaction();
   try {
     f(db);

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -134,7 +135,8 @@ class TSQLiteIniPooledItem : public TPooledItem {
 
 // Safe for concurrent use: each operation borrows a connection from a pool
 // (waiting up to waitMs for one) and gives it back. Writes and deletes run
-// in their own immediate transaction and are rolled back on an error.
+// in their own immediate transaction, one at a time in this process, and are
+// rolled back on an error.
 class TSQLite3ThreadsafeIniFile : public TCustomIniFile {
  public:
   explicit TSQLite3ThreadsafeIniFile(const std::string& fileName, size_t poolSize = 10, uint32_t waitMs = 360000);
@@ -162,6 +164,7 @@ class TSQLite3ThreadsafeIniFile : public TCustomIniFile {
   void Write(F f);
 
   TSemaphoreQueue pool_;
+  std::mutex writeLock_;
 };
 
 // The whole database copied into memory at creation: reads answer from the

@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "framework/core/exceptions.h"
 #include "framework/settings/tests/sqlitefixture.h"
@@ -306,16 +307,17 @@ TEST_F(ThreadsafeIniFile, FailedWriteIsRolledBackAndTheConnectionStaysUsable) {
 
 TEST_F(ThreadsafeIniFile, ConcurrentWritersAllSucceed) {
   TSQLite3ThreadsafeIniFile ini(Path("g.db3"));
-  auto writer = [&](const std::string& section) {
-    for (int i = 0; i < 200; ++i) ini.WriteInteger(section, "k" + std::to_string(i), i);
-  };
-  std::thread a(writer, "A"), b(writer, "B");
-  a.join();
-  b.join();
+  // Eight writers without pause: none may lose its turn for longer than the busy time-out.
+  std::vector<std::thread> writers;
+  for (const char* section : {"A", "B", "C", "D", "E", "F", "G", "H"})
+    writers.emplace_back([&ini, section] {
+      for (int i = 0; i < 200; ++i) ini.WriteInteger(section, "k" + std::to_string(i), i);
+    });
+  for (auto& w : writers) w.join();
   SecondConnection other(Path("g.db3"));
   EXPECT_EQ(Joined(other.Rows("SELECT SectionName||':'||COUNT(*)||':'||SUM(KeyValue) FROM Keys NATURAL JOIN "
                               "Sections GROUP BY SectionName ORDER BY SectionName")),
-            "A:200:19900,B:200:19900");
+            "A:200:19900,B:200:19900,C:200:19900,D:200:19900,E:200:19900,F:200:19900,G:200:19900,H:200:19900");
 }
 
 TEST_F(ThreadsafeIniFile, CallerBeyondThePoolWaitsForAConnection) {
