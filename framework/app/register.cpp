@@ -3,6 +3,8 @@
 #include "framework/core/register.h"
 #include "framework/json/register.h"
 #include "framework/net/register.h"
+#include "framework/settings/register.h"
+#include "framework/threads/register.h"
 #include "framework/xml/register.h"
 
 void RegisterFramework() {
@@ -10,4 +12,6 @@ void RegisterFramework() {
   RegisterFrameworkJson();
   RegisterFrameworkXml();
   RegisterFrameworkNet();
+  RegisterFrameworkThreads();
+  RegisterFrameworkSettings();
 }
