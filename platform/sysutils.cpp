@@ -247,3 +247,17 @@ std::string FloatToGeneralText(long double value, int precision, int lowestFixed
   }
   return out;
 }
+
+std::u16string WidenText(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string NarrowText(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
+  return out;
+}

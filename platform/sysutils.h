@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 // Base of every exception the system raises itself. Message is single-byte text.
@@ -91,6 +92,11 @@ std::string IntToStr(int64_t value);
 // precision - 1, else "d.dddE+x" / "d.dddE-x"; trailing zeros dropped;
 // "NAN", "INF", "-INF" for the values without digits.
 std::string FloatToGeneralText(long double value, int precision, int lowestFixed, char decimalSeparator);
+
+// Wide text to and from single-byte text in the system code page (ISO 8859-1
+// here); a character above 255 narrows to "?".
+std::u16string WidenText(std::string_view text);
+std::string NarrowText(std::u16string_view text);
 
 // File names. The path delimiter is "/"; an extension runs from the last "."
 // of the file name (after the last "/") and includes it.

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <mutex>
 
-#include "framework/xml/xmlcodec.h"
 
 namespace {
 

@@ -218,20 +218,6 @@ std::string WideToUtf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string WidenText(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
-  return out;
-}
-
-std::string NarrowText(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
-  return out;
-}
-
 std::string XMLBase64Encode(std::string_view bytes) { return Base64Encode(bytes); }
 
 std::string XMLBase64Decode(std::string_view text) { return Base64DecodeStrict(text); }

@@ -25,11 +25,6 @@ std::u16string Utf8ToWide(std::string_view text);
 // form; a surrogate half on its own is written as three bytes.
 std::string WideToUtf8(std::u16string_view text);
 
-// Wide text to and from single-byte text in the system code page (ISO 8859-1
-// here); a character above 255 narrows to "?".
-std::u16string WidenText(std::string_view text);
-std::string NarrowText(std::u16string_view text);
-
 // Binary content: the core base64 codec (framework/core/base64.h) and its
 // strict decode, which raises "bad base64 length" and "base64 decode length
 // mismatch"; characters outside the alphabet count as 0. The caller removes

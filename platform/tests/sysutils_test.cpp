@@ -121,3 +121,9 @@ TEST(SysUtils, FloatToGeneralTextTable) {
   EXPECT_EQ(FloatToGeneralText(-std::numeric_limits<double>::infinity(), 15, -4, '.'), "-INF");
   EXPECT_EQ(FloatToGeneralText(std::nan(""), 15, -4, '.'), "NAN");
 }
+
+TEST(SysUtils, CodePageText) {
+  EXPECT_EQ(NarrowText(u"a\u00E9\u20AC"), "a\xE9?");  // above 255 has no byte
+  EXPECT_EQ(WidenText("a\xE9\xFF"), u"a\u00E9\u00FF");
+  EXPECT_EQ(NarrowText(WidenText(std::string("\0\x80z", 3))), std::string("\0\x80z", 3));
+}

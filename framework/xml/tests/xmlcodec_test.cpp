@@ -127,8 +127,6 @@ TEST(XMLCodec, WideToUtf8) {
   for (const Wide& c : surrogates) EXPECT_EQ(WideToUtf8(c.in), c.out) << c.out;
   EXPECT_EQ(Utf8ToWide(WideToUtf8(u"x\U0001F600y")), u"x\U0001F600y");
   EXPECT_EQ(WideToUtf8(std::u16string(u"ab\0cd", 5)), "ab");
-  EXPECT_EQ(NarrowText(u"a\u00E9\u20AC"), "a\xE9?");
-  EXPECT_EQ(WidenText("a\xE9"), u"a\u00E9");
 }
 
 TEST(XMLCodec, Base64) {
