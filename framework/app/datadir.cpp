@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "framework/settings/safeini.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/sysutils.h"
@@ -49,5 +50,10 @@ std::string ResolveDataDirectory(const std::vector<std::string>& args, const std
     if (ec) throw EInOutError("Cannot create the data directory \"" + dir + "\": " + ec.message());
     return dir;
   }
-  return ExtractFilePath(exePath);
+  // A missing Redirect.ini reads as empty.
+  const std::string exeFolder = ExtractFilePath(exePath);
+  TSafeMemIniFile redirect(exeFolder + "Redirect.ini");
+  const std::string mainDir = redirect.ReadString(ExtractFileName(exePath), "MainDir", exeFolder);
+  // An empty MainDir would make the data directory the current folder.
+  return mainDir.empty() ? exeFolder : IncludeTrailingPathDelimiter(mainDir);
 }

@@ -156,11 +156,14 @@ Ref<IebFileFinder> TClientFramework::GetFileFinder() {
   return finder;
 }
 
-Ref<IebStore> TClientFramework::RequireStore() {
-  Ref<IebStore> store = GetStore();
+namespace {
+Ref<IebStore> Required(Ref<IebStore> store) {
   if (!store) throw Exception("Nothing to implement IebStore with");
   return store;
 }
+}  // namespace
+
+Ref<IebStore> TClientFramework::RequireStore() { return Required(GetStore()); }
 
 Ref<IebStorage> TClientFramework::GetGlobalStorage() { return RequireStore()->GetGlobalStorage(); }
 
@@ -371,6 +374,8 @@ void ReleaseDefaultFramework() {
 }
 
 bool DefaultFrameworkRunning() { return g_running; }
+
+Ref<IebStore> RequiredStore() { return Required(GetFramework()->GetStore()); }
 
 void SetHL7RegistrarProvider(std::function<Ref<IHL7Registrar>()> provider) {
   std::lock_guard<std::mutex> g(g_hookLock);

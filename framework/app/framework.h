@@ -238,6 +238,9 @@ void StopDefaultFramework();
 // Drops the default framework and marks it stopped.
 void ReleaseDefaultFramework();
 bool DefaultFrameworkRunning();
+// The default framework's store; Exception "Nothing to implement IebStore
+// with" when there is none.
+Ref<IebStore> RequiredStore();
 
 // ---- Hooks the subsystems above install ---------------------------------
 
