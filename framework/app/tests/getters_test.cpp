@@ -122,6 +122,27 @@ TEST(FrameworkGettersTest, EachGetterResolvesAsItsRowSays) {
   }
 }
 
+// A log service whose construction asks the framework for other services,
+// as the real one asks for the store.
+class TStoreAskingLog : public fakes::TFakeLog {
+ public:
+  TStoreAskingLog() {
+    GetFramework()->GetStore();
+    GetFramework()->GetThreadManager();
+  }
+};
+
+TEST(FrameworkGettersTest, AServiceMayAskForAnotherWhileItIsMade) {
+  EXPECT_CHILD_REPORTS(
+      {
+        Reg("IThreadManager", "TFakeThreadManager", "ANY");
+        RegisterClass<TStoreAskingLog>("TStoreAskingLog");
+        Registrar()->RegisterService("IebLog", "TStoreAskingLog", "ANY", kindInterfacedObject);
+        fakes::Report(GetFramework()->GetLog() ? "log" : "none");
+      },
+      "log");
+}
+
 TEST(FrameworkGettersTest, PlainAnswers) {
   Ref<IFramework> fw = NewFramework();
   EXPECT_EQ(fw->GetName(), "");

@@ -81,6 +81,23 @@ TEST(FrameworkLifecycleTest, StartupRunsAscendingWithoutCaseAndLogsFailures) {
       "|LogException Error in Startup of \"00020-PGPIntf\": Exception PGPIntf failed");
 }
 
+TEST(FrameworkLifecycleTest, WithoutALogAFailingStartupIsReportedAndTheRestStillRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ReleaseDefaultFramework();
+        GetFrameworkReg().Register(1, "HL7Reg", Raises("HL7Reg"), nullptr);
+        GetFrameworkReg().Register(2, "ebEncrypt", Runs("ebEncrypt"), nullptr);
+        StartDefaultFramework();
+        Report(g_order);
+        std::fflush(stderr);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      fakes::Literally("Error in Startup of \"00001-HL7Reg\": Exception: HL7Reg failed "
+                       "(Nothing to implement logging with)\nREPORT[HL7Reg,ebEncrypt]"));
+}
+
 TEST(FrameworkLifecycleTest, ShutdownRunsDescendingThenEmptiesTheRegistrarCache) {
   EXPECT_CHILD_REPORTS(
       {
