@@ -133,6 +133,15 @@ TEST(FrameworkLifecycleTest, ARaisingShutdownRoutineStopsTheRest) {
       "Exception: EMailSender failed / PKISignORU,EMailSender");
 }
 
+TEST(FrameworkLifecycleTest, ConfigFramesGoToTheInstalledRegistration) {
+  RegisterApplicationConfigFrames();  // nothing installed: nothing happens
+  IFramework* seen = nullptr;
+  SetConfigFramesRegistration([&seen](const Ref<IFramework>& fw) { seen = fw.get(); });
+  RegisterApplicationConfigFrames();
+  SetConfigFramesRegistration(nullptr);
+  EXPECT_EQ(seen, GetFramework().get());
+}
+
 // Each row: what the child does, and what it must report.
 struct Scenario {
   const char* name;
