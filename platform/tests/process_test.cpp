@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/dialogs.h"
 #include "platform/process.h"
@@ -19,6 +23,19 @@ TEST(Process, ExecutableAndThreadIds) {
   std::thread([&] { other = GetCurrentThreadId(); }).join();
   EXPECT_NE(other, 0u);
   EXPECT_NE(other, self);
+}
+
+TEST(Process, CommandLineIsTheOneTheProgramWasStartedWith) {
+  // What the test main received, before the test framework took its options out.
+  const std::vector<std::string> argv = ::testing::internal::GetArgvs();
+  ASSERT_FALSE(argv.empty());
+  EXPECT_EQ(CommandLineArguments(), std::vector<std::string>(argv.begin() + 1, argv.end()));
+  EXPECT_EQ(ParamCount(), static_cast<int>(argv.size()) - 1);
+  EXPECT_EQ(ParamStr(0), ExecutableFileName());
+  if (ParamCount() > 0) EXPECT_EQ(ParamStr(1), argv[1]);
+  EXPECT_EQ(ParamStr(ParamCount() + 1), "");
+  EXPECT_EQ(ParamStr(-1), "");
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<uint32_t>(::getpid()));
 }
 
 TEST(Sync, CriticalSectionIsReentrantAndExcludesOthers) {
