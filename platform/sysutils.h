@@ -38,6 +38,14 @@ class EListError : public Exception {
   using Exception::Exception;
 };
 
+// The silent exception: it ends an operation without a message to the user
+// ("Operation aborted"); the crash reporter passes it by.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+  using Exception::Exception;
+};
+
 // ASCII-only case rules (A-Z / a-z); other bytes compare as they are.
 // CompareText compares the upper-cased texts: <0, 0 or >0.
 int CompareText(const std::string& a, const std::string& b);
