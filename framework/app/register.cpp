@@ -1,11 +1,15 @@
 #include "framework/app/register.h"
 
+#include "framework/app/framework.h"
 #include "framework/core/register.h"
 #include "framework/json/register.h"
+#include "framework/threads/logcaught.h"
 #include "framework/xml/register.h"
 
 void RegisterFramework() {
   RegisterFrameworkCore();
   RegisterFrameworkJson();
   RegisterFrameworkXml();
+  // The threads library sits below the framework and reaches its log through this.
+  SetCaughtExceptionLog([] { return GetFramework()->GetLog(); });
 }

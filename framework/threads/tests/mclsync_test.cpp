@@ -376,7 +376,7 @@ class TRecordingHandler : public TMclThreadHandler {
   void Execute(TThread& thread) override {
     ranOn = &thread;
     threadId = GetCurrentThreadId();
-    if (fail_) throw EListError("handler failed");
+    if (fail_) throw EListError("handler failed");  // logged: see logcaught_test.cpp
   }
   std::atomic<TThread*> ranOn{nullptr};
   std::atomic<uint32_t> threadId{0};
