@@ -75,7 +75,23 @@ bool TThreadSafeContainer::DoIsEmpty() {
   return DoCount() == 0;
 }
 
+bool TThreadSafeContainer::TakeHeld(bool remove, void*& item) {
+  Guard g(lock_.Section());
+  void* found = nullptr;
+  if (!TakeFirst(remove, found)) return false;
+  if (remove) {
+    Removed();
+  } else {
+    Retain(found);  // under the lock: a Pop elsewhere may drop the container's reference next
+  }
+  item = found;
+  return true;
+}
+
 bool TThreadSafeContainer::DoTake(bool remove, void*& item, int32_t timeout, TMclEvent* stop) {
+  // Held elements mean a set signal: take one without a kernel wait, once a
+  // set stop event has had its say.
+  if (DoCount() > 0 && !(stop && stop->WaitFor(0) == WAIT_OBJECT_0) && TakeHeld(remove, item)) return true;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout < 0 ? 0 : timeout);
   uint32_t wait = timeout < 0 ? INFINITE : static_cast<uint32_t>(timeout);
@@ -85,19 +101,7 @@ bool TThreadSafeContainer::DoTake(bool remove, void*& item, int32_t timeout, TMc
     } else if (notEmpty_.WaitFor(wait) != WAIT_OBJECT_0) {
       return false;
     }
-    {
-      Guard g(lock_.Section());
-      void* found = nullptr;
-      if (TakeFirst(remove, found)) {
-        if (remove) {
-          Removed();
-        } else {
-          Retain(found);  // under the lock: a Pop elsewhere may drop the container's reference next
-        }
-        item = found;
-        return true;
-      }
-    }
+    if (TakeHeld(remove, item)) return true;
     // Another taker was faster: wait again, for what is left of the time.
     if (timeout >= 0) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();

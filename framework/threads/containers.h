@@ -304,6 +304,8 @@ class TThreadSafeContainer : public Implements<TebInterfacedObject, IThreadSafeC
   // The waiting take; remove false: the element stays (Peek). The
   // element comes out raw: the caller turns it into its own form.
   bool DoTake(bool remove, void*& item, int32_t timeout, TMclEvent* stop);
+  // Under the lock: the first element as DoTake answers it; false when empty.
+  bool TakeHeld(bool remove, void*& item);
 
   // Under the lock: the first element, removed when remove; false when empty.
   virtual bool TakeFirst(bool remove, void*& item) = 0;
