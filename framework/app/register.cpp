@@ -1,9 +1,11 @@
 #include "framework/app/register.h"
 
+#include "framework/app/framework.h"
 #include "framework/core/register.h"
 #include "framework/json/register.h"
 #include "framework/net/register.h"
 #include "framework/settings/register.h"
+#include "framework/threads/logcaught.h"
 #include "framework/threads/register.h"
 #include "framework/xml/register.h"
 
@@ -14,4 +16,6 @@ void RegisterFramework() {
   RegisterFrameworkNet();
   RegisterFrameworkThreads();
   RegisterFrameworkSettings();
+  // The threads library sits below the framework and reaches its log through this.
+  SetCaughtExceptionLog([] { return GetFramework()->GetLog(); });
 }
