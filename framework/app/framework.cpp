@@ -11,17 +11,9 @@
 #include "platform/process.h"
 
 namespace {
-std::atomic<bool> gRunning{false};
-// The default framework as IFramework, for readers outside the critical
-// section; its reference lives in DefaultFrameworkReference() and is dropped
-// only by ReleaseDefaultFramework.
-std::atomic<IFramework*> gDefault{nullptr};
-
-// Never destroyed: code running while the process ends may still ask for it.
-// Hold ProcessCriticalSection while reading or changing it.
-Ref<IInterface>& DefaultFrameworkReference() {
-  static Ref<IInterface>* const ref = new Ref<IInterface>;
-  return *ref;
+void SortByKey(std::vector<TFrameworkEntry>& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const TFrameworkEntry& a, const TFrameworkEntry& b) { return CompareText(a.Key, b.Key) < 0; });
 }
 
 std::mutex gHookLock;
@@ -34,61 +26,14 @@ std::function<void(const Ref<IFramework>&)>& ConfigFramesRegistration() {
   return *registration;
 }
 
-// Holds the creation lock for one scope.
-class TCreationGuard {
- public:
-  explicit TCreationGuard(TebCreationLock& lock) : lock_(lock) { lock_.Enter(); }
-  ~TCreationGuard() { lock_.Leave(); }
-  TCreationGuard(const TCreationGuard&) = delete;
-  TCreationGuard& operator=(const TCreationGuard&) = delete;
-
- private:
-  TebCreationLock& lock_;
-};
-
 template <class I>
 Ref<I> Service(const std::string& interfaceName, const std::string& mode, bool cache) {
   return Supports<I>(Registrar()->GetService(interfaceName, mode, cache));
 }
 
-void SortByKey(std::vector<TFrameworkEntry>& list) {
-  std::stable_sort(list.begin(), list.end(),
-                   [](const TFrameworkEntry& a, const TFrameworkEntry& b) { return CompareText(a.Key, b.Key) < 0; });
-}
 }  // namespace
 
 std::string ProductNumberToName(uint8_t number) { return number == kProductZudazIde ? "ZUDAZ IDE" : ""; }
-
-// ---- TFrameworkReg -----------------------------------------------------
-
-std::string FrameworkKey(int32_t priority, const std::string& name) {
-  assert(priority >= 0 && priority <= 99999);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%05d", static_cast<int>(priority));
-  return std::string(digits) + "-" + name;
-}
-
-void TFrameworkReg::Register(int32_t priority, const std::string& name, TFrameworkProc startup,
-                             TFrameworkProc shutdown) {
-  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-  const std::string key = FrameworkKey(priority, name);
-  if (gRunning) {
-    throw EFrameworkAlreadyRunning("Cannot register \"" + key +
-                                   "\": the framework is already running. The framework start unit "
-                                   "(ebFrameInit) must be the last unit of the program");
-  }
-  if (startup) startup_.push_back({key, std::move(startup)});
-  if (shutdown) shutdown_.push_back({key, std::move(shutdown)});
-}
-
-std::vector<TFrameworkEntry> TFrameworkReg::StartupList() const { return startup_; }
-std::vector<TFrameworkEntry> TFrameworkReg::ShutdownList() const { return shutdown_; }
-
-TFrameworkReg& GetFrameworkReg() {
-  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-  static TFrameworkReg* const reg = new TFrameworkReg;
-  return *reg;
-}
 
 // ---- TFrameworkBase ----------------------------------------------------
 
@@ -145,7 +90,7 @@ Ref<I> TClientFramework::ResolveOnce(Ref<I>& field, TebCreationLock& lock, const
     std::lock_guard<std::mutex> g(syncLock_);
     if (field) return field;
   }
-  TCreationGuard guard(lock);
+  std::lock_guard<TebCreationLock> guard(lock);
   {
     std::lock_guard<std::mutex> g(syncLock_);
     if (field) return field;
@@ -190,7 +135,7 @@ Ref<IebResource> TClientFramework::GetResource() {
 }
 
 Ref<IebLogin> TClientFramework::GetLogin() {
-  TCreationGuard guard(loginLock_);
+  std::lock_guard<TebCreationLock> guard(loginLock_);
   // Without the HL7 core nothing is connected, so nothing is encrypted.
   Ref<IHL7Registrar> hl7 = GetHL7Registrar();
   const bool unencrypted = !hl7 || hl7->IsConnectionUnencrypted();
@@ -338,49 +283,6 @@ Ref<IPostCode> TClientFramework::GetPostCode() {
   if (!postCode) throw Exception("Nothing to implement IPOSTCODES with");
   return postCode;
 }
-
-// ---- The default framework ---------------------------------------------
-
-Ref<IFramework> GetFramework(const std::string& name) {
-  if (!name.empty()) return {};  // no named frameworks in this system
-  if (IFramework* fw = gDefault.load()) return Ref<IFramework>(fw);
-  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-  if (!gDefault && gRunning) {
-    Ref<IFramework> fw(new TClientFramework(&GetFrameworkReg()));
-    DefaultFrameworkReference() = fw;
-    gDefault = fw.get();
-  }
-  if (IFramework* fw = gDefault.load()) return Ref<IFramework>(fw);
-  throw EFrameworkShutdown("Framework is shutdown");
-}
-
-void StartDefaultFramework() {
-  {
-    std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-    if (gRunning) throw EFrameworkAlreadyRunning("Application default framework already running");
-    gRunning = true;
-  }
-  GetFramework()->Startup();
-}
-
-void StopDefaultFramework() {
-  GetFramework()->Shutdown();
-  if (DebuggerPresent()) ReleaseDefaultFramework();
-  gRunning = false;
-}
-
-void ReleaseDefaultFramework() {
-  Ref<IInterface> old;
-  {
-    std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-    gDefault = nullptr;
-    old.swap(DefaultFrameworkReference());
-    gRunning = false;
-  }
-  // Freed outside the critical section: its services may need it as they go.
-}
-
-bool DefaultFrameworkRunning() { return gRunning; }
 
 Ref<IebStore> RequiredStore() { return Required(GetFramework()->GetStore()); }
 

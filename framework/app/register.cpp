@@ -16,6 +16,7 @@ void RegisterFramework() {
   RegisterFrameworkNet();
   RegisterFrameworkThreads();
   RegisterFrameworkSettings();
+  SetDefaultFrameworkFactory([] { return Ref<IFramework>(new TClientFramework(&GetFrameworkReg())); });
   // The threads library sits below the framework and reaches its log through this.
   SetCaughtExceptionLog([] { return GetFramework()->GetLog(); });
 }
