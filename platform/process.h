@@ -2,6 +2,20 @@
 // The running process: its executable and its threads.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// The id of the running process.
+uint32_t GetCurrentProcessId();
+// True while a debugger (any tracer) is attached to the process.
+bool DebuggerPresent();
+
+// The process's command-line arguments, without the program's own name, as
+// the kernel holds them (read once).
+const std::vector<std::string>& CommandLineArguments();
+// Their number, and ParamStr(1..ParamCount()); ParamStr(0) is the
+// executable's full path, any other index "".
+int ParamCount();
+std::string ParamStr(int index);
 
 // The kernel's id of the calling thread (never 0).
 uint32_t GetCurrentThreadId();

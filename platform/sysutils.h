@@ -38,6 +38,12 @@ class EListError : public Exception {
   using Exception::Exception;
 };
 
+// An object asked for an interface it does not support ("Interface not supported").
+class EIntfCastError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // The silent exception: it ends an operation without a message to the user
 // ("Operation aborted"); the crash reporter passes it by.
 class EAbort : public Exception {

@@ -1,0 +1,114 @@
+#pragma once
+// Interfaces of the settings store: ini-style storages addressed by section
+// and key (names compare without regard to case), the store that hands them
+// out, and the read and write brackets (ISync) callers put around each access.
+//
+//   Ref<IebStore> store = GetFramework()->GetStore();
+//   store->BeginRead();
+//   std::string v = store->GetGlobalStorage()->ReadString("HTML", "DateFormat", "*");
+//   store->EndRead();
+#include <cstdint>
+#include <string>
+
+#include "platform/classes.h"
+#include "platform/datetime.h"
+#include "platform/interface.h"
+
+class TForm;  // the platform's window class
+
+struct ISync : IInterface {
+  static constexpr TGUID IID = MakeGUID("{F8AC5101-68A6-11D5-88D7-009A4FC1010B}");
+  using Parent = IInterface;
+  virtual void BeginRead() = 0;
+  virtual void BeginWrite() = 0;
+  virtual void EndRead() = 0;
+  virtual void EndWrite() = 0;
+};
+
+struct IebStorage : IInterface {
+  static constexpr TGUID IID = MakeGUID("{799EE5C0-F7CD-11D4-88D3-0010A497C634}");
+  using Parent = IInterface;
+  virtual bool SectionExists(const std::string& section) = 0;
+  virtual std::string ReadString(const std::string& section, const std::string& ident,
+                                 const std::string& defaultValue) = 0;
+  virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value) = 0;
+  virtual int32_t ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) = 0;
+  virtual void WriteInteger(const std::string& section, const std::string& ident, int32_t value) = 0;
+  virtual bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue) = 0;
+  virtual void WriteBool(const std::string& section, const std::string& ident, bool value) = 0;
+  virtual TDateTime ReadDate(const std::string& section, const std::string& ident, TDateTime defaultValue) = 0;
+  virtual TDateTime ReadDateTime(const std::string& section, const std::string& ident, TDateTime defaultValue) = 0;
+  virtual double ReadFloat(const std::string& section, const std::string& ident, double defaultValue) = 0;
+  virtual TDateTime ReadTime(const std::string& section, const std::string& ident, TDateTime defaultValue) = 0;
+  virtual void WriteDate(const std::string& section, const std::string& ident, TDateTime value) = 0;
+  virtual void WriteDateTime(const std::string& section, const std::string& ident, TDateTime value) = 0;
+  virtual void WriteFloat(const std::string& section, const std::string& ident, double value) = 0;
+  virtual void WriteTime(const std::string& section, const std::string& ident, TDateTime value) = 0;
+  // Key names / section names / "name=value" lines, appended to strings.
+  virtual void ReadSection(const std::string& section, TStringList& strings) = 0;
+  virtual void ReadSections(TStringList& strings) = 0;
+  virtual void ReadSectionValues(const std::string& section, TStringList& strings) = 0;
+  virtual void EraseSection(const std::string& section) = 0;
+  virtual void DeleteKey(const std::string& section, const std::string& ident) = 0;
+  virtual std::string GetFileName() = 0;
+  virtual void UpdateFile() = 0;
+  virtual bool ValueExists(const std::string& section, const std::string& ident) = 0;
+};
+
+// The storage views of a store; none adds operations.
+struct IebGlobalStorage : IebStorage {
+  static constexpr TGUID IID = MakeGUID("{B25B7C31-2F8F-4665-A1EC-7C2DF19F94FF}");
+  using Parent = IebStorage;
+};
+// The lower-case first letter is the interface's name as the system spells it.
+struct iebUserStorage : IebStorage {
+  static constexpr TGUID IID = MakeGUID("{01C54761-FA2F-11D4-88D3-0010A497C634}");
+  using Parent = IebStorage;
+};
+struct IebCounterStorage : IebStorage {
+  static constexpr TGUID IID = MakeGUID("{4BC3F4C7-3548-4BE4-BDA6-7D00E7C2FB7E}");
+  using Parent = IebStorage;
+};
+
+// Window placement and option values, kept in the per-user storage.
+struct IebFormStorage : IInterface {
+  static constexpr TGUID IID = MakeGUID("{02D0B2C1-C404-11D1-9376-0080C7ABAE92}");
+  using Parent = IInterface;
+  virtual bool RestoreForm(TForm& form) = 0;
+  virtual void ListGlobalSettings(TStringList& strings) = 0;
+  virtual int32_t ReadComponentOption(TComponent& component) = 0;
+  virtual int32_t ReadOption(const std::string& name) = 0;
+  virtual std::string ReadOptionString(const std::string& name) = 0;
+  virtual void WriteComponentOption(TComponent& component, int32_t value) = 0;
+  virtual void SaveForm(TForm& form) = 0;
+  virtual void WriteOption(const std::string& name, int32_t value) = 0;
+  virtual void WriteOptionString(const std::string& name, const std::string& value) = 0;
+};
+
+struct IebStore : IInterface {
+  static constexpr TGUID IID = MakeGUID("{76E37EA1-F9E3-11D4-88D3-0010A497C634}");
+  using Parent = IInterface;
+  // Which storage the store's own IebStorage operations use: 1 global, else user.
+  virtual void SetScope(uint8_t scope) = 0;
+  virtual uint8_t GetScope() = 0;
+  virtual Ref<IebFormStorage> GetFormStorage() = 0;
+  virtual std::string GetGlobalFileName() = 0;
+  virtual std::string GetUserFileName() = 0;
+  virtual Ref<iebUserStorage> GetUserStorage() = 0;
+  virtual Ref<IebGlobalStorage> GetGlobalStorage() = 0;
+  virtual Ref<IebCounterStorage> GetCounterStorage() = 0;
+  virtual void BeginRead() = 0;
+  virtual void EndRead() = 0;
+  virtual void BeginWrite() = 0;
+  virtual void EndWrite() = 0;
+  // Drops the global and user storages; the next request makes new ones.
+  virtual void Reset() = 0;
+};
+
+// A second storage: one ini text file in the data directory, held in memory.
+// Its section names may form a hierarchy separated by "/" or "\".
+struct IebSharedStorage : IebStorage {
+  static constexpr TGUID IID = MakeGUID("{47C2A636-662A-4F49-84CB-A6915D49C789}");
+  using Parent = IebStorage;
+  virtual void ReadSubSections(const std::string& prefix, TStringList& strings) = 0;
+};
