@@ -22,6 +22,9 @@ struct TGUID {
   static TGUID FromString(const std::string& text);
 };
 
+// A new random GUID (version 4, RFC 4122 variant); never the null GUID.
+TGUID CreateGUID();
+
 namespace guid_detail {
 constexpr int HexVal(char c) {
   return c >= '0' && c <= '9'   ? c - '0'
