@@ -27,3 +27,30 @@ int32_t MessageBox(const std::string& text, const std::string& caption, uint32_t
   std::fflush(stderr);
   return IDOK;
 }
+
+namespace {
+TDiagnosticHook& DiagnosticReceiver() {
+  static TDiagnosticHook hook;
+  return hook;
+}
+}  // namespace
+
+TDiagnosticHook SetDiagnosticHook(TDiagnosticHook hook) {
+  std::lock_guard<std::mutex> g(gLock);
+  std::swap(DiagnosticReceiver(), hook);
+  return hook;
+}
+
+void DiagnosticLog(const std::string& text) {
+  TDiagnosticHook hook;
+  {
+    std::lock_guard<std::mutex> g(gLock);
+    hook = DiagnosticReceiver();
+  }
+  if (hook) {
+    hook(text);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}

@@ -16,3 +16,14 @@ void SetMessageBoxHook(TMessageBoxHook hook);
 // Through the hook; without one writes "caption: text" to standard error and
 // answers IDOK.
 int32_t MessageBox(const std::string& text, const std::string& caption, uint32_t flags = MB_OK);
+
+// The diagnostic log: one text sink for the messages the symbol model, the
+// value runtime and the parsers write besides the framework's log service
+// ("UMLID x found.  Real namey"). A receiver takes every line; without one
+// the line goes to standard error.
+using TDiagnosticHook = std::function<void(const std::string& text)>;
+
+// Installs the receiver; an empty hook removes it. Answers the one it replaces,
+// so that a test can put it back.
+TDiagnosticHook SetDiagnosticHook(TDiagnosticHook hook);
+void DiagnosticLog(const std::string& text);

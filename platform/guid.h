@@ -24,6 +24,9 @@ struct TGUID {
   static TGUID FromString(const std::string& text);
 };
 
+// A new random GUID (version 4, RFC 4122 variant); never the null GUID.
+TGUID CreateGUID();
+
 namespace guid_detail {
 constexpr int HexVal(char c) { return HexDigitValue(c) >= 0 ? HexDigitValue(c) : throw "invalid hex digit in GUID"; }
 constexpr uint64_t Hex(const char* s, int n) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "platform/guid.h"
 
@@ -49,6 +50,25 @@ TGUID TGUID::FromString(const std::string& text) {
   }
   if (s[0] != '{' || s[37] != '}') throw bad();
   return MakeGUID(s);
+}
+
+TGUID CreateGUID() {
+  // One generator per thread, seeded from the system's entropy source: GUIDs
+  // made on different threads at the same moment must still differ.
+  thread_local std::mt19937_64 engine = [] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+  }();
+  const uint64_t high = engine();
+  const uint64_t low = engine();
+  TGUID g;
+  g.D1 = static_cast<uint32_t>(high >> 32);
+  g.D2 = static_cast<uint16_t>(high >> 16);
+  g.D3 = static_cast<uint16_t>((high & 0x0FFF) | 0x4000);  // version 4
+  for (int i = 0; i < 8; ++i) g.D4[i] = static_cast<uint8_t>(low >> (56 - 8 * i));
+  g.D4[0] = static_cast<uint8_t>((g.D4[0] & 0x3F) | 0x80);  // RFC 4122 variant
+  return g;
 }
 
 namespace {
@@ -259,5 +279,72 @@ std::string NarrowText(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+namespace {
+// The decimal digits of |value| rounded half up to `count` significant
+// digits (1..18) and the decimal exponent of the first one. Forty digits
+// first: a long double nearest a tie differs from it within them, so the
+// second rounding is the only one that matters.
+void SignificantDigits(long double value, int count, std::string& digits, int& exponent) {
+  char sci[80];
+  const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 39);
+  const char* p = sci;
+  digits.clear();
+  for (; p < res.ptr && *p != 'e'; ++p)
+    if (*p != '.') digits += *p;
+  exponent = std::atoi(std::string(p + 1, static_cast<const char*>(res.ptr)).c_str());
+  const bool up = digits[static_cast<size_t>(count)] >= '5';
+  digits.resize(static_cast<size_t>(count));
+  if (!up) return;
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');  // 9.99 -> 10.0: one more whole digit
+  digits.pop_back();
+  ++exponent;
+}
+}  // namespace
+
+std::string FloatToFixedText(long double value, int precision, int digits, char sep) {
+  if (!std::isfinite(value)) return FloatToGeneralText(value, precision, -4, sep);
+  precision = std::clamp(precision, 1, 18);
+  digits = std::clamp(digits, 0, 18);
+  std::string sig;
+  int exponent = 0;
+  int significant = 0;
+  if (value != 0) {
+    SignificantDigits(value, 18, sig, exponent);
+    if (exponent >= precision) return FloatToGeneralText(value, precision, -4, sep);
+    significant = std::min(precision, exponent + 1 + digits);
+    if (significant >= 1) {
+      SignificantDigits(value, significant, sig, exponent);  // one rounding, both limits
+      if (exponent >= precision) return FloatToGeneralText(value, precision, -4, sep);
+    } else if (significant == 0 && sig[0] >= '5') {
+      sig = "1";  // rounds up to one unit of the last decimal
+      exponent = -digits;
+      significant = 1;
+    } else {
+      significant = 0;
+    }
+  }
+  // Digit at decimal position p (10^p) of the rounded value.
+  const auto digitAt = [&](int p) -> char {
+    if (significant == 0 || p > exponent || p < exponent - significant + 1) return '0';
+    return sig[static_cast<size_t>(exponent - p)];
+  };
+  std::string out;
+  for (int p = std::max(exponent, 0); p >= 0; --p) out += digitAt(p);
+  if (digits > 0) {
+    out += sep;
+    for (int p = -1; p >= -digits; --p) out += digitAt(p);
+  }
+  const bool allZero = out.find_first_not_of(std::string("0") + sep) == std::string::npos;
+  if (value < 0 && !allZero) out.insert(out.begin(), '-');
   return out;
 }

@@ -98,6 +98,12 @@ std::string IntToStr(int64_t value);
 // precision - 1, else "d.dddE+x" / "d.dddE-x"; trailing zeros dropped;
 // "NAN", "INF", "-INF" for the values without digits.
 std::string FloatToGeneralText(long double value, int precision, int lowestFixed, char decimalSeparator);
+// The fixed float text: the value rounded once to at most `precision`
+// significant digits (1..18) and to `digits` decimals (0..18), written with
+// exactly `digits` decimals ("1.50", "-0.25", "0.00"); a value with more
+// whole digits than precision gets the general text instead; "NAN", "INF",
+// "-INF" as there.
+std::string FloatToFixedText(long double value, int precision, int digits, char decimalSeparator);
 
 // Wide text to and from single-byte text in the system code page (ISO 8859-1
 // here); a character above 255 narrows to "?".

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/guid.h"
 #include "platform/sysutils.h"
 
@@ -12,4 +17,22 @@ TEST(Guid, ParsesAndFormatsRegistryForm) {
                           "{6F7C1C21+F527-11D2-8F2E-D8FD07C10000}", "{6F7C1C21-F527-11D2-8F2E-D8FD07C1000G}"}) {
     EXPECT_THROW(TGUID::FromString(bad), EConvertError) << bad;
   }
+}
+
+TEST(Guid, CreateGUIDIsRandomVersion4) {
+  std::set<std::string> seen;
+  std::vector<TGUID> fromThread(200);
+  std::thread other([&] {
+    for (TGUID& g : fromThread) g = CreateGUID();
+  });
+  for (int i = 0; i < 200; ++i) {
+    const TGUID g = CreateGUID();
+    EXPECT_EQ(g.D3 >> 12, 4) << g.ToString();
+    EXPECT_EQ(g.D4[0] & 0xC0, 0x80) << g.ToString();
+    seen.insert(g.ToString());
+  }
+  other.join();
+  for (const TGUID& g : fromThread) seen.insert(g.ToString());
+  EXPECT_EQ(seen.size(), 400u);  // no repeats, also across threads
+  EXPECT_FALSE(seen.count(TGUID().ToString()));
 }

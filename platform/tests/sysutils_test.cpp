@@ -127,3 +127,34 @@ TEST(SysUtils, CodePageText) {
   EXPECT_EQ(WidenText("a\xE9\xFF"), u"a\u00E9\u00FF");
   EXPECT_EQ(NarrowText(WidenText(std::string("\0\x80z", 3))), std::string("\0\x80z", 3));
 }
+
+TEST(SysUtils, FloatToFixedTextTable) {
+  const struct {
+    long double value;
+    int precision, digits;
+    char sep;
+    const char* text;
+  } cases[] = {
+      {0, 15, 2, '.', "0.00"},
+      {0, 15, 0, '.', "0"},
+      {1.5L, 15, 2, ',', "1,50"},
+      {-0.25L, 15, 3, '.', "-0.250"},
+      {0.625L, 15, 2, '.', "0.63"},          // an exact tie rounds half up
+      {2.675, 15, 2, '.', "2.67"},           // a double just below the tie: one rounding
+      {0.006L, 15, 2, '.', "0.01"},          // below the last decimal, rounding up
+      {0.004L, 15, 2, '.', "0.00"},
+      {-0.004L, 15, 2, '.', "0.00"},         // no sign on a rounded zero
+      {9.996L, 15, 2, '.', "10.00"},         // the carry adds a whole digit
+      {0.1, 18, 18, '.', "0.100000000000000006"},
+      {0.1, 15, 18, '.', "0.100000000000000000"},  // significant digits limit first
+      {1234.5678L, 6, 3, '.', "1234.570"},  // six significant digits, three decimals
+      {123456.789L, 4, 2, '.', "1.235E5"},
+      {1e20L, 15, 2, '.', "1E20"},           // more whole digits than the precision
+      {-1234.5L, 15, 0, '.', "-1235"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FloatToFixedText(c.value, c.precision, c.digits, c.sep), c.text)
+        << static_cast<double>(c.value) << " p" << c.precision << " d" << c.digits;
+  EXPECT_EQ(FloatToFixedText(-std::numeric_limits<double>::infinity(), 15, 2, '.'), "-INF");
+  EXPECT_EQ(FloatToFixedText(std::nan(""), 15, 2, '.'), "NAN");
+}

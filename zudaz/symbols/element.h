@@ -1,0 +1,253 @@
+#pragma once
+// The common symbol classes: the element base, the element list with its
+// name index, the element stack, the scope, the kind registry that creates
+// elements by kind ("Class", "Property" ...) and the binary stream writer.
+//
+// The base classes are templates over the interface a class answers, so a
+// class symbol (IRTTIClass) gets the scope's implementation of the
+// IRTTIScope operations it inherits:
+//   class TRTTIClass : public TRTTIScopeBase<IRTTIClass> { ... };
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/core/ebobject.h"
+#include "platform/guid.h"
+#include "platform/streams.h"
+#include "zudaz/symbols/rttiintf.h"
+
+// Number of element objects alive in the process. A test hook: building a
+// model with cycles and clearing it must bring it back where it was.
+int64_t LiveRTTIElementCount();
+
+// The element's kind: its class name without "TRTTI" ("Class", "Package").
+std::string RTTIKindOf(const Ref<IRTTIElement>& element);
+
+// Whether the element answers the interface; false for nil.
+bool SupportsIID(const Ref<IRTTIElement>& element, const TGUID& iid);
+
+// Writes the records of the binary stream form: one per property that is
+// not empty, as type code, name and value.
+class TRTTIStreamWriter {
+ public:
+  explicit TRTTIStreamWriter(TStream& stream) : stream_(stream) {}
+  // Codes 1 (integer) and 3 (enumeration); nothing for 0.
+  void Integer(const std::string& name, int32_t value, bool enumeration = false);
+  // Code 4, a 10-byte extended value; nothing for 0.
+  void Float(const std::string& name, long double value);
+  // Code 10; the text cut to 255 bytes; nothing for "".
+  void Text(const std::string& name, const std::string& value);
+  // Code 128 and the class's name; nothing for nil.
+  void ClassRef(const std::string& name, const Ref<IRTTIClass>& cls);
+  // Code 129 and the element's own records.
+  void Element(const std::string& name, const Ref<IRTTIElement>& element);
+  // Code 130, the item count in 2 bytes, each item's records.
+  void List(const std::string& name, const Ref<IRTTIElementList>& list);
+  // A length-prefixed byte string, cut to 255 bytes.
+  void ShortString(const std::string& text);
+  // The item count of a list in 2 bytes; EWriteError past 65535.
+  void Count(size_t count);
+
+ private:
+  void Header(uint8_t code, const std::string& name);
+  TStream& stream_;
+};
+
+// Tag of the constructors that set only the name: the kind registry's
+// (a loader makes member lists and the other parts afterwards).
+struct TNameOnly {};
+inline constexpr TNameOnly kNameOnly{};
+
+namespace rtti_detail {
+void CountElement(int delta);
+std::string UMLIDOf(const TGUID& guid);
+void DumpElement(IRTTIElement* element, const std::string& className);
+}  // namespace rtti_detail
+
+template <class I>
+class TRTTIElementBase : public Implements<TebInterfacedObject, I, IStreamAdapter> {
+ public:
+  explicit TRTTIElementBase(const std::string& name = "") : name_(name) { rtti_detail::CountElement(1); }
+  TRTTIElementBase(TNameOnly, const std::string& name) : TRTTIElementBase(name) {}
+  ~TRTTIElementBase() override { rtti_detail::CountElement(-1); }
+
+  void Clear() override {}
+  bool ConformsTo(const Ref<IRTTIClass>& cls) override { return false; }
+  bool DependsOn(const Ref<IRTTIClass>& cls, const Ref<IRTTIElementList>& visited) override { return false; }
+  void Dump() override { rtti_detail::DumpElement(this, this->ClassName()); }
+  std::string GetAnnotation() override { return annotation_; }
+  Ref<IRTTIDebugInfo> GetDebugInfo() override { return debugInfo_; }
+  std::string GetName() override { return name_; }
+  bool GetResolved() override { return resolved_; }
+  std::string GetUMLID() override {
+    if (umlid_.empty()) umlid_ = rtti_detail::UMLIDOf(ElementGUID());
+    return umlid_;
+  }
+  void GetSourceText(int32_t textKind, bool declaration, std::string& text, int32_t indent) override {
+    text = name_;
+  }
+  void Resolve(const Ref<IRTTIScope>& scope) override { resolved_ = true; }
+  void SetAnnotation(const std::string& text) override { annotation_ = text; }
+  void SetDebugInfo(const Ref<IRTTIDebugInfo>& info) override { debugInfo_ = info; }
+  void SetName(const std::string& name) override { name_ = name; }
+  void SetResolved(bool resolved) override { resolved_ = resolved; }
+  void CollectClasses(const Ref<IRTTIElementList>& list) override {}
+
+  void ReadSteam(TStream& stream, const Ref<IRTTIGlobals>& root) override {}
+  void WriteStream(TStream& stream) override {
+    TRTTIStreamWriter writer(stream);
+    WriteProperties(writer);
+  }
+
+  std::string GetKind() const {
+    std::string kind = this->ClassName();
+    return kind.rfind("TRTTI", 0) == 0 ? kind.substr(5) : kind;
+  }
+  // The element's identity, made once when first asked.
+  const TGUID& ElementGUID() {
+    if (guid_ == TGUID()) guid_ = CreateGUID();
+    return guid_;
+  }
+  // An identifier read from XMI replaces the made one.
+  void SetUMLID(const std::string& id) { umlid_ = id; }
+
+ protected:
+  // The published properties in declaration order, ancestors' first.
+  virtual void WriteProperties(TRTTIStreamWriter& writer) {
+    writer.Text("Annotation", annotation_);
+    writer.Text("Kind", GetKind());
+    writer.Text("Name", name_);
+  }
+
+ private:
+  std::string annotation_;
+  TGUID guid_;
+  Ref<IRTTIDebugInfo> debugInfo_;
+  std::string name_;
+  bool resolved_ = false;
+  std::string umlid_;
+};
+
+// A plain named element (kind "Element"): imports, for one.
+class TRTTIElement final : public TRTTIElementBase<IRTTIElement> {
+ public:
+  using TRTTIElementBase::TRTTIElementBase;
+};
+
+template <class I>
+class TRTTIElementListBase : public Implements<TebInterfacedObject, I, IStreamAdapter> {
+ public:
+  TRTTIElementListBase() = default;
+  ~TRTTIElementListBase() override = default;  // releases, never clears
+
+  int32_t Add(const Ref<IRTTIElement>& element) override;
+  void Clear() override;
+  void Delete(int32_t index) override;
+  bool Contains(const Ref<IRTTIElement>& element) override { return IndexOf(element) >= 0; }
+  int32_t Count() override { return static_cast<int32_t>(items_.size()); }
+  Ref<IRTTIElement> FindByName(const std::string& name) override;
+  Ref<IRTTIElement> FindByUMLID(const std::string& id) override;
+  Ref<IRTTIElement> Get(int32_t index) override;
+  bool GetMergeByName() override { return mergeByName_; }
+  Ref<IRTTIElement> GetByNameOrder(int32_t index) override;
+  void AddAll(const Ref<IRTTIElementList>& other) override;
+  void AddUnique(const Ref<IRTTIElement>& element) override;
+  int32_t IndexOf(const Ref<IRTTIElement>& element) override;
+  void Insert(int32_t index, const Ref<IRTTIElement>& element) override;
+  Ref<IRTTIElementList> Select(const std::string& name) override;
+  void GetSourceText(int32_t textKind, bool declaration, std::string& text, const std::string& separator,
+                     int32_t indent) override;
+  void ReleaseAll() override;
+  void ResolveAll(const Ref<IRTTIScope>& scope) override;
+  void Put(const std::string& name, const Ref<IRTTIElement>& element) override;
+  void SetItem(int32_t index, const Ref<IRTTIElement>& element) override;
+  void SetMergeByName(bool merge) override { mergeByName_ = merge; }
+  void Sort() override;
+
+  void ReadSteam(TStream& stream, const Ref<IRTTIGlobals>& root) override {}
+  void WriteStream(TStream& stream) override;
+
+ protected:
+  void CheckIndex(int32_t index, int32_t limit);
+  void IndexName(const std::string& name, IRTTIElement* element);
+  void UnindexElement(IRTTIElement* element);
+
+  std::vector<Ref<IRTTIElement>> items_;
+  // Sorted by name (ordinal); the newest of equal names first. The items
+  // hold the references; nil items stand under "<null>".
+  std::vector<std::pair<std::string, IRTTIElement*>> index_;
+  bool mergeByName_ = false;
+};
+
+class TRTTIElementList final : public TRTTIElementListBase<IRTTIElementList> {};
+
+class TRTTIElementStack final : public TRTTIElementListBase<IRTTIElementStack> {
+ public:
+  bool IsEmpty() override { return items_.empty(); }
+  Ref<IRTTIElement> Pop() override;
+  void Push(const Ref<IRTTIElement>& element) override { Add(element); }
+  Ref<IRTTIElement> Top() override;
+  void SetTop(const Ref<IRTTIElement>& element) override;
+};
+
+template <class I>
+class TRTTIScopeBase : public TRTTIElementBase<I> {
+ public:
+  TRTTIScopeBase(const std::string& name, bool ownsMembers);
+  TRTTIScopeBase(TNameOnly, const std::string& name) : TRTTIElementBase<I>(name) {}
+  ~TRTTIScopeBase() override;
+
+  void Clear() override;
+  void Resolve(const Ref<IRTTIScope>& scope) override;
+  void CollectClasses(const Ref<IRTTIElementList>& list) override;
+
+  bool AddMember(const Ref<IRTTIElement>& element) override;
+  Ref<IRTTIElementList> GetMembers() override { return members_; }
+  Ref<IRTTIElement> Lookup(const std::string& name, const TGUID& iid) override;
+  Ref<IRTTIElement> FindMember(const std::string& name, const TGUID& iid) override;
+  Ref<IRTTIElementList> FindMembers(const std::string& name, const TGUID& iid) override;
+  Ref<IRTTIClass> FindClass(const std::string& name) override;
+  bool GetOwnsMembers() override { return ownsMembers_; }
+  Ref<IRTTIElementList> LookupAll(const std::string& name, const TGUID& iid) override;
+  void SetOwnsMembers(bool owns) override { ownsMembers_ = owns; }
+  void SetMembers(const Ref<IRTTIElementList>& members) override { members_ = members; }
+
+  // Top-level statements of a package (expression nodes); nil by default.
+  Ref<IRTTIElementList> GetStatements() { return statements_; }
+  void SetStatements(const Ref<IRTTIElementList>& statements) { statements_ = statements; }
+
+ protected:
+  void WriteProperties(TRTTIStreamWriter& writer) override;
+  // The member list, made when a scope created by kind gets its first member.
+  Ref<IRTTIElementList> EnsureMembers();
+
+ private:
+  bool ownsMembers_ = false;
+  Ref<IRTTIElementList> members_;
+  Ref<IRTTIElementList> statements_;
+};
+
+class TRTTIScope final : public TRTTIScopeBase<IRTTIScope> {
+ public:
+  using TRTTIScopeBase::TRTTIScopeBase;
+};
+
+// Binds a class reference: nothing for nil or a resolved class; else the
+// class of that name that scope->Lookup finds replaces it (a placeholder
+// stays when none is found).
+void ResolveClassRef(const Ref<IRTTIScope>& scope, Ref<IRTTIClass>& ref);
+
+// ---- Kind registry ------------------------------------------------------
+
+using TRTTIElementFactory = std::function<Ref<IRTTIElement>(const std::string& name)>;
+
+// Enters (or replaces) the class made for a kind; case-sensitive.
+void RegisterElementKind(const std::string& kind, TRTTIElementFactory factory);
+// Exception "RTTI class name not registered : TRTTI" + kind when unknown.
+TRTTIElementFactory FindElementClass(const std::string& kind);
+// Nil for an empty kind; else the kind's element with only its name set.
+Ref<IRTTIElement> CreateByKind(const std::string& name, const std::string& kind);
+// The registered kinds in sorted order.
+std::vector<std::string> RegisteredElementKinds();
