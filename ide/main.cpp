@@ -7,16 +7,19 @@
 #include "platform/crashreport.h"
 #include "platform/register.h"
 #include "platform/resources.h"
+#include "zudaz/compiler/register.h"
 
 int main(int argc, char** argv) {
   InstallCrashHandlers();
   RegisterPlatform();
   RegisterFramework();
-  std::printf("ZUDAZ IDE build: libraries platform and framework started.\n");
+  RegisterZudazCompiler();
+  std::printf("ZUDAZ IDE build: libraries platform, framework and zudaz_compiler started.\n");
   std::printf("Built-in grammar tables:\n");
-  for (const char* name : {"JSONLEX", "JSONYACC", "XMLLITELEX", "XMLLITEYACC"}) {
+  for (const char* name : {"JSONLEX", "JSONYACC", "XMLLITELEX", "XMLLITEYACC", "ZUDAZ_REV2A_NORW_LEX",
+                           "ZUDAZ_REV2A_NORW_YACC"}) {
     auto table = platform::FindResource("BIN", name);
-    std::printf("  %-12s %s\n", name, table ? (std::to_string(table->size()) + " bytes").c_str() : "missing");
+    std::printf("  %-22s %s\n", name, table ? (std::to_string(table->size()) + " bytes").c_str() : "missing");
   }
   std::printf("The IDE's windows are not part of this build yet.\n");
   return 0;
