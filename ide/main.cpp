@@ -10,6 +10,8 @@
 #include "platform/process.h"
 #include "platform/register.h"
 #include "platform/resources.h"
+#include "zudaz/compiler/register.h"
+#include "zudaz/symbols/register.h"
 
 namespace {
 // Stops the framework however the main block ends.
@@ -32,17 +34,20 @@ int main(int argc, char** argv) {
   try {
     RegisterPlatform();
     RegisterFramework();
+    RegisterZudazSymbols();
+    RegisterZudazCompiler();
     SetApplicationTitle("ZUDAZ IDE");
     TFrameworkRun run;
     RegisterApplicationConfigFrames();
     Ref<IFramework> framework = GetFramework();
-    std::printf("ZUDAZ IDE build: libraries platform and framework started.\n");
+    std::printf("ZUDAZ IDE build: libraries platform, framework, zudaz_symbols and zudaz_compiler started.\n");
     std::printf("Framework: %s, mode %s, data directory %s\n", ProductNumberToName(framework->GetProduct()).c_str(),
                 framework->GetMode().c_str(), framework->GetMainDir().c_str());
     std::printf("Built-in grammar tables:\n");
-    for (const char* name : {"JSONLEX", "JSONYACC", "XMLLITELEX", "XMLLITEYACC"}) {
+    for (const char* name : {"JSONLEX", "JSONYACC", "XMLLITELEX", "XMLLITEYACC", "ZUDAZ_REV2A_NORW_LEX",
+                             "ZUDAZ_REV2A_NORW_YACC"}) {
       auto table = platform::FindResource("BIN", name);
-      std::printf("  %-12s %s\n", name, table ? (std::to_string(table->size()) + " bytes").c_str() : "missing");
+      std::printf("  %-22s %s\n", name, table ? (std::to_string(table->size()) + " bytes").c_str() : "missing");
     }
     std::printf("The IDE's windows are not part of this build yet.\n");
   } catch (const std::exception& e) {
