@@ -103,6 +103,7 @@ bool TFTConverter::DecodesUnchanged(std::string_view text, bool wrap) const {
 }
 
 std::string TFTConverter::Decode(std::string_view text, bool wrap, const std::string& context) {
+  if (DecodesUnchanged(text, wrap)) return std::string(text);  // most values: nothing to set up
   contextText_ = context.empty() ? std::string() : " (" + context + ")";
   TWidthScope width(*this, wrap);
   std::string result = Routed(text, wrap, context);
