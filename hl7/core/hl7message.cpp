@@ -468,15 +468,21 @@ void THL7_Message::SetValue(const std::string& s) {
     list->SetItemIndex(index);
   };
 
+  // An item without a sub-list gets one of the separator, its text moving
+  // in as the first item.
+  const auto pushDown = [&](THL7List::TItem& item, int separator) {
+    THL7List* l = newList(separator);
+    if (!item.text.Empty()) {
+      l->AddText(item.text.View());
+      item.text.Clear();
+    }
+    item.sub = l;
+  };
+
   if (repeatNo_ != 0) {
     THL7List::TItem& field = list->Item(index);
     if (!field.sub) {
-      THL7List* reps = newList(repetitionC_);
-      if (!field.text.Empty()) {
-        reps->AddText(field.text.View());
-        field.text.Clear();
-      }
-      field.sub = reps;
+      pushDown(field, repetitionC_);
     } else if (!IsLevel(field.sub, repetitionC_)) {
       THL7List* reps = newList(repetitionC_);
       reps->items_.emplace_back();
@@ -490,14 +496,7 @@ void THL7_Message::SetValue(const std::string& s) {
 
   const auto descend = [&](int separator, int32_t number) {
     THL7List::TItem& item = list->Item(index);
-    if (!item.sub) {
-      THL7List* l = newList(separator);
-      if (!item.text.Empty()) {
-        l->AddText(item.text.View());
-        item.text.Clear();
-      }
-      item.sub = l;
-    }
+    if (!item.sub) pushDown(item, separator);
     enter(item.sub, number);
   };
   if (componentNo_ != 0) {

@@ -70,6 +70,8 @@ TEST(FTConverterDecode, GivesTheApplicationValue) {
       // The simple route keeps control characters, the formatting one drops them.
       {"a\tb\\T\\c", "a\tb&c"},
       {"a\tb\\.br\\c", "ab\r\nc"},
+      {std::string(75, 'a') + "\t\\T\\", std::string(75, 'a') + "\t&"},  // 79 characters: simple
+      {std::string(76, 'a') + "\t\\T\\", std::string(76, 'a') + "&"},      // 80: formatting
       // An unterminated escape stays as text, the escape character included.
       {"x\\.br", "x\\.br"},
       {"a\\.br\\b\\c", "a\r\nb\\c"},
