@@ -191,17 +191,19 @@ const std::vector<std::string>& PlainValues() {
   return values;
 }
 
+const std::string kNoContext;
+
 void BM_DecodeFastPath(benchmark::State& state) {
   TFTConverter c("|^~\\&", true, 85);
   for (auto _ : state)
-    for (const std::string& v : PlainValues()) benchmark::DoNotOptimize(c.Decode(v, false, ""));
+    for (const std::string& v : PlainValues()) benchmark::DoNotOptimize(c.Decode(v, false, kNoContext));
   state.SetItemsProcessed(state.iterations() * kDecodeValues);
 }
 
 void BM_DecodeFormatting(benchmark::State& state) {
   TFTConverter c("|^~\\&", true, 85);
   for (auto _ : state)
-    for (const std::string& v : PlainValues()) benchmark::DoNotOptimize(c.DecodeFormatted(v, false, ""));
+    for (const std::string& v : PlainValues()) benchmark::DoNotOptimize(c.DecodeFormatted(v, false, kNoContext));
   state.SetItemsProcessed(state.iterations() * kDecodeValues);
 }
 

@@ -2,14 +2,15 @@
 # Runs the HL7 message benchmark, then parses the same batch file with the
 # outside python3-hl7 library and prints how much faster our parse is.
 # Without that library it says so and the benchmark's in-process ratios stand.
-#   bench/hl7_peer.sh [benchmark flags]
+#   bench/hl7_peer.sh [benchmark flags]     (BUILD_DIR, JOBS as for scripts/build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps
 BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja
 fi
-cmake --build "$BUILD_DIR" --target bench_hl7_message
+cmake --build "$BUILD_DIR" --target bench_hl7_message --parallel "${JOBS:-$(nproc)}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

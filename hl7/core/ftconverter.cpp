@@ -97,13 +97,7 @@ std::string TFTConverter::Encode(std::string_view text) {
 
 // ---- Decode routing ------------------------------------------------------
 
-bool TFTConverter::DecodesUnchanged(std::string_view text, bool wrap) const {
-  const size_t width = wrap ? static_cast<size_t>(lineWidth_ < 0 ? 0 : lineWidth_) : INT32_MAX;
-  return text.size() < width && text != "\"\"" && std::memchr(text.data(), escapeChar_, text.size()) == nullptr;
-}
-
-std::string TFTConverter::Decode(std::string_view text, bool wrap, const std::string& context) {
-  if (DecodesUnchanged(text, wrap)) return std::string(text);  // most values: nothing to set up
+std::string TFTConverter::DecodeEscaped(std::string_view text, bool wrap, const std::string& context) {
   contextText_ = context.empty() ? std::string() : " (" + context + ")";
   TWidthScope width(*this, wrap);
   std::string result = Routed(text, wrap, context);

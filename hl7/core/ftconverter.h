@@ -10,7 +10,9 @@
 //
 // Decoded text marks highlighted stretches with code 2 (open) and code 3
 // (close). One converter serves one delimiter set and one thread at a time.
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -52,11 +54,18 @@ class TFTConverter : public TObject {
   std::string Encode(std::string_view text);
   // The application value of an encoded text; wrap word-wraps at the line
   // width. Raises the EFT exceptions above.
-  std::string Decode(std::string_view text, bool wrap, const std::string& context);
+  std::string Decode(std::string_view text, bool wrap, const std::string& context) {
+    if (DecodesUnchanged(text, wrap)) return std::string(text);  // most values: nothing to set up
+    return DecodeEscaped(text, wrap, context);
+  }
   // True when Decode would hand text back as it is (no escape character,
   // shorter than the width in force, not the HL7 null): callers skip making
   // a context for such texts.
-  bool DecodesUnchanged(std::string_view text, bool wrap) const;
+  bool DecodesUnchanged(std::string_view text, bool wrap) const {
+    const size_t width = wrap ? static_cast<size_t>(lineWidth_ < 0 ? 0 : lineWidth_) : INT32_MAX;
+    return text.size() < width && !(text.size() == 2 && text[0] == '"' && text[1] == '"') &&
+           (text.empty() || std::memchr(text.data(), escapeChar_, text.size()) == nullptr);
+  }
 
   // Forced routes, for tests and measurements of the decoder itself.
   std::string DecodeSimple(std::string_view text, const std::string& context);
@@ -74,6 +83,7 @@ class TFTConverter : public TObject {
   // Width in force for one decode (the largest value when not wrapping).
   class TWidthScope;
 
+  std::string DecodeEscaped(std::string_view text, bool wrap, const std::string& context);
   std::string Routed(std::string_view text, bool wrap, const std::string& context);
   std::string SimpleDecode(std::string_view text);
   std::string FormattedDecode(std::string_view text);
