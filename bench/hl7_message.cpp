@@ -54,11 +54,10 @@ const std::string& Batch(const std::string& fileName) {
         const uint32_t r = next();
         const std::string value = std::to_string(r % 100) + "." + std::to_string(r % 10);
         t += "OBX|" + std::to_string(o) + "|NM|" + std::to_string(2800 + o) + "-" + std::to_string(r % 10) +
-             "^Analyte " + std::to_string(o) + "^LN^K" + std::to_string(o) + "^Serum analyte " + std::to_string(o) +
-             "^L||" + value + "~" + value + "1|mmol/L^millimoles per litre^UCUM|3.5-5.2|" +
+             "^Analyte " + std::to_string(o) + "^LN||" + value + "~" + value + "1|mmol/L^mmol/L^UCUM|3.5-5.2|" +
              (r % 7 == 0 ? "H" : "N") + "|||F|||20240101113000|LAB^Laboratory&Pathology^L|" +
-             "7654321B^Pathologist^Paul^^^Dr^^^AUSHICPR&1.2.36.1.4.1&ISO||Result checked \\T\\ reported; " +
-             "see note \\S\\ " + std::to_string(r % 1000) + " \\.br\\ second line\r";
+             "7654321B^Pathologist^Paul^^^Dr^^^AUSHICPR&ISO||Checked \\T\\ sent \\S\\ " +
+             std::to_string(r % 1000) + " \\.br\\ line 2\r";
       }
     }
     t += "BTS|" + std::to_string(kMessages) + "\rFTS|1\r";

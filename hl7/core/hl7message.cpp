@@ -10,11 +10,29 @@
 
 bool IsHL7HeaderSegmentId(std::string_view id) { return id == "MSH" || id == "FHS" || id == "BHS"; }
 
-// ---- THL7ItemText --------------------------------------------------------
+// ---- THL7Item ------------------------------------------------------------
 
-void THL7ItemText::Assign(std::string_view s) {
-  if (s.size() < kTag) {
-    // s may point into this item's own text: move it before releasing.
+std::string_view THL7Item::Text() const noexcept {
+  switch (Tag()) {
+    case kHeapText: {
+      const TextBlock* b = Pointer<TextBlock>();
+      return {b->data, b->length};
+    }
+    case kSubList: return {};
+    case kBoth: return Pointer<Both>()->text;
+    default: return {bytes_, static_cast<size_t>(Tag())};
+  }
+}
+
+THL7List* THL7Item::Sub() const noexcept {
+  if (Tag() == kSubList) return Pointer<THL7List>();
+  if (Tag() == kBoth) return Pointer<Both>()->sub;
+  return nullptr;
+}
+
+void THL7Item::AssignPlainText(std::string_view s) {
+  if (s.size() <= kTag) {
+    // s may point into this item's own text: keep it before releasing.
     char tmp[kTag];
     std::memcpy(tmp, s.data(), s.size());
     Release();
@@ -22,13 +40,76 @@ void THL7ItemText::Assign(std::string_view s) {
     bytes_[kTag] = static_cast<char>(s.size());
     return;
   }
-  Block* b = static_cast<Block*>(std::malloc(offsetof(Block, data) + s.size()));
+  TextBlock* b = static_cast<TextBlock*>(std::malloc(offsetof(TextBlock, data) + s.size()));
   if (!b) throw std::bad_alloc();
   b->length = s.size();
   std::memcpy(b->data, s.data(), s.size());
   Release();
-  std::memcpy(bytes_, &b, sizeof b);
-  bytes_[kTag] = kHeapTag;
+  SetPointer(b, kHeapText);
+}
+
+void THL7Item::SetText(std::string_view s) {
+  if (Tag() == kSubList) {
+    if (s.empty()) return;
+    SetPointer(new Both{Pointer<THL7List>(), std::string(s)}, kBoth);
+  } else if (Tag() == kBoth) {
+    Both* both = Pointer<Both>();
+    if (!s.empty()) {
+      both->text.assign(s);
+      return;
+    }
+    THL7List* sub = both->sub;
+    delete both;
+    SetPointer(sub, kSubList);
+  } else {
+    AssignPlainText(s);
+  }
+}
+
+THL7List* THL7Item::DetachSub() noexcept {
+  THL7List* sub = nullptr;
+  if (Tag() == kSubList) {
+    sub = Pointer<THL7List>();
+    bytes_[kTag] = 0;
+  } else if (Tag() == kBoth) {
+    Both* both = Pointer<Both>();
+    sub = both->sub;
+    both->sub = nullptr;
+    std::string text = std::move(both->text);
+    delete both;
+    bytes_[kTag] = 0;
+    AssignPlainText(text);
+  }
+  return sub;
+}
+
+void THL7Item::SetSub(THL7List* sub) {
+  delete DetachSub();
+  if (!sub) return;
+  const std::string_view text = Text();
+  if (text.empty()) {
+    Release();
+    SetPointer(sub, kSubList);
+    return;
+  }
+  Both* both = new Both{sub, std::string(text)};
+  Release();
+  SetPointer(both, kBoth);
+}
+
+void THL7Item::Release() noexcept {
+  switch (Tag()) {
+    case kHeapText: std::free(Pointer<TextBlock>()); break;
+    case kSubList: delete Pointer<THL7List>(); break;
+    case kBoth: {
+      Both* both = Pointer<Both>();
+      delete both->sub;
+      delete both;
+      break;
+    }
+    default: break;
+  }
+  bytes_[kTag] = 0;
 }
 
 // ---- THL7List ------------------------------------------------------------
@@ -42,19 +123,19 @@ void THL7List::SetDelimiter(const std::string& d) {
   delimiter_ = hasDelimiter_ ? d[0] : 0;
 }
 
-THL7List::TItem& THL7List::Item(int32_t index) {
+THL7Item& THL7List::Item(int32_t index) {
   assert(index >= 0 && index < Count());
   return items_[static_cast<size_t>(index)];
 }
 
-const THL7List::TItem& THL7List::Item(int32_t index) const {
+const THL7Item& THL7List::Item(int32_t index) const {
   assert(index >= 0 && index < Count());
   return items_[static_cast<size_t>(index)];
 }
 
 void THL7List::AddText(std::string_view text) {
   items_.emplace_back();
-  items_.back().text.Assign(text);
+  items_.back().SetText(text);
 }
 
 THL7List* THL7List::AddSubList(char delimiter) {
@@ -62,7 +143,7 @@ THL7List* THL7List::AddSubList(char delimiter) {
   THL7List* sub = new THL7List(message_);
   sub->delimiter_ = delimiter;
   sub->hasDelimiter_ = true;
-  items_.back().sub = sub;
+  items_.back().SetSub(sub);
   return sub;
 }
 
@@ -85,9 +166,9 @@ void THL7List::SetItemIndex(int32_t index) {
 
 THL7List* THL7List::GetSubList() {
   if (itemIndex_ < 0) message_->NoCurrentItem();
-  TItem& item = Item(itemIndex_);
-  if (!item.sub) item.sub = new THL7List(message_);
-  return item.sub;
+  THL7Item& item = Item(itemIndex_);
+  if (!item.Sub()) item.SetSub(new THL7List(message_));
+  return item.Sub();
 }
 
 void THL7List::ClearItems() {
@@ -97,26 +178,26 @@ void THL7List::ClearItems() {
 
 bool THL7List::HasContent() const {
   // A text counts even beside an empty sub-list: it is what such an item writes.
-  for (const TItem& item : items_)
-    if (!item.text.Empty() || (item.sub && item.sub->HasContent())) return true;
+  for (const THL7Item& item : items_)
+    if (!item.TextEmpty() || (item.Sub() && item.Sub()->HasContent())) return true;
   return false;
 }
 
 void THL7List::EncodeItems(TStringBuffer& buffer) {
   if (!HasContent()) return;
   while (!items_.empty()) {
-    const TItem& last = items_.back();
-    if (!last.text.Empty() || (last.sub && last.sub->HasContent())) break;
+    const THL7Item& last = items_.back();
+    if (!last.TextEmpty() || (last.Sub() && last.Sub()->HasContent())) break;
     items_.pop_back();
   }
   if (itemIndex_ >= Count()) itemIndex_ = Count() - 1;
   for (size_t i = 0; i < items_.size(); ++i) {
     if (i > 0 && hasDelimiter_) buffer.AppendChar(delimiter_);
-    TItem& item = items_[i];
-    if (item.sub && item.sub->HasContent()) {
-      item.sub->EncodeItems(buffer);
+    THL7Item& item = items_[i];
+    if (THL7List* sub = item.Sub(); sub && sub->HasContent()) {
+      sub->EncodeItems(buffer);
     } else {
-      const std::string_view text = item.text.View();
+      const std::string_view text = item.Text();
       buffer.Append(text.data(), text.size());
     }
   }
@@ -470,51 +551,48 @@ void THL7_Message::SetValue(const std::string& s) {
 
   // An item without a sub-list gets one of the separator, its text moving
   // in as the first item.
-  const auto pushDown = [&](THL7List::TItem& item, int separator) {
+  const auto pushDown = [&](THL7Item& item, int separator) {
     THL7List* l = newList(separator);
-    if (!item.text.Empty()) {
-      l->AddText(item.text.View());
-      item.text.Clear();
+    if (!item.TextEmpty()) {
+      l->AddText(item.Text());
+      item.ClearText();
     }
-    item.sub = l;
+    item.SetSub(l);
   };
 
   if (repeatNo_ != 0) {
-    THL7List::TItem& field = list->Item(index);
-    if (!field.sub) {
+    THL7Item& field = list->Item(index);
+    if (!field.Sub()) {
       pushDown(field, repetitionC_);
-    } else if (!IsLevel(field.sub, repetitionC_)) {
+    } else if (!IsLevel(field.Sub(), repetitionC_)) {
       THL7List* reps = newList(repetitionC_);
       reps->items_.emplace_back();
-      reps->items_.back().sub = field.sub;
-      field.sub = reps;
+      reps->items_.back().SetSub(field.DetachSub());
+      field.SetSub(reps);
     }
-    enter(field.sub, repeatNo_);
+    enter(field.Sub(), repeatNo_);
   } else if (THL7List* reps = list->SubList(index); reps && IsLevel(reps, repetitionC_)) {
     enter(reps, 1);
   }
 
   const auto descend = [&](int separator, int32_t number) {
-    THL7List::TItem& item = list->Item(index);
-    if (!item.sub) pushDown(item, separator);
-    enter(item.sub, number);
+    THL7Item& item = list->Item(index);
+    if (!item.Sub()) pushDown(item, separator);
+    enter(item.Sub(), number);
   };
   if (componentNo_ != 0) {
     descend(componentC_, componentNo_);
     if (subComponentNo_ != 0) descend(subComponentC_, subComponentNo_);
   }
 
-  THL7List::TItem& target = list->Item(index);
+  THL7Item& target = list->Item(index);
   if (encodingChars) {
-    target.text.Assign(componentSep_ + repetitionSep_ + escapeChar_ + subComponentSep_);
+    target.SetText(componentSep_ + repetitionSep_ + escapeChar_ + subComponentSep_);
     return;
   }
-  if (rawValues_) target.text.Assign(s);
-  else target.text.Assign(Converter().Encode(s));
-  if (clearSubItemsOnWrite_ && target.sub) {
-    delete target.sub;
-    target.sub = nullptr;
-  }
+  if (clearSubItemsOnWrite_) target.SetSub(nullptr);
+  if (rawValues_) target.SetText(s);
+  else target.SetText(Converter().Encode(s));
 }
 
 // ---- Counts --------------------------------------------------------------
@@ -573,15 +651,15 @@ void THL7_Message::DeleteFieldItem(int32_t seg, int32_t field, int32_t item) {
   int32_t index = 0;
   THL7List* fields = FieldAt(seg, field, index);
   if (!fields) return;
-  THL7List::TItem& f = fields->Item(index);
-  if (f.sub && !IsLevel(f.sub, repetitionC_)) {
-    delete f.sub;
-    f.sub = nullptr;
-    f.text.Clear();
-  } else if (f.sub) {
-    if (item >= 1 && item <= f.sub->Count()) f.sub->Delete(item - 1);
+  THL7Item& f = fields->Item(index);
+  THL7List* sub = f.Sub();
+  if (sub && !IsLevel(sub, repetitionC_)) {
+    f.SetSub(nullptr);
+    f.ClearText();
+  } else if (sub) {
+    if (item >= 1 && item <= sub->Count()) sub->Delete(item - 1);
   } else if (item == 0 || item == 1) {
-    f.text.Clear();
+    f.ClearText();
   }
 }
 

@@ -114,19 +114,21 @@ struct IHL7MessageEx : IInterface {
   virtual void ExchangeSegments(int32_t a, int32_t b) = 0;
 };
 
-// Text of one tree item in 16 bytes: up to 15 characters in place, longer
-// ones on the heap. Most HL7 items are short, and the tree's size is mostly
-// its items.
-class THL7ItemText {
+// One item of the value tree in 16 bytes: a text (up to 15 characters in
+// place, longer ones on the heap), a sub-list one level down (owned), or
+// both. Most HL7 items are short texts, and the tree's size is mostly its
+// items; an item with both a sub-list and a text is rare and keeps the two
+// in a small block of their own.
+class THL7Item {
  public:
-  THL7ItemText() noexcept { bytes_[kTag] = 0; }
-  THL7ItemText(const THL7ItemText&) = delete;
-  THL7ItemText& operator=(const THL7ItemText&) = delete;
-  THL7ItemText(THL7ItemText&& o) noexcept {
+  THL7Item() noexcept { bytes_[kTag] = 0; }
+  THL7Item(const THL7Item&) = delete;
+  THL7Item& operator=(const THL7Item&) = delete;
+  THL7Item(THL7Item&& o) noexcept {
     std::memcpy(bytes_, o.bytes_, sizeof bytes_);
     o.bytes_[kTag] = 0;
   }
-  THL7ItemText& operator=(THL7ItemText&& o) noexcept {
+  THL7Item& operator=(THL7Item&& o) noexcept {
     if (this != &o) {
       Release();
       std::memcpy(bytes_, o.bytes_, sizeof bytes_);
@@ -134,41 +136,50 @@ class THL7ItemText {
     }
     return *this;
   }
-  ~THL7ItemText() { Release(); }
+  ~THL7Item() { Release(); }
 
-  std::string_view View() const noexcept {
-    if (IsHeap()) {
-      const Block* b = HeapBlock();
-      return {b->data, b->length};
-    }
-    return {bytes_, static_cast<size_t>(bytes_[kTag])};
-  }
-  bool Empty() const noexcept { return bytes_[kTag] == 0; }
-  void Assign(std::string_view s);
-  void Clear() noexcept {
-    Release();
-    bytes_[kTag] = 0;
-  }
+  std::string_view Text() const noexcept;
+  bool TextEmpty() const noexcept { return Text().empty(); }
+  // Keeps the sub-list.
+  void SetText(std::string_view s);
+  void ClearText() { SetText({}); }
+  THL7List* Sub() const noexcept;
+  // Takes sub (may be nullptr); the previous sub-list is freed, the text kept.
+  void SetSub(THL7List* sub);
+  // Gives up the sub-list without freeing it; the text is kept.
+  THL7List* DetachSub() noexcept;
 
  private:
   static constexpr size_t kTag = 15;
-  static constexpr char kHeapTag = static_cast<char>(0xFF);
-  struct Block {
+  static constexpr char kHeapText = static_cast<char>(0xF0);
+  static constexpr char kSubList = static_cast<char>(0xF1);
+  static constexpr char kBoth = static_cast<char>(0xF2);
+  struct TextBlock {
     size_t length;
     char data[1];
   };
-  bool IsHeap() const noexcept { return bytes_[kTag] == kHeapTag; }
-  Block* HeapBlock() const noexcept {
-    Block* b;
-    std::memcpy(&b, bytes_, sizeof b);
-    return b;
+  struct Both {
+    THL7List* sub;
+    std::string text;
+  };
+  char Tag() const noexcept { return bytes_[kTag]; }
+  template <class T>
+  T* Pointer() const noexcept {
+    T* p;
+    std::memcpy(&p, bytes_, sizeof p);
+    return p;
   }
-  void Release() noexcept {
-    if (IsHeap()) std::free(HeapBlock());
+  template <class T>
+  void SetPointer(T* p, char tag) noexcept {
+    std::memcpy(bytes_, &p, sizeof p);
+    bytes_[kTag] = tag;
   }
+  void AssignPlainText(std::string_view s);  // for an item without a sub-list
+  void Release() noexcept;
 
   char bytes_[16];
 };
+static_assert(sizeof(THL7Item) == 16);
 
 // One level of a segment's value tree: the items between one delimiter.
 // Each item is a text, a sub-list one level down (owned), or both; a
@@ -187,10 +198,10 @@ class THL7List : public TObject {
   char DelimiterChar() const { return delimiter_; }
 
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  std::string_view Text(int32_t index) const { return Item(index).text.View(); }
-  void SetText(int32_t index, std::string_view text) { Item(index).text.Assign(text); }
+  std::string_view Text(int32_t index) const { return Item(index).Text(); }
+  void SetText(int32_t index, std::string_view text) { Item(index).SetText(text); }
   // The item's sub-list, or nullptr.
-  THL7List* SubList(int32_t index) const { return Item(index).sub; }
+  THL7List* SubList(int32_t index) const { return Item(index).Sub(); }
   void AddText(std::string_view text);
   void Delete(int32_t index);
   void Exchange(int32_t a, int32_t b);
@@ -198,7 +209,7 @@ class THL7List : public TObject {
   int32_t ItemIndex() const { return itemIndex_; }
   // Appends empty items until the index exists; -1 means no current item.
   void SetItemIndex(int32_t index);
-  bool HasSubList() const { return itemIndex_ >= 0 && itemIndex_ < Count() && Item(itemIndex_).sub != nullptr; }
+  bool HasSubList() const { return itemIndex_ >= 0 && itemIndex_ < Count() && Item(itemIndex_).Sub() != nullptr; }
   // The current item's sub-list, made empty when missing; raises
   // EHL7ParserException "Item index not specified in THL7List" without a
   // current item.
@@ -220,28 +231,13 @@ class THL7List : public TObject {
 
  private:
   friend class THL7_Message;
-  struct TItem {
-    THL7ItemText text;
-    THL7List* sub = nullptr;
-    TItem() = default;
-    TItem(TItem&& o) noexcept : text(std::move(o.text)), sub(std::exchange(o.sub, nullptr)) {}
-    TItem& operator=(TItem&& o) noexcept {
-      if (this != &o) {
-        delete sub;
-        text = std::move(o.text);
-        sub = std::exchange(o.sub, nullptr);
-      }
-      return *this;
-    }
-    ~TItem() { delete sub; }
-  };
-  TItem& Item(int32_t index);
-  const TItem& Item(int32_t index) const;
+  THL7Item& Item(int32_t index);
+  const THL7Item& Item(int32_t index) const;
   // Appends a new sub-list of the given delimiter to a new empty item.
   THL7List* AddSubList(char delimiter);
   void Split(std::string_view text);
 
-  std::vector<TItem> items_;
+  std::vector<THL7Item> items_;
   THL7_Message* message_;  // not owned: reaches the delimiters
   int32_t itemIndex_ = -1;
   char delimiter_ = 0;

@@ -481,6 +481,35 @@ TEST(HL7MessageSegments, ListOperations) {
   EXPECT_THROW(m->GetSegmentText(0), EStringListError);
 }
 
+TEST(HL7MessageItems, TextAndSubListLiveSideBySide) {
+  Ref<THL7_Message> m(new THL7_Message);
+  const std::string longText(40, 'L');
+  THL7Item item;
+  item.SetText(longText);
+  EXPECT_EQ(item.Text(), longText);
+  item.SetText(item.Text().substr(0, 3));  // a text of its own, shortened
+  EXPECT_EQ(item.Text(), "LLL");
+  THL7List* sub = new THL7List(m.get());
+  item.SetSub(sub);
+  EXPECT_EQ(item.Sub(), sub);
+  EXPECT_EQ(item.Text(), "LLL");
+  item.SetText(longText);
+  EXPECT_EQ(item.Sub(), sub);
+  item.ClearText();
+  EXPECT_TRUE(item.TextEmpty());
+  EXPECT_EQ(item.Sub(), sub);
+  item.SetText("x");
+  THL7Item moved(std::move(item));
+  EXPECT_EQ(item.Sub(), nullptr);
+  EXPECT_TRUE(item.TextEmpty());
+  EXPECT_EQ(moved.DetachSub(), sub);
+  EXPECT_EQ(moved.Text(), "x");
+  EXPECT_EQ(moved.Sub(), nullptr);
+  moved.SetSub(sub);  // freed with the item
+  moved.SetSub(nullptr);
+  EXPECT_EQ(moved.Text(), "x");
+}
+
 // ---- The converter's life and the object ----------------------------------
 
 TEST(HL7MessageConverter, OnePerDelimiterSet) {
