@@ -1,7 +1,6 @@
 #include "hl7/core/hl7message.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <new>
 
@@ -34,7 +33,7 @@ void THL7Item::AssignPlainText(std::string_view s) {
   if (s.size() <= kTag) {
     // s may point into this item's own text: keep it before releasing.
     char tmp[kTag];
-    std::memcpy(tmp, s.data(), s.size());
+    if (!s.empty()) std::memcpy(tmp, s.data(), s.size());
     Release();
     std::memcpy(bytes_, tmp, s.size());
     bytes_[kTag] = static_cast<char>(s.size());
@@ -123,13 +122,17 @@ void THL7List::SetDelimiter(const std::string& d) {
   delimiter_ = hasDelimiter_ ? d[0] : 0;
 }
 
+namespace {
+[[noreturn]] void ItemIndexError(int32_t index) { throw EListError("List index out of bounds (" + IntToStr(index) + ")"); }
+}  // namespace
+
 THL7Item& THL7List::Item(int32_t index) {
-  assert(index >= 0 && index < Count());
+  if (index < 0 || index >= Count()) ItemIndexError(index);
   return items_[static_cast<size_t>(index)];
 }
 
 const THL7Item& THL7List::Item(int32_t index) const {
-  assert(index >= 0 && index < Count());
+  if (index < 0 || index >= Count()) ItemIndexError(index);
   return items_[static_cast<size_t>(index)];
 }
 
@@ -148,14 +151,14 @@ THL7List* THL7List::AddSubList(char delimiter) {
 }
 
 void THL7List::Delete(int32_t index) {
-  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+  if (index < 0 || index >= Count()) ItemIndexError(index);
   items_.erase(items_.begin() + index);
   if (itemIndex_ >= Count()) itemIndex_ = Count() - 1;
 }
 
 void THL7List::Exchange(int32_t a, int32_t b) {
-  if (a < 0 || a >= Count()) throw EListError("List index out of bounds (" + IntToStr(a) + ")");
-  if (b < 0 || b >= Count()) throw EListError("List index out of bounds (" + IntToStr(b) + ")");
+  if (a < 0 || a >= Count()) ItemIndexError(a);
+  if (b < 0 || b >= Count()) ItemIndexError(b);
   std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
 }
 

@@ -197,6 +197,7 @@ class THL7List : public TObject {
   bool HasDelimiter() const { return hasDelimiter_; }
   char DelimiterChar() const { return delimiter_; }
 
+  // Item access outside 0 .. Count() - 1 raises EListError.
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   std::string_view Text(int32_t index) const { return Item(index).Text(); }
   void SetText(int32_t index, std::string_view text) { Item(index).SetText(text); }

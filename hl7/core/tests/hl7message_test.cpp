@@ -467,6 +467,8 @@ TEST(HL7MessageSegments, ListOperations) {
   EXPECT_EQ(buffer.GetText(), "PID|5|4ZZZ|x");
   EXPECT_EQ(m->GetSegmentList()->Count(), 3);
   EXPECT_EQ(m->GetSegmentList()->Objects(2), m->GetSegmentFields(2));
+  EXPECT_THROW(m->GetSegmentFields(2)->Text(2), EListError);
+  EXPECT_THROW(m->GetSegmentFields(2)->SubList(-1), EListError);
 
   // Clear keeps the cursor and the delimiters.
   m->SetSegmentIndex(2);
