@@ -6,6 +6,7 @@
 
 #include "framework/app/framework.h"
 #include "framework/app/register.h"
+#include "hl7/core/register.h"
 #include "platform/crashreport.h"
 #include "platform/process.h"
 #include "platform/register.h"
@@ -36,11 +37,12 @@ int main(int argc, char** argv) {
     RegisterFramework();
     RegisterZudazSymbols();
     RegisterZudazCompiler();
+    RegisterHL7Core();
     SetApplicationTitle("ZUDAZ IDE");
     TFrameworkRun run;
     RegisterApplicationConfigFrames();
     Ref<IFramework> framework = GetFramework();
-    std::printf("ZUDAZ IDE build: libraries platform, framework, zudaz_symbols and zudaz_compiler started.\n");
+    std::printf("ZUDAZ IDE build: libraries platform, framework, zudaz_symbols, zudaz_compiler and hl7_core started.\n");
     std::printf("Framework: %s, mode %s, data directory %s\n", ProductNumberToName(framework->GetProduct()).c_str(),
                 framework->GetMode().c_str(), framework->GetMainDir().c_str());
     std::printf("Built-in grammar tables:\n");

@@ -147,6 +147,9 @@ class TStringList : public TPersistent {
 
 // ---- Components --------------------------------------------------------
 
+// An event that only tells its sender; an empty handler is no handler.
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
 enum TOperation { opInsert, opRemove };
 
 class EComponentError : public Exception {

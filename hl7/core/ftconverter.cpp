@@ -1,0 +1,365 @@
+#include "hl7/core/ftconverter.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr char kHighlightOn = 2;
+constexpr char kHighlightOff = 3;
+constexpr const char* kDefaultDelimiters = "|^~\\&";
+
+// Index order is the command order of the decoder's TCode.
+constexpr std::array<std::string_view, 19> kFormatCodes = {"SP", "BR", "FI", "NF", "IN", "TI", "SK",
+                                                           "CE", "H",  "E",  "S",  "T",  "R",  "F",
+                                                           "N",  "X",  "Z",  "C",  "M"};
+
+bool IsBreakChar(char c) { return c == ' ' || c == ',' || c == '-' || c == '.'; }
+
+}  // namespace
+
+// Restores the constructor's width when a decode leaves, also by an exception.
+class TFTConverter::TWidthScope {
+ public:
+  TWidthScope(TFTConverter& c, bool wrap) : c_(c), saved_(c.lineWidth_) {
+    if (!wrap) c_.lineWidth_ = INT32_MAX;
+    c_.wrapping_ = wrap;
+  }
+  ~TWidthScope() { c_.lineWidth_ = saved_; }
+
+ private:
+  TFTConverter& c_;
+  int32_t saved_;
+};
+
+TFTConverter::TFTConverter(const std::string& delimiters, bool highlight, int32_t lineWidth)
+    : lineWidth_(lineWidth), highlight_(highlight) {
+  const std::string d = delimiters.size() < 5 ? kDefaultDelimiters : delimiters;
+  fieldSep_ = d[0];
+  componentSep_ = d[1];
+  repetitionSep_ = d[2];
+  escapeChar_ = d[3];
+  subComponentSep_ = d[4];
+  for (char c : {kHighlightOn, kHighlightOff, escapeChar_, fieldSep_, componentSep_, repetitionSep_, subComponentSep_})
+    specialChars_.set(static_cast<unsigned char>(c));
+  encodeStops_ = specialChars_;
+  for (char c : {'\r', '\n', '\t'}) encodeStops_.set(static_cast<unsigned char>(c));
+}
+
+int TFTConverter::FindCode(std::string_view code) {
+  for (size_t i = 0; i < kFormatCodes.size(); ++i)
+    if (kFormatCodes[i] == code) return static_cast<int>(i);
+  return -1;
+}
+
+// ---- Encode --------------------------------------------------------------
+
+std::string TFTConverter::Encode(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && !CharInSet(text[i], encodeStops_)) ++i;
+  if (i == text.size()) return std::string(text);
+
+  output_.Reset(text.size() + 100, 256);
+  output_.Append(text.data(), i);
+  const auto escaped = [this](const char* body, size_t n) {
+    output_.AppendChar(escapeChar_);
+    output_.Append(body, n);
+    output_.AppendChar(escapeChar_);
+  };
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      // CR LF is one break; a lone CR or a lone LF is one each.
+      if (c == '\n' && i > 0 && text[i - 1] == '\r') continue;
+      escaped(".br", 3);
+      output_.SetMark();
+    } else if (CharInSet(c, specialChars_)) {
+      char letter = 'R';
+      if (c == kHighlightOn) letter = 'H';
+      else if (c == kHighlightOff) letter = 'N';
+      else if (c == escapeChar_) letter = 'E';
+      else if (c == componentSep_) letter = 'S';
+      else if (c == subComponentSep_) letter = 'T';
+      else if (c == fieldSep_) letter = 'F';
+      escaped(&letter, 1);
+    } else if (c == '\t') {
+      const size_t blanks = 8 - output_.LengthSinceMark() % 8;
+      for (size_t k = 0; k < blanks; ++k) output_.AppendChar(' ');
+    } else {
+      output_.AppendChar(c);
+    }
+  }
+  std::string result = output_.GetText();
+  output_.Reset(56, 256);
+  return result;
+}
+
+// ---- Decode routing ------------------------------------------------------
+
+std::string TFTConverter::DecodeEscaped(std::string_view text, bool wrap, const std::string& context) {
+  contextText_ = context.empty() ? std::string() : " (" + context + ")";
+  TWidthScope width(*this, wrap);
+  std::string result = Routed(text, wrap, context);
+  if (result == "\"\"") result.clear();
+  return result;
+}
+
+std::string TFTConverter::Routed(std::string_view text, bool wrap, const std::string& context) {
+  if (text.empty() || (text.size() == 1 && text[0] == escapeChar_) || text == "\"\"") return {};
+  const bool hasEscape = std::memchr(text.data(), escapeChar_, text.size()) != nullptr;
+  if (!hasEscape && text.size() < static_cast<size_t>(lineWidth_)) return std::string(text);
+  if (text.size() < 80) {
+    bool simple = true;
+    for (size_t i = 0; simple && i + 1 < text.size(); ++i) {
+      if (text[i] != escapeChar_) continue;
+      const char n = text[i + 1];
+      simple = !(n == '.' || n == 'X' || n == 'Z' || n == 'C' || n == 'M');
+    }
+    if (simple) return SimpleDecode(text);
+  }
+  return FormattedDecode(text);
+}
+
+std::string TFTConverter::DecodeSimple(std::string_view text, const std::string& context) {
+  contextText_ = context.empty() ? std::string() : " (" + context + ")";
+  return SimpleDecode(text);
+}
+
+std::string TFTConverter::DecodeFormatted(std::string_view text, bool wrap, const std::string& context) {
+  contextText_ = context.empty() ? std::string() : " (" + context + ")";
+  TWidthScope width(*this, wrap);
+  return FormattedDecode(text);
+}
+
+// ---- Simple decoder ------------------------------------------------------
+
+std::string TFTConverter::SimpleDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t p = 0; p < text.size();) {
+    const char c = text[p];
+    if (c != escapeChar_) {
+      out.push_back(c);
+      ++p;
+      continue;
+    }
+    if (p + 2 >= text.size() || text[p + 2] != escapeChar_)
+      throw EFTInvalidTerminalEscapeCodes("Invalid terminal excape codes" + contextText_);
+    switch (UpCaseAscii(text[p + 1])) {
+      case 'H': out.push_back(kHighlightOn); break;
+      case 'E': out.push_back(escapeChar_); break;
+      case 'S': out.push_back(componentSep_); break;
+      case 'T': out.push_back(subComponentSep_); break;
+      case 'R': out.push_back(repetitionSep_); break;
+      case 'F': out.push_back(fieldSep_); break;
+      case 'N': out.push_back(kHighlightOff); break;
+      default: throw EFTInvalidSimpleEscapeCode("Invalid simple escape code" + contextText_);
+    }
+    p += 3;
+  }
+  return out;
+}
+
+// ---- Formatting decoder --------------------------------------------------
+
+std::string TFTConverter::FormattedDecode(std::string_view text) {
+  text_ = text;
+  centreCurrent_ = false;
+  output_.Reset(4096, 4096);
+  lineBuffer_.Reset(256, 256);
+  position_ = 0;
+  indent_ = 0;
+  count_ = 0;
+  fill_ = true;
+  centreNext_ = false;
+  hangIndent_ = 0;
+
+  while (position_ < text_.size()) {
+    const char c = text_[position_];
+    if (c == escapeChar_) HandleEscape();
+    else if (static_cast<unsigned char>(c) >= 32) PlaceChar(c);
+    ++position_;
+  }
+  const std::string line = lineBuffer_.CopyText();
+  if (!(indent_ > 0 && line == Spaces(indent_))) output_.Append(line);
+  std::string result = output_.GetText();
+  output_.Reset(10, 4096);
+  text_ = {};
+  return result;
+}
+
+void TFTConverter::HandleEscape() {
+  const size_t start = position_ + 1;
+  const size_t close = text_.find(escapeChar_, start);
+  if (close == std::string_view::npos) {
+    // No closing escape character: the rest is ordinary text, escape included.
+    for (; position_ < text_.size(); ++position_)
+      if (static_cast<unsigned char>(text_[position_]) >= 32) PlaceChar(text_[position_]);
+    return;
+  }
+  position_ = close;  // the main loop steps past it
+  if (close == start) return;
+  std::string body(text_.substr(start, close - start));
+  for (char& ch : body) ch = UpCaseAscii(ch);
+
+  std::string code;
+  int32_t argument = 0;
+  const char first = body[0];
+  if (first == 'C' || first == 'M' || first == 'X' || first == 'Z') {
+    code.assign(1, first);
+    uint32_t value = 0;
+    for (size_t i = 1; i < body.size(); ++i) {
+      const char h = body[i];
+      uint32_t digit;
+      if (h >= '0' && h <= '9') digit = static_cast<uint32_t>(h - '0');
+      else if (h >= 'A' && h <= 'F') digit = static_cast<uint32_t>(h - 'A' + 10);
+      else throw EFTInvalidDataInHexField("Invalid data in Hex Field" + contextText_);
+      value = value * 16 + digit;  // only the low bits are ever used
+    }
+    argument = static_cast<int32_t>(value & 0x7FFFFFFF);
+  } else {
+    std::string number;
+    for (char ch : body) {
+      if (ch >= 'A' && ch <= 'Z') code.push_back(ch);
+      else if (ch == '+' || ch == '-' || (ch >= '0' && ch <= '9')) number.push_back(ch);
+      else if (ch != '.') throw EFTInvalidEscapeSequence(std::string("Invalid escape sequence found \"\\") + ch + "\"");
+    }
+    argument = number.empty() ? 1 : StrToIntSafe(number, 1);
+  }
+  const int index = FindCode(code);
+  if (index < 0) throw EFTInvalidFormatCode("Invalid escape sequence format code \"." + code + "\"");
+  RunCommand(index, argument);
+}
+
+void TFTConverter::RunCommand(int code, int32_t n) {
+  switch (code) {
+    case fcSP: {
+      if (n < 1) throw EFTOnlyForwardLineSkipsAllowed("Only forward line skips are allowed" + contextText_);
+      const int32_t column = count_;
+      for (int32_t i = 0; i < n; ++i) NewLine(true);
+      while (count_ < column) PlaceChar(' ');
+      break;
+    }
+    case fcBR: NewLine(true); break;
+    case fcFI: fill_ = true; break;
+    case fcNF: fill_ = false; break;
+    case fcIN:
+      if (n > 0) {
+        indent_ += n;
+        if (count_ == 0) lineBuffer_.Append(Spaces(n));
+      } else {
+        if (static_cast<int64_t>(lineBuffer_.Length()) < -static_cast<int64_t>(n))
+          throw EFTCannotIndentToNegativeNumber("You cannot indent to a negative number" + contextText_);
+        indent_ += n;
+      }
+      break;
+    case fcTI:
+      if (count_ != 0) break;
+      if (n > 0) {
+        lineBuffer_.Append(Spaces(n));
+      } else {
+        const size_t drop = static_cast<size_t>(-static_cast<int64_t>(n));
+        lineBuffer_.SetLength(drop >= lineBuffer_.Length() ? 0 : lineBuffer_.Length() - drop);
+      }
+      break;
+    case fcSK: lineBuffer_.Append(Spaces(n)); break;
+    case fcCE:
+      centreNext_ = true;
+      NewLine(true);
+      break;
+    case fcH:
+      if (highlight_) PlaceChar(kHighlightOn);
+      break;
+    case fcE: PlaceChar(escapeChar_); break;
+    case fcS: PlaceChar(componentSep_); break;
+    case fcT: PlaceChar(subComponentSep_); break;
+    case fcR: PlaceChar(repetitionSep_); break;
+    case fcF: PlaceChar(fieldSep_); break;
+    case fcN:
+      if (highlight_) PlaceChar(kHighlightOff);
+      break;
+    case fcX:
+      if (n > 0) PlaceChar(static_cast<char>(n & 0xFF));
+      break;
+    case fcZ:
+    case fcC:
+    case fcM: break;
+    default: throw EFTNewFormatType("New Format Type - update code!" + contextText_);
+  }
+}
+
+void TFTConverter::PlaceChar(char c) {
+  if (fill_ && c != ' ' && lineBuffer_.Length() >= static_cast<size_t>(lineWidth_)) {
+    WrapLine();
+    // A line that is still full holds only its indentation: wrapping again
+    // would never end, so the character goes past the width.
+    if (lineBuffer_.Length() < static_cast<size_t>(lineWidth_)) {
+      PlaceChar(c);
+      return;
+    }
+  }
+  lineBuffer_.AppendChar(c);
+  ++count_;
+}
+
+void TFTConverter::WrapLine() {
+  const std::string line = lineBuffer_.CopyText();
+  const size_t width = std::min(line.size(), static_cast<size_t>(lineWidth_));
+  size_t breakColumn = 0;
+  for (size_t column = width; column >= 41 && breakColumn == 0; --column)
+    if (IsBreakChar(line[column - 1])) breakColumn = column;
+  if (breakColumn == 0) breakColumn = width;
+
+  const std::string carried = line.substr(breakColumn);
+  lineBuffer_.SetLength(breakColumn);
+  NewLine(false);
+  if (static_cast<int64_t>(carried.size()) + hangIndent_ < lineWidth_)
+    for (int32_t i = 0; i < hangIndent_; ++i) PlaceChar(' ');
+  for (char c : carried) PlaceChar(c);
+}
+
+void TFTConverter::NewLine(bool measure) {
+  if (measure) {
+    int32_t blanks = 0;
+    for (size_t p = position_ + 1; p < text_.size() && text_[p] == ' ' && blanks < 20; ++p) ++blanks;
+    hangIndent_ = blanks;
+  }
+  // Centring needs a real width; without wrapping the line stays as it is.
+  const int64_t room = static_cast<int64_t>(lineWidth_) - static_cast<int64_t>(lineBuffer_.Length());
+  if (centreCurrent_ && wrapping_ && room > 1) output_.Append(Spaces(static_cast<int32_t>(room / 2)));
+  output_.Append(lineBuffer_.CopyText());
+  output_.Append("\r\n", 2);
+  lineBuffer_.Reset(256, 256);
+  if (indent_ > 0) lineBuffer_.Append(Spaces(indent_));
+  centreCurrent_ = centreNext_;
+  centreNext_ = false;
+  count_ = 0;
+}
+
+// ---- Highlight markers ---------------------------------------------------
+
+std::string StripFTControlChars(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (!(c == 2 || c == 3 || (c >= 14 && c <= 18))) out.push_back(c);
+  return out;
+}
+
+std::string BalanceFTHighlightMarkers(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool open = false;
+  for (char c : text) {
+    if (c == kHighlightOn) {
+      if (open) continue;
+      open = true;
+    } else if (c == kHighlightOff) {
+      if (!open) continue;
+      open = false;
+    }
+    out.push_back(c);
+  }
+  return out;
+}

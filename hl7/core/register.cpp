@@ -1,0 +1,11 @@
+#include "hl7/core/register.h"
+
+#include <mutex>
+
+#include "hl7/core/hl7message.h"
+#include "platform/classes.h"
+
+void RegisterHL7Core() {
+  static std::once_flag once;
+  std::call_once(once, [] { RegisterClass<THL7_Message>(); });
+}
