@@ -308,6 +308,11 @@ TMclThread::~TMclThread() {
   handler_.reset();
 }
 
+void TMclThread::SetHandler(Ref<IMclThreadHandler> handler) {
+  assert(ThreadID() == 0 && "the handler is set before the thread starts");
+  handler_ = std::move(handler);
+}
+
 void TMclThread::Execute() {
   try {
     if (handler_) handler_->Execute(*this);

@@ -326,6 +326,8 @@ class TMclThread : public TThread {
   TMclThread(Ref<IMclThreadHandler> handler, bool createSuspended);
   ~TMclThread() override;
   IMclThreadHandler* Handler() const { return handler_.get(); }
+  // Gives a thread made without a handler its handler; before Start only.
+  void SetHandler(Ref<IMclThreadHandler> handler);
 
  protected:
   void Execute() final;
