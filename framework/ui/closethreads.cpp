@@ -24,18 +24,21 @@ int TfrmCloseThreads::BlockCount(int position) {
   return (position - kBlockWidth - 1) / kBlockStep + 1;
 }
 
-void TfrmCloseThreads::Advance() {
-  ++position_;
-  if (position_ >= width()) position_ = 0;
-  // A new round starts from a cleared bar, a block's width and a gap in.
-  if (position_ == 0) position_ += kBlockWidth + 1;
+void TfrmCloseThreads::Advance(int steps) {
+  for (int i = 0; i < steps; ++i) {
+    ++position_;
+    if (position_ >= width()) position_ = 0;
+    // A new round starts from a cleared bar, a block's width and a gap in.
+    if (position_ == 0) position_ += kBlockWidth + 1;
+  }
 }
 
 void TfrmCloseThreads::Tick() {
   // Timer events may come late while the main thread waits: count the steps
   // by the clock, so the bar moves at its own pace.
   const qint64 due = clock_.elapsed() / kStepMs;
-  for (; steps_ < due; ++steps_) Advance();
+  Advance(static_cast<int>(due - steps_));
+  steps_ = due;
   update();
 }
 

@@ -17,6 +17,8 @@ class TfrmCloseThreads : public QWidget {
   int Position() const { return position_; }
   // How many blocks the bar shows at the position.
   static int BlockCount(int position);
+  // Moves the bar on by steps pixels, starting again past the right edge.
+  void Advance(int steps);
 
   static constexpr int kBlockWidth = 10;
   static constexpr int kBlockStep = 12;
@@ -28,7 +30,6 @@ class TfrmCloseThreads : public QWidget {
  private:
   // Advances the position by the 25 ms steps elapsed since the last tick.
   void Tick();
-  void Advance();
 
   QTimer timer_;
   QElapsedTimer clock_;
