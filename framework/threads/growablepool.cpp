@@ -14,6 +14,7 @@ namespace {
 // One unit per queued job, whatever their number.
 constexpr int32_t kJobCountMaximum = std::numeric_limits<int32_t>::max();
 constexpr uint32_t kShutdownPollMs = 50;
+constexpr int kSpins = 16;
 
 
 bool SameThread(void*, TMclData value, TMclData item) { return value == item; }
@@ -83,18 +84,17 @@ TMclWorkingThreadPool::TMclWorkingThreadPool(int32_t minimum, int32_t maximum, u
       jobCount_(0, kJobCountMaximum, ""),
       minimum_(std::clamp(minimum, 0, std::max(maximum, 1))),
       maximum_(std::max(maximum, 1)),
-      idleTokens_(0, std::max(maximum, 1), ""),
       threadFactory_(std::move(factory)),
       shutdownPolls_(shutdownPolls) {
   int32_t made = 0;
   {
-    Ref<IInterface> guard = AutoLock(lock_);
+    std::lock_guard<TCriticalSection> guard(lock_.Section());
     while (threadCount_ < minimum_) {
       AddThread();
       ++made;
     }
   }
-  if (made > 0) idleTokens_.Release(made);
+  idleTokens_ += made;
 }
 
 TMclWorkingThreadPool::~TMclWorkingThreadPool() = default;
@@ -115,8 +115,16 @@ void TMclWorkingThreadPool::AddThread() {
   }
 }
 
+bool TMclWorkingThreadPool::TryTakeToken() {
+  int32_t tokens = idleTokens_.load();
+  while (tokens > 0) {
+    if (idleTokens_.compare_exchange_weak(tokens, tokens - 1)) return true;
+  }
+  return false;
+}
+
 int32_t TMclWorkingThreadPool::ThreadCount() {
-  Ref<IInterface> guard = AutoLock(lock_);
+  std::lock_guard<TCriticalSection> guard(lock_.Section());
   return threadCount_;
 }
 
@@ -124,13 +132,13 @@ bool TMclWorkingThreadPool::Dispatch(const Ref<IMclThreadHandler>& job) {
   if (shuttingDown_) return false;
   // A token claims one waiting worker; without one a new thread is made
   // already claimed, so the tokens keep matching the waiting workers.
-  if (idleTokens_.WaitFor(0) != WAIT_OBJECT_0) {
-    Ref<IInterface> guard = AutoLock(lock_);
+  if (!TryTakeToken()) {
+    std::lock_guard<TCriticalSection> guard(lock_.Section());
     if (shuttingDown_ || threadCount_ >= maximum_) return false;
     AddThread();
   }
   if (!jobs_.Push(job)) {
-    idleTokens_.Release(1);  // the claimed worker waits again
+    ++idleTokens_;  // the claimed worker waits again
     return false;
   }
   jobCount_.Release(1);
@@ -147,12 +155,19 @@ void TMclWorkingThreadPool::Execute(TThread& thread) {
   TWorkerExit exit(threads_, thread);
   const THandle handles[] = {shutdownEvent_.GetHandle(), jobCount_.GetHandle()};
   for (;;) {
-    const int32_t result = WaitForMultipleObjects(2, handles, false, idleTimeout_);
+    // A job usually follows soon after the last: look a few times before
+    // sleeping in the kernel, which costs a wake-up per job.
+    int32_t result = WAIT_TIMEOUT;
+    for (int spin = 0; spin < kSpins && result == WAIT_TIMEOUT; ++spin) {
+      result = WaitForMultipleObjects(2, handles, false, 0);
+      if (result == WAIT_TIMEOUT) std::this_thread::yield();
+    }
+    if (result == WAIT_TIMEOUT) result = WaitForMultipleObjects(2, handles, false, idleTimeout_);
     if (result == WAIT_TIMEOUT) {
-      Ref<IInterface> guard = AutoLock(lock_);
+      std::lock_guard<TCriticalSection> guard(lock_.Section());
       // A surplus worker leaves only with its own token: when a dispatcher
       // has just taken it, that dispatcher's job is on its way here.
-      if (threadCount_ > minimum_ && idleTokens_.WaitFor(0) == WAIT_OBJECT_0) {
+      if (threadCount_ > minimum_ && TryTakeToken()) {
         --threadCount_;
         return;
       }
@@ -165,16 +180,16 @@ void TMclWorkingThreadPool::Execute(TThread& thread) {
         if (job) job->Execute(thread);
       } catch (const std::exception& e) {
         LogCaughtException(e, "_TMclGrowableThreadPool.ExecuteInThread");
-        Ref<IInterface> guard = AutoLock(lock_);
+        std::lock_guard<TCriticalSection> guard(lock_.Section());
         --threadCount_;
         return;
       }
       job.reset();
       ++exit.jobsHandled;
-      idleTokens_.Release(1);
+      ++idleTokens_;
       continue;
     }
-    Ref<IInterface> guard = AutoLock(lock_);
+    std::lock_guard<TCriticalSection> guard(lock_.Section());
     --threadCount_;
     if (result == WAIT_OBJECT_0) thread.Terminate();
     return;
@@ -183,7 +198,7 @@ void TMclWorkingThreadPool::Execute(TThread& thread) {
 
 void TMclWorkingThreadPool::Shutdown() {
   {
-    Ref<IInterface> guard = AutoLock(lock_);
+    std::lock_guard<TCriticalSection> guard(lock_.Section());
     shuttingDown_ = true;
     threadFactory_ = nullptr;  // the container may go
   }

@@ -94,6 +94,8 @@ class TMclWorkingThreadPool : public Implements<TebInterfacedObject, IPoolContro
  private:
   // Makes, starts and counts one thread; the caller holds lock_.
   void AddThread();
+  // Takes one idle token when there is one.
+  bool TryTakeToken();
 
   TMclCriticalSection lock_;
   TMclEvent shutdownEvent_;
@@ -104,7 +106,8 @@ class TMclWorkingThreadPool : public Implements<TebInterfacedObject, IPoolContro
   int32_t maximum_;
   int32_t threadCount_ = 0;  // under lock_
   TMclThreadList threads_;
-  TMclSemaphore idleTokens_;
+  // Only ever tried and released, never waited on: a count, not a kernel object.
+  std::atomic<int32_t> idleTokens_{0};
   std::atomic<bool> shuttingDown_{false};
   TMclThreadFactory threadFactory_;  // under lock_; cleared by Shutdown
   uint32_t shutdownPolls_;

@@ -280,6 +280,8 @@ class TMclLinkedList : public TMclSyncClass {
   size_t FreeCount();
 
  private:
+  // Takes the first item under the lock; on an empty list resets the event.
+  bool TakeHead(TMclData& data);
   TMclLinkedListBaseNode* TakeNode();
   void Unlink(TMclLinkedListBaseNode* node);
   void Release(TMclLinkedListBaseNode* node);
