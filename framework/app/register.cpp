@@ -1,6 +1,8 @@
 #include "framework/app/register.h"
 
 #include "framework/app/framework.h"
+#include "framework/app/poolsettings.h"
+#include "framework/app/statusmanager.h"
 #include "framework/core/register.h"
 #include "framework/json/register.h"
 #include "framework/net/register.h"
@@ -16,6 +18,8 @@ void RegisterFramework() {
   RegisterFrameworkNet();
   RegisterFrameworkThreads();
   RegisterFrameworkSettings();
+  RegisterStatusManager();
+  RegisterPoolSettings();
   SetDefaultFrameworkFactory([] { return Ref<IFramework>(new TClientFramework(&GetFrameworkReg())); });
   // The threads library sits below the framework and reaches its log through this.
   SetCaughtExceptionLog([] { return GetFramework()->GetLog(); });

@@ -35,6 +35,8 @@ struct IStatusManager : IInterface {
   virtual void AddListener(const Ref<IStatusListener>& listener) = 0;
   virtual void RemoveListener(const Ref<IStatusListener>& listener) = 0;
   virtual void SendEvent(int32_t event, const std::string& text, int32_t a, int32_t b) = 0;
+  // Logged as SetText; the listeners get StatusText(text, 0). sender may be nullptr.
+  virtual void SetSenderText(const std::string& text, TObject* sender) = 0;
 };
 
 // Finds a file by name in a folder tree and lets the user pick one of the hits.

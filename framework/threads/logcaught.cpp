@@ -55,3 +55,16 @@ void LogCaughtException(const std::exception& e, const std::string& location) no
     // Reporting must not end a thread that already handled its error.
   }
 }
+
+Ref<IebLog> BackgroundLog() noexcept {
+  try {
+    std::shared_ptr<const std::function<Ref<IebLog>()>> provider;
+    {
+      std::lock_guard<std::mutex> g(ProviderLock());
+      provider = Provider();
+    }
+    return provider ? (*provider)() : Ref<IebLog>();
+  } catch (...) {
+    return {};
+  }
+}

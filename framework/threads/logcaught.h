@@ -13,6 +13,10 @@
 // error is written to standard error. Never raises.
 void LogCaughtException(const std::exception& e, const std::string& location) noexcept;
 
+// The log that provider answers, for background code's own records; empty
+// when there is none. Never raises.
+Ref<IebLog> BackgroundLog() noexcept;
+
 // Installed by the framework's start-up, which sits above this library:
 // answers the framework's log, or raises / answers empty when there is none.
 void SetCaughtExceptionLog(std::function<Ref<IebLog>()> provider);

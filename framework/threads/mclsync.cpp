@@ -211,12 +211,15 @@ bool TMclLinkedList::PutOnTailOfList(TMclData data) {
     std::lock_guard<TCriticalSection> guard(lock_);
     TMclLinkedListBaseNode* node = TakeNode();
     node->SetData(data);
+    const bool wasEmpty = head_.next == &head_;
     node->next = &head_;
     node->previous = head_.previous;
     head_.previous->next = node;
     head_.previous = node;
+    // The event is set exactly while the list holds items (both change
+    // under the lock), so only the first item needs the kernel call.
     count_.fetch_add(1, std::memory_order_relaxed);
-    notEmpty_.SetEvent();
+    if (wasEmpty) notEmpty_.SetEvent();
     return true;
   } catch (const std::exception& e) {
     LogCaughtException(e, "TMclLinkedList.PutonTailofList");
@@ -224,29 +227,30 @@ bool TMclLinkedList::PutOnTailOfList(TMclData data) {
   }
 }
 
+bool TMclLinkedList::TakeHead(TMclData& data) {
+  std::lock_guard<TCriticalSection> guard(lock_);
+  if (head_.next == &head_) return false;  // and the event is not set
+  TMclLinkedListBaseNode* node = head_.next;
+  Unlink(node);
+  data = node->GetData();
+  Release(node);
+  count_.fetch_sub(1, std::memory_order_relaxed);
+  if (head_.next == &head_) notEmpty_.ResetEvent();
+  return true;
+}
+
 bool TMclLinkedList::GetFromHead(TMclData& data, uint32_t milliseconds, const TMclWaitableObject* stopObject) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   uint32_t wait = milliseconds;
   for (;;) {
+    if (!stopObject && TakeHead(data)) return true;  // no wait for an item that is there
     if (stopObject) {
       if (WaitForObjectOrEvent(*stopObject, notEmpty_, false, wait) != WAIT_OBJECT_0 + 1) return false;
     } else if (notEmpty_.WaitFor(wait) != WAIT_OBJECT_0) {
       return false;
     }
-    {
-      std::lock_guard<TCriticalSection> guard(lock_);
-      if (head_.next != &head_) {
-        TMclLinkedListBaseNode* node = head_.next;
-        Unlink(node);
-        data = node->GetData();
-        Release(node);
-        if (count_.fetch_sub(1, std::memory_order_relaxed) == 1) notEmpty_.ResetEvent();
-        return true;
-      }
-      // Another consumer took the item this one woke for.
-      notEmpty_.ResetEvent();
-    }
+    if (TakeHead(data)) return true;  // else another consumer took the item this one woke for
     if (milliseconds != INFINITE) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return false;
@@ -306,6 +310,11 @@ TMclThread::~TMclThread() {
   }
   OnTerminate = nullptr;
   handler_.reset();
+}
+
+void TMclThread::SetHandler(Ref<IMclThreadHandler> handler) {
+  assert(ThreadID() == 0 && "the handler is set before the thread starts");
+  handler_ = std::move(handler);
 }
 
 void TMclThread::Execute() {

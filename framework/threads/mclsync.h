@@ -280,6 +280,8 @@ class TMclLinkedList : public TMclSyncClass {
   size_t FreeCount();
 
  private:
+  // Takes the first item under the lock; on an empty list resets the event.
+  bool TakeHead(TMclData& data);
   TMclLinkedListBaseNode* TakeNode();
   void Unlink(TMclLinkedListBaseNode* node);
   void Release(TMclLinkedListBaseNode* node);
@@ -326,6 +328,8 @@ class TMclThread : public TThread {
   TMclThread(Ref<IMclThreadHandler> handler, bool createSuspended);
   ~TMclThread() override;
   IMclThreadHandler* Handler() const { return handler_.get(); }
+  // Gives a thread made without a handler its handler; before Start only.
+  void SetHandler(Ref<IMclThreadHandler> handler);
 
  protected:
   void Execute() final;

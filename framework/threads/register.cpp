@@ -2,10 +2,18 @@
 
 #include <mutex>
 
+#include "framework/core/registrar.h"
 #include "framework/threads/pool.h"
+#include "framework/threads/sharedpool.h"
+#include "framework/threads/threadmanager.h"
 #include "platform/classes.h"
 
 void RegisterFrameworkThreads() {
   static std::once_flag once;
-  std::call_once(once, [] { RegisterClass<TPooledItem>(); });
+  std::call_once(once, [] {
+    RegisterClass<TPooledItem>();
+    RegisterClass<TThreadmanager>("TThreadManager");
+    Registrar()->RegisterService("IThreadManager", "TThreadManager", "ANY", kindInterfacedObject);
+    RegisterSharedThreadPool();
+  });
 }

@@ -173,6 +173,7 @@ class TFakeStatusManager : public Implements<TebInterfacedObject, IStatusManager
   void AddListener(const Ref<IStatusListener>&) override {}
   void RemoveListener(const Ref<IStatusListener>&) override {}
   void SendEvent(int32_t, const std::string&, int32_t, int32_t) override {}
+  void SetSenderText(const std::string&, TObject*) override {}
 };
 
 class TFakeFileFinder : public Implements<TebInterfacedObject, IebFileFinder> {

@@ -9,6 +9,7 @@
 
 #include "framework/app/tests/fakes.h"
 #include "framework/core/exceptions.h"
+#include "framework/threads/threadmanager.h"
 #include "platform/process.h"
 
 namespace {
@@ -36,6 +37,12 @@ std::string Resolution(const Getter& get) {
     return ExceptionClassName(e) + ": " + ExceptionMessage(e);
   }
 }
+
+// The thread manager when it is the framework's own, else empty.
+const Getter GetOwnThreadManager = [](IFramework& fw) {
+  Ref<IThreadManager> manager = fw.GetThreadManager();
+  return dynamic_cast<TThreadmanager*>(manager.get()) ? Supports<IInterface>(manager) : Ref<IInterface>();
+};
 
 struct Row {
   const char* name;
@@ -75,8 +82,8 @@ TEST(FrameworkGettersTest, EachGetterResolvesAsItsRowSays) {
        "EIntfCastError: Interface not supported"},
       {"status manager cached", [] { Reg("IStatusManager", "TFakeStatusManager", "RUNTIME"); },
        Get(&IFramework::GetStatusManager), "same shared"},
-      {"no status manager", [] {}, Get(&IFramework::GetStatusManager),
-       "Exception: Nothing to implement IStatusManager with"},
+      {"the framework's own status manager in any mode", [] {}, Get(&IFramework::GetStatusManager),
+       "same shared"},
       {"store cached", [] { Reg("IebStore", "TFakeStore", "RUNTIME"); }, Get(&IFramework::GetStore), "same shared"},
       {"no store", [] {}, Get(&IFramework::GetStore), "empty"},
       {"store by class name in design mode",
@@ -100,8 +107,8 @@ TEST(FrameworkGettersTest, EachGetterResolvesAsItsRowSays) {
       {"no help", [] {}, Get(&IFramework::GetHelp), "empty"},
       {"thread manager cached", [] { Reg("IThreadManager", "TFakeThreadManager", "ANY"); },
        Get(&IFramework::GetThreadManager), "same shared"},
-      {"thread manager of the run mode only", [] { Reg("IThreadManager", "TFakeThreadManager", "RUNTIME"); },
-       Get(&IFramework::GetThreadManager), "Exception: No threadmanager!"},
+      {"thread manager of the run mode passed over for the framework's own",
+       [] { Reg("IThreadManager", "TFakeThreadManager", "RUNTIME"); }, GetOwnThreadManager, "same shared"},
       {"shared storage cached", [] { Reg("IebSharedStorage", "TFakeSharedStorage", "ANY"); },
        Get(&IFramework::GetSharedStorage), "same shared"},
       {"no shared storage", [] {}, Get(&IFramework::GetSharedStorage),

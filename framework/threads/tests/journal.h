@@ -1,0 +1,92 @@
+#pragma once
+// Recording stand-ins for the services above the thread library: a log and
+// the status line, writing into one journal; installed for one test by
+// TJournalScope and removed again at its end.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/core/ebobject.h"
+#include "framework/threads/logcaught.h"
+#include "framework/threads/statusline.h"
+
+namespace journal {
+
+class TJournal {
+ public:
+  void Note(const std::string& entry) {
+    std::lock_guard<std::mutex> g(lock_);
+    entries_.push_back(entry);
+  }
+  std::vector<std::string> Entries() {
+    std::lock_guard<std::mutex> g(lock_);
+    return entries_;
+  }
+  bool Holds(const std::string& entry) {
+    std::lock_guard<std::mutex> g(lock_);
+    for (const std::string& e : entries_) {
+      if (e == entry) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> entries_;
+};
+
+class TJournalLog : public Implements<TebInterfacedObject, IebLog> {
+ public:
+  explicit TJournalLog(TJournal& journal) : journal_(journal) {}
+  int32_t GetLogLevel() override { return 4; }
+  void SetLogLevel(int32_t) override {}
+  void LogInteger(int32_t level, const std::string& caption, int32_t value) override {
+    journal_.Note("LogInteger " + std::to_string(level) + " " + caption + " " + std::to_string(value));
+  }
+  void LogMemoryStatus(int32_t) override {}
+  void Log(int32_t level, const std::string& caption, const std::string& text) override {
+    journal_.Note("Log " + std::to_string(level) + " " + caption + ": " + text);
+  }
+  void EnterMethod(const TObject*, const std::string&) override {}
+  void ExitMethod(const TObject*, const std::string&) override {}
+  void LogException(const std::exception* e, const std::string& location) override {
+    journal_.Note("LogException " + location + ": " + (e ? e->what() : ""));
+  }
+  std::string GetLogFileName() override { return {}; }
+  void Reserved() override {}
+  void LogStrings(int32_t, const std::string&, const TStringList&) override {}
+  std::string GetFirstPartText() override { return {}; }
+  void SendStackTrace(int32_t, const std::string&) override {}
+  void LogXML(int32_t, const std::string&, const std::string&) override {}
+
+ private:
+  TJournal& journal_;
+};
+
+// The log and the status line of one test.
+class TJournalScope {
+ public:
+  TJournalScope() : log_(new TJournalLog(journal)) {
+    SetCaughtExceptionLog([log = log_] { return log; });
+    SetStatusLineHooks(
+        [this](const std::string& text, int32_t glyph, int32_t value) {
+          journal.Note("Glyph " + text + " " + std::to_string(glyph) + " " + std::to_string(value));
+        },
+        [this](const std::string& text, int32_t tag) { journal.Note("Text " + text + " " + std::to_string(tag)); });
+  }
+  ~TJournalScope() {
+    SetStatusLineHooks(nullptr, nullptr);
+    SetCaughtExceptionLog(nullptr);
+  }
+  TJournalScope(const TJournalScope&) = delete;
+  TJournalScope& operator=(const TJournalScope&) = delete;
+
+  TJournal journal;
+
+ private:
+  Ref<IebLog> log_;
+};
+
+}  // namespace journal
