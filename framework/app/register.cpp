@@ -3,6 +3,7 @@
 #include "framework/app/framework.h"
 #include "framework/core/register.h"
 #include "framework/json/register.h"
+#include "framework/log/register.h"
 #include "framework/net/register.h"
 #include "framework/settings/register.h"
 #include "framework/threads/logcaught.h"
@@ -10,6 +11,13 @@
 #include "framework/xml/register.h"
 
 void RegisterFramework() {
+  RegisterFrameworkLibraries();
+  RegisterFrameworkServices();
+}
+
+void RegisterFrameworkServices() { RegisterFrameworkLog(); }
+
+void RegisterFrameworkLibraries() {
   RegisterFrameworkCore();
   RegisterFrameworkJson();
   RegisterFrameworkXml();
