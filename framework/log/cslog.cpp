@@ -1,5 +1,7 @@
 #include "framework/log/cslog.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -17,6 +19,23 @@ namespace {
 std::string ExceptionClassName(const std::exception& e) {
   if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->ClassName();
   return TypeNameOf(typeid(e));
+}
+
+// The calling thread's id without a system call per record. A forked
+// child's thread has a new id: the generation tells its copy is stale.
+std::atomic<uint32_t> gForkGeneration{0};
+
+uint32_t CallingThreadId() {
+  static const int atFork = pthread_atfork(nullptr, nullptr, [] { gForkGeneration.fetch_add(1); });
+  (void)atFork;
+  thread_local uint32_t tGeneration = UINT32_MAX;
+  thread_local uint32_t tId = 0;
+  const uint32_t generation = gForkGeneration.load(std::memory_order_relaxed);
+  if (tGeneration != generation) {
+    tId = GetCurrentThreadId();
+    tGeneration = generation;
+  }
+  return tId;
 }
 
 std::mutex gNameSourceLock;
@@ -69,7 +88,7 @@ int32_t LogLevelRecordType(int32_t level) {
 void TCodesiteObject::Stamp(uint8_t kind, int32_t recordType) {
   kind_ = kind;
   recordType_ = recordType;
-  threadId_ = GetCurrentThreadId();
+  threadId_ = CallingThreadId();
   stamp_ = CslTimeStampNow();
 }
 
