@@ -289,7 +289,8 @@ void TebLogSite::SendMsg(int32_t type, const std::string& text) {
   if (enabled_) SendRecord(type, text, "", "");
 }
 
-void TebLogSite::SendFmtMsg(int32_t type, const std::string& format, const std::vector<TLogFormatArg>& args) {
+void TebLogSite::SendFormatted(int32_t type, const std::string& prefix, const std::string& format,
+                               const std::vector<TLogFormatArg>& args) {
   if (!enabled_) return;
   std::string text;
   try {
@@ -298,7 +299,11 @@ void TebLogSite::SendFmtMsg(int32_t type, const std::string& format, const std::
     SendLastException();
     return;
   }
-  SendRecord(type, text, "", "");
+  SendRecord(type, prefix + text, "", "");
+}
+
+void TebLogSite::SendFmtMsg(int32_t type, const std::string& format, const std::vector<TLogFormatArg>& args) {
+  SendFormatted(type, "", format, args);
 }
 
 void TebLogSite::SendInteger(int32_t type, const std::string& caption, int32_t value) {
@@ -369,15 +374,7 @@ void TebLogSite::EnterMethodOf(const TObject* sender, const std::string& name) {
 
 void TebLogSite::EnterMethodFmt(const std::string& name, const std::string& format,
                                 const std::vector<TLogFormatArg>& args) {
-  if (!enabled_) return;
-  std::string text;
-  try {
-    text = FormatLogText(format, args);
-  } catch (const EConvertError&) {
-    SendLastException();
-    return;
-  }
-  SendRecord(kCslEnterMethod, name + " - " + text, "", "");
+  SendFormatted(kCslEnterMethod, name + " - ", format, args);
 }
 
 void TebLogSite::ExitMethod(const std::string& name) {
@@ -389,16 +386,8 @@ void TebLogSite::ExitMethodOf(const TObject* sender, const std::string& name) {
 }
 
 void TebLogSite::ExitMethodFmt(const std::string& name, const std::string& format,
-                               const std::vector<TLogFormatArg>& args) {
-  if (!enabled_) return;
-  std::string text;
-  try {
-    text = FormatLogText(format, args);
-  } catch (const EConvertError&) {
-    SendLastException();
-    return;
-  }
-  SendRecord(kCslExitMethod, name + " - " + text, "", "");
+                                const std::vector<TLogFormatArg>& args) {
+  SendFormatted(kCslExitMethod, name + " - ", format, args);
 }
 
 std::string MemoryStatusText() {

@@ -178,6 +178,10 @@ class TebLogSite : public TComponent {
   // the virtual getters are not callable from the constructor.
   void FillIdentity();
   std::string MethodText(const TObject* sender, const std::string& name) const;
+  // prefix and the formatted text; a format that does not fit its
+  // arguments sends the conversion error instead.
+  void SendFormatted(int32_t type, const std::string& prefix, const std::string& format,
+                     const std::vector<TLogFormatArg>& args);
 
   bool enabled_ = true;
   bool identityFilled_ = false;
