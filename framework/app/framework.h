@@ -18,7 +18,7 @@
 #include "framework/core/creationlock.h"
 #include "framework/core/ebobject.h"
 #include "framework/core/framework.h"
-#include "framework/log/ieblog.h"
+#include "framework/core/ieblog.h"
 #include "framework/settings/storeintf.h"
 #include "framework/threads/threadmanagerintf.h"
 #include "platform/classes.h"

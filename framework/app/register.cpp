@@ -5,6 +5,7 @@
 #include "framework/app/statusmanager.h"
 #include "framework/core/register.h"
 #include "framework/json/register.h"
+#include "framework/log/register.h"
 #include "framework/net/register.h"
 #include "framework/settings/register.h"
 #include "framework/threads/logcaught.h"
@@ -12,6 +13,13 @@
 #include "framework/xml/register.h"
 
 void RegisterFramework() {
+  RegisterFrameworkLibraries();
+  RegisterFrameworkServices();
+}
+
+void RegisterFrameworkServices() { RegisterFrameworkLog(); }
+
+void RegisterFrameworkLibraries() {
   RegisterFrameworkCore();
   RegisterFrameworkJson();
   RegisterFrameworkXml();

@@ -5,7 +5,7 @@
 
 #include "framework/core/framework.h"
 #include "framework/core/registrar.h"
-#include "framework/log/ieblog.h"
+#include "framework/core/ieblog.h"
 #include "framework/threads/statusline.h"
 #include "platform/classes.h"
 

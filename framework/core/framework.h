@@ -8,7 +8,7 @@
 //
 //   GetFrameworkReg().Register(20, "PGPIntf", StartPGP, StopPGP);  // before the start
 //   StartDefaultFramework();                       // runs the start-up routines
-//   GetFramework()->GetLog()->Log(2, "Started", "ide");  // with framework/log/ieblog.h
+//   GetFramework()->GetLog()->Log(2, "Started", "ide");  // with framework/core/ieblog.h
 //   StopDefaultFramework();                        // runs the shutdown routines
 //
 // The getters' result types are declared by the libraries that build them;

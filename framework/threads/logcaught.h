@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/log/ieblog.h"
+#include "framework/core/ieblog.h"
 #include "platform/interface.h"
 
 // Hands the error to the framework's log (IebLog::LogException) with the

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "framework/core/framework.h"
-#include "framework/log/ieblog.h"
+#include "framework/core/ieblog.h"
 #include "platform/classes.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"

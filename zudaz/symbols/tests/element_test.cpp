@@ -5,7 +5,7 @@
 #include <set>
 
 #include "framework/core/framework.h"
-#include "framework/log/ieblog.h"
+#include "framework/core/ieblog.h"
 #include "framework/core/registrar.h"
 #include "platform/streams.h"
 #include "zudaz/symbols/globals.h"

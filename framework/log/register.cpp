@@ -1,0 +1,15 @@
+#include "framework/log/register.h"
+
+#include <mutex>
+
+#include "framework/core/registrar.h"
+#include "framework/log/cslog.h"
+#include "platform/classes.h"
+
+void RegisterFrameworkLog() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterClass<TebCSLog>();
+    Registrar()->RegisterService("IebLog", "TebCSLog", "ANY", kindInterfacedObject);
+  });
+}

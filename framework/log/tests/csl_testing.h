@@ -1,0 +1,263 @@
+#pragma once
+// What the log tests share: a decoder of ".csl" files written from the
+// record layout on its own (not from the writer's code), a per-test folder,
+// an in-memory global storage with a store around it that counts its
+// brackets, and a framework that answers that store and a data directory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/core/ebobject.h"
+#include "framework/core/framework.h"
+#include "framework/settings/storeintf.h"
+#include "platform/sysutils.h"
+
+namespace csltest {
+
+struct TRecord {
+  int32_t Type = 0;
+  int32_t Time = 0;
+  int32_t Date = 0;
+  int32_t Bias = 0;
+  uint32_t ProcessId = 0;
+  uint32_t ThreadId = 0;
+  std::string Reserved;
+  std::string Computer;
+  std::string Application;
+  std::string Category;
+  uint32_t Colour = 0;
+  std::string DetailKind;
+  std::string Message;
+  std::string Detail;
+  size_t Size = 0;
+};
+
+inline uint32_t Le32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+
+// A zero-terminated field of width bytes: the text, and every byte after it zero.
+inline std::string Field(const std::string& b, size_t at, size_t width) {
+  const std::string raw = b.substr(at, width);
+  const size_t end = raw.find('\0');
+  EXPECT_NE(end, std::string::npos) << "field at " << at << " not terminated";
+  for (size_t i = end; i < raw.size(); ++i) EXPECT_EQ(raw[i], '\0') << "field at " << at << " not zero-filled";
+  return raw.substr(0, end);
+}
+
+// Every record of bytes; a trailing partial record fails the test.
+inline std::vector<TRecord> Decode(const std::string& bytes) {
+  std::vector<TRecord> out;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 218) {
+      ADD_FAILURE() << "partial record at " << at;
+      break;
+    }
+    const std::string h = bytes.substr(at, 217);
+    TRecord r;
+    r.Type = static_cast<int32_t>(Le32(h, 0));
+    r.Time = static_cast<int32_t>(Le32(h, 4));
+    r.Date = static_cast<int32_t>(Le32(h, 8));
+    r.Bias = static_cast<int32_t>(Le32(h, 12));
+    const size_t m = Le32(h, 16);
+    const size_t d = Le32(h, 20);
+    r.ProcessId = Le32(h, 24);
+    r.ThreadId = Le32(h, 28);
+    r.Reserved = Field(h, 32, 42);
+    r.Computer = Field(h, 74, 16);
+    r.Application = Field(h, 90, 41);
+    r.Category = Field(h, 131, 41);
+    r.Colour = Le32(h, 172);
+    r.DetailKind = Field(h, 176, 41);
+    if (bytes.size() - at < 218 + m + d) {
+      ADD_FAILURE() << "record at " << at << " runs past the end";
+      break;
+    }
+    r.Message = bytes.substr(at + 217, m);
+    r.Detail = bytes.substr(at + 217 + m, d);
+    EXPECT_EQ(bytes[at + 217 + m + d], '\0') << "record at " << at << " lacks its zero byte";
+    r.Size = 218 + m + d;
+    at += r.Size;
+    out.push_back(r);
+  }
+  return out;
+}
+
+inline std::string ReadAll(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::vector<TRecord> DecodeFile(const std::string& fileName) { return Decode(ReadAll(fileName)); }
+
+// A fresh folder for one test, removed afterwards; Path() ends in "/".
+class TTempDir {
+ public:
+  TTempDir() {
+    std::string pattern = testing::TempDir() + "csl_XXXXXX";
+    char* made = ::mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr);
+    path_ = IncludeTrailingPathDelimiter(pattern);
+  }
+  ~TTempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// An ini storage in memory; only what the log reads and writes is alive.
+class TMemoryStorage : public Implements<TebInterfacedObject, IebGlobalStorage> {
+ public:
+  std::map<std::string, std::string> values;  // "SECTION/KEY"
+  int writes = 0;
+
+  static std::string Key(const std::string& s, const std::string& k) { return UpperCase(s) + "/" + UpperCase(k); }
+  bool SectionExists(const std::string&) override { return false; }
+  std::string ReadString(const std::string& s, const std::string& k, const std::string& d) override {
+    auto it = values.find(Key(s, k));
+    return it == values.end() ? d : it->second;
+  }
+  void WriteString(const std::string& s, const std::string& k, const std::string& v) override {
+    ++writes;
+    values[Key(s, k)] = v;
+  }
+  int32_t ReadInteger(const std::string& s, const std::string& k, int32_t d) override {
+    int32_t v = 0;
+    return TryStrToInt(ReadString(s, k, ""), v) ? v : d;
+  }
+  void WriteInteger(const std::string& s, const std::string& k, int32_t v) override { WriteString(s, k, std::to_string(v)); }
+  bool ReadBool(const std::string&, const std::string&, bool d) override { return d; }
+  void WriteBool(const std::string&, const std::string&, bool) override {}
+  TDateTime ReadDate(const std::string&, const std::string&, TDateTime d) override { return d; }
+  TDateTime ReadDateTime(const std::string&, const std::string&, TDateTime d) override { return d; }
+  double ReadFloat(const std::string&, const std::string&, double d) override { return d; }
+  TDateTime ReadTime(const std::string&, const std::string&, TDateTime d) override { return d; }
+  void WriteDate(const std::string&, const std::string&, TDateTime) override {}
+  void WriteDateTime(const std::string&, const std::string&, TDateTime) override {}
+  void WriteFloat(const std::string&, const std::string&, double) override {}
+  void WriteTime(const std::string&, const std::string&, TDateTime) override {}
+  void ReadSection(const std::string&, TStringList&) override {}
+  void ReadSections(TStringList&) override {}
+  void ReadSectionValues(const std::string&, TStringList&) override {}
+  void EraseSection(const std::string&) override {}
+  void DeleteKey(const std::string&, const std::string&) override {}
+  std::string GetFileName() override { return ""; }
+  void UpdateFile() override {}
+  bool ValueExists(const std::string& s, const std::string& k) override { return values.count(Key(s, k)) > 0; }
+};
+
+// The store: its global storage, and its brackets counted and checked.
+class TFakeStore : public Implements<TebInterfacedObject, IebStore> {
+ public:
+  Ref<TMemoryStorage> global{new TMemoryStorage};
+  int openReads = 0, openWrites = 0, reads = 0, writes = 0;
+  // Accesses of the storage made while no bracket was open.
+  int unbracketed = 0;
+
+  void SetScope(uint8_t) override {}
+  uint8_t GetScope() override { return 1; }
+  Ref<IebFormStorage> GetFormStorage() override { return {}; }
+  std::string GetGlobalFileName() override { return ""; }
+  std::string GetUserFileName() override { return ""; }
+  Ref<iebUserStorage> GetUserStorage() override { return {}; }
+  Ref<IebGlobalStorage> GetGlobalStorage() override {
+    if (openReads + openWrites == 0) ++unbracketed;
+    return Ref<IebGlobalStorage>(global.get());
+  }
+  Ref<IebCounterStorage> GetCounterStorage() override { return {}; }
+  void BeginRead() override {
+    ++openReads;
+    ++reads;
+  }
+  void EndRead() override { --openReads; }
+  void BeginWrite() override {
+    ++openWrites;
+    ++writes;
+  }
+  void EndWrite() override { --openWrites; }
+  void Reset() override {}
+};
+
+// The framework the log service asks for its store and data directory.
+class TFakeFramework : public Implements<TebInterfacedObject, IFramework> {
+ public:
+  TFakeFramework(Ref<IebStore> store, std::string mainDir) : store_(std::move(store)), mainDir_(std::move(mainDir)) {}
+  Ref<IebStore> GetStore() override { return store_; }
+  std::string GetMainDir() override { return mainDir_; }
+  void Startup() override {}
+  void Shutdown() override {}
+
+#define CSL_UNUSED(T, name, ...) \
+  T name(__VA_ARGS__) override { throw Exception(#name " is not used by the log"); }
+  CSL_UNUSED(Ref<IebFileFinder>, GetFileFinder)
+  CSL_UNUSED(Ref<IebStorage>, GetGlobalStorage)
+  CSL_UNUSED(std::string, GetMode)
+  CSL_UNUSED(Ref<IebPopup>, GetPopup)
+  CSL_UNUSED(Ref<IebResource>, GetResource)
+  CSL_UNUSED(Ref<IebLogin>, GetLogin)
+  CSL_UNUSED(Ref<IStatusManager>, GetStatusManager)
+  CSL_UNUSED(Ref<IebStorage>, GetUserStorage)
+  CSL_UNUSED(void, SetMode, const std::string&)
+  CSL_UNUSED(std::string, GetCountry)
+  CSL_UNUSED(void, SetCountry, const std::string&)
+  CSL_UNUSED(Ref<ISync>, GetSync)
+  CSL_UNUSED(Ref<IebLoginSecurity>, GetLoginSecurity)
+  CSL_UNUSED(Ref<IebFormStorage>, GetFormStorage)
+  CSL_UNUSED(Ref<IebLog>, GetLog)
+  CSL_UNUSED(Ref<IEditConfig>, GetEditConfig)
+  CSL_UNUSED(Ref<IProvideHelp>, GetHelp)
+  CSL_UNUSED(void, LogSecurity, const std::string&)
+  CSL_UNUSED(Ref<IThreadManager>, GetThreadManager)
+  CSL_UNUSED(TStringList*, GetStrings)
+  CSL_UNUSED(void, SetStrings, const TStringList&)
+  CSL_UNUSED(void, ReleaseModel)
+  CSL_UNUSED(Ref<IebSharedStorage>, GetSharedStorage)
+  CSL_UNUSED(std::string, GetProcessID)
+  CSL_UNUSED(std::string, GetContext)
+  CSL_UNUSED(uint8_t, GetFrameworkType)
+  CSL_UNUSED(bool, GetEnabled)
+  CSL_UNUSED(Ref<IHL7Registrar>, GetHL7Registrar)
+  CSL_UNUSED(std::string, GetName)
+  CSL_UNUSED(uint8_t, GetProduct)
+  CSL_UNUSED(Ref<IInterface>, GetReserved)
+  CSL_UNUSED(Ref<IPostCode>, GetPostCode)
+  CSL_UNUSED(void, SetContext, const std::string&)
+#undef CSL_UNUSED
+
+ private:
+  Ref<IebStore> store_;
+  std::string mainDir_;
+};
+
+// Runs the default framework as the fake for the test's life.
+class TFrameworkScope {
+ public:
+  TFrameworkScope(Ref<IebStore> store, const std::string& mainDir) {
+    SetDefaultFrameworkFactory([store, mainDir] { return Ref<IFramework>(new TFakeFramework(store, mainDir)); });
+    StartDefaultFramework();
+  }
+  ~TFrameworkScope() {
+    StopDefaultFramework();
+    ReleaseDefaultFramework();
+    SetDefaultFrameworkFactory(nullptr);
+  }
+};
+
+}  // namespace csltest
