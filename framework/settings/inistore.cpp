@@ -257,6 +257,7 @@ template class TebStorageAdapter<IebStorage>;
 template class TebStorageAdapter<IebGlobalStorage>;
 template class TebStorageAdapter<iebUserStorage>;
 template class TebStorageAdapter<IebCounterStorage>;
+template class TebStorageAdapter<IebSharedStorage>;
 
 // ---- TebStorageBase ------------------------------------------------------
 

@@ -64,8 +64,8 @@ std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadS
 
 // Storage (IebStorage or one of its views) over an ini file that it owns.
 // With serialise every operation runs under the adapter's own lock, for ini
-// files that are not safe for two threads at once. Made for IebStorage and
-// the three views only.
+// files that are not safe for two threads at once. Made for IebStorage, the
+// store's three views and IebSharedStorage only.
 template <class Storage>
 class TebStorageAdapter : public Implements<TebInterfacedObject, Storage> {
  public:

@@ -32,12 +32,6 @@ std::string ReadText(const std::string& fileName) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<std::string> Lines(const TStringList& list) {
-  std::vector<std::string> lines;
-  for (int32_t i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  return lines;
-}
-
 TEST(IniStoreNamesTest, ArgumentsModeAndUserGiveTheFileNames) {
   struct Row {
     std::vector<std::string> args;

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const TStringList& list) {
-  std::vector<std::string> lines;
-  for (int32_t i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  return lines;
-}
-
 TEST(SharedStoreNameTest, TargetOrExecutableWithTheSrvExtension) {
   struct Row {
     std::vector<std::string> args;
