@@ -1,14 +1,17 @@
-# zudaz_add_tests(<name> LIBS <libs...> DIRS <dirs...> [REGISTER <functions...>] [FRAMEWORK])
+# zudaz_add_tests(<name> LIBS <libs...> DIRS <dirs...> [REGISTER <functions...>] [FRAMEWORK]
+#                 [ENVIRONMENT <VAR=value...>])
 # One GoogleTest executable from every *.cpp in the given test folders. Its
 # main() is generated: it calls the REGISTER functions (the libraries'
 # registration functions, lowest library first) before the tests run. With
 # FRAMEWORK (the tests link framework_app) it then starts the default
-# framework, as the program does, and stops it after the tests.
+# framework, as the program does, and stops it after the tests. ENVIRONMENT
+# sets variables for every test it runs (QT_QPA_PLATFORM=offscreen for
+# widget tests).
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "FRAMEWORK" "" "LIBS;DIRS;REGISTER" ${ARGN})
+  cmake_parse_arguments(T "FRAMEWORK" "" "LIBS;DIRS;REGISTER;ENVIRONMENT" ${ARGN})
   set(srcs)
   foreach(d ${T_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp)
@@ -44,9 +47,14 @@ ${calls}${run}}
   zudaz_embed_version(${name})
   # Symbol names in crash reports and stack texts.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  set(properties)
+  if(T_ENVIRONMENT)
+    set(properties PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    ${properties})
 endfunction()
 
 # zudaz_add_header_check(<name> LIBS <libs...> HEADERS <headers...>)

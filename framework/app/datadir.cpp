@@ -11,23 +11,6 @@
 #include "platform/shell.h"
 #include "platform/sysutils.h"
 
-bool GetTargetOption(const std::vector<std::string>& args, std::string& path) {
-  for (const std::string& arg : args) {
-    std::string option = arg;
-    if (!option.empty() && (option[0] == '-' || option[0] == '/')) option.erase(0, 1);
-    // The option name compares without case; the path stays as typed, since
-    // Linux file names are case-sensitive.
-    const std::string lower = LowerCase(option);
-    if (lower.rfind("target=", 0) == 0 || lower.rfind("t=", 0) == 0) {
-      path = Trim(option.substr(option.find('=') + 1));
-      return true;
-    }
-  }
-  return false;
-}
-
-bool GetTargetOption(std::string& path) { return GetTargetOption(CommandLineArguments(), path); }
-
 namespace {
 std::string CurrentFolder() {
   char buf[PATH_MAX];

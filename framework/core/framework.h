@@ -151,3 +151,13 @@ void StopDefaultFramework();
 // Drops the default framework and marks it stopped.
 void ReleaseDefaultFramework();
 bool DefaultFrameworkRunning();
+
+// ---- The "target=" option ----------------------------------------------
+
+// Walks args from the first: one leading "-" or "/" is dropped, and the first
+// argument that begins with "target=" or "t=" (in any case) gives the text
+// after its first "=", trimmed and as typed. False when there is none. The
+// path names the global settings file; its folder is the data directory.
+bool GetTargetOption(const std::vector<std::string>& args, std::string& path);
+// The same over the process's command line.
+bool GetTargetOption(std::string& path);

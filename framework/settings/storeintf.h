@@ -12,9 +12,8 @@
 
 #include "platform/classes.h"
 #include "platform/datetime.h"
+#include "framework/settings/formview.h"
 #include "platform/interface.h"
-
-class TForm;  // the platform's window class
 
 struct ISync : IInterface {
   static constexpr TGUID IID = MakeGUID("{F8AC5101-68A6-11D5-88D7-009A4FC1010B}");
@@ -70,17 +69,20 @@ struct IebCounterStorage : IebStorage {
   using Parent = IebStorage;
 };
 
-// Window placement and option values, kept in the per-user storage.
+// Window placement and option values, kept in the per-user storage. The
+// placement section of a form is its name, "-" and the screen size
+// ("Main-1280x1024").
 struct IebFormStorage : IInterface {
   static constexpr TGUID IID = MakeGUID("{02D0B2C1-C404-11D1-9376-0080C7ABAE92}");
   using Parent = IInterface;
-  virtual bool RestoreForm(TForm& form) = 0;
+  // False, and the form unchanged, when it was never saved on this screen size.
+  virtual bool RestoreForm(TFormView& form) = 0;
   virtual void ListGlobalSettings(TStringList& strings) = 0;
   virtual int32_t ReadComponentOption(TComponent& component) = 0;
   virtual int32_t ReadOption(const std::string& name) = 0;
   virtual std::string ReadOptionString(const std::string& name) = 0;
   virtual void WriteComponentOption(TComponent& component, int32_t value) = 0;
-  virtual void SaveForm(TForm& form) = 0;
+  virtual void SaveForm(TFormView& form) = 0;
   virtual void WriteOption(const std::string& name, int32_t value) = 0;
   virtual void WriteOptionString(const std::string& name, const std::string& value) = 0;
 };
@@ -102,13 +104,17 @@ struct IebStore : IInterface {
   virtual void BeginWrite() = 0;
   virtual void EndWrite() = 0;
   // Drops the global and user storages; the next request makes new ones.
+  // The counter storage stays.
   virtual void Reset() = 0;
 };
 
-// A second storage: one ini text file in the data directory, held in memory.
-// Its section names may form a hierarchy separated by "/" or "\".
+// A second storage: one ini text file in the data directory, held in memory
+// until UpdateFile. Its section names may form a hierarchy separated by "/"
+// or "\"; ReadSections lists the top level only.
 struct IebSharedStorage : IebStorage {
   static constexpr TGUID IID = MakeGUID("{47C2A636-662A-4F49-84CB-A6915D49C789}");
   using Parent = IebStorage;
+  // The names below prefix (compared with case), without the prefix and its
+  // separator: "A" and "A\P" for "S" over "S\A" and "S\A\P".
   virtual void ReadSubSections(const std::string& prefix, TStringList& strings) = 0;
 };

@@ -85,16 +85,20 @@ TEST(FrameworkGettersTest, EachGetterResolvesAsItsRowSays) {
       {"the framework's own status manager in any mode", [] {}, Get(&IFramework::GetStatusManager),
        "same shared"},
       {"store cached", [] { Reg("IebStore", "TFakeStore", "RUNTIME"); }, Get(&IFramework::GetStore), "same shared"},
-      {"no store", [] {}, Get(&IFramework::GetStore), "empty"},
+      // The settings library registers a store in "ANY"; a registration in
+      // the mode that answers no store stands for none.
+      {"no store", [] { Reg("IebStore", "TFakePopup", "RUNTIME"); }, Get(&IFramework::GetStore), "empty"},
       {"store by class name in design mode",
        [] {
          Registrar()->SetMode("DESIGN");
+         Reg("IebStore", "TFakePopup", "DESIGN");
          if (!GetClass("TebIniStore")) RegisterClass<fakes::TFakeStore>("TebIniStore");
        },
        Get(&IFramework::GetStore), "same own"},
       {"sync is the store", [] { Reg("IebStore", "TFakeStore", "RUNTIME"); }, Get(&IFramework::GetSync),
        "same shared"},
-      {"global storage without a store", [] {}, Get(&IFramework::GetGlobalStorage),
+      {"global storage without a store", [] { Reg("IebStore", "TFakePopup", "RUNTIME"); },
+       Get(&IFramework::GetGlobalStorage),
        "Exception: Nothing to implement IebStore with"},
       {"log in any mode", [] { Reg("IebLog", "TFakeLog", "ANY"); }, Get(&IFramework::GetLog), "same own"},
       {"log of the run mode only", [] { Reg("IebLog", "TFakeLog", "RUNTIME"); }, Get(&IFramework::GetLog),
@@ -111,7 +115,8 @@ TEST(FrameworkGettersTest, EachGetterResolvesAsItsRowSays) {
        [] { Reg("IThreadManager", "TFakeThreadManager", "RUNTIME"); }, GetOwnThreadManager, "same shared"},
       {"shared storage cached", [] { Reg("IebSharedStorage", "TFakeSharedStorage", "ANY"); },
        Get(&IFramework::GetSharedStorage), "same shared"},
-      {"no shared storage", [] {}, Get(&IFramework::GetSharedStorage),
+      // Of two classes in one mode the name that sorts first wins.
+      {"no shared storage", [] { Reg("IebSharedStorage", "TFakePopup", "ANY"); }, Get(&IFramework::GetSharedStorage),
        "Exception: Nothing to implement Shared Storage"},
       {"post codes cached", [] { Reg("IPostCode", "TFakePostCode", "RUNTIME"); }, Get(&IFramework::GetPostCode),
        "same shared"},

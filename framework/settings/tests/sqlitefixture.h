@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes.h"
+
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -25,6 +27,13 @@ class TempFolder : public ::testing::Test {
 
   std::filesystem::path dir_;
 };
+
+// The strings of a list, for comparing with an expected vector.
+inline std::vector<std::string> Lines(const TStringList& list) {
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
+  return lines;
+}
 
 // Rows of a query, columns joined by "|", NULL as "NULL".
 class SecondConnection {

@@ -1,0 +1,495 @@
+#include "framework/settings/inistore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "framework/core/framework.h"
+#include "framework/core/registrar.h"
+#include "framework/core/strutils.h"
+#include "framework/settings/sqliteini.h"
+#include "platform/process.h"
+#include "platform/sysutils.h"
+
+// ---- Options and names ---------------------------------------------------
+
+bool GetNamedOption(const std::vector<std::string>& args, const std::string& name, std::string& value) {
+  const std::string prefix = name + "=";
+  for (const std::string& arg : args) {
+    if (arg.size() >= prefix.size() && SameText(arg.substr(0, prefix.size()), prefix)) {
+      value = arg.substr(prefix.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GetNamedOption(const std::string& name, std::string& value) {
+  return GetNamedOption(CommandLineArguments(), name, value);
+}
+
+std::string GetWindowsUserName() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+    return "";
+  return found->pw_name;
+}
+
+void StorageToText(TStringList& strings, IebStorage& storage) {
+  TStringList sections;
+  storage.ReadSections(sections);
+  for (int32_t i = 0; i < sections.Count(); ++i) {
+    strings.Add("[" + sections[i] + "]");
+    storage.ReadSectionValues(sections[i], strings);
+    strings.Add("");
+  }
+}
+
+std::string GlobalIniName(const TIniStorePlace& place) {
+  std::string target;
+  if (GetTargetOption(place.Args, target)) return target;
+  std::string source;
+  if (!GetNamedOption(place.Args, "install", source)) source = place.ExePath;
+  return place.DataDir + SetFileExtension(ExtractFileName(source), "ini");
+}
+
+std::string UserIniName(const TIniStorePlace& place) {
+  const bool design = SameText(place.Mode, "DESIGN");
+  return place.DataDir + (design || place.UserName.empty() ? std::string("Default") : place.UserName) + ".ini";
+}
+
+// ---- Opening a database, with the one-time import ------------------------
+
+namespace {
+void RemoveQuietly(const std::string& fileName) {
+  std::error_code ec;
+  std::filesystem::remove(fileName, ec);
+  std::filesystem::remove(fileName + "-journal", ec);
+}
+
+// Moves a complete database to its name unless a database is there already
+// (another process won the race: its copy holds the same ini text). False
+// in that case.
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS) {
+    // A file system without the no-replace rename: a hard link refuses an
+    // existing name in the same way.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return true;
+    }
+    error = errno;
+  }
+  if (error == EEXIST) return false;
+  throw EInOutError("Cannot move the imported settings \"" + from + "\" to \"" + to + "\": " + SysErrorMessage(error));
+}
+
+// A new database at dbName, holding the classic ini file iniName when there is one.
+void CreateDatabase(const std::string& dbName, const std::string& iniName) {
+  if (iniName == dbName || !FileExists(iniName)) {
+    TSQLite3IniFile created(dbName);  // makes the tables
+    return;
+  }
+  static std::atomic<uint32_t> gImportCount{0};
+  const std::string temp =
+      dbName + ".import-" + std::to_string(::getpid()) + "-" + std::to_string(++gImportCount);
+  RemoveQuietly(temp);
+  bool moved = false;
+  try {
+    {
+      TMemIniFile source(iniName);
+      TSQLite3IniFile target(temp);
+      target.ImportFrom(source);
+    }  // closed: the file is complete
+    moved = MoveIntoPlace(temp, dbName);
+  } catch (...) {
+    RemoveQuietly(temp);
+    throw;
+  }
+  if (!moved) {
+    RemoveQuietly(temp);
+    return;
+  }
+  // A rename that fails is of no harm: with the database in place the ini
+  // file is never read again.
+  std::error_code ec;
+  std::filesystem::rename(iniName, iniName + ".imported", ec);
+}
+}  // namespace
+
+std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe) {
+  const std::string dbName = SetFileExtension(iniName, "db3");
+  if (!FileExists(dbName)) CreateDatabase(dbName, iniName);
+  if (threadSafe) return std::make_unique<TSQLite3ThreadsafeIniFile>(dbName);
+  return std::make_unique<TSQLite3MemIniFile>(dbName);
+}
+
+// ---- TebStorageAdapter ------------------------------------------
+
+template <class Storage>
+TebStorageAdapter<Storage>::TebStorageAdapter(std::unique_ptr<TCustomIniFile> ini, bool serialise)
+    : ini_(std::move(ini)), serialise_(serialise) {
+  assert(ini_);
+}
+
+template <class Storage>
+template <class F>
+auto TebStorageAdapter<Storage>::With(F f) {
+  if (!serialise_) return f(*ini_);
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return f(*ini_);
+}
+
+template <class Storage>
+bool TebStorageAdapter<Storage>::SectionExists(const std::string& section) {
+  return With([&](TCustomIniFile& ini) { return ini.SectionExists(section); });
+}
+template <class Storage>
+std::string TebStorageAdapter<Storage>::ReadString(const std::string& section, const std::string& ident,
+                                                   const std::string& defaultValue) {
+  return With([&](TCustomIniFile& ini) { return ini.ReadString(section, ident, defaultValue); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::WriteString(const std::string& section, const std::string& ident,
+                                             const std::string& value) {
+  With([&](TCustomIniFile& ini) { ini.WriteString(section, ident, value); });
+}
+template <class Storage>
+int32_t TebStorageAdapter<Storage>::ReadInteger(const std::string& section, const std::string& ident,
+                                                int32_t defaultValue) {
+  return With([&](TCustomIniFile& ini) { return ini.ReadInteger(section, ident, defaultValue); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::WriteInteger(const std::string& section, const std::string& ident, int32_t value) {
+  With([&](TCustomIniFile& ini) { ini.WriteInteger(section, ident, value); });
+}
+template <class Storage>
+bool TebStorageAdapter<Storage>::ReadBool(const std::string& section, const std::string& ident, bool defaultValue) {
+  return With([&](TCustomIniFile& ini) { return ini.ReadBool(section, ident, defaultValue); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::WriteBool(const std::string& section, const std::string& ident, bool value) {
+  With([&](TCustomIniFile& ini) { ini.WriteBool(section, ident, value); });
+}
+template <class Storage>
+TDateTime TebStorageAdapter<Storage>::ReadDate(const std::string& section, const std::string& ident,
+                                               TDateTime defaultValue) {
+  return With([&](TCustomIniFile& ini) { return ini.ReadDate(section, ident, defaultValue); });
+}
+template <class Storage>
+TDateTime TebStorageAdapter<Storage>::ReadDateTime(const std::string& section, const std::string& ident,
+                                                   TDateTime defaultValue) {
+  return With([&](TCustomIniFile& ini) { return ini.ReadDateTime(section, ident, defaultValue); });
+}
+template <class Storage>
+double TebStorageAdapter<Storage>::ReadFloat(const std::string& section, const std::string& ident,
+                                             double defaultValue) {
+  return With([&](TCustomIniFile& ini) { return ini.ReadFloat(section, ident, defaultValue); });
+}
+template <class Storage>
+TDateTime TebStorageAdapter<Storage>::ReadTime(const std::string& section, const std::string& ident,
+                                               TDateTime defaultValue) {
+  return With([&](TCustomIniFile& ini) { return ini.ReadTime(section, ident, defaultValue); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::WriteDate(const std::string& section, const std::string& ident, TDateTime value) {
+  With([&](TCustomIniFile& ini) { ini.WriteDate(section, ident, value); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::WriteDateTime(const std::string& section, const std::string& ident,
+                                               TDateTime value) {
+  With([&](TCustomIniFile& ini) { ini.WriteDateTime(section, ident, value); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::WriteFloat(const std::string& section, const std::string& ident, double value) {
+  With([&](TCustomIniFile& ini) { ini.WriteFloat(section, ident, value); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::WriteTime(const std::string& section, const std::string& ident, TDateTime value) {
+  With([&](TCustomIniFile& ini) { ini.WriteTime(section, ident, value); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::ReadSection(const std::string& section, TStringList& strings) {
+  With([&](TCustomIniFile& ini) { ini.ReadSection(section, strings); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::ReadSections(TStringList& strings) {
+  With([&](TCustomIniFile& ini) { ini.ReadSections(strings); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::ReadSectionValues(const std::string& section, TStringList& strings) {
+  With([&](TCustomIniFile& ini) { ini.ReadSectionValues(section, strings); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::EraseSection(const std::string& section) {
+  With([&](TCustomIniFile& ini) { ini.EraseSection(section); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::DeleteKey(const std::string& section, const std::string& ident) {
+  With([&](TCustomIniFile& ini) { ini.DeleteKey(section, ident); });
+}
+template <class Storage>
+std::string TebStorageAdapter<Storage>::GetFileName() {
+  return With([&](TCustomIniFile& ini) { return ini.FileName(); });
+}
+template <class Storage>
+void TebStorageAdapter<Storage>::UpdateFile() {
+  With([&](TCustomIniFile& ini) { ini.UpdateFile(); });
+}
+template <class Storage>
+bool TebStorageAdapter<Storage>::ValueExists(const std::string& section, const std::string& ident) {
+  return With([&](TCustomIniFile& ini) { return ini.ValueExists(section, ident); });
+}
+
+template class TebStorageAdapter<IebStorage>;
+template class TebStorageAdapter<IebGlobalStorage>;
+template class TebStorageAdapter<iebUserStorage>;
+template class TebStorageAdapter<IebCounterStorage>;
+template class TebStorageAdapter<IebSharedStorage>;
+
+// ---- TebStorageBase ------------------------------------------------------
+
+template <class I, class Make>
+Ref<I> TebStorageBase::Adapter(Ref<I>& field, Make make) {
+  {
+    std::lock_guard<std::mutex> g(fieldLock_);
+    if (field) return field;
+  }
+  std::lock_guard<TebCreationLock> guard(creationLock_);
+  {
+    std::lock_guard<std::mutex> g(fieldLock_);
+    if (field) return field;
+  }
+  Ref<I> made = make();
+  std::lock_guard<std::mutex> g(fieldLock_);
+  field = made;
+  return made;
+}
+
+Ref<IebGlobalStorage> TebStorageBase::GetGlobalStorage() {
+  return Adapter(global_, [this] { return Ref<IebGlobalStorage>(new TebGlobalStorageAdapter(CreateGlobalIni())); });
+}
+
+Ref<iebUserStorage> TebStorageBase::GetUserStorage() {
+  return Adapter(user_, [this] { return Ref<iebUserStorage>(new TebUserStorageAdapter(CreateUserIni())); });
+}
+
+Ref<IebCounterStorage> TebStorageBase::GetCounterStorage() {
+  return Adapter(counter_,
+                 [this] { return Ref<IebCounterStorage>(new TebCounterStorageAdapter(CreateCounterIni())); });
+}
+
+Ref<IebFormStorage> TebStorageBase::GetFormStorage() { return Ref<IebFormStorage>(this); }
+
+std::string TebStorageBase::GetGlobalFileName() {
+  Ref<IebGlobalStorage> global;
+  {
+    std::lock_guard<std::mutex> g(fieldLock_);
+    global = global_;
+  }
+  return global ? global->GetFileName() : std::string();
+}
+
+std::string TebStorageBase::GetUserFileName() {
+  Ref<iebUserStorage> user;
+  {
+    std::lock_guard<std::mutex> g(fieldLock_);
+    user = user_;
+  }
+  return user ? user->GetFileName() : std::string();
+}
+
+void TebStorageBase::Reset() {
+  Ref<IebGlobalStorage> global;
+  Ref<iebUserStorage> user;
+  std::lock_guard<TebCreationLock> guard(creationLock_);
+  {
+    std::lock_guard<std::mutex> g(fieldLock_);
+    global.swap(global_);
+    user.swap(user_);
+  }
+  // Callers that still hold a storage keep it until they let it go.
+}
+
+Ref<IebStorage> TebStorageBase::Scoped() {
+  if (scope_ == 1) return GetGlobalStorage();
+  return GetUserStorage();
+}
+
+// ---- Form storage ----------------------------------------------------------
+
+namespace {
+constexpr const char* kOptions = "Options";
+
+std::string PlacementSection(const TFormView& form) {
+  return form.Name() + "-" + IntToStr(form.ScreenWidth()) + "x" + IntToStr(form.ScreenHeight());
+}
+
+std::string ComponentSection(const TComponent& component) {
+  return component.Owner() ? component.Owner()->Name() : std::string(kOptions);
+}
+}  // namespace
+
+bool TebStorageBase::RestoreForm(TFormView& form) {
+  Ref<iebUserStorage> user = GetUserStorage();
+  const std::string section = PlacementSection(form);
+  const int32_t state = user->ReadInteger(section, "WindowState", -1);
+  const int32_t height = user->ReadInteger(section, "Height", -1);
+  const int32_t width = user->ReadInteger(section, "Width", -1);
+  const int32_t left = user->ReadInteger(section, "Left", -1);
+  const int32_t top = user->ReadInteger(section, "Top", -1);
+  if (state < 0 && height < 0 && width < 0 && left < 0 && top < 0) return false;
+  form.SetWindowState(state == 1   ? TWindowState::wsMinimized
+                      : state == 2 ? TWindowState::wsMaximized
+                                   : TWindowState::wsNormal);
+  if (width > 0 && height > 0 && form.WindowState() == TWindowState::wsNormal) {
+    TFormBounds bounds = form.Bounds();
+    bounds.Left = left;
+    bounds.Top = top;
+    if (form.Sizeable()) {
+      bounds.Width = width;
+      bounds.Height = height;
+    }
+    form.SetBounds(bounds);
+  }
+  return true;
+}
+
+void TebStorageBase::SaveForm(TFormView& form) {
+  Ref<iebUserStorage> user = GetUserStorage();
+  const std::string section = PlacementSection(form);
+  const TWindowState state = form.WindowState();
+  user->WriteInteger(section, "WindowState", static_cast<int32_t>(state));
+  const TFormBounds bounds = state == TWindowState::wsNormal ? form.Bounds() : form.NormalBounds();
+  user->WriteInteger(section, "Top", bounds.Top);
+  user->WriteInteger(section, "Left", bounds.Left);
+  user->WriteInteger(section, "Height", bounds.Height);
+  user->WriteInteger(section, "Width", bounds.Width);
+}
+
+void TebStorageBase::ListGlobalSettings(TStringList& strings) { StorageToText(strings, *GetGlobalStorage()); }
+
+int32_t TebStorageBase::ReadComponentOption(TComponent& component) {
+  return GetUserStorage()->ReadInteger(ComponentSection(component), component.Name(), -1);
+}
+
+void TebStorageBase::WriteComponentOption(TComponent& component, int32_t value) {
+  GetUserStorage()->WriteInteger(ComponentSection(component), component.Name(), value);
+}
+
+int32_t TebStorageBase::ReadOption(const std::string& name) { return GetUserStorage()->ReadInteger(kOptions, name, -1); }
+
+std::string TebStorageBase::ReadOptionString(const std::string& name) {
+  return GetUserStorage()->ReadString(kOptions, name, "");
+}
+
+void TebStorageBase::WriteOption(const std::string& name, int32_t value) {
+  GetUserStorage()->WriteInteger(kOptions, name, value);
+}
+
+void TebStorageBase::WriteOptionString(const std::string& name, const std::string& value) {
+  GetUserStorage()->WriteString(kOptions, name, value);
+}
+
+// ---- The store's own storage operations ------------------------------------
+
+bool TebStorageBase::SectionExists(const std::string& section) { return Scoped()->SectionExists(section); }
+std::string TebStorageBase::ReadString(const std::string& section, const std::string& ident,
+                                       const std::string& defaultValue) {
+  return Scoped()->ReadString(section, ident, defaultValue);
+}
+void TebStorageBase::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  Scoped()->WriteString(section, ident, value);
+}
+int32_t TebStorageBase::ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) {
+  return Scoped()->ReadInteger(section, ident, defaultValue);
+}
+void TebStorageBase::WriteInteger(const std::string& section, const std::string& ident, int32_t value) {
+  Scoped()->WriteInteger(section, ident, value);
+}
+bool TebStorageBase::ReadBool(const std::string& section, const std::string& ident, bool defaultValue) {
+  return Scoped()->ReadBool(section, ident, defaultValue);
+}
+void TebStorageBase::WriteBool(const std::string& section, const std::string& ident, bool value) {
+  Scoped()->WriteBool(section, ident, value);
+}
+TDateTime TebStorageBase::ReadDate(const std::string& section, const std::string& ident, TDateTime defaultValue) {
+  return Scoped()->ReadDate(section, ident, defaultValue);
+}
+TDateTime TebStorageBase::ReadDateTime(const std::string& section, const std::string& ident, TDateTime defaultValue) {
+  return Scoped()->ReadDateTime(section, ident, defaultValue);
+}
+double TebStorageBase::ReadFloat(const std::string& section, const std::string& ident, double defaultValue) {
+  return Scoped()->ReadFloat(section, ident, defaultValue);
+}
+TDateTime TebStorageBase::ReadTime(const std::string& section, const std::string& ident, TDateTime defaultValue) {
+  return Scoped()->ReadTime(section, ident, defaultValue);
+}
+void TebStorageBase::WriteDate(const std::string& section, const std::string& ident, TDateTime value) {
+  Scoped()->WriteDate(section, ident, value);
+}
+void TebStorageBase::WriteDateTime(const std::string& section, const std::string& ident, TDateTime value) {
+  Scoped()->WriteDateTime(section, ident, value);
+}
+void TebStorageBase::WriteFloat(const std::string& section, const std::string& ident, double value) {
+  Scoped()->WriteFloat(section, ident, value);
+}
+void TebStorageBase::WriteTime(const std::string& section, const std::string& ident, TDateTime value) {
+  Scoped()->WriteTime(section, ident, value);
+}
+void TebStorageBase::ReadSection(const std::string& section, TStringList& strings) {
+  Scoped()->ReadSection(section, strings);
+}
+void TebStorageBase::ReadSections(TStringList& strings) { Scoped()->ReadSections(strings); }
+void TebStorageBase::ReadSectionValues(const std::string& section, TStringList& strings) {
+  Scoped()->ReadSectionValues(section, strings);
+}
+void TebStorageBase::EraseSection(const std::string& section) { Scoped()->EraseSection(section); }
+void TebStorageBase::DeleteKey(const std::string& section, const std::string& ident) {
+  Scoped()->DeleteKey(section, ident);
+}
+std::string TebStorageBase::GetFileName() { return Scoped()->GetFileName(); }
+void TebStorageBase::UpdateFile() { Scoped()->UpdateFile(); }
+bool TebStorageBase::ValueExists(const std::string& section, const std::string& ident) {
+  return Scoped()->ValueExists(section, ident);
+}
+
+// ---- TebIniStore -----------------------------------------------------------
+
+TebIniStore::TebIniStore(TIniStorePlace place) : place_(std::move(place)) {
+  std::call_once(placeOnce_, [] {});
+}
+
+TIniStorePlace TebIniStore::Place() {
+  // Taken on first use, not at creation: the framework may be creating the
+  // store while its data directory is not known yet.
+  std::call_once(placeOnce_, [this] {
+    place_.Args = CommandLineArguments();
+    place_.ExePath = ExecutableFileName();
+    place_.DataDir = GetFramework()->GetMainDir();
+    place_.Mode = Registrar()->GetMode();
+    place_.UserName = GetWindowsUserName();
+  });
+  return place_;
+}
+
+std::string TebIniStore::GetGlobalIniName() { return GlobalIniName(Place()); }
+std::string TebIniStore::GetUserIniName() { return UserIniName(Place()); }
+
+std::unique_ptr<TCustomIniFile> TebIniStore::CreateGlobalIni() { return OpenIni(GetGlobalIniName(), true); }
+std::unique_ptr<TCustomIniFile> TebIniStore::CreateUserIni() { return OpenIni(GetUserIniName(), false); }
+std::unique_ptr<TCustomIniFile> TebIniStore::CreateCounterIni() {
+  return OpenIni(SetFileExtension(GetGlobalIniName(), "cnt"), true);
+}
