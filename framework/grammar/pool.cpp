@@ -2,8 +2,8 @@
 
 namespace grammar_pool {
 
-thread_local Block* heads[kClasses];
-thread_local bool closed = false;
+constinit thread_local Block* heads[kClasses]{};
+constinit thread_local bool closed = false;
 
 namespace {
 

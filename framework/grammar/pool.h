@@ -18,8 +18,8 @@ struct Block {
 
 // Trivially destructible, so they stay usable while other thread-local and
 // static objects are destroyed; the blocks are given back at thread end.
-extern thread_local Block* heads[kClasses];
-extern thread_local bool closed;
+extern thread_local constinit Block* heads[kClasses];
+extern thread_local constinit bool closed;
 
 void* AllocateNew(std::size_t size);
 
