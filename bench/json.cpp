@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "framework/app/register.h"
+#include "framework/grammar/lexer.h"
 #include "framework/json/json.h"
 #include "platform/register.h"
 
@@ -117,6 +119,63 @@ void BM_SQLiteJson(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The engine's lexer alone over the document, as the reader feeds it (text mode).
+class TJSONLexOnly {
+ public:
+  TJSONLexOnly() : table_(TLexTable::LoadFromResource("JSONLEX")), lexer_(*table_) {}
+  const TLexTable& Table() const { return *table_; }
+  size_t Run(const std::string& text) {
+    TLexStringConsumer input(text, true);
+    lexer_.SetConsumer(&input);
+    size_t tokens = 0;
+    while (lexer_.Next()->Token() != -1) ++tokens;
+    lexer_.SetConsumer(nullptr);
+    return tokens;
+  }
+
+ private:
+  std::unique_ptr<TLexTable> table_;
+  TLexer lexer_;
+};
+
+void BM_JSONLexerOnly(benchmark::State& state) {
+  const std::string& text = Document();
+  TJSONLexOnly lex;
+  for (auto _ : state) benchmark::DoNotOptimize(lex.Run(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["dense_bytes"] = static_cast<double>(lex.Table().Accelerated().bytes);
+  state.counters["dense_build_us"] = lex.Table().Accelerated().buildSeconds * 1e6;
+}
+
+// Reading, json_valid and the lexer-only pass in turn on the same bytes;
+// the ratios are reading time over each of the others.
+void BM_ReadJSONRatios(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::string& text = Document();
+  SQLiteJSON q("SELECT json_valid(?1)");
+  TJSONLexOnly lex;
+  Clock::duration read{}, valid{}, lexed{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    {
+      Ref<IJSONText> doc = TJSONText::CreateFromText(text);
+      benchmark::DoNotOptimize(doc.get());
+    }
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(q.Run(text));
+    auto t2 = Clock::now();
+    benchmark::DoNotOptimize(lex.Run(text));
+    auto t3 = Clock::now();
+    read += t1 - t0;
+    valid += t2 - t1;
+    lexed += t3 - t2;
+  }
+  const double r = std::chrono::duration<double>(read).count();
+  state.counters["over_json_valid"] = r / std::chrono::duration<double>(valid).count();
+  state.counters["over_lexer_only"] = r / std::chrono::duration<double>(lexed).count();
+  state.counters["read_MB/s"] = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / r / 1e6;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadJSONText)->Unit(benchmark::kMillisecond);
@@ -124,5 +183,7 @@ BENCHMARK(BM_SQLiteJsonValid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJSONText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndWriteJSONText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JSONLexerOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadJSONRatios)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 BENCHMARK_MAIN();

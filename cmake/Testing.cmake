@@ -34,7 +34,31 @@ ${calls}  return RUN_ALL_TESTS();
 ")
   add_executable(${name} ${srcs} ${main})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  zudaz_embed_version(${name})
+  # Symbol names in crash reports and stack texts.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zudaz_add_header_check(<name> LIBS <libs...> HEADERS <headers...>)
+# An object library of one source per header that includes only that header,
+# so a header that leans on what its includers happened to include first
+# fails the build.
+function(zudaz_add_header_check name)
+  if(NOT ZUDAZ_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(H "" "" "LIBS;HEADERS" ${ARGN})
+  set(srcs)
+  foreach(h ${H_HEADERS})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${h})
+    string(MAKE_C_IDENTIFIER ${rel} id)
+    set(src ${CMAKE_CURRENT_BINARY_DIR}/${name}/${id}.cpp)
+    file(GENERATE OUTPUT ${src} CONTENT "#include \"${rel}\"\n#include \"${rel}\"  // and guarded against a second include\n")
+    list(APPEND srcs ${src})
+  endforeach()
+  add_library(${name} OBJECT ${srcs})
+  target_link_libraries(${name} PRIVATE ${H_LIBS})
 endfunction()

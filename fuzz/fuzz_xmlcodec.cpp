@@ -1,8 +1,9 @@
-// The XML text conversions: the decoders take any bytes, and each encoder's
-// output decodes back to its input.
+// The XML text conversions and the base64 codec: the decoders take any
+// bytes, and each encoder's output decodes back to its input.
 #include <cstdint>
 #include <string>
 
+#include "framework/core/base64.h"
 #include "framework/xml/xmlcodec.h"
 #include "fuzz/check.h"
 #include "platform/sysutils.h"
@@ -36,5 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Exception&) {
   }
   FUZZ_CHECK(XMLBase64Decode(XMLBase64Encode(text)) == text, XMLBase64Encode(text));
+  for (auto decode : {Base64DecodeStrict, Base64DecodeLenient}) {
+    try {
+      decode(text);
+    } catch (const Exception&) {
+    }
+    FUZZ_CHECK(decode(Base64Encode(text)) == text, Base64Encode(text));
+  }
   return 0;
 }

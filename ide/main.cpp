@@ -4,10 +4,12 @@
 #include <string>
 
 #include "framework/app/register.h"
+#include "platform/crashreport.h"
 #include "platform/register.h"
 #include "platform/resources.h"
 
 int main(int argc, char** argv) {
+  InstallCrashHandlers();
   RegisterPlatform();
   RegisterFramework();
   std::printf("ZUDAZ IDE build: libraries platform and framework started.\n");

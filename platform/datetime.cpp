@@ -1,5 +1,6 @@
 #include "platform/datetime.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -230,4 +231,231 @@ std::string DateTimeToStr(TDateTime dt) {
   DecodeTime(dt, h, n, s, ms);
   if (h == 0 && n == 0 && s == 0 && ms == 0) return DateToStr(dt);
   return DateToStr(dt) + " " + TimeToStr(dt);
+}
+
+// ---- Text to values ------------------------------------------------------
+
+namespace {
+
+// A cursor over the text being scanned.
+struct TScan {
+  const std::string& text;
+  size_t pos = 0;
+
+  bool AtEnd() const { return pos >= text.size(); }
+  void Blanks() {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+  }
+  bool Char(char c) {
+    Blanks();
+    if (pos < text.size() && text[pos] == c) {
+      ++pos;
+      return true;
+    }
+    return false;
+  }
+  // Up to 9 decimal digits; digits receives how many there were.
+  bool Number(int& value, size_t& digits) {
+    Blanks();
+    const size_t start = pos;
+    value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 9)
+      value = value * 10 + (text[pos++] - '0');
+    digits = pos - start;
+    return digits > 0;
+  }
+  // word (upper case) regardless of case.
+  bool Word(const char* word) {
+    Blanks();
+    size_t k = 0;
+    auto upper = [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+    while (word[k] && pos + k < text.size() && upper(text[pos + k]) == word[k]) ++k;
+    if (word[k]) return false;
+    pos += k;
+    return true;
+  }
+};
+
+enum TDateOrder { doDMY, doMDY, doYMD };
+
+TDateOrder DateOrder() {
+  for (char c : FormatSettings().ShortDateFormat) {
+    if (c == 'd' || c == 'D') return doDMY;
+    if (c == 'm' || c == 'M') return doMDY;
+    if (c == 'y' || c == 'Y') return doYMD;
+  }
+  return doDMY;
+}
+
+int CurrentYear() {
+  int y, m, d;
+  DecodeDate(Date(), y, m, d);
+  return y;
+}
+
+bool ScanDate(TScan& s, TDateTime& value) {
+  const char sep = FormatSettings().DateSeparator;
+  int n1, n2, n3 = 0;
+  size_t l1, l2, l3 = 0;
+  if (!s.Number(n1, l1) || !s.Char(sep) || !s.Number(n2, l2)) return false;
+  const bool hasThird = s.Char(sep);
+  if (hasThird && !s.Number(n3, l3)) return false;
+  int y, m, d;
+  size_t yearDigits;
+  const TDateOrder order = DateOrder();
+  if (!hasThird) {
+    y = CurrentYear();
+    yearDigits = 4;
+    if (order == doDMY) {
+      d = n1;
+      m = n2;
+    } else {
+      m = n1;
+      d = n2;
+    }
+  } else if (order == doDMY) {
+    d = n1, m = n2, y = n3, yearDigits = l3;
+  } else if (order == doMDY) {
+    m = n1, d = n2, y = n3, yearDigits = l3;
+  } else {
+    y = n1, m = n2, d = n3, yearDigits = l1;
+  }
+  if (yearDigits <= 2) {
+    const int century = CurrentYear() - 50;
+    y += century / 100 * 100;
+    if (y < century) y += 100;
+  }
+  return TryEncodeDate(y, m, d, value);
+}
+
+bool ScanTime(TScan& s, TDateTime& value) {
+  const TFormatSettings& fs = FormatSettings();
+  int h, n, sec = 0, ms = 0;
+  size_t l;
+  if (!s.Number(h, l) || !s.Char(fs.TimeSeparator) || !s.Number(n, l)) return false;
+  if (s.Char(fs.TimeSeparator)) {
+    if (!s.Number(sec, l)) return false;
+    if (s.Char(fs.DecimalSeparator) && !s.Number(ms, l)) return false;
+  }
+  const size_t before = s.pos;
+  int half = 0;  // 1 before noon, 2 after
+  if (s.Word("AM")) half = 1;
+  else if (s.Word("PM")) half = 2;
+  else s.pos = before;
+  if (half) {
+    if (h < 1 || h > 12) return false;
+    h = h % 12 + (half == 2 ? 12 : 0);
+  }
+  return TryEncodeTime(h, n, sec, ms, value);
+}
+
+bool Finished(TScan& s) {
+  s.Blanks();
+  return s.AtEnd();
+}
+
+[[noreturn]] void NotValid(const std::string& text, const char* what) {
+  throw EConvertError("'" + text + "' is not a valid " + what);
+}
+
+}  // namespace
+
+bool TryStrToDate(const std::string& text, TDateTime& value) {
+  TScan s{text};
+  TDateTime d;
+  if (!ScanDate(s, d) || !Finished(s)) return false;
+  value = d;
+  return true;
+}
+
+bool TryStrToTime(const std::string& text, TDateTime& value) {
+  TScan s{text};
+  TDateTime t;
+  if (!ScanTime(s, t) || !Finished(s)) return false;
+  value = t;
+  return true;
+}
+
+bool TryStrToDateTime(const std::string& text, TDateTime& value) {
+  TScan s{text};
+  TDateTime d, t = 0;
+  if (ScanDate(s, d) && (Finished(s) || (ScanTime(s, t) && Finished(s)))) {
+    // Before the base day the fraction still counts forward in the day.
+    value = d < 0 ? d - t : d + t;
+    return true;
+  }
+  return TryStrToTime(text, value);
+}
+
+TDateTime StrToDate(const std::string& text) {
+  TDateTime v;
+  if (!TryStrToDate(text, v)) NotValid(text, "date");
+  return v;
+}
+
+TDateTime StrToTime(const std::string& text) {
+  TDateTime v;
+  if (!TryStrToTime(text, v)) NotValid(text, "time");
+  return v;
+}
+
+TDateTime StrToDateTime(const std::string& text) {
+  TDateTime v;
+  if (!TryStrToDateTime(text, v)) NotValid(text, "date and time");
+  return v;
+}
+
+bool TryStrToFloat(const std::string& text, double& value) {
+  const std::string t = UpperCase(Trim(text));
+  if (t == "NAN" || t == "INF" || t == "-INF") {
+    value = t == "NAN" ? std::nan("") : t == "INF" ? HUGE_VAL : -HUGE_VAL;
+    return true;
+  }
+  // Copied with "." as separator so that from_chars reads it whatever the locale.
+  std::string plain;
+  plain.reserve(t.size());
+  size_t i = 0;
+  auto digits = [&]() {
+    const size_t start = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') plain += t[i++];
+    return i - start;
+  };
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    if (t[i] == '-') plain += '-';
+    ++i;
+  }
+  size_t mantissa = digits();
+  if (i < t.size() && t[i] == FormatSettings().DecimalSeparator) {
+    plain += '.';
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < t.size() && t[i] == 'E') {
+    plain += 'e';
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) plain += t[i++];
+    if (digits() == 0) return false;
+  }
+  if (i != t.size()) return false;
+  double v = 0;
+  auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+  if (ec != std::errc() || end != plain.data() + plain.size()) return false;
+  value = v;
+  return true;
+}
+
+double StrToFloat(const std::string& text) {
+  double v;
+  if (!TryStrToFloat(text, v)) NotValid(text, "floating point value");
+  return v;
+}
+
+std::string FloatToStr(double value) {
+  const char sep = FormatSettings().DecimalSeparator;
+  std::string text = FloatToGeneralText(value, 15, -4, sep);
+  double back;
+  if (std::isfinite(value) && (!TryStrToFloat(text, back) || back != value))
+    text = FloatToGeneralText(value, 17, -4, sep);
+  return text;
 }

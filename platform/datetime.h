@@ -42,3 +42,28 @@ std::string FormatDateTime(const std::string& format, TDateTime dt);
 std::string DateToStr(TDateTime dt);      // ShortDateFormat
 std::string TimeToStr(TDateTime dt);      // LongTimeFormat
 std::string DateTimeToStr(TDateTime dt);  // date, and the time when it is not midnight
+
+// Text to values in the process's format settings (FormatSettings()).
+// Dates: day, month and year in the order of ShortDateFormat, parted by
+// DateSeparator; without a year the current one; a year of one or two digits
+// lies within 50 years of the current one. Times: hours and minutes, optional
+// seconds and, after DecimalSeparator, milliseconds, parted by TimeSeparator,
+// optionally followed by "AM" or "PM". A date and time: a date, then a blank
+// and a time, or a time alone. Blanks around are ignored. The Str forms raise
+// EConvertError "'<text>' is not a valid date" (time, date and time); the Try
+// forms answer false.
+bool TryStrToDate(const std::string& text, TDateTime& value);
+bool TryStrToTime(const std::string& text, TDateTime& value);
+bool TryStrToDateTime(const std::string& text, TDateTime& value);
+TDateTime StrToDate(const std::string& text);
+TDateTime StrToTime(const std::string& text);
+TDateTime StrToDateTime(const std::string& text);
+
+// A sign, digits with DecimalSeparator, an optional exponent; "NAN", "INF"
+// and "-INF" as FloatToStr writes them. StrToFloat raises EConvertError
+// "'<text>' is not a valid floating point value".
+bool TryStrToFloat(const std::string& text, double& value);
+double StrToFloat(const std::string& text);
+// General text with DecimalSeparator: 15 significant digits, or 17 where 15
+// would not read back as the same value.
+std::string FloatToStr(double value);

@@ -4,7 +4,7 @@
 #include <mutex>
 
 namespace {
-std::mutex g_lock;
+std::mutex gLock;
 TMessageBoxHook& Hook() {
   static TMessageBoxHook hook;
   return hook;
@@ -12,14 +12,14 @@ TMessageBoxHook& Hook() {
 }  // namespace
 
 void SetMessageBoxHook(TMessageBoxHook hook) {
-  std::lock_guard<std::mutex> g(g_lock);
+  std::lock_guard<std::mutex> g(gLock);
   Hook() = std::move(hook);
 }
 
 int32_t MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
   TMessageBoxHook hook;
   {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(gLock);
     hook = Hook();
   }
   if (hook) return hook(text, caption, flags);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-enum : uint32_t { MB_OK = 0x0 };
+enum : uint32_t { MB_OK = 0x0, MB_ICONINFORMATION = 0x40 };
 enum : int32_t { IDOK = 1 };
 
 // Shows text under caption with the buttons of flags; answers the button pressed.

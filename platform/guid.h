@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sysutils.h"
+
 struct TGUID {
   uint32_t D1 = 0;
   uint16_t D2 = 0, D3 = 0;
@@ -23,12 +25,7 @@ struct TGUID {
 };
 
 namespace guid_detail {
-constexpr int HexVal(char c) {
-  return c >= '0' && c <= '9'   ? c - '0'
-         : c >= 'a' && c <= 'f' ? c - 'a' + 10
-         : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                : throw "invalid hex digit in GUID";
-}
+constexpr int HexVal(char c) { return HexDigitValue(c) >= 0 ? HexDigitValue(c) : throw "invalid hex digit in GUID"; }
 constexpr uint64_t Hex(const char* s, int n) {
   uint64_t v = 0;
   for (int i = 0; i < n; ++i) v = v * 16 + HexVal(s[i]);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <mutex>
 
 #include "platform/sysutils.h"
 
@@ -24,3 +25,21 @@ const std::string& ExecutableFileName() {
 std::string ExecutableName() { return ExtractFileName(ExecutableFileName()); }
 
 std::string ExecutableDir() { return ExtractFilePath(ExecutableFileName()); }
+
+namespace {
+std::mutex titleLock;
+std::string& TitleStore() {
+  static std::string title;
+  return title;
+}
+}  // namespace
+
+std::string ApplicationTitle() {
+  std::lock_guard<std::mutex> guard(titleLock);
+  return TitleStore().empty() ? ExecutableName() : TitleStore();
+}
+
+void SetApplicationTitle(const std::string& title) {
+  std::lock_guard<std::mutex> guard(titleLock);
+  TitleStore() = title;
+}

@@ -14,3 +14,8 @@ const std::string& ExecutableFileName();
 std::string ExecutableName();
 // Its folder with a trailing "/".
 std::string ExecutableDir();
+
+// The application's title, shown in captions and version texts; the
+// executable's name until the program sets one.
+std::string ApplicationTitle();
+void SetApplicationTitle(const std::string& title);

@@ -23,6 +23,26 @@ void TStream::WriteBuffer(const void* buffer, int32_t count) {
   if (count > 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
 }
 
+namespace {
+constexpr size_t kLargestPiece = 1u << 30;
+}
+
+void TStream::ReadAll(void* buffer, size_t count) {
+  for (size_t done = 0; done < count;) {
+    const size_t n = std::min(count - done, kLargestPiece);
+    ReadBuffer(static_cast<char*>(buffer) + done, static_cast<int32_t>(n));
+    done += n;
+  }
+}
+
+void TStream::WriteAll(const void* buffer, size_t count) {
+  for (size_t done = 0; done < count;) {
+    const size_t n = std::min(count - done, kLargestPiece);
+    WriteBuffer(static_cast<const char*>(buffer) + done, static_cast<int32_t>(n));
+    done += n;
+  }
+}
+
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
   if (count == 0) {
     source.SetPosition(0);

@@ -46,6 +46,10 @@ class TStream : public TObject {
   // All count bytes or EReadError / EWriteError.
   void ReadBuffer(void* buffer, int32_t count);
   void WriteBuffer(const void* buffer, int32_t count);
+  // The same for any size: Read and Write take 32-bit counts, so the bytes
+  // go in pieces that fit them.
+  void ReadAll(void* buffer, size_t count);
+  void WriteAll(const void* buffer, size_t count);
   // Copies count bytes from source's position; count 0 copies all of source
   // from its start. Answers the bytes copied.
   int64_t CopyFrom(TStream& source, int64_t count);

@@ -94,37 +94,59 @@ std::string TrimRight(const std::string& s) {
 
 std::string Trim(const std::string& s) { return TrimRight(TrimLeft(s)); }
 
-bool TryStrToInt(const std::string& s, int32_t& value) {
+TIntegerScan ScanInteger(const std::string& text) {
+  TIntegerScan r;
   size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-  int base = 10;
-  if (i < s.size() && s[i] == '$') {
-    base = 16;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) r.Negative = text[i++] == '-';
+  if (i < text.size() && text[i] == '$') {
+    r.Hex = true;
     ++i;
-  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    base = 16;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    r.Hex = true;
     i += 2;
   }
-  if (i >= s.size()) return false;
-  int64_t v = 0;
-  for (; i < s.size(); ++i) {
-    const int d = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
-                  : base == 16 && std::isxdigit(static_cast<unsigned char>(s[i]))
-                      ? (Up(s[i]) - 'A' + 10)
-                      : -1;
-    if (d < 0) return false;
-    v = v * base + d;
-    // Hex texts may spell a negative number as its 32-bit pattern ("$FFFFFFFF").
-    if (v > (base == 16 ? 0xFFFFFFFFLL : 0x80000000LL)) return false;
+  const unsigned base = r.Hex ? 16 : 10;
+  for (; i < text.size(); ++i) {
+    const int d = r.Hex ? HexDigitValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    if (d < 0) break;
+    ++r.Digits;
+    if (r.Magnitude > (UINT64_MAX - static_cast<unsigned>(d)) / base) {
+      r.Overflow = true;
+      r.Magnitude = UINT64_MAX;
+    } else if (!r.Overflow) {
+      r.Magnitude = r.Magnitude * base + static_cast<unsigned>(d);
+    }
   }
-  if (base == 16 && v > 0x7FFFFFFFLL) v -= 0x100000000LL;
-  if (neg) v = -v;
-  if (v > INT32_MAX || v < INT32_MIN) return false;
+  r.End = i;
+  return r;
+}
+
+namespace {
+// The whole text as a signed value of `bits` bits (32 or 64).
+bool WholeInteger(const std::string& s, unsigned bits, int64_t& value) {
+  const TIntegerScan r = ScanInteger(s);
+  if (r.Digits == 0 || r.End != s.size() || r.Overflow) return false;
+  const __int128 span = static_cast<__int128>(1) << bits;
+  const __int128 lowest = -(span / 2), highest = span / 2 - 1;
+  __int128 v = r.Magnitude;
+  if (v > (r.Hex ? span - 1 : span / 2)) return false;
+  if (r.Hex && v > highest) v -= span;
+  if (r.Negative) v = -v;
+  if (v < lowest || v > highest) return false;
+  value = static_cast<int64_t>(v);
+  return true;
+}
+}  // namespace
+
+bool TryStrToInt(const std::string& s, int32_t& value) {
+  int64_t v = 0;
+  if (!WholeInteger(s, 32, v)) return false;
   value = static_cast<int32_t>(v);
   return true;
 }
+
+bool TryStrToInt64(const std::string& s, int64_t& value) { return WholeInteger(s, 64, value); }
 
 int32_t StrToInt(const std::string& s) {
   int32_t v = 0;
@@ -223,5 +245,19 @@ std::string FloatToGeneralText(long double value, int precision, int lowestFixed
     out += 'E';
     out += std::to_string(exponent);
   }
+  return out;
+}
+
+std::u16string WidenText(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string NarrowText(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
   return out;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 // Base of every exception the system raises itself. Message is single-byte text.
@@ -38,6 +39,14 @@ class EListError : public Exception {
   using Exception::Exception;
 };
 
+// The silent exception: it ends an operation without a message to the user
+// ("Operation aborted"); the crash reporter passes it by.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+  using Exception::Exception;
+};
+
 // ASCII-only case rules (A-Z / a-z); other bytes compare as they are.
 // CompareText compares the upper-cased texts: <0, 0 or >0.
 int CompareText(const std::string& a, const std::string& b);
@@ -50,9 +59,32 @@ std::string Trim(const std::string& s);
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 
-// Decimal with optional leading blanks and sign, or hex after "$" or "0x";
-// StrToInt raises EConvertError "'<text>' is not a valid integer value".
+// The value of a hexadecimal digit, -1 for any other character.
+constexpr int HexDigitValue(char c) {
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
+}
+
+// The integer at the start of text as every integer reading here takes it:
+// blanks (code 32), an optional sign, "$" or "0x" for hexadecimal, then the
+// digits up to the first other character.
+struct TIntegerScan {
+  uint64_t Magnitude = 0;  // UINT64_MAX with Overflow when the digits go beyond it
+  size_t End = 0;          // index after the last digit
+  size_t Digits = 0;
+  bool Negative = false;
+  bool Hex = false;
+  bool Overflow = false;
+};
+TIntegerScan ScanInteger(const std::string& text);
+
+// The whole text as an integer; hexadecimal may spell a negative number as
+// its bit pattern ("$FFFFFFFF" is -1). StrToInt raises EConvertError
+// "'<text>' is not a valid integer value".
 bool TryStrToInt(const std::string& s, int32_t& value);
+bool TryStrToInt64(const std::string& s, int64_t& value);
 int32_t StrToInt(const std::string& s);
 std::string IntToStr(int64_t value);
 // The general float text: at most `precision` significant digits (1..18),
@@ -60,6 +92,11 @@ std::string IntToStr(int64_t value);
 // precision - 1, else "d.dddE+x" / "d.dddE-x"; trailing zeros dropped;
 // "NAN", "INF", "-INF" for the values without digits.
 std::string FloatToGeneralText(long double value, int precision, int lowestFixed, char decimalSeparator);
+
+// Wide text to and from single-byte text in the system code page (ISO 8859-1
+// here); a character above 255 narrows to "?".
+std::u16string WidenText(std::string_view text);
+std::string NarrowText(std::u16string_view text);
 
 // File names. The path delimiter is "/"; an extension runs from the last "."
 // of the file name (after the last "/") and includes it.

@@ -1,5 +1,6 @@
 #include "framework/core/creationlock.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,11 @@ namespace {
 TEvent& WakeEvent() {
   static TEvent* const e = new TEvent(true, false);
   return *e;
+}
+
+void WakeWaiters() {
+  WakeEvent().SetEvent();
+  WakeEvent().ResetEvent();
 }
 }  // namespace
 
@@ -27,38 +33,44 @@ void FatalApplicationError(const Exception& e) {
 void TebCreationLock::Enter() {
   const uint32_t self = GetCurrentThreadId();
   for (;;) {
-    const int32_t old = State.exchange(1);
-    if (old == 0) {
-      Owner = self;
+    int32_t seen = kFree;
+    if (state_.compare_exchange_strong(seen, kHeld)) {
+      owner_ = self;
       return;
     }
-    if (old == 1) {
-      if (Owner == self) {
-        try {
-          throw ECreationLockReentryError("TebCreationLock.Enter reentry in same thread");
-        } catch (const ECreationLockReentryError& e) {
-          FatalApplicationError(e);
-        }
+    if (seen == kShutDown) throw ECreationLockError("singleton is shut down.");
+    if (owner_ == self) {
+      try {
+        throw ECreationLockReentryError("TebCreationLock.Enter reentry in same thread");
+      } catch (const ECreationLockReentryError& e) {
+        FatalApplicationError(e);
       }
-      WakeEvent().WaitFor(10);
-      continue;
     }
-    State = 2;
-    throw ECreationLockError("singleton is shut down.");
+    WakeEvent().WaitFor(10);
   }
 }
 
+int32_t TebCreationLock::Release() noexcept {
+  owner_ = 0;
+  int32_t seen = kHeld;
+  if (!state_.compare_exchange_strong(seen, kFree)) assert(seen == kShutDown);
+  WakeWaiters();
+  return seen;
+}
+
 void TebCreationLock::Leave() {
-  if (Owner != GetCurrentThreadId()) throw ECreationLockLeaveWithoutEntry("TebCreationLock.Leave attempted by non owner");
-  Owner = 0;
-  const int32_t old = State.exchange(0);
-  if (old == 1) {
-    WakeEvent().SetEvent();
-    WakeEvent().ResetEvent();
-  } else if (old == 0) {
-    throw ECreationLockError("singleton is not acquired.");
-  } else if (old == 2) {
-    State = 2;
-    throw ECreationLockError("singleton is shut down.");
+  if (owner_ != GetCurrentThreadId()) throw ECreationLockLeaveWithoutEntry("TebCreationLock.Leave attempted by non owner");
+  if (Release() == kShutDown) throw ECreationLockError("singleton is shut down.");
+}
+
+void TebCreationLock::unlock() noexcept {
+  assert(owner_ == GetCurrentThreadId() && "the caller holds this lock");
+  Release();
+}
+
+void TebCreationLock::Shutdown() {
+  int32_t seen = state_.load();
+  while (seen != kShutDown && !state_.compare_exchange_weak(seen, kShutDown)) {
   }
+  WakeWaiters();
 }

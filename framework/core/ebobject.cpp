@@ -1,5 +1,7 @@
 #include "framework/core/ebobject.h"
 
+#include <cassert>
+
 HRESULT TebInterfacedObject::QueryInterface(const TGUID& iid, void** obj) {
   void* found = nullptr;
   return AnswerQuery(GetInterface(iid, &found) ? found : nullptr, obj);
@@ -13,6 +15,7 @@ int32_t TebInterfacedObject::_AddRef() {
 int32_t TebInterfacedObject::_Release() {
   if (controller_) return controller_->_Release();
   const int32_t n = refCount_.fetch_sub(1) - 1;
+  assert(n >= 0 && "released more often than referenced");
   if (n == 0) delete this;
   return n;
 }

@@ -4,6 +4,7 @@
 // TInterfacedComponent, the identity interface both answer, and
 // Implements<>, which adds interfaces to a base class.
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -83,6 +84,7 @@ class TInterfacedComponent : public TComponent, public IebObjectIdentity {
   int32_t _AddRef() override { return refCount_.fetch_add(1) + 1; }
   int32_t _Release() override {
     const int32_t n = refCount_.fetch_sub(1) - 1;
+    assert(n >= 0 && "released more often than referenced");
     if (n == 0) delete this;
     return n;
   }

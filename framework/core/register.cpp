@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/core/ebobject.h"
+#include "framework/core/exceptions.h"
 #include "framework/core/integerlist.h"
 #include "framework/core/registrar.h"
 
@@ -14,5 +15,7 @@ void RegisterFrameworkCore() {
     RegisterClass<TebInterfacedObject>();
     RegisterClass<TInterfacedComponent>();
     RegisterClass<TIntegerList>();
+    // Every framework error is raised through it.
+    E_Factory();
   });
 }

@@ -1,24 +1,27 @@
 #include "framework/core/registrar.h"
 
 #include <algorithm>
+#include <cassert>
 #include <mutex>
 
 #include "framework/core/ebobject.h"
 #include "platform/process.h"
 
 namespace {
-TebRegistrar* g_registrar = nullptr;
-bool g_forbidCreate = false;  // set once the process registrar exists
-thread_local bool t_startingRegistrar = false;
+TebRegistrar* gRegistrar = nullptr;
+bool gForbidCreate = false;  // set once the process registrar exists
+thread_local bool tStartingRegistrar = false;
+// The cache keys whose service this thread is constructing, innermost last.
+thread_local std::vector<std::string> tConstructing;
 
 // Creates the process registrar exactly once; other threads wait for it.
 void StartRegistrar() {
   static const bool started = [] {
     ProcessCriticalSection();
-    t_startingRegistrar = true;
+    tStartingRegistrar = true;
     new TebRegistrar(nullptr);
-    t_startingRegistrar = false;
-    g_forbidCreate = true;
+    tStartingRegistrar = false;
+    gForbidCreate = true;
     return true;
   }();
   (void)started;
@@ -31,14 +34,9 @@ TCriticalSection& ProcessCriticalSection() {
   return *cs;
 }
 
-Ref<IInterface>& DefaultFrameworkReference() {
-  static Ref<IInterface>* const ref = new Ref<IInterface>;
-  return *ref;
-}
-
 TebRegistrar* Registrar() {
   StartRegistrar();
-  return g_registrar;
+  return gRegistrar;
 }
 
 // ---- TebKnownObject ----------------------------------------------------
@@ -67,6 +65,7 @@ TebCOMFactory::TebCOMFactory() = default;
 
 void TebCOMFactory::RegisterService(const std::string& interfaceName, const std::string& className,
                                     const std::string& mode, uint8_t kind) {
+  assert(ProcessCriticalSection().HeldByThisThread());
   const std::string name = UpperCase(interfaceName);
   int32_t i = interfaces_.IndexOf(name);
   if (i < 0) i = interfaces_.AddObject(name, new TebKnownObject);
@@ -95,6 +94,7 @@ Ref<IInterface> Construct(const std::string& className, uint8_t kind) {
 }  // namespace
 
 Ref<IInterface> TebCOMFactory::CreateService(const std::string& interfaceName, const std::string& mode) const {
+  assert(ProcessCriticalSection().HeldByThisThread());
   const int32_t i = interfaces_.IndexOf(UpperCase(interfaceName));
   if (i < 0) return {};
   const auto* known = static_cast<const TebKnownObject*>(interfaces_.Objects(i));
@@ -113,18 +113,18 @@ Ref<IInterface> TebCOMFactory::CreateService(const std::string& interfaceName, c
 // ---- TebRegistrar ------------------------------------------------------
 
 TebRegistrar::TebRegistrar(TComponent* owner) : TComponent(owner) {
-  if (!t_startingRegistrar) StartRegistrar();
+  if (!tStartingRegistrar) StartRegistrar();
   std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-  if (g_registrar) throw Exception("Singleton Class TebRegistrar already created");
-  if (g_forbidCreate) throw Exception("Singleton Class TebRegistrar cannot be created this way - Call Registrar");
+  if (gRegistrar) throw Exception("Singleton Class TebRegistrar already created");
+  if (gForbidCreate) throw Exception("Singleton Class TebRegistrar cannot be created this way - Call Registrar");
   listeners_.reserve(50);
-  g_registrar = this;
+  gRegistrar = this;
 }
 
 TebRegistrar::~TebRegistrar() {
   ClearCache();
   std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-  if (g_registrar == this) g_registrar = nullptr;
+  if (gRegistrar == this) gRegistrar = nullptr;
 }
 
 void TebRegistrar::RegisterService(const std::string& interfaceName, const std::string& className,
@@ -136,18 +136,20 @@ void TebRegistrar::RegisterService(const std::string& interfaceName, const std::
 void TebRegistrar::GetService(const std::string& interfaceName, const std::string& mode, bool cache,
                               Ref<IInterface>& intf) {
   std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-  const std::string key = UpperCase(interfaceName) + ":" + mode;
-  const int32_t i = cacheKeys_.IndexOf(key);
-  if (i >= 0) {
-    intf = cache_[static_cast<size_t>(i)];
+  const std::string key = UpperCase(interfaceName + ":" + mode);
+  if (const auto found = cache_.find(key); found != cache_.end()) {
+    intf = found->second;
     return;
   }
+  if (std::find(tConstructing.begin(), tConstructing.end(), key) != tConstructing.end())
+    throw Exception("Service " + interfaceName + " in mode " + mode + " asked for itself while being created");
   intf = nullptr;
+  tConstructing.push_back(key);
+  struct Done {
+    ~Done() { tConstructing.pop_back(); }
+  } done;
   intf = factory_.CreateService(interfaceName, mode);
-  if (cache) {
-    cacheKeys_.Add(key);
-    cache_.push_back(intf);
-  }
+  if (cache) cache_.emplace(key, intf);
 }
 
 Ref<IInterface> TebRegistrar::GetService(const std::string& interfaceName, const std::string& mode, bool cache) {
@@ -180,10 +182,9 @@ void TebRegistrar::SetCountry(const std::string& code) {
 
 void TebRegistrar::ClearCache() {
   std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-  // Empty both lists first: a service freed here may ask the registrar again.
-  std::vector<Ref<IInterface>> old;
+  // Empty the cache first: a service freed here may ask the registrar again.
+  std::unordered_map<std::string, Ref<IInterface>> old;
   old.swap(cache_);
-  cacheKeys_.Clear();
   old.clear();
 }
 

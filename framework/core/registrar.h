@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes.h"
@@ -25,11 +26,8 @@ enum : uint8_t {
 // a process of that name runs in mode "DESIGN" unless a mode is set.
 constexpr const char* kDesignHostExeName = "zudaz_design";
 
-// The one critical section that guards the registrar and the default framework.
+// The one critical section that guards the registrar.
 TCriticalSection& ProcessCriticalSection();
-// The default framework (kept by the framework's start-up); hold
-// ProcessCriticalSection while reading or changing it.
-Ref<IInterface>& DefaultFrameworkReference();
 
 // The registrations of one interface: "MODE=ClassName" entries, sorted and
 // ignoring case, each with its kind.
@@ -47,7 +45,8 @@ class TebKnownObject : public TObject {
   TStringList entries_;
 };
 
-// The registrar's table of interface names (upper-cased) to their known objects.
+// The registrar's table of interface names (upper-cased) to their known
+// objects. The caller holds ProcessCriticalSection around every call.
 class TebCOMFactory : public TObject {
  public:
   TebCOMFactory();
@@ -77,7 +76,10 @@ class TebRegistrar : public TComponent {
   // interface when nothing is registered. With cache true the result (even
   // an empty one) is kept under "INTERFACENAME:mode" until ClearCache.
   // Construction runs inside the process critical section; a service's
-  // constructor may ask the registrar again on the same thread.
+  // constructor may ask the registrar again on the same thread, but not for
+  // the interface and mode it is being made for: that raises Exception
+  // "Service <interfaceName> in mode <mode> asked for itself while being
+  // created" instead of recursing without end.
   void GetService(const std::string& interfaceName, const std::string& mode, bool cache, Ref<IInterface>& intf);
   Ref<IInterface> GetService(const std::string& interfaceName, const std::string& mode, bool cache);
 
@@ -99,8 +101,7 @@ class TebRegistrar : public TComponent {
   TebCOMFactory factory_;
   std::vector<TObject*> listeners_;
   std::string mode_;
-  std::vector<Ref<IInterface>> cache_;  // cache_[i] belongs to cacheKeys_[i]
-  TStringList cacheKeys_;
+  std::unordered_map<std::string, Ref<IInterface>> cache_;  // by "INTERFACENAME:MODE"
   int32_t lastWParam_ = 0;
   int32_t lastLParam_ = 0;
 };

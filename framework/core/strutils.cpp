@@ -4,9 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <locale.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "platform/classes.h"
 #include "platform/process.h"
@@ -367,13 +373,80 @@ void SaveStringToFile(const std::string& fileName, const std::string& text) {
 
 void StringToStream(const std::string& text, TStream& stream) {
   stream.SetSize(0);
-  stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+  stream.WriteAll(text.data(), text.size());
 }
 
 std::string StreamToString(TStream& stream) {
   if (auto* s = dynamic_cast<TStringStream*>(&stream)) return s->DataString();
   stream.SetPosition(0);
   std::string text(static_cast<size_t>(stream.Size()), '\0');
-  stream.ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
+  stream.ReadAll(text.data(), text.size());
   return text;
+}
+
+// ---- Reading numbers ---------------------------------------------------
+
+std::string Fetch(std::string& text, const std::string& delimiter) {
+  size_t at = delimiter.empty() ? std::string::npos : text.find(delimiter);
+  if (at == std::string::npos) return std::exchange(text, std::string());
+  std::string head = text.substr(0, at);
+  size_t rest = at + delimiter.size();
+  while (text.compare(rest, delimiter.size(), delimiter) == 0) rest += delimiter.size();
+  text.erase(0, rest);
+  return head;
+}
+
+int32_t StrToIntLead(const std::string& text) {
+  const TIntegerScan r = ScanInteger(text);
+  const int64_t value = static_cast<int64_t>(std::min<uint64_t>(r.Magnitude, INT32_MAX));
+  return static_cast<int32_t>(r.Negative ? -value : value);
+}
+
+int32_t HexToInt(const std::string& text) {
+  uint32_t value = 0;
+  for (char c : text) {
+    const int d = HexDigitValue(c);
+    if (d >= 0) value = value * 16 + static_cast<uint32_t>(d);
+  }
+  return static_cast<int32_t>(value);
+}
+
+namespace {
+// The "C" locale, so that reading numbers never depends on the process's.
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c;
+}
+}  // namespace
+
+bool TryDecimalTextToFloat(std::string_view text, char separator, long double& value) {
+  std::string plain;
+  plain.reserve(text.size());
+  size_t i = 0;
+  const size_t e = text.size();
+  auto digits = [&]() {
+    const size_t start = i;
+    while (i < e && IsDigit(text[i])) plain += text[i++];
+    return i - start;
+  };
+  if (i < e && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+  size_t mantissa = digits();
+  if (i < e && text[i] == separator) {
+    plain += '.';
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+    plain += 'e';
+    ++i;
+    if (i < e && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+    if (digits() == 0) return false;
+  }
+  if (i != e) return false;
+  errno = 0;
+  const long double v = strtold_l(plain.c_str(), nullptr, CLocale());
+  if (errno == ERANGE && std::fabs(v) > 1) return false;
+  value = v;
+  return true;
 }

@@ -98,6 +98,27 @@ std::string ProperCase(const std::string& text);
 // "PATIENT_NAME" -> "Patient Name"; parts of up to two characters keep their case.
 std::string UnderscoreToCaption(const std::string& text);
 
+// Characters before the first delimiter (all of text when there is none);
+// removes them and every delimiter directly after them from text.
+std::string Fetch(std::string& text, const std::string& delimiter);
+inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// ---- Reading numbers ---------------------------------------------------
+
+// The integer at the start of text (ScanInteger of platform/sysutils.h):
+// digits up to the first other character; 0 without digits. Values beyond
+// 32 bits stop at the largest 32-bit value.
+int32_t StrToIntLead(const std::string& text);
+// The hexadecimal digits of text read left to right, other characters
+// skipped; the low 32 bits of the value.
+int32_t HexToInt(const std::string& text);
+// The whole text (no blanks) as a decimal number: an optional sign, digits
+// with an optional `separator` part (one digit at least), an optional
+// exponent ("e" or "E", optional sign, digits); read in the "C" locale.
+// False when the text is not one or its value overflows (underflow reads as
+// the tiny value or zero).
+bool TryDecimalTextToFloat(std::string_view text, char separator, long double& value);
+
 // ---- Files, paths and streams ------------------------------------------
 
 // Empty stays empty; c is appended unless text ends in it.

@@ -20,9 +20,13 @@ TLexConsumer::TLexConsumer(bool textMode, size_t bufferSize, size_t growthStep)
 TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(textMode) {
   exhausted_ = true;
   if (textMode) {
-    buffer_.reserve(text.size());
-    for (char c : text)
-      if (!Dropped(static_cast<uint8_t>(c))) buffer_.push_back(static_cast<uint8_t>(c));
+    buffer_.resize(text.size());
+    size_t n = 0;  // every byte is stored, the dropped ones overwritten: no branch per byte
+    for (char c : text) {
+      buffer_[n] = static_cast<uint8_t>(c);
+      n += !Dropped(static_cast<uint8_t>(c));
+    }
+    buffer_.resize(n);
     data_ = buffer_.data();
     end_ = buffer_.size();
   } else {
@@ -71,7 +75,7 @@ void TLexConsumer::Consume(size_t length) {
 
 TLexFileConsumer::TLexFileConsumer(const std::string& fileName, bool textMode, size_t bufferSize, size_t growthStep)
     : TLexConsumer(textMode, bufferSize, growthStep), fileName_(fileName), file_(std::fopen(fileName.c_str(), "rb")) {
-  if (!file_) throw EGrammarError("SSLex0101e: Error opening file, " + fileName);
+  if (!file_) throw EGrammarError("ZLex0101e: Error opening file, " + fileName);
 }
 
 TLexFileConsumer::~TLexFileConsumer() { std::fclose(file_); }

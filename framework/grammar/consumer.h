@@ -68,7 +68,7 @@ class TLexConsumer {
 };
 
 // A file read through a buffer (32768 bytes, growing by 32768).
-// Raises "SSLex0101e: Error opening file, <name>" when it cannot be opened.
+// Raises "ZLex0101e: Error opening file, <name>" when it cannot be opened.
 class TLexFileConsumer : public TLexConsumer {
  public:
   explicit TLexFileConsumer(const std::string& fileName, bool textMode = false, size_t bufferSize = kDefaultBufferSize,

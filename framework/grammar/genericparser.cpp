@@ -2,30 +2,26 @@
 
 #include <filesystem>
 
-TGenericParser::TGenericParser(const std::string& grammarName, const TLexerClass& lexerClass,
-                               const TYaccClass& parserClass) {
-  const std::string base = ExecutableDirectory() + "/" + grammarName;
+#include "platform/process.h"
+
+namespace {
+const TGrammarTables& TablesOf(const std::string& grammarName) {
+  const std::string base = ExecutableDir() + grammarName;
   const std::string dfa = base + ".dfa", llr = base + ".llr";
   std::error_code ec;
-  if (std::filesystem::exists(dfa, ec) && std::filesystem::exists(llr, ec)) {
-    lexTable_ = TLexTable::LoadFromFile(dfa);
-    yaccTable_ = TYaccTable::LoadFromFile(llr);
-  } else {
-    lexTable_ = TLexTable::LoadFromResource(grammarName + "_LEX");
-    yaccTable_ = TYaccTable::LoadFromResource(grammarName + "_YACC");
-  }
-  lexer_ = lexerClass(*lexTable_);
-  parser_ = parserClass(lexer_.get(), *yaccTable_);
+  if (std::filesystem::exists(dfa, ec) && std::filesystem::exists(llr, ec)) return SharedFileTables(dfa, llr);
+  return SharedResourceTables(grammarName + "_LEX", grammarName + "_YACC");
+}
+}  // namespace
+
+TGenericParser::TGenericParser(const std::string& grammarName, const TLexerClass& lexerClass,
+                               const TYaccClass& parserClass)
+    : tables_(&TablesOf(grammarName)) {
+  lexer_ = lexerClass(*tables_->Lex);
+  parser_ = parserClass(lexer_.get(), *tables_->Yacc);
 }
 
 TGenericParser::~TGenericParser() = default;
-
-std::string TGenericParser::ExecutableDirectory() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return ".";
-  return exe.parent_path().string();
-}
 
 bool TGenericParser::Run(TLexConsumer& input) {
   if (!parser_) throw EGrammarError("No parser object");

@@ -3,7 +3,8 @@
 // lexer class and one parser of its parser class, driving one parse per
 // call. The tables come from "<grammar>.dfa" and "<grammar>.llr" beside the
 // executable when both files exist, otherwise from the "BIN" resources
-// "<grammar>_LEX" and "<grammar>_YACC".
+// "<grammar>_LEX" and "<grammar>_YACC". Either pair is the process's shared
+// one (framework/grammar/sharedtables.h): read once, kept until the end.
 //
 //   Ref<IGenericParser> p = new TGenericParser("Calc", LexerClassOf<TCalcLexer>(),
 //                                              YaccClassOf<TCalcParser>());
@@ -15,6 +16,7 @@
 
 #include "framework/core/ebobject.h"
 #include "framework/grammar/lexer.h"
+#include "framework/grammar/sharedtables.h"
 #include "framework/grammar/tables.h"
 #include "framework/grammar/yacc.h"
 
@@ -61,17 +63,13 @@ class TGenericParser : public Implements<TebInterfacedObject, IGenericParser> {
   void SetParser(std::unique_ptr<TYaccParser> parser) override;
 
   TLexer* GetLexer() const { return lexer_.get(); }
-  const TLexTable& LexTable() const { return *lexTable_; }
-  const TYaccTable& YaccTable() const { return *yaccTable_; }
-
-  // The folder of the running executable, without a trailing "/".
-  static std::string ExecutableDirectory();
+  const TLexTable& LexTable() const { return *tables_->Lex; }
+  const TYaccTable& YaccTable() const { return *tables_->Yacc; }
 
  private:
   bool Run(TLexConsumer& input);
 
-  std::unique_ptr<TLexTable> lexTable_;
-  std::unique_ptr<TYaccTable> yaccTable_;
+  const TGrammarTables* tables_;
   std::unique_ptr<TLexer> lexer_;
   std::unique_ptr<TYaccParser> parser_;
 };

@@ -2,7 +2,8 @@
 
 using namespace grammar_format;
 
-TLexer::TLexer(const TLexTable& table) : table_(table), list_(&table.ListAt(0)) {}
+TLexer::TLexer(const TLexTable& table)
+    : table_(table), list_(&table.ListAt(0)), dense_(table.Accelerated()), denseList_(&dense_.lists[0]) {}
 
 TLexer::~TLexer() = default;
 
@@ -13,7 +14,7 @@ void TLexer::SetConsumer(TLexConsumer* consumer) {
 
 void TLexer::Reset() {
   lists_.assign(1, 0);
-  list_ = &table_.ListAt(0);
+  EnterList(0);
   bofPending_ = true;
   state_ = 0;
 }
@@ -33,55 +34,113 @@ Ref<TLexeme> TLexer::Next() {
   if (!in) return EndOfInput();
   for (;;) {
     const TLexTable::List& list = *list_;
-    auto accepts = [&list](int32_t s) {
-      return (Word(list.records + static_cast<size_t>(s) * kRecordSize + 8) & kStateAccepting) != 0;
-    };
+    const TLexTable::DenseList& dense = *denseList_;
     int32_t first = 0;  // the state the bytes start from
     bool bof = false;
     // The pseudo-code -1 comes once before the first byte; a start state
     // without a transition on it simply lets it pass.
     if (bofPending_) {
       bofPending_ = false;
-      int32_t next = TLexTable::Next(list, 0, -1);
-      if (next >= 0) first = next, bof = true;
+      int32_t n = TLexTable::Next(list, 0, -1);
+      if (n >= 0) first = n, bof = true;
     }
     size_t start = in->start_;
     size_t end = in->end_;
     const uint8_t* data = in->data_;
     size_t p = start;
+    // Positions are relative to start, which the window may move.
     int32_t breaks = 0;     // line breaks passed, and where the text after the last begins
-    size_t afterBreak = 0;  // (both relative to start, which the window may move)
+    size_t afterBreak = 0;
+    size_t lexemeAt = 0;    // where the lexeme begins, after the discarded ones passed in the scan
+    int32_t breaksBefore = 0;  // breaks and afterBreak at lexemeAt
+    size_t afterBreakBefore = 0;
     int32_t state = first;
     // Follow the transitions as far as they go; usually the last state
     // accepts, and that is the longest match.
-    for (;;) {
-      if (p == end) {
-        const bool more = in->More(p);
-        start = in->start_, end = in->end_, data = in->data_;  // the window may have moved
-        if (!more) break;
+    if (const int32_t* const next = dense.next) {
+      const uint8_t* const classOf = dense.classOf;
+      const int32_t restart = dense.restart;
+      int32_t at = first << dense.shift;  // the state's row
+      for (;;) {
+        if (p == end) {
+          const bool more = in->More(p);
+          start = in->start_, end = in->end_, data = in->data_;
+          if (!more) break;
+        }
+        const uint8_t c = data[p];
+        const int32_t n = next[at + classOf[c]];
+        if (n < 0) break;
+        // A discarded lexeme ended before c (selects, not a branch: it
+        // follows the input, which no predictor knows).
+        const bool restarted = n >= restart;
+        lexemeAt = restarted ? p - start : lexemeAt;
+        breaksBefore = restarted ? breaks : breaksBefore;
+        afterBreakBefore = restarted ? afterBreak : afterBreakBefore;
+        at = n;
+        ++p;
+        breaks += c == '\n';
+        afterBreak = c == '\n' ? p - start : afterBreak;
       }
-      const uint8_t c = data[p];
-      int32_t next = TLexTable::Next(list, state, c);
-      if (next < 0) break;
-      state = next;
-      ++p;
-      breaks += c == '\n';
-      afterBreak = c == '\n' ? p - start : afterBreak;
+      state = (at >= restart ? at - restart : at) >> dense.shift;
+      // The usual end: the scan stopped in an accepting state that keeps the
+      // list. The discarded text and the lexeme are passed at once.
+      const uint8_t* rec = list.records + static_cast<size_t>(state) * kRecordSize;
+      const uint32_t flags = Word(rec + 8);
+      if ((flags & (kStateAccepting | kStatePush | kStatePop)) == kStateAccepting && (p - start > lexemeAt || bof)) {
+        state_ = state;
+        Ref<TLexeme> lexeme;
+        if (!(flags & kStateDiscard)) {
+          const int32_t line = in->line_ + breaksBefore;
+          const int64_t column = breaksBefore ? static_cast<int64_t>(lexemeAt - afterBreakBefore)
+                                              : in->column_ + static_cast<int64_t>(lexemeAt);
+          lexeme = new TLexeme(SignedWord(rec), reinterpret_cast<const char*>(data + start + lexemeAt),
+                               p - start - lexemeAt, line, static_cast<int32_t>(column) + (line > 1 ? 1 : 0));
+        }
+        in->Passed(p - start, breaks, afterBreak);
+        if (lexeme) {
+          if (listener_) listener_(*lexeme);
+          return lexeme;
+        }
+        continue;
+      }
+      if (lexemeAt > 0) {  // pass the discarded text; the lexeme starts afresh
+        in->Passed(lexemeAt, breaksBefore, afterBreakBefore);
+        start = in->start_;
+        breaks -= breaksBefore;
+        afterBreak = breaks ? afterBreak - lexemeAt : 0;
+        first = 0, bof = false;
+      }
+    } else {
+      for (;;) {
+        if (p == end) {
+          const bool more = in->More(p);
+          start = in->start_, end = in->end_, data = in->data_;  // the window may have moved
+          if (!more) break;
+        }
+        const uint8_t c = data[p];
+        int32_t n = TLexTable::Next(list, state, c);
+        if (n < 0) break;
+        state = n;
+        ++p;
+        breaks += c == '\n';
+        afterBreak = c == '\n' ? p - start : afterBreak;
+      }
     }
+    const uint8_t* const accepting = dense.accepting;
     // A lexeme may end in an accepting state only after a code was taken,
     // so no empty lexeme can repeat forever.
     const bool took = bof || p > start;
     int32_t accepted = -1;
     size_t acceptedLength = 0;
-    if (took && accepts(state)) {
+    if (took && accepting[state]) {
       accepted = state, acceptedLength = p - start;
     } else if (took) {
       // Back to the last accepting state passed on the way.
       int32_t s = first;
-      if (bof && accepts(s)) accepted = s;
+      if (bof && accepting[s]) accepted = s;
       for (size_t q = start; q < p; ++q) {
         s = TLexTable::Next(list, s, data[q]);
-        if (accepts(s)) accepted = s, acceptedLength = q + 1 - start;
+        if (accepting[s]) accepted = s, acceptedLength = q + 1 - start;
       }
     }
     state_ = state;
@@ -90,18 +149,17 @@ Ref<TLexeme> TLexer::Next() {
       InvalidToken(p - start);
     }
     const uint8_t* rec = list.records + static_cast<size_t>(accepted) * kRecordSize;
-    int32_t token = SignedWord(rec);
-    int32_t target = SignedWord(rec + 4);
-    uint32_t flags = Word(rec + 8);
+    const uint32_t flags = Word(rec + 8);
     Ref<TLexeme> lexeme;
     if (!(flags & kStateDiscard))
-      lexeme =
-          new TLexeme(token, reinterpret_cast<const char*>(data + start), acceptedLength, in->Line(), in->Offset());
+      lexeme = new TLexeme(SignedWord(rec), reinterpret_cast<const char*>(data + start), acceptedLength, in->Line(),
+                           in->Offset());
     if (acceptedLength == p - start)
       in->Passed(acceptedLength, breaks, afterBreak);
     else  // the scan went past the lexeme: count its own lines
       in->Consume(acceptedLength);
     if (flags & (kStatePush | kStatePop)) {
+      const int32_t target = SignedWord(rec + 4);
       if ((flags & (kStatePush | kStatePop)) == (kStatePush | kStatePop)) {
         lists_.back() = target;
       } else if (flags & kStatePush) {
@@ -109,7 +167,7 @@ Ref<TLexeme> TLexer::Next() {
       } else if (lists_.size() > 1) {
         lists_.pop_back();
       }
-      list_ = &table_.ListAt(lists_.back());
+      EnterList(lists_.back());
     }
     if (lexeme) {
       if (listener_) listener_(*lexeme);
@@ -124,6 +182,6 @@ void TLexer::InvalidToken(size_t scanned) {
   std::string text(reinterpret_cast<const char*>(in->data_ + in->start_), length);
   Ref<TLexeme> lexeme = new TLexeme(kInvalidToken, text, in->Line(), in->Offset());
   Error(*lexeme);
-  throw EGrammarError("SSLex0105e: Invalid token, Line " + std::to_string(lexeme->Line()) + ", Offset " +
+  throw EGrammarError("ZLex0105e: Invalid token, Line " + std::to_string(lexeme->Line()) + ", Offset " +
                       std::to_string(lexeme->Offset()) + ", " + text);
 }

@@ -22,13 +22,7 @@ class TLexeme : public TPooledCounted<TLexeme> {
   TLexeme(int32_t token, std::string text, int32_t line, int32_t offset)
       : token_(token), line_(line), offset_(offset), text_(std::move(text)) {}
   TLexeme(int32_t token, const char* text, size_t length, int32_t line, int32_t offset)
-      : token_(token), line_(line), offset_(offset) {
-    if (length < 16) {  // the usual token: copied in place, no call
-      for (size_t i = 0; i < length; ++i) text_.push_back(text[i]);
-    } else {
-      text_.assign(text, length);
-    }
-  }
+      : token_(token), line_(line), offset_(offset), text_(text, length) {}
   TLexeme(const TLexeme&) = delete;
   TLexeme& operator=(const TLexeme&) = delete;
 
@@ -65,7 +59,7 @@ class TLexer {
   // The next lexeme that is not discarded; at the end of the input a lexeme
   // with token -1, text "eof", line 0 and offset 0. Where no accepting state
   // is passed, calls Error with the offending text and raises
-  // "SSLex0105e: Invalid token, Line <line>, Offset <offset>, <text>".
+  // "ZLex0105e: Invalid token, Line <line>, Offset <offset>, <text>".
   Ref<TLexeme> Next();
 
   // The current expression list, and the DFA state where the last scan stopped.
@@ -84,12 +78,18 @@ class TLexer {
 
  private:
   Ref<TLexeme> EndOfInput();
+  void EnterList(int32_t list) {
+    list_ = &table_.ListAt(list);
+    denseList_ = &dense_.lists[static_cast<size_t>(list)];
+  }
   [[noreturn]] void InvalidToken(size_t scanned);
 
   const TLexTable& table_;
   TLexConsumer* consumer_ = nullptr;
   std::vector<int32_t> lists_{0};
   const TLexTable::List* list_;  // the current one
+  const TLexTable::Dense& dense_;
+  const TLexTable::DenseList* denseList_;  // the current one's dense form
   bool bofPending_ = true;
   int32_t state_ = 0;
   Ref<TLexeme> eof_;

@@ -2,29 +2,29 @@
 
 namespace grammar_pool {
 
-constinit thread_local Block* heads[kClasses]{};
-constinit thread_local bool closed = false;
+constinit thread_local Block* tHeads[kClasses]{};
+constinit thread_local bool tClosed = false;
 
 namespace {
 
 struct Owner {
   ~Owner() {
-    closed = true;
-    for (Block*& head : heads)
+    tClosed = true;
+    for (Block*& head : tHeads)
       while (Block* b = head) {
         head = b->next;
         ::operator delete(b);
       }
   }
 };
-thread_local Owner owner;
+thread_local Owner tOwner;
 
 }  // namespace
 
 void* AllocateNew(std::size_t size) {
   std::size_t c = (size + kGranule - 1) / kGranule - 1;
   if (c >= kClasses) return ::operator new(size);
-  (void)&owner;  // makes sure this thread gives its blocks back when it ends
+  (void)&tOwner;  // makes sure this thread gives its blocks back when it ends
   return ::operator new((c + 1) * kGranule);
 }
 

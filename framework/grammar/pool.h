@@ -3,6 +3,7 @@
 // elements), which are made and freed at the rate of tokens. Blocks are
 // kept by size class (multiples of 16 bytes up to 256) and reused by the
 // thread that frees them; larger sizes go to the global heap.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -18,16 +19,16 @@ struct Block {
 
 // Trivially destructible, so they stay usable while other thread-local and
 // static objects are destroyed; the blocks are given back at thread end.
-extern thread_local constinit Block* heads[kClasses];
-extern thread_local constinit bool closed;
+extern thread_local constinit Block* tHeads[kClasses];
+extern thread_local constinit bool tClosed;
 
 void* AllocateNew(std::size_t size);
 
 inline void* Allocate(std::size_t size) {
   std::size_t c = (size + kGranule - 1) / kGranule - 1;
   if (c < kClasses)
-    if (Block* b = heads[c]) {
-      heads[c] = b->next;
+    if (Block* b = tHeads[c]) {
+      tHeads[c] = b->next;
       return b;
     }
   return AllocateNew(size);
@@ -36,13 +37,13 @@ inline void* Allocate(std::size_t size) {
 inline void Free(void* p, std::size_t size) noexcept {
   std::size_t c = (size + kGranule - 1) / kGranule - 1;
   if (!p) return;
-  if (c >= kClasses || closed) {
+  if (c >= kClasses || tClosed) {
     ::operator delete(p);
     return;
   }
   Block* b = static_cast<Block*>(p);
-  b->next = heads[c];
-  heads[c] = b;
+  b->next = tHeads[c];
+  tHeads[c] = b;
 }
 
 }  // namespace grammar_pool
@@ -56,6 +57,7 @@ class TPooledCounted {
   int32_t _AddRef() { return ++refs_; }
   int32_t _Release() {
     const int32_t r = --refs_;
+    assert(r >= 0 && "released more often than referenced");
     if (r == 0) delete static_cast<Derived*>(this);
     return r;
   }

@@ -1,9 +1,12 @@
 #include "framework/grammar/tables.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <map>
 
+#include "framework/core/creationlock.h"
 #include "platform/resources.h"
 
 using namespace grammar_format;
@@ -32,6 +35,12 @@ bool Fits(std::span<const uint8_t> bytes, uint64_t offset, uint64_t length) {
   return offset <= bytes.size() && length <= bytes.size() - offset;
 }
 
+// Guards the first build of every table's dense form.
+TebCreationLock gDenseLock;
+
+// A list's dense entries stay addressable by a 32-bit entry index.
+constexpr uint64_t kMaxDenseEntries = uint64_t{1} << 24;
+
 }  // namespace
 
 // ---------------------------------------------------------------- lexer table
@@ -41,22 +50,97 @@ TLexTable::TLexTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes)
 
 std::unique_ptr<TLexTable> TLexTable::LoadFromFile(const std::string& fileName) {
   std::vector<uint8_t> data;
-  if (!ReadFile(fileName, data)) throw EGrammarError("SSLex0101e: Error opening file, " + fileName);
+  if (!ReadFile(fileName, data)) throw EGrammarError("ZLex0101e: Error opening file, " + fileName);
   std::unique_ptr<TLexTable> t(new TLexTable(std::move(data), {}));
-  if (!t->Check()) throw EGrammarError("SSLex0104e: Invalid table, " + fileName);
+  if (!t->Check()) throw EGrammarError("ZLex0104e: Invalid table, " + fileName);
   return t;
 }
 
 std::unique_ptr<TLexTable> TLexTable::LoadFromResource(const std::string& name) {
   auto bytes = platform::FindResource("BIN", name);
-  if (!bytes) throw EGrammarError("SSLex0108e: Unable to locate resource, " + name);
+  if (!bytes) throw EGrammarError("ZLex0108e: Unable to locate resource, " + name);
   return LoadFromMemory(*bytes, name);
 }
 
 std::unique_ptr<TLexTable> TLexTable::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
   std::unique_ptr<TLexTable> t(new TLexTable({}, bytes));
-  if (!t->Check()) throw EGrammarError("SSLex0109e: Bad resource format, " + name);
+  if (!t->Check()) throw EGrammarError("ZLex0109e: Bad resource format, " + name);
   return t;
+}
+
+TLexTable::~TLexTable() { delete dense_.load(); }
+
+const TLexTable::Dense& TLexTable::BuildDense() const {
+  gDenseLock.Enter();
+  try {
+    if (!dense_.load(std::memory_order_acquire)) {
+      const auto started = std::chrono::steady_clock::now();
+      auto d = std::make_unique<Dense>();
+      d->lists.resize(lists_.size());
+      std::vector<size_t> nextAt(lists_.size(), SIZE_MAX), acceptingAt(lists_.size());
+      for (size_t l = 0; l < lists_.size(); ++l) {
+        const List& list = lists_[l];
+        DenseList& dl = d->lists[l];
+        // Bytes between two range bounds of any row go alike in every state;
+        // such runs with the same column of next states share a class.
+        std::vector<bool> cut(257, false);
+        cut[0] = true;
+        for (int32_t s = 0; s < list.states; ++s) {
+          const uint8_t* row = list.block + Word(list.rowOffsets + 4u * s);
+          const uint8_t* t = row + 4;
+          for (int32_t n = SignedWord(row); n > 0; --n, t += 12) {
+            const int64_t low = SignedWord(t), high = SignedWord(t + 4);
+            if (low >= 0 && low <= 255) cut[low] = true;
+            if (high >= -1 && high < 255) cut[high + 1] = true;
+          }
+        }
+        std::map<std::vector<int32_t>, int32_t> classes;
+        std::vector<int32_t> column(list.states);
+        for (int b = 0; b < 256;) {
+          int e = b + 1;
+          while (e < 256 && !cut[e]) ++e;
+          for (int32_t s = 0; s < list.states; ++s) column[s] = Next(list, s, b);
+          auto [it, fresh] = classes.emplace(column, static_cast<int32_t>(classes.size()));
+          for (int c = b; c < e; ++c) dl.classOf[c] = static_cast<uint8_t>(it->second);
+          b = e;
+        }
+        dl.classes = static_cast<int32_t>(classes.size());
+        while ((1 << dl.shift) < dl.classes) ++dl.shift;
+        const size_t stride = size_t{1} << dl.shift;
+        acceptingAt[l] = d->accepting.size();
+        for (int32_t s = 0; s < list.states; ++s)
+          d->accepting.push_back((Word(Record(static_cast<int32_t>(l), s) + 8) & kStateAccepting) ? 1 : 0);
+        const size_t rowsSize = 2 * list.states * stride;  // the rows and their copy
+        if (rowsSize > kMaxDenseEntries) continue;
+        nextAt[l] = d->next.size();
+        d->next.resize(nextAt[l] + rowsSize, -1);
+        int32_t* next = d->next.data() + nextAt[l];
+        dl.restart = list.states << dl.shift;
+        for (const auto& [col, k] : classes)
+          for (int32_t s = 0; s < list.states; ++s) {
+            const uint32_t flags = Word(Record(static_cast<int32_t>(l), s) + 8);
+            const bool restarts = (flags & (kStateAccepting | kStateDiscard | kStatePush | kStatePop)) ==
+                                  (kStateAccepting | kStateDiscard);
+            int32_t e = col[s] < 0 ? -1 : col[s] << dl.shift;
+            if (col[s] < 0 && restarts && col[0] >= 0) e = dl.restart + (col[0] << dl.shift);
+            next[s * stride + k] = next[dl.restart + s * stride + k] = e;
+          }
+      }
+      for (size_t l = 0; l < lists_.size(); ++l) {  // the vectors are complete: point into them
+        d->lists[l].accepting = d->accepting.data() + acceptingAt[l];
+        if (nextAt[l] != SIZE_MAX) d->lists[l].next = d->next.data() + nextAt[l];
+      }
+      d->bytes = sizeof(Dense) + d->lists.size() * sizeof(DenseList) + d->next.size() * sizeof(int32_t) +
+                 d->accepting.size();
+      d->buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      dense_.store(d.release(), std::memory_order_release);
+    }
+  } catch (...) {
+    gDenseLock.Leave();
+    throw;
+  }
+  gDenseLock.Leave();
+  return *dense_.load(std::memory_order_acquire);
 }
 
 bool TLexTable::Check() {
@@ -119,7 +203,7 @@ std::unique_ptr<TYaccTable> TYaccTable::Checked(std::unique_ptr<TYaccTable> t, c
     case Fault::None:
       return t;
     case Fault::TooBig:
-      throw EGrammarError("SSYacc0112e: Table too big");
+      throw EGrammarError("ZYacc0112e: Table too big");
     case Fault::Invalid:
       break;
   }
@@ -128,19 +212,19 @@ std::unique_ptr<TYaccTable> TYaccTable::Checked(std::unique_ptr<TYaccTable> t, c
 
 std::unique_ptr<TYaccTable> TYaccTable::LoadFromFile(const std::string& fileName) {
   std::vector<uint8_t> data;
-  if (!ReadFile(fileName, data)) throw EGrammarError("SSYacc0101e: Open file failed, " + fileName);
+  if (!ReadFile(fileName, data)) throw EGrammarError("ZYacc0101e: Open file failed, " + fileName);
   return Checked(std::unique_ptr<TYaccTable>(new TYaccTable(std::move(data), {})),
-                 "SSYacc0111e: Error reading table, " + fileName);
+                 "ZYacc0111e: Error reading table, " + fileName);
 }
 
 std::unique_ptr<TYaccTable> TYaccTable::LoadFromResource(const std::string& name) {
   auto bytes = platform::FindResource("BIN", name);
-  if (!bytes) throw EGrammarError("SSYacc0107e: Unable to locate resource, " + name);
+  if (!bytes) throw EGrammarError("ZYacc0107e: Unable to locate resource, " + name);
   return LoadFromMemory(*bytes, name);
 }
 
 std::unique_ptr<TYaccTable> TYaccTable::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name) {
-  return Checked(std::unique_ptr<TYaccTable>(new TYaccTable({}, bytes)), "SSYacc0108e: Invalid resource, " + name);
+  return Checked(std::unique_ptr<TYaccTable>(new TYaccTable({}, bytes)), "ZYacc0108e: Invalid resource, " + name);
 }
 
 TYaccTable::Fault TYaccTable::Check() {
@@ -176,6 +260,84 @@ TYaccTable::Fault TYaccTable::Check() {
     offset += size;
   }
   return Fault::None;
+}
+
+TYaccTable::~TYaccTable() { delete dense_.load(); }
+
+namespace {
+
+// Columns for the symbols of one kind of row entry (actions or gotos); false
+// when their span is too wide to map densely.
+bool Columns(const std::vector<int32_t>& symbols, int32_t& first, std::vector<int32_t>& column, int32_t& count) {
+  count = 0;
+  if (symbols.empty()) return true;
+  const auto [lo, hi] = std::minmax_element(symbols.begin(), symbols.end());
+  if (static_cast<int64_t>(*hi) - *lo >= (int64_t{1} << 16)) return false;
+  first = *lo;
+  column.assign(static_cast<size_t>(*hi - *lo) + 1, -1);
+  for (int32_t s : symbols)
+    if (column[s - first] < 0) column[s - first] = count++;
+  return true;
+}
+
+}  // namespace
+
+const TYaccTable::Dense& TYaccTable::BuildDense() const {
+  gDenseLock.Enter();
+  try {
+    if (!dense_.load(std::memory_order_acquire)) {
+      const auto started = std::chrono::steady_clock::now();
+      auto d = std::make_unique<Dense>();
+      std::vector<int32_t> terminals, nonTerminals;
+      for (int32_t s = 0; s < states_; ++s) {
+        const uint8_t* row = Row(s);
+        const uint8_t* e = Actions(row);
+        for (int32_t n = ActionCount(row); n > 0; --n, e += 8) terminals.push_back(SignedWord(e + 4));
+        for (int32_t n = GotoCount(row); n > 0; --n, e += 8) nonTerminals.push_back(SignedWord(e + 4));
+      }
+      const uint64_t states = static_cast<uint64_t>(states_);
+      if (Columns(terminals, d->firstTerminal, d->terminalColumn, d->terminals) &&
+          states * d->terminals <= kMaxDenseEntries) {
+        d->actions.assign(states * d->terminals, 0);
+        std::vector<bool> found(d->actions.size(), false);  // the first entry of a row wins
+        for (int32_t s = 0; s < states_; ++s) {
+          const uint8_t* row = Row(s);
+          const uint8_t* e = Actions(row);
+          for (int32_t n = ActionCount(row); n > 0; --n, e += 8) {
+            const size_t at = s * static_cast<size_t>(d->terminals) + d->terminalColumn[SignedWord(e + 4) - d->firstTerminal];
+            if (!found[at]) found[at] = true, d->actions[at] = Word(e);
+          }
+        }
+      } else {
+        d->terminalColumn.clear();
+      }
+      if (Columns(nonTerminals, d->firstNonTerminal, d->nonTerminalColumn, d->nonTerminals) &&
+          states * d->nonTerminals <= kMaxDenseEntries) {
+        d->gotos.assign(states * d->nonTerminals, -1);
+        std::vector<bool> found(d->gotos.size(), false);
+        for (int32_t s = 0; s < states_; ++s) {
+          const uint8_t* row = Row(s);
+          const uint8_t* e = Actions(row) + 8 * ActionCount(row);
+          for (int32_t n = GotoCount(row); n > 0; --n, e += 8) {
+            const size_t at =
+                s * static_cast<size_t>(d->nonTerminals) + d->nonTerminalColumn[SignedWord(e + 4) - d->firstNonTerminal];
+            if (!found[at]) found[at] = true, d->gotos[at] = SignedWord(e);
+          }
+        }
+      } else {
+        d->nonTerminalColumn.clear();
+      }
+      d->bytes = sizeof(Dense) + 4 * (d->terminalColumn.size() + d->actions.size() + d->nonTerminalColumn.size() +
+                                      d->gotos.size());
+      d->buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      dense_.store(d.release(), std::memory_order_release);
+    }
+  } catch (...) {
+    gDenseLock.Leave();
+    throw;
+  }
+  gDenseLock.Leave();
+  return *dense_.load(std::memory_order_acquire);
 }
 
 int32_t TYaccTable::ErrorState(int32_t state) const {

@@ -4,6 +4,7 @@
 // from a built-in resource of type "BIN" without copying. Loading checks
 // every offset, count and state index once, so the engine's inner loops
 // read the words without further checks.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,7 +15,7 @@
 #include "platform/sysutils.h"
 
 // Raised by the loaders and by the engine; Message() is the engine's text
-// ("SSLex0105e: Invalid token, ...", "SSYacc0102e: ...").
+// ("ZLex0105e: Invalid token, ...", "ZYacc0102e: ...").
 class EGrammarError : public Exception {
  public:
   using Exception::Exception;
@@ -22,10 +23,10 @@ class EGrammarError : public Exception {
 
 class TLexTable {
  public:
-  // "SSLex0101e: Error opening file, <name>" / "SSLex0104e: Invalid table, <name>".
+  // "ZLex0101e: Error opening file, <name>" / "ZLex0104e: Invalid table, <name>".
   static std::unique_ptr<TLexTable> LoadFromFile(const std::string& fileName);
   // Resource of type "BIN", name matched ignoring case; the bytes stay in place.
-  // "SSLex0108e: Unable to locate resource, <name>" / "SSLex0109e: Bad resource format, <name>".
+  // "ZLex0108e: Unable to locate resource, <name>" / "ZLex0109e: Bad resource format, <name>".
   static std::unique_ptr<TLexTable> LoadFromResource(const std::string& name);
   // In place over bytes that outlive the table; refused like a resource.
   static std::unique_ptr<TLexTable> LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name);
@@ -78,9 +79,43 @@ class TLexTable {
   static bool CheckBlock(std::span<const uint8_t> bytes, size_t offset, int32_t listCount, List& list,
                          uint32_t& blockSize);
 
+  // A dense form of one expression list for the lexer's inner loop: bytes
+  // fall into classes that every state treats alike, and each state has a
+  // row of next-state entries, one per class, padded to a power of two.
+  // Entries hold the start of the next state's row (state << shift), or -1.
+  // A state that ends a discarded lexeme without changing the list goes on,
+  // where it has no transition, as the start state would: such entries lead
+  // into a copy of the rows from `restart` on (state << shift + restart), so
+  // the scan marks where the next lexeme begins without leaving its loop.
+  // The -1 pseudo-code keeps going through Next.
+  struct DenseList {
+    uint8_t classOf[256];
+    int32_t classes = 0;
+    int32_t shift = 0;                   // log2 of the row length
+    int32_t restart = 0;                 // first entry of the copied rows
+    const int32_t* next = nullptr;       // nullptr: too big to be dense, use Next
+    const uint8_t* accepting = nullptr;  // per state, non-zero when it accepts
+  };
+  struct Dense {
+    std::vector<DenseList> lists;
+    std::vector<int32_t> next;
+    std::vector<uint8_t> accepting;
+    size_t bytes = 0;           // memory held by the dense form
+    double buildSeconds = 0;    // time taken to build it
+  };
+  // Built on first use, once per table, under the creation lock; shared by
+  // every lexer over the table.
+  const Dense& Accelerated() const {
+    if (const Dense* d = dense_.load(std::memory_order_acquire)) return *d;
+    return BuildDense();
+  }
+
+  ~TLexTable();
+
  private:
   TLexTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes);
   bool Check();
+  const Dense& BuildDense() const;
   const uint8_t* Record(int32_t list, int32_t state) const {
     return lists_[list].records + static_cast<size_t>(state) * grammar_format::kRecordSize;
   }
@@ -88,16 +123,17 @@ class TLexTable {
   std::vector<uint8_t> owned_;  // file contents; empty for resources
   std::span<const uint8_t> bytes_;
   std::vector<List> lists_;  // where each block starts (at most a few)
+  mutable std::atomic<const Dense*> dense_{nullptr};
 };
 
 class TYaccTable {
  public:
-  // "SSYacc0101e: Open file failed, <name>" / "SSYacc0111e: Error reading table, <name>".
+  // "ZYacc0101e: Open file failed, <name>" / "ZYacc0111e: Error reading table, <name>".
   static std::unique_ptr<TYaccTable> LoadFromFile(const std::string& fileName);
-  // "SSYacc0107e: Unable to locate resource, <name>" / "SSYacc0108e: Invalid resource, <name>".
+  // "ZYacc0107e: Unable to locate resource, <name>" / "ZYacc0108e: Invalid resource, <name>".
   static std::unique_ptr<TYaccTable> LoadFromResource(const std::string& name);
   static std::unique_ptr<TYaccTable> LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name);
-  // Both sources: "SSYacc0112e: Table too big" when 20 + 4T + 8P exceeds 65528.
+  // Both sources: "ZYacc0112e: Table too big" when 20 + 4T + 8P exceeds 65528.
 
   TYaccTable(const TYaccTable&) = delete;
   TYaccTable& operator=(const TYaccTable&) = delete;
@@ -136,6 +172,45 @@ class TYaccTable {
   // The state entered when the error token is shifted in state, or -1.
   int32_t ErrorState(int32_t state) const;
 
+  // Dense action and goto arrays for the driver's inner loop: each symbol
+  // seen in the rows has a column, and each state one entry per column
+  // holding what the row search finds first (0 and -1 where it finds none).
+  // Left empty when the symbols' span or the arrays would be too big; the
+  // rows are searched then.
+  struct Dense {
+    int32_t firstTerminal = 0;
+    std::vector<int32_t> terminalColumn;  // symbol - firstTerminal -> column, or -1
+    int32_t terminals = 0;
+    std::vector<uint32_t> actions;  // [state * terminals + column]
+    int32_t firstNonTerminal = 0;
+    std::vector<int32_t> nonTerminalColumn;
+    int32_t nonTerminals = 0;
+    std::vector<int32_t> gotos;  // [state * nonTerminals + column]
+    size_t bytes = 0;            // memory held by the dense form
+    double buildSeconds = 0;     // time taken to build it
+  };
+  // Built on first use, once per table, under the creation lock.
+  const Dense& Accelerated() const {
+    if (const Dense* d = dense_.load(std::memory_order_acquire)) return *d;
+    return BuildDense();
+  }
+  static uint32_t ActionIn(const Dense& d, const uint8_t* base, int32_t state, int32_t symbol) {
+    if (d.actions.empty()) return ActionIn(base, state, symbol);
+    const size_t i = static_cast<uint32_t>(symbol) - static_cast<uint32_t>(d.firstTerminal);
+    if (i >= d.terminalColumn.size()) return 0;
+    const int32_t column = d.terminalColumn[i];
+    return column < 0 ? 0 : d.actions[static_cast<size_t>(state) * d.terminals + column];
+  }
+  static int32_t GotoIn(const Dense& d, const uint8_t* base, int32_t state, int32_t symbol) {
+    if (d.gotos.empty()) return GotoIn(base, state, symbol);
+    const size_t i = static_cast<uint32_t>(symbol) - static_cast<uint32_t>(d.firstNonTerminal);
+    if (i >= d.nonTerminalColumn.size()) return -1;
+    const int32_t column = d.nonTerminalColumn[i];
+    return column < 0 ? -1 : d.gotos[static_cast<size_t>(state) * d.nonTerminals + column];
+  }
+
+  ~TYaccTable();
+
   // Raw row access: flags, goto count G, action count A, A actions, G gotos.
   const uint8_t* Row(int32_t state) const { return RowIn(bytes_.data(), state); }
   static int32_t GotoCount(const uint8_t* row) { return grammar_format::SignedWord(row + 4); }
@@ -144,6 +219,7 @@ class TYaccTable {
 
  private:
   TYaccTable(std::vector<uint8_t> owned, std::span<const uint8_t> bytes);
+  const Dense& BuildDense() const;
   enum class Fault { None, Invalid, TooBig };
   Fault Check();
   // t when its layout checks out; else raises "Table too big" or invalidText.
@@ -158,4 +234,5 @@ class TYaccTable {
   int32_t states_ = 0;
   uint32_t productionTable_ = 0;
   std::vector<TLexTable::List> conflictLists_;
+  mutable std::atomic<const Dense*> dense_{nullptr};
 };

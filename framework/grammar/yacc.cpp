@@ -70,14 +70,14 @@ TYaccStackElement* TYaccParser::NewStackElement() { return new TYaccStackElement
 
 void TYaccParser::Error(const TLexeme&) {}
 
-void TYaccParser::InvalidTable() { throw EGrammarError("SSYacc0102e: Parse failed, invalid table"); }
+void TYaccParser::InvalidTable() { throw EGrammarError("ZYacc0102e: Parse failed, invalid table"); }
 
 void TYaccParser::BadIndex(int32_t index) const {
   throw EListError("Right-hand-side index " + std::to_string(index) + " outside 0.." +
                    std::to_string(reduceLength_ - 1));
 }
 
-void TYaccParser::ReadPastEof() { throw EGrammarError("SSYacc0103e: Attempted read past eof"); }
+void TYaccParser::ReadPastEof() { throw EGrammarError("ZYacc0103e: Attempted read past eof"); }
 
 bool TYaccParser::Parse() {
   Clear();
@@ -88,13 +88,15 @@ bool TYaccParser::Parse() {
   const int32_t productions = table_.ProductionCount();
   const uint8_t* base = table_.Bytes().data();
   const uint8_t* rules = base + Word(base + 16);  // production records: length, left side
+  const TYaccTable::Dense& dense = table_.Accelerated();
+
   int32_t state = 0;
   TReductionRun run;
   run.Start(stack_.size());
   for (;;) {
     if (!lookahead_) lookahead_ = NextLexeme();
     const int32_t token = lookahead_->Token();
-    const uint32_t action = TYaccTable::ActionIn(base, state, token);
+    const uint32_t action = TYaccTable::ActionIn(dense, base, state, token);
     const int32_t value = static_cast<int32_t>(action & kActionValueMask);
     switch (action & kActionKindMask) {
       case kActionShift: {
@@ -128,7 +130,7 @@ bool TYaccParser::Parse() {
             for (size_t i = reduceBase_; i < stack_.size(); ++i) result->AddChild(stack_[i].element);
         }
         PopTo(reduceBase_);
-        state = TYaccTable::GotoIn(base, stack_.back().state, SignedWord(rules + 8 * value + 4));
+        state = TYaccTable::GotoIn(dense, base, stack_.back().state, SignedWord(rules + 8 * value + 4));
         if (state < 0 || state >= states) InvalidTable();
         stack_.push_back(Entry{state, result.detach()});  // the reference moves to the stack
         if (!run.Reduced(reduceBase_, stack_.size(), state, states)) InvalidTable();
@@ -170,7 +172,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
   // An error right after the error token was shifted, before any token:
   // the lookahead cannot follow, so drop it to make progress.
   if (recovered_) {
-    if (lookahead_->Token() == kEofToken) throw EGrammarError("SSYacc0106e: SyncErr failed, eof");
+    if (lookahead_->Token() == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
     lookahead_ = NextLexeme();
   }
   bool anyToken = false;
@@ -178,7 +180,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
     int32_t e = errorState(entry.state);
     if (e >= 0 && !TokensOf(e).empty()) anyToken = true;
   }
-  if (!anyToken) throw EGrammarError("SSYacc0105e: SyncErr failed, no valid token");
+  if (!anyToken) throw EGrammarError("ZYacc0105e: SyncErr failed, no valid token");
   for (;;) {
     for (size_t i = stack_.size(); i-- > 0;) {
       int32_t e = errorState(stack_[i].state);
@@ -190,7 +192,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
       recovered_ = true;
       return;
     }
-    if (lookahead_->Token() == kEofToken) throw EGrammarError("SSYacc0106e: SyncErr failed, eof");
+    if (lookahead_->Token() == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
     lookahead_ = NextLexeme();
   }
 }

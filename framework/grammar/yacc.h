@@ -59,10 +59,10 @@ class TYaccParser {
   // true when no syntax error was seen (the negation of ErrorFlag).
   // A syntax error sets the error flag, calls Error and recovers through
   // the error entries of the stack's states; a failed recovery raises
-  // "SSYacc0106e: SyncErr failed, eof" or "SSYacc0105e: SyncErr failed, no
+  // "ZYacc0106e: SyncErr failed, eof" or "ZYacc0105e: SyncErr failed, no
   // valid token". A table fault (also reductions that could never end)
-  // raises "SSYacc0102e: Parse failed, invalid table"; asking for input
-  // after end of input was shifted raises "SSYacc0103e: Attempted read past
+  // raises "ZYacc0102e: Parse failed, invalid table"; asking for input
+  // after end of input was shifted raises "ZYacc0103e: Attempted read past
   // eof". The stack is kept until the next
   // parse, Reset or destruction, also after an exception.
   bool Parse();

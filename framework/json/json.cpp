@@ -10,7 +10,6 @@
 
 #include "framework/core/strutils.h"
 #include "framework/core/xmldatetime.h"
-#include "framework/json/jsonreader.h"
 #include "platform/classes.h"
 
 // ---------------------------------------------------------------------------
@@ -21,43 +20,16 @@ std::string JSONNumberText(long double value) { return FloatToGeneralText(value,
 
 namespace {
 
-// The "C" locale, so that reading numbers never depends on the process's.
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Optional sign, digits with an optional "." part, optional exponent.
-bool IsDecimalNumber(const char* p, const char* end) {
-  if (p < end && (*p == '+' || *p == '-')) ++p;
-  int mantissa = 0;
-  while (p < end && IsDigit(*p)) ++p, ++mantissa;
-  if (p < end && *p == '.') {
-    ++p;
-    while (p < end && IsDigit(*p)) ++p, ++mantissa;
-  }
-  if (mantissa == 0) return false;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    if (p == end || !IsDigit(*p)) return false;
-    while (p < end && IsDigit(*p)) ++p;
-  }
-  return p == end;
-}
 
 }  // namespace
 
 long double JSONTextToNumber(const std::string& text) {
   const std::string trimmed = Trim(text);
   const auto fail = [&] { return EConvertError("'" + text + "' is not a valid floating point value"); };
-  if (!IsDecimalNumber(trimmed.data(), trimmed.data() + trimmed.size())) throw fail();
-  errno = 0;
-  const long double v = strtold_l(trimmed.c_str(), nullptr, CLocale());
+  long double v = 0;
   // Underflow reads as the tiny value or zero; only overflow fails.
-  if (errno == ERANGE && std::fabs(v) > 1) throw fail();
+  if (!TryDecimalTextToFloat(trimmed, '.', v)) throw fail();
   return v;
 }
 
@@ -65,8 +37,9 @@ long double JSONTextToNumber(const std::string& text) {
 // Writers
 
 void TJSONStringEncoder::Put(const char* text, size_t count) {
-  if (count > static_cast<size_t>(kMaxLength - Length())) throw EJSONError("JSON text too long");
-  AppendBuffer(text, static_cast<int32_t>(count));
+  const size_t limit = static_cast<size_t>(kMaxLength);
+  if (Length() > limit || count > limit - Length()) throw EJSONError("JSON text too long");
+  AppendBuffer(text, count);
 }
 
 void TJSONStringEncoder::LineBreak() {
@@ -90,7 +63,7 @@ void TJSONStringEncoder::OpenBlock(char bracket) {
 void TJSONStringEncoder::CloseBlock(char bracket) {
   Indent -= IndentStep;
   if (FormatOutput) {
-    int32_t n = Length();
+    size_t n = Length();
     for (int32_t i = 0; i < IndentStep && n > 0 && LastChar() == IndentChar; ++i) SetLength(--n);
   }
   Put(&bracket, 1);
@@ -170,7 +143,7 @@ void TJSONEncoder::Separator() {
 void TJSONEncoder::NamePart(const std::string& name) {
   Separator();
   if (name.empty()) return;
-  QuoteInto(name, [this](const char* p, size_t n) { buffer_->Append(p, static_cast<int32_t>(n)); });
+  QuoteInto(name, [this](const char* p, size_t n) { buffer_->Append(p, n); });
   buffer_->AppendChar(':');
 }
 
@@ -198,7 +171,7 @@ void TJSONEncoder::EndArray() {
 
 void TJSONEncoder::WriteString(const std::string& name, const std::string& text) {
   NamePart(name);
-  QuoteInto(text, [this](const char* p, size_t n) { buffer_->Append(p, static_cast<int32_t>(n)); });
+  QuoteInto(text, [this](const char* p, size_t n) { buffer_->Append(p, n); });
   valueWritten_ = true;
 }
 
@@ -714,21 +687,6 @@ void TJSONText::SetNumber(const std::string& path, long double value) {
 
 void TJSONText::SetString(const std::string& path, const std::string& value) {
   Find(path, &JSONClassOf<TJSONString>)->SetAsString(value);
-}
-
-void TJSONText::LoadFromFile(const std::string& fileName) {
-  root_ = nullptr;
-  root_ = JSONParseFile(fileName);
-}
-
-void TJSONText::LoadFromStream(TStream& stream) {
-  root_ = nullptr;
-  root_ = JSONParseStream(stream);
-}
-
-void TJSONText::LoadFromString(const std::string& text) {
-  root_ = nullptr;
-  root_ = JSONParseString(text);
 }
 
 void TJSONText::SaveToFile(const std::string& fileName) { SaveStringToFile(fileName, Root().ToJSON()); }

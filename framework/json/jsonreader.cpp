@@ -1,14 +1,13 @@
 #include "framework/json/jsonreader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <functional>
 #include <memory>
 
-#include "framework/core/creationlock.h"
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/lexer.h"
+#include "framework/grammar/sharedtables.h"
 #include "framework/grammar/tables.h"
 #include "framework/grammar/yacc.h"
 
@@ -29,38 +28,17 @@ enum : int32_t {
   kNull = 62,
 };
 
-// The lexer and parser tables, read from the built-in resources on the
-// first parse and shared by every parse after it (they are only read).
-struct TJSONParserTables {
-  std::unique_ptr<TLexTable> LexTable = TLexTable::LoadFromResource("JSONLEX");
-  std::unique_ptr<TYaccTable> YaccTable = TYaccTable::LoadFromResource("JSONYACC");
-};
-
-std::atomic<TJSONParserTables*> gTables{nullptr};
-TebCreationLock gTablesLock;
-
-// Freed when the process ends.
-struct TablesOwner {
-  ~TablesOwner() { delete gTables.exchange(nullptr); }
-} gTablesOwner;
-
-// A failed load raises and is tried again by the next parse.
-const TJSONParserTables& ParserTables() {
-  if (TJSONParserTables* t = gTables.load(std::memory_order_acquire)) return *t;
-  gTablesLock.Enter();
-  try {
-    if (!gTables.load()) gTables.store(new TJSONParserTables(), std::memory_order_release);
-  } catch (...) {
-    gTablesLock.Leave();
-    throw;
-  }
-  gTablesLock.Leave();
-  return *gTables.load();
-}
+// The process's shared tables of the built-in resources.
+constinit TSharedGrammarTables gJSONTables("JSONLEX", "JSONYACC");
 
 class jsonLexClass : public TLexer {
  public:
   using TLexer::TLexer;
+
+  // Where the invalid token that the lexer raises for stands.
+  bool Failed = false;
+  int32_t ErrorLine = 0;
+  int32_t ErrorOffset = 0;
 
   std::string TokenName(int32_t token) const override {
     switch (token) {
@@ -80,7 +58,18 @@ class jsonLexClass : public TLexer {
       default: return "Token Not Found";
     }
   }
+
+ protected:
+  void Error(const TLexeme& lexeme) override {
+    Failed = true;
+    ErrorLine = lexeme.Line();
+    ErrorOffset = lexeme.Offset();
+  }
 };
+
+std::string PositionedError(const std::string& message, int32_t line, int32_t offset) {
+  return "JSON parse error[" + message + "] at line " + std::to_string(line) + " offset " + std::to_string(offset);
+}
 
 class TjsonStackElement : public TYaccStackElement {
  public:
@@ -88,19 +77,12 @@ class TjsonStackElement : public TYaccStackElement {
   std::string Name;  // set for an object member
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The value of the four hex digits at p, or -1 when they are not all there.
 int32_t Hex4(const std::string& s, size_t p) {
   if (p + 4 > s.size()) return -1;
   int32_t v = 0;
   for (size_t i = p; i < p + 4; ++i) {
-    const int d = HexDigit(s[i]);
+    const int d = HexDigitValue(s[i]);
     if (d < 0) return -1;
     v = v * 16 + d;
   }
@@ -236,9 +218,17 @@ class jsonYaccClass : public TYaccParser {
       case 15:  // value -> string
         Item(0).Value = Ref<IJSONValue>(new TJSONString(DecodeString(Token(0))));
         return Element(0);
-      case 16:  // value -> number
-        Item(0).Value = Ref<IJSONValue>(new TJSONNumber(JSONTextToNumber(Token(0))));
+      case 16: {  // value -> number
+        long double number;
+        try {
+          number = JSONTextToNumber(Token(0));
+        } catch (const EConvertError& e) {  // beyond the range of the value type
+          const TLexeme& lexeme = *ElementFromProduction(0)->Lexeme();
+          throw EJSONError(PositionedError(e.Message(), lexeme.Line(), lexeme.Offset()));
+        }
+        Item(0).Value = Ref<IJSONValue>(new TJSONNumber(number));
         return Element(0);
+      }
       case 19:  // value -> "true"
       case 20:  // value -> "false"
         Item(0).Value = Ref<IJSONValue>(new TJSONBoolean(production == 19));
@@ -260,9 +250,9 @@ class jsonYaccClass : public TYaccParser {
 };
 
 // Feeds the lexer from a stream through the engine's buffer.
-class SSLexStreamConsumer : public TLexConsumer {
+class TLexStreamConsumer : public TLexConsumer {
  public:
-  explicit SSLexStreamConsumer(TStream& stream) : TLexConsumer(true), stream_(stream) {}
+  explicit TLexStreamConsumer(TStream& stream) : TLexConsumer(true), stream_(stream) {}
 
  protected:
   size_t Read(char* dst, size_t max) override {
@@ -277,23 +267,24 @@ class SSLexStreamConsumer : public TLexConsumer {
 Ref<IJSONValue> Parse(const std::function<std::unique_ptr<TLexConsumer>()>& makeInput) {
   int32_t line = 0, offset = 0;
   try {
-    const TJSONParserTables& tables = ParserTables();
+    const TGrammarTables& tables = gJSONTables.Get();
     const std::unique_ptr<TLexConsumer> input = makeInput();
-    jsonLexClass lexer(*tables.LexTable);
+    jsonLexClass lexer(*tables.Lex);
     lexer.SetConsumer(input.get());
-    jsonYaccClass parser(&lexer, *tables.YaccTable);
+    jsonYaccClass parser(&lexer, *tables.Yacc);
     try {
       parser.Parse();
     } catch (const EGrammarError&) {
-      line = parser.ErrorLine;
-      offset = parser.ErrorOffset;
+      // The lexer's own failure stands where its token does; any other is
+      // placed at the last syntax error.
+      line = lexer.Failed ? lexer.ErrorLine : parser.ErrorLine;
+      offset = lexer.Failed ? lexer.ErrorOffset : parser.ErrorOffset;
       throw;
     }
     if (parser.ErrorFlag() || parser.Aborted() || !parser.Root) throw EJSONError("JSON parse error: failed.");
     return parser.Root;
   } catch (const EGrammarError& e) {
-    throw EJSONError("JSON parse error[" + e.Message() + "] at line " + std::to_string(line) + " offset " +
-                     std::to_string(offset));
+    throw EJSONError(PositionedError(e.Message(), line, offset));
   }
 }
 
@@ -308,5 +299,21 @@ Ref<IJSONValue> JSONParseFile(const std::string& fileName) {
 }
 
 Ref<IJSONValue> JSONParseStream(TStream& stream) {
-  return Parse([&] { return std::make_unique<SSLexStreamConsumer>(stream); });
+  return Parse([&] { return std::make_unique<TLexStreamConsumer>(stream); });
+}
+
+// The document's loading lives with the reader, so the values need not know it.
+void TJSONText::LoadFromFile(const std::string& fileName) {
+  SetRoot(nullptr);
+  SetRoot(JSONParseFile(fileName));
+}
+
+void TJSONText::LoadFromStream(TStream& stream) {
+  SetRoot(nullptr);
+  SetRoot(JSONParseStream(stream));
+}
+
+void TJSONText::LoadFromString(const std::string& text) {
+  SetRoot(nullptr);
+  SetRoot(JSONParseString(text));
 }

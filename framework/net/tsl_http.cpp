@@ -7,6 +7,8 @@
 #include <iostream>
 #include <optional>
 
+#include "framework/core/base64.h"
+#include "framework/core/strutils.h"
 #include "framework/net/tsl_tls.h"
 #include "framework/net/tsl_winsock.h"
 
@@ -24,51 +26,101 @@ bool HasToken(const std::string& value, const std::string& token) {
 constexpr int32_t kMaxLine = 1024;
 constexpr int32_t kMaxHeaderLines = 1000;
 
-// The size of a chunk-size line, or -1 when it does not fit in 31 bits.
+// The size of a chunk-size line, or -1 when it is not hexadecimal digits
+// (blanks around them aside) or does not fit in 31 bits.
 int32_t ChunkSize(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+  if (first == std::string::npos) return -1;
   size_t digits = 0;
-  for (char c : text)
-    if (std::isxdigit(static_cast<unsigned char>(c)) && (digits > 0 || c != '0')) ++digits;
+  for (size_t i = first; i <= last; ++i) {
+    char c = text[i];
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return -1;
+    if (digits > 0 || c != '0') ++digits;
+  }
   if (digits > 8) return -1;
   return HexToInt(text);  // negative from 80000000 on
 }
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// The one Content-Length of a reply's head: every line of that name must
+// hold the same run of digits, else where the body ends is unknown.
+int32_t ReplyContentLength(const TtslHeaderList& headers) {
+  std::string agreed;
+  for (int32_t i = 0; i < headers.Count(); ++i) {
+    std::string value;
+    if (!TtslHTTPHeaders::MatchHeader("content-length", headers[i], value)) continue;
+    value = value.substr(0, value.find_last_not_of(" \t") + 1);
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+      throw EtslBadHTTPResponse("Invalid Content-Length (" + value + ")");
+    std::string digits = value.substr(std::min(value.find_first_not_of('0'), value.size() - 1));
+    if (!agreed.empty() && digits != agreed) throw EtslBadHTTPResponse("Conflicting Content-Length values");
+    agreed = digits;
+  }
+  return StrToIntLead(agreed);
+}
 
-std::string Base64Encode(const std::string& data) {
+// Removes "." and ".." segments from a path.
+std::string RemoveDotSegments(std::string in) {
   std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < data.size(); i += 3) {
-    uint32_t n = static_cast<uint8_t>(data[i]) << 16;
-    if (i + 1 < data.size()) n |= static_cast<uint8_t>(data[i + 1]) << 8;
-    if (i + 2 < data.size()) n |= static_cast<uint8_t>(data[i + 2]);
-    out += kBase64[(n >> 18) & 63];
-    out += kBase64[(n >> 12) & 63];
-    out += i + 1 < data.size() ? kBase64[(n >> 6) & 63] : '=';
-    out += i + 2 < data.size() ? kBase64[n & 63] : '=';
+  while (!in.empty()) {
+    if (in.rfind("../", 0) == 0) in.erase(0, 3);
+    else if (in.rfind("./", 0) == 0) in.erase(0, 2);
+    else if (in.rfind("/./", 0) == 0) in.erase(0, 2);
+    else if (in == "/.") in = "/";
+    else if (in.rfind("/../", 0) == 0 || in == "/..") {
+      in = "/" + in.substr(in.size() == 3 ? 3 : 4);
+      size_t slash = out.rfind('/');
+      out.erase(slash == std::string::npos ? 0 : slash);
+    } else if (in == "." || in == "..") {
+      in.clear();
+    } else {
+      size_t next = in.find('/', 1);
+      out += in.substr(0, next);
+      in.erase(0, next == std::string::npos ? in.size() : next);
+    }
   }
   return out;
 }
 
-// Characters outside the alphabet count as 0.
-std::string Base64Decode(const std::string& text) {
-  if (text.size() % 4 != 0) throw Exception("bad base64 length");
-  auto sextet = [](char c) -> uint32_t {
-    const char* at = c ? std::strchr(kBase64, c) : nullptr;
-    return at ? static_cast<uint32_t>(at - kBase64) : 0;
-  };
-  std::string out;
-  for (size_t i = 0; i < text.size(); i += 4) {
-    uint32_t n = sextet(text[i]) << 18 | sextet(text[i + 1]) << 12 | sextet(text[i + 2]) << 6 | sextet(text[i + 3]);
-    out += static_cast<char>(n >> 16);
-    out += static_cast<char>(n >> 8);
-    out += static_cast<char>(n);
+// Path with dot segments removed, then the query unchanged.
+std::string NormalTarget(const std::string& target) {
+  size_t query = target.find('?');
+  std::string path = RemoveDotSegments(target.substr(0, query));
+  if (path.empty() || path[0] != '/') path.insert(0, "/");
+  return query == std::string::npos ? path : path + target.substr(query);
+}
+
+// Moves uri to where a Location reference points: an absolute reference
+// replaces it, a relative one is resolved against it; the fragment is never sent.
+void FollowLocation(TtslURI& uri, std::string location) {
+  location = location.substr(0, location.find('#'));
+  size_t end = location.find_first_of(":/?");
+  bool scheme = end != std::string::npos && end > 0 && location[end] == ':' &&
+                std::isalpha(static_cast<unsigned char>(location[0])) &&
+                location.find_first_not_of(
+                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-.") >= end;
+  if (scheme || location.rfind("//", 0) == 0) {
+    uri.Parse(location);
+    uri.Parse(NormalTarget(uri.Document()));
+    return;
   }
-  size_t length = text.size() / 4 * 3;
-  if (!text.empty() && text.back() == '=') --length;
-  if (text.size() >= 2 && text[text.size() - 2] == '=') --length;
-  out.resize(length);
-  return out;
+  const std::string& base = uri.Document();
+  std::string basePath = base.substr(0, base.find('?'));
+  std::string target;
+  if (location.empty()) target = base;
+  else if (location[0] == '/') target = location;
+  else if (location[0] == '?') target = basePath + location;
+  else target = basePath.substr(0, basePath.rfind('/') + 1) + location;
+  uri.Parse(NormalTarget(target));
+}
+
+// Whether a request may go again after its connection closed before any
+// answer: the server may have acted on it, so only a bodiless request of a
+// method that is safe to repeat.
+bool Repeatable(const std::string& method, TStream& body) {
+  if (body.Size() != 0) return false;
+  for (const char* m : {"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"})
+    if (method == m) return true;
+  return false;
 }
 
 }  // namespace
@@ -122,7 +174,7 @@ void TtslURI::Parse(const std::string& address) {
                                    (rest[letters] >= 'a' && rest[letters] <= 'z')))
     ++letters;
   if (letters > 0 && letters < rest.size() && rest[letters] == ':') {
-    protocol_ = AsciiLowerCase(rest.substr(0, letters));
+    protocol_ = LowerCase(rest.substr(0, letters));
     rest.erase(0, letters + 1);
   }
   if (rest.compare(0, 2, "//") != 0) {
@@ -156,7 +208,7 @@ std::string TtslBasicAuthentication::GetAuthorization() {
 
 void TtslBasicAuthentication::ParseAuthorization(const std::string& value) {
   if (UpperCase(value.substr(0, 6)) != "BASIC ") throw Exception("Not basic authentication");
-  std::string pair = Base64Decode(value.substr(6));
+  std::string pair = Base64DecodeLenient(value.substr(6));
   size_t colon = pair.find(':');
   SetUsername(pair.substr(0, colon));
   SetPassword(colon == std::string::npos ? std::string() : pair.substr(colon + 1));
@@ -168,7 +220,7 @@ bool TtslHTTPHeaders::MatchHeader(const std::string& name, const std::string& li
   if (line.size() <= name.size() || line[name.size()] != ':' || !SameText(line.substr(0, name.size()), name))
     return false;
   size_t start = name.size() + 1;
-  while (start < line.size() && IsBlank(line[start])) ++start;
+  while (start < line.size() && IsSpaceOrTab(line[start])) ++start;
   value = line.substr(start);
   return true;
 }
@@ -185,13 +237,17 @@ bool TtslHTTPHeaders::SplitHeader(const std::string& line, std::string& name, st
   if (colon == std::string::npos) return false;
   name = line.substr(0, colon);
   size_t start = colon + 1;
-  while (start < line.size() && IsBlank(line[start])) ++start;
+  while (start < line.size() && IsSpaceOrTab(line[start])) ++start;
   value = line.substr(start);
   return true;
 }
 
 void TtslHTTPHeaders::SetHeader(const std::string& name, const std::string& value) {
-  if (value.empty()) return;
+  // A cleared value (credentials switched off) must not leave its old line behind.
+  if (value.empty()) {
+    RawHeaders.Remove(name);
+    return;
+  }
   int32_t i = RawHeaders.IndexOfName(name);
   if (i < 0) RawHeaders.Add(name + ": " + value);
   else RawHeaders.SetLine(i, name + ": " + value);
@@ -255,14 +311,14 @@ bool TtslHTTPRequestInfo::ParseHeader(const std::string& line) {
   if (MatchHeader("content-encoding", line, ContentEncoding)) return true;
   if (MatchIntHeader("content-length", line, ContentLength)) return true;
   if (MatchHeader("authorization", line, value)) {
-    if (AsciiLowerCase(value).rfind("basic ", 0) == 0) {
+    if (LowerCase(value).rfind("basic ", 0) == 0) {
       SetBasicAuthentication(true);
       Authentication().ParseAuthorization(value);
     }
     return true;
   }
   if (MatchHeader("connection", line, Connection)) {
-    KeepAlive = AsciiLowerCase(Connection) == "keep-alive";
+    KeepAlive = LowerCase(Connection) == "keep-alive";
     return true;
   }
   return false;
@@ -289,7 +345,7 @@ bool TtslHTTPResponseInfo::ParseHeader(const std::string& line) {
 // ---- cookies
 
 void TtslCookieManager::AddCookies(const std::string& host, const std::string& setCookie) {
-  std::vector<std::string>& list = cookies_[AsciiLowerCase(host)];
+  std::vector<std::string>& list = cookies_[LowerCase(host)];
   std::string rest = setCookie;
   while (!rest.empty()) {
     std::string piece = Trim(Fetch(rest, ";"));
@@ -298,7 +354,7 @@ void TtslCookieManager::AddCookies(const std::string& host, const std::string& s
 }
 
 std::string TtslCookieManager::CookieHeader(const std::string& host) const {
-  auto it = cookies_.find(AsciiLowerCase(host));
+  auto it = cookies_.find(LowerCase(host));
   if (it == cookies_.end()) return {};
   std::string header;
   for (const std::string& cookie : it->second) {
@@ -345,17 +401,21 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
   bool originTLS = false;
   bool credentials = true;
   bool first = true;
+  // A redirect may turn the request into a bodiless GET.
+  std::string verb = method;
+  TStringStream noBody;
+  TStream* sending = &body;
   try {
     for (;;) {
       reply.SetSize(replySize);  // drops a body read by an earlier attempt
       bool tls = uri.Protocol() == "https";
       int32_t port = uri.Port().empty() ? (tls ? 443 : 80) : StrToInt(uri.Port());
       if (first) {
-        originHost = AsciiLowerCase(uri.Host());
+        originHost = LowerCase(uri.Host());
         originPort = port;
         originTLS = tls;
         first = false;
-      } else if (AsciiLowerCase(uri.Host()) != originHost || port != originPort || (originTLS && !tls)) {
+      } else if (LowerCase(uri.Host()) != originHost || port != originPort || (originTLS && !tls)) {
         credentials = false;
       }
 
@@ -379,10 +439,15 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
       }
 
       request_.Host = uri.Host();
-      request_.Method = method;
+      request_.Method = verb;
       request_.Document = uri.Document();
-      request_.ContentLength = static_cast<int32_t>(body.Size());
+      request_.ContentLength = static_cast<int32_t>(sending->Size());
       request_.BuildHeaders();
+      if (sending == &noBody) {
+        // They described the body that is no longer sent.
+        request_.RawHeaders.Remove("Content-Type");
+        request_.RawHeaders.Remove("Content-Encoding");
+      }
       if (!credentials) request_.RawHeaders.Remove("Authorization");
       // Rebuilt each time, so one host's cookies never reach another.
       request_.RawHeaders.Remove("Cookie");
@@ -391,7 +456,7 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
 
       bool answered = false;
       try {
-        Exchange(uri, body, reply, reusable, answered);
+        Exchange(uri, *sending, reply, reusable, answered);
       } catch (const EtslSocketError& e) {
         Diagnostic("HTTP client socket error ignored. (" + e.Message() + ")");
         response_.StatusCode = 999;
@@ -400,15 +465,24 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
       }
       keep = keep && reusable;
       // A server may close a kept connection at any time; when it did so
-      // before answering, the request goes once more on a new connection.
-      if (reused && !answered) {
+      // before answering, the request goes once more on a new connection,
+      // unless it may already have been acted on: a message is never
+      // delivered twice.
+      if (reused && !answered && Repeatable(verb, *sending)) {
         reusable = false;
         continue;
       }
 
       // A 3xx without a Location has nowhere to go: it is the answer.
-      if (response_.StatusCode / 100 == 3 && !response_.Location.empty() && --attempts > 0) {
-        uri.Parse(response_.Location);
+      int32_t code = response_.StatusCode;
+      if (code / 100 == 3 && !response_.Location.empty() && --attempts > 0) {
+        FollowLocation(uri, Trim(response_.Location));
+        // "See other" asks for a GET, and so, by long practice, do 301 and
+        // 302 answering a POST; 307 and 308 keep the method and the body.
+        if ((code == 303 && verb != "HEAD") || ((code == 301 || code == 302) && verb == "POST")) {
+          verb = "GET";
+          sending = &noBody;
+        }
         continue;
       }
       break;
@@ -434,28 +508,38 @@ void TtslHTTPClient::Exchange(const TtslURI& uri, TStream& body, TStream& reply,
   c.WriteStreamCount(body, static_cast<int32_t>(body.Size()));
   c.flush();
 
-  std::string status;
-  c.ReadLine(status, kMaxLine);
-  if (status.empty()) {
-    response_.StatusCode = 999;
-    response_.StatusText = "No HTTP Response or EOF";
-    reusable = false;
-    return;
-  }
-  answered = true;
-  std::string protocol = Fetch(status, " ");
-  size_t slash = protocol.find('/');
-  reusable = slash != std::string::npos && protocol.substr(slash + 1) == "1.1";
-  response_.StatusCode = StrToIntLead(Fetch(status, " "));
-  if (response_.StatusCode < 100 || response_.StatusCode > 599)
-    throw EtslBadHTTPResponse("Invalid HTTP Response Code (" + std::to_string(response_.StatusCode) + ")");
-  response_.StatusText = status;
-  response_.ContentLength = 0;
+  // Interim replies (1xx but for 101) come before the final one; their
+  // lines count against the bound on the head as a whole.
+  int32_t headLines = 0;
+  for (;;) {
+    std::string status;
+    c.ReadLine(status, kMaxLine);
+    if (status.empty()) {
+      response_.StatusCode = 999;
+      response_.StatusText = "No HTTP Response or EOF";
+      reusable = false;
+      return;
+    }
+    answered = true;
+    if (status.rfind("HTTP/", 0) != 0) throw EtslBadHTTPResponse("Invalid HTTP status line (" + status + ")");
+    std::string protocol = Fetch(status, " ");
+    reusable = protocol.substr(5) == "1.1";
+    response_.StatusCode = StrToIntLead(Fetch(status, " "));
+    if (response_.StatusCode < 100 || response_.StatusCode > 599)
+      throw EtslBadHTTPResponse("Invalid HTTP Response Code (" + std::to_string(response_.StatusCode) + ")");
+    response_.StatusText = status;
+    response_.ContentLength = 0;
 
-  std::string line;
-  while (c.ReadLine(line, kMaxLine), !line.empty()) {
-    if (response_.RawHeaders.Count() == kMaxHeaderLines) throw EtslBadHTTPResponse("Too many HTTP header lines");
-    response_.RawHeaders.Add(line);
+    for (std::string line;;) {
+      // A cut line would be used as if whole (a Location followed truncated).
+      if (!c.ReadLine(line, kMaxLine)) throw EtslBadHTTPResponse("HTTP header line too long");
+      if (line.empty()) break;
+      if (++headLines > kMaxHeaderLines) throw EtslBadHTTPResponse("Too many HTTP header lines");
+      response_.RawHeaders.Add(line);
+    }
+    if (response_.StatusCode / 100 != 1 || response_.StatusCode == 101) break;
+    if (++headLines > kMaxHeaderLines) throw EtslBadHTTPResponse("Too many HTTP header lines");
+    response_.Reset();
   }
   response_.ParseHeaders();
   if (HasToken(response_.Connection, "close")) reusable = false;
@@ -463,18 +547,19 @@ void TtslHTTPClient::Exchange(const TtslURI& uri, TStream& body, TStream& reply,
   if (UseCookies) {
     for (const std::string& header : response_.RawHeaders) {
       size_t colon = header.find(':');
-      if (AsciiLowerCase(header.substr(0, colon)) == "set-cookie")
+      if (LowerCase(header.substr(0, colon)) == "set-cookie")
         CookieManager().AddCookies(uri.Host(), header.substr(colon + 1));
     }
   }
 
   int32_t code = response_.StatusCode;
+  if (code == 101) reusable = false;  // the connection now speaks another protocol
   if (request_.Method == "HEAD" || code / 100 == 1 || code == 204 || code == 304) return;  // never a body
   if (HasToken(response_.TransferEncoding, "chunked")) {
     ReadChunkedBody(reply);
   } else if (response_.RawHeaders.IndexOfName("Content-Length") >= 0) {
+    response_.ContentLength = ReplyContentLength(response_.RawHeaders);
     if (response_.ContentLength > 0) c.ReadStreamCount(reply, response_.ContentLength);
-    if (response_.ContentLength < 0) reusable = false;  // where the reply ends is unknown
   } else {
     // Neither length nor chunks: the body runs up to the close.
     c.ReadStreamCount(reply, 0);
@@ -492,10 +577,13 @@ void TtslHTTPClient::ReadChunkedBody(TStream& reply) {
     if (size == 0) break;
     Connection().ReadStreamCount(reply, size);
   }
-  // Trailer fields, up to the empty line that ends the body.
+  // Trailer fields, up to the empty line that ends the body, bounded as the head is.
   std::string trailer;
-  do Connection().ReadLine(trailer, kMaxLine);
-  while (!trailer.empty());
+  for (int32_t lines = 0;;) {
+    if (!Connection().ReadLine(trailer, kMaxLine)) throw EtslBadHTTPResponse("HTTP header line too long");
+    if (trailer.empty()) break;
+    if (++lines > kMaxHeaderLines) throw EtslBadHTTPResponse("Too many HTTP header lines");
+  }
 }
 
 // A chunk-size line read in short waits that are retried; with a Timeout

@@ -104,7 +104,7 @@ class TtslHTTPHeaders : public TObject {
   static bool SplitHeader(const std::string& line, std::string& name, std::string& value);
 
   // Adds "name: value" or replaces the line of that name in place; an
-  // empty value changes nothing.
+  // empty value removes the line.
   void SetHeader(const std::string& name, const std::string& value);
   // Takes the known headers of RawHeaders into fields, the rest into CustomHeaders.
   void ParseHeaders();
@@ -200,7 +200,10 @@ class TtslHTTPClient : public TtslTCPClientSession {
 
   // One request and its redirects; answers the final status. A socket
   // error while sending or receiving, or no status line, gives 999.
-  // Connect failures and malformed replies raise.
+  // Connect failures and malformed replies raise. A relative Location is
+  // resolved against the request's address; 303, and 301 or 302 answering
+  // a POST, continue as a GET without body. Only a bodiless request of a
+  // repeatable method goes again when a kept connection proves closed.
   int32_t PerformRequest(const std::string& method, const std::string& address, TStream& body, TStream& reply);
   // As PerformRequest; a status outside 200-299 raises
   // EtslHTTPProtocolException unless RaiseOnError is false.

@@ -18,60 +18,6 @@
 EtslSocketError::EtslSocketError(const std::string& operation, int32_t errorCode)
     : EtslException("Socket error in " + operation + ": " + std::to_string(errorCode)), errorCode_(errorCode) {}
 
-// ---- small text routines
-
-std::string Fetch(std::string& text, const std::string& delimiter) {
-  size_t at = delimiter.empty() ? std::string::npos : text.find(delimiter);
-  if (at == std::string::npos) return std::exchange(text, std::string());
-  std::string head = text.substr(0, at);
-  size_t rest = at + delimiter.size();
-  while (text.compare(rest, delimiter.size(), delimiter) == 0) rest += delimiter.size();
-  text.erase(0, rest);
-  return head;
-}
-
-std::string AsciiLowerCase(std::string text) { return LowerCase(text); }
-
-namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
-int32_t StrToIntLead(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    int d = base == 16 ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
-    if (d < 0) break;
-    value = std::min<int64_t>(value * base + d, INT32_MAX);
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
-int32_t HexToInt(const std::string& text) {
-  uint32_t value = 0;
-  for (char c : text) {
-    int d = HexDigit(c);
-    if (d >= 0) value = value * 16 + static_cast<uint32_t>(d);
-  }
-  return static_cast<int32_t>(value);
-}
-
 // ---- TtslSocket
 
 namespace {
@@ -589,7 +535,12 @@ bool TtslTextConnection::ReadLine(std::string& line, int32_t maximum) {
 }
 
 void TtslTextConnection::WriteLine(const std::string& text) {
-  WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+  // WriteBuffer takes 32-bit counts: a longer line goes in pieces.
+  for (size_t done = 0; done < text.size();) {
+    const size_t n = std::min<size_t>(text.size() - done, size_t{1} << 30);
+    WriteBuffer(text.data() + done, static_cast<int32_t>(n));
+    done += n;
+  }
   WriteBuffer(crlf_ ? "\r\n" : "\n", crlf_ ? 2 : 1);
 }
 

@@ -61,19 +61,6 @@ class EtslProtocolReplyError : public EtslException {
   int32_t replyCode_;
 };
 
-// Characters before the first delimiter (all of text when there is none);
-// removes them and every delimiter directly after them from text.
-std::string Fetch(std::string& text, const std::string& delimiter);
-// Lower case of A to Z only.
-std::string AsciiLowerCase(std::string text);
-// The integer at the start of text: blanks skipped, optional sign, "$" or
-// "0x" for hexadecimal, digits up to the first other character; 0 without
-// digits. Values beyond 32 bits stop at the largest 32-bit value.
-int32_t StrToIntLead(const std::string& text);
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-// The hexadecimal digits of text read left to right; other characters skipped.
-int32_t HexToInt(const std::string& text);
-
 using TSocketHandle = int;
 constexpr TSocketHandle kInvalidSocket = -1;
 

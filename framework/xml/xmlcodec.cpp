@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "framework/core/base64.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -13,15 +14,6 @@ constexpr char kNamedChars[] = {'&', '\'', '<', '>', '"'};
 bool NeedsReference(unsigned char b) { return (b >= 1 && b <= 8) || b == 11 || (b >= 14 && b <= 31); }
 
 [[noreturn]] void UtfFailed(const char* why) { throw Exception(std::string("UTF decode failed : ") + why); }
-
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-constexpr std::array<uint8_t, 256> MakeBase64Values() {
-  std::array<uint8_t, 256> v{};
-  for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
-  return v;
-}
-constexpr std::array<uint8_t, 256> kBase64Values = MakeBase64Values();
 
 }  // namespace
 
@@ -66,9 +58,15 @@ std::string XMLDecode(std::string_view text, bool utf8References) {
     if (next == '#') {
       int value = 0;
       i += 2;
+      // "&#x" starts a hexadecimal reference, as in XML itself.
+      const bool hex = i < n && text[i] == 'x';
+      if (hex) ++i;
       while (i < n && text[i] != ';') {
         char d = text[i++];
-        if (d >= '0' && d <= '9' && value <= 256) value = std::min(value * 10 + (d - '0'), 256);
+        int digit = d >= '0' && d <= '9' ? d - '0' : -1;
+        if (hex && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
+        if (hex && d >= 'A' && d <= 'F') digit = d - 'A' + 10;
+        if (digit >= 0 && value <= 256) value = std::min(value * (hex ? 16 : 10) + digit, 256);
       }
       if (i < n) ++i;  // the ';'
       if (value >= 256) {
@@ -173,6 +171,17 @@ std::u16string Utf8ToWide(std::string_view text) {
       value |= continuation();
       if (value < 2048) UtfFailed("overlong sequence");
       out += static_cast<char16_t>(value);
+    } else if (b < 245) {
+      // Four bytes: a character beyond 16 bits, as its surrogate pair.
+      unsigned value = (b & 0x07u) << 18;
+      value |= continuation() << 12;
+      value |= continuation() << 6;
+      value |= continuation();
+      if (value < 0x10000) UtfFailed("overlong sequence");
+      if (value > 0x10FFFF) UtfFailed("unicode char too large for WIDE");
+      value -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (value >> 10));
+      out += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
     } else {
       UtfFailed("unicode char too large for WIDE");
     }
@@ -183,10 +192,19 @@ std::u16string Utf8ToWide(std::string_view text) {
 std::string WideToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char16_t ch : text) {
-    unsigned c = ch;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned c = text[i];
     if (c == 0) break;
-    if (c < 128) {
+    const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+    if (pair) {
+      // A surrogate pair is one character: its four-byte form, never two
+      // three-byte halves, which are not UTF-8.
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 128) {
       out += static_cast<char>(c);
     } else if (c < 2048) {
       out += static_cast<char>(0xC0 | (c >> 6));
@@ -200,64 +218,6 @@ std::string WideToUtf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string WidenText(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
-  return out;
-}
+std::string XMLBase64Encode(std::string_view bytes) { return Base64Encode(bytes); }
 
-std::string NarrowText(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
-  return out;
-}
-
-std::string XMLBase64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  const size_t n = bytes.size();
-  for (; i + 3 <= n; i += 3) {
-    uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    out += kBase64Alphabet[(v >> 18) & 63];
-    out += kBase64Alphabet[(v >> 12) & 63];
-    out += kBase64Alphabet[(v >> 6) & 63];
-    out += kBase64Alphabet[v & 63];
-  }
-  if (size_t rest = n - i; rest > 0) {
-    uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kBase64Alphabet[(v >> 18) & 63];
-    out += kBase64Alphabet[(v >> 12) & 63];
-    out += rest == 2 ? kBase64Alphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-std::string XMLBase64Decode(std::string_view text) {
-  const size_t n = text.size();
-  if (n % 4 != 0) throw Exception("bad base64 length");
-  size_t expected = n / 4 * 3;
-  if (n > 0 && text[n - 1] == '=') --expected;
-  if (n > 1 && text[n - 2] == '=') --expected;
-
-  std::string out;
-  out.reserve(expected);
-  // A group with padding ends the data; padding earlier than the last group
-  // therefore shows up as a length mismatch.
-  for (size_t i = 0; i < n; i += 4) {
-    uint32_t v = 0;
-    for (size_t k = 0; k < 4; ++k) v = (v << 6) | kBase64Values[static_cast<unsigned char>(text[i + k])];
-    out += static_cast<char>((v >> 16) & 0xFF);
-    if (text[i + 2] == '=') break;
-    out += static_cast<char>((v >> 8) & 0xFF);
-    if (text[i + 3] == '=') break;
-    out += static_cast<char>(v & 0xFF);
-  }
-  if (out.size() != expected) throw Exception("base64 decode length mismatch");
-  return out;
-}
+std::string XMLBase64Decode(std::string_view text) { return Base64DecodeStrict(text); }

@@ -8,7 +8,8 @@
 // Markup characters as the five named entities, control bytes other than
 // tab, line feed, form feed and carriage return as "&#N;".
 std::string XMLEncode(std::string_view text);
-// The five named entities and decimal references; an unknown "&name;" stays,
+// The five named entities and decimal and hexadecimal ("&#x41;") character
+// references; an unknown "&name;" stays,
 // "&" before a, g, l or q that starts no known name is dropped. With
 // utf8References a reference from 128 to 255 gives its two UTF-8 bytes (for
 // text that is converted from UTF-8 afterwards).
@@ -18,18 +19,15 @@ std::string Latin1ToUtf8(std::string_view text);
 // Lenient: what does not fit one byte becomes "?" or is left out.
 std::string Utf8ToLatin1(std::string_view text);
 // Strict: "UTF decode failed : " + "bad encoding" / "overlong sequence" /
-// "unicode char too large for WIDE".
+// "unicode char too large for WIDE". Four-byte forms give surrogate pairs.
 std::u16string Utf8ToWide(std::string_view text);
-// Stops at the first NUL character.
+// Stops at the first NUL character. A surrogate pair gives the four-byte
+// form; a surrogate half on its own is written as three bytes.
 std::string WideToUtf8(std::u16string_view text);
 
-// Wide text to and from single-byte text in the system code page (ISO 8859-1
-// here); a character above 255 narrows to "?".
-std::u16string WidenText(std::string_view text);
-std::string NarrowText(std::u16string_view text);
-
-// RFC 4648 base64 without line breaks.
+// Binary content: the core base64 codec (framework/core/base64.h) and its
+// strict decode, which raises "bad base64 length" and "base64 decode length
+// mismatch"; characters outside the alphabet count as 0. The caller removes
+// line breaks first.
 std::string XMLBase64Encode(std::string_view bytes);
-// Raises "bad base64 length" and "base64 decode length mismatch"; characters
-// outside the alphabet count as 0. The caller removes line breaks first.
 std::string XMLBase64Decode(std::string_view text);

@@ -1,6 +1,7 @@
 #include "framework/xml/xmldoc.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,61 +23,48 @@ bool IsTextNode(const TXMLNode& node) { return typeid(node) == typeid(TXMLTextNo
 
 [[noreturn]] void NotSupported() { throw Exception("Not Supported"); }
 
+// A name as the reader takes it: an optional prefix and ":", then a local
+// name; each a letter or "_" followed by letters, digits, "_", "-" and ".".
+bool IsXMLName(std::string_view name) {
+  auto part = [](std::string_view p) {
+    if (p.empty() || !(std::isalpha(static_cast<unsigned char>(p[0])) || p[0] == '_')) return false;
+    for (char c : p)
+      if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9') && c != '_' && c != '-' &&
+          c != '.')
+        return false;
+    return true;
+  };
+  const size_t colon = name.find(':');
+  if (colon == std::string_view::npos) return part(name);
+  return part(name.substr(0, colon)) && part(name.substr(colon + 1));
+}
+
+// Written text must read back as written: a name the reader refuses is refused here.
+void CheckName(const char* kind, const std::string& name) {
+  if (!IsXMLName(name)) throw Exception(std::string("Invalid XML ") + kind + " name (" + name + ")");
+}
+
 [[noreturn]] void NotAnInteger(const std::string& text) {
   throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
 int64_t TextToInt64(const std::string& text) {
-  // Leading blanks and a sign as the platform's StrToInt takes them.
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const char* first = text.data() + i;
-  const char* last = text.data() + text.size();
-  if (first < last && *first == '+') ++first;
   int64_t value = 0;
-  auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last || first == last) NotAnInteger(text);
+  if (!TryStrToInt64(text, value)) NotAnInteger(text);
   return value;
 }
 
 // The platform's text-to-float: optional blanks around, a sign, digits with
 // the process's decimal separator, an optional exponent.
 double TextToFloat(const std::string& text) {
-  auto bad = [&]() { return EConvertError("'" + text + "' is not a valid floating point value"); };
-  const char sep = FormatSettings().DecimalSeparator;
   size_t b = 0, e = text.size();
   while (b < e && text[b] == ' ') ++b;
   while (e > b && text[e - 1] == ' ') --e;
-  std::string plain;
-  plain.reserve(e - b);
-  size_t i = b;
-  auto digits = [&]() {
-    size_t start = i;
-    while (i < e && text[i] >= '0' && text[i] <= '9') plain += text[i++];
-    return i - start;
-  };
-  if (i < e && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') plain += '-';
-    ++i;
-  }
-  size_t mantissa = digits();
-  if (i < e && text[i] == sep) {
-    plain += '.';
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) throw bad();
-  if (i < e && (text[i] == 'e' || text[i] == 'E')) {
-    plain += 'e';
-    ++i;
-    if (i < e && (text[i] == '+' || text[i] == '-')) plain += text[i++];
-    if (digits() == 0) throw bad();
-  }
-  if (i != e) throw bad();
-  double value = 0;
-  auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (ec != std::errc() || end != plain.data() + plain.size()) throw bad();
-  return value;
+  long double value = 0;
+  if (!TryDecimalTextToFloat(std::string_view(text).substr(b, e - b), FormatSettings().DecimalSeparator, value) ||
+      std::isinf(static_cast<double>(value)))
+    throw EConvertError("'" + text + "' is not a valid floating point value");
+  return static_cast<double>(value);
 }
 
 // General float text in the process's number format: up to 15 significant
@@ -111,6 +99,7 @@ void TXMLAttribute::SetValue(const std::string& value) {
 }
 
 void TXMLAttribute::WriteTo(TXMLWriter& writer) const {
+  CheckName("attribute", name_);
   writer.WriteString(name_);
   writer.WriteString("=\"");
   writer.WriteString(value_);
@@ -142,7 +131,8 @@ void TXMLAttributeList::SetValue(const std::string& name, const std::string& val
   if (TXMLAttribute* a = Find(name)) {
     a->SetValue(value);
   } else {
-    Add(std::make_unique<TXMLAttribute>(name, XMLEncode(value)));
+    // Encoded as AddAttribute does, UTF-8 in a UTF-8 document.
+    Add(std::make_unique<TXMLAttribute>(name, std::string(), document_))->SetValue(value);
   }
 }
 
@@ -297,6 +287,7 @@ bool TXMLNode::HasAttribute(std::string_view name) const { return attributes_->F
 
 void TXMLNode::SetAttributes(std::unique_ptr<TXMLAttributeList> list) {
   attributes_ = list ? std::move(list) : std::make_unique<TXMLAttributeList>();
+  attributes_->SetDocument(document_);
 }
 
 void TXMLNode::SetChildren(std::unique_ptr<TXMLNodeList> list) {
@@ -304,6 +295,7 @@ void TXMLNode::SetChildren(std::unique_ptr<TXMLNodeList> list) {
 }
 
 void TXMLNode::WriteTo(TXMLWriter& writer) const {
+  CheckName("element", name_);
   writer.WriteChar('<');
   writer.WriteString(name_);
   attributes_->WriteTo(writer);
@@ -385,11 +377,25 @@ int32_t TXMLCommentNode::GetAsInteger() const { NotSupported(); }
 
 void TXMLCommentNode::WriteTo(TXMLWriter& writer) const {
   writer.WriteString("<!--");
-  writer.WriteString(text_);
-  writer.WriteString("-->");
+  // "-->" inside would end the comment early: a blank between its dashes
+  // keeps it one comment when read again.
+  size_t from = 0;
+  for (size_t at; (at = text_.find("-->", from)) != std::string::npos; from = at + 3) {
+    writer.WriteString(std::string_view(text_).substr(from, at - from));
+    writer.WriteString("- ->");
+  }
+  writer.WriteString(std::string_view(text_).substr(from));
+  // Nor may a dash run into the closing "-->".
+  writer.WriteString(!text_.empty() && text_.back() == '-' ? " -->" : "-->");
 }
 
 // ---- Documents -------------------------------------------------------------------
+
+TXMLDoc::TXMLDoc() : declaration_(std::make_unique<TXMLAttributeList>()) {
+  declaration_->Add(std::make_unique<TXMLAttribute>("version", "1.0"));
+}
+
+TXMLDoc::~TXMLDoc() = default;
 
 TXMLDoc::TXMLDoc(const std::string& rootName) : TXMLDoc() { GetRoot()->SetName(rootName); }
 
@@ -439,7 +445,7 @@ void TXMLWriter::WriteLineBreak() { WriteString("\r\n"); }
 void TXMLStreamWriter::WriteChar(char c) { stream_.WriteBuffer(&c, 1); }
 
 void TXMLStreamWriter::WriteString(std::string_view text) {
-  stream_.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+  stream_.WriteAll(text.data(), text.size());
 }
 
 void TXMLDoc::SaveToFile(const std::string& fileName) const {

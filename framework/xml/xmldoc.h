@@ -5,13 +5,14 @@
 // written (entity-encoded) form and converted on access; a document read
 // from text that began with the UTF-8 byte-order mark converts from and to
 // UTF-8 as well. Documents are read with the XML-lite grammar
-// (framework/xmllite.cpp) and written as text into a string or a file.
+// (framework/xml/xmllite.cpp, which defines the Load functions) and written as text into a string or a file.
 //
 //   TXMLDoc doc;
 //   doc.LoadFromString("<a k=\"v\"><b>x</b></a>");
 //   doc.GetRoot()->FindChild("b")->GetText();   // "x"
 //   doc.GetRoot()->AddChild("c")->SetAsInteger(5);
 //   std::string text = doc.AsXML();
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +26,6 @@
 class TXMLDoc;
 class TXMLWriter;
 class TStream;
-class TLexConsumer;
 
 class TXMLObj : public TObject {
  public:
@@ -72,13 +72,18 @@ class TXMLAttributeList : public TXMLObj {
   TXMLAttribute* Find(std::string_view name) const;
   // Decoded value; empty when absent.
   std::string GetValue(std::string_view name) const;
-  // Sets the first attribute of that name, or appends one.
+  // Sets the first attribute of that name, or appends one that belongs to
+  // the list's document.
   void SetValue(const std::string& name, const std::string& value);
+  // The document of the element that owns the list.
+  TXMLDoc* Document() const { return document_; }
+  void SetDocument(TXMLDoc* document) { document_ = document; }
 
   void WriteTo(TXMLWriter& writer) const override;
 
  private:
   std::vector<std::unique_ptr<TXMLAttribute>> items_;
+  TXMLDoc* document_ = nullptr;
 };
 
 class TXMLNode;
@@ -113,7 +118,10 @@ class TXMLNode : public TXMLObj {
 
   const std::string& Name() const { return name_; }
   TXMLDoc* Document() const { return document_; }
-  void SetDocument(TXMLDoc* document) { document_ = document; }
+  void SetDocument(TXMLDoc* document) {
+    document_ = document;
+    attributes_->SetDocument(document);
+  }
   TXMLAttributeList& Attributes() { return *attributes_; }
   const TXMLAttributeList& Attributes() const { return *attributes_; }
   TXMLNodeList& Children() { return *children_; }
@@ -231,8 +239,6 @@ class TXMLCommentNode : public TXMLTextNode {
   void WriteTo(TXMLWriter& writer) const override;
 };
 
-struct TXMLLiteTables;
-
 class TXMLDoc : public TXMLObj {
  public:
   // Declaration version="1.0", IndentSize 2, FormatOutput on, no root yet.
@@ -270,19 +276,19 @@ class TXMLDoc : public TXMLObj {
 
   void SetRoot(std::unique_ptr<TXMLNode> root);
   void SetDeclarationAttributes(std::unique_ptr<TXMLAttributeList> list);
+  // Replace the comments before / after the root (nullptr: none).
+  void SetPrologue(std::unique_ptr<TXMLNodeList> list) { prologue_ = std::move(list); }
+  void SetEpilogue(std::unique_ptr<TXMLNodeList> list) { epilogue_ = std::move(list); }
 
   void WriteTo(TXMLWriter& writer) const override;
   std::string AsXML() const override { return GetXML(formatOutput_); }
 
  private:
-  void Parse(TLexConsumer& input);
-
   std::unique_ptr<TXMLAttributeList> declaration_;
   std::unique_ptr<TXMLNodeList> prologue_;
   std::unique_ptr<TXMLNodeList> epilogue_;
   std::unique_ptr<TXMLNode> root_;
   bool formatOutput_ = true;
-  std::unique_ptr<TXMLLiteTables> tables_;  // loaded on the first parse
 };
 
 // Text sink of the written form. Format and Indent travel with the writer
@@ -303,7 +309,7 @@ class TXMLStringWriter : public TXMLWriter {
   TXMLStringWriter(int32_t capacity, int32_t growthStep) : buffer_(capacity, growthStep) {}
   void WriteChar(char c) override { buffer_.AppendChar(c); }
   void WriteString(std::string_view text) override {
-    buffer_.Append(text.data(), static_cast<int32_t>(text.size()));
+    buffer_.Append(text.data(), text.size());
   }
   std::string GetText() { return buffer_.GetText(); }
 

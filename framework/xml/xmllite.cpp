@@ -1,10 +1,13 @@
 #include "framework/xml/xmllite.h"
 
 #include "framework/grammar/consumer.h"
+#include "framework/grammar/sharedtables.h"
 
 namespace {
 
 constexpr size_t kFileBufferSize = 32768;
+
+constinit TSharedGrammarTables gXMLLiteTables("XMLLITELEX", "XMLLITEYACC");
 
 bool IsBlankOnly(const std::string& text) {
   for (char c : text)
@@ -53,9 +56,9 @@ void xmlliteYaccClass::Error(const TLexeme& lexeme) {
 
 Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
   Ref<TYaccStackElement> result = NewStackElement();
-  auto& e = static_cast<TMyStackElement&>(*result);
+  auto& e = static_cast<TXMLLiteStackElement&>(*result);
   auto lexemeText = [&](int32_t index) { return Rhs(index).Lexeme()->Text(); };
-  auto newElement = [&](TMyStackElement& tag, std::unique_ptr<TXMLNodeList> children) {
+  auto newElement = [&](TXMLLiteStackElement& tag, std::unique_ptr<TXMLNodeList> children) {
     auto node = std::make_unique<TXMLNode>(std::move(tag.Text));
     node->SetAttributes(std::move(tag.AttributeList));
     if (children) node->SetChildren(std::move(children));
@@ -196,32 +199,14 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
 
 // ---- Reading documents ---------------------------------------------------------
 
-TXMLDoc::TXMLDoc() : declaration_(std::make_unique<TXMLAttributeList>()) {
-  declaration_->Add(std::make_unique<TXMLAttribute>("version", "1.0"));
-}
+namespace {
 
-TXMLDoc::~TXMLDoc() = default;
-
-void TXMLDoc::LoadFromString(const std::string& text) {
-  TLexStringConsumer input(text, true);
-  Parse(input);
-}
-
-void TXMLDoc::LoadFromFile(const std::string& fileName) {
-  TLexFileConsumer input(fileName, true, kFileBufferSize, kFileBufferSize);
-  Parse(input);
-}
-
-void TXMLDoc::Parse(TLexConsumer& input) {
-  if (!tables_) {
-    auto tables = std::make_unique<TXMLLiteTables>();
-    tables->Lex = TLexTable::LoadFromResource("XMLLITELEX");
-    tables->Yacc = TYaccTable::LoadFromResource("XMLLITEYACC");
-    tables_ = std::move(tables);
-  }
-  xmlliteLexClass lexer(*tables_->Lex);
+// Reads the whole input before the document changes, then hands it over.
+void ParseInto(TXMLDoc& document, TLexConsumer& input) {
+  const TGrammarTables& tables = gXMLLiteTables.Get();
+  xmlliteLexClass lexer(*tables.Lex);
   lexer.SetConsumer(&input);
-  xmlliteYaccClass parser(&lexer, *tables_->Yacc, this);
+  xmlliteYaccClass parser(&lexer, *tables.Yacc, &document);
   try {
     if (!parser.Parse()) throw Exception("Parse error in expression");
   } catch (const std::exception& e) {
@@ -231,15 +216,28 @@ void TXMLDoc::Parse(TLexConsumer& input) {
   }
   auto& r = parser.Result;
   if (r.Declaration) {
-    declaration_ = std::move(r.Declaration);
+    document.SetDeclarationAttributes(std::move(r.Declaration));
   } else {
     // No processing instruction, or one without attributes.
-    declaration_ = std::make_unique<TXMLAttributeList>();
-    if (!r.HadInstruction) declaration_->Add(std::make_unique<TXMLAttribute>("version", "1.0"));
+    auto declaration = std::make_unique<TXMLAttributeList>();
+    if (!r.HadInstruction) declaration->Add(std::make_unique<TXMLAttribute>("version", "1.0"));
+    document.SetDeclarationAttributes(std::move(declaration));
   }
-  root_ = std::move(r.Root);
-  prologue_ = std::move(r.Prologue);
-  epilogue_ = std::move(r.Epilogue);
-  if (r.HasDocType) DocType = std::move(r.DocType);
-  UTF8 = r.UTF8;
+  document.SetRoot(std::move(r.Root));
+  document.SetPrologue(std::move(r.Prologue));
+  document.SetEpilogue(std::move(r.Epilogue));
+  if (r.HasDocType) document.DocType = std::move(r.DocType);
+  document.UTF8 = r.UTF8;
+}
+
+}  // namespace
+
+void TXMLDoc::LoadFromString(const std::string& text) {
+  TLexStringConsumer input(text, true);
+  ParseInto(*this, input);
+}
+
+void TXMLDoc::LoadFromFile(const std::string& fileName) {
+  TLexFileConsumer input(fileName, true, kFileBufferSize, kFileBufferSize);
+  ParseInto(*this, input);
 }

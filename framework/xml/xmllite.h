@@ -1,8 +1,9 @@
 #pragma once
 // The XML-lite grammar: the lexer and parser classes that read text into a
-// TXMLDoc through the table-driven engine (tables "XMLLITELEX" and
-// "XMLLITEYACC", built from resources/grammars/xmllite.*). TXMLDoc drives
-// them; other code uses TXMLDoc::LoadFromString / LoadFromFile.
+// TXMLDoc through the table-driven engine (the process's shared tables of
+// "XMLLITELEX" and "XMLLITEYACC", built from resources/grammars/xmllite.*).
+// TXMLDoc::LoadFromString / LoadFromFile, defined beside them, drive them
+// and hand the result to the document through its public setters.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,11 +12,6 @@
 #include "framework/grammar/tables.h"
 #include "framework/grammar/yacc.h"
 #include "framework/xml/xmldoc.h"
-
-struct TXMLLiteTables {
-  std::unique_ptr<TLexTable> Lex;
-  std::unique_ptr<TYaccTable> Yacc;
-};
 
 class xmlliteLexClass : public TLexer {
  public:
@@ -26,7 +22,7 @@ class xmlliteLexClass : public TLexer {
 // A parse-stack entry. Actions take the objects out of the entries below
 // them, so each object has one owner; an entry left on the stack by a failed
 // parse frees whatever it still holds.
-class TMyStackElement : public TYaccStackElement {
+class TXMLLiteStackElement : public TYaccStackElement {
  public:
   std::string Text;
   std::unique_ptr<TXMLNode> Node;
@@ -60,9 +56,9 @@ class xmlliteYaccClass : public TYaccParser {
 
  protected:
   Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override;
-  TYaccStackElement* NewStackElement() override { return new TMyStackElement; }
+  TYaccStackElement* NewStackElement() override { return new TXMLLiteStackElement; }
   void Error(const TLexeme& lexeme) override;
 
  private:
-  TMyStackElement& Rhs(int32_t index) const { return *static_cast<TMyStackElement*>(ElementFromProduction(index)); }
+  TXMLLiteStackElement& Rhs(int32_t index) const { return *static_cast<TXMLLiteStackElement*>(ElementFromProduction(index)); }
 };

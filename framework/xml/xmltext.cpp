@@ -37,6 +37,32 @@ bool IsUtf16(std::string name) {
 
 }  // namespace
 
+// Watches the raw bytes of a document on their way to libxml2 and refuses
+// one that declares entities, or whose encoding could hide a declaration
+// from a byte-level check (UCS-4, EBCDIC, UTF-7 and the like).
+class TXMLEntityGuard {
+ public:
+  // false once the document must be refused; it stays refused.
+  bool Accept(const char* data, int32_t count);
+
+ private:
+  enum class Form { Unknown, Bytes, Utf16LE, Utf16BE };
+  void DecideForm();
+  void CheckDeclaration();
+
+  static const std::string kBytes, kUtf16LE, kUtf16BE;
+  Form form_ = Form::Unknown;
+  bool declarationDone_ = false;
+  bool refused_ = false;
+  std::string head_;   // the start of the document until its declaration is read
+  std::string carry_;  // the end of the last piece, for a pattern across pieces
+};
+
+struct TXMLTextReader::TSource {
+  TStream& stream;
+  TXMLEntityGuard guard;
+};
+
 bool TXMLEntityGuard::Accept(const char* data, int32_t count) {
   if (refused_) return false;
   const std::string piece(data, static_cast<size_t>(count));
@@ -156,8 +182,8 @@ std::string Text(const xmlChar* s) { return s ? std::string(reinterpret_cast<con
 
 // ---- Reader ----------------------------------------------------------------------
 
-TXMLTextReader::TXMLTextReader(TStream& stream) : source_{stream, {}} {
-  reader_ = xmlReaderForIO(ReadFromStream, CloseNothing, &source_, nullptr, nullptr, kReaderOptions);
+TXMLTextReader::TXMLTextReader(TStream& stream) : source_(new TSource{stream, {}}) {
+  reader_ = xmlReaderForIO(ReadFromStream, CloseNothing, source_.get(), nullptr, nullptr, kReaderOptions);
   if (!reader_) throw Exception("unable to create XML stream reader");
   xmlTextReaderSetErrorHandler(reader_, IgnoreReaderError, nullptr);
 }

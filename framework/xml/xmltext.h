@@ -16,6 +16,7 @@
 #include <libxml/xmlwriter.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/core/ebobject.h"
@@ -65,33 +66,9 @@ struct IXMLTextWriter : IInterface {
 // around them; no DTD or external entity is ever loaded, so a reference to
 // a document that declares entities is refused ("parse error on Read"), as is
 // one in an encoding whose bytes could hide such a declaration.
-// Watches the raw bytes of a document on their way to libxml2 and refuses
-// one that declares entities, or whose encoding could hide a declaration
-// from a byte-level check (UCS-4, EBCDIC, UTF-7 and the like).
-class TXMLEntityGuard {
- public:
-  // false once the document must be refused; it stays refused.
-  bool Accept(const char* data, int32_t count);
-
- private:
-  enum class Form { Unknown, Bytes, Utf16LE, Utf16BE };
-  void DecideForm();
-  void CheckDeclaration();
-
-  static const std::string kBytes, kUtf16LE, kUtf16BE;
-  Form form_ = Form::Unknown;
-  bool declarationDone_ = false;
-  bool refused_ = false;
-  std::string head_;   // the start of the document until its declaration is read
-  std::string carry_;  // the end of the last piece, for a pattern across pieces
-};
-
 class TXMLTextReader : public Implements<TebInterfacedObject, IXMLTextReader> {
  public:
-  struct TSource {
-    TStream& stream;
-    TXMLEntityGuard guard;
-  };
+  struct TSource;  // the stream and the guard that watches its bytes
 
   // Raises "unable to create XML stream reader".
   explicit TXMLTextReader(TStream& stream);
@@ -110,7 +87,7 @@ class TXMLTextReader : public Implements<TebInterfacedObject, IXMLTextReader> {
   void ReleaseKept();
   void DropLastSegment();
 
-  TSource source_;
+  std::unique_ptr<TSource> source_;
   xmlTextReaderPtr reader_ = nullptr;
   std::string path_;
   xmlChar* name_ = nullptr;  // as libxml2 handed them out

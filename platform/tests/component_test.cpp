@@ -6,12 +6,12 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> gLog;
 
 class TProbe : public TComponent {
  public:
   explicit TProbe(TComponent* owner, std::string tag = "") : TComponent(owner), tag_(std::move(tag)) {}
-  ~TProbe() override { g_log.push_back("free " + tag_); }
+  ~TProbe() override { gLog.push_back("free " + tag_); }
   // What this component was told, in order ("insert" while a child is still
   // being constructed, so it is named by its address).
   std::vector<std::pair<TOperation, TComponent*>> heard;
@@ -27,7 +27,7 @@ class TProbe : public TComponent {
 };
 
 TEST(Component, OwnerFreesItsComponentsLastFirst) {
-  g_log.clear();
+  gLog.clear();
   auto* root = new TProbe(nullptr, "root");
   auto* a = new TProbe(root, "a");
   auto* b = new TProbe(root, "b");
@@ -39,11 +39,11 @@ TEST(Component, OwnerFreesItsComponentsLastFirst) {
   EXPECT_EQ(root->heard, (Heard{{opInsert, a}, {opInsert, b}}));
   EXPECT_EQ(a->heard, (Heard{{opInsert, b}, {opInsert, a1}}));
   delete root;
-  EXPECT_EQ(g_log, (std::vector<std::string>{"free root", "free b", "free a", "free a1"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"free root", "free b", "free a", "free a1"}));
 }
 
 TEST(Component, FreeingAChildRemovesItFromItsOwnerWithNotification) {
-  g_log.clear();
+  gLog.clear();
   TProbe root(nullptr, "root");
   auto* a = new TProbe(&root, "a");
   auto* b = new TProbe(&root, "b");
@@ -55,7 +55,7 @@ TEST(Component, FreeingAChildRemovesItFromItsOwnerWithNotification) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(root.heard.back().second), gone);
   root.RemoveComponent(b);  // given up, not freed
   EXPECT_EQ(b->Owner(), nullptr);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"free a"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"free a"}));
   delete b;
 }
 

@@ -161,14 +161,14 @@ TEST(StringList, CommaTextReadsAndWritesQuotedItems) {
   EXPECT_EQ(tabbed.Delimiter(), ';');
 }
 
-int g_alive = 0;
+int gAlive = 0;
 struct Counted : TObject {
-  Counted() { ++g_alive; }
-  ~Counted() override { --g_alive; }
+  Counted() { ++gAlive; }
+  ~Counted() override { --gAlive; }
 };
 
 TEST(StringList, ObjectsTravelWithTheirStringsAndOwningListsFreeThem) {
-  g_alive = 0;
+  gAlive = 0;
   Counted a, b;
   {
     TStringList l;
@@ -180,18 +180,18 @@ TEST(StringList, ObjectsTravelWithTheirStringsAndOwningListsFreeThem) {
     TStringList copy(l);
     EXPECT_EQ(copy.Objects(1), &a);
   }
-  EXPECT_EQ(g_alive, 2);  // not owned: untouched
+  EXPECT_EQ(gAlive, 2);  // not owned: untouched
   {
     TStringList owning(true);
     owning.SetSorted(true);
     owning.AddObject("x", new Counted);
     owning.AddObject("y", new Counted);
     owning.AddObject("X", new Counted);  // ignored duplicate: its object goes too
-    EXPECT_EQ(g_alive, 4);
+    EXPECT_EQ(gAlive, 4);
     owning.Delete(0);
-    EXPECT_EQ(g_alive, 3);
+    EXPECT_EQ(gAlive, 3);
   }
-  EXPECT_EQ(g_alive, 2);
+  EXPECT_EQ(gAlive, 2);
 }
 
 TEST(StringList, CustomSortAndAssign) {

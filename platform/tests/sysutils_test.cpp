@@ -40,6 +40,36 @@ TEST(SysUtils, IntegerConversion) {
   }
 }
 
+TEST(SysUtils, WideIntegersAndLeadingScan) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int64_t value;
+  };
+  for (const Case& c : {Case{"9223372036854775807", true, INT64_MAX}, Case{"-9223372036854775808", true, INT64_MIN},
+                        Case{"9223372036854775808", false, 0}, Case{" +12", true, 12}, Case{"$FFFFFFFFFFFFFFFF", true, -1},
+                        Case{"$FFFFFFFF", true, 0xFFFFFFFFLL}, Case{"$10000000000000000", false, 0},
+                        Case{"99999999999999999999999", false, 0}, Case{"7x", false, 0}, Case{" ", false, 0}}) {
+    int64_t v = 0;
+    EXPECT_EQ(TryStrToInt64(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+  const TIntegerScan r = ScanInteger("  -0x1fZ9");
+  EXPECT_TRUE(r.Negative);
+  EXPECT_TRUE(r.Hex);
+  EXPECT_EQ(r.Magnitude, 31u);
+  EXPECT_EQ(r.Digits, 2u);
+  EXPECT_EQ(r.End, 7u);
+  EXPECT_EQ(ScanInteger("abc").Digits, 0u);
+  EXPECT_TRUE(ScanInteger("184467440737095516160").Overflow);
+  EXPECT_EQ(HexDigitValue('f'), 15);
+  EXPECT_EQ(HexDigitValue('F'), 15);
+  EXPECT_EQ(HexDigitValue('9'), 9);
+  EXPECT_EQ(HexDigitValue('g'), -1);
+}
+
 TEST(SysUtils, FileNameParts) {
   struct Case {
     const char* name;
@@ -90,4 +120,10 @@ TEST(SysUtils, FloatToGeneralTextTable) {
   EXPECT_EQ(FloatToGeneralText(std::numeric_limits<double>::infinity(), 15, -4, '.'), "INF");
   EXPECT_EQ(FloatToGeneralText(-std::numeric_limits<double>::infinity(), 15, -4, '.'), "-INF");
   EXPECT_EQ(FloatToGeneralText(std::nan(""), 15, -4, '.'), "NAN");
+}
+
+TEST(SysUtils, CodePageText) {
+  EXPECT_EQ(NarrowText(u"a\u00E9\u20AC"), "a\xE9?");  // above 255 has no byte
+  EXPECT_EQ(WidenText("a\xE9\xFF"), u"a\u00E9\u00FF");
+  EXPECT_EQ(NarrowText(WidenText(std::string("\0\x80z", 3))), std::string("\0\x80z", 3));
 }

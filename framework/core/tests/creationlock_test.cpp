@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@ struct TSingleton {
 };
 
 TEST(CreationLock, DoubleCheckAcrossThreadsCreatesOnce) {
+  TSingleton::instances = 0;
   TebCreationLock lock;
   std::atomic<TSingleton*> instance{nullptr};
   std::atomic<bool> go{false};
@@ -30,9 +33,8 @@ TEST(CreationLock, DoubleCheckAcrossThreadsCreatesOnce) {
     threads.emplace_back([&, i] {
       while (!go) std::this_thread::yield();
       if (!instance) {
-        lock.Enter();
+        std::lock_guard<TebCreationLock> guard(lock);
         if (!instance) instance = new TSingleton;
-        lock.Leave();
       }
       seen[i] = instance;
     });
@@ -40,8 +42,8 @@ TEST(CreationLock, DoubleCheckAcrossThreadsCreatesOnce) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(TSingleton::instances, 1);
   for (TSingleton* s : seen) EXPECT_EQ(s, instance.load());
-  EXPECT_EQ(lock.State, 0);
-  EXPECT_EQ(lock.Owner, 0u);
+  EXPECT_EQ(lock.State(), 0);
+  EXPECT_EQ(lock.Owner(), 0u);
   delete instance.load();
 }
 
@@ -83,15 +85,15 @@ TEST(CreationLock, LeaveByANonOwnerIsRefusedAndChangesNothing) {
     }
   }).join();
   EXPECT_EQ(message, "TebCreationLock.Leave attempted by non owner");
-  EXPECT_EQ(lock.State, 1);
-  EXPECT_EQ(lock.Owner, GetCurrentThreadId());
+  EXPECT_EQ(lock.State(), 1);
+  EXPECT_EQ(lock.Owner(), GetCurrentThreadId());
   lock.Leave();
-  EXPECT_EQ(lock.State, 0);
+  EXPECT_EQ(lock.State(), 0);
 }
 
 TEST(CreationLock, ShutDownLockRefusesUse) {
   TebCreationLock lock;
-  lock.State = 2;
+  lock.Shutdown();
   for (int i = 0; i < 2; ++i) {
     try {
       lock.Enter();
@@ -99,30 +101,62 @@ TEST(CreationLock, ShutDownLockRefusesUse) {
     } catch (const ECreationLockError& e) {
       EXPECT_EQ(e.Message(), "singleton is shut down.");
     }
-    EXPECT_EQ(lock.State, 2);  // terminal
+    EXPECT_EQ(lock.State(), TebCreationLock::kShutDown);  // terminal
+  }
+  lock.Shutdown();
+  EXPECT_EQ(lock.State(), TebCreationLock::kShutDown);
+}
+
+// A shutdown while a thread holds the lock: the holder's Leave reports it,
+// and neither the holder's release nor a waiter ever finds the lock free.
+TEST(CreationLock, ShutdownWhileHeldStaysShutDown) {
+  for (bool byLeave : {true, false}) {
+    TebCreationLock lock;
+    lock.Enter();
+    std::atomic<bool> waiting{false};
+    std::string waiterMessage;
+    std::thread waiter([&] {
+      waiting = true;
+      try {
+        std::lock_guard<TebCreationLock> guard(lock);
+        waiterMessage = "entered";
+      } catch (const ECreationLockError& e) {
+        waiterMessage = e.Message();
+      }
+    });
+    while (!waiting) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lock.Shutdown();
+    if (byLeave) {
+      try {
+        lock.Leave();
+        ADD_FAILURE() << "Leave of a shut-down lock";
+      } catch (const ECreationLockLeaveWithoutEntry&) {
+        ADD_FAILURE() << "the owner left";
+      } catch (const ECreationLockError& e) {
+        EXPECT_EQ(e.Message(), "singleton is shut down.");
+      }
+    } else {
+      lock.unlock();  // as a lock_guard does: no exception
+    }
+    waiter.join();
+    EXPECT_EQ(waiterMessage, "singleton is shut down.");
+    EXPECT_EQ(lock.State(), TebCreationLock::kShutDown);
+    EXPECT_EQ(lock.Owner(), 0u);
   }
 }
 
-TEST(CreationLock, LeaveByTheOwnerReportsAStateItDidNotSet) {
-  struct Case {
-    int32_t state;  // written by the owner while it holds the lock
-    const char* message;
-  };
-  for (const Case& c : {Case{2, "singleton is shut down."}, Case{0, "singleton is not acquired."}}) {
-    TebCreationLock lock;
-    lock.Enter();
-    lock.State = c.state;
-    try {
-      lock.Leave();
-      ADD_FAILURE() << c.message;
-    } catch (const ECreationLockLeaveWithoutEntry&) {
-      ADD_FAILURE() << "the owner left";
-    } catch (const ECreationLockError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
-    EXPECT_EQ(lock.State, c.state);
-    EXPECT_EQ(lock.Owner, 0u);
+TEST(CreationLock, LockGuardReleasesOnException) {
+  TebCreationLock lock;
+  try {
+    std::lock_guard<TebCreationLock> guard(lock);
+    EXPECT_EQ(lock.State(), TebCreationLock::kHeld);
+    EXPECT_EQ(lock.Owner(), GetCurrentThreadId());
+    throw Exception("construction failed");
+  } catch (const Exception&) {
   }
+  EXPECT_EQ(lock.State(), TebCreationLock::kFree);
+  EXPECT_EQ(lock.Owner(), 0u);
 }
 
 TEST(CreationLockDeathTest, ReentryByTheOwnerEndsTheProcess) {

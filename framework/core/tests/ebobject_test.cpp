@@ -21,28 +21,28 @@ struct IUnrelated : IInterface {
   using Parent = IInterface;
 };
 
-int g_alive = 0;
+int gAlive = 0;
 
 class TProbe : public Implements<TebInterfacedObject, IProbeEx> {
  public:
-  TProbe() { ++g_alive; }
-  ~TProbe() override { --g_alive; }
+  TProbe() { ++gAlive; }
+  ~TProbe() override { --gAlive; }
   int Value() override { return 21; }
   int Twice() override { return 42; }
 };
 
 TEST(ObjectBase, RefCountingFreesExactlyOnce) {
-  g_alive = 0;
+  gAlive = 0;
   {
     Ref<IProbeEx> a(new TProbe);
-    EXPECT_EQ(g_alive, 1);
+    EXPECT_EQ(gAlive, 1);
     Ref<IProbe> b = a;  // upcast keeps the same object
     Ref<IebObjectIdentity> id = Supports<IebObjectIdentity>(b);
     ASSERT_TRUE(id);
     EXPECT_EQ(id->GetClassName(), "TProbe");
     EXPECT_EQ(static_cast<TebInterfacedObject*>(id->GetObject())->GetRefCount(), 3);
   }
-  EXPECT_EQ(g_alive, 0);
+  EXPECT_EQ(gAlive, 0);
 }
 
 TEST(ObjectBase, QueryInterfaceAnswersDeclaredInterfacesAndTheirParents) {
@@ -68,7 +68,7 @@ class TOuter : public TebInterfacedObject {
 };
 
 TEST(ObjectBase, AggregatedObjectCountsOnItsController) {
-  g_alive = 0;
+  gAlive = 0;
   {
     Ref<IebObjectIdentity> outer(new TOuter);
     auto* o = static_cast<TOuter*>(outer->GetObject());
@@ -78,9 +78,9 @@ TEST(ObjectBase, AggregatedObjectCountsOnItsController) {
       EXPECT_EQ(o->inner->GetRefCount(), 0);
     }
     EXPECT_EQ(o->GetRefCount(), 1);
-    EXPECT_EQ(g_alive, 1);
+    EXPECT_EQ(gAlive, 1);
   }
-  EXPECT_EQ(g_alive, 0);
+  EXPECT_EQ(gAlive, 0);
 }
 
 }  // namespace
@@ -93,18 +93,18 @@ struct IGreeter : IInterface {
   virtual std::string Greet() = 0;
 };
 
-int g_components = 0;
+int gComponents = 0;
 
 class TGreeterComponent : public Implements<TInterfacedComponent, IGreeter> {
  public:
   using Implements::Implements;
-  TGreeterComponent(TComponent* owner) : Implements(owner) { ++g_components; }
-  ~TGreeterComponent() override { --g_components; }
+  TGreeterComponent(TComponent* owner) : Implements(owner) { ++gComponents; }
+  ~TGreeterComponent() override { --gComponents; }
   std::string Greet() override { return "hi"; }
 };
 
 TEST(ObjectBase, InterfacedComponentStartsAtOneAndLivesUntilFreed) {
-  g_components = 0;
+  gComponents = 0;
   auto* owner = new TComponent(nullptr);
   auto* c = new TGreeterComponent(owner);
   EXPECT_EQ(c->GetRefCount(), 1);
@@ -116,9 +116,9 @@ TEST(ObjectBase, InterfacedComponentStartsAtOneAndLivesUntilFreed) {
     EXPECT_EQ(Supports<IebObjectIdentity>(g)->GetClassName(), "TGreeterComponent");
   }
   EXPECT_EQ(c->GetRefCount(), 1);  // the last outside reference does not free it
-  EXPECT_EQ(g_components, 1);
+  EXPECT_EQ(gComponents, 1);
   delete owner;  // the owner does
-  EXPECT_EQ(g_components, 0);
+  EXPECT_EQ(gComponents, 0);
 }
 
 // An outer object that answers IProbe through an aggregated inner object
@@ -140,19 +140,19 @@ class TContainer : public Implements<TebInterfacedObject, IUnrelated> {
 };
 
 TEST(ObjectBase, ReferencesThroughAnAggregateKeepTheWholeObject) {
-  g_alive = 0;
+  gAlive = 0;
   Ref<IProbe> probe;
   {
     Ref<IUnrelated> outer(new TContainer);
     probe = Supports<IProbe>(outer);
     ASSERT_TRUE(probe);
-    EXPECT_EQ(g_alive, 1);
+    EXPECT_EQ(gAlive, 1);
   }
   // Only the inner interface is held now: the outer object must still live.
   EXPECT_EQ(probe->Value(), 21);
-  EXPECT_EQ(g_alive, 1);
+  EXPECT_EQ(gAlive, 1);
   probe = nullptr;
-  EXPECT_EQ(g_alive, 0);
+  EXPECT_EQ(gAlive, 0);
 }
 
 TEST(ObjectBase, InterfacedObjectIsPersistent) {
@@ -165,6 +165,26 @@ TEST(ObjectBase, InterfacedObjectIsPersistent) {
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message(), "Cannot assign a TStringList to a TProbe");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A release without a reference is a caller's fault; checked builds stop at it.
+TEST(RefCountDeathTest, ReleaseBelowZeroIsCaught) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A counted object starts at 0: a release before any reference goes below.
+  EXPECT_DEATH(
+      {
+        auto* object = new TebInterfacedObject;
+        object->_Release();
+      },
+      "released more often than referenced");
+#endif
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "framework/core/creationlock.h"
 #include "framework/core/ebobject.h"
 #include "framework/core/registrar.h"
+#include "framework/core/tests/guide_check.h"
 #include "platform/classes.h"
 
 namespace doc {
@@ -91,14 +90,8 @@ class TClock {
  public:
   static TClock& Instance() {
     if (!instance_) {
-      lock_.Enter();
-      try {
-        if (!instance_) instance_ = new TClock;
-      } catch (...) {
-        lock_.Leave();
-        throw;
-      }
-      lock_.Leave();
+      std::lock_guard<TebCreationLock> guard(lock_);
+      if (!instance_) instance_ = new TClock;
     }
     return *instance_;
   }
@@ -179,39 +172,8 @@ TEST(ObjectModelGuide, RegisteredServiceAndSingleton) {
   Registrar()->ClearCache();
 }
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(ObjectModelGuide, GuideShowsOnlyCodeFromThisFile) {
-  const std::string self = __FILE__;
-  const std::string root = self.substr(0, self.rfind("/framework/core/tests/"));
-  const std::string guide = ReadFile(root + "/docs/object-model.md");
-  const std::string source = ReadFile(self);
-  ASSERT_FALSE(guide.empty());
-  int blocks = 0;
-  for (size_t p = guide.find("```cpp\n"); p != std::string::npos; p = guide.find("```cpp\n", p)) {
-    p += 7;
-    const size_t end = guide.find("```", p);
-    ASSERT_NE(end, std::string::npos);
-    // Blocks may be indented less than here: compare line by line, trimmed.
-    std::istringstream lines(guide.substr(p, end - p));
-    std::string line;
-    size_t at = 0;
-    while (std::getline(lines, line)) {
-      const std::string t = Trim(line);
-      if (t.empty()) continue;
-      const size_t found = source.find(t, at);
-      EXPECT_NE(found, std::string::npos) << "guide line not in the test source: " << t;
-      if (found != std::string::npos) at = found + t.size();
-    }
-    ++blocks;
-    p = end + 3;
-  }
-  EXPECT_GE(blocks, 8);
+  guide_check::ExpectGuideCodeIn("docs/object-model.md", __FILE__, "framework/core/tests", 8);
 }
 
 }  // namespace

@@ -26,16 +26,16 @@ struct IebLogin : IInterface {
   using Parent = IInterface;
 };
 
-std::atomic<int> g_created{0};
-std::atomic<int> g_alive{0};
+std::atomic<int> gCreated{0};
+std::atomic<int> gAlive{0};
 
 class TebIniStore : public Implements<TebInterfacedObject, IebStore> {
  public:
   TebIniStore() {
-    ++g_created;
-    ++g_alive;
+    ++gCreated;
+    ++gAlive;
   }
-  ~TebIniStore() override { --g_alive; }
+  ~TebIniStore() override { --gAlive; }
   std::string Kind() override { return "ini"; }
 };
 
@@ -49,7 +49,7 @@ class TSlowStore : public Implements<TebInterfacedObject, IebStore> {
  public:
   TSlowStore() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ++g_created;
+    ++gCreated;
   }
   std::string Kind() override { return "slow"; }
 };
@@ -79,6 +79,17 @@ class TNestedStore : public Implements<TebInterfacedObject, IebStore> {
   Ref<IebStore> inner_;
 };
 
+// A service whose constructor asks for its own interface: a programming
+// error the registrar reports instead of recursing until the stack runs out.
+class TSelfAskingStore : public Implements<TebInterfacedObject, IebStore> {
+ public:
+  TSelfAskingStore() : inner_(Supports<IebStore>(Registrar()->GetService("ISelfAsking", "RUNTIME", true))) {}
+  std::string Kind() override { return "never"; }
+
+ private:
+  Ref<IebStore> inner_;
+};
+
 void RegisterTestClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -89,6 +100,7 @@ void RegisterTestClasses() {
     RegisterClass<TStdFailing>();
     RegisterClass<TLoginProvider>();
     RegisterClass<TNestedStore>();
+    RegisterClass<TSelfAskingStore>();
   });
 }
 
@@ -154,40 +166,63 @@ TEST_F(Registrar_, RegistrationSetsAgainstModes) {
 TEST_F(Registrar_, CachedServiceIsOneInstanceUntilClearCache) {
   TebRegistrar* r = Registrar();
   r->RegisterService("IebStore", "TebIniStore", "ANY", kindInterfacedObject);
-  g_created = 0;
-  g_alive = 0;
+  gCreated = 0;
+  gAlive = 0;
   Ref<IInterface> first = r->GetService("IebStore", "RUNTIME", true);
   ASSERT_TRUE(first);
   EXPECT_EQ(Supports<IebStore>(first)->Kind(), "ini");
   EXPECT_EQ(r->GetService("IebStore", "RUNTIME", true), first);
   EXPECT_EQ(r->GetService("IEBSTORE", "runtime", false), first);  // the key ignores case
-  EXPECT_EQ(g_created, 1);
+  EXPECT_EQ(gCreated, 1);
   EXPECT_NE(r->GetService("IebStore", "DESIGN", false), first);  // another key: a new one, not kept
-  EXPECT_EQ(g_created, 2);
-  EXPECT_EQ(g_alive, 1);
+  EXPECT_EQ(gCreated, 2);
+  EXPECT_EQ(gAlive, 1);
 
   r->ClearCache();
-  EXPECT_EQ(g_alive, 1);  // still held here
+  EXPECT_EQ(gAlive, 1);  // still held here
   Ref<IInterface> second = r->GetService("IebStore", "RUNTIME", true);
   EXPECT_NE(second, first);
   EXPECT_EQ(r->GetService("IebStore", "RUNTIME", true), second);
-  EXPECT_EQ(g_created, 3);
+  EXPECT_EQ(gCreated, 3);
   first = nullptr;
   second = nullptr;
-  EXPECT_EQ(g_alive, 1);  // the cached one
+  EXPECT_EQ(gAlive, 1);  // the cached one
   r->ClearCache();
-  EXPECT_EQ(g_alive, 0);
+  EXPECT_EQ(gAlive, 0);
 }
 
 TEST_F(Registrar_, CachedEmptyResultStaysEmptyUntilClearCache) {
   TebRegistrar* r = Registrar();
-  EXPECT_FALSE(r->GetService("ILateStore", "RUNTIME", true));
-  r->RegisterService("ILateStore", "TebIniStore", "ANY", kindInterfacedObject);
-  EXPECT_FALSE(r->GetService("ILateStore", "RUNTIME", true));
-  EXPECT_FALSE(r->GetService("ILateStore", "RUNTIME", false));  // a cached key answers every call
-  EXPECT_TRUE(r->GetService("ILateStore", "DESIGN", false));
+  // Registrations last as long as the process: a name no earlier run of this
+  // test has registered.
+  const std::string late = "ILateStore" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  EXPECT_FALSE(r->GetService(late, "RUNTIME", true));
+  r->RegisterService(late, "TebIniStore", "ANY", kindInterfacedObject);
+  EXPECT_FALSE(r->GetService(late, "RUNTIME", true));
+  EXPECT_FALSE(r->GetService(late, "RUNTIME", false));  // a cached key answers every call
+  EXPECT_TRUE(r->GetService(late, "DESIGN", false));
   r->ClearCache();
-  EXPECT_TRUE(r->GetService("ILateStore", "RUNTIME", true));
+  EXPECT_TRUE(r->GetService(late, "RUNTIME", true));
+}
+
+TEST_F(Registrar_, ConstructorAskingForItsOwnServiceIsRefused) {
+  TebRegistrar* r = Registrar();
+  r->RegisterService("ISelfAsking", "TSelfAskingStore", "ANY", kindInterfacedObject);
+  r->RegisterService("IebIniOnly", "TebIniStore", "ANY", kindInterfacedObject);
+  for (bool cache : {true, false}) {
+    try {
+      r->GetService("ISelfAsking", "RUNTIME", cache);
+      ADD_FAILURE() << "no error, cache " << cache;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(),
+                " Error creating ISelfAsking: Service ISelfAsking in mode RUNTIME asked for itself while being created");
+    }
+    // Nothing of the failed construction stays behind on this thread.
+    EXPECT_TRUE(r->GetService("IebIniOnly", "RUNTIME", false));
+  }
+  // Nesting other services, or the same one on another thread, stays allowed.
+  r->RegisterService("INested", "TNestedStore", "ANY", kindInterfacedObject);
+  EXPECT_EQ(Supports<IebStore>(r->GetService("INested", "RUNTIME", false))->Kind(), "nested:ini");
 }
 
 TEST_F(Registrar_, ConstructionFailuresNameTheInterface) {
@@ -244,7 +279,7 @@ TEST_F(Registrar_, ServiceConstructorMayAskTheRegistrarAgain) {
 TEST_F(Registrar_, RacingCallersWithCacheGetOneInstance) {
   TebRegistrar* r = Registrar();
   r->RegisterService("IRaceStore", "TSlowStore", "RUNTIME", kindInterfacedObject);
-  g_created = 0;
+  gCreated = 0;
   constexpr int kThreads = 8;
   std::atomic<bool> go{false};
   std::vector<Ref<IInterface>> got(kThreads);
@@ -256,7 +291,7 @@ TEST_F(Registrar_, RacingCallersWithCacheGetOneInstance) {
     });
   go = true;
   for (auto& t : threads) t.join();
-  EXPECT_EQ(g_created, 1);
+  EXPECT_EQ(gCreated, 1);
   for (const auto& g : got) EXPECT_EQ(g, got[0]);
   EXPECT_TRUE(got[0]);
 }
@@ -305,17 +340,19 @@ TEST_F(Registrar_, OnlyOneRegistrarPerProcess) {
       testing::ExitedWithCode(0), "Singleton Class TebRegistrar cannot be created this way - Call Registrar");
 }
 
-// Prints the mode of the executable it runs in; run by the next test under
-// the design host's name.
-TEST_F(Registrar_, ReportMode) { std::printf("mode=%s\n", Registrar()->GetMode().c_str()); }
-
+// Runs itself again under the design host's name; that run checks the mode.
 TEST_F(Registrar_, DesignHostRunsInDesignMode) {
+  if (SameText(ExecutableName(), kDesignHostExeName)) {
+    EXPECT_EQ(Registrar()->GetMode(), "DESIGN");
+    return;
+  }
+  EXPECT_EQ(Registrar()->GetMode(), "RUNTIME");
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(testing::TempDir()) / ("design_host_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path host = dir / "ZUDAZ_Design";  // the name compares ignoring case
   fs::copy_file(ExecutableFileName(), host, fs::copy_options::overwrite_existing);
-  const std::string cmd = host.string() + " --gtest_filter=Registrar_.ReportMode 2>&1";
+  const std::string cmd = host.string() + " --gtest_filter=Registrar_.DesignHostRunsInDesignMode 2>&1";
   std::string out;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[256];
@@ -323,7 +360,7 @@ TEST_F(Registrar_, DesignHostRunsInDesignMode) {
     ::pclose(p);
   }
   fs::remove_all(dir);
-  EXPECT_NE(out.find("mode=DESIGN"), std::string::npos) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
 }
 
 }  // namespace

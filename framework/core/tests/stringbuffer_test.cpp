@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/sysutils.h"
+
 TEST(StringBuffer, ZeroCapacityStartsAtGrowthStep) {
   TStringBuffer b(0, 4096);
   EXPECT_EQ(b.Capacity(), 4096);
@@ -97,4 +103,71 @@ TEST(StringBuffer, CopiesAreIndependentAndMovesLeaveAnEmptyBuffer) {
   EXPECT_EQ(b.CopyText(), "reused");
   a = c;
   EXPECT_EQ(a.CopyText(), "abcdef!");
+}
+
+namespace {
+
+// A buffer whose longest length is lowered, to reach the limit in a test.
+class BoundedBuffer : public TStringBuffer {
+ public:
+  BoundedBuffer(size_t capacity, int64_t step, size_t longest) : TStringBuffer(capacity, step) {
+    SetMaxLength(longest);
+  }
+};
+
+}  // namespace
+
+TEST(StringBuffer, GrowthStopsAtTheLongestLengthAndRaisesPastIt) {
+  struct Case {
+    const char* name;
+    size_t capacity;
+    int64_t step;
+    std::vector<size_t> fitting;  // appended one after another; all fit
+    size_t capacityThen;
+    std::function<void(TStringBuffer&)> beyond;
+  } cases[] = {
+      // 10 -> 20 -> 40 would pass 25: the last growth stops there.
+      {"last growth cut to the limit", 10, 10, {11, 14}, 25, [](TStringBuffer& b) { b.AppendChar('!'); }},
+      {"one append past the limit", 10, 10, {11}, 20, [](TStringBuffer& b) { b.Append(std::string(15, '!')); }},
+      {"SetLength past the limit", 10, 10, {}, 10, [](TStringBuffer& b) { b.SetLength(26); }},
+      // step × count beyond what a size holds must not wrap round.
+      {"step too large to multiply", 1, INT64_MAX, {1, 2}, 25, [](TStringBuffer& b) { b.Append(std::string(23, '!')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoundedBuffer b(c.capacity, c.step, 25);
+    std::string expected;
+    for (size_t n : c.fitting) {
+      std::string piece(n, static_cast<char>('a' + expected.size() % 26));
+      b.Append(piece);
+      expected += piece;
+    }
+    EXPECT_EQ(b.Capacity(), c.capacityThen);
+    try {
+      c.beyond(b);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "text too long");
+    }
+    EXPECT_EQ(b.CopyText(), expected);  // nothing written in part
+    EXPECT_EQ(b.Capacity(), c.capacityThen);
+  }
+}
+
+TEST(StringBuffer, CountsBeyondTheLongestLengthRaiseBeforeReading) {
+  // The counts wrap round when added to the length in narrower or careless
+  // arithmetic; the bytes behind them are never read.
+  const char byte = 'x';
+  for (size_t count : {SIZE_MAX, SIZE_MAX - 1, TStringBuffer::kMaxLength}) {
+    TStringBuffer b(4, 4);
+    b.Append("ab");
+    try {
+      b.AppendBuffer(&byte, count);
+      ADD_FAILURE() << count;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "text too long");
+    }
+    EXPECT_EQ(b.CopyText(), "ab");
+    EXPECT_EQ(b.Capacity(), 4u);
+  }
 }

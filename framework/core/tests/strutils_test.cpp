@@ -171,6 +171,63 @@ TEST(StrUtils, Tokens) {
   EXPECT_EQ(withNull, "ab");
 }
 
+TEST(StrUtils, FetchTakesTextBeforeDelimiterAndRepeatedDelimiters) {
+  struct Case {
+    std::string text, delimiter, head, rest;
+  } cases[] = {
+      {"a;;b;c", ";", "a", "b;c"},
+      {"abc", ";", "abc", ""},
+      {";x", ";", "", "x"},
+      {"host//doc/x", "/", "host", "doc/x"},
+      {"k: v", ": ", "k", "v"},
+      {"", ";", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(Fetch(text, c.delimiter), c.head) << c.text;
+    EXPECT_EQ(text, c.rest) << c.text;
+  }
+}
+
+TEST(StrUtils, LeadingAndHexIntegers) {
+  EXPECT_EQ(HexToInt("1a"), 26);
+  EXPECT_EQ(HexToInt("10"), 16);
+  EXPECT_EQ(HexToInt("FF"), 255);
+  EXPECT_EQ(HexToInt("1g2"), 0x12);  // non-hex characters are skipped
+  EXPECT_EQ(HexToInt(""), 0);
+
+  EXPECT_EQ(StrToIntLead("200"), 200);
+  EXPECT_EQ(StrToIntLead("  42abc"), 42);
+  EXPECT_EQ(StrToIntLead("-7"), -7);
+  EXPECT_EQ(StrToIntLead("$1F"), 31);
+  EXPECT_EQ(StrToIntLead("0x10"), 16);
+  EXPECT_EQ(StrToIntLead("OK"), 0);
+  EXPECT_EQ(StrToIntLead("99999999999"), INT32_MAX);
+  EXPECT_EQ(StrToIntLead("-99999999999"), -INT32_MAX);
+  EXPECT_EQ(HexToInt("1FFFFFFFF"), -1);  // the low 32 bits
+  EXPECT_EQ(LowerCase("Set-COOKIE \xC4"), "set-cookie \xC4");
+}
+
+TEST(StrUtils, DecimalTextToFloat) {
+  struct Case {
+    const char* text;
+    char separator;
+    bool ok;
+    long double value;
+  };
+  for (const Case& c : {Case{"12", '.', true, 12}, Case{"-1.5e2", '.', true, -150}, Case{"+.5", '.', true, 0.5L},
+                        Case{"7.", '.', true, 7}, Case{"2,25", ',', true, 2.25L}, Case{"2.25", ',', false, 0},
+                        Case{"1e-99999", '.', true, 0}, Case{"1e99999", '.', false, 0}, Case{".", '.', false, 0},
+                        Case{"1e", '.', false, 0}, Case{"1e+", '.', false, 0}, Case{" 1", '.', false, 0},
+                        Case{"", '.', false, 0}, Case{"0x10", '.', false, 0}, Case{"1.2.3", '.', false, 0}}) {
+    long double v = -1;
+    EXPECT_EQ(TryDecimalTextToFloat(c.text, c.separator, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
 TEST(StrUtils, Case) {
   Check({
       {"ProperCase", ProperCase("JOHN o'neil-smith"), "John O'neil-Smith"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -69,8 +70,45 @@ struct Exact {
 
 const char* const kInputs[] = {"1 + 2 * 3;", "(1 - -2) ^ 3 < 4; 5;", "1 + ; 2;", "((1;", "/* c */ 7 -- x\n;", ""};
 
+// The dense forms must give what the rows give: every byte in every state of
+// every list (an entry past a discarded lexeme restarts as the start state
+// would), and every symbol's action and goto in every state.
+void ExpectDenseAgreesWithRows(const TLexTable& lex, const TYaccTable& yacc) {
+  const TLexTable::Dense& dense = lex.Accelerated();
+  ASSERT_EQ(dense.lists.size(), static_cast<size_t>(lex.ListCount()));
+  for (int32_t l = 0; l < lex.ListCount(); ++l) {
+    const TLexTable::DenseList& d = dense.lists[l];
+    ASSERT_NE(d.next, nullptr);
+    for (int32_t s = 0; s < lex.StateCount(l); ++s) {
+      ASSERT_EQ(d.accepting[s] != 0, (lex.Flags(l, s) & 0x10) != 0);
+      for (int b = 0; b < 256; ++b) {
+        const int32_t e = d.next[(static_cast<size_t>(s) << d.shift) + d.classOf[b]];
+        const int32_t expected = lex.Next(l, s, b);
+        if (e >= d.restart) {
+          ASSERT_EQ(expected, -1) << l << " " << s << " " << b;
+          ASSERT_EQ(lex.Flags(l, s) & 0x78, 0x50u);
+          ASSERT_EQ((e - d.restart) >> d.shift, lex.Next(l, 0, b));
+        } else {
+          ASSERT_EQ(e < 0 ? -1 : e >> d.shift, expected) << l << " " << s << " " << b;
+        }
+      }
+    }
+  }
+  const TYaccTable::Dense& dy = yacc.Accelerated();
+  const uint8_t* base = yacc.Bytes().data();
+  std::vector<int32_t> symbols{40000, INT32_MIN, INT32_MAX};  // the test grammar's terminals and non-terminals, and more
+  for (int32_t t = -3; t <= 125; ++t) symbols.push_back(t);
+  for (int32_t n = 16380; n <= 16400; ++n) symbols.push_back(n);
+  for (int32_t s = 0; s < yacc.StateCount(); ++s)
+    for (int32_t symbol : symbols) {
+      ASSERT_EQ(TYaccTable::ActionIn(dy, base, s, symbol), yacc.Action(s, symbol)) << s << " " << symbol;
+      ASSERT_EQ(TYaccTable::GotoIn(dy, base, s, symbol), yacc.Goto(s, symbol)) << s << " " << symbol;
+    }
+}
+
 // Parses every input; every failure must be one of the engine's exceptions.
 void Exercise(const TLexTable& lex, const TYaccTable& yacc) {
+  ExpectDenseAgreesWithRows(lex, yacc);
   TCalcLexer lexer(lex);
   TCalcParser parser(&lexer, yacc);
   parser.SetParseTree(true);
@@ -109,9 +147,9 @@ TEST(TableFuzz, MutatedTablesAreRefusedOrRaise) {
         yacc = TYaccTable::LoadFromMemory(mutant.Span(), "MUTANT");
       }
     } catch (const EGrammarError& e) {
-      const std::string expected = lexer ? "SSLex0109e: Bad resource format, MUTANT"
-                                         : "SSYacc0108e: Invalid resource, MUTANT";
-      if (e.Message() != "SSYacc0112e: Table too big") {
+      const std::string expected = lexer ? "ZLex0109e: Bad resource format, MUTANT"
+                                         : "ZYacc0108e: Invalid resource, MUTANT";
+      if (e.Message() != "ZYacc0112e: Table too big") {
         ASSERT_EQ(e.Message(), expected);
       }
       ++refused[lexer ? 0 : 1];

@@ -72,9 +72,9 @@ TEST(CalcLexer, InvalidTokenReportsThenRaisesWithPosition) {
     std::string reported;
   };
   const Case cases[] = {
-      {"1 + $", "SSLex0105e: Invalid token, Line 1, Offset 4, $", "$@1,4"},
-      {"1\n +$x", "SSLex0105e: Invalid token, Line 2, Offset 3, $", "$@2,3"},
-      {"\x01", "SSLex0105e: Invalid token, Line 1, Offset 0, \x01", "\x01@1,0"},
+      {"1 + $", "ZLex0105e: Invalid token, Line 1, Offset 4, $", "$@1,4"},
+      {"1\n +$x", "ZLex0105e: Invalid token, Line 2, Offset 3, $", "$@2,3"},
+      {"\x01", "ZLex0105e: Invalid token, Line 1, Offset 0, \x01", "\x01@1,0"},
   };
   for (const Case& c : cases) {
     TReportingLexer lexer(CalcTable());
@@ -154,6 +154,6 @@ TEST(LexFileConsumer, MissingFileIsRefused) {
     TLexFileConsumer input("/nonexistent/input.calc");
     ADD_FAILURE();
   } catch (const EGrammarError& e) {
-    EXPECT_EQ(e.Message(), "SSLex0101e: Error opening file, /nonexistent/input.calc");
+    EXPECT_EQ(e.Message(), "ZLex0101e: Error opening file, /nonexistent/input.calc");
   }
 }

@@ -40,7 +40,7 @@ TEST(LexGen, RegularExpressionsAndMatchingRules) {
       {"class with ranges, complement and escapes", "1 [^a-c\\n]+\n2 [a-c]\n3 \\n", "xyzab\nq",
        "1:xyz 2:a 2:b 3:\n 1:q"},
       {"bounded repetition", "1 x{2,3}\n2 x", "xxxxxx x",
-       "1:xxx 1:xxx | SSLex0105e: Invalid token, Line 1, Offset 6,  "},
+       "1:xxx 1:xxx | ZLex0105e: Invalid token, Line 1, Offset 6,  "},
       {"exact and open repetition", "1 a{2}\n2 b{2,}\n3 [ab]", "aaabbbb", "1:aa 3:a 2:bbbb"},
       {"alternation, grouping and option", "1 (ab|cd)+e?\n2 [a-z]", "abcdeabx", "1:abcde 1:ab 2:x"},
       {"quoted text with escapes and blanks", "1 \"a b\\t\\x41\"\n2 .", "a b\tA!", "1:a b\tA 2:!"},

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "framework/grammar/tests/calc.h"
 #include "framework/grammar/tests/handtables.h"
+#include "platform/process.h"
 #include "platform/resources.h"
 
 namespace {
@@ -98,7 +100,7 @@ TEST(GenericParser, SyntaxErrorsAreReportedAndRecovered) {
 TEST(GenericParser, EmptyInputIsASyntaxErrorAtEndOfInput) {
   auto p = Calc();
   // The error state of "error ;" needs a ";", which never comes.
-  EXPECT_EQ(Raised([&] { p->ParseString(""); }), "SSYacc0106e: SyncErr failed, eof");
+  EXPECT_EQ(Raised([&] { p->ParseString(""); }), "ZYacc0106e: SyncErr failed, eof");
   const auto& errors = CalcOf(*p).errors;
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].text, "eof");
@@ -109,7 +111,7 @@ TEST(GenericParser, EmptyInputIsASyntaxErrorAtEndOfInput) {
 
 TEST(GenericParser, ExceptionsReachTheCallerAndTheInputIsDetached) {
   auto p = Calc();
-  EXPECT_EQ(Raised([&] { p->ParseString("1 + #"); }), "SSLex0105e: Invalid token, Line 1, Offset 4, #");
+  EXPECT_EQ(Raised([&] { p->ParseString("1 + #"); }), "ZLex0105e: Invalid token, Line 1, Offset 4, #");
   EXPECT_EQ(p->GetLexer()->Consumer(), nullptr);
   // The next parse starts afresh.
   EXPECT_TRUE(p->ParseString("3;"));
@@ -129,7 +131,7 @@ TEST(GenericParser, ParsesFiles) {
   unsigned long expected = 3;
   for (int i = 1; i < 5000; ++i) expected = expected * 31 + 3;
   EXPECT_EQ(CalcOf(*p).result, expected);
-  EXPECT_EQ(Raised([&] { p->ParseFile(path + ".missing"); }), "SSLex0101e: Error opening file, " + path + ".missing");
+  EXPECT_EQ(Raised([&] { p->ParseFile(path + ".missing"); }), "ZLex0101e: Error opening file, " + path + ".missing");
 }
 
 TEST(GenericParser, SetParserReplacesTheParserObject) {
@@ -147,48 +149,63 @@ TEST(GenericParser, SetParserReplacesTheParserObject) {
 }
 
 TEST(GenericParser, FilePairBesideTheExecutableWinsOverResources) {
-  // A grammar name of this process: its resources hold the test grammar,
-  // its files beside the executable the hand-made a/b/c grammar.
-  const std::string name = "PairTest" + std::to_string(::getpid());
-  const std::string dir = TGenericParser::ExecutableDirectory();
-  const std::string dfa = dir + "/" + name + ".dfa", llr = dir + "/" + name + ".llr";
+  // Grammar names no earlier run of this process has used (a pair, once
+  // read, is kept): the resources hold the test grammar, the files beside
+  // the executable the hand-made a/b/c grammar.
+  const std::string run = std::to_string(::getpid()) + "_" +
+                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   auto lexRes = platform::FindResource("BIN", "Calc_LEX");
   auto yaccRes = platform::FindResource("BIN", "Calc_YACC");
-  platform::RegisterResource("BIN", name + "_LEX", lexRes->data(), lexRes->size());
-  platform::RegisterResource("BIN", name + "_YACC", yaccRes->data(), yaccRes->size());
   hand::Cleanup files;
-  files.paths = {dfa, llr};
-  auto make = [&] {
-    return Ref<TGenericParser>(new TGenericParser(name, LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>()));
+  struct Grammar {
+    std::string name, dfa, llr;
+  };
+  auto grammar = [&](const std::string& prefix) {
+    const std::string name = prefix + run, base = ExecutableDir() + name;
+    platform::RegisterResource("BIN", name + "_LEX", lexRes->data(), lexRes->size());
+    platform::RegisterResource("BIN", name + "_YACC", yaccRes->data(), yaccRes->size());
+    files.paths.push_back(base + ".dfa");
+    files.paths.push_back(base + ".llr");
+    return Grammar{name, base + ".dfa", base + ".llr"};
+  };
+  auto make = [](const Grammar& g) {
+    return Ref<TGenericParser>(new TGenericParser(g.name, LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>()));
   };
 
   // Neither file: resources, in place.
-  auto fromResources = make();
+  const Grammar pair = grammar("PairTest");
+  auto fromResources = make(pair);
   EXPECT_EQ(fromResources->LexTable().Bytes().data(), lexRes->data());
   EXPECT_EQ(fromResources->YaccTable().Bytes().data(), yaccRes->data());
   EXPECT_TRUE(fromResources->ParseString("1;"));
 
   // Only the lexer file: still the resources.
-  hand::WriteFile(dfa, hand::LexBytes(hand::AbcLexer()));
-  EXPECT_EQ(make()->LexTable().Bytes().data(), lexRes->data());
+  hand::WriteFile(pair.dfa, hand::LexBytes(hand::AbcLexer()));
+  EXPECT_EQ(make(pair)->LexTable().Bytes().data(), lexRes->data());
 
-  // Both files: the pair is read.
-  hand::WriteFile(llr, hand::YaccBytes(hand::AbcProductions(), hand::AbcRows()));
-  auto fromFiles = make();
+  // Both files: the pair is read, once; later parsers share it.
+  hand::WriteFile(pair.llr, hand::YaccBytes(hand::AbcProductions(), hand::AbcRows()));
+  auto fromFiles = make(pair);
   EXPECT_NE(fromFiles->LexTable().Bytes().data(), lexRes->data());
   EXPECT_TRUE(fromFiles->ParseString("a c b"));
-  EXPECT_EQ(Raised([&] { fromFiles->ParseString("1;"); }), "SSLex0105e: Invalid token, Line 1, Offset 0, 1");
+  EXPECT_EQ(Raised([&] { fromFiles->ParseString("1;"); }), "ZLex0105e: Invalid token, Line 1, Offset 0, 1");
+  EXPECT_EQ(&make(pair)->LexTable(), &fromFiles->LexTable());
 
   // A lexer file whose second word is not "XLSS" is refused with its name.
+  const Grammar damaged = grammar("DamagedPairTest");
   std::vector<uint8_t> bad = hand::LexBytes(hand::AbcLexer());
   hand::SetWord(bad, 4, 0x12345678);
-  hand::WriteFile(dfa, bad);
-  EXPECT_EQ(Raised([&] { make(); }), "SSLex0104e: Invalid table, " + dfa);
+  hand::WriteFile(damaged.dfa, bad);
+  hand::WriteFile(damaged.llr, hand::YaccBytes(hand::AbcProductions(), hand::AbcRows()));
+  EXPECT_EQ(Raised([&] { make(damaged); }), "ZLex0104e: Invalid table, " + damaged.dfa);
+  // Nothing was kept of the failed load: a mended file is read.
+  hand::WriteFile(damaged.dfa, hand::LexBytes(hand::AbcLexer()));
+  EXPECT_TRUE(make(damaged)->ParseString("a c b"));
 }
 
 TEST(GenericParser, MissingResourcesAreRefused) {
   EXPECT_EQ(Raised([] { TGenericParser("NoSuchGrammar", LexerClassOf<TLexer>(), YaccClassOf<TYaccParser>()); }),
-            "SSLex0108e: Unable to locate resource, NoSuchGrammar_LEX");
+            "ZLex0108e: Unable to locate resource, NoSuchGrammar_LEX");
 }
 
 TEST(GenericParser, IsReachedThroughItsInterface) {

@@ -55,17 +55,17 @@ TEST(LexTableLoad, RefusesDamagedTablesNamingFileOrResource) {
   for (const Case& c : cases) {
     std::vector<uint8_t> b = LexBytes(AbcLexer());
     c.damage(b);
-    EXPECT_EQ(Refusal([&] { TLexTable::LoadFromMemory(b, "ABC_LEX"); }), "SSLex0109e: Bad resource format, ABC_LEX")
+    EXPECT_EQ(Refusal([&] { TLexTable::LoadFromMemory(b, "ABC_LEX"); }), "ZLex0109e: Bad resource format, ABC_LEX")
         << c.what;
     std::string path = TempPath("damaged.dfa");
     files.paths.push_back(path);
     WriteFile(path, b);
-    EXPECT_EQ(Refusal([&] { TLexTable::LoadFromFile(path); }), "SSLex0104e: Invalid table, " + path) << c.what;
+    EXPECT_EQ(Refusal([&] { TLexTable::LoadFromFile(path); }), "ZLex0104e: Invalid table, " + path) << c.what;
   }
   EXPECT_EQ(Refusal([] { TLexTable::LoadFromFile("/nonexistent/x.dfa"); }),
-            "SSLex0101e: Error opening file, /nonexistent/x.dfa");
+            "ZLex0101e: Error opening file, /nonexistent/x.dfa");
   EXPECT_EQ(Refusal([] { TLexTable::LoadFromResource("NoSuchLex"); }),
-            "SSLex0108e: Unable to locate resource, NoSuchLex");
+            "ZLex0108e: Unable to locate resource, NoSuchLex");
 }
 
 TEST(YaccTableLoad, RefusesDamagedTablesNamingFileOrResource) {
@@ -89,17 +89,17 @@ TEST(YaccTableLoad, RefusesDamagedTablesNamingFileOrResource) {
   for (const Case& c : cases) {
     std::vector<uint8_t> b = YaccBytes(AbcProductions(), AbcRows());
     c.damage(b);
-    EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromMemory(b, "ABC_YACC"); }), "SSYacc0108e: Invalid resource, ABC_YACC")
+    EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromMemory(b, "ABC_YACC"); }), "ZYacc0108e: Invalid resource, ABC_YACC")
         << c.what;
     std::string path = TempPath("damaged.llr");
     files.paths.push_back(path);
     WriteFile(path, b);
-    EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromFile(path); }), "SSYacc0111e: Error reading table, " + path) << c.what;
+    EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromFile(path); }), "ZYacc0111e: Error reading table, " + path) << c.what;
   }
   EXPECT_EQ(Refusal([] { TYaccTable::LoadFromFile("/nonexistent/x.llr"); }),
-            "SSYacc0101e: Open file failed, /nonexistent/x.llr");
+            "ZYacc0101e: Open file failed, /nonexistent/x.llr");
   EXPECT_EQ(Refusal([] { TYaccTable::LoadFromResource("NoSuchYacc"); }),
-            "SSYacc0107e: Unable to locate resource, NoSuchYacc");
+            "ZYacc0107e: Unable to locate resource, NoSuchYacc");
 }
 
 TEST(YaccTableLoad, HeaderOf65528BytesIsTheLimit) {
@@ -110,12 +110,12 @@ TEST(YaccTableLoad, HeaderOf65528BytesIsTheLimit) {
   EXPECT_EQ(TYaccTable::LoadFromMemory(fits, "FITS")->StateCount(), 1);
   std::vector<uint8_t> big = YaccBytes(productions, {Row{}, Row{}});
   EXPECT_EQ(Get(big, 12), 65532u);
-  EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromMemory(big, "BIG"); }), "SSYacc0112e: Table too big");
+  EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromMemory(big, "BIG"); }), "ZYacc0112e: Table too big");
   Cleanup files;
   std::string path = TempPath("big.llr");
   files.paths.push_back(path);
   WriteFile(path, big);
-  EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromFile(path); }), "SSYacc0112e: Table too big");
+  EXPECT_EQ(Refusal([&] { TYaccTable::LoadFromFile(path); }), "ZYacc0112e: Table too big");
 }
 
 TEST(TableLoad, ResourcesAreUsedInPlaceAndFoundIgnoringCase) {
@@ -138,10 +138,9 @@ struct Lexed {
   std::string error;
 };
 
-Lexed LexAll(const std::vector<uint8_t>& table, const std::string& text) {
+Lexed LexAll(const std::vector<uint8_t>& table, TLexConsumer& input) {
   auto t = TLexTable::LoadFromMemory(table, "HAND");
   TLexer lexer(*t);
-  TLexStringConsumer input(text);
   lexer.SetConsumer(&input);
   Lexed out;
   try {
@@ -154,7 +153,61 @@ Lexed LexAll(const std::vector<uint8_t>& table, const std::string& text) {
   return out;
 }
 
+Lexed LexAll(const std::vector<uint8_t>& table, const std::string& text) {
+  TLexStringConsumer input(text);
+  return LexAll(table, input);
+}
+
 }  // namespace
+
+TEST(Lexer, BufferRefillsAndByteEdgesGiveTheSameLexemes) {
+  // "a" 10, "b" 11, "abc" 30 ("ab" is no token), runs of byte 0 50, bytes
+  // 200..254 52, byte 255 by a range reaching past it 53; blanks and line
+  // breaks discarded. Small file buffers make tokens, discarded runs and
+  // the fall back from "ab" to "a" cross refills.
+  std::vector<std::vector<LexState>> lists = {{
+      {0, 0, 0, {{0, 0, 5}, {'\n', '\n', 1}, {' ', ' ', 1}, {'a', 'a', 2}, {'b', 'b', 8}, {200, 254, 6}, {255, 400, 7}}},
+      {51, 0x50, 0, {{'\n', '\n', 1}, {' ', ' ', 1}}},
+      {10, 0x10, 0, {{'b', 'b', 3}}},
+      {0, 0, 0, {{'c', 'c', 4}}},
+      {30, 0x10, 0, {}},
+      {50, 0x10, 0, {{0, 0, 5}}},
+      {52, 0x10, 0, {}},
+      {53, 0x10, 0, {}},
+      {11, 0x10, 0, {}},
+  }};
+  const std::vector<uint8_t> table = LexBytes(lists);
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    V tokens;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"abc ab\n\n  abc", {"30:abc@1,0", "10:a@1,4", "11:b@1,5", "30:abc@3,3"}, ""},
+      {std::string("a\0\0\xff\xc8\xfe b", 8),
+       {"10:a@1,0", std::string("50:\0\0@1,1", 9), "53:\xff@1,3", "52:\xc8@1,4", "52:\xfe@1,5", "11:b@1,7"},
+       ""},
+      {"ab", {"10:a@1,0", "11:b@1,1"}, ""},
+      {"  \n abx", {"10:a@2,2", "11:b@2,3"}, "ZLex0105e: Invalid token, Line 2, Offset 4, x"},
+      {"\xc7", {}, "ZLex0105e: Invalid token, Line 1, Offset 0, \xc7"},
+  };
+  hand::Cleanup files;
+  const std::string path = hand::TempPath("edges.txt");
+  files.paths.push_back(path);
+  for (const Case& c : cases) {
+    Lexed inPlace = LexAll(table, c.text);
+    EXPECT_EQ(inPlace.tokens, c.tokens) << c.text;
+    EXPECT_EQ(inPlace.error, c.error) << c.text;
+    hand::WriteFile(path, std::vector<uint8_t>(c.text.begin(), c.text.end()));
+    for (size_t size : {1u, 2u, 3u, 32768u}) {
+      TLexFileConsumer input(path, false, size, size);
+      Lexed read = LexAll(table, input);
+      EXPECT_EQ(read.tokens, c.tokens) << c.text << " buffer " << size;
+      EXPECT_EQ(read.error, c.error) << c.text << " buffer " << size;
+    }
+  }
+}
 
 TEST(Lexer, PseudoCodeBeforeTheFirstByteOnly) {
   using V = std::vector<std::string>;
@@ -211,7 +264,7 @@ TEST(Lexer, ExpressionListsArePushedPoppedAndSwitched) {
     lexer.Next();  // "c" has no transition in list 1
     ADD_FAILURE();
   } catch (const EGrammarError& e) {
-    EXPECT_EQ(e.Message(), "SSLex0105e: Invalid token, Line 1, Offset 10, c");
+    EXPECT_EQ(e.Message(), "ZLex0105e: Invalid token, Line 1, Offset 10, c");
   }
 }
 
@@ -230,7 +283,7 @@ TEST(Lexer, LongestMatchFallsBackToTheLastAcceptingState) {
   EXPECT_EQ(LexAll(LexBytes(lists), "abbca").tokens, (V{"40:abbc@1,0", "10:a@1,4"}));
   Lexed failed = LexAll(LexBytes(lists), "abba");
   EXPECT_EQ(failed.tokens, V{"30:ab@1,0"});
-  EXPECT_EQ(failed.error, "SSLex0105e: Invalid token, Line 1, Offset 2, b");
+  EXPECT_EQ(failed.error, "ZLex0105e: Invalid token, Line 1, Offset 2, b");
 }
 
 // ------------------------------------------------------------------ driver
@@ -323,14 +376,14 @@ TEST(Driver, RecoversThroughErrorEntries) {
     std::string exception;
   };
   const Case cases[] = {
-      {"no error entry", AbcRows(), "a b", false, {}, {"b"}, "SSYacc0105e: SyncErr failed, no valid token"},
+      {"no error entry", AbcRows(), "a b", false, {}, {"b"}, "ZYacc0105e: SyncErr failed, no valid token"},
       {"error state with no action",
        withError({}),
        "b",
        false,
        {},
        {"b"},
-       "SSYacc0105e: SyncErr failed, no valid token"},
+       "ZYacc0105e: SyncErr failed, no valid token"},
       {"skips to end of input", withError({{kReduce | 3, -1}}), "b a b", false, {3}, {"b"}, ""},
       {"syntax error at end of input", withError({{kReduce | 3, -1}}), "a", false, {3}, {"eof"}, ""},
       {"input ends before a sync token",
@@ -339,7 +392,7 @@ TEST(Driver, RecoversThroughErrorEntries) {
        false,
        {},
        {"b"},
-       "SSYacc0106e: SyncErr failed, eof"},
+       "ZYacc0106e: SyncErr failed, eof"},
       // The sync token is reduced on, then fails again at once: it is dropped
       // each time, so recovery always moves on.
       {"repeated error drops the token",
@@ -361,7 +414,7 @@ TEST(Driver, RecoversThroughErrorEntries) {
 }
 
 TEST(Driver, TableFaultsDuringTheParse) {
-  const std::string invalid = "SSYacc0102e: Parse failed, invalid table";
+  const std::string invalid = "ZYacc0102e: Parse failed, invalid table";
   struct Case {
     const char* what;
     std::function<void(std::vector<std::pair<int32_t, int32_t>>&, std::vector<Row>&)> damage;
@@ -391,7 +444,7 @@ TEST(Driver, TableFaultsDuringTheParse) {
        },
        invalid},
       {"end of input shifted", [](auto&, auto& r) { r[3].actions[0].first = kShift | 2; },
-       "SSYacc0103e: Attempted read past eof"},
+       "ZYacc0103e: Attempted read past eof"},
   };
   for (const Case& c : cases) {
     auto productions = AbcProductions();

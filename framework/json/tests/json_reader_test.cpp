@@ -38,10 +38,11 @@ std::string Bytes(const std::string& s) {
 
 const std::string kFailed = "JSON parse error: failed.";
 
-std::string InvalidToken(int line, int offset, const std::string& text, int errLine = 0, int errOffset = 0) {
-  return "JSON parse error[SSLex0105e: Invalid token, Line " + std::to_string(line) + ", Offset " +
-         std::to_string(offset) + ", " + text + "] at line " + std::to_string(errLine) + " offset " +
-         std::to_string(errOffset);
+// The lexer's message, placed where the token stands.
+std::string InvalidToken(int line, int offset, const std::string& text) {
+  return "JSON parse error[ZLex0105e: Invalid token, Line " + std::to_string(line) + ", Offset " +
+         std::to_string(offset) + ", " + text + "] at line " + std::to_string(line) + " offset " +
+         std::to_string(offset);
 }
 
 }  // namespace
@@ -142,10 +143,13 @@ TEST(JSONReader, MalformedInputTable) {
       {"two documents", "{} {}", kFailed},
       {"extra closing", "[1]]", kFailed},
       {"garbage after", "{\"a\":1} x", InvalidToken(1, 8, "x")},
-      {"invalid token after a syntax error", "[1 2 x]", InvalidToken(1, 5, "x", 1, 3)},
+      {"invalid token after a syntax error", "[1 2 x]", InvalidToken(1, 5, "x")},
       {"on a later line", "[\n  x]", InvalidToken(2, 3, "x")},
       {"duplicate member", "{\"a\":1,\"a\":2}", "Duplicate object member name : a"},
-      {"number out of range", "[1e99999]", "'1e99999' is not a valid floating point value"},
+      {"number out of range", "[1e99999]",
+       "JSON parse error['1e99999' is not a valid floating point value] at line 1 offset 1"},
+      {"negative number out of range on a later line", "{\"a\": 1,\n \"b\": -1e99999}",
+       "JSON parse error['-1e99999' is not a valid floating point value] at line 2 offset 7"},
       {"NUL byte", std::string("[\0]", 3), InvalidToken(1, 1, std::string("\0", 1))},
   };
   for (const auto& c : cases) EXPECT_EQ(Load(c.text), c.expected) << c.label;
@@ -207,7 +211,7 @@ TEST(JSONReader, FilesAndStreamsReadThroughTheBuffer) {
     fromFile->LoadFromFile(missing);
     FAIL() << "a missing file loaded";
   } catch (const EJSONError& e) {
-    EXPECT_EQ(e.Message(), "JSON parse error[SSLex0101e: Error opening file, " + missing + "] at line 0 offset 0");
+    EXPECT_EQ(e.Message(), "JSON parse error[ZLex0101e: Error opening file, " + missing + "] at line 0 offset 0");
   }
   EXPECT_FALSE(fromFile->GetRoot());
 }
@@ -287,12 +291,7 @@ TEST(JSONReader, RandomMutationsFailCleanlyOrReadBack) {
     const Ref<IJSONText> doc(new TJSONText());
     try {
       doc->LoadFromString(text);
-    } catch (const EJSONError&) {
-      ASSERT_FALSE(doc->GetRoot()) << text;
-      ++refused;
-      continue;
-    } catch (const EConvertError& e) {  // a number token beyond the extended range
-      ASSERT_NE(e.Message().find("is not a valid floating point value"), std::string::npos) << text;
+    } catch (const EJSONError&) {  // the only failure the reader raises
       ASSERT_FALSE(doc->GetRoot()) << text;
       ++refused;
       continue;

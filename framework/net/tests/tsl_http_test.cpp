@@ -73,6 +73,9 @@ TEST(TslHTTPHeaders, MatchSplitAndSet) {
   ASSERT_EQ(request.RawHeaders.Count(), 2);
   EXPECT_EQ(request.RawHeaders[0], "accept: b");
   EXPECT_EQ(request.RawHeaders[1], "X-Two: 2");
+  request.SetHeader("x-two", "");  // cleared: the line goes
+  ASSERT_EQ(request.RawHeaders.Count(), 1);
+  EXPECT_EQ(request.RawHeaders[0], "accept: b");
 }
 
 TEST(TslHTTPHeaders, ResponseKeepsUnknownHeadersLastValueWins) {
@@ -219,6 +222,41 @@ TEST(TslHTTPClient, HeadersOfAnEarlierRequestStayInPlace) {
             "User-Agent: ZEV/1.0\r\n\r\n");
 }
 
+TEST(TslHTTPClient, ClearedValuesLeaveTheNextRequest) {
+  TestServer server(std::vector<Step>{{kOK}});
+  TtslHTTPClient http;
+  TtslHTTPRequestInfo& r = http.RequestInfo();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::string expected;
+  } cases[] = {
+      {"credentials, type and a custom line",
+       [&] {
+         r.SetBasicAuthentication(true);
+         r.SetUsername("u");
+         r.SetPassword("p");
+         r.ContentType = "text/plain";
+         r.SetHeader("X-Trace", "1");
+       },
+       "GET /r HTTP/1.1\r\nX-Trace: 1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n"
+       "User-Agent: ZEV/1.0\r\nAuthorization: Basic dTpw\r\n\r\n"},
+      {"all cleared",
+       [&] {
+         r.SetBasicAuthentication(false);
+         r.ContentType.clear();
+         r.SetHeader("X-Trace", "");
+       },
+       "GET /r HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nUser-Agent: ZEV/1.0\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    TStringStream reply;
+    http.Get(Base(server) + "/r", reply);
+    EXPECT_EQ(server.Requests().back(), c.expected) << c.name;
+  }
+}
+
 // ---- replies
 
 TEST(TslHTTPClient, ReplyParsingTable) {
@@ -267,7 +305,19 @@ TEST(TslHTTPClient, ReplyParsingTable) {
       {"status 99", "GET", "HTTP/1.1 99 Low\r\n\r\n", Step::Close, 0, "", "",
        "EtslBadHTTPResponse: Invalid HTTP Response Code (99)"},
       {"not HTTP", "GET", "hello there\r\n\r\n", Step::Close, 0, "", "",
-       "EtslBadHTTPResponse: Invalid HTTP Response Code (0)"},
+       "EtslBadHTTPResponse: Invalid HTTP status line (hello there)"},
+      {"protocol name in lower case", "GET", "http/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", Step::Close, 0, "", "",
+       "EtslBadHTTPResponse: Invalid HTTP status line (http/1.1 200 OK)"},
+      {"early hints, then the reply", "GET",
+       "HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+       Step::Keep, 200, "ok", "OK", ""},
+      {"two interim replies", "POST",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\n!",
+       Step::Keep, 201, "!", "Created", ""},
+      {"interim reply, then close", "GET", "HTTP/1.1 100 Continue\r\n\r\n", Step::Close, 999, "",
+       "No HTTP Response or EOF", ""},
+      {"switching protocols is the answer", "GET", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\nnot http",
+       Step::Keep, 101, "", "Switching Protocols", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,7 +340,9 @@ TEST(TslHTTPClient, ReplyParsingTable) {
       EXPECT_EQ(reply.DataString(), c.body);
     }
     EXPECT_EQ(http.ResponseInfo().StatusText, c.statusText);
-    if (c.code == 999 && !c.reply.empty()) {
+    // Nothing of an interim reply stays in the final one.
+    EXPECT_EQ(http.ResponseInfo().RawHeaders.IndexOfName("Link"), -1);
+    if (c.code == 999 && c.statusText != "No HTTP Response or EOF") {
       EXPECT_EQ(diagnostic, "HTTP client socket error ignored. (Socket error in recvsocket: 10054)");
     }
     EXPECT_FALSE(http.Connected());  // KeepAlive is off
@@ -310,11 +362,26 @@ TEST(TslHTTPClient, HostileRepliesNeitherCrashNorAllocateWithoutBound) {
     std::string body;
     std::string error;  // class and message of the exception
   } cases[] = {
-      // Lines keep their first 1024 characters.
-      {"huge header line", "HTTP/1.1 200 OK\r\nX-Big: " + big + "\r\nContent-Length: 2\r\n\r\nok", "", 200, "ok", ""},
+      // A header line may be 1024 characters long; the status line keeps its first 1024.
+      {"header line at the limit",
+       "HTTP/1.1 200 OK\r\nX-Big: " + big.substr(0, 1024 - 7) + "\r\nContent-Length: 2\r\n\r\nok", "", 200, "ok", ""},
+      {"huge header line", "HTTP/1.1 200 OK\r\nX-Big: " + big + "\r\nContent-Length: 2\r\n\r\nok", "", 0, "",
+       "EtslBadHTTPResponse: HTTP header line too long"},
+      {"huge Location", "HTTP/1.1 302 Found\r\nLocation: /" + big + "\r\nContent-Length: 0\r\n\r\n", "", 0, "",
+       "EtslBadHTTPResponse: HTTP header line too long"},
       {"huge status line", "HTTP/1.1 200 " + big + "\r\nContent-Length: 2\r\n\r\nok", "", 200, "ok", ""},
       {"endless header lines", "HTTP/1.1 200 OK\r\n", "X-N: 1\r\n", 0, "",
        "EtslBadHTTPResponse: Too many HTTP header lines"},
+      {"endless interim replies", "", "HTTP/1.1 100 Continue\r\n\r\n", 0, "",
+       "EtslBadHTTPResponse: Too many HTTP header lines"},
+      {"endless trailer lines", chunked + "0\r\n", "X-T: 1\r\n", 0, "",
+       "EtslBadHTTPResponse: Too many HTTP header lines"},
+      {"huge trailer line", chunked + "0\r\nX-T: " + big + "\r\n\r\n", "", 0, "",
+       "EtslBadHTTPResponse: HTTP header line too long"},
+      {"invalid chunk size", chunked + "zz\r\nabc\r\n0\r\n\r\n", "", 0, "",
+       "EtslBadHTTPResponse: Invalid chunk size (zz)"},
+      {"chunk size with trailing text", chunked + "3 x\r\nabc\r\n0\r\n\r\n", "", 0, "",
+       "EtslBadHTTPResponse: Invalid chunk size (3 x)"},
       {"endless chunk size", chunked + "1", "f", 0, "", "EtslBadHTTPResponse: Chunk size line too long"},
       {"endless control characters in a chunk size", chunked + "1", "\r", 0, "",
        "EtslBadHTTPResponse: Chunk size line too long"},
@@ -333,7 +400,17 @@ TEST(TslHTTPClient, HostileRepliesNeitherCrashNorAllocateWithoutBound) {
        "EtslTextSocketEOF: EOF on stream read."},
       {"largest Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\nabc", "", 0, "",
        "EtslTextSocketEOF: EOF on stream read."},
-      {"negative Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc", "", 200, "", ""},
+      {"negative Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc", "", 0, "",
+       "EtslBadHTTPResponse: Invalid Content-Length (-5)"},
+      {"Content-Length not a number", "HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\nabc", "", 0, "",
+       "EtslBadHTTPResponse: Invalid Content-Length (abc)"},
+      {"Content-Length with trailing text", "HTTP/1.1 200 OK\r\nContent-Length: 3x\r\n\r\nabc", "", 0, "",
+       "EtslBadHTTPResponse: Invalid Content-Length (3x)"},
+      {"two differing Content-Length lines",
+       "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nabcde", "", 0, "",
+       "EtslBadHTTPResponse: Conflicting Content-Length values"},
+      {"repeated equal Content-Length lines",
+       "HTTP/1.1 200 OK\r\nContent-Length: 3 \r\ncontent-length: 003\r\n\r\nabc", "", 200, "abc", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -492,6 +569,104 @@ TEST(TslHTTPClient, FiveAttemptsThenTheRedirectIsTheAnswer) {
   http.FollowRedirects = false;
   EXPECT_EQ(http.PerformRequest("GET", Base(server) + "/start", body, reply), 302);
   EXPECT_EQ(server.Requests().size(), 11u);
+}
+
+TEST(TslHTTPClient, RedirectTargetsAndMethodsTable) {
+  const std::string get = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nUser-Agent: ZEV/1.0\r\n\r\n";
+  const std::string typed = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\nContent-Length: 4\r\n"
+                            "User-Agent: ZEV/1.0\r\n\r\ndata";
+  struct Case {
+    int code;
+    std::string method, location;  // "{authority}" stands for the server's host and port
+    std::string expected;          // the second request
+  } cases[] = {
+      // Relative references, against "/dir/page?q=1".
+      {302, "GET", "next?x=1", "GET /dir/next?x=1" + get},
+      {302, "GET", "../a", "GET /a" + get},
+      {302, "GET", "../../../up", "GET /up" + get},
+      {302, "GET", "?y=2", "GET /dir/page?y=2" + get},
+      {302, "GET", "./sub/./x/../y#part", "GET /dir/sub/y" + get},
+      {302, "GET", "sub/", "GET /dir/sub/" + get},
+      {302, "GET", "#part", "GET /dir/page?q=1" + get},
+      {302, "GET", "/root/../top?z", "GET /top?z" + get},
+      {302, "GET", "  /padded  ", "GET /padded" + get},
+      // Absolute ones replace the address.
+      {302, "GET", "http://{authority}/abs/x", "GET /abs/x" + get},
+      {302, "GET", "//{authority}/net/./n", "GET /net/n" + get},
+      // Methods and bodies.
+      {303, "POST", "done", "GET /dir/done" + get},
+      {303, "PUT", "done", "GET /dir/done" + get},
+      {301, "POST", "done", "GET /dir/done" + get},
+      {302, "POST", "done", "GET /dir/done" + get},
+      {301, "PUT", "done", "PUT /dir/done" + typed},
+      {307, "POST", "done", "POST /dir/done" + typed},
+      {308, "POST", "done", "POST /dir/done" + typed},
+      {303, "HEAD", "done", "HEAD /dir/done" + get},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.method + " " + c.location);
+    std::string redirect;  // set before the first request, read by the server after it
+    TestServer server([&redirect](tsltest::TestConn& conn) {
+      conn.ReadRequest();
+      conn.Send(redirect);
+      conn.ReadRequest();
+      conn.Send(kOK);
+      conn.Close();
+    });
+    std::string location = c.location;
+    if (size_t at = location.find("{authority}"); at != std::string::npos)
+      location.replace(at, 11, "127.0.0.1:" + std::to_string(server.Port()));
+    redirect = "HTTP/1.1 " + std::to_string(c.code) + " Moved\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+    TtslHTTPClient http;
+    const bool data = c.method != "GET" && c.method != "HEAD";
+    if (data) http.RequestInfo().ContentType = "text/plain";
+    TStringStream body(data ? "data" : ""), reply;
+    EXPECT_EQ(http.PerformRequest(c.method, Base(server) + "/dir/page?q=1", body, reply), 200);
+    std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], c.expected);
+  }
+}
+
+TEST(TslHTTPClient, AKeptConnectionFoundClosedCarriesOnlyARepeatableRequestAgain) {
+  struct Case {
+    std::string method, body;
+    bool again;
+  } cases[] = {
+      {"GET", "", true}, {"DELETE", "", true}, {"PUT", "", true},
+      {"POST", "", false}, {"POST", "message", false}, {"PUT", "data", false}, {"PATCH", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.body);
+    TestServer server(std::vector<Step>{{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nab", Step::Close},
+                                        {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\ncd", Step::Keep}});
+    TtslHTTPClient http;
+    http.KeepAlive = true;
+    http.SetTimeout(3000);
+    http.OnDiagnostic = [](const std::string&) {};
+    TStringStream first;
+    EXPECT_EQ(http.Get(Base(server) + "/1", first), 200);
+    TStringStream body(c.body), reply;
+    if (c.again) {
+      EXPECT_EQ(http.Request(c.method, Base(server) + "/2", body, reply), 200);
+      EXPECT_EQ(reply.DataString(), "cd");
+      EXPECT_EQ(server.RequestConnections(), (std::vector<int>{1, 2}));
+      EXPECT_EQ(server.Requests().back(), c.method + " /2 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
+                                                     "User-Agent: ZEV/1.0\r\n\r\n");
+    } else {
+      try {
+        http.Request(c.method, Base(server) + "/2", body, reply);
+        ADD_FAILURE() << "no exception";
+      } catch (const EtslHTTPProtocolException& e) {
+        EXPECT_EQ(e.ReplyCode(), 999);
+        EXPECT_TRUE(e.Message() == "No HTTP Response or EOF" || e.Message().rfind("HTTP socket error (", 0) == 0)
+            << e.Message();
+      }
+      EXPECT_EQ(server.Requests().size(), 1u);
+      EXPECT_EQ(server.Connections(), 1);
+      EXPECT_FALSE(http.Connected());
+    }
+  }
 }
 
 TEST(TslHTTPClient, RedirectWithoutLocationIsTheAnswer) {

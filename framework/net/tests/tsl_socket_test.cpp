@@ -26,42 +26,6 @@ TestServer::Handler SendAndClose(std::string bytes) {
   };
 }
 
-TEST(TslTextRoutines, FetchTakesTextBeforeDelimiterAndRepeatedDelimiters) {
-  struct Case {
-    std::string text, delimiter, head, rest;
-  } cases[] = {
-      {"a;;b;c", ";", "a", "b;c"},
-      {"abc", ";", "abc", ""},
-      {";x", ";", "", "x"},
-      {"host//doc/x", "/", "host", "doc/x"},
-      {"k: v", ": ", "k", "v"},
-      {"", ";", "", ""},
-  };
-  for (const Case& c : cases) {
-    std::string text = c.text;
-    EXPECT_EQ(Fetch(text, c.delimiter), c.head) << c.text;
-    EXPECT_EQ(text, c.rest) << c.text;
-  }
-}
-
-TEST(TslTextRoutines, NumberConversions) {
-  EXPECT_EQ(HexToInt("1a"), 26);
-  EXPECT_EQ(HexToInt("10"), 16);
-  EXPECT_EQ(HexToInt("FF"), 255);
-  EXPECT_EQ(HexToInt("1g2"), 0x12);  // non-hex characters are skipped
-  EXPECT_EQ(HexToInt(""), 0);
-
-  EXPECT_EQ(StrToIntLead("200"), 200);
-  EXPECT_EQ(StrToIntLead("  42abc"), 42);
-  EXPECT_EQ(StrToIntLead("-7"), -7);
-  EXPECT_EQ(StrToIntLead("$1F"), 31);
-  EXPECT_EQ(StrToIntLead("0x10"), 16);
-  EXPECT_EQ(StrToIntLead("OK"), 0);
-  EXPECT_EQ(StrToIntLead("99999999999"), INT32_MAX);
-
-  EXPECT_EQ(AsciiLowerCase("Set-COOKIE \xC4"), "set-cookie \xC4");
-}
-
 TEST(TslAddress, IPv6TextConversions) {
   TIP6Bytes one = str_ip6("::1");
   EXPECT_EQ(one[15], 1);

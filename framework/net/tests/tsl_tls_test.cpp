@@ -154,7 +154,12 @@ TEST(TslTLS, SilentServerEndsAfterTheTimeout) {
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(http.PerformRequest("GET", Https("localhost", server), body, reply), 999);
   EXPECT_EQ(http.ResponseInfo().StatusText, "HTTP socket error (Socket error in recvsocket: 10060)");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+#ifdef ZUDAZ_SANITIZED
+  const auto bound = std::chrono::milliseconds(6000);  // the sanitizers slow the handshake several times over
+#else
+  const auto bound = std::chrono::milliseconds(1500);
+#endif
+  EXPECT_LT(std::chrono::steady_clock::now() - started, bound);
 }
 
 TEST(TslTLS, RedirectFromHttpsToHttpDropsCredentialsAndCookies) {

@@ -36,7 +36,13 @@ TEST(XMLCodec, EncodeTable) {
 TEST(XMLCodec, DecodeTable) {
   const Case cases[] = {
       {"a&amp;b&lt;c&gt;&quot;&apos;", "a&b<c>\"'"},
-      {"&#65;&#x41;&foo;", "A)&foo;"},  // hexadecimal not recognised: x skipped, 41 decimal
+      {"&#65;&#x41;&foo;", "AA&foo;"},
+      {"&#xe9;&#xE9;&#x0A;", "\xE9\xE9\n"},  // hexadecimal digits in either case
+      {"&#x100;", "?"},
+      {"&#xfffffffffff;", "?"},  // the value sticks at 256 here too
+      {"&#X41;", ")"},           // only a lower-case x marks hexadecimal: X skipped, 41 decimal
+      {"&#x4g1;", "A"},          // non-digits are skipped
+      {"&#x;", std::string("\0", 1)},
       {"&#1;", "\x01"},
       {"&#233;", "\xE9"},
       {"&#256;", "?"},
@@ -57,6 +63,7 @@ TEST(XMLCodec, DecodeTable) {
 
 TEST(XMLCodec, DecodeReferencesForUtf8Text) {
   EXPECT_EQ(XMLDecode("&#233;t&#65;", true), "\xC3\xA9tA");
+  EXPECT_EQ(XMLDecode("&#xe9;&#x41;", true), "\xC3\xA9" "A");
   EXPECT_EQ(XMLDecode("&#300;", true), "?");
 }
 
@@ -83,6 +90,9 @@ TEST(XMLCodec, Latin1AndUtf8) {
 TEST(XMLCodec, Utf8ToWideStrict) {
   EXPECT_EQ(Utf8ToWide("a\xC3\xA9\xE2\x82\xAC"), u"a\u00E9\u20AC");
   EXPECT_EQ(Utf8ToWide("\xC0\xC1x"), u"x");  // 192 and 193 are passed over
+  // Four bytes: beyond 16 bits, as a surrogate pair.
+  EXPECT_EQ(Utf8ToWide("\xF0\x9F\x98\x80!"), u"\U0001F600!");
+  EXPECT_EQ(Utf8ToWide("\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"), u"\U00010000\U0010FFFF");
   const Case failures[] = {
       {"\x80", "bad encoding"},
       {"\xC3", "bad encoding"},
@@ -91,7 +101,10 @@ TEST(XMLCodec, Utf8ToWideStrict) {
       {"\xFE", "bad encoding"},
       {"\xFF", "bad encoding"},
       {"\xE0\x81\x81", "overlong sequence"},
-      {"\xF0\x9F\x98\x80", "unicode char too large for WIDE"},
+      {"\xF0\x9F\x98", "bad encoding"},
+      {"\xF0\x8F\xBF\xBF", "overlong sequence"},
+      {"\xF4\x90\x80\x80", "unicode char too large for WIDE"},  // beyond U+10FFFF
+      {"\xF5\x80\x80\x80", "unicode char too large for WIDE"},
       {"\xFD", "unicode char too large for WIDE"},
   };
   for (const auto& c : failures)
@@ -100,10 +113,20 @@ TEST(XMLCodec, Utf8ToWideStrict) {
 
 TEST(XMLCodec, WideToUtf8) {
   EXPECT_EQ(WideToUtf8(u"a\u00E9\u20AC"), "a\xC3\xA9\xE2\x82\xAC");
-  EXPECT_EQ(WideToUtf8(u"\xD83D"), "\xED\xA0\xBD");  // a surrogate half on its own
+  struct Wide {
+    std::u16string in;
+    std::string out;
+  } surrogates[] = {
+      {u"\U0001F600", "\xF0\x9F\x98\x80"},  // a pair is one four-byte character
+      {u"a\U00010000\U0010FFFFb", "a\xF0\x90\x80\x80\xF4\x8F\xBF\xBF" "b"},
+      {u"\xD83D", "\xED\xA0\xBD"},            // a half on its own
+      {u"\xD83Dx", "\xED\xA0\xBDx"},
+      {u"\xDE00\xD83D", "\xED\xB8\x80\xED\xA0\xBD"},  // halves in the wrong order are no pair
+      {u"\xD83D\xD83D\xDE00", "\xED\xA0\xBD\xF0\x9F\x98\x80"},
+  };
+  for (const Wide& c : surrogates) EXPECT_EQ(WideToUtf8(c.in), c.out) << c.out;
+  EXPECT_EQ(Utf8ToWide(WideToUtf8(u"x\U0001F600y")), u"x\U0001F600y");
   EXPECT_EQ(WideToUtf8(std::u16string(u"ab\0cd", 5)), "ab");
-  EXPECT_EQ(NarrowText(u"a\u00E9\u20AC"), "a\xE9?");
-  EXPECT_EQ(WidenText("a\xE9"), u"a\u00E9");
 }
 
 TEST(XMLCodec, Base64) {

@@ -21,7 +21,8 @@ std::string ErrorOf(const std::function<void()>& call) {
 TEST(XMLDoc, NewDocumentWritesDeclarationAndEmptyRoot) {
   TXMLDoc doc;
   EXPECT_EQ(doc.Root(), nullptr);
-  EXPECT_EQ(doc.AsXML(), "<?xml version=\"1.0\"?>\n< />");
+  // An empty root name would be written "< />", which no reader takes.
+  EXPECT_EQ(ErrorOf([&] { doc.AsXML(); }), "Invalid XML element name ()");
   EXPECT_EQ(doc.Root(), nullptr);  // writing does not change the document
   EXPECT_EQ(doc.IndentSize, 2);
   EXPECT_TRUE(doc.FormatOutput());
@@ -71,7 +72,7 @@ TEST(XMLDoc, TextIsStoredEncoded) {
   EXPECT_EQ(a.GetRawText(), "&#1;");
   EXPECT_EQ(a.GetText(), "\x01");
   a.SetRawText("&#65;&#x41;&foo;");
-  EXPECT_EQ(a.GetText(), "A)&foo;");
+  EXPECT_EQ(a.GetText(), "AA&foo;");
   a.SetWideText(u"\u00E9\u20AC<");
   EXPECT_EQ(a.GetRawText(), "\xE9?&lt;");
   EXPECT_EQ(a.GetWideText(), u"\u00E9?<");
@@ -257,6 +258,18 @@ TEST(XMLDoc, Utf8DocumentConvertsOnAccess) {
   EXPECT_EQ(child->GetRawText(), "\xC3\xBC");
   EXPECT_EQ(child->Attributes().GetItem(0)->Value(), "\xC3\xA9&amp;");
   EXPECT_EQ(child->GetAttribute("k"), "\xE9&");
+  child->Attributes().SetValue("n", "\xE9<");  // a new attribute: encoded as AddAttribute does
+  child->Attributes().SetValue("k", "\xFC");   // an existing one
+  EXPECT_EQ(child->Attributes().Find("n")->Value(), "\xC3\xA9&lt;");
+  EXPECT_EQ(child->Attributes().Find("n")->Document(), &doc);
+  EXPECT_EQ(child->GetAttribute("n"), "\xE9<");
+  EXPECT_EQ(child->Attributes().GetItem(0)->Value(), "\xC3\xBC");
+  child->SetWideText(u"\U0001F600\u00E9");
+  EXPECT_EQ(child->GetRawText(), "\xF0\x9F\x98\x80\xC3\xA9");
+  EXPECT_EQ(child->GetWideText(), u"\U0001F600\u00E9");
+  TXMLNode loose("c");  // of no document: single-byte as it is
+  loose.Attributes().SetValue("n", "\xE9");
+  EXPECT_EQ(loose.Attributes().Find("n")->Value(), "\xE9");
   // The byte-order mark keeps the document UTF-8 when it is read again.
   EXPECT_EQ(doc.AsXML().substr(0, 9), "\xEF\xBB\xBF<?xml ");
 }

@@ -75,6 +75,7 @@ TEST(XMLFuzz, XMLLiteReaderRaisesOrSucceeds) {
   seedDoc.LoadFromString(kSeed);  // the seed itself is valid
   std::mt19937 rng(20240501);
   TXMLDoc doc;
+  doc.LoadFromString(kSeed);  // so that there is a root to write from the start
   int refused = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::string text = Mutate(kSeed, rng);

@@ -63,6 +63,77 @@ TEST(XMLLite, ReadsAndWritesBack) {
   }
 }
 
+// What the writer writes, its reader reads as the same tree; names the
+// reader would refuse are refused when writing.
+TEST(XMLLite, WrittenNamesReadBackOrAreRefused) {
+  struct Case {
+    std::string element, attribute;
+    std::string error;  // empty: written and read back
+  } cases[] = {
+      {"a", "k", ""},
+      {"p:a", "xml:lang", ""},
+      {"_x.y-1", "A_b.c-2", ""},
+      {"", "k", "Invalid XML element name ()"},
+      {"1a", "k", "Invalid XML element name (1a)"},
+      {"-a", "k", "Invalid XML element name (-a)"},
+      {"a b", "k", "Invalid XML element name (a b)"},
+      {"a:b:c", "k", "Invalid XML element name (a:b:c)"},
+      {"a:", "k", "Invalid XML element name (a:)"},
+      {"\xE9", "k", "Invalid XML element name (\xE9)"},
+      {"a>", "k", "Invalid XML element name (a>)"},
+      {"a", "", "Invalid XML attribute name ()"},
+      {"a", "k=\"x\" j", "Invalid XML attribute name (k=\"x\" j)"},
+      {"a", ":k", "Invalid XML attribute name (:k)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element + " / " + c.attribute);
+    TXMLDoc doc("r");
+    TXMLNode* e = doc.GetRoot()->AddChild(c.element);
+    e->AddAttribute(c.attribute, "v");
+    std::string written, error;
+    try {
+      written = doc.AsXML();
+    } catch (const Exception& x) {
+      error = x.Message();
+    }
+    EXPECT_EQ(error, c.error);
+    if (!c.error.empty()) continue;
+    TXMLDoc back;
+    back.LoadFromString(written);
+    const TXMLNode* read = back.GetRoot()->Children().GetElement(0);
+    EXPECT_EQ(read->Name(), c.element);
+    EXPECT_EQ(read->Attributes().GetItem(0)->Name(), c.attribute);
+  }
+}
+
+TEST(XMLLite, CommentsReadBackAsOneComment) {
+  struct Case {
+    std::string text, written, read;
+  } cases[] = {
+      {"plain", "<!--plain-->", "plain"},
+      {"a-->b", "<!--a- ->b-->", "a- ->b"},
+      {"-->", "<!--- ->-->", "- ->"},
+      {"x-->-->y", "<!--x- ->- ->y-->", "x- ->- ->y"},
+      {"a--->b", "<!--a-- ->b-->", "a-- ->b"},
+      {"a -> b -- c", "<!--a -> b -- c-->", "a -> b -- c"},
+      {"ends-", "<!--ends- -->", "ends- "},
+      {"-", "<!--- -->", "- "},
+      {"a--", "<!--a-- -->", "a-- "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TXMLDoc doc("r");
+    doc.GetRoot()->Children().Add(std::make_unique<TXMLCommentNode>(c.text));
+    const std::string xml = doc.AsXML();
+    EXPECT_EQ(xml, "<?xml version=\"1.0\"?>\n<r>" + c.written + "</r>");
+    TXMLDoc back;
+    back.LoadFromString(xml);
+    ASSERT_EQ(back.GetRoot()->Children().Count(), 1);
+    EXPECT_EQ(back.GetRoot()->Children().GetItem(0)->Name(), "#comment");
+    EXPECT_EQ(back.GetRoot()->Children().GetItem(0)->GetRawText(), c.read);
+  }
+}
+
 TEST(XMLLite, DocTypeSurvivesRepeatedLoadAndSave) {
   TXMLDoc doc;
   doc.LoadFromString("<?xml version=\"1.0\"?>\n<!DOCTYPE note>\n<a/>");
@@ -70,7 +141,7 @@ TEST(XMLLite, DocTypeSurvivesRepeatedLoadAndSave) {
   doc.LoadFromString(once);
   EXPECT_EQ(doc.AsXML(), once);
   EXPECT_NE(once.find("<!DOCTYPE note>"), std::string::npos) << once;
-  TXMLDoc built;
+  TXMLDoc built("html");
   built.DocType = "html";
   EXPECT_NE(built.AsXML().find("<!DOCTYPE html>"), std::string::npos);
 }
@@ -108,11 +179,13 @@ TEST(XMLLite, ByteOrderMarkMakesAUtf8Document) {
   EXPECT_EQ(doc.GetRoot()->GetText(), "\xFC\xE9");
   EXPECT_EQ(doc.GetRoot()->GetWideText(), u"\u00FC\u00E9");
   EXPECT_EQ(doc.GetRoot()->GetAttribute("k"), "\xE9");
+  doc.GetRoot()->Attributes().SetValue("new", "\xE9");
   // Written and read again it stays UTF-8.
   TXMLDoc again;
   again.LoadFromString(doc.AsXML());
   EXPECT_TRUE(again.UTF8);
   EXPECT_EQ(again.GetRoot()->GetText(), "\xFC\xE9");
+  EXPECT_EQ(again.GetRoot()->GetAttribute("new"), "\xE9");
 
   doc.LoadFromString("<a>\xC3\xBC</a>");
   EXPECT_FALSE(doc.UTF8);
@@ -124,8 +197,8 @@ TEST(XMLLite, RefusedTextsNameThePlace) {
     std::string in, message;
   };
   const Case cases[] = {
-      {"<a><![CDATA[x]]></a>", "XML error at line: 0 offset: 0 token:  state: 0 msg: SSLex0105e: Invalid token, Line 1, Offset 4, !"},
-      {"<a>", "XML error at line: 0 offset: 0 token: eof state: 0 msg: SSYacc0105e: SyncErr failed, no valid token"},
+      {"<a><![CDATA[x]]></a>", "XML error at line: 0 offset: 0 token:  state: 0 msg: ZLex0105e: Invalid token, Line 1, Offset 4, !"},
+      {"<a>", "XML error at line: 0 offset: 0 token: eof state: 0 msg: ZYacc0105e: SyncErr failed, no valid token"},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadError(c.in), c.message) << c.in;
 
@@ -156,7 +229,7 @@ TEST(XMLLite, SyntaxErrorReportsTheOffendingToken) {
   // over the text once carriage returns are left out.
   std::string message = LoadError("<a>\r\n  <b></b>\n  </a></c>");
   EXPECT_TRUE(message.starts_with("XML error at line: 3 offset: 7 token: </ state: ")) << message;
-  EXPECT_NE(message.find(" msg: SSYacc0105e: SyncErr failed, no valid token"), std::string::npos);
+  EXPECT_NE(message.find(" msg: ZYacc0105e: SyncErr failed, no valid token"), std::string::npos);
 }
 
 TEST(XMLLite, FailedParseLeavesTheDocumentAsItWas) {
@@ -240,7 +313,7 @@ TEST_F(XMLLiteFiles, SaveAndLoad) {
     back.LoadFromFile(Path("missing.xml"));
     ADD_FAILURE();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "SSLex0101e: Error opening file, " + Path("missing.xml"));
+    EXPECT_EQ(e.Message(), "ZLex0101e: Error opening file, " + Path("missing.xml"));
   }
   EXPECT_EQ(back.GetRoot()->Name(), "a");
 }

@@ -1,0 +1,34 @@
+#pragma once
+// An in-memory ini file that replaces its file on disk without ever leaving
+// it half-written: the text goes to the file name + ".tmp", is flushed to
+// the disk and renamed over the old file in one step.
+#include <string>
+
+#include "platform/inifiles.h"
+
+class ESafeIniFileException : public EIniFileException {
+ public:
+  using EIniFileException::EIniFileException;
+};
+class ESafeIniFileException_RenameFailed : public ESafeIniFileException {
+ public:
+  using ESafeIniFileException::ESafeIniFileException;
+};
+// Kept for callers that catch it; the replacement by rename deletes nothing
+// beforehand, so it is not raised.
+class ESafeIniFileException_DeleteFailed : public ESafeIniFileException {
+ public:
+  using ESafeIniFileException::ESafeIniFileException;
+};
+
+class TSafeMemIniFile : public TMemIniFile {
+ public:
+  using TMemIniFile::TMemIniFile;
+
+  // Raises EFCreateError / EWriteError when the ".tmp" file cannot be
+  // written, and ESafeIniFileException_RenameFailed "Unable to rename
+  // temporary ini "<tmp>" file to real ini file <name> - ini file update
+  // failed. errno=<n>" when it cannot replace the file; the old file stays
+  // whole in both cases.
+  void UpdateFile() override;
+};

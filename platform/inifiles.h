@@ -1,0 +1,107 @@
+#pragma once
+// Ini files: the abstract ini file, whose typed operations are built on its
+// string and integer ones, and the in-memory ini file over a file's text.
+//
+//   TMemIniFile ini("settings.ini");          // a missing file reads as empty
+//   int32_t port = ini.ReadInteger("Net", "Port", 2575);
+//   ini.WriteBool("Net", "Secure", true);     // stored as "1"
+//   ini.UpdateFile();                         // writes the whole text back
+//
+// Section and key names compare without regard to case.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes.h"
+#include "platform/datetime.h"
+#include "platform/sysutils.h"
+
+class EIniFileException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TCustomIniFile : public TObject {
+ public:
+  explicit TCustomIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+  TCustomIniFile(const TCustomIniFile&) = delete;
+  TCustomIniFile& operator=(const TCustomIniFile&) = delete;
+
+  const std::string& FileName() const { return fileName_; }
+
+  virtual std::string ReadString(const std::string& section, const std::string& ident,
+                                 const std::string& defaultValue) = 0;
+  virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value) = 0;
+  // The stored text as an integer ("0x" for hexadecimal); Default when
+  // absent or not a number.
+  virtual int32_t ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue);
+  virtual void WriteInteger(const std::string& section, const std::string& ident, int32_t value);
+  // Key names of the section / all section names / "name=value" lines,
+  // appended to strings.
+  virtual void ReadSection(const std::string& section, TStringList& strings) = 0;
+  virtual void ReadSections(TStringList& strings) = 0;
+  virtual void ReadSectionValues(const std::string& section, TStringList& strings) = 0;
+  // Nothing when absent.
+  virtual void EraseSection(const std::string& section) = 0;
+  virtual void DeleteKey(const std::string& section, const std::string& ident) = 0;
+  virtual void UpdateFile() = 0;
+
+  // Through ReadSection: a section with keys / a key of the section.
+  virtual bool SectionExists(const std::string& section);
+  virtual bool ValueExists(const std::string& section, const std::string& ident);
+
+  // Written "1" / "0"; read as an integer other than 0.
+  bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue);
+  void WriteBool(const std::string& section, const std::string& ident, bool value);
+  // Through FormatSettings(); stored text that does not convert gives Default.
+  TDateTime ReadDate(const std::string& section, const std::string& ident, TDateTime defaultValue);
+  TDateTime ReadDateTime(const std::string& section, const std::string& ident, TDateTime defaultValue);
+  TDateTime ReadTime(const std::string& section, const std::string& ident, TDateTime defaultValue);
+  double ReadFloat(const std::string& section, const std::string& ident, double defaultValue);
+  void WriteDate(const std::string& section, const std::string& ident, TDateTime value);
+  void WriteDateTime(const std::string& section, const std::string& ident, TDateTime value);
+  void WriteTime(const std::string& section, const std::string& ident, TDateTime value);
+  void WriteFloat(const std::string& section, const std::string& ident, double value);
+
+ private:
+  std::string fileName_;
+};
+
+// The whole ini text in memory: read from the file at creation, written back
+// by UpdateFile. Lines are trimmed; empty lines and lines starting with ";"
+// are dropped; a section named twice is one section.
+class TMemIniFile : public TCustomIniFile {
+ public:
+  // An empty file name makes an ini file over nothing; a missing file reads
+  // as empty; an unreadable one raises as the file streams do.
+  explicit TMemIniFile(std::string fileName);
+  ~TMemIniFile() override;
+
+  std::string ReadString(const std::string& section, const std::string& ident,
+                         const std::string& defaultValue) override;
+  void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
+  void ReadSection(const std::string& section, TStringList& strings) override;
+  void ReadSections(TStringList& strings) override;
+  void ReadSectionValues(const std::string& section, TStringList& strings) override;
+  void EraseSection(const std::string& section) override;
+  void DeleteKey(const std::string& section, const std::string& ident) override;
+  // Replaces the file with GetStrings' text.
+  void UpdateFile() override;
+
+  void Clear();
+  // The ini text: per section "[name]", its lines and one empty line.
+  void GetStrings(TStringList& list) const;
+  // Replaces the contents with those of the ini text in list.
+  void SetStrings(const TStringList& list);
+
+ private:
+  struct Section {
+    std::string name;
+    TStringList lines;
+  };
+  Section* Find(const std::string& section) const;
+  Section& FindOrAdd(const std::string& section);
+
+  std::vector<std::unique_ptr<Section>> sections_;
+};
