@@ -5,7 +5,7 @@
 #   bench/hl7_peer.sh [benchmark flags]     (BUILD_DIR, JOBS as for scripts/build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps
+scripts/install-deps && scripts/install-deps bench
 BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja
@@ -27,7 +27,7 @@ fi
 PY=python3
 [ -x /usr/bin/python3 ] && PY=/usr/bin/python3
 if ! "$PY" -I -c 'import hl7' 2>/dev/null; then
-  echo "hl7_peer: python3-hl7 is not installed (scripts/install-deps installs it); no peer comparison,"
+  echo "hl7_peer: python3-hl7 is not installed (scripts/install-deps bench installs it); no peer comparison,"
   echo "hl7_peer: the in-process ratios above stand"
   exit 0
 fi

@@ -17,7 +17,9 @@ class TStringBuffer {
 
   static constexpr size_t kDefaultStep = 4096;
   // The longest text a buffer can hold and hand out as a std::string.
-  static constexpr size_t kMaxLength = std::string().max_size() - 1;  // less the spare byte
+  // (Not constexpr: a std::string in a constant expression is beyond clang 14
+  // with this standard library.)
+  static inline const size_t kMaxLength = std::string().max_size() - 1;  // less the spare byte
 
   // Empties the buffer for reuse; a capacity of 0 stays 0 here.
   void Reset(size_t capacity, int64_t growthStep);

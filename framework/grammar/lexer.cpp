@@ -140,6 +140,7 @@ Ref<TLexeme> TLexer::Next() {
       if (bof && accepting[s]) accepted = s;
       for (size_t q = start; q < p; ++q) {
         s = TLexTable::Next(list, s, data[q]);
+        if (s < 0) break;  // only a damaged table leaves the path the scan took
         if (accepting[s]) accepted = s, acceptedLength = q + 1 - start;
       }
     }

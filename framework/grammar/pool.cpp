@@ -2,8 +2,8 @@
 
 namespace grammar_pool {
 
-thread_local Block* tHeads[kClasses];
-thread_local bool tClosed = false;
+constinit thread_local Block* tHeads[kClasses]{};
+constinit thread_local bool tClosed = false;
 
 namespace {
 

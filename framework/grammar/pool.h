@@ -19,8 +19,8 @@ struct Block {
 
 // Trivially destructible, so they stay usable while other thread-local and
 // static objects are destroyed; the blocks are given back at thread end.
-extern thread_local Block* tHeads[kClasses];
-extern thread_local bool tClosed;
+extern thread_local constinit Block* tHeads[kClasses];
+extern thread_local constinit bool tClosed;
 
 void* AllocateNew(std::size_t size);
 

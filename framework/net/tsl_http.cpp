@@ -424,7 +424,9 @@ int32_t TtslHTTPClient::PerformRequest(const std::string& method, const std::str
         SetHost(uri.Host());
         SetPort(port);
         Disconnect();
-        if (tls) {
+        if (TransportFactory) {
+          SetTransport(TransportFactory(tls));
+        } else if (tls) {
           auto socket = std::make_unique<TtslTLSSocket>();
           socket->SetCAFile(CAFile);
           SetTransport(std::move(socket));

@@ -229,6 +229,9 @@ class TtslHTTPClient : public TtslTCPClientSession {
   std::string CAFile;
   // Receives diagnostic messages; without one they go to standard error.
   std::function<void(const std::string&)> OnDiagnostic;
+  // Makes the transport of each new connection (tls: the address is
+  // "https"); without one a TCP socket, or a TLS socket for https.
+  std::function<std::unique_ptr<TtslTransport>(bool tls)> TransportFactory;
 
  private:
   // Sends the prepared request and reads the reply into response_ and

@@ -61,6 +61,7 @@ class TXMLEntityGuard {
 struct TXMLTextReader::TSource {
   TStream& stream;
   TXMLEntityGuard guard;
+  bool failed = false;  // a read was refused or raised
 };
 
 bool TXMLEntityGuard::Accept(const char* data, int32_t count) {
@@ -149,9 +150,13 @@ int ReadFromStream(void* context, char* buffer, int len) {
   auto* self = static_cast<TXMLTextReader::TSource*>(context);
   try {
     const int32_t n = self->stream.Read(buffer, len);
-    if (n > 0 && !self->guard.Accept(buffer, n)) return -1;  // libxml2 reports a failed read
+    if (n > 0 && !self->guard.Accept(buffer, n)) {
+      self->failed = true;
+      return -1;  // libxml2 reports a failed read, unless the root has already ended
+    }
     return n;
   } catch (...) {
+    self->failed = true;
     return -1;
   }
 }
@@ -239,7 +244,9 @@ int32_t TXMLTextReader::Read() {
   lastWasEmpty_ = false;
   ReleaseKept();
   int result = xmlTextReaderRead(reader_);
-  if (result < 0) throw EXMLTextReader("parse error on Read");
+  // After the root's end libxml2 takes a failed read for the end of the
+  // document; a refused or broken stream is an error wherever it fails.
+  if (result < 0 || (result == 0 && source_->failed)) throw EXMLTextReader("parse error on Read");
   if (result == 1) {
     switch (NodeType()) {
       case XML_READER_TYPE_ELEMENT:

@@ -135,6 +135,9 @@ TEST_F(CrashReports, OtherThreadsAndOtherTypesAreReported) {
 }
 
 TEST(CrashStack, CurrentStackNamesTheCallers) {
+#ifdef ZUDAZ_SANITIZED
+  GTEST_SKIP() << "the sanitizers' instrumentation changes the frames the stack text leaves out";
+#endif
   // The test body itself has internal linkage; its callers are named, demangled.
   const std::string stack = CurrentStackText();
   EXPECT_NE(stack.find("testing::Test::Run()"), std::string::npos) << stack;
@@ -152,6 +155,9 @@ void Segfault() {
 }
 
 TEST_F(CrashReports, FatalEndsLeaveAReportWithAStack) {
+#ifdef ZUDAZ_SANITIZED
+  GTEST_SKIP() << "AddressSanitizer takes the fatal signals for its own report";
+#endif
   GTEST_FLAG_SET(death_test_style, "fast");
   struct Row {
     const char* what;

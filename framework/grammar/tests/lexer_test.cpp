@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/grammar/tests/calc.h"
+#include "framework/grammar/tests/damaged_lex_table.h"
 #include "framework/grammar/tests/handtables.h"
 
 namespace {
@@ -155,5 +156,22 @@ TEST(LexFileConsumer, MissingFileIsRefused) {
     ADD_FAILURE();
   } catch (const EGrammarError& e) {
     EXPECT_EQ(e.Message(), "ZLex0101e: Error opening file, /nonexistent/input.calc");
+  }
+}
+
+// A damaged table that loads must still never send the lexer outside it:
+// every text either lexes to the end or raises.
+TEST(DamagedLexTable, ScanStaysInsideTheTable) {
+  auto table = TLexTable::LoadFromMemory(kDamagedLexTable, "damaged");
+  for (const std::string text : {"{\"a\": [1, -2.5e3, true, null], \"b\": \"x\\n\"} <r k='v'>t<!-- c --></r>\n\t#",
+                                 "", "\n\n{", "zzzz"}) {
+    TLexer lexer(*table);
+    TLexStringConsumer input(text, true);
+    lexer.SetConsumer(&input);
+    try {
+      for (size_t n = 0; n <= text.size() + 1 && lexer.Next()->Token() != -1; ++n) {
+      }
+    } catch (const EGrammarError&) {
+    }
   }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "framework/net/tests/memory_transport.h"
 #include "framework/net/tests/tsl_test_server.h"
 
 using tsltest::Step;
@@ -824,6 +825,27 @@ TEST(TslHTTPClient, HttpsWithoutPortGoesTo443) {
   } catch (const EtslSocketError& e) {
     EXPECT_EQ(e.Message(), "Socket error in Connect (127.0.0.1,443): 10061");
   }
+}
+
+// The conversation runs over whatever the factory makes, here a byte
+// script handed out one byte per read: a redirect to another host opens a
+// second transport that goes on reading the script.
+TEST(TslHTTPClient, TransportFactoryCarriesEveryConnection) {
+  tsltest::TReplyScript script;
+  script.Piece = 1;
+  script.Reply =
+      "HTTP/1.1 302 Found\r\nLocation: http://other:81/next\r\nContent-Length: 2\r\n\r\nxx"
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n";
+  TtslHTTPClient http;
+  http.TransportFactory = tsltest::MemoryTransports(script);
+  TStringStream reply;
+  EXPECT_EQ(http.Get("http://first/start", reply), 200);
+  EXPECT_EQ(reply.DataString(), "abc");
+  EXPECT_EQ(script.Connects, 2);
+  EXPECT_EQ(script.LastHost + ":" + std::to_string(script.LastPort), "other:81");
+  EXPECT_EQ(script.Position, script.Reply.size());
+  EXPECT_NE(script.Sent.find("GET /start HTTP/1.1\r\n"), std::string::npos);
+  EXPECT_NE(script.Sent.find("GET /next HTTP/1.1\r\nHost: other\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,14 @@ using tsltest::TestServer;
 
 namespace {
 
+// How long a 200 ms time-out may take to end a conversation; the sanitizers
+// slow the handshake several times over.
+#ifdef ZUDAZ_SANITIZED
+constexpr auto kTimeoutEndsWithin = std::chrono::milliseconds(6000);
+#else
+constexpr auto kTimeoutEndsWithin = std::chrono::milliseconds(1500);
+#endif
+
 const std::string kHello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
 
 TestPKI& PKI() {
@@ -120,7 +128,7 @@ TEST(TslTLS, AServerThatDoesNotSpeakTLSFailsTheHandshakeInTime) {
       const std::string head = "TLS handshake with 127.0.0.1:" + std::to_string(server.Port()) + " failed: ";
       EXPECT_EQ(e.Message().substr(0, head.size() + c.failure.size()), head + c.failure) << e.Message();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kTimeoutEndsWithin);
     EXPECT_FALSE(http.Connected());
   }
 }
@@ -154,7 +162,7 @@ TEST(TslTLS, SilentServerEndsAfterTheTimeout) {
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(http.PerformRequest("GET", Https("localhost", server), body, reply), 999);
   EXPECT_EQ(http.ResponseInfo().StatusText, "HTTP socket error (Socket error in recvsocket: 10060)");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kTimeoutEndsWithin);
 }
 
 TEST(TslTLS, RedirectFromHttpsToHttpDropsCredentialsAndCookies) {

@@ -352,20 +352,29 @@ TEST(MclLinkedList, StopObjectWinsAndEndsWaiters) {
 }
 
 TEST(MclLinkedList, ConsumerBeatenToAnItemWaitsOnForTheNext) {
-  TMclLinkedList list;
-  auto consumer = std::async(std::launch::async, [&] {
-    TMclData d = 0;
-    const bool ok = list.GetFromHead(d, 10000);
-    return ok ? d : TMclData(0);
-  });
-  std::this_thread::sleep_for(50ms);
-  // Set and reset while the consumer waits: it wakes and finds nothing.
-  TMclData taken = 0;
-  list.PutOnTailOfList(1);
-  list.RemoveMatching(1, taken, [](void*, TMclData v, TMclData i) { return v == i; }, nullptr);
-  std::this_thread::sleep_for(50ms);
-  list.PutOnTailOfList(2);
-  EXPECT_EQ(consumer.get(), 2u);
+  // Put and take away again while the consumer waits: it wakes, finds
+  // nothing and must wait on. On a busy machine the consumer may take the
+  // item first; that round shows nothing and is run again.
+  for (int round = 0; round < 20; ++round) {
+    TMclLinkedList list;
+    auto consumer = std::async(std::launch::async, [&] {
+      TMclData d = 0;
+      const bool ok = list.GetFromHead(d, 10000);
+      return ok ? d : TMclData(0);
+    });
+    std::this_thread::sleep_for(50ms);
+    TMclData taken = 0;
+    list.PutOnTailOfList(1);
+    if (!list.RemoveMatching(1, taken, [](void*, TMclData v, TMclData i) { return v == i; }, nullptr)) {
+      EXPECT_EQ(consumer.get(), 1u);
+      continue;
+    }
+    std::this_thread::sleep_for(50ms);
+    list.PutOnTailOfList(2);
+    EXPECT_EQ(consumer.get(), 2u);
+    return;
+  }
+  FAIL() << "the consumer took the item first in every round";
 }
 
 namespace {

@@ -208,9 +208,12 @@ TEST(XMLTextReader, EntityDeclarationsAreRefusedBeforeTheyExpand) {
   }
   laughs += "]><a k=\"&l10;\"/>";
   const std::string internal = "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>";
+  // Refused after the root has ended, where libxml2 takes a failed read for the end.
+  const std::string afterRoot = "<a/> verion=\"1.0\"<c d=\"e\">f</c><?x <!ENTITY\"S\" ?>\n";
   for (int32_t chunk : {1, 3, 7, 1 << 30}) {  // the declaration split at every place
     EXPECT_EQ(ReadErrorIn(laughs, chunk), "parse error on Read") << chunk;
     EXPECT_EQ(ReadErrorIn(internal, chunk), "parse error on Read") << chunk;
+    EXPECT_EQ(ReadErrorIn(afterRoot, chunk), "parse error on Read") << chunk;
     EXPECT_EQ(ReadErrorIn(Utf16LE(internal, true), chunk), "parse error on Read") << chunk;
   }
 }
@@ -248,6 +251,16 @@ TEST(XMLTextReader, StreamFailureIsAParseError) {
   } in("<a/>");
   Ref<IXMLTextReader> r = new TXMLTextReader(in);
   EXPECT_THROW(r->Read(), EXMLTextReader);
+  // A failure once the root has ended is no end of the document either.
+  struct TFailingLater : TStringStream {
+    using TStringStream::TStringStream;
+    int32_t Read(void* buffer, int32_t count) override {
+      if (Position() >= Size()) throw EReadError("Stream read error");
+      return TStringStream::Read(buffer, count);
+    }
+  } later("<a/>");
+  Ref<IXMLTextReader> r2 = new TXMLTextReader(later);
+  EXPECT_THROW(while (r2->Read() == 1) {}, EXMLTextReader);
 }
 
 TEST(XMLTextReader, ReadsFromTheStreamPositionAndLeavesItOpen) {
