@@ -1,5 +1,6 @@
 #include "framework/app/register.h"
 
+#include "framework/app/encryption.h"
 #include "framework/app/framework.h"
 #include "framework/core/register.h"
 #include "framework/json/register.h"
@@ -16,6 +17,7 @@ void RegisterFramework() {
   RegisterFrameworkNet();
   RegisterFrameworkThreads();
   RegisterFrameworkSettings();
+  RegisterEncryptionManager();
   SetDefaultFrameworkFactory([] { return Ref<IFramework>(new TClientFramework(&GetFrameworkReg())); });
   // The threads library sits below the framework and reaches its log through this.
   SetCaughtExceptionLog([] { return GetFramework()->GetLog(); });
