@@ -13,13 +13,11 @@ namespace fakes {
 inline constexpr char kUserName[] = "ann";
 inline constexpr char kUserPassword[] = "s3cret-pw";
 
-class TRecordingStatusManager : public Implements<TebInterfacedObject, IStatusManager> {
+// Records the texts and events; the rest is the silent fake's.
+class TRecordingStatusManager : public TFakeStatusManager {
  public:
   void SetText(const std::string& text) override { Note("SetText " + text); }
-  void SetGlyph(const std::string&, int32_t, int32_t) override {}
   void SetTextEx(const std::string& text, int32_t) override { Note("SetTextEx " + text); }
-  void AddListener(const Ref<IStatusListener>&) override {}
-  void RemoveListener(const Ref<IStatusListener>&) override {}
   void SendEvent(int32_t event, const std::string& text, int32_t a, int32_t b) override {
     Note("SendEvent " + std::to_string(event) + " '" + text + "' " + std::to_string(a) + " " + std::to_string(b));
   }
