@@ -1,5 +1,6 @@
 #include "framework/app/register.h"
 
+#include "framework/app/encryption.h"
 #include "framework/app/framework.h"
 #include "framework/app/poolsettings.h"
 #include "framework/app/statusmanager.h"
@@ -28,6 +29,7 @@ void RegisterFrameworkLibraries() {
   RegisterFrameworkSettings();
   RegisterStatusManager();
   RegisterPoolSettings();
+  RegisterEncryptionManager();
   SetDefaultFrameworkFactory([] { return Ref<IFramework>(new TClientFramework(&GetFrameworkReg())); });
   // The threads library sits below the framework and reaches its log through this.
   SetCaughtExceptionLog([] { return GetFramework()->GetLog(); });

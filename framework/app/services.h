@@ -1,7 +1,8 @@
 #pragma once
 // The services the framework hands out whose implementations live in other
 // libraries or subsystems (status line, file finder, pop-up list, resources,
-// login, configuration editor, post codes, help, the HL7 site registrar).
+// login, configuration editor, post codes, help; the HL7 site registrar is
+// framework/core/hl7registrar.h).
 // Each implementing library registers its class with the registrar under the
 // interface's name; the framework (framework/app/framework.h) resolves it.
 // Where only part of an interface is declared here, the implementing
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/core/hl7registrar.h"  // IHL7Registrar
 #include "platform/classes.h"
 #include "platform/interface.h"
 #include "platform/streams.h"
@@ -112,12 +114,4 @@ struct IProvideHelp : IInterface {
   // Shows the document that source writes into a stream.
   virtual void ShowHelpStream(const std::function<void(TStream&)>& source) = 0;
   virtual void LoadDocument(const std::string& name, TStream& stream) = 0;
-};
-
-// The process-wide site registrar of the HL7 message core.
-struct IHL7Registrar : IInterface {
-  static constexpr TGUID IID = MakeGUID("{79E67444-B7DC-11D2-8F2D-D0DB05C10000}");
-  using Parent = IInterface;
-  // True when the server connection last opened or tested uses no encryption.
-  virtual bool IsConnectionUnencrypted() = 0;
 };

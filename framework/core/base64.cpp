@@ -16,6 +16,13 @@ constexpr std::array<uint8_t, 256> MakeValues() {
 }
 constexpr std::array<uint8_t, 256> kValues = MakeValues();
 
+constexpr std::array<bool, 256> MakeInAlphabet() {
+  std::array<bool, 256> in{};
+  for (int i = 0; i < 64; ++i) in[static_cast<unsigned char>(kAlphabet[i])] = true;
+  return in;
+}
+constexpr std::array<bool, 256> kInAlphabet = MakeInAlphabet();
+
 uint32_t Group(std::string_view text, size_t i) {
   uint32_t v = 0;
   for (size_t k = 0; k < 4; ++k) v = (v << 6) | kValues[static_cast<unsigned char>(text[i + k])];
@@ -87,5 +94,32 @@ std::string Base64DecodeLenient(std::string_view text) {
     out += static_cast<char>(v);
   }
   out.resize(length);
+  return out;
+}
+
+std::string Base64DecodeSkipping(std::string_view text) {
+  std::string out;
+  out.reserve((text.size() + 3) / 4 * 3);
+  uint32_t bits = 0;
+  size_t pending = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!kInAlphabet[u]) continue;
+    bits = (bits << 6) | kValues[u];
+    if (++pending == 4) {
+      out += static_cast<char>(bits >> 16);
+      out += static_cast<char>(bits >> 8);
+      out += static_cast<char>(bits);
+      bits = 0;
+      pending = 0;
+    }
+  }
+  // 12 bits pending hold one byte, 18 bits two.
+  if (pending == 2) {
+    out += static_cast<char>(bits >> 4);
+  } else if (pending == 3) {
+    out += static_cast<char>(bits >> 10);
+    out += static_cast<char>(bits >> 2);
+  }
   return out;
 }
