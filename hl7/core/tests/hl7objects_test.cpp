@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "hl7/core/tests/recording_log.h"
+#include "framework/app/tests/fakes.h"
 #include "platform/classes.h"
 
 namespace {
@@ -121,6 +121,14 @@ class TTestHeaderSegment : public TTestSegment {
  public:
   TTestHeaderSegment() : TTestSegment(true) {}
 };
+
+// What the segments logged about being freed (the framework may log too).
+std::vector<std::string> FreeingEntries() {
+  std::vector<std::string> found;
+  for (const std::string& entry : fakes::Journal())
+    if (entry.find("******Freeing Segment") != std::string::npos) found.push_back(entry);
+  return found;
+}
 
 const char* const kMessage =
     "MSH|^~\\&|APP|FAC\r"
@@ -354,7 +362,7 @@ TEST(HL7MessageSegment, SegmentChangedOnlyWhenTheBindingChanges) {
 }
 
 TEST(HL7MessageSegment, ChildInterfacesKeepTheWholeSegmentAlive) {
-  recording_log::Clear();
+  fakes::ClearJournal();
   const int before = Alive();
   Ref<IHL7Message> m = NewMessage();
   auto* seg = new TTestSegment;  // the creator's count
@@ -374,7 +382,7 @@ TEST(HL7MessageSegment, ChildInterfacesKeepTheWholeSegmentAlive) {
   EXPECT_EQ(inner->GetPart(1), "c2a");
   inner = nullptr;  // the last one frees the segment and every child
   EXPECT_EQ(Alive(), before);
-  EXPECT_TRUE(recording_log::Entries().empty());  // released to 0: nothing to report
+  EXPECT_TRUE(FreeingEntries().empty());  // released to 0: nothing to report
 }
 
 TEST(HL7MessageSegment, ChildInterfacesCountAtomicallyFromManyThreads) {
@@ -407,14 +415,14 @@ TEST(HL7MessageSegment, FreeingAHeldSegmentIsLogged) {
   };
   const Row rows[] = {
       {"released to 0", 0, false, {}},
-      {"freed with only the creator's count", 0, true, {"2 ******Freeing Segment with refcount of 1: TTestSegment"}},
+      {"freed with only the creator's count", 0, true, {"Log 2 ******Freeing Segment with refcount of 1: TTestSegment"}},
       {"freed while two interfaces are held",
        2,
        true,
-       {"2 ******Freeing Segment with refcount of 3: TTestHeaderSegment"}},
+       {"Log 2 ******Freeing Segment with refcount of 3: TTestHeaderSegment"}},
   };
   for (const auto& row : rows) {
-    recording_log::Clear();
+    fakes::ClearJournal();
     const int before = Alive();
     THL7MessageSegment* seg = row.extraReferences ? static_cast<THL7MessageSegment*>(new TTestHeaderSegment)
                                                   : static_cast<THL7MessageSegment*>(new TTestSegment);
@@ -431,7 +439,7 @@ TEST(HL7MessageSegment, FreeingAHeldSegmentIsLogged) {
       seg->_Release();
     }
     EXPECT_EQ(Alive(), before) << row.name;
-    EXPECT_EQ(recording_log::Entries(), row.expected) << row.name;
+    EXPECT_EQ(FreeingEntries(), row.expected) << row.name;
   }
 }
 
