@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/guid.h"
+#include "platform/sysutils.h"
 
 using HRESULT = int32_t;
 constexpr HRESULT S_OK = 0;
@@ -113,4 +114,19 @@ Ref<I> Supports(T* p) {
 template <class I, class T>
 Ref<I> Supports(const Ref<T>& p) {
   return Supports<I>(p.get());
+}
+
+// The interface I of p, raising EIntfCastError "Interface not supported"
+// when p does not answer it. An empty p gives an empty result: what a
+// missing value means is the caller's rule (copy routines have their own).
+template <class I, class T>
+Ref<I> As(T* p) {
+  if (!p) return {};
+  Ref<I> r = Supports<I>(p);
+  if (!r) throw EIntfCastError("Interface not supported");
+  return r;
+}
+template <class I, class T>
+Ref<I> As(const Ref<T>& p) {
+  return As<I>(p.get());
 }

@@ -9,19 +9,8 @@
 //   if (registrar) site = registrar->GetSiteHD()->GetNameSpaceID();
 #include <string>
 
+#include "framework/core/hl7hd.h"
 #include "platform/interface.h"
-
-// The HL7 hierarchic designator (data type HD).
-struct IHL7HD : IInterface {
-  static constexpr TGUID IID = MakeGUID("{84828B00-220E-11D2-9803-006097A41EF8}");
-  using Parent = IInterface;
-  virtual std::string GetNameSpaceID() = 0;
-  virtual void SetNameSpaceID(const std::string& value) = 0;
-  virtual std::string GetUniversalID() = 0;
-  virtual void SetUniversalID(const std::string& value) = 0;
-  virtual std::string GetUniversalIDType() = 0;
-  virtual void SetUniversalIDType(const std::string& value) = 0;
-};
 
 // The process-wide site registrar of the HL7 message core.
 struct IHL7Registrar : IInterface {

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "framework/core/ebobject.h"
+#include "framework/core/hl7hd.h"
 #include "framework/core/stringbuffer.h"
 #include "hl7/core/ftconverter.h"
-#include "hl7/core/hl7hd.h"
 #include "platform/classes.h"
 #include "platform/streams.h"
 

@@ -4,9 +4,11 @@
 // line by line (trimmed) and in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/sysutils.h"
 
@@ -19,10 +21,30 @@ inline std::string ReadFile(const std::string& name) {
   return s.str();
 }
 
+// Which "## " sections of a guide one test answers for: only those named in
+// Only (every section when empty), none of those in Skip. A guide whose
+// sections need libraries of different levels is checked by one test each.
+struct Sections {
+  std::vector<std::string> Only;
+  std::vector<std::string> Skip;
+};
+
+// The "## " heading above position p of text ("" before the first).
+inline std::string SectionAt(const std::string& text, size_t p) {
+  const size_t h = text.rfind("\n## ", p);
+  if (h == std::string::npos) return "";
+  const size_t start = h + 4;
+  return Trim(text.substr(start, text.find('\n', start) - start));
+}
+
+inline bool Named(const std::vector<std::string>& names, const std::string& section) {
+  return std::find(names.begin(), names.end(), section) != names.end();
+}
+
 // guide is relative to the repository root; testSource is the caller's __FILE__,
 // which lies in <root>/<testFolder>.
 inline void ExpectGuideCodeIn(const std::string& guide, const std::string& testSource, const std::string& testFolder,
-                              int minBlocks) {
+                              int minBlocks, const Sections& sections = {}) {
   const std::string root = testSource.substr(0, testSource.rfind("/" + testFolder + "/"));
   const std::string text = ReadFile(root + "/" + guide);
   const std::string source = ReadFile(testSource);
@@ -32,6 +54,11 @@ inline void ExpectGuideCodeIn(const std::string& guide, const std::string& testS
     p += 7;
     const size_t end = text.find("```", p);
     ASSERT_NE(end, std::string::npos);
+    const std::string section = SectionAt(text, p);
+    if ((!sections.Only.empty() && !Named(sections.Only, section)) || Named(sections.Skip, section)) {
+      p = end + 3;
+      continue;
+    }
     // Blocks may be indented less than in the test: compare trimmed lines.
     std::istringstream lines(text.substr(p, end - p));
     std::string line;

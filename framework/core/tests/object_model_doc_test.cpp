@@ -173,7 +173,9 @@ TEST(ObjectModelGuide, RegisteredServiceAndSingleton) {
 }
 
 TEST(ObjectModelGuide, GuideShowsOnlyCodeFromThisFile) {
-  guide_check::ExpectGuideCodeIn("docs/object-model.md", __FILE__, "framework/core/tests", 8);
+  // The typed HL7 objects need the HL7 core: hl7/core/tests/object_model_hl7_doc_test.cpp checks them.
+  guide_check::ExpectGuideCodeIn("docs/object-model.md", __FILE__, "framework/core/tests", 8,
+                                 {.Only = {}, .Skip = {"Typed HL7 objects"}});
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "hl7/core/hl7types.h"
+
+#include "platform/sysutils.h"
+
+HRESULT THL7Object::QueryInterface(const TGUID& iid, void** obj) {
+  void* found = nullptr;
+  return AnswerQuery(GetInterface(iid, &found) ? found : nullptr, obj);
+}
+
+void THL7Object::HL7Assign(IInterface*) {
+  throw Exception("HL7Assign needs to be implemented for this object - this should be overridden");
+}
+
+bool THL7Object::GetInterface(const TGUID& iid, void** obj) {
+  // IInterface is reached through IHL7Assignable, the first of the bases.
+  return eb_detail::QueryOne<IHL7Assignable>(static_cast<IHL7Assignable*>(this), iid, obj) ||
+         eb_detail::QueryOne<IebObjectIdentity>(static_cast<IebObjectIdentity*>(this), iid, obj);
+}
+
+std::string ProcessingTypeToStr(uint8_t type) {
+  switch (type) {
+    case 0:
+      return "ASync";
+    case 1:
+      return "Sync";
+    case 2:
+      return "NoDatabase";
+    case 3:
+      return "Routing";
+    default:
+      return "Unknown Processing Type";
+  }
+}

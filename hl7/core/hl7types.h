@@ -1,0 +1,51 @@
+#pragma once
+// The root of every typed HL7 object (THL7Object), the copy interface all of
+// them answer, and the small routines of the HL7 type unit.
+//
+// A THL7Object is not reference counted: _AddRef and _Release answer -1 and
+// never free, so it lives until its creator frees it. The typed segment and
+// field objects (hl7/core/hl7objects.h) derive from it and count on their
+// segment instead. It works with Implements<> like TebInterfacedObject:
+//
+//   class TNote : public Implements<THL7Object, INote> { ... };
+#include <cstdint>
+#include <string>
+
+#include "framework/core/ebobject.h"
+#include "platform/classes.h"
+#include "platform/interface.h"
+
+// Copying one typed HL7 object into another of the same kind.
+struct IHL7Assignable : IInterface {
+  static constexpr TGUID IID = MakeGUID("{65D3BC20-5CA5-11D2-8F2C-444553540000}");
+  using Parent = IInterface;
+  // source may be empty; each class says what that means.
+  virtual void HL7Assign(IInterface* source) = 0;
+};
+
+class THL7Object : public TPersistent, public IHL7Assignable, public IebObjectIdentity {
+ public:
+  THL7Object() = default;
+  THL7Object(const THL7Object&) = delete;
+  THL7Object& operator=(const THL7Object&) = delete;
+
+  // Answers the interfaces the class declares (GetInterface).
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override;
+  // Nothing is counted and nothing is freed.
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+  // Raises Exception "HL7Assign needs to be implemented for this object -
+  // this should be overridden"; the classes that can copy override it.
+  void HL7Assign(IInterface* source) override;
+
+  std::string GetClassName() override { return ClassName(); }
+  TObject* GetObject() override { return this; }
+
+ protected:
+  // Class-level interface lookup: fills obj without adding a reference.
+  virtual bool GetInterface(const TGUID& iid, void** obj);
+};
+
+// The name of a message's one-byte processing type: "ASync", "Sync",
+// "NoDatabase", "Routing", else "Unknown Processing Type".
+std::string ProcessingTypeToStr(uint8_t type);
