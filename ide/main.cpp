@@ -13,6 +13,7 @@
 #include "platform/resources.h"
 #include "zudaz/compiler/register.h"
 #include "zudaz/symbols/register.h"
+#include "zudaz/units/register.h"
 
 namespace {
 // Stops the framework however the main block ends.
@@ -37,17 +38,18 @@ int main(int argc, char** argv) {
     RegisterFramework();
     RegisterZudazSymbols();
     RegisterZudazCompiler();
+    RegisterZudazUnits();
     RegisterHL7Core();
     SetApplicationTitle("ZUDAZ IDE");
     TFrameworkRun run;
     RegisterApplicationConfigFrames();
     Ref<IFramework> framework = GetFramework();
-    std::printf("ZUDAZ IDE build: libraries platform, framework, zudaz_symbols, zudaz_compiler and hl7_core started.\n");
+    std::printf("ZUDAZ IDE build: libraries platform, framework, zudaz_symbols, zudaz_compiler, zudaz_units and hl7_core started.\n");
     std::printf("Framework: %s, mode %s, data directory %s\n", ProductNumberToName(framework->GetProduct()).c_str(),
                 framework->GetMode().c_str(), framework->GetMainDir().c_str());
     std::printf("Built-in grammar tables:\n");
     for (const char* name : {"JSONLEX", "JSONYACC", "XMLLITELEX", "XMLLITEYACC", "ZUDAZ_REV2A_NORW_LEX",
-                             "ZUDAZ_REV2A_NORW_YACC"}) {
+                             "ZUDAZ_REV2A_NORW_YACC", "UNITSLANGLEX", "UNITSLANGYACC"}) {
       auto table = platform::FindResource("BIN", name);
       std::printf("  %-22s %s\n", name, table ? (std::to_string(table->size()) + " bytes").c_str() : "missing");
     }

@@ -214,6 +214,14 @@ bool FileExists(const std::string& fileName) {
 
 std::string SysErrorMessage(int error) { return std::strerror(error); }
 
+long double FloatDivide(long double dividend, long double divisor) {
+  if (divisor == 0) {
+    if (dividend == 0 || std::isnan(dividend)) throw EInvalidOp();
+    throw EZeroDivide();
+  }
+  return dividend / divisor;
+}
+
 std::string FloatToGeneralText(long double value, int precision, int lowestFixed, char sep) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";

@@ -53,6 +53,24 @@ class EAbort : public Exception {
   using Exception::Exception;
 };
 
+// Floating-point faults of checked arithmetic (FloatDivide), with the
+// platform's texts.
+class EMathError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EZeroDivide : public EMathError {
+ public:
+  EZeroDivide() : EMathError("Floating point division by zero") {}
+};
+class EInvalidOp : public EMathError {
+ public:
+  EInvalidOp() : EMathError("Invalid floating point operation") {}
+};
+// dividend / divisor; a divisor of 0 raises EZeroDivide, or EInvalidOp when
+// the dividend is 0 or NaN as well.
+long double FloatDivide(long double dividend, long double divisor);
+
 // ASCII-only case rules (A-Z / a-z); other bytes compare as they are.
 // CompareText compares the upper-cased texts: <0, 0 or >0.
 int CompareText(const std::string& a, const std::string& b);

@@ -143,6 +143,7 @@ bool TYaccParser::Parse() {
         Ref<TLexeme> offending = lookahead_;
         Error(*offending);
         if (errorListener_) errorListener_(*offending);
+        if (expectedListener_) expectedListener_(TokensOf(state), state);
         Recover(*offending);
         state = stack_.back().state;
         run.Start(stack_.size());

@@ -87,6 +87,11 @@ class TYaccParser {
 
   // Called after Error with every syntax error.
   void SetErrorListener(std::function<void(const TLexeme&)> listener) { errorListener_ = std::move(listener); }
+  // Called after the error listener with every syntax error: the terminals
+  // the state on top of the stack has an action for, and that state, as
+  // they were when the offending token arrived (before recovery).
+  using TExpectedListener = std::function<void(const std::vector<int32_t>& tokens, int32_t state)>;
+  void SetExpectedListener(TExpectedListener listener) { expectedListener_ = std::move(listener); }
 
  protected:
   // The new element for the left-hand side of production, whose
@@ -144,4 +149,5 @@ class TYaccParser {
   bool recovered_ = false;  // the error token was shifted and no token since
   bool parseTree_ = false;
   std::function<void(const TLexeme&)> errorListener_;
+  TExpectedListener expectedListener_;
 };

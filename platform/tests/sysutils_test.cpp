@@ -122,6 +122,36 @@ TEST(SysUtils, FloatToGeneralTextTable) {
   EXPECT_EQ(FloatToGeneralText(std::nan(""), 15, -4, '.'), "NAN");
 }
 
+TEST(SysUtils, FloatDivideRaisesThePlatformFaults) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  struct Case {
+    long double dividend, divisor;
+    std::string raised;  // "" when the quotient comes back
+  };
+  const Case cases[] = {
+      {7, 2, ""},
+      {-1, inf, ""},
+      {1, 0, "Floating point division by zero"},
+      {-1, -0.0L, "Floating point division by zero"},
+      {inf, 0, "Floating point division by zero"},
+      {0, 0, "Invalid floating point operation"},
+      {std::nanl(""), 0, "Invalid floating point operation"},
+  };
+  for (const Case& c : cases) {
+    std::string raised;
+    long double q = 0;
+    try {
+      q = FloatDivide(c.dividend, c.divisor);
+    } catch (const EMathError& e) {
+      raised = e.Message();
+    }
+    EXPECT_EQ(raised, c.raised) << static_cast<double>(c.dividend) << " / " << static_cast<double>(c.divisor);
+    if (c.raised.empty()) {
+      EXPECT_EQ(q, c.dividend / c.divisor);
+    }
+  }
+}
+
 TEST(SysUtils, CodePageText) {
   EXPECT_EQ(NarrowText(u"a\u00E9\u20AC"), "a\xE9?");  // above 255 has no byte
   EXPECT_EQ(WidenText("a\xE9\xFF"), u"a\u00E9\u00FF");

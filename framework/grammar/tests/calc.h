@@ -72,6 +72,7 @@ class TCalcParser : public TYaccParser {
     int32_t line, offset;
     size_t reductionsBefore;
     std::vector<int32_t> expected;
+    int32_t state;
   };
   bool record = true;
   std::vector<int32_t> reductions;
@@ -143,6 +144,6 @@ class TCalcParser : public TYaccParser {
   }
 
   void Error(const TLexeme& lexeme) override {
-    errors.push_back({lexeme.Text(), lexeme.Line(), lexeme.Offset(), reductions.size(), ExpectedTokens()});
+    errors.push_back({lexeme.Text(), lexeme.Line(), lexeme.Offset(), reductions.size(), ExpectedTokens(), State()});
   }
 };

@@ -97,6 +97,37 @@ TEST(GenericParser, SyntaxErrorsAreReportedAndRecovered) {
   }
 }
 
+TEST(GenericParser, ExpectedListenerSeesEachSyntaxErrorBeforeRecovery) {
+  struct Seen {
+    std::vector<int32_t> tokens;
+    int32_t state;
+    size_t errorsBefore;  // errors the Error hook had seen by then
+  };
+  const char* texts[] = {"1 + ; 2;", "(1;\n2 +\n  ) ; 4;", "1 < 2 < 3;"};
+  auto p = Calc();
+  for (const char* text : texts) {
+    std::vector<Seen> seen;
+    TCalcParser& calc = CalcOf(*p);
+    calc.SetExpectedListener([&](const std::vector<int32_t>& tokens, int32_t state) {
+      seen.push_back({tokens, state, calc.errors.size()});
+    });
+    EXPECT_FALSE(p->ParseString(text)) << text;
+    ASSERT_EQ(seen.size(), calc.errors.size()) << text;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].tokens, calc.errors[i].expected) << text << " #" << i;
+      EXPECT_EQ(seen[i].state, calc.errors[i].state) << text << " #" << i;
+      EXPECT_EQ(seen[i].errorsBefore, i + 1) << text << " #" << i;
+    }
+  }
+  // Without a listener nothing is called, and a successful parse reports nothing.
+  CalcOf(*p).SetExpectedListener(nullptr);
+  EXPECT_FALSE(p->ParseString("1 + ;"));
+  size_t calls = 0;
+  CalcOf(*p).SetExpectedListener([&](const std::vector<int32_t>&, int32_t) { ++calls; });
+  EXPECT_TRUE(p->ParseString("1 + 2;"));
+  EXPECT_EQ(calls, 0u);
+}
+
 TEST(GenericParser, EmptyInputIsASyntaxErrorAtEndOfInput) {
   auto p = Calc();
   // The error state of "error ;" needs a ";", which never comes.
