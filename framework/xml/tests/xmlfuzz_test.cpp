@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/core/tests/textmutator.h"
 #include "framework/xml/xmldoc.h"
 #include "framework/xml/xmltext.h"
 #include "platform/streams.h"
@@ -24,33 +25,7 @@ const std::string_view kPieces[] = {"<", ">", "</", "/>", "<!--", "-->", "<?", "
                                "&amp;", ";", "\"", "'", "=", ":", "\xEF\xBB\xBF", "\xC3", "\xFF", "\n", "\r",
                                "<!DOCTYPE", "<a>", "</a>", std::string_view("\0", 1)};
 
-std::string Mutate(std::string text, std::mt19937& rng) {
-  auto pick = [&](size_t n) { return n == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-  for (int edits = 1 + static_cast<int>(pick(4)); edits > 0; --edits) {
-    const size_t at = pick(text.size() + 1);
-    switch (pick(6)) {
-      case 0:  // flip a byte
-        if (at < text.size()) text[at] = static_cast<char>(pick(256));
-        break;
-      case 1:  // delete a run
-        text.erase(at, 1 + pick(8));
-        break;
-      case 2:  // insert a piece
-        text.insert(at, kPieces[pick(std::size(kPieces))]);
-        break;
-      case 3:  // duplicate a run
-        text.insert(at, text.substr(pick(text.size()), 1 + pick(40)));
-        break;
-      case 4:  // truncate
-        text.resize(at);
-        break;
-      default:  // insert a NUL or a control byte
-        text.insert(at, 1, static_cast<char>(pick(32)));
-        break;
-    }
-  }
-  return text;
-}
+std::string Mutate(const std::string& text, std::mt19937& rng) { return testing_text::Mutate(text, rng, kPieces); }
 
 // Every accessor of every node read, as a caller would use them.
 void Touch(const TXMLNode& node) {
