@@ -12,6 +12,7 @@
 #include "framework/app/framework.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/registrar.h"
+#include "framework/core/tests/nulllog.h"
 
 namespace fakes {
 
@@ -36,28 +37,18 @@ inline void ClearJournal() {
   JournalStore().clear();
 }
 
-class TFakeLog : public Implements<TebInterfacedObject, IebLog> {
+class TFakeLog : public testing_log::TNullLog {
  public:
-  int32_t GetLogLevel() override { return 2; }
-  void SetLogLevel(int32_t) override {}
+  TFakeLog() : TNullLog(2) {}
   void LogInteger(int32_t level, const std::string& caption, int32_t value) override {
     Note("LogInteger " + std::to_string(level) + " " + caption + " " + std::to_string(value));
   }
-  void LogMemoryStatus(int32_t) override {}
   void Log(int32_t level, const std::string& caption, const std::string& text) override {
     Note("Log " + std::to_string(level) + " " + caption + ": " + text);
   }
-  void EnterMethod(const TObject*, const std::string&) override {}
-  void ExitMethod(const TObject*, const std::string&) override {}
   void LogException(const std::exception* e, const std::string& location) override {
     Note("LogException " + location + ": " + (e ? ExceptionClassName(*e) + " " + ExceptionMessage(*e) : "nil"));
   }
-  std::string GetLogFileName() override { return ""; }
-  void Reserved() override {}
-  void LogStrings(int32_t, const std::string&, const TStringList&) override {}
-  std::string GetFirstPartText() override { return ""; }
-  void SendStackTrace(int32_t, const std::string&) override {}
-  void LogXML(int32_t, const std::string&, const std::string&) override {}
 };
 
 // Refuses every task (EAbort, as while closing) when Refuse() is set.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/ebobject.h"
+#include "framework/core/tests/nulllog.h"
 #include "framework/threads/logcaught.h"
 #include "framework/threads/statusline.h"
 
@@ -37,29 +38,18 @@ class TJournal {
   std::vector<std::string> entries_;
 };
 
-class TJournalLog : public Implements<TebInterfacedObject, IebLog> {
+class TJournalLog : public testing_log::TNullLog {
  public:
-  explicit TJournalLog(TJournal& journal) : journal_(journal) {}
-  int32_t GetLogLevel() override { return 4; }
-  void SetLogLevel(int32_t) override {}
+  explicit TJournalLog(TJournal& journal) : TNullLog(4), journal_(journal) {}
   void LogInteger(int32_t level, const std::string& caption, int32_t value) override {
     journal_.Note("LogInteger " + std::to_string(level) + " " + caption + " " + std::to_string(value));
   }
-  void LogMemoryStatus(int32_t) override {}
   void Log(int32_t level, const std::string& caption, const std::string& text) override {
     journal_.Note("Log " + std::to_string(level) + " " + caption + ": " + text);
   }
-  void EnterMethod(const TObject*, const std::string&) override {}
-  void ExitMethod(const TObject*, const std::string&) override {}
   void LogException(const std::exception* e, const std::string& location) override {
     journal_.Note("LogException " + location + ": " + (e ? e->what() : ""));
   }
-  std::string GetLogFileName() override { return {}; }
-  void Reserved() override {}
-  void LogStrings(int32_t, const std::string&, const TStringList&) override {}
-  std::string GetFirstPartText() override { return {}; }
-  void SendStackTrace(int32_t, const std::string&) override {}
-  void LogXML(int32_t, const std::string&, const std::string&) override {}
 
  private:
   TJournal& journal_;

@@ -6,29 +6,18 @@
 #include <vector>
 
 #include "framework/core/ebobject.h"
+#include "framework/core/tests/nulllog.h"
 #include "framework/threads/mclsync.h"
 
 namespace {
 
-class TRecordingLog : public Implements<TebInterfacedObject, IebLog> {
+class TRecordingLog : public testing_log::TNullLog {
  public:
-  int32_t GetLogLevel() override { return 0; }
-  void SetLogLevel(int32_t) override {}
-  void LogInteger(int32_t, const std::string&, int32_t) override {}
-  void LogMemoryStatus(int32_t) override {}
-  void Log(int32_t, const std::string&, const std::string&) override {}
-  void EnterMethod(const TObject*, const std::string&) override {}
-  void ExitMethod(const TObject*, const std::string&) override {}
+  TRecordingLog() : TNullLog(0) {}
   void LogException(const std::exception* e, const std::string& location) override {
     std::lock_guard<std::mutex> g(lock);
     seen.push_back(location + ": " + (e ? e->what() : ""));
   }
-  std::string GetLogFileName() override { return {}; }
-  void Reserved() override {}
-  void LogStrings(int32_t, const std::string&, const TStringList&) override {}
-  std::string GetFirstPartText() override { return {}; }
-  void SendStackTrace(int32_t, const std::string&) override {}
-  void LogXML(int32_t, const std::string&, const std::string&) override {}
 
   std::mutex lock;
   std::vector<std::string> seen;

@@ -7,6 +7,7 @@
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/core/registrar.h"
+#include "framework/core/tests/nulllog.h"
 #include "platform/streams.h"
 #include "zudaz/symbols/globals.h"
 
@@ -183,25 +184,13 @@ std::vector<std::pair<std::string, std::string>>& LoggedStrings() {
   return logged;
 }
 
-class TCaptureLog : public Implements<TebInterfacedObject, IebLog> {
+class TCaptureLog : public testing_log::TNullLog {
  public:
-  int32_t GetLogLevel() override { return 6; }
-  void SetLogLevel(int32_t) override {}
-  void LogInteger(int32_t, const std::string&, int32_t) override {}
-  void LogMemoryStatus(int32_t) override {}
-  void Log(int32_t, const std::string&, const std::string&) override {}
-  void EnterMethod(const TObject*, const std::string&) override {}
-  void ExitMethod(const TObject*, const std::string&) override {}
-  void LogException(const std::exception*, const std::string&) override {}
-  std::string GetLogFileName() override { return {}; }
-  void Reserved() override {}
+  TCaptureLog() : TNullLog(6) {}
   void LogStrings(int32_t, const std::string& caption, const TStringList& strings) override {
     std::lock_guard<std::mutex> g(gLogLock);
     LoggedStrings().emplace_back(caption, strings.Text());
   }
-  std::string GetFirstPartText() override { return {}; }
-  void SendStackTrace(int32_t, const std::string&) override {}
-  void LogXML(int32_t, const std::string&, const std::string&) override {}
 };
 }  // namespace
 
