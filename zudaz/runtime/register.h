@@ -1,0 +1,6 @@
+#pragma once
+// Registers the value runtime. The class registry itself is made by
+// InitOCLClassRegistry (zudaz/runtime/registry.h), after the value library
+// has installed its classes. Call after RegisterZudazSymbols(); calling it
+// again does nothing.
+void RegisterZudazRuntime();
