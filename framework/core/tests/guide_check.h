@@ -1,7 +1,9 @@
 #pragma once
 // Keeps a guide under docs/ and the test that compiles its examples
 // together: every C++ block of the guide must appear in the test's source,
-// line by line (trimmed) and in order.
+// line by line (trimmed) and in order. fence names the blocks checked
+// ("cpp"); a section whose code needs a later library marks its blocks
+// with a fence of its own ("cpp zudaz") and has its own test.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,14 +24,15 @@ inline std::string ReadFile(const std::string& name) {
 // guide is relative to the repository root; testSource is the caller's __FILE__,
 // which lies in <root>/<testFolder>.
 inline void ExpectGuideCodeIn(const std::string& guide, const std::string& testSource, const std::string& testFolder,
-                              int minBlocks) {
+                              int minBlocks, const std::string& fence = "cpp") {
   const std::string root = testSource.substr(0, testSource.rfind("/" + testFolder + "/"));
   const std::string text = ReadFile(root + "/" + guide);
   const std::string source = ReadFile(testSource);
   ASSERT_FALSE(text.empty()) << guide;
   int blocks = 0;
-  for (size_t p = text.find("```cpp\n"); p != std::string::npos; p = text.find("```cpp\n", p)) {
-    p += 7;
+  const std::string open = "```" + fence + "\n";
+  for (size_t p = text.find(open); p != std::string::npos; p = text.find(open, p)) {
+    p += open.size();
     const size_t end = text.find("```", p);
     ASSERT_NE(end, std::string::npos);
     // Blocks may be indented less than in the test: compare trimmed lines.
