@@ -12,6 +12,7 @@
 #include "platform/register.h"
 #include "platform/resources.h"
 #include "zudaz/compiler/register.h"
+#include "zudaz/runtime/register.h"
 #include "zudaz/symbols/register.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     RegisterPlatform();
     RegisterFramework();
     RegisterZudazSymbols();
+    RegisterZudazRuntime();
     RegisterZudazCompiler();
     RegisterHL7Core();
     SetApplicationTitle("ZUDAZ IDE");
