@@ -4,7 +4,7 @@
 // direct virtual calls of the same methods.
 #include <benchmark/benchmark.h>
 
-#include "synmodel.h"
+#include "synmodel_0.h"
 #include "zudaz/runtime/slotcall.h"
 
 namespace {
@@ -20,7 +20,7 @@ void BM_RegisterModel(benchmark::State& state) {
   state.counters["interfaces/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
   ReleaseOCLClassRegistry();
 }
-BENCHMARK(BM_RegisterModel)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterModel)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A value of the third class of a chain and the slots of its getter and
 // two-argument method.

@@ -13,6 +13,9 @@ Ref<IOCLBoolean> Shared(bool b) { return OCLBoolean(b); }
 std::string NameOf(const Ref<IRTTIClass>& cls) { return cls ? cls->GetName() : std::string(); }
 }  // namespace
 
+TOCLAny::TOCLAny() = default;
+TOCLAny::~TOCLAny() = default;
+
 Ref<IOCLAny> TOCLAny::CreateWithError(const TRTTIRuntimeClass& rc, const std::string& message) {
   Ref<IOCLAny> value = rc.create(nullptr, true);
   Of(value.get())->SetError(message);

@@ -54,8 +54,11 @@ class TOCLAny : public ImplementsValue<TebInterfacedObject, IOCLT> {
   ZUDAZ_VALUE_CLASS(TOCLAny, IOCLT)
 
  public:
-  // Create: a defined value without a class of its own.
-  TOCLAny() = default;
+  // Create: a defined value without a class of its own. Both out of line,
+  // so the hundreds of generated value classes call them rather than each
+  // compiling the base's construction and teardown again.
+  TOCLAny();
+  ~TOCLAny() override;
 
   // The creator behind ZUDAZ_DEFINE_VALUE_CLASS: Create, then CreateOfClass.
   template <class T>
