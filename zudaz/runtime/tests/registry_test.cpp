@@ -233,7 +233,9 @@ TEST_F(Registry, LookupsAnswerAsAScanInInsertionOrder) {
     EXPECT_EQ(r.FindEntryByTypeInfo(t), scanInfo(t));
     const TOCLRegistryEntry* byInfo = scanInfo(t);
     EXPECT_EQ(r.FindTypeInfo(t->name), byInfo ? t : nullptr);
-    if (byInfo) EXPECT_EQ(r.FindEntryByClass(byInfo->Class), byInfo);
+    if (byInfo) {
+      EXPECT_EQ(r.FindEntryByClass(byInfo->Class), byInfo);
+    }
   }
   EXPECT_EQ(r.FindClassByGUID(ITestNode::IID), nullptr);
   EXPECT_EQ(r.FindEntryByGUID(ITestKind::IID)->Class, shared);
