@@ -12,6 +12,7 @@
 #include "platform/register.h"
 #include "platform/resources.h"
 #include "zudaz/compiler/register.h"
+#include "zudaz/runtime/register.h"
 #include "zudaz/symbols/register.h"
 #include "zudaz/units/register.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     RegisterPlatform();
     RegisterFramework();
     RegisterZudazSymbols();
+    RegisterZudazRuntime();
     RegisterZudazCompiler();
     RegisterZudazUnits();
     RegisterHL7Core();

@@ -50,8 +50,9 @@ inline void ExpectGuideCodeIn(const std::string& guide, const std::string& testS
   const std::string source = ReadFile(testSource);
   ASSERT_FALSE(text.empty()) << guide;
   int blocks = 0;
-  for (size_t p = text.find("```cpp\n"); p != std::string::npos; p = text.find("```cpp\n", p)) {
-    p += 7;
+  const std::string open = "```cpp\n";
+  for (size_t p = text.find(open); p != std::string::npos; p = text.find(open, p)) {
+    p += open.size();
     const size_t end = text.find("```", p);
     ASSERT_NE(end, std::string::npos);
     const std::string section = SectionAt(text, p);

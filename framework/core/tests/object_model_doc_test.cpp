@@ -173,9 +173,10 @@ TEST(ObjectModelGuide, RegisteredServiceAndSingleton) {
 }
 
 TEST(ObjectModelGuide, GuideShowsOnlyCodeFromThisFile) {
-  // The typed HL7 objects need the HL7 core: hl7/core/tests/object_model_hl7_doc_test.cpp checks them.
+  // Sections whose code needs a later library have tests there: typed HL7
+  // objects in hl7/core/tests, ZUDAZ values in zudaz/runtime/tests.
   guide_check::ExpectGuideCodeIn("docs/object-model.md", __FILE__, "framework/core/tests", 8,
-                                 {.Only = {}, .Skip = {"Typed HL7 objects"}});
+                                 {.Only = {}, .Skip = {"Typed HL7 objects", "ZUDAZ-visible interfaces and value classes"}});
 }
 
 }  // namespace
