@@ -230,12 +230,15 @@ TEST(SharedPool, MadeOnFirstUseAndGoneForGoodAfterItsShutdownRoutine) {
         bool routine = false;
         for (const TFrameworkEntry& e : GetFrameworkReg().ShutdownList()) routine |= e.Key == "00002-ebMclPool";
         Eventually([&] { return ran.load(); });
+        // Read before the shutdown routine frees the pool.
+        const uint32_t idleTimeout = container->IdleTimeout();
+        const int32_t maximum = container->Maximum();
         pool.reset();
         for (const TFrameworkEntry& e : GetFrameworkReg().ShutdownList()) {
           if (e.Key == "00002-ebMclPool") e.Proc();
         }
         std::fprintf(stderr, "REPORT[%d %d %d %u %d %d %d %d]\n", added, ran.load(), same,
-                     container->IdleTimeout(), container->Maximum(), routine, GetThreadPool() == nullptr,
+                     idleTimeout, maximum, routine, GetThreadPool() == nullptr,
                      ThreadPoolAddJob(Job([] {})));
         std::fflush(stderr);
         std::_Exit(0);
