@@ -1,0 +1,59 @@
+// HL7 messages: any bytes parse or raise; a parsed message's encoding
+// parses again to the same encoding. The first byte picks whether the MSH
+// delimiters are read from the text. The formatted-text decoder runs over
+// the same bytes with the delimiters, highlighting and line width it picks.
+#include <cstdint>
+#include <string>
+
+#include "framework/core/exceptions.h"
+#include "framework/core/register.h"
+#include "fuzz/check.h"
+#include "hl7/core/ftconverter.h"
+#include "hl7/core/hl7message.h"
+#include "hl7/core/register.h"
+#include "platform/register.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterPlatform();
+  RegisterFrameworkCore();
+  RegisterHL7Core();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t mode = data[0];
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  std::string encoded;
+  bool parsed = true;
+  {
+    Ref<THL7_Message> m(new THL7_Message);
+    m->SetReadDelimitors(mode & 1);
+    try {
+      m->SetHL7MessageString(text);
+      encoded = m->GetHL7MessageString();
+    } catch (const Exception&) {
+      parsed = false;
+    }
+  }
+  if (parsed) {
+    Ref<THL7_Message> again(new THL7_Message);
+    again->SetReadDelimitors(mode & 1);
+    try {
+      again->SetHL7MessageString(encoded);
+    } catch (const Exception& e) {
+      FUZZ_CHECK(false, "encoding refused: " + e.Message() + "\n" + encoded);
+    }
+    FUZZ_CHECK(again->GetHL7MessageString() == encoded, encoded + "\n---\n" + again->GetHL7MessageString());
+  }
+
+  // Delimiters from the text's first 5 bytes when the mode says so.
+  const std::string delimiters = (mode & 2) && text.size() >= 5 ? text.substr(0, 5) : "";
+  TFTConverter converter(delimiters, mode & 4, (mode >> 3) % 8 * 10);
+  try {
+    converter.Decode(text, mode & 0x40, "fuzz");
+  } catch (const EFTException&) {
+  }
+  return 0;
+}
