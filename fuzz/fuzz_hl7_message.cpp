@@ -16,14 +16,15 @@
 
 namespace {
 // A header segment written without fields after its encoding characters
-// ("MSH|^~\&": trailing empty fields are left out) is shorter than a header
-// the parser takes, so such an encoding is not read again.
+// ("MSH|^~\&", or "MSH|^~\" from a header of three: trailing empty fields
+// are left out) is shorter than a header the parser takes, so such an
+// encoding is not read again.
 bool HasBareHeader(const std::string& encoded) {
   size_t at = 0;
   while (at < encoded.size()) {
     size_t end = encoded.find('\r', at);
     if (end == std::string::npos) end = encoded.size();
-    if (end - at == 8 && IsHL7HeaderSegmentId(std::string_view(encoded).substr(at, 3))) return true;
+    if (end - at >= 3 && end - at < 9 && IsHL7HeaderSegmentId(std::string_view(encoded).substr(at, 3))) return true;
     at = end + 1;
   }
   return false;
