@@ -1,6 +1,7 @@
 // HL7 messages: any bytes parse or raise; a parsed message's encoding
 // parses again to the same encoding (unless it holds a bare header or
-// repeats a delimiter). The first byte picks whether the MSH
+// repeats a delimiter, or a header's encoding characters hold the field
+// separator). The first byte picks whether the MSH
 // delimiters are read from the text. The formatted-text decoder runs over
 // the same bytes with the delimiters, highlighting and line width it picks.
 #include <cstdint>
@@ -25,6 +26,22 @@ bool HasBareHeader(const std::string& encoded) {
     size_t end = encoded.find('\r', at);
     if (end == std::string::npos) end = encoded.size();
     if (end - at >= 3 && end - at < 9 && IsHL7HeaderSegmentId(std::string_view(encoded).substr(at, 3))) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// A header whose encoding characters hold its field separator is cut short
+// there, so its fields move when written; such texts are not read again.
+bool SeparatorInHeader(const std::string& text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = std::string_view(text).substr(at, end - at);
+    if (line.size() >= 8 && IsHL7HeaderSegmentId(line.substr(0, 3)) &&
+        line.substr(4, 4).find(line[3]) != std::string_view::npos)
+      return true;
     at = end + 1;
   }
   return false;
@@ -66,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       roundTrip = false;
     }
   }
-  if (roundTrip && !HasBareHeader(encoded)) {
+  if (roundTrip && !HasBareHeader(encoded) && !SeparatorInHeader(text)) {
     Ref<THL7_Message> again(new THL7_Message);
     again->SetReadDelimitors(mode & 1);
     try {
