@@ -290,7 +290,9 @@ void TFTConverter::RunCommand(int code, int32_t n) {
 }
 
 void TFTConverter::PlaceChar(char c) {
-  if (fill_ && c != ' ' && lineBuffer_.Length() >= static_cast<size_t>(lineWidth_)) {
+  // A width no wider than the indentation leaves no room a wrap could make:
+  // every new line would start full and wrap again, so such lines run on.
+  if (fill_ && c != ' ' && lineWidth_ > indent_ && lineBuffer_.Length() >= static_cast<size_t>(lineWidth_)) {
     WrapLine();
     // A line that is still full holds only its indentation: wrapping again
     // would never end, so the character goes past the width.
@@ -307,14 +309,17 @@ void TFTConverter::WrapLine() {
   const std::string line = lineBuffer_.CopyText();
   const size_t width = std::min(line.size(), static_cast<size_t>(lineWidth_));
   size_t breakColumn = 0;
-  for (size_t column = width; column >= 41 && breakColumn == 0; --column)
+  // A break inside the indentation would carry the whole text to a line that
+  // starts the same way, so breaks are looked for after it.
+  const size_t indent = static_cast<size_t>(std::max(indent_, 0));
+  for (size_t column = width; column >= 41 && column > indent && breakColumn == 0; --column)
     if (IsBreakChar(line[column - 1])) breakColumn = column;
   if (breakColumn == 0) breakColumn = width;
 
   const std::string carried = line.substr(breakColumn);
   lineBuffer_.SetLength(breakColumn);
   NewLine(false);
-  if (static_cast<int64_t>(carried.size()) + hangIndent_ < lineWidth_)
+  if (static_cast<int64_t>(indent) + hangIndent_ + static_cast<int64_t>(carried.size()) < lineWidth_)
     for (int32_t i = 0; i < hangIndent_; ++i) PlaceChar(' ');
   for (char c : carried) PlaceChar(c);
 }

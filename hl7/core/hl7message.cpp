@@ -284,10 +284,16 @@ bool THL7_Message::HoldsSeparator(std::string_view text) const {
 int THL7_Message::NextDelimiter(char d, std::string_view text) const {
   const int dc = static_cast<unsigned char>(d);
   const auto holds = [&](int c) { return c >= 0 && text.find(static_cast<char>(c)) != std::string_view::npos; };
-  if (dc == fieldC_) return holds(repetitionC_) ? repetitionC_ : componentC_;
-  if (dc == repetitionC_) return componentC_;
-  if (dc == componentC_) return holds(subComponentC_) ? subComponentC_ : -1;
-  return -1;
+  // A character serving several roles counts at its highest level; a split
+  // only goes down a level, so delimiters that coincide cannot nest forever.
+  const auto level = [&](int c) {
+    return c == fieldC_ ? 0 : c == repetitionC_ ? 1 : c == componentC_ ? 2 : c == subComponentC_ ? 3 : 4;
+  };
+  int next = -1;
+  if (dc == fieldC_) next = holds(repetitionC_) ? repetitionC_ : componentC_;
+  else if (dc == repetitionC_) next = componentC_;
+  else if (dc == componentC_) next = holds(subComponentC_) ? subComponentC_ : -1;
+  return next >= 0 && level(next) > level(dc) ? next : -1;
 }
 
 void THL7_Message::NoCurrentItem() const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -199,6 +200,29 @@ TEST(FTConverterDecode, AnIndentationWiderThanTheLineStillEnds) {
   const std::string out = c.Decode("\\.in90\\ab", true, "");
   EXPECT_NE(out.find('a'), std::string::npos);
   EXPECT_NE(out.find('b'), std::string::npos);
+}
+
+TEST(FTConverterDecode, WrappingEndsForAnyWidthAndIndentation) {
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += "abcdefghi ";
+  struct Row {
+    int32_t width;
+    std::string text;
+  };
+  const Row rows[] = {
+      {0, std::string(80, 'x')},                    // nothing fits: the line runs on
+      {0, "\\.in4\\" + std::string(60, 'x')},
+      {10, "\\.in8\\" + std::string(60, 'x')},  // the indentation leaves two columns
+      {50, "\\.in45\\" + words},                // blanks only inside the indentation
+      {60, "\\.in30\\\\.br\\" + std::string(20, ' ') + words + words},  // hanging indentation
+  };
+  for (const Row& r : rows) {
+    TFTConverter c("|^~\\&", true, r.width);
+    const std::string out = c.Decode(r.text, true, "");
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'x') + std::count(out.begin(), out.end(), 'a'),
+              std::count(r.text.begin(), r.text.end(), 'x') + std::count(r.text.begin(), r.text.end(), 'a'))
+        << r.width << " " << r.text;
+  }
 }
 
 TEST(FTConverterDecode, UnchangedTextsNeedNoContext) {

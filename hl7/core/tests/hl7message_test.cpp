@@ -58,6 +58,10 @@ TEST(HL7MessageParse, EncodingGivesTheTextBackWithOneCRPerSegment) {
       {"msh|^~\\&|A", false, "msh|~\\|A\r"},
       {"FHS@#*!$@F1\rMSH@#*!$@A#B*C", true, "FHS@#*!$@F1\rMSH@#*!$@A#B*C\r"},
       {"MSH|^~\\&|A", true, "MSH|^~\\&|A\r"},
+      // Delimiters that serve several roles split at the highest one and nest no further.
+      {"MSH|::\\&|A\rPID|a:b&c|&O+:x\r", true, "MSH|::\\&|A\rPID|a:b&c|&O+:x\r"},
+      {"MSH|^~\\~|A\rPID|a~b^c~d&e\r", true, "MSH|^~\\~|A\rPID|a~b^c~d&e\r"},
+      {"MSH|^^^^|A\rPID|a^b&c\r", true, "MSH|^^^^|A\rPID|a^b&c\r"},
   };
   for (const Row& r : rows) {
     Ref<THL7_Message> m = Parsed(r.text, r.readDelimitors);
