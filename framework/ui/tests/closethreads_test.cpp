@@ -97,7 +97,6 @@ TEST(CloseThreadsWindow, ShownWhileCloseAllWaitsForAStuckTask) {
       if (w->objectName() == "frmCloseThreads" && w->isVisible()) {
         title = w->windowTitle();
         grabs[i] = w->grab().toImage();
-        grabs[i].save(QString("close_threads_%1.png").arg(i + 1));
       }
     }
   };
