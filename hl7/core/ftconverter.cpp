@@ -233,6 +233,12 @@ void TFTConverter::HandleEscape() {
 }
 
 void TFTConverter::RunCommand(int code, int32_t n) {
+  // Blanks and line skips are made one by one: a count no text needs
+  // (".in+1891499047") would take gigabytes, so it is refused.
+  constexpr int32_t kMostBlanksOrLines = 4096;
+  if ((code == fcSP || code == fcIN || code == fcTI || code == fcSK) &&
+      (n > kMostBlanksOrLines || n < -kMostBlanksOrLines))
+    throw EFTException("Formatting count too large (" + std::to_string(n) + ")" + contextText_);
   switch (code) {
     case fcSP: {
       if (n < 1) throw EFTOnlyForwardLineSkipsAllowed("Only forward line skips are allowed" + contextText_);

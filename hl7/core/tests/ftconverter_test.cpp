@@ -103,6 +103,11 @@ TEST(FTConverterDecode, ErrorsNameTheirClassAndContext) {
       {"ab\\.in-5\\", "EFTCannotIndentToNegativeNumber", "You cannot indent to a negative number (Seg 1)"},
       {"\\.zz\\", "EFTInvalidFormatCode", "Invalid escape sequence format code \".ZZ\""},
       {"\\.s#p\\", "EFTInvalidEscapeSequence", "Invalid escape sequence found \"\\#\""},
+      // Counts no text needs would take gigabytes of blanks or lines.
+      {"\\.in+1891499047\\x", "EFTException", "Formatting count too large (1891499047) (Seg 1)"},
+      {"\\.sp5000\\x", "EFTException", "Formatting count too large (5000) (Seg 1)"},
+      {"\\.sk4097\\x", "EFTException", "Formatting count too large (4097) (Seg 1)"},
+      {"\\.ti-5000\\x", "EFTException", "Formatting count too large (-5000) (Seg 1)"},
   };
   TFTConverter c = Standard();
   for (const Row& r : rows) {
