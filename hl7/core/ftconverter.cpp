@@ -296,9 +296,11 @@ void TFTConverter::RunCommand(int code, int32_t n) {
 }
 
 void TFTConverter::PlaceChar(char c) {
-  // A width no wider than the indentation leaves no room a wrap could make:
-  // every new line would start full and wrap again, so such lines run on.
-  if (fill_ && c != ' ' && lineWidth_ > indent_ && lineBuffer_.Length() >= static_cast<size_t>(lineWidth_)) {
+  // A width no wider than the indentation (or none at all, under a negative
+  // indentation) leaves no room a wrap could make: every new line would
+  // start full and wrap again, so such lines run on.
+  if (fill_ && c != ' ' && lineWidth_ > std::max(indent_, 0) &&
+      lineBuffer_.Length() >= static_cast<size_t>(lineWidth_)) {
     WrapLine();
     // A line that is still full holds only its indentation: wrapping again
     // would never end, so the character goes past the width.

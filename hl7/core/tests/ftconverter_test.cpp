@@ -217,6 +217,7 @@ TEST(FTConverterDecode, WrappingEndsForAnyWidthAndIndentation) {
   const Row rows[] = {
       {0, std::string(80, 'x')},                    // nothing fits: the line runs on
       {0, "\\.in4\\" + std::string(60, 'x')},
+      {0, "ab\\.in-1\\" + std::string(60, 'x')},  // no width under a negative indentation
       {10, "\\.in8\\" + std::string(60, 'x')},  // the indentation leaves two columns
       {50, "\\.in45\\" + words},                // blanks only inside the indentation
       {60, "\\.in30\\\\.br\\" + std::string(20, ' ') + words + words},  // hanging indentation
