@@ -335,6 +335,33 @@ std::string LoadFileToString(const std::string& fileName) {
   return text;
 }
 
+void WriteFileToDisk(const std::string& fileName, std::string_view text, const std::string& modeFrom,
+                     const std::string& errorName, bool exclusive) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+  const int fd = ::open(fileName.c_str(), flags, 0666);
+  if (fd < 0) throw EFCreateError("Cannot create file \"" + errorName + "\". " + SysErrorMessage(errno));
+  auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(fileName.c_str());
+    throw EWriteError("Cannot write file \"" + errorName + "\". " + SysErrorMessage(error));
+  };
+  struct stat st {};
+  if (::stat(modeFrom.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n < 0 ? errno : EIO);
+    done += static_cast<size_t>(n);
+  }
+  // On the disk before it takes another file's place.
+  if (::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(fileName.c_str());
+    throw EWriteError("Cannot write file \"" + errorName + "\". " + SysErrorMessage(error));
+  }
+}
+
 void SaveStringToFile(const std::string& fileName, const std::string& text) {
   namespace fs = std::filesystem;
   // Through a link the file it names is replaced, not the link.
@@ -343,27 +370,7 @@ void SaveStringToFile(const std::string& fileName, const std::string& text) {
   static std::atomic<uint32_t> counter{0};
   const std::string temp = target + ".~" + std::to_string(::getpid()) + "_" + std::to_string(GetCurrentThreadId()) +
                            "_" + std::to_string(++counter);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(errno));
-  auto fail = [&](int error) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw EWriteError("Cannot write file \"" + fileName + "\". " + SysErrorMessage(error));
-  };
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);  // keep the old file's access
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(n < 0 ? errno : EIO);
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw EWriteError("Cannot write file \"" + fileName + "\". " + SysErrorMessage(error));
-  }
+  WriteFileToDisk(temp, text, target, fileName, true);
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());

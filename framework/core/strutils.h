@@ -142,6 +142,12 @@ std::string LoadFileToString(const std::string& fileName);
 // renamed over it, so a failure leaves the old file as it was. Raises
 // EFCreateError / EWriteError naming the file.
 void SaveStringToFile(const std::string& fileName, const std::string& text);
+// Writes text to fileName and syncs it to the disk, taking the access rights
+// of modeFrom when that is a file; exclusive refuses an existing file, else
+// it is truncated. A failure removes fileName and raises EFCreateError or
+// EWriteError naming errorName. The step before a rename over a file.
+void WriteFileToDisk(const std::string& fileName, std::string_view text, const std::string& modeFrom,
+                     const std::string& errorName, bool exclusive);
 // Empties the stream, then writes text; the position ends after it.
 void StringToStream(const std::string& text, TStream& stream);
 // A string stream's data as it is; any other stream's whole contents from its start.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "framework/core/strutils.h"
 #include "platform/streams.h"
 
 namespace {
@@ -29,28 +30,7 @@ void TSafeMemIniFile::UpdateFile() {
   const std::string text = list.Text();
   const std::string temp = FileName() + ".tmp";
 
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + temp + "\". " + SysErrorMessage(errno));
-  auto fail = [&](int error) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw EWriteError("Cannot write file \"" + temp + "\". " + SysErrorMessage(error));
-  };
-  struct stat st {};
-  if (::stat(FileName().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(n < 0 ? errno : EIO);
-    done += static_cast<size_t>(n);
-  }
-  // On the disk before it takes the old file's place.
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw EWriteError("Cannot write file \"" + temp + "\". " + SysErrorMessage(error));
-  }
+  WriteFileToDisk(temp, text, FileName(), temp, false);
   // rename replaces the old file in one step: there is never a moment
   // without it, and the data never lies only in the ".tmp" file.
   if (::rename(temp.c_str(), FileName().c_str()) != 0) {
