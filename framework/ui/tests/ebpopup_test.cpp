@@ -38,7 +38,7 @@ TEST(Popup, EnterGivesTheIndexEscapeMinusOne) {
   WhenModal([&](QWidget* w) {
     title = w->windowTitle().toStdString();
     QListWidget* list = w->findChild<QListWidget*>("ListBox1");
-    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(w->focusWidget(), list);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
