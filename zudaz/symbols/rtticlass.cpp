@@ -259,6 +259,11 @@ Ref<IRTTIClass> NewPlaceholderClass(const std::string& name) {
   return Ref<IRTTIClass>(new TRTTIClass(name));
 }
 
+Ref<IRTTIClass> FindModelClass(const Ref<IRTTIGlobals>& root, const std::string& name) {
+  if (name.empty()) return {};
+  return root ? root->FindClass(name) : NewPlaceholderClass(name);
+}
+
 // ---- Method -----------------------------------------------------------------
 
 TRTTIMethod::TRTTIMethod(const std::string& name, const Ref<IRTTIElementList>& params,

@@ -180,3 +180,7 @@ class TRTTIProperty final : public TRTTIElementBase<IRTTIProperty> {
 
 // An unresolved class of that name entered nowhere; nil for "".
 Ref<IRTTIClass> NewPlaceholderClass(const std::string& name);
+
+// A class reference read from a model file: root's FindClass (an existing
+// class or a placeholder), a placeholder without a root; nil for "".
+Ref<IRTTIClass> FindModelClass(const Ref<IRTTIGlobals>& root, const std::string& name);
