@@ -57,9 +57,15 @@ struct TMIFFixture : testing::Test {
     ref->AddMember(ts);
     root->AddMember(ref);
   }
+  // Clearing frees every symbol an import made.
   ~TMIFFixture() override {
     if (package) package->Clear();
+    package = nullptr;
     root->Clear();
+    root = nullptr;
+    ref = nullptr;
+    ts = nullptr;
+    EXPECT_EQ(LiveRTTIElementCount(), alive);
   }
   Ref<IRTTIClass> Class(const std::string& name) {
     return Supports<IRTTIClass>(package->FindMember(name, IRTTIClass::IID));
@@ -71,6 +77,7 @@ struct TMIFFixture : testing::Test {
     return names;
   }
 
+  const int64_t alive = LiveRTTIElementCount();
   TImportFolder folder;
   TDiagnosticCapture log;
   Ref<IRTTIGlobals> root;
