@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tablefile.h"
+
 struct TTableRecord {
   std::string file;
   size_t line = 0;
@@ -73,11 +75,5 @@ inline bool WriteIfChanged(const std::string& path, const std::string& text) {
       if (current == text) return true;
     }
   }
-  const std::string part = path + ".part";
-  {
-    std::ofstream o(part, std::ios::binary);
-    o << text;
-    if (!o.flush()) return false;
-  }
-  return std::rename(part.c_str(), path.c_str()) == 0;
+  return WriteTableFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/tests/holder.h"
 
 namespace {
 
@@ -22,19 +23,6 @@ struct TTypeCase {
   int32_t outer;          // OuterComponent of the value in its field
   const char* field;      // fixture: every position holds its own label
   std::vector<TExpect> expected;
-};
-
-// Segment ZZZ with the value in field 3; the value is the holder's child.
-template <class T>
-class THolder : public THL7MessageSegment {
- public:
-  THolder(Ref<IHL7Message> message, int32_t outer) : THL7MessageSegment(std::move(message)), value(this) {
-    value.SetFieldNo(3);
-    value.SetOuterComponent(outer);
-    AddChild(&value);
-    SetSegmentIndex(1);
-  }
-  T value;
 };
 
 std::vector<std::string> Tokens(const std::string& text) {

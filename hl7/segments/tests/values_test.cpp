@@ -7,22 +7,10 @@
 
 #include "hl7/core/defaultvalues.h"
 #include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/tests/holder.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-// Segment ZZZ (index 1) holding one value in field 3.
-template <class T>
-class THolder : public THL7MessageSegment {
- public:
-  THolder(Ref<IHL7Message> message, int32_t outer) : THL7MessageSegment(std::move(message)), value(this) {
-    value.SetFieldNo(3);
-    value.SetOuterComponent(outer);
-    AddChild(&value);
-    SetSegmentIndex(1);
-  }
-  T value;
-};
 
 Ref<IHL7Message> Message(const std::string& field3) {
   Ref<IHL7Message> m(new THL7_Message);
