@@ -6,6 +6,7 @@
 
 #include "framework/app/framework.h"
 #include "framework/app/register.h"
+#include "framework/ui/register.h"
 #include "hl7/core/register.h"
 #include "hl7/segments/register.h"
 #include "platform/crashreport.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   try {
     RegisterPlatform();
     RegisterFramework();
+    RegisterFrameworkUi();
     RegisterZudazSymbols();
     RegisterZudazRuntime();
     RegisterZudazCompiler();
