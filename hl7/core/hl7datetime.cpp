@@ -174,7 +174,7 @@ std::string DateTimeToHL7DateTime(int precision, bool addZone, TDateTime value) 
     TDateTime date = whole;
     if (units >= 864000000) {
       units -= 864000000;
-      date += value < 0 ? -1 : 1;
+      date += 1;  // the next calendar day, on either side of the base day
     }
     s = FormatDateTime("yyyymmdd", date) +
         Printed("%.2d%.2d%.2d", static_cast<int>(units / 36000000), static_cast<int>(units / 600000 % 60),
@@ -216,7 +216,7 @@ TDateTime HL7DateTimeToDateTime(const std::string& text) {
   const int32_t year = DigitsAt(s, 0, 4), month = part(4, 1), day = part(6, 1);
   const int32_t hour = part(8, 0), minute = part(10, 0), second = part(12, 0);
   int32_t msec = 0;
-  if (s.size() > 15) {
+  if (s.size() > 15 && s[14] == '.') {
     int d[4] = {0, 0, 0, 0};
     for (size_t k = 0; k < 4 && 15 + k < s.size(); ++k) d[k] = s[15 + k] - '0';
     msec = 100 * d[0] + 10 * d[1] + d[2] + (d[3] > 4 ? 1 : 0);

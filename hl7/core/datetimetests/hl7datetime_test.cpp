@@ -83,6 +83,8 @@ TEST(HL7DateTimeWrite, TenThousandthsAgreeWithTheSeconds) {
       {At(2009, 12, 31, 23, 59, 59, 999) + 0.96 / 86400000.0, "20100101000000.0000"},
       {At(2009, 3, 15, 0, 0, 0, 1), "20090315000000.0010"},
       {ComposeDateTime(EncodeDate(1899, 12, 29), EncodeTime(6, 0, 0, 500)), "18991229060000.5000"},
+      {ComposeDateTime(EncodeDate(1899, 12, 29), EncodeTime(23, 59, 59, 999) + 0.96 / 86400000.0),
+       "18991230000000.0000"},
   };
   for (const auto& r : rows) EXPECT_EQ(DateTimeToHL7DateTime(7, false, r.value), r.expected) << r.expected;
 }
@@ -135,6 +137,7 @@ TEST(HL7DateTimeRead, LenientParsing) {
       {"20090315143005.1235", At(2009, 3, 15, 14, 30, 5, 124)},
       {"20090315143005.123456", At(2009, 3, 15, 14, 30, 5, 123)},
       {"20090315143005.", At(2009, 3, 15, 14, 30, 5)},
+      {"200903151430051234", At(2009, 3, 15, 14, 30, 5)},  // no ".": no fraction
       // A fourth digit that rounds up to a whole second carries on up.
       {"20090315143059.9995", At(2009, 3, 15, 14, 31)},
       {"20091231235959.9999", At(2010, 1, 1)},
