@@ -1,9 +1,12 @@
 #include "platform/datetime.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/sysutils.h"
@@ -15,13 +18,6 @@ constexpr double kMsPerDay = 86400000.0;
 
 const int kCumDays[2][13] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
                              {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
-
-const char* const kShortMonth[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kLongMonth[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                    "July",    "August",   "September", "October", "November", "December"};
-const char* const kShortDay[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kLongDay[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // Whole days and milliseconds of the day, with the time always counted forward.
 void Split(TDateTime dt, int64_t& days, int64_t& ms) {
@@ -123,6 +119,38 @@ int DayOfWeek(TDateTime dt) {
   return static_cast<int>(((t % 7) + 7) % 7) + 1;
 }
 
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+
+void IncAMonth(int& year, int& month, int& day, int months) {
+  assert(month >= 1 && month <= 12);
+  // Months counted from year 0, floored so that negative counts borrow years.
+  const int64_t total = static_cast<int64_t>(year) * 12 + (month - 1) + months;
+  int64_t y = total / 12, m = total % 12;
+  if (m < 0) {
+    m += 12;
+    --y;
+  }
+  year = static_cast<int>(y);
+  month = static_cast<int>(m) + 1;
+  day = std::min(day, DaysInMonth(year, month));
+}
+
+TDateTime IncMonth(TDateTime dt, int months) {
+  int y, m, d;
+  DecodeDate(dt, y, m, d);
+  int64_t days, ms;
+  Split(dt, days, ms);
+  IncAMonth(y, m, d, months);
+  return ComposeDateTime(EncodeDate(y, m, d), static_cast<double>(ms) / kMsPerDay);
+}
+
+bool TryGetUtcOffset(std::time_t at, int& minutes) {
+  std::tm local{};
+  if (!localtime_r(&at, &local)) return false;
+  minutes = static_cast<int>(local.tm_gmtoff / 60);
+  return true;
+}
+
 TDateTime Now() {
   using namespace std::chrono;
   const auto now = system_clock::now();
@@ -136,93 +164,164 @@ TDateTime Now() {
 
 TDateTime Date() { return std::trunc(Now()); }
 
-std::string FormatDateTime(const std::string& f, TDateTime dt) {
-  int y, mo, d, h, n, s, ms;
-  DecodeDate(dt, y, mo, d);
-  DecodeTime(dt, h, n, s, ms);
-  const TFormatSettings& fs = FormatSettings();
-  std::string out;
-  auto num = [&](int v, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    out += buf;
-  };
-  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
-  // With "am/pm" anywhere in the pattern, hours run 12-hour.
-  bool twelve = false;
-  for (size_t i = 0; i + 4 < f.size() + 1; ++i) {
-    std::string w;
-    for (size_t k = 0; k < 5 && i + k < f.size(); ++k) w += lower(f[k + i]);
-    if (w == "am/pm") twelve = true;
+namespace {
+
+char Lower(char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
+
+// text at pos starts with word (lower case), regardless of case.
+bool StartsWithText(const std::string& text, size_t pos, const char* word) {
+  for (size_t k = 0; word[k]; ++k) {
+    if (pos + k >= text.size() || Lower(text[pos + k]) != word[k]) return false;
   }
-  size_t i = 0;
-  auto run = [&](char c) {
-    size_t k = i;
-    while (k < f.size() && lower(f[k]) == c) ++k;
-    return k - i;
-  };
-  while (i < f.size()) {
-    const char c = lower(f[i]);
-    if (f[i] == '"' || f[i] == '\'') {
-      const char q = f[i++];
-      while (i < f.size() && f[i] != q) out += f[i++];
-      if (i < f.size()) ++i;
-      continue;
-    }
-    size_t r = run(c);
-    switch (c) {
-      case 'y':
-        if (r >= 3) num(y, 4); else num(y % 100, 2);
-        break;
-      case 'm': {
-        // "m" right after an hour means minutes, as the original formatter reads it.
-        bool minutes = false;
-        for (size_t k = i; k-- > 0;) {
-          const char p = lower(f[k]);
-          if (p == 'h') { minutes = true; break; }
-          if (p == 'd' || p == 'y' || p == 'm') break;
-        }
-        if (minutes && r <= 2) num(n, static_cast<int>(r));
-        else if (r == 1) num(mo, 1);
-        else if (r == 2) num(mo, 2);
-        else if (r == 3) out += kShortMonth[mo - 1];
-        else out += kLongMonth[mo - 1];
-        break;
+  return true;
+}
+
+// One value's parts, decoded once for all the tokens of a format.
+struct TFormatParts {
+  int Year, Month, Day, Hour, Minute, Second, Msec, WeekDay;
+};
+
+class TDateFormatter {
+ public:
+  TDateFormatter(const TFormatParts& parts, const TFormatSettings& settings) : p_(parts), fs_(settings) {}
+
+  void Append(const std::string& f, int level) {
+    // Nested formats (ShortDateFormat inside "c") go one level deep, so a
+    // setting that names itself cannot recurse.
+    if (level > 1) return;
+    bool twelveHour = false;
+    char lastLetter = 0;
+    size_t i = 0;
+    while (i < f.size()) {
+      const char starter = f[i];
+      char token = Lower(starter);
+      if (token >= 'a' && token <= 'z') {
+        if (token == 'm' && lastLetter == 'h') token = 'n';
+        lastLetter = token;
       }
-      case 'd':
-        if (r <= 2) num(d, static_cast<int>(r));
-        else if (r == 3) out += kShortDay[DayOfWeek(dt) - 1];
-        else out += kLongDay[DayOfWeek(dt) - 1];
-        break;
-      case 'h': {
-        int hh = h;
-        if (twelve) { hh = h % 12; if (hh == 0) hh = 12; }
-        num(hh, r >= 2 ? 2 : 1);
-        break;
+      size_t count = 1;
+      if (std::strchr("cdeghmnstyz", Lower(starter)) && starter != 0) {
+        while (i + count < f.size() && Lower(f[i + count]) == Lower(starter)) ++count;
       }
-      case 'n': num(n, r >= 2 ? 2 : 1); break;
-      case 's': num(s, r >= 2 ? 2 : 1); break;
-      case 'z': num(ms, r >= 3 ? 3 : 1); break;
-      case '/': out += fs.DateSeparator; r = 1; break;
-      case ':': out += fs.TimeSeparator; r = 1; break;
-      case 'a':
-        if (i + 5 <= f.size() && lower(f[i + 1]) == 'm' && f[i + 2] == '/' && lower(f[i + 3]) == 'p' &&
-            lower(f[i + 4]) == 'm') {
-          out += h < 12 ? "am" : "pm";
-          r = 5;
+      switch (token) {
+        case 'y':
+          if (count <= 2) Number(p_.Year % 100, 2);
+          else Number(p_.Year, 4);
+          break;
+        case 'e':
+          if (count == 1) Number(p_.Year % 100, 1);
+          else if (count == 2) Number(p_.Year % 100, 2);
+          else Number(p_.Year, 4);
+          break;
+        case 'g': out_ += "A.D."; break;
+        case 'm':
+          if (count <= 2) Number(p_.Month, static_cast<int>(count));
+          else if (count == 3) out_ += fs_.ShortMonthNames[p_.Month - 1];
+          else out_ += fs_.LongMonthNames[p_.Month - 1];
+          break;
+        case 'd':
+          if (count <= 2) Number(p_.Day, static_cast<int>(count));
+          else if (count == 3) out_ += fs_.ShortDayNames[p_.WeekDay - 1];
+          else if (count == 4) out_ += fs_.LongDayNames[p_.WeekDay - 1];
+          else if (count == 5) Append(fs_.ShortDateFormat, level + 1);
+          else Append(fs_.LongDateFormat, level + 1);
+          break;
+        case 'h': {
+          if (HalfDayFollows(f, i + count)) twelveHour = true;
+          int h = p_.Hour;
+          if (twelveHour) h = h == 0 ? 12 : h > 12 ? h - 12 : h;
+          Number(h, count > 2 ? 2 : static_cast<int>(count));
           break;
         }
-        out += f[i];
-        r = 1;
-        break;
-      default:
-        out += f[i];
-        r = 1;
+        case 'n': Number(p_.Minute, count > 2 ? 2 : static_cast<int>(count)); break;
+        case 's': Number(p_.Second, count > 2 ? 2 : static_cast<int>(count)); break;
+        case 'z': Number(p_.Msec, count > 3 ? 3 : static_cast<int>(count)); break;
+        case 't': Append(count == 1 ? fs_.ShortTimeFormat : fs_.LongTimeFormat, level + 1); break;
+        case 'c':
+          Append(fs_.ShortDateFormat, level + 1);
+          if (p_.Hour != 0 || p_.Minute != 0 || p_.Second != 0) {
+            out_ += ' ';
+            Append(fs_.LongTimeFormat, level + 1);
+          }
+          break;
+        case 'a':
+          count = 1;
+          if (StartsWithText(f, i, "am/pm")) {
+            out_.append(f, i + (p_.Hour >= 12 ? 3 : 0), 2);
+            count = 5;
+            twelveHour = true;
+          } else if (StartsWithText(f, i, "a/p")) {
+            out_ += f[i + (p_.Hour >= 12 ? 2 : 0)];
+            count = 3;
+            twelveHour = true;
+          } else if (StartsWithText(f, i, "ampm")) {
+            out_ += p_.Hour < 12 ? fs_.TimeAMString : fs_.TimePMString;
+            count = 4;
+            twelveHour = true;
+          } else {
+            out_ += starter;
+          }
+          break;
+        case '/': out_ += fs_.DateSeparator; break;
+        case ':': out_ += fs_.TimeSeparator; break;
+        case '"':
+        case '\'': {
+          size_t k = i + 1;
+          while (k < f.size() && f[k] != starter) ++k;
+          out_.append(f, i + 1, k - i - 1);
+          count = (k < f.size() ? k + 1 : k) - i;
+          break;
+        }
+        default:
+          out_.append(f, i, count);
+      }
+      i += count;
     }
-    i += r;
   }
-  return out;
+
+  std::string& Text() { return out_; }
+
+ private:
+  void Number(int value, int width) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*d", width, value);
+    out_ += buf;
+  }
+
+  // An hour runs 12-hour when, after it, the next "a" outside quotes (before
+  // any further hour) starts a half-day token.
+  static bool HalfDayFollows(const std::string& f, size_t from) {
+    bool quoted = false;
+    for (size_t k = from; k < f.size(); ++k) {
+      const char c = Lower(f[k]);
+      if (c == '"' || c == '\'') quoted = !quoted;
+      else if (c == 'h') return false;
+      else if (c == 'a' && !quoted)
+        return StartsWithText(f, k, "am/pm") || StartsWithText(f, k, "a/p") || StartsWithText(f, k, "ampm");
+    }
+    return false;
+  }
+
+  const TFormatParts& p_;
+  const TFormatSettings& fs_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string FormatDateTime(const std::string& f, TDateTime dt, const TFormatSettings& settings) {
+  TFormatParts parts;
+  DecodeDate(dt, parts.Year, parts.Month, parts.Day);
+  DecodeTime(dt, parts.Hour, parts.Minute, parts.Second, parts.Msec);
+  parts.WeekDay = DayOfWeek(dt);
+  // Before 0001-01-01 nothing decodes; the names then fall back to the first.
+  if (parts.Month < 1) parts.Month = 1;
+  TDateFormatter formatter(parts, settings);
+  formatter.Append(f, 0);
+  return std::move(formatter.Text());
 }
+
+std::string FormatDateTime(const std::string& f, TDateTime dt) { return FormatDateTime(f, dt, FormatSettings()); }
 
 std::string DateToStr(TDateTime dt) { return FormatDateTime(FormatSettings().ShortDateFormat, dt); }
 std::string TimeToStr(TDateTime dt) { return FormatDateTime(FormatSettings().LongTimeFormat, dt); }
@@ -380,8 +479,7 @@ bool TryStrToDateTime(const std::string& text, TDateTime& value) {
   TScan s{text};
   TDateTime d, t = 0;
   if (ScanDate(s, d) && (Finished(s) || (ScanTime(s, t) && Finished(s)))) {
-    // Before the base day the fraction still counts forward in the day.
-    value = d < 0 ? d - t : d + t;
+    value = ComposeDateTime(d, t);
     return true;
   }
   return TryStrToTime(text, value);
