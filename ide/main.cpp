@@ -15,6 +15,7 @@
 #include "zudaz/runtime/register.h"
 #include "zudaz/symbols/register.h"
 #include "zudaz/units/register.h"
+#include "zudaz/vm/register.h"
 
 namespace {
 // Stops the framework however the main block ends.
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     RegisterFramework();
     RegisterZudazSymbols();
     RegisterZudazRuntime();
+    RegisterZudazVM();
     RegisterZudazCompiler();
     RegisterZudazUnits();
     RegisterHL7Core();
