@@ -6,6 +6,7 @@
 
 #include "framework/app/framework.h"
 #include "framework/app/register.h"
+#include "framework/ui/register.h"
 #include "hl7/core/register.h"
 #include "platform/crashreport.h"
 #include "platform/process.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   try {
     RegisterPlatform();
     RegisterFramework();
+    RegisterFrameworkUi();
     RegisterZudazSymbols();
     RegisterZudazRuntime();
     RegisterZudazVM();

@@ -23,9 +23,21 @@ int32_t MessageBox(const std::string& text, const std::string& caption, uint32_t
     hook = Hook();
   }
   if (hook) return hook(text, caption, flags);
+  return ConsoleMessageBox(text, caption, flags);
+}
+
+int32_t ConsoleMessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
-  return IDOK;
+  switch (flags & kMBButtonMask) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+      return IDCANCEL;
+    case MB_YESNO:
+      return IDNO;
+    default:
+      return IDOK;
+  }
 }
 
 namespace {

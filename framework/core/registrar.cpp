@@ -192,11 +192,25 @@ void TebRegistrar::Broadcast(uint32_t msg, int32_t wparam, int32_t lparam) {
   std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
   lastWParam_ = wparam;
   lastLParam_ = lparam;
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
-  for (TObject* listener : listeners_) {
+  // A listener may add or remove listeners while it is told: go over a copy
+  // and skip those removed meanwhile.
+  const std::vector<TObject*> listeners = listeners_;
+  for (TObject* listener : listeners) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) continue;
     TMessage m{msg, wparam, lparam, 0};
     listener->Dispatch(&m);
   }
+}
+
+void TebRegistrar::AddListener(TObject* listener) {
+  assert(listener);
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+}
+
+void TebRegistrar::RemoveListener(TObject* listener) {
+  std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
 int32_t TebRegistrar::GetSecurityLevel() {

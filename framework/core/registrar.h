@@ -91,8 +91,14 @@ class TebRegistrar : public TComponent {
   // Empties the singleton cache, releasing the cached services.
   void ClearCache();
   // Remembers wparam (the security level) and lparam, then hands the
-  // message to every listener.
+  // message (TMessage) to every listener's Dispatch, inside the process
+  // critical section: a listener must not wait there for another thread
+  // that needs the registrar.
   void Broadcast(uint32_t msg, int32_t wparam, int32_t lparam);
+  // A listener added twice is told once; one removed is never told again,
+  // so its owner may free it right after RemoveListener returns.
+  void AddListener(TObject* listener);
+  void RemoveListener(TObject* listener);
   int32_t GetSecurityLevel();
 
  private:

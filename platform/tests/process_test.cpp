@@ -92,3 +92,19 @@ TEST(Dialogs, MessageBoxUsesTheHookOrStandardError) {
   EXPECT_EQ(MessageBox("to stderr", "Caption"), IDOK);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption: to stderr\n");
 }
+
+// Nobody answers a console box: it takes the button that changes nothing.
+TEST(Dialogs, ConsoleMessageBoxAnswersTheHarmlessButton) {
+  const struct {
+    uint32_t flags;
+    int32_t answer;
+  } cases[] = {{MB_OK | MB_ICONINFORMATION, IDOK},
+               {MB_OKCANCEL, IDCANCEL},
+               {MB_YESNO | MB_ICONQUESTION, IDNO},
+               {MB_YESNOCANCEL | MB_ICONWARNING, IDCANCEL}};
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ConsoleMessageBox("Delete it?", "Files", c.flags), c.answer) << c.flags;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Files: Delete it?\n");
+  }
+}

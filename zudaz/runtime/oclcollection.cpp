@@ -189,14 +189,15 @@ Ref<IOCLBoolean> TOCLCollection::_EQ_(const Ref<IOCLCollection>& o) { return Sha
 Ref<IOCLBoolean> TOCLCollection::_NE_(const Ref<IOCLCollection>& o) { return Shared(!isEqual(o)); }
 
 namespace {
-// Quicksort by _LessThan, pivot at the middle position.
-void QuickSort(TItems& a, size_t left, size_t right) {
+// Quicksort with the pivot at the middle position; less(a, b) is a._LessThan(b).
+template <class T, class Less>
+void QuickSort(std::vector<T>& a, size_t left, size_t right, const Less& less) {
   for (;;) {
     size_t i = left, j = right;
-    const Ref<IOCLAny> pivot = a[(left + right) >> 1];
+    const T pivot = a[(left + right) >> 1];
     do {
-      while (a[i]->_LessThan(pivot)) ++i;
-      while (pivot->_LessThan(a[j])) --j;
+      while (less(a[i], pivot)) ++i;
+      while (less(pivot, a[j])) --j;
       if (i <= j) {
         std::swap(a[i], a[j]);
         ++i;
@@ -204,10 +205,20 @@ void QuickSort(TItems& a, size_t left, size_t right) {
         --j;
       }
     } while (i <= j);
-    if (left < j) QuickSort(a, left, j);
+    if (left < j) QuickSort(a, left, j, less);
     left = i;
     if (i >= right) return;
   }
+}
+
+// Plain Reals and Integers compare by their numbers alone, so the same
+// quicksort may run over the numbers, kept beside their values in one array.
+bool AllPlainNumbers(const TItems& a) {
+  for (const Ref<IOCLAny>& e : a) {
+    const TRTTIRuntimeClass* rc = e->RuntimeClass();
+    if (rc != &TOCLReal::kRuntimeClass && rc != &TOCLInteger::kRuntimeClass) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -217,7 +228,19 @@ void TOCLCollection::InternalSort() {
   if (a.empty()) return;
   for (const Ref<IOCLAny>& e : a)
     if (!e) throw EOCLException("Data type can't be sorted.");
-  QuickSort(a, 0, a.size() - 1);
+  if (AllPlainNumbers(a)) {
+    using TKeyed = std::pair<long double, Ref<IOCLAny>>;
+    std::vector<TKeyed> keyed;
+    keyed.reserve(a.size());
+    for (Ref<IOCLAny>& e : a) {
+      const long double key = static_cast<TOCLReal*>(Of(e.get()))->GetasExtended();
+      keyed.emplace_back(key, std::move(e));
+    }
+    QuickSort(keyed, 0, keyed.size() - 1, [](const TKeyed& x, const TKeyed& y) { return x.first < y.first; });
+    for (size_t i = 0; i < a.size(); ++i) a[i] = std::move(keyed[i].second);
+    return;
+  }
+  QuickSort(a, 0, a.size() - 1, [](const Ref<IOCLAny>& x, const Ref<IOCLAny>& y) { return x->_LessThan(y); });
 }
 
 bool TOCLCollection::isEqual(const Ref<IOCLAny>& other) {
@@ -243,8 +266,8 @@ Ref<IOCLAny> TOCLCollection::CreateEmptyLike() {
 namespace {
 template <class I>
 Ref<I> Filled(const Ref<IOCLAny>& empty, TItems items) {
-  if (TOCLCollection* own = OwnListOf(Supports<IOCLCollection>(empty).get())) {
-    for (Ref<IOCLAny>& e : items) own->AddElement(e);
+  if (TOCLCollection* own = OwnListOf(Supports<IOCLCollection>(empty).get()); own && own->GetCount() == 0) {
+    own->AdoptElements(std::move(items));
   } else if (Ref<IOCLCollection> c = Supports<IOCLCollection>(empty)) {
     for (Ref<IOCLAny>& e : items) c->Add(e);
   }

@@ -78,6 +78,10 @@ class TOCLCollection : public ImplementsValue<TOCLMemInstance, IRTTICollectionIn
   // The elements of any collection in iteration order (own list, else its
   // fast iterator).
   static std::vector<Ref<IOCLAny>> ElementsOf(const Ref<IOCLCollection>& c);
+  // Takes items as the whole own list (a new, empty collection being built).
+  void AdoptElements(std::vector<Ref<IOCLAny>>&& items) {
+    if (hasList_) Values() = std::move(items);
+  }
 
  protected:
   // The runtime class's own default class symbol.

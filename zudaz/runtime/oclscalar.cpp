@@ -141,15 +141,30 @@ Ref<IOCLBoolean> TOCLReal::_LE_(const Ref<IOCLReal>& rhs) { return Shared(value_
 Ref<IOCLBoolean> TOCLReal::_GT_(const Ref<IOCLReal>& rhs) { return Shared(value_ > Need(rhs).GetasExtended()); }
 Ref<IOCLBoolean> TOCLReal::_GE_(const Ref<IOCLReal>& rhs) { return Shared(value_ >= Need(rhs).GetasExtended()); }
 
+namespace {
+// The number of other when it is a Real; sorting and membership tests ask
+// this for every pair, so the runtime class answers before a query does.
+bool RealValueOf(const Ref<IOCLAny>& other, long double& value) {
+  if (!other) return false;
+  if (other->RuntimeClass()->InheritsFrom(&TOCLReal::kRuntimeClass)) {
+    value = static_cast<TOCLReal*>(TOCLAny::Of(other.get()))->GetasExtended();
+    return true;
+  }
+  Ref<IOCLReal> real = Supports<IOCLReal>(other);
+  if (real) value = real->GetasExtended();
+  return real != nullptr;
+}
+}  // namespace
+
 bool TOCLReal::isEqual(const Ref<IOCLAny>& other) {
-  Ref<IOCLReal> real = other ? Supports<IOCLReal>(other) : nullptr;
-  return real && real->GetasExtended() == value_;
+  long double y = 0;
+  return RealValueOf(other, y) && y == value_;
 }
 
 bool TOCLReal::_LessThan(const Ref<IOCLAny>& other) {
-  Ref<IOCLReal> real = other ? Supports<IOCLReal>(other) : nullptr;
-  if (!real) throw EOCLException("Data types are incompatible for sorting.");
-  return value_ < real->GetasExtended();
+  long double y = 0;
+  if (!RealValueOf(other, y)) throw EOCLException("Data types are incompatible for sorting.");
+  return value_ < y;
 }
 
 std::string TOCLReal::GetasString() { return RealText(value_); }

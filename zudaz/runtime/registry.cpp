@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dialogs.h"
+#include "zudaz/runtime/nativeintf.h"
 #include "zudaz/runtime/oclcollection.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/symbols/package.h"
@@ -212,6 +213,8 @@ void TOCLClassRegistry::SetImplementation(const TRTTIInterfaceInfo* typeInfo, co
     if (entry.Class->GetTypeInfo() != typeInfo) continue;
     entry.NativeClass = nullptr;
     entry.Class->SetImplementingClass(implementation);
+    // A wrapped native interface answers as a plain value.
+    if (implementation == &TOCLNativeInterface::kRuntimeClass) entry.Class->SetGUID(IOCLAny::IID);
     return;
   }
 }

@@ -13,6 +13,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/registrar.h"
 #include "framework/core/tests/nulllog.h"
+#include "framework/settings/tests/memorystorage.h"
 
 namespace fakes {
 
@@ -75,55 +76,14 @@ class TFakeThreadManager : public Implements<TebInterfacedObject, IThreadManager
   void ResetClosing() override {}
 };
 
-// An ini-style storage over a map; keys compare without case.
+// The settings fakes journal their writes.
 template <class I>
-class TFakeStorageOf : public Implements<TebInterfacedObject, I> {
- public:
-  bool SectionExists(const std::string& section) override {
-    for (const auto& [k, v] : values_) {
-      if (SameText(k.first, section)) return true;
-    }
-    return false;
-  }
-  std::string ReadString(const std::string& s, const std::string& k, const std::string& d) override {
-    auto it = values_.find(Key(s, k));
-    return it == values_.end() ? d : it->second;
-  }
-  void WriteString(const std::string& s, const std::string& k, const std::string& v) override {
+class TFakeStorageOf : public testing_settings::TMemoryStorageOf<I> {
+ protected:
+  void OnWrite(const std::string& s, const std::string& k, const std::string& v) override {
     Note("Write " + s + "/" + k + "=" + v);
-    values_[Key(s, k)] = v;
   }
-  int32_t ReadInteger(const std::string& s, const std::string& k, int32_t d) override {
-    int32_t v = d;
-    return TryStrToInt(ReadString(s, k, ""), v) ? v : d;
-  }
-  void WriteInteger(const std::string& s, const std::string& k, int32_t v) override {
-    WriteString(s, k, std::to_string(v));
-  }
-  bool ReadBool(const std::string& s, const std::string& k, bool d) override { return ReadInteger(s, k, d) != 0; }
-  void WriteBool(const std::string& s, const std::string& k, bool v) override { WriteInteger(s, k, v); }
-  TDateTime ReadDate(const std::string&, const std::string&, TDateTime d) override { return d; }
-  TDateTime ReadDateTime(const std::string&, const std::string&, TDateTime d) override { return d; }
-  double ReadFloat(const std::string&, const std::string&, double d) override { return d; }
-  TDateTime ReadTime(const std::string&, const std::string&, TDateTime d) override { return d; }
-  void WriteDate(const std::string&, const std::string&, TDateTime) override {}
-  void WriteDateTime(const std::string&, const std::string&, TDateTime) override {}
-  void WriteFloat(const std::string&, const std::string&, double) override {}
-  void WriteTime(const std::string&, const std::string&, TDateTime) override {}
-  void ReadSection(const std::string&, TStringList&) override {}
-  void ReadSections(TStringList&) override {}
-  void ReadSectionValues(const std::string&, TStringList&) override {}
-  void EraseSection(const std::string&) override {}
-  void DeleteKey(const std::string& s, const std::string& k) override { values_.erase(Key(s, k)); }
-  std::string GetFileName() override { return ""; }
-  void UpdateFile() override { Note("UpdateFile"); }
-  bool ValueExists(const std::string& s, const std::string& k) override { return values_.count(Key(s, k)) != 0; }
-
- private:
-  static std::pair<std::string, std::string> Key(const std::string& s, const std::string& k) {
-    return {UpperCase(s), UpperCase(k)};
-  }
-  std::map<std::pair<std::string, std::string>, std::string> values_;
+  void OnUpdateFile() override { Note("UpdateFile"); }
 };
 using TFakeGlobalStorage = TFakeStorageOf<IebGlobalStorage>;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -364,3 +365,33 @@ TEST_F(Registrar_, DesignHostRunsInDesignMode) {
 }
 
 }  // namespace
+
+namespace {
+// Records the messages it is told; removes itself on message 99.
+class TListener : public TObject {
+ public:
+  void Dispatch(void* message) override {
+    const TMessage& m = *static_cast<TMessage*>(message);
+    told.push_back({m.Msg, m.WParam, m.LParam});
+    if (m.Msg == 99) Registrar()->RemoveListener(this);
+  }
+  std::vector<std::array<int64_t, 3>> told;
+};
+}  // namespace
+
+TEST_F(Registrar_, BroadcastReachesListenersUntilRemoved) {
+  TebRegistrar* r = Registrar();
+  TListener a, b;
+  r->AddListener(&a);
+  r->AddListener(&a);  // told once
+  r->AddListener(&b);
+  r->Broadcast(2026, 3, 4);
+  r->RemoveListener(&b);
+  r->Broadcast(99, 5, 6);  // a leaves while being told
+  r->Broadcast(2026, 0, 0);
+  const std::vector<std::array<int64_t, 3>> toldA{{2026, 3, 4}, {99, 5, 6}};
+  const std::vector<std::array<int64_t, 3>> toldB{{2026, 3, 4}};
+  EXPECT_EQ(a.told, toldA);
+  EXPECT_EQ(b.told, toldB);
+  EXPECT_EQ(r->GetSecurityLevel(), 0);
+}

@@ -17,6 +17,7 @@
 #include "framework/core/ebobject.h"
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
+#include "framework/settings/tests/memorystorage.h"
 #include "platform/sysutils.h"
 
 namespace csltest {
@@ -122,46 +123,7 @@ class TTempDir {
   std::string path_;
 };
 
-// An ini storage in memory; only what the log reads and writes is alive.
-class TMemoryStorage : public Implements<TebInterfacedObject, IebGlobalStorage> {
- public:
-  std::map<std::string, std::string> values;  // "SECTION/KEY"
-  int writes = 0;
-
-  static std::string Key(const std::string& s, const std::string& k) { return UpperCase(s) + "/" + UpperCase(k); }
-  bool SectionExists(const std::string&) override { return false; }
-  std::string ReadString(const std::string& s, const std::string& k, const std::string& d) override {
-    auto it = values.find(Key(s, k));
-    return it == values.end() ? d : it->second;
-  }
-  void WriteString(const std::string& s, const std::string& k, const std::string& v) override {
-    ++writes;
-    values[Key(s, k)] = v;
-  }
-  int32_t ReadInteger(const std::string& s, const std::string& k, int32_t d) override {
-    int32_t v = 0;
-    return TryStrToInt(ReadString(s, k, ""), v) ? v : d;
-  }
-  void WriteInteger(const std::string& s, const std::string& k, int32_t v) override { WriteString(s, k, std::to_string(v)); }
-  bool ReadBool(const std::string&, const std::string&, bool d) override { return d; }
-  void WriteBool(const std::string&, const std::string&, bool) override {}
-  TDateTime ReadDate(const std::string&, const std::string&, TDateTime d) override { return d; }
-  TDateTime ReadDateTime(const std::string&, const std::string&, TDateTime d) override { return d; }
-  double ReadFloat(const std::string&, const std::string&, double d) override { return d; }
-  TDateTime ReadTime(const std::string&, const std::string&, TDateTime d) override { return d; }
-  void WriteDate(const std::string&, const std::string&, TDateTime) override {}
-  void WriteDateTime(const std::string&, const std::string&, TDateTime) override {}
-  void WriteFloat(const std::string&, const std::string&, double) override {}
-  void WriteTime(const std::string&, const std::string&, TDateTime) override {}
-  void ReadSection(const std::string&, TStringList&) override {}
-  void ReadSections(TStringList&) override {}
-  void ReadSectionValues(const std::string&, TStringList&) override {}
-  void EraseSection(const std::string&) override {}
-  void DeleteKey(const std::string&, const std::string&) override {}
-  std::string GetFileName() override { return ""; }
-  void UpdateFile() override {}
-  bool ValueExists(const std::string& s, const std::string& k) override { return values.count(Key(s, k)) > 0; }
-};
+using testing_settings::TMemoryStorage;
 
 // The store: its global storage, and its brackets counted and checked.
 class TFakeStore : public Implements<TebInterfacedObject, IebStore> {
