@@ -455,6 +455,25 @@ void TRTTIScopeBase<I>::WriteProperties(TRTTIStreamWriter& writer) {
   writer.List("Statements", statements_);
 }
 
+template <class I>
+void TRTTIScopeBase<I>::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
+  TRTTIElementBase<I>::LoadFromXML(node, root);
+  ownsMembers_ = ModelFileBoolean(node->GetAttribute("ownsMembers"), !node->HasAttribute("ownsMembers"));
+  if (TXMLNode* members = node->FindChild("members")) members_ = LoadListFromXML(members, members_, root);
+  statements_ = LoadListFromXML(node->FindChild("statements"), nullptr, root);
+}
+
+template <class I>
+void TRTTIScopeBase<I>::SaveToXML(TXMLNode* node) {
+  TRTTIElementBase<I>::SaveToXML(node);
+  node->AddAttribute("ownsMembers", ownsMembers_ ? "TRUE" : "FALSE");
+  if (members_)
+    SaveListToXML(node, "members", members_);
+  else
+    node->AddChild("members");
+  SaveListToXML(node, "statements", statements_);
+}
+
 template class TRTTIScopeBase<IRTTIScope>;
 template class TRTTIScopeBase<IRTTIClass>;
 template class TRTTIScopeBase<IRTTIClassAlias>;
@@ -481,6 +500,15 @@ TModelNestingGuard::TModelNestingGuard() {
 }
 
 TModelNestingGuard::~TModelNestingGuard() { --tModelNesting; }
+
+bool ModelFileBoolean(const std::string& text, bool absent) {
+  if (absent) return true;
+  const std::string lower = LowerCase(Trim(text));
+  if (lower == "false") return false;
+  int64_t number = 0;
+  if (TryStrToInt64(lower, number)) return number != 0;
+  return true;
+}
 
 void rtti_detail::SaveElementXML(TXMLNode* node, const std::string& kind, const std::string& name,
                                  const std::string& annotation) {

@@ -240,6 +240,10 @@ class TRTTIScopeBase : public TRTTIElementBase<I> {
   void Clear() override;
   void Resolve(const Ref<IRTTIScope>& scope) override;
   void CollectClasses(const Ref<IRTTIElementList>& list) override;
+  // "ownsMembers" (true unless a Boolean says otherwise), "members" into
+  // the existing list, "statements" into a new one (none without it).
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
 
   bool AddMember(const Ref<IRTTIElement>& element) override;
   Ref<IRTTIElementList> GetMembers() override { return members_; }
@@ -278,6 +282,10 @@ class TRTTIScope final : public TRTTIScopeBase<IRTTIScope> {
 void ResolveClassRef(const Ref<IRTTIScope>& scope, Ref<IRTTIClass>& ref);
 
 // ---- Model-file and JSON forms -----------------------------------------
+
+// "ownsMembers" as read from a model file: false only for "false" (any
+// case) or a number equal to 0; true for anything else and when absent.
+bool ModelFileBoolean(const std::string& text, bool absent);
 
 // How deep elements may nest in a model file or JSON value; deeper input
 // raises EConvertError rather than running the stack out.

@@ -59,6 +59,12 @@ class TRTTIClass : public TRTTIScopeBase<IRTTIClass> {
   void SetIsTuple(bool tuple) override { isTuple_ = tuple; }
   void CollectClassClosure(const Ref<IRTTIElementList>& list) override;
 
+  // After the scope: "ancestor", "elementtype" (from the name's generic
+  // parameter when absent) and "enums"; the class is then resolved, its
+  // references possibly placeholders until Resolve.
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
+
  protected:
   void WriteProperties(TRTTIStreamWriter& writer) override;
 
@@ -115,6 +121,10 @@ class TRTTIMethod final : public TRTTIElementBase<IRTTIMethod> {
   void SetResultValue(const Ref<IRTTIValue>& value) override { resultValue_ = value; }
   void SetSlotIndex(int32_t slot) override { slotIndex_ = slot; }
 
+  // "type"; "parameters" (a new list, empty without the child), "value".
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
+
  protected:
   void WriteProperties(TRTTIStreamWriter& writer) override;
 
@@ -163,6 +173,10 @@ class TRTTIProperty final : public TRTTIElementBase<IRTTIProperty> {
   void SetFlag(bool flag) override { flag_ = flag; }
   void SetSetterIndex(int32_t slot) override { setterIndex_ = slot; }
   bool HasLocalOffset() const { return hasLocalOffset_; }
+
+  // "type"; the "value" child as the initial value.
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
 
  protected:
   void WriteProperties(TRTTIStreamWriter& writer) override;

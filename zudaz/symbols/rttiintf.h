@@ -365,7 +365,13 @@ struct IRTTIPackage : IRTTIScope {
   // One plain element per imported package, or nil.
   virtual Ref<IRTTIElementList> GetImports() = 0;
   virtual Ref<IRTTIElementList> GetMainBlock() = 0;
+  // Reads a model file (".model", ".zudaz_output") into this package; an
+  // unparsable file raises the XML error and loads nothing.
+  virtual void LoadFromModelFile(const std::string& fileName, const Ref<IRTTIGlobals>& root) = 0;
   virtual void Accept(const Ref<IRTTIVisitor>& visitor, void* data) = 0;
+  // Writes the package as a model file, replacing the file only once the
+  // whole text is written.
+  virtual void SaveToModelFile(const std::string& fileName) = 0;
   virtual void SetImports(const Ref<IRTTIElementList>& imports) = 0;
   virtual void SetMainBlock(const Ref<IRTTIElementList>& block) = 0;
 };
