@@ -310,7 +310,7 @@ void T_SelectLike::Finish(TZudazVM& vm, const Ref<IOCLCollection>& result) const
   vm.SetTop(QueryValue(result, SourceClass ? SourceClass->GetGUID() : TGUID()));
 }
 
-void T_SELECT::Execute(TZudazVM& vm) {
+void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(const Ref<IOCLAny>& body)) const {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewResult();
@@ -318,25 +318,15 @@ void T_SELECT::Execute(TZudazVM& vm) {
     Ref<IOCLAny> item = QueryValue(element, ElementId);
     if (!item) return true;
     vm.StoreLocal(IteratorOffset, item);
-    if (IsTrue(vm.CallAt(BodyAddress))) result->Add(item);
+    if (keep(vm.CallAt(BodyAddress))) result->Add(item);
     return true;
   });
   Finish(vm, result);
 }
 
-void T_REJECT::Execute(TZudazVM& vm) {
-  Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
-  if (!source) return vm.SetTop(nullptr);
-  Ref<IOCLCollection> result = NewResult();
-  ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    Ref<IOCLAny> item = QueryValue(element, ElementId);
-    if (!item) return true;
-    vm.StoreLocal(IteratorOffset, item);
-    if (IsFalse(vm.CallAt(BodyAddress))) result->Add(item);
-    return true;
-  });
-  Finish(vm, result);
-}
+void T_SELECT::Execute(TZudazVM& vm) { Filter(vm, IsTrue); }
+
+void T_REJECT::Execute(TZudazVM& vm) { Filter(vm, IsFalse); }
 
 void T_EXISTS::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());

@@ -217,6 +217,8 @@ class T_SelectLike : public TZudazInstruction {
   Ref<IOCLCollection> NewResult() const;
   // The result seen as SourceClass's interface, at the top.
   void Finish(TZudazVM& vm, const Ref<IOCLCollection>& result) const;
+  // Keeps the elements providing ElementId whose body keep accepts.
+  void Filter(TZudazVM& vm, bool (*keep)(const Ref<IOCLAny>& body)) const;
 };
 
 // Keeps the elements whose body is true (unknown is not).
