@@ -17,6 +17,7 @@
 #include "zudaz/runtime/register.h"
 #include "zudaz/symbols/register.h"
 #include "zudaz/units/register.h"
+#include "zudaz/vm/register.h"
 
 namespace {
 // Stops the framework however the main block ends.
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     RegisterFrameworkUi();
     RegisterZudazSymbols();
     RegisterZudazRuntime();
+    RegisterZudazVM();
     RegisterZudazCompiler();
     RegisterZudazUnits();
     RegisterHL7Core();

@@ -1,5 +1,6 @@
 #pragma once
 // Registers the compiler library's built-in grammar tables
-// ("ZUDAZ_REV2A_NORW_LEX" and "ZUDAZ_REV2A_NORW_YACC").
+// ("ZUDAZ_REV2A_NORW_LEX" and "ZUDAZ_REV2A_NORW_YACC") and installs the
+// code generator that IZudazVM::Compile calls.
 // Call after RegisterFrameworkCore(); calling it again does nothing.
 void RegisterZudazCompiler();

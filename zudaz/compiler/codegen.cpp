@@ -1,0 +1,406 @@
+#include "zudaz/compiler/codegen.h"
+
+#include "platform/sysutils.h"
+#include "zudaz/runtime/oclany.h"
+#include "zudaz/runtime/registry.h"
+#include "zudaz/runtime/slotcall.h"
+#include "zudaz/symbols/rtticlass.h"
+#include "zudaz/symbols/rttitext.h"
+
+namespace {
+[[noreturn]] void Fail(const std::string& message) { throw EOCLException(message); }
+
+Ref<IRTTIClass> ValueTypeOf(const Ref<IRTTIValue>& node) { return node ? node->GetValueType() : nullptr; }
+
+int32_t ListCount(const Ref<IRTTIElementList>& list) { return list ? list->Count() : 0; }
+
+Ref<IRTTIValue> ValueAt(const Ref<IRTTIElementList>& list, int32_t index) {
+  return Supports<IRTTIValue>(list->Get(index));
+}
+
+int64_t ReadInteger(const std::string& text) {
+  int64_t value = 0;
+  if (!TryStrToInt64(text, value)) throw EConvertError("'" + text + "' is not a valid integer value");
+  return value;
+}
+}  // namespace
+
+std::string DescribeNode(const Ref<IRTTIValue>& node) {
+  if (!node) return "<nil>";
+  TObject* object = ObjectOfInterface(node);
+  if (!object) return "Unknown Class";
+  return object->ClassName() + " as " + OCLClassRegistry().InterfaceNameOfGUID(IRTTIValue::IID);
+}
+
+void GenerateZudazCode(TZudazVM& vm, const Ref<IRTTIGlobals>& globals) { TZudazCodeGenerator(vm).Compile(globals); }
+
+void TZudazCodeGenerator::StartFrame() {
+  gen_.LocalCount = 0;
+  gen_.MaxLocals = 0;
+  vm_.AllocLocal();  // local 0 is never given out
+}
+
+void TZudazCodeGenerator::Compile(const Ref<IRTTIGlobals>& globals) {
+  StartFrame();
+  T_ENTER* enter = vm_.Emit<T_ENTER>();
+  Ref<IRTTIProperty> self(new TRTTIProperty("Self"));
+  self->SetLocalOffset(-2);
+  vm_.PushScope(self);
+
+  // The front end hands the program's value to the Main package as its main block.
+  Ref<IRTTIPackage> main = globals ? globals->GetMainPackage() : nullptr;
+  Ref<IRTTIElementList> block = main ? main->GetMainBlock() : nullptr;
+  if (ListCount(block) > 1) Fail("main block holds " + std::to_string(block->Count()) + " statements, not one");
+  if (ListCount(block) == 1) {
+    Ref<IRTTIValue> program = ValueAt(block, 0);
+    if (!program) Fail("undefined value " + DescribeNode(program));
+    Generate(program, program->GetValueType());
+  } else {
+    vm_.Emit<T_NULL>();
+  }
+  enter->Size = gen_.MaxLocals;
+  vm_.Emit<T_EXIT>(1);
+  GeneratePendingMethods();
+}
+
+void TZudazCodeGenerator::Generate(const Ref<IRTTIValue>& node, const Ref<IRTTIClass>& expected) {
+  if (node && gen_.DebugList)
+    if (Ref<IRTTIDebugInfo> info = node->GetDebugInfo()) gen_.DebugList->push_back(info);
+
+  if (Ref<IRTTIStatements> block = Supports<IRTTIStatements>(node)) return GenerateBlock(block);
+  if (Supports<IRTTIClassLiteral>(node)) {
+    vm_.Emit<T_CCONST>(node->GetValueType());
+    return;
+  }
+  if (Ref<IRTTILiteral> literal = Supports<IRTTILiteral>(node)) return GenerateLiteral(literal);
+  if (Ref<IRTTIMethodCall> call = Supports<IRTTIMethodCall>(node)) return GenerateCall(call);
+  if (Ref<IRTTIPropertyRef> ref = Supports<IRTTIPropertyRef>(node)) return GeneratePropertyRef(ref);
+  if (Ref<IRTTIConditional> conditional = Supports<IRTTIConditional>(node)) return GenerateConditional(conditional);
+  if (Ref<IRTTITupleValue> tuple = Supports<IRTTITupleValue>(node)) return GenerateTuple(tuple, expected);
+  if (Ref<IRTTICollectionValue> collection = Supports<IRTTICollectionValue>(node))
+    return GenerateCollection(collection, expected);
+  if (Ref<IRTTICollectionMethod> iterator = Supports<IRTTICollectionMethod>(node)) return GenerateIterator(iterator);
+  if (Supports<IRTTIFactory>(node)) {
+    vm_.Emit<T_FACTORY>(node->GetValueType());
+    return;
+  }
+  Fail("undefined value " + DescribeNode(node));
+}
+
+void TZudazCodeGenerator::GenerateBlock(const Ref<IRTTIStatements>& block) {
+  const int32_t scope = gen_.ScopeCounter++;
+  const int32_t localCount = gen_.LocalCount;
+  const size_t scopeSize = gen_.Scope.size();
+  Ref<IRTTIElementList> declaratives = block->GetDeclaratives();
+  for (int32_t i = 0, n = ListCount(declaratives); i < n; ++i) {
+    Ref<IRTTIProperty> variable = Supports<IRTTIProperty>(declaratives->Get(i));
+    if (!variable) continue;
+    const int32_t offset = vm_.AllocLocal();
+    variable->SetLocalOffset(offset);
+    vm_.PushScope(variable);
+    Generate(variable->GetPropertyValue(), variable->GetPropertyType());
+    const std::string& name = variable->GetName();
+    vm_.Emit<T_LOCALVAR>(scope == 0 ? name : "$SCOPE" + std::to_string(scope) + "." + name);
+    vm_.Emit<T_STL>(offset);
+  }
+  if (Ref<IRTTIValue> result = block->GetReturnValue())
+    Generate(result, result->GetValueType());
+  else
+    vm_.Emit<T_NULL>();
+  gen_.Scope.resize(scopeSize);
+  gen_.LocalCount = localCount;
+}
+
+void TZudazCodeGenerator::GenerateLiteral(const Ref<IRTTILiteral>& literal) {
+  Ref<IRTTIClass> cls = literal->GetValueType();
+  const std::string text = literal->GetValueText();
+  switch (cls ? cls->GetClassKind() : ckClass) {
+    case ckAny:
+      if (text == "null")
+        vm_.Emit<T_NULL>();
+      else
+        vm_.Emit<T_CCONST>(cls);
+      return;
+    case ckString:
+      vm_.Emit<T_SCONST>(text);
+      return;
+    case ckInteger:
+      vm_.Emit<T_ICONST>(ReadInteger(text));
+      return;
+    case ckReal:
+      vm_.Emit<T_RCONST>(RTTIStrToFloat(text));
+      return;
+    case ckBoolean:
+      vm_.Emit<T_BCONST>(StringToExtendedBoolean(text));
+      return;
+    default:
+      // A literal of a collection or model kind has no value to push.
+      Fail("undefined value " + DescribeNode(literal) + " (literal of class " + (cls ? cls->GetName() : "<nil>") +
+           ")");
+  }
+}
+
+void TZudazCodeGenerator::GenerateCall(const Ref<IRTTIMethodCall>& call) {
+  Ref<IRTTIValue> receiver = call->GetClassRef();
+  Ref<IRTTIClass> receiverClass;
+  if (receiver) {
+    receiverClass = receiver->GetValueType();
+    Generate(receiver, receiverClass);
+  } else {
+    Ref<IRTTIProperty> self = vm_.FindLocal("Self");
+    assert(self && "Self is always in scope");
+    receiverClass = self->GetPropertyType();
+    vm_.Emit<T_LDL>(self->GetLocalOffset());
+  }
+
+  Ref<IRTTIMethod> method = call->GetMethod();
+  if (!method && receiverClass) method = receiverClass->ResolveMember(call->GetName(), call->GetParams());
+  if (!method) Fail("unresolved method call " + call->GetName() + " on " + DescribeNode(call));
+
+  Ref<IRTTIElementList> args = call->GetParams();
+  Ref<IRTTIElementList> params = method->GetParams();
+  const int32_t argCount = ListCount(args);
+  for (int32_t i = 0; i < argCount; ++i) {
+    Ref<IRTTIProperty> param = i < params->Count() ? Supports<IRTTIProperty>(params->Get(i)) : nullptr;
+    Generate(ValueAt(args, i), param ? param->GetPropertyType() : nullptr);
+  }
+
+  const std::string name = method->GetName();
+  if (name == "oclAsType" && params->Count() == 1) {
+    vm_.Emit<T_ASTYPE>();
+  } else if (name == "oclIsDefined" && params->Count() == 0) {
+    vm_.Emit<T_ISDEFINED>();
+  } else if (method->GetResultValue()) {
+    GetCallInstruction(method, vm_.CodeCount(), receiverClass);
+  } else if (method->GetSlotIndex() > 0) {
+    vm_.Emit<T_NATIVE_METHOD>(name == "oclIsDefined", name, argCount, method->GetResultType(),
+                              method->GetSlotIndex());
+  } else {
+    Fail("method " + name + " has neither a body nor a slot (" + DescribeNode(call) + ")");
+  }
+}
+
+void TZudazCodeGenerator::GetCallInstruction(const Ref<IRTTIMethod>& method, int32_t address,
+                                             const Ref<IRTTIClass>& selfClass) {
+  TMethodDetail* detail = nullptr;
+  for (const auto& known : gen_.MethodDetails)
+    if (known->Method.get() == method.get()) {
+      detail = known.get();
+      break;
+    }
+  if (!detail) {
+    auto created = std::make_unique<TMethodDetail>();
+    created->Method = method;
+    created->SelfClass = selfClass;
+    detail = created.get();
+    gen_.MethodDetails.push_back(std::move(created));
+    gen_.PendingMethods.push_back(detail);
+  }
+  vm_.Emit<T_CALL>(detail->Address);
+  if (!detail->Generated) detail->Address = address;
+}
+
+void TZudazCodeGenerator::GeneratePendingMethods() {
+  while (!gen_.PendingMethods.empty()) {
+    TMethodDetail* detail = gen_.PendingMethods.back();
+    gen_.PendingMethods.pop_back();
+    const int32_t entry = vm_.CodeCount();
+    for (int32_t address = detail->Address; address != -1;) {
+      auto* call = dynamic_cast<T_CALL*>(vm_.CodeAt(address));
+      if (!call) Fail("call chain of " + detail->Method->GetName() + " meets no CALL at " + std::to_string(address));
+      address = call->Target;
+      call->Target = entry;
+    }
+    detail->Address = entry;
+    detail->Generated = true;
+
+    Ref<IRTTIMethod> method = detail->Method;
+    Ref<IRTTIValue> body = method->GetResultValue();
+    Ref<IRTTIElementList> params = method->GetParams();
+    const int32_t n = params->Count();
+    if (Ref<IRTTIPragma> pragma = Supports<IRTTIPragma>(body)) {
+      vm_.Emit<T_EXTERNAL_METHOD>(method, n, pragma);
+      continue;
+    }
+    StartFrame();
+    T_ENTER* enter = vm_.Emit<T_ENTER>();
+    gen_.Scope.clear();
+    Ref<IRTTIProperty> self(new TRTTIProperty("Self", detail->SelfClass));
+    self->SetLocalOffset(-(n + 2));
+    vm_.PushScope(self);
+    for (int32_t i = 0; i < n; ++i) {
+      Ref<IRTTIProperty> param = As<IRTTIProperty>(params->Get(i));
+      param->SetLocalOffset(-(n + 1) + i);
+      vm_.PushScope(param);
+    }
+    Generate(body, method->GetResultType());
+    enter->Size = gen_.MaxLocals;
+    vm_.Emit<T_EXIT>(n + 1);
+  }
+}
+
+void TZudazCodeGenerator::GeneratePropertyRef(const Ref<IRTTIPropertyRef>& ref) {
+  const std::string name = ref->GetName();
+  Ref<IRTTIValue> receiver = ref->GetClassRef();
+  if (!receiver) {
+    Ref<IRTTIProperty> local = vm_.FindLocal(name);
+    if (!local) local = vm_.FindLocal("Self");
+    if (local) vm_.Emit<T_LDL>(local->GetLocalOffset());
+    return;
+  }
+  Ref<IRTTIClass> cls = receiver->GetValueType();
+  Ref<IRTTIProperty> property;
+  if (cls) {
+    cls->NumberProperties();
+    property = Supports<IRTTIProperty>(cls->Lookup(name, IRTTIProperty::IID));
+  }
+  Generate(receiver, cls);
+  if (!property) Fail("bad property lookup: " + (cls ? cls->GetName() : std::string("<nil>")) + "." + name);
+  Ref<IRTTIClass> type = property->GetPropertyType();
+  if (property->GetGetterIndex() > 0 && !(type && type->GetTypeInfo()))
+    vm_.Emit<T_NATIVE_METHOD>(false, name + ".getter", 0, type, property->GetGetterIndex());
+  else
+    vm_.Emit<T_PROPERTY_GET>(property->GetLocalOffset(), InterfaceIdOf(type));
+}
+
+void TZudazCodeGenerator::GenerateConditional(const Ref<IRTTIConditional>& conditional) {
+  Generate(conditional->GetCondition(), conditional->GetValueType());
+  T_BRFL* branch = vm_.Emit<T_BRFL>();
+  Ref<IRTTIValue> thenPart = conditional->GetThenPart();
+  Generate(thenPart, ValueTypeOf(thenPart));
+  T_BRUN* jump = vm_.Emit<T_BRUN>();
+  branch->ElseAddress = vm_.CodeCount();
+  Ref<IRTTIValue> elsePart = conditional->GetElsePart();
+  Generate(elsePart, ValueTypeOf(elsePart));
+  jump->Target = branch->EndAddress = vm_.CodeCount();
+}
+
+void TZudazCodeGenerator::GenerateTuple(const Ref<IRTTITupleValue>& tuple, const Ref<IRTTIClass>& expected) {
+  Ref<IRTTIClass> own = tuple->GetValueType();
+  Ref<IRTTIElementList> members = tuple->GetValues();
+  const int32_t count = ListCount(members);
+  if (expected && (!expected->GetIsTuple() || expected->GetPropertyCount() > 0)) {
+    // Built as the declared class: only the members it has are set.
+    vm_.Emit<T_CONSTRUCTOR>(expected);
+    if (own) own->NumberProperties();
+    expected->NumberProperties();
+    for (int32_t i = 0; i < count; ++i) {
+      Ref<IRTTIProperty> member = Supports<IRTTIProperty>(members->Get(i));
+      if (!member) continue;
+      Ref<IRTTIProperty> target = Supports<IRTTIProperty>(expected->Lookup(member->GetName(), IRTTIProperty::IID));
+      if (!target) continue;
+      Generate(member->GetPropertyValue(), target->GetPropertyType());
+      vm_.Emit<T_PROPERTY_SET>(target->GetLocalOffset());
+    }
+    return;
+  }
+  vm_.Emit<T_CONSTRUCTOR>(own);
+  if (own) own->NumberProperties();
+  for (int32_t i = 0; i < count; ++i) {
+    Ref<IRTTIProperty> member = Supports<IRTTIProperty>(members->Get(i));
+    if (!member) continue;
+    Generate(member->GetPropertyValue(), member->GetPropertyType());
+    vm_.Emit<T_PROPERTY_SET>(member->GetLocalOffset());
+  }
+}
+
+void TZudazCodeGenerator::GenerateCollection(const Ref<IRTTICollectionValue>& collection,
+                                             const Ref<IRTTIClass>& expected) {
+  Ref<IRTTIClass> cls = expected ? expected : collection->GetValueType();
+  vm_.Emit<T_CONSTRUCTOR>(cls);
+  Ref<IRTTIClass> elementClass = cls ? cls->GetElementType() : nullptr;
+  Ref<IRTTIElementList> elements = collection->GetElements();
+  for (int32_t i = 0, n = ListCount(elements); i < n; ++i) {
+    Generate(ValueAt(elements, i), elementClass);
+    vm_.Emit<T_ADD_ELEMENT>();
+  }
+}
+
+void TZudazCodeGenerator::GenerateIterator(const Ref<IRTTICollectionMethod>& call) {
+  const std::string name = call->GetName();
+  Ref<IRTTIValue> source = call->GetClassRef();
+  Ref<IRTTIClass> sourceClass = ValueTypeOf(source);
+  Generate(source, sourceClass);
+
+  Ref<IRTTIProperty> iterator = call->GetIterator();
+  if (!iterator) Fail("iterator call " + name + " without an iterator variable");
+  const int32_t iteratorOffset = vm_.AllocLocal();
+  iterator->SetLocalOffset(iteratorOffset);
+  vm_.PushScope(iterator);
+  size_t pushed = 1;
+
+  Ref<IRTTIProperty> accumulator = call->GetAccumulator();
+  int32_t accumulatorOffset = -1;
+  if (accumulator) {
+    accumulatorOffset = vm_.AllocLocal();
+    accumulator->SetLocalOffset(accumulatorOffset);
+    vm_.PushScope(accumulator);
+    ++pushed;
+    Generate(accumulator->GetPropertyValue(), accumulator->GetPropertyType());
+    vm_.Emit<T_STL>(accumulatorOffset);
+  }
+
+  T_BRUN* skip = vm_.Emit<T_BRUN>();
+  const int32_t body = vm_.CodeCount();
+  Ref<IRTTIElementList> bodies = call->GetParams();
+  for (int32_t i = 0, n = ListCount(bodies); i < n; ++i) {
+    Ref<IRTTIValue> expression = ValueAt(bodies, i);
+    Generate(expression, ValueTypeOf(expression));
+  }
+  vm_.Emit<T_RETURN>(0);
+  skip->Target = vm_.CodeCount();
+
+  Ref<IRTTIClass> elementClass = sourceClass ? sourceClass->GetElementType() : nullptr;
+  const TRTTIRuntimeClass* sourceImplementation = sourceClass ? sourceClass->GetImplementingClass() : nullptr;
+  const TGUID ownElementId = elementClass ? elementClass->GetGUID() : TGUID();
+  if (name == "select") {
+    vm_.Emit<T_SELECT>(sourceClass, InterfaceIdOf(elementClass), iteratorOffset, sourceImplementation, body);
+  } else if (name == "reject") {
+    vm_.Emit<T_REJECT>(sourceClass, InterfaceIdOf(elementClass), iteratorOffset, sourceImplementation, body);
+  } else if (name == "sortedBy") {
+    vm_.Emit<T_SORTEDBY>(sourceClass, InterfaceIdOf(elementClass), iteratorOffset, sourceImplementation, body);
+  } else if (name == "exists") {
+    vm_.Emit<T_EXISTS>(InterfaceIdOf(elementClass), iteratorOffset, body);
+  } else if (name == "forAll") {
+    vm_.Emit<T_FORALL>(InterfaceIdOf(elementClass), iteratorOffset, body);
+  } else if (name == "collect") {
+    Ref<IRTTIClass> resultClass = call->GetValueType();
+    vm_.Emit<T_COLLECT>(sourceClass, ownElementId, iteratorOffset,
+                        resultClass ? resultClass->GetImplementingClass() : nullptr, resultClass, body);
+  } else if (name == "iterate") {
+    if (!accumulator) Fail("iterate without an accumulator");
+    vm_.Emit<T_ITERATE>(accumulatorOffset, ownElementId, iteratorOffset, body);
+  } else {
+    Fail("undefined collection operator " + name);
+  }
+  // Out of sight again; their slots stay taken for the rest of the frame.
+  gen_.Scope.resize(gen_.Scope.size() - pushed);
+}
+
+TGUID TZudazCodeGenerator::InterfaceIdOf(const Ref<IRTTIClass>& cls) {
+  if (!cls) Fail("Internal error: undefined class kind (<nil>)");
+  const TGUID own = cls->GetGUID();
+  if (own != TGUID()) return own;
+  const TRTTIRuntimeClass* rc = nullptr;
+  if (Ref<IRTTIClass> implemented = NearestImplementedClass(cls->GetAncestor(), rc)) return implemented->GetGUID();
+  switch (cls->GetClassKind()) {
+    case ckAny:
+      return IOCLTuple::IID;
+    case ckBag:
+      return IOCLBag::IID;
+    case ckSequence:
+      return IOCLSequence::IID;
+    case ckSet:
+      return IOCLSet::IID;
+    case ckString:
+      return IOCLString::IID;
+    case ckInteger:
+      return IOCLInteger::IID;
+    case ckReal:
+      return IOCLReal::IID;
+    case ckBoolean:
+      return IOCLBoolean::IID;
+    default:
+      Fail("Internal error: undefined class kind (" + cls->GetName() + ")");
+  }
+}

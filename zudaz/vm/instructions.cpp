@@ -1,0 +1,423 @@
+#include "zudaz/vm/instructions.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "platform/sysutils.h"
+#include "zudaz/runtime/oclany.h"
+#include "zudaz/runtime/oclscalar.h"
+#include "zudaz/runtime/registry.h"
+#include "zudaz/runtime/slotcall.h"
+#include "zudaz/runtime/webserviceintf.h"
+#include "zudaz/symbols/rtticlass.h"
+
+namespace {
+// An undefined value of the class that implements cls (the value base
+// when it has none).
+Ref<IOCLAny> Undefined(const Ref<IRTTIClass>& cls, const std::string& message) {
+  const TRTTIRuntimeClass* rc = cls ? cls->GetImplementingClass() : nullptr;
+  return TOCLAny::CreateWithError(rc ? *rc : TOCLAny::kRuntimeClass, message);
+}
+
+bool IsTrue(const Ref<IOCLAny>& value) {
+  Ref<IOCLBoolean> b = Supports<IOCLBoolean>(value);
+  return b && b->GetasExtendedBoolean() == rtti_true;
+}
+
+// The two-valued test of reject and forAll: GetasBoolean raises on unknown.
+bool IsFalse(const Ref<IOCLAny>& value) {
+  Ref<IOCLBoolean> b = Supports<IOCLBoolean>(value);
+  return b && !b->GetasBoolean();
+}
+
+Ref<IOCLCollection> NewCollection(const TRTTIRuntimeClass* rc, const Ref<IRTTIClass>& cls) {
+  return As<IOCLCollection>(NewOCLValue(rc, cls, true));
+}
+
+// Calls visit for each element of source in order until it answers false.
+template <class Visit>
+void ForEachElement(const Ref<IOCLCollection>& source, Visit visit) {
+  Ref<IFastIterator> it = source->FastIterator();
+  while (!it->AtEnd()) {
+    if (it->Next()) break;
+    if (!visit(it->Current())) break;
+  }
+}
+
+std::string ClassNameOf(const Ref<IRTTIClass>& cls) { return cls ? cls->GetName() : "<nil>"; }
+std::string RuntimeNameOf(const TRTTIRuntimeClass* rc) { return rc ? rc->name : "<none>"; }
+}  // namespace
+
+Ref<IRTTIClass> NearestImplementedClass(const Ref<IRTTIClass>& cls, const TRTTIRuntimeClass*& rc) {
+  TOCLClassRegistry& registry = OCLClassRegistry();
+  for (Ref<IRTTIClass> c = cls; c; c = c->GetAncestor()) {
+    if (const TRTTIRuntimeClass* found = registry.ImplementationOf(c)) {
+      rc = found;
+      return c;
+    }
+  }
+  return {};
+}
+
+Ref<IOCLAny> QueryValue(const Ref<IRTTIClassInstance>& value, const TGUID& iid) {
+  if (!value || iid == TGUID()) return {};
+  if (!QueryInterfaceOf(value, iid)) return {};
+  return Supports<IOCLAny>(value);
+}
+
+// ---- Constants ------------------------------------------------------------------
+
+void T_ICONST::Execute(TZudazVM& vm) { vm.Push(TOCLInteger::Create(Value)); }
+
+std::string T_RCONST::Text() const { return "RCONST " + FloatToGeneralText(Value, 15, -4, '.'); }
+void T_RCONST::Execute(TZudazVM& vm) { vm.Push(TOCLReal::Create(Value)); }
+
+std::string T_BCONST::Text() const {
+  static const char* const kNames[] = {"false", "true", "unknown"};
+  return std::string("BCONST ") + kNames[Value];
+}
+void T_BCONST::Execute(TZudazVM& vm) { vm.Push(TOCLBoolean::FromExtendedBoolean(Value)); }
+
+void T_SCONST::Execute(TZudazVM& vm) { vm.Push(TOCLString::Create(Value)); }
+
+std::string T_CCONST::Text() const { return "CCONST " + ClassNameOf(Class); }
+void T_CCONST::Execute(TZudazVM& vm) { vm.Push(TOCLT::CreateForClass(Class)); }
+
+// ---- Calls and properties -----------------------------------------------------------
+
+void T_NATIVE_METHOD::Execute(TZudazVM& vm) {
+  Ref<IOCLAny> receiver = vm.PeekAt(ArgCount);
+  Ref<IOCLAny> result;
+  if (receiver && Slot > 0) {
+    if (!receiver->GetunDefined() || CallOnUndefined) {
+      // The arguments are copied off the stack: the method may run ZUDAZ
+      // code on this machine, which can move the stack.
+      std::array<Ref<IOCLAny>, 8> fixed;
+      std::vector<Ref<IOCLAny>> more;
+      Ref<IOCLAny>* args = fixed.data();
+      if (static_cast<size_t>(ArgCount) + 1 > fixed.size()) {
+        more.resize(static_cast<size_t>(ArgCount) + 1);
+        args = more.data();
+      }
+      const Ref<IOCLAny>* entries = vm.Entries(ArgCount);
+      for (int32_t i = 0; i <= ArgCount; ++i) args[i] = entries[i];
+      try {
+        CallSlotMethod(args, ArgCount, Slot, result);
+      } catch (const Exception& e) {
+        result = Undefined(ResultClass, "Native method exception: " + e.Message());
+      }
+    } else {
+      result = Undefined(ResultClass, "Null method or property reference (" + receiver->GetExceptionMessage() + ")");
+    }
+  }
+  vm.Drop(ArgCount);
+  vm.SetTop(result);
+}
+
+std::string T_PROPERTY_GET::Text() const {
+  return "PROPERTY_GET " + std::to_string(Index) + " " + InterfaceId.ToString() + " " +
+         OCLClassRegistry().InterfaceNameOfGUID(InterfaceId);
+}
+
+void T_PROPERTY_GET::Execute(TZudazVM& vm) {
+  Ref<IOCLAny> object = vm.Peek();
+  if (!object) return;
+  Ref<IRTTIClassInstance> value = object->GetPropertyValue(Index);
+  if (InterfaceId == TGUID())
+    vm.SetTop(As<IOCLAny>(value));
+  else
+    vm.SetTop(QueryValue(value, InterfaceId));
+}
+
+void T_PROPERTY_SET::Execute(TZudazVM& vm) {
+  Ref<IOCLAny> value = vm.Pop();
+  const Ref<IOCLAny>& object = vm.Peek();
+  if (!object) throw EOCLException("PROPERTY_SET " + std::to_string(Index) + " without an object");
+  object->SetPropertyValue(Index, value);
+}
+
+// ---- Branches ---------------------------------------------------------------------
+
+void T_BRFL::Execute(TZudazVM& vm) {
+  Ref<IOCLBoolean> condition = Supports<IOCLBoolean>(vm.Pop());
+  if (condition) {
+    switch (condition->GetasExtendedBoolean()) {
+      case rtti_false:
+        vm.SetPC(ElseAddress);
+        return;
+      case rtti_true:
+        return;
+      case rtti_unknown:
+        break;
+    }
+    vm.SetPC(EndAddress);
+    vm.Push(TOCLAny::CreateWithError(TOCLAny::kRuntimeClass, "unknown value in IF expression"));
+    return;
+  }
+  vm.SetPC(EndAddress);
+  vm.Push(TOCLAny::CreateWithError(TOCLAny::kRuntimeClass, "undefined value in IF expression"));
+}
+
+// ---- Instances -------------------------------------------------------------------
+
+T_CONSTRUCTOR::T_CONSTRUCTOR(const Ref<IRTTIClass>& cls) : Class(cls) {
+  const TOCLValueClasses& values = OCLValueClasses();
+  if (Ref<IRTTIClass> implemented = NearestImplementedClass(cls, ImplementingClass)) {
+    InterfaceId = implemented->GetGUID();
+    if (ImplementingClass == &TOCLAny::kRuntimeClass && cls->GetName() != "Any") {
+      ImplementingClass = values.tuple;
+      InterfaceId = IOCLTuple::IID;
+    } else if (ImplementingClass->name == std::string_view("TOCLNativeInterface")) {
+      // Told by name: the native-interface values are made elsewhere in the runtime.
+      InterfaceId = IOCLAny::IID;
+    }
+  } else if (cls && cls->GetIsTuple()) {
+    ImplementingClass = values.tuple;
+    InterfaceId = IOCLTuple::IID;
+  } else if (cls && cls->GetElementType()) {
+    ImplementingClass = values.collection;
+    InterfaceId = IOCLCollection::IID;
+  } else {
+    ImplementingClass = &TOCLAny::kRuntimeClass;
+    InterfaceId = IOCLAny::IID;
+  }
+}
+
+std::string T_CONSTRUCTOR::Text() const {
+  return "CONSTRUCTOR " + ClassNameOf(Class) + " " + RuntimeNameOf(ImplementingClass);
+}
+
+void T_CONSTRUCTOR::Execute(TZudazVM& vm) {
+  vm.Push(QueryValue(NewOCLValue(ImplementingClass, Class, true), InterfaceId));
+}
+
+void T_ADD_ELEMENT::Execute(TZudazVM& vm) {
+  Ref<IOCLAny> value = vm.Pop();
+  Ref<IOCLCollection> collection = As<IOCLCollection>(vm.Peek());
+  if (!collection) throw EOCLException("ADD_ELEMENT without a collection");
+  collection->Add(value);
+}
+
+std::string T_FACTORY::Text() const {
+  return "FACTORY " + RuntimeNameOf(Class ? Class->GetImplementingClass() : nullptr);
+}
+
+void T_FACTORY::Execute(TZudazVM& vm) {
+  Ref<IOCLAny> instance = NewOCLValue(Class ? Class->GetImplementingClass() : nullptr, Class, true);
+  Ref<IRTTIClass> type = instance->GetInstanceType();
+  vm.Push(type ? QueryValue(instance, type->GetGUID()) : Ref<IOCLAny>());
+}
+
+void T_ASTYPE::Execute(TZudazVM& vm) {
+  Ref<IOCLAny> type = vm.Pop();
+  if (!type) {
+    vm.SetTop(nullptr);
+    return;
+  }
+  Ref<IRTTIClass> cls = As<IOCLT>(type)->GetclassType();
+  vm.SetTop(cls ? QueryValue(vm.Peek(), cls->GetGUID()) : Ref<IOCLAny>());
+}
+
+void T_ISDEFINED::Execute(TZudazVM& vm) {
+  const Ref<IOCLAny>& value = vm.Peek();
+  if (!value)
+    vm.SetTop(TOCLBooleanValue::CreateBoolean(false));
+  else
+    vm.SetTop(value->oclIsDefined());
+}
+
+// ---- Frames ------------------------------------------------------------------------
+
+void T_ENTER::Execute(TZudazVM& vm) {
+  vm.PushInt(vm.FramePointer());
+  vm.SetFramePointer(vm.Top());
+  vm.Reserve(Size);
+}
+
+void T_EXIT::Execute(TZudazVM& vm) {
+  Ref<IOCLAny> result = vm.Pop();
+  vm.Drop(vm.Top() - vm.FramePointer());
+  vm.SetFramePointer(vm.PopInt());
+  vm.SetPC(vm.PopInt());
+  if (DropCount > 0) vm.Drop(DropCount);
+  vm.Push(result);
+}
+
+void T_RETURN::Execute(TZudazVM& vm) {
+  Ref<IOCLAny> result = vm.Pop();
+  vm.SetPC(vm.PopInt());
+  if (DropCount > 0) vm.Drop(DropCount);
+  vm.Push(result);
+}
+
+// ---- Web-service methods -------------------------------------------------------------
+
+T_EXTERNAL_METHOD::T_EXTERNAL_METHOD(const Ref<IRTTIMethod>& method, int32_t paramCount,
+                                     const Ref<IRTTIPragma>& pragma)
+    : Method(method), ParamCount(paramCount), Pragma(pragma) {}
+
+std::string T_EXTERNAL_METHOD::Text() const {
+  std::string arguments;
+  if (Ref<IRTTIElementList> pragmas = Pragma ? Pragma->GetPragmas() : nullptr)
+    pragmas->GetSourceText(txZudaz, false, arguments, ", ", 0);
+  return "EXTERNAL_METHOD " + (Method ? Method->GetName() : std::string()) + " [" +
+         (Pragma ? Pragma->GetDirective() : std::string()) + " " + arguments + "]";
+}
+
+Ref<IOCLAny> T_EXTERNAL_METHOD::Call(TZudazVM& vm) {
+  Ref<IOCLWebServiceClient> client = As<IOCLWebServiceClient>(vm.PeekAt(ParamCount + 1));
+  if (!client) throw EOCLException("no web-service client to call " + Method->GetName());
+  Ref<IRTTIElementList> pragmas = Pragma->GetPragmas();
+  Ref<IRTTILiteral> url = pragmas ? As<IRTTILiteral>(pragmas->Get(1)) : nullptr;
+  if (!url) throw EOCLException("webservice pragma of " + Method->GetName() + " without an address");
+
+  Ref<IRTTIClass> tupleClass(new TRTTIClass("Tuple"));
+  Ref<IRTTIElementList> params = Method->GetParams();
+  for (int32_t j = 0; j < params->Count(); ++j) {
+    Ref<IRTTIProperty> param = As<IRTTIProperty>(params->Get(j));
+    tupleClass->AddMember(Ref<IRTTIElement>(new TRTTIProperty(param->GetName(), param->GetPropertyType())));
+  }
+  tupleClass->NumberProperties();
+  Ref<IOCLTuple> tuple = As<IOCLTuple>(NewOCLValue(OCLValueClasses().tuple, tupleClass, true));
+  for (int32_t j = 0; j < params->Count() && j < ParamCount; ++j)
+    tuple->SetPropertyByName(params->Get(j)->GetName(), vm.PeekAt(ParamCount - j));
+  Ref<IOCLAny> result = client->HttpGETMessage(url->GetValueText(), tuple, Method->GetResultType());
+  // The members name the parameters' classes; the class goes with the call.
+  tupleClass->Clear();
+  return result;
+}
+
+void T_EXTERNAL_METHOD::Execute(TZudazVM& vm) {
+  Ref<IOCLAny> result;
+  if (Pragma && Pragma->GetDirective() == "webservice") {
+    try {
+      result = Call(vm);
+    } catch (const Exception& e) {
+      result = Undefined(Method->GetResultType(), "External method exception: " + e.Message());
+    }
+  }
+  vm.SetPC(vm.PopInt());
+  vm.Drop(ParamCount);
+  vm.SetTop(result);
+}
+
+// ---- Iterators -----------------------------------------------------------------------
+
+Ref<IOCLCollection> T_SelectLike::NewResult() const { return NewCollection(ImplementingClass, SourceClass); }
+
+void T_SelectLike::Finish(TZudazVM& vm, const Ref<IOCLCollection>& result) const {
+  vm.SetTop(QueryValue(result, SourceClass ? SourceClass->GetGUID() : TGUID()));
+}
+
+void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(const Ref<IOCLAny>& body)) const {
+  Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
+  if (!source) return vm.SetTop(nullptr);
+  Ref<IOCLCollection> result = NewResult();
+  ForEachElement(source, [&](const Ref<IOCLAny>& element) {
+    Ref<IOCLAny> item = QueryValue(element, ElementId);
+    if (!item) return true;
+    vm.StoreLocal(IteratorOffset, item);
+    if (keep(vm.CallAt(BodyAddress))) result->Add(item);
+    return true;
+  });
+  Finish(vm, result);
+}
+
+void T_SELECT::Execute(TZudazVM& vm) { Filter(vm, IsTrue); }
+
+void T_REJECT::Execute(TZudazVM& vm) { Filter(vm, IsFalse); }
+
+void T_EXISTS::Execute(TZudazVM& vm) {
+  Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
+  if (!source) return vm.SetTop(nullptr);
+  bool found = false;
+  ForEachElement(source, [&](const Ref<IOCLAny>& element) {
+    Ref<IOCLAny> item = QueryValue(element, ElementId);
+    if (!item) return true;
+    vm.StoreLocal(IteratorOffset, item);
+    found = IsTrue(vm.CallAt(BodyAddress));
+    return !found;
+  });
+  vm.SetTop(OCLBoolean(found));
+}
+
+void T_FORALL::Execute(TZudazVM& vm) {
+  Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
+  if (!source) return vm.SetTop(nullptr);
+  bool all = true;
+  ForEachElement(source, [&](const Ref<IOCLAny>& element) {
+    Ref<IOCLAny> item = QueryValue(element, ElementId);
+    if (!item) return true;
+    vm.StoreLocal(IteratorOffset, item);
+    all = !IsFalse(vm.CallAt(BodyAddress));
+    return all;
+  });
+  vm.SetTop(OCLBoolean(all));
+}
+
+void T_COLLECT::Execute(TZudazVM& vm) {
+  Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
+  if (!source) return vm.SetTop(nullptr);
+  Ref<IOCLCollection> result = NewCollection(ImplementingClass, ResultClass);
+  ForEachElement(source, [&](const Ref<IOCLAny>& element) {
+    vm.StoreLocal(IteratorOffset, QueryValue(element, ElementId));
+    result->Add(vm.CallAt(BodyAddress));
+    return true;
+  });
+  vm.SetTop(QueryValue(result, ResultClass ? ResultClass->GetGUID() : TGUID()));
+}
+
+void T_ITERATE::Execute(TZudazVM& vm) {
+  Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
+  if (!source) return vm.SetTop(nullptr);
+  ForEachElement(source, [&](const Ref<IOCLAny>& element) {
+    vm.StoreLocal(IteratorOffset, QueryValue(element, ElementId));
+    vm.StoreLocal(AccumulatorOffset, vm.CallAt(BodyAddress));
+    return true;
+  });
+  vm.SetTop(vm.LoadLocal(AccumulatorOffset));
+}
+
+void T_SORTEDBY::Execute(TZudazVM& vm) {
+  Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
+  if (!source) return vm.SetTop(nullptr);
+  Ref<IOCLCollection> result = NewResult();
+  ForEachElement(source, [&](const Ref<IOCLAny>& element) {
+    result->Add(element);
+    return true;
+  });
+  if (result->GetCount() > 0) Sort(vm, result, 0, result->GetCount() - 1);
+  Finish(vm, result);
+}
+
+Ref<IOCLAny> T_SORTEDBY::Key(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t index) const {
+  vm.StoreLocal(IteratorOffset, items->GetItems(index));
+  return vm.CallAt(BodyAddress);
+}
+
+namespace {
+// A missing key orders before nothing and nothing orders before it.
+bool Less(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) { return a && b && a->_LessThan(b); }
+}  // namespace
+
+void T_SORTEDBY::Sort(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t low, int32_t high) const {
+  while (low < high) {
+    Ref<IOCLAny> pivot = Key(vm, items, (low + high) / 2);
+    int32_t i = low;
+    int32_t j = high;
+    do {
+      while (i < high && Less(Key(vm, items, i), pivot)) ++i;
+      while (j > low && Less(pivot, Key(vm, items, j))) --j;
+      if (i <= j) {
+        Ref<IOCLAny> swap = items->GetItems(i);
+        items->SetItems(i, items->GetItems(j));
+        items->SetItems(j, swap);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (low < j) Sort(vm, items, low, j);
+    low = i;
+  }
+}

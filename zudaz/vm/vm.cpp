@@ -1,0 +1,183 @@
+#include "zudaz/vm/vm.h"
+
+#include "platform/dialogs.h"
+#include "zudaz/runtime/oclany.h"
+#include "zudaz/symbols/rtticlass.h"
+
+namespace {
+TZudazCodeGenHook gCodeGenerator = nullptr;
+constexpr size_t kInitialLength = 16;
+
+// Keeps the nesting of CallAt counted whichever way the call ends.
+class TCallDepth {
+ public:
+  explicit TCallDepth(int32_t& depth) : depth_(depth) { ++depth_; }
+  ~TCallDepth() { --depth_; }
+
+ private:
+  int32_t& depth_;
+};
+}  // namespace
+
+TZudazCodeGenHook SetZudazCodeGenerator(TZudazCodeGenHook generator) {
+  TZudazCodeGenHook previous = gCodeGenerator;
+  gCodeGenerator = generator;
+  return previous;
+}
+
+TZudazVM::TZudazVM() : intStack_(kInitialLength), valueStack_(kInitialLength) { code_.reserve(kInitialLength); }
+
+TZudazVM::~TZudazVM() = default;
+
+Ref<IZudazVM> NewZudazVM() { return Ref<IZudazVM>(new TZudazVM); }
+
+// ---- Stack ------------------------------------------------------------------
+
+void TZudazVM::Grow(int32_t newTop) {
+  if (newTop >= kMaxStackEntries) throw EOCLException("stack overflow");
+  size_t length = valueStack_.size();
+  while (static_cast<size_t>(newTop) >= length) length *= 2;
+  if (length != valueStack_.size()) {
+    valueStack_.resize(length);
+    intStack_.resize(length);
+  }
+}
+
+void TZudazVM::Push(const Ref<IOCLAny>& value) {
+  if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) {
+    // value may be an entry of the stack itself (LDL), which growing moves.
+    Ref<IOCLAny> held = value;
+    Grow(top_ + 1);
+    valueStack_[static_cast<size_t>(++top_)] = std::move(held);
+    return;
+  }
+  valueStack_[static_cast<size_t>(++top_)] = value;
+}
+
+Ref<IOCLAny> TZudazVM::Pop() {
+  assert(top_ >= 0);
+  return std::move(valueStack_[static_cast<size_t>(top_--)]);
+}
+
+void TZudazVM::PushInt(int32_t value) {
+  if (static_cast<size_t>(top_ + 1) >= intStack_.size()) Grow(top_ + 1);
+  intStack_[static_cast<size_t>(++top_)] = value;
+}
+
+void TZudazVM::Drop(int32_t n) {
+  assert(n >= 0 && top_ - n >= -1);
+  for (int32_t i = 0; i < n; ++i) valueStack_[static_cast<size_t>(top_--)] = nullptr;
+}
+
+void TZudazVM::Reserve(int32_t n) {
+  assert(n >= 0);
+  Grow(top_ + n);
+  top_ += n;
+}
+
+void TZudazVM::Unwind(int32_t top, int32_t framePointer) {
+  if (top_ > top) Drop(top_ - top);
+  top_ = top;
+  framePointer_ = framePointer;
+  pc_ = -1;
+}
+
+// ---- Running ----------------------------------------------------------------
+
+Ref<IOCLAny> TZudazVM::CallAt(int32_t address) {
+  if (!running_) return {};
+  if (callDepth_ >= kMaxCallDepth) throw EOCLException("stack overflow");
+  TCallDepth depth(callDepth_);
+  const int32_t returnAddress = pc_;
+  PushInt(returnAddress);
+  pc_ = address;
+  const int32_t count = CodeCount();
+  while (pc_ != returnAddress && running_) {
+    if (pc_ < 0 || pc_ >= count) throw EOCLException("code address out of range: " + std::to_string(pc_));
+    TZudazInstruction* instruction = code_[static_cast<size_t>(pc_)].get();
+    ++pc_;
+    ++steps_;
+    instruction->Execute(*this);
+  }
+  return Pop();
+}
+
+Ref<IOCLAny> TZudazVM::Execute(const Ref<IOCLAny>& context, const Ref<IOCLAny>& results) {
+  results_ = results;
+  pc_ = -1;
+  // An aborted run leaves nothing behind: the next one starts on a clean stack.
+  const int32_t top = top_;
+  const int32_t framePointer = framePointer_;
+  try {
+    Push(context);
+    running_ = true;
+    Ref<IOCLAny> value = CallAt(0);
+    SetResult("_Result_", value);
+    return value;
+  } catch (const Exception& e) {
+    Unwind(top, framePointer);
+    Ref<IOCLAny> value = TOCLAny::CreateWithError(TOCLAny::kRuntimeClass, e.Message());
+    SetResult("_Result_", value);
+    return value;
+  } catch (...) {
+    Unwind(top, framePointer);
+    throw;
+  }
+}
+
+void TZudazVM::SetResult(const std::string& name, const Ref<IOCLAny>& value) {
+  if (!results_) return;
+  Ref<IRTTIProperty> property(new TRTTIProperty(name, value ? value->GetInstanceType() : nullptr));
+  if (Ref<IRTTIClass> cls = results_->GetInstanceType()) cls->AddMember(property);
+  results_->SetPropertyByName(name, value);
+}
+
+// ---- Code ---------------------------------------------------------------------
+
+void TZudazVM::Append(std::unique_ptr<TZudazInstruction> instruction) {
+  assert(instruction);
+  if (code_.size() == code_.capacity()) code_.reserve(code_.size() + kInitialLength);
+  code_.push_back(std::move(instruction));
+}
+
+TZudazInstruction* TZudazVM::CodeAt(int32_t address) const {
+  if (address < 0 || address >= CodeCount()) return nullptr;
+  return code_[static_cast<size_t>(address)].get();
+}
+
+std::string TZudazVM::Listing() const {
+  std::string text;
+  for (size_t i = 0; i < code_.size(); ++i) {
+    if (i) text += '\n';
+    text += std::to_string(i) + ": " + code_[i]->Text();
+  }
+  return text;
+}
+
+void TZudazVM::Compile(const Ref<IRTTIGlobals>& globals, TZudazDebugList* debugList) {
+  code_.clear();
+  gen_ = TZudazGenState();
+  gen_.DebugList = debugList;
+  try {
+    if (!gCodeGenerator) throw Exception("Nothing to implement: no ZUDAZ code generator is registered");
+    gCodeGenerator(*this, globals);
+  } catch (...) {
+    DiagnosticLog(Listing());
+    throw;
+  }
+  DiagnosticLog(Listing());
+}
+
+// ---- Generation -------------------------------------------------------------------
+
+int32_t TZudazVM::AllocLocal() {
+  const int32_t local = gen_.LocalCount++;
+  if (gen_.LocalCount > gen_.MaxLocals) gen_.MaxLocals = gen_.LocalCount;
+  return local;
+}
+
+Ref<IRTTIProperty> TZudazVM::FindLocal(const std::string& name) const {
+  for (auto it = gen_.Scope.rbegin(); it != gen_.Scope.rend(); ++it)
+    if ((*it)->GetName() == name) return *it;
+  return {};
+}
