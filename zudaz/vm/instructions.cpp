@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/sysutils.h"
+#include "zudaz/runtime/nativeintf.h"
 #include "zudaz/runtime/oclany.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/registry.h"
@@ -168,8 +169,7 @@ T_CONSTRUCTOR::T_CONSTRUCTOR(const Ref<IRTTIClass>& cls) : Class(cls) {
     if (ImplementingClass == &TOCLAny::kRuntimeClass && cls->GetName() != "Any") {
       ImplementingClass = values.tuple;
       InterfaceId = IOCLTuple::IID;
-    } else if (ImplementingClass->name == std::string_view("TOCLNativeInterface")) {
-      // Told by name: the native-interface values are made elsewhere in the runtime.
+    } else if (ImplementingClass == &TOCLNativeInterface::kRuntimeClass) {
       InterfaceId = IOCLAny::IID;
     }
   } else if (cls && cls->GetIsTuple()) {
