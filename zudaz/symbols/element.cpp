@@ -300,6 +300,54 @@ void TRTTIElementListBase<I>::WriteStream(TStream& stream) {
   for (const Ref<IStreamAdapter>& adapter : adapters) adapter->WriteStream(stream);
 }
 
+template <class I>
+void TRTTIElementListBase<I>::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
+  assert(node);
+  TModelNestingGuard guard;
+  for (int32_t i = 0, n = node->Children().ElementCount(); i < n; ++i) {
+    TXMLNode* child = node->Children().GetElement(i);
+    const std::string kind = child->GetAttribute("kind");
+    if (kind.empty()) continue;
+    const std::string name = child->GetAttribute("name");
+    Ref<IRTTIElement> item = mergeByName_ ? FindByName(name) : nullptr;
+    if (!item) {
+      item = CreateByKind(name, kind);
+      Add(item);
+    }
+    if (Ref<IRTTIXMLAdapter> adapter = Supports<IRTTIXMLAdapter>(item)) adapter->LoadFromXML(child, root);
+  }
+}
+
+template <class I>
+void TRTTIElementListBase<I>::SaveToXML(TXMLNode* node) {
+  assert(node);
+  for (const Ref<IRTTIElement>& item : items_) SaveElementToXML(node, "element", item);
+}
+
+template <class I>
+Ref<IJSONValue> TRTTIElementListBase<I>::GetAsJSON() {
+  Ref<IJSONArray> array(new TJSONArray);
+  for (const Ref<IRTTIElement>& item : items_)
+    if (Ref<IRTTIJSONAdapter> adapter = Supports<IRTTIJSONAdapter>(item)) array->Add(adapter->GetAsJSON());
+  return array;
+}
+
+template <class I>
+void TRTTIElementListBase<I>::LoadFromJSON(const Ref<IJSONValue>& value) {
+  Ref<IJSONArray> array = Supports<IJSONArray>(value);
+  if (!array) return;
+  TModelNestingGuard guard;
+  for (int32_t i = 0, n = array->Count(); i < n; ++i) {
+    Ref<IJSONObject> object = Supports<IJSONObject>(array->GetItem(i));
+    if (!object) continue;
+    if (Ref<IRTTIElement> item = FindByName(object->GetStringDef("name", ""))) {
+      if (Ref<IRTTIJSONAdapter> adapter = Supports<IRTTIJSONAdapter>(item)) adapter->LoadFromJSON(object);
+    } else if (Ref<IRTTIElement> created = CreateFromJSON(object)) {
+      Add(created);
+    }
+  }
+}
+
 template class TRTTIElementListBase<IRTTIElementList>;
 template class TRTTIElementListBase<IRTTIElementStack>;
 
@@ -407,6 +455,25 @@ void TRTTIScopeBase<I>::WriteProperties(TRTTIStreamWriter& writer) {
   writer.List("Statements", statements_);
 }
 
+template <class I>
+void TRTTIScopeBase<I>::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
+  TRTTIElementBase<I>::LoadFromXML(node, root);
+  ownsMembers_ = ModelFileBoolean(node->GetAttribute("ownsMembers"), !node->HasAttribute("ownsMembers"));
+  if (TXMLNode* members = node->FindChild("members")) members_ = LoadListFromXML(members, members_, root);
+  statements_ = LoadListFromXML(node->FindChild("statements"), nullptr, root);
+}
+
+template <class I>
+void TRTTIScopeBase<I>::SaveToXML(TXMLNode* node) {
+  TRTTIElementBase<I>::SaveToXML(node);
+  node->AddAttribute("ownsMembers", ownsMembers_ ? "TRUE" : "FALSE");
+  if (members_)
+    SaveListToXML(node, "members", members_);
+  else
+    node->AddChild("members");
+  SaveListToXML(node, "statements", statements_);
+}
+
 template class TRTTIScopeBase<IRTTIScope>;
 template class TRTTIScopeBase<IRTTIClass>;
 template class TRTTIScopeBase<IRTTIClassAlias>;
@@ -417,6 +484,89 @@ template class TRTTIScopeBase<IRTTIPackageList>;
 void ResolveClassRef(const Ref<IRTTIScope>& scope, Ref<IRTTIClass>& ref) {
   if (!ref || !scope || ref->GetResolved()) return;
   if (Ref<IRTTIClass> found = Supports<IRTTIClass>(scope->Lookup(ref->GetName(), IRTTIClass::IID))) ref = found;
+}
+
+// ---- Model-file and JSON forms -------------------------------------------
+
+namespace {
+thread_local int tModelNesting = 0;
+}  // namespace
+
+TModelNestingGuard::TModelNestingGuard() {
+  if (++tModelNesting > kMaxModelNesting) {
+    --tModelNesting;
+    throw EConvertError("model elements nest deeper than " + IntToStr(kMaxModelNesting) + " levels");
+  }
+}
+
+TModelNestingGuard::~TModelNestingGuard() { --tModelNesting; }
+
+bool ModelFileBoolean(const std::string& text, bool absent) {
+  if (absent) return true;
+  const std::string lower = LowerCase(Trim(text));
+  if (lower == "false") return false;
+  int64_t number = 0;
+  if (TryStrToInt64(lower, number)) return number != 0;
+  return true;
+}
+
+void rtti_detail::SaveElementXML(TXMLNode* node, const std::string& kind, const std::string& name,
+                                 const std::string& annotation) {
+  assert(node);
+  node->AddAttribute("kind", kind);
+  if (!name.empty()) node->AddAttribute("name", name);
+  if (!annotation.empty()) node->AddAttribute("annotation", annotation);
+}
+
+Ref<IJSONObject> rtti_detail::ElementJSON(const std::string& name, const std::string& kind) {
+  Ref<IJSONObject> object(new TJSONObject);
+  object->AddString("name", name);
+  object->AddString("kind", kind);
+  return object;
+}
+
+void rtti_detail::LoadElementJSON(const Ref<IJSONValue>& value, std::string& name, std::string& annotation) {
+  Ref<IJSONObject> object = Supports<IJSONObject>(value);
+  if (!object) return;
+  name = object->GetStringDef("name", "");
+  annotation = object->GetStringDef("annotation", "");
+}
+
+Ref<IRTTIElement> CreateFromXMLNode(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
+  if (!node) return {};
+  TModelNestingGuard guard;
+  Ref<IRTTIElement> element = CreateByKind(node->GetAttribute("name"), node->GetAttribute("kind"));
+  if (Ref<IRTTIXMLAdapter> adapter = Supports<IRTTIXMLAdapter>(element)) adapter->LoadFromXML(node, root);
+  return element;
+}
+
+Ref<IRTTIElementList> LoadListFromXML(TXMLNode* child, const Ref<IRTTIElementList>& existing,
+                                      const Ref<IRTTIGlobals>& root) {
+  if (!child) return existing;
+  Ref<IRTTIElementList> list = existing ? existing : Ref<IRTTIElementList>(new TRTTIElementList);
+  As<IRTTIXMLAdapter>(list)->LoadFromXML(child, root);
+  return list;
+}
+
+void SaveListToXML(TXMLNode* node, const std::string& name, const Ref<IRTTIElementList>& list) {
+  assert(node);
+  if (!list) return;
+  As<IRTTIXMLAdapter>(list)->SaveToXML(node->AddChild(name));
+}
+
+void SaveElementToXML(TXMLNode* node, const std::string& name, const Ref<IRTTIElement>& element) {
+  assert(node);
+  TXMLNode* child = node->AddChild(name);
+  if (Ref<IRTTIXMLAdapter> adapter = Supports<IRTTIXMLAdapter>(element)) adapter->SaveToXML(child);
+}
+
+Ref<IRTTIElement> CreateFromJSON(const Ref<IJSONValue>& value) {
+  Ref<IJSONObject> object = Supports<IJSONObject>(value);
+  if (!object) return {};
+  TModelNestingGuard guard;
+  Ref<IRTTIElement> element = CreateByKind(object->GetStringDef("name", ""), object->GetStringDef("kind", ""));
+  if (Ref<IRTTIJSONAdapter> adapter = Supports<IRTTIJSONAdapter>(element)) adapter->LoadFromJSON(object);
+  return element;
 }
 
 // ---- Kind registry --------------------------------------------------------

@@ -7,6 +7,7 @@
 // class symbol (IRTTIClass) gets the scope's implementation of the
 // IRTTIScope operations it inherits:
 //   class TRTTIClass : public TRTTIScopeBase<IRTTIClass> { ... };
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "framework/core/ebobject.h"
+#include "framework/json/json.h"
+#include "framework/xml/xmldoc.h"
 #include "platform/guid.h"
 #include "platform/streams.h"
 #include "zudaz/symbols/rttiintf.h"
@@ -61,13 +64,19 @@ struct TNameOnly {};
 inline constexpr TNameOnly kNameOnly{};
 
 namespace rtti_detail {
+// The element part of the model-file and JSON forms.
+void SaveElementXML(TXMLNode* node, const std::string& kind, const std::string& name, const std::string& annotation);
+Ref<IJSONObject> ElementJSON(const std::string& name, const std::string& kind);
+// "name" and "annotation" of a JSON object; empty for other values.
+void LoadElementJSON(const Ref<IJSONValue>& value, std::string& name, std::string& annotation);
 void CountElement(int delta);
 std::string UMLIDOf(const TGUID& guid);
 void DumpElement(IRTTIElement* element, const std::string& className);
 }  // namespace rtti_detail
 
 template <class I>
-class TRTTIElementBase : public Implements<TebInterfacedObject, I, IStreamAdapter> {
+class TRTTIElementBase
+    : public Implements<TebInterfacedObject, I, IStreamAdapter, IRTTIXMLAdapter, IRTTIJSONAdapter> {
  public:
   explicit TRTTIElementBase(const std::string& name = "") : name_(name) { rtti_detail::CountElement(1); }
   TRTTIElementBase(TNameOnly, const std::string& name) : TRTTIElementBase(name) {}
@@ -99,6 +108,22 @@ class TRTTIElementBase : public Implements<TebInterfacedObject, I, IStreamAdapte
   void WriteStream(TStream& stream) override {
     TRTTIStreamWriter writer(stream);
     WriteProperties(writer);
+  }
+
+  // "name" (the empty text when absent) and "annotation".
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override {
+    assert(node);
+    name_ = node->GetAttribute("name");
+    annotation_ = node->GetAttribute("annotation");
+  }
+  // "kind", then "name" and "annotation" when not empty.
+  void SaveToXML(TXMLNode* node) override {
+    rtti_detail::SaveElementXML(node, GetKind(), name_, annotation_);
+  }
+  // {"name", "kind"}; kinds add their members after these.
+  Ref<IJSONValue> GetAsJSON() override { return rtti_detail::ElementJSON(name_, GetKind()); }
+  void LoadFromJSON(const Ref<IJSONValue>& value) override {
+    rtti_detail::LoadElementJSON(value, name_, annotation_);
   }
 
   std::string GetKind() const {
@@ -137,7 +162,8 @@ class TRTTIElement final : public TRTTIElementBase<IRTTIElement> {
 };
 
 template <class I>
-class TRTTIElementListBase : public Implements<TebInterfacedObject, I, IStreamAdapter> {
+class TRTTIElementListBase
+    : public Implements<TebInterfacedObject, I, IStreamAdapter, IRTTIXMLAdapter, IRTTIJSONAdapter> {
  public:
   TRTTIElementListBase() = default;
   ~TRTTIElementListBase() override = default;  // releases, never clears
@@ -168,6 +194,18 @@ class TRTTIElementListBase : public Implements<TebInterfacedObject, I, IStreamAd
 
   void ReadSteam(TStream& stream, const Ref<IRTTIGlobals>& root) override {}
   void WriteStream(TStream& stream) override;
+
+  // Each element child (whatever its tag) with a "kind": with MergeByName
+  // the item of its name is loaded from it, else a new element of its kind
+  // is added and then loaded. Children without a kind are skipped.
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  // One "element" child per item, in list order.
+  void SaveToXML(TXMLNode* node) override;
+  // An array of the items' objects.
+  Ref<IJSONValue> GetAsJSON() override;
+  // Each object updates the item of its name, whatever MergeByName, or
+  // adds a new element of its kind.
+  void LoadFromJSON(const Ref<IJSONValue>& value) override;
 
  protected:
   void CheckIndex(int32_t index, int32_t limit);
@@ -202,6 +240,10 @@ class TRTTIScopeBase : public TRTTIElementBase<I> {
   void Clear() override;
   void Resolve(const Ref<IRTTIScope>& scope) override;
   void CollectClasses(const Ref<IRTTIElementList>& list) override;
+  // "ownsMembers" (true unless a Boolean says otherwise), "members" into
+  // the existing list, "statements" into a new one (none without it).
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
 
   bool AddMember(const Ref<IRTTIElement>& element) override;
   Ref<IRTTIElementList> GetMembers() override { return members_; }
@@ -238,6 +280,39 @@ class TRTTIScope final : public TRTTIScopeBase<IRTTIScope> {
 // class of that name that scope->Lookup finds replaces it (a placeholder
 // stays when none is found).
 void ResolveClassRef(const Ref<IRTTIScope>& scope, Ref<IRTTIClass>& ref);
+
+// ---- Model-file and JSON forms -----------------------------------------
+
+// "ownsMembers" as read from a model file: false only for "false" (any
+// case) or a number equal to 0; true for anything else and when absent.
+bool ModelFileBoolean(const std::string& text, bool absent);
+
+// How deep elements may nest in a model file or JSON value; deeper input
+// raises EConvertError rather than running the stack out.
+inline constexpr int kMaxModelNesting = 1000;
+
+// Nil for a missing node or one without "kind"; else CreateByKind of its
+// "name" and "kind", then LoadFromXML.
+Ref<IRTTIElement> CreateFromXMLNode(TXMLNode* node, const Ref<IRTTIGlobals>& root);
+// The child's list: with a child the existing list (a new one when nil)
+// loaded from it; without one the existing list unchanged.
+Ref<IRTTIElementList> LoadListFromXML(TXMLNode* child, const Ref<IRTTIElementList>& existing,
+                                      const Ref<IRTTIGlobals>& root);
+// A child named name holding the list; nothing for a nil list.
+void SaveListToXML(TXMLNode* node, const std::string& name, const Ref<IRTTIElementList>& list);
+// A child named name holding the element's attributes and children
+// (empty for nil).
+void SaveElementToXML(TXMLNode* node, const std::string& name, const Ref<IRTTIElement>& element);
+// Nil for a missing value; else CreateByKind of "name" and "kind", then LoadFromJSON.
+Ref<IRTTIElement> CreateFromJSON(const Ref<IJSONValue>& value);
+// Counts nesting while it lives; EConvertError past kMaxModelNesting.
+class TModelNestingGuard {
+ public:
+  TModelNestingGuard();
+  ~TModelNestingGuard();
+  TModelNestingGuard(const TModelNestingGuard&) = delete;
+  TModelNestingGuard& operator=(const TModelNestingGuard&) = delete;
+};
 
 // ---- Kind registry ------------------------------------------------------
 

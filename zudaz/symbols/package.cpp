@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "framework/core/strutils.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "zudaz/symbols/rttitext.h"
@@ -115,6 +116,35 @@ std::string TRTTIPackageBase<I>::BuildFactoryClass() {
   return text;
 }
 
+template <class I>
+void TRTTIPackageBase<I>::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
+  TRTTIScopeBase<I>::LoadFromXML(node, root);
+  imports_ = LoadListFromXML(node->FindChild("imports"), nullptr, root);
+}
+
+template <class I>
+void TRTTIPackageBase<I>::SaveToXML(TXMLNode* node) {
+  TRTTIScopeBase<I>::SaveToXML(node);
+  SaveListToXML(node, "imports", imports_);
+  SaveListToXML(node, "mainblock", mainBlock_);
+}
+
+template <class I>
+void TRTTIPackageBase<I>::LoadFromModelFile(const std::string& fileName, const Ref<IRTTIGlobals>& root) {
+  Ref<IInterface> timer = StartMethodTimer("load model file " + fileName);
+  TXMLDoc doc;
+  doc.LoadFromFile(fileName);
+  this->LoadFromXML(doc.GetRoot(), root);
+}
+
+template <class I>
+void TRTTIPackageBase<I>::SaveToModelFile(const std::string& fileName) {
+  TXMLDoc doc("ZUDAZ");
+  doc.GetRoot()->AddAttribute("xmlns", kModelNamespace);
+  this->SaveToXML(doc.GetRoot());
+  SaveStringToFile(fileName, doc.AsXML());
+}
+
 template class TRTTIPackageBase<IRTTIPackage>;
 template class TRTTIPackageBase<IRTTIGlobals>;
 
@@ -122,7 +152,31 @@ std::string PackageNameForFile(const std::string& fileName) {
   return MakeIdentifier(ChangeFileExt(ExtractFileName(fileName), ""));
 }
 
+Ref<IRTTIPackage> TRTTIPackage::CreateFromModelFile(const std::string& fileName, const Ref<IRTTIGlobals>& root) {
+  Ref<IRTTIPackage> package(new TRTTIPackage(PackageNameForFile(fileName)));
+  package->GetMembers()->SetMergeByName(false);
+  package->LoadFromModelFile(fileName, root);
+  return package;
+}
+
 // ---- Class alias --------------------------------------------------------------
+
+void TRTTIClassAlias::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
+  TRTTIScopeBase::LoadFromXML(node, root);
+  actual_ = FindModelClass(root, node->GetAttribute("actualclass"));
+  IRTTIClass* self = this;
+  std::unordered_set<IRTTIClass*> seen;
+  for (Ref<IRTTIClass> c = actual_; c && seen.insert(c.get()).second; c = c->GetAncestor())
+    if (c.get() == self) {
+      actual_ = NewPlaceholderClass(node->GetAttribute("actualclass"));
+      break;
+    }
+}
+
+void TRTTIClassAlias::SaveToXML(TXMLNode* node) {
+  TRTTIScopeBase::SaveToXML(node);
+  if (actual_) node->AddAttribute("actualclass", actual_->GetName());
+}
 
 void TRTTIClassAlias::Clear() {
   actual_ = nullptr;

@@ -24,6 +24,12 @@ class TRTTIPackageBase : public TRTTIScopeBase<I> {
   Ref<IRTTIElementList> GetImports() override { return imports_; }
   Ref<IRTTIElementList> GetMainBlock() override { return mainBlock_; }
   void Accept(const Ref<IRTTIVisitor>& visitor, void* data) override;
+  void LoadFromModelFile(const std::string& fileName, const Ref<IRTTIGlobals>& root) override;
+  void SaveToModelFile(const std::string& fileName) override;
+  // After the scope: "imports" as a new list (none without it); "mainblock"
+  // is written but not read.
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
   void SetImports(const Ref<IRTTIElementList>& imports) override { imports_ = imports; }
   void SetMainBlock(const Ref<IRTTIElementList>& block) override { mainBlock_ = block; }
 
@@ -35,7 +41,13 @@ class TRTTIPackageBase : public TRTTIScopeBase<I> {
 class TRTTIPackage final : public TRTTIPackageBase<IRTTIPackage> {
  public:
   using TRTTIPackageBase::TRTTIPackageBase;
+  // A package named after the file (PackageNameForFile) whose members are
+  // added, not merged by name, loaded from the model file.
+  static Ref<IRTTIPackage> CreateFromModelFile(const std::string& fileName, const Ref<IRTTIGlobals>& root);
 };
+
+// The "xmlns" of a model file's root element.
+inline constexpr const char* kModelNamespace = "http://zudaz.invalid/zudaz/1.1";
 
 // The name a package read from a file gets: MakeIdentifier of the file
 // name without folder and extension ("lab results.xsd" -> "lab_results").
@@ -48,6 +60,10 @@ class TRTTIClassAlias final : public TRTTIScopeBase<IRTTIClassAlias> {
   TRTTIClassAlias(TNameOnly, const std::string& name) : TRTTIScopeBase(kNameOnly, name) {}
 
   Ref<IRTTIClass> GetActualClass() override { return actual_; }
+  // "actualclass" after the scope; an actual class that would lead back to
+  // this alias stays an unresolved placeholder.
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
 
   void Clear() override;
   bool GetResolved() override { return actual_ && actual_->GetResolved(); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "zudaz/symbols/rttitext.h"
 
 namespace {
 IRTTIClass* ActualOf(IRTTIClass* cls) {
@@ -259,6 +260,27 @@ Ref<IRTTIClass> NewPlaceholderClass(const std::string& name) {
   return Ref<IRTTIClass>(new TRTTIClass(name));
 }
 
+void TRTTIClass::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
+  TRTTIScopeBase::LoadFromXML(node, root);
+  SetAncestor(FindModelClass(root, node->GetAttribute("ancestor")));
+  elementType_ = FindModelClass(root, node->HasAttribute("elementtype") ? node->GetAttribute("elementtype")
+                                                                          : GenericParameterText(GetName()));
+  enums_ = LoadListFromXML(node->FindChild("enums"), nullptr, root);
+  SetResolved(true);
+}
+
+void TRTTIClass::SaveToXML(TXMLNode* node) {
+  TRTTIScopeBase::SaveToXML(node);
+  if (ancestor_) node->AddAttribute("ancestor", ancestor_->GetName());
+  if (elementType_) node->AddAttribute("elementtype", elementType_->GetName());
+  SaveListToXML(node, "enums", enums_);
+}
+
+Ref<IRTTIClass> FindModelClass(const Ref<IRTTIGlobals>& root, const std::string& name) {
+  if (name.empty()) return {};
+  return root ? root->FindClass(name) : NewPlaceholderClass(name);
+}
+
 // ---- Method -----------------------------------------------------------------
 
 TRTTIMethod::TRTTIMethod(const std::string& name, const Ref<IRTTIElementList>& params,
@@ -298,6 +320,33 @@ void TRTTIMethod::WriteProperties(TRTTIStreamWriter& writer) {
 }
 
 // ---- Property ---------------------------------------------------------------
+
+void TRTTIMethod::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
+  TRTTIElementBase::LoadFromXML(node, root);
+  params_ = LoadListFromXML(node->FindChild("parameters"), Ref<IRTTIElementList>(new TRTTIElementList), root);
+  resultType_ = FindModelClass(root, node->GetAttribute("type"));
+  if (TXMLNode* value = node->FindChild("value")) resultValue_ = Supports<IRTTIValue>(CreateFromXMLNode(value, root));
+}
+
+void TRTTIMethod::SaveToXML(TXMLNode* node) {
+  TRTTIElementBase::SaveToXML(node);
+  if (resultType_) node->AddAttribute("type", resultType_->GetName());
+  SaveListToXML(node, "parameters", params_);
+  if (resultValue_) SaveElementToXML(node, "value", resultValue_);
+}
+
+void TRTTIProperty::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
+  TRTTIElementBase::LoadFromXML(node, root);
+  propertyType_ = FindModelClass(root, node->GetAttribute("type"));
+  if (TXMLNode* value = node->FindChild("value"))
+    propertyValue_ = Supports<IRTTIValue>(CreateFromXMLNode(value, root));
+}
+
+void TRTTIProperty::SaveToXML(TXMLNode* node) {
+  TRTTIElementBase::SaveToXML(node);
+  if (propertyType_) node->AddAttribute("type", propertyType_->GetName());
+  if (propertyValue_) SaveElementToXML(node, "value", propertyValue_);
+}
 
 void TRTTIProperty::Clear() {
   propertyType_ = nullptr;

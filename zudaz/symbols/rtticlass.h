@@ -59,6 +59,12 @@ class TRTTIClass : public TRTTIScopeBase<IRTTIClass> {
   void SetIsTuple(bool tuple) override { isTuple_ = tuple; }
   void CollectClassClosure(const Ref<IRTTIElementList>& list) override;
 
+  // After the scope: "ancestor", "elementtype" (from the name's generic
+  // parameter when absent) and "enums"; the class is then resolved, its
+  // references possibly placeholders until Resolve.
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
+
  protected:
   void WriteProperties(TRTTIStreamWriter& writer) override;
 
@@ -115,6 +121,10 @@ class TRTTIMethod final : public TRTTIElementBase<IRTTIMethod> {
   void SetResultValue(const Ref<IRTTIValue>& value) override { resultValue_ = value; }
   void SetSlotIndex(int32_t slot) override { slotIndex_ = slot; }
 
+  // "type"; "parameters" (a new list, empty without the child), "value".
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
+
  protected:
   void WriteProperties(TRTTIStreamWriter& writer) override;
 
@@ -164,6 +174,10 @@ class TRTTIProperty final : public TRTTIElementBase<IRTTIProperty> {
   void SetSetterIndex(int32_t slot) override { setterIndex_ = slot; }
   bool HasLocalOffset() const { return hasLocalOffset_; }
 
+  // "type"; the "value" child as the initial value.
+  void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXML(TXMLNode* node) override;
+
  protected:
   void WriteProperties(TRTTIStreamWriter& writer) override;
 
@@ -180,3 +194,7 @@ class TRTTIProperty final : public TRTTIElementBase<IRTTIProperty> {
 
 // An unresolved class of that name entered nowhere; nil for "".
 Ref<IRTTIClass> NewPlaceholderClass(const std::string& name);
+
+// A class reference read from a model file: root's FindClass (an existing
+// class or a placeholder), a placeholder without a root; nil for "".
+Ref<IRTTIClass> FindModelClass(const Ref<IRTTIGlobals>& root, const std::string& name);

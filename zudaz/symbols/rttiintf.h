@@ -17,6 +17,8 @@
 #include "platform/interface.h"
 
 class TStream;
+class TXMLNode;
+struct IJSONValue;
 
 struct IRTTIClass;
 struct IRTTIElementList;
@@ -99,6 +101,107 @@ struct IRTTIValue : IRTTIElement {
   using Parent = IRTTIElement;
   virtual Ref<IRTTIClass> GetValueType() = 0;
   virtual void SetValueType(const Ref<IRTTIClass>& cls) = 0;
+};
+
+// A literal: its value as text, the form the model files store.
+struct IRTTILiteral : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{01C0B5B2-A657-44A7-948F-DB0FF07343C3}");
+  using Parent = IRTTIValue;
+  virtual std::string GetValueText() = 0;
+  // Raises EConvertError for text that is no value of the literal's kind.
+  virtual void SetValueText(const std::string& text) = 0;
+};
+
+// A call of a method; no ClassRef for a call on the implicit Self.
+struct IRTTIMethodCall : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{584B66A8-95DE-4299-B99D-CBEAEF7EC4B4}");
+  using Parent = IRTTIValue;
+  virtual Ref<IRTTIValue> GetClassRef() = 0;
+  virtual Ref<IRTTIMethod> GetMethod() = 0;
+  virtual Ref<IRTTIElementList> GetParams() = 0;
+  virtual void SetClassRef(const Ref<IRTTIValue>& value) = 0;
+  virtual void SetMethod(const Ref<IRTTIMethod>& method) = 0;
+  virtual void SetParams(const Ref<IRTTIElementList>& params) = 0;
+};
+
+// A property of ClassRef's value, or without ClassRef a variable.
+struct IRTTIPropertyRef : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{37BFEC7F-BD60-4C30-824F-E87AEE3DC978}");
+  using Parent = IRTTIValue;
+  virtual Ref<IRTTIValue> GetClassRef() = 0;
+  virtual void SetClassRef(const Ref<IRTTIValue>& value) = 0;
+};
+
+// A class named in an expression; ValueType is the class itself.
+struct IRTTIClassLiteral : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{576D011C-E710-429E-9341-935F37CA73C4}");
+  using Parent = IRTTIValue;
+};
+
+// An iterator call ("select", "collect", "iterate" ...) over ClassRef's collection.
+struct IRTTICollectionMethod : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{B400DD58-DA87-441E-B50C-97FDC99A531F}");
+  using Parent = IRTTIValue;
+  virtual Ref<IRTTIProperty> GetAccumulator() = 0;
+  virtual Ref<IRTTIValue> GetClassRef() = 0;
+  virtual Ref<IRTTIProperty> GetIterator() = 0;
+  virtual Ref<IRTTIElementList> GetParams() = 0;
+  virtual void SetAccumulator(const Ref<IRTTIProperty>& accumulator) = 0;
+  virtual void SetClassRef(const Ref<IRTTIValue>& value) = 0;
+  virtual void SetIterator(const Ref<IRTTIProperty>& iterator) = 0;
+  virtual void SetParams(const Ref<IRTTIElementList>& params) = 0;
+};
+
+struct IRTTIConditional : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{A7C7F7F5-387B-46D6-B6C5-91AF95C6A1D1}");
+  using Parent = IRTTIValue;
+  virtual Ref<IRTTIValue> GetCondition() = 0;
+  virtual Ref<IRTTIValue> GetElsePart() = 0;
+  virtual Ref<IRTTIValue> GetThenPart() = 0;
+  virtual void SetCondition(const Ref<IRTTIValue>& value) = 0;
+  virtual void SetElsePart(const Ref<IRTTIValue>& value) = 0;
+  virtual void SetThenPart(const Ref<IRTTIValue>& value) = 0;
+};
+
+// A block: let variables (properties with their initial values), then the result.
+struct IRTTIStatements : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{ACACA61E-3367-4896-AB57-9063D4040973}");
+  using Parent = IRTTIValue;
+  virtual Ref<IRTTIElementList> GetDeclaratives() = 0;
+  virtual Ref<IRTTIValue> GetReturnValue() = 0;
+  virtual void SetDeclaratives(const Ref<IRTTIElementList>& declaratives) = 0;
+  virtual void SetReturnValue(const Ref<IRTTIValue>& value) = 0;
+};
+
+// Tuple{...}: one property symbol per member, each with its value expression.
+struct IRTTITupleValue : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{92EA4767-671D-4419-B4E1-076B81AC11C3}");
+  using Parent = IRTTIValue;
+  virtual Ref<IRTTIElementList> GetValues() = 0;
+  virtual void SetValues(const Ref<IRTTIElementList>& values) = 0;
+};
+
+struct IRTTICollectionValue : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{4A75C5D7-621A-4FD8-A984-3E12F509C1D8}");
+  using Parent = IRTTIValue;
+  virtual Ref<IRTTIElementList> GetElements() = 0;
+  virtual void SetElements(const Ref<IRTTIElementList>& elements) = 0;
+};
+
+// A new instance of ValueType made by the runtime.
+struct IRTTIFactory : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{1CC11C28-0BDE-4183-9159-D5365A9A0F18}");
+  using Parent = IRTTIValue;
+};
+
+// A method body declared as a pragma ("webservice"), its arguments as literals.
+struct IRTTIPragma : IRTTIValue {
+  static constexpr TGUID IID = MakeGUID("{6DBE5B2D-CF63-43D9-84BA-BF27DA76DBEF}");
+  using Parent = IRTTIValue;
+  virtual std::string GetDirective() = 0;
+  virtual Ref<IRTTIElementList> GetPragmas() = 0;
+  virtual void SetDirective(const std::string& directive) = 0;
+  virtual void SetPragmas(const Ref<IRTTIElementList>& pragmas) = 0;
 };
 
 // Ordered element references (nil allowed) with a case-sensitive name
@@ -262,7 +365,13 @@ struct IRTTIPackage : IRTTIScope {
   // One plain element per imported package, or nil.
   virtual Ref<IRTTIElementList> GetImports() = 0;
   virtual Ref<IRTTIElementList> GetMainBlock() = 0;
+  // Reads a model file (".model", ".zudaz_output") into this package; an
+  // unparsable file raises the XML error and loads nothing.
+  virtual void LoadFromModelFile(const std::string& fileName, const Ref<IRTTIGlobals>& root) = 0;
   virtual void Accept(const Ref<IRTTIVisitor>& visitor, void* data) = 0;
+  // Writes the package as a model file, replacing the file only once the
+  // whole text is written.
+  virtual void SaveToModelFile(const std::string& fileName) = 0;
   virtual void SetImports(const Ref<IRTTIElementList>& imports) = 0;
   virtual void SetMainBlock(const Ref<IRTTIElementList>& block) = 0;
 };
@@ -307,6 +416,24 @@ struct IRTTIPackageList : IRTTIScope {
   static constexpr TGUID IID = MakeGUID("{0F88B0C1-FB79-4E2C-89C4-237E33EAB372}");
   using Parent = IRTTIScope;
   virtual Ref<IRTTIPackage> FindPackage(const std::string& name) = 0;
+};
+
+// The model-file form of elements and lists: an element writes its
+// attributes and children into the node it is given, the caller names it.
+struct IRTTIXMLAdapter : IInterface {
+  static constexpr TGUID IID = MakeGUID("{6C2E1F0B-58A4-4D0E-9E37-2B8F7D4C1A93}");
+  using Parent = IInterface;
+  // Class references through root's FindClass (placeholders for unknown names).
+  virtual void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) = 0;
+  virtual void SaveToXML(TXMLNode* node) = 0;
+};
+
+// The JSON form: an element is an object, a list an array.
+struct IRTTIJSONAdapter : IInterface {
+  static constexpr TGUID IID = MakeGUID("{9E5B3A27-0C4D-4F61-8B1A-D3E6C27F5B08}");
+  using Parent = IInterface;
+  virtual Ref<IJSONValue> GetAsJSON() = 0;
+  virtual void LoadFromJSON(const Ref<IJSONValue>& value) = 0;
 };
 
 // The binary stream form of elements and lists (write only).
