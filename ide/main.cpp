@@ -8,6 +8,7 @@
 #include "framework/app/register.h"
 #include "framework/ui/register.h"
 #include "hl7/core/register.h"
+#include "hl7/segments/register.h"
 #include "platform/crashreport.h"
 #include "platform/process.h"
 #include "platform/register.h"
@@ -44,11 +45,12 @@ int main(int argc, char** argv) {
     RegisterZudazCompiler();
     RegisterZudazUnits();
     RegisterHL7Core();
+    RegisterHL7Segments();
     SetApplicationTitle("ZUDAZ IDE");
     TFrameworkRun run;
     RegisterApplicationConfigFrames();
     Ref<IFramework> framework = GetFramework();
-    std::printf("ZUDAZ IDE build: libraries platform, framework, zudaz_symbols, zudaz_compiler, zudaz_units and hl7_core started.\n");
+    std::printf("ZUDAZ IDE build: libraries platform, framework, zudaz_symbols, zudaz_compiler, zudaz_units, hl7_core and hl7_segments started.\n");
     std::printf("Framework: %s, mode %s, data directory %s\n", ProductNumberToName(framework->GetProduct()).c_str(),
                 framework->GetMode().c_str(), framework->GetMainDir().c_str());
     std::printf("Built-in grammar tables:\n");

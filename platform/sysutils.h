@@ -67,6 +67,15 @@ class EInvalidOp : public EMathError {
  public:
   EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
+class EOverflow : public EMathError {
+ public:
+  EOverflow() : EMathError("Floating point overflow") {}
+};
+// Integer division or remainder by zero.
+class EDivByZero : public EMathError {
+ public:
+  EDivByZero() : EMathError("Division by zero") {}
+};
 // dividend / divisor; a divisor of 0 raises EZeroDivide, or EInvalidOp when
 // the dividend is 0 or NaN as well.
 long double FloatDivide(long double dividend, long double divisor);

@@ -33,7 +33,7 @@ const TCharSet& AddressChars() {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The namespace identifier of a designator, kept to what an address may hold.
-std::string AddressPart(const Ref<IHL7HD>& hd) {
+std::string AddressPart(const Ref<IebSiteHD>& hd) {
   static const TCharSet kept = CharSetOf("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._");
   return hd ? KeepCharsInSet(hd->GetNameSpaceID(), kept) : std::string();
 }

@@ -19,9 +19,9 @@ struct IHL7Registrar : IInterface {
   // True when the server connection last opened or tested uses no encryption.
   virtual bool IsConnectionUnencrypted() = 0;
   // This installation's designator (a default one when none is configured).
-  virtual Ref<IHL7HD> GetSiteHD() = 0;
+  virtual Ref<IebSiteHD> GetSiteHD() = 0;
   // The sending application of this program.
-  virtual Ref<IHL7HD> GetApplicationHD() = 0;
+  virtual Ref<IebSiteHD> GetApplicationHD() = 0;
 };
 
 // The default framework's registrar; empty while no HL7 core installed one.

@@ -6,6 +6,7 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/core/strutils.h"
+#include "hl7/core/defaultvalues.h"
 
 bool IsHL7HeaderSegmentId(std::string_view id) { return id == "MSH" || id == "FHS" || id == "BHS"; }
 
@@ -242,7 +243,7 @@ void THL7List::Split(std::string_view text) {
 
 // ---- THL7_Message: delimiters ------------------------------------------
 
-THL7_Message::THL7_Message() { DelimitersChanged(); }
+THL7_Message::THL7_Message() : defaultHD_(new TDefaultHD) { DelimitersChanged(); }
 
 THL7_Message::~THL7_Message() = default;
 

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "framework/core/ebobject.h"
-#include "framework/core/hl7hd.h"
 #include "framework/core/stringbuffer.h"
 #include "hl7/core/ftconverter.h"
+#include "hl7/core/hl7types_gen.h"
 #include "platform/classes.h"
 #include "platform/streams.h"
 
@@ -82,7 +82,7 @@ struct IHL7Message : IInterface {
   virtual void SetHL7MessageString(const std::string& s) = 0;
   virtual bool GetClearSubItemsOnWrite() = 0;
   virtual void SetClearSubItemsOnWrite(bool value) = 0;
-  // The message's stand-alone HD value; none until the stand-alone values exist.
+  // The message's stand-alone HD value (a TDefaultHD, empty at creation).
   virtual Ref<IHL7HD> GetDefaultHD() = 0;
   virtual bool GetWrapFormattedText() = 0;
   virtual void SetWrapFormattedText(bool value) = 0;

@@ -1,5 +1,7 @@
 #include "hl7/core/hl7types.h"
 
+#include <cassert>
+
 #include "platform/sysutils.h"
 
 HRESULT THL7Object::QueryInterface(const TGUID& iid, void** obj) {
@@ -30,4 +32,23 @@ std::string ProcessingTypeToStr(uint8_t type) {
     default:
       return "Unknown Processing Type";
   }
+}
+
+void ClearHD(IHL7HD* hd) {
+  assert(hd);
+  hd->SetNameSpaceID(std::string());
+  hd->SetUniversalID(std::string());
+  hd->SetUniversalIDType(std::string());
+}
+
+bool SameHDValue(IHL7HD* a, IHL7HD* b) {
+  assert(a && b);
+  return a->GetNameSpaceID() == b->GetNameSpaceID() && a->GetUniversalID() == b->GetUniversalID() &&
+         a->GetUniversalIDType() == b->GetUniversalIDType();
+}
+
+void AssignHDFromInterface(IHL7HD* source, IInterface* dest) {
+  if (!dest) return;
+  Ref<IHL7HD> hd = As<IHL7HD>(dest);
+  AssignHD(source, hd.get());
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/core/ebobject.h"
+#include "hl7/core/hl7types_gen.h"
 #include "platform/classes.h"
 #include "platform/interface.h"
 
@@ -49,3 +50,13 @@ class THL7Object : public TPersistent, public IHL7Assignable, public IebObjectId
 // The name of a message's one-byte processing type: "ASync", "Sync",
 // "NoDatabase", "Routing", else "Unknown Processing Type".
 std::string ProcessingTypeToStr(uint8_t type);
+
+// Empties the namespace id, universal id and universal id type of hd, in
+// this order.
+void ClearHD(IHL7HD* hd);
+// The three parts of a and b compared exactly, in order; both are given.
+bool SameHDValue(IHL7HD* a, IHL7HD* b);
+// AssignHD(source, dest seen as IHL7HD). A missing dest copies nothing; a
+// dest without IHL7HD raises EIntfCastError "Interface not supported" before
+// anything is copied.
+void AssignHDFromInterface(IHL7HD* source, IInterface* dest);

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "platform/dialogs.h"
+#include "zudaz/runtime/nativeintf.h"
+#include "zudaz/runtime/oclcollection.h"
+#include "zudaz/runtime/oclscalar.h"
 #include "zudaz/symbols/package.h"
 #include "zudaz/symbols/rtticlass.h"
 
@@ -12,7 +15,17 @@ namespace {
 std::unique_ptr<TOCLClassRegistry> gRegistry;
 std::array<Ref<IRTTIClass>, kOCLSystemClassCount> gSystemClasses;
 Ref<IOCLBoolean> gFalse, gTrue, gUnknown, gUndefined;
-TOCLValueClasses gValueClasses;
+TOCLValueClasses gValueClasses{&TOCLT::kRuntimeClass,          &TOCLBooleanValue::kRuntimeClass,
+                               &TOCLReal::kRuntimeClass,       &TOCLInteger::kRuntimeClass,
+                               &TOCLString::kRuntimeClass,     &TOCLStringDescendant::kRuntimeClass,
+                               &TOCLCollection::kRuntimeClass, &TOCLBag::kRuntimeClass,
+                               &TOCLSequence::kRuntimeClass,   &TOCLSet::kRuntimeClass,
+                               &TOCLTuple::kRuntimeClass,      &TOCLIterator::kRuntimeClass};
+
+// A shared Boolean refuses every setter from now on.
+void MakeShared(const Ref<IOCLBoolean>& b) {
+  if (auto* value = dynamic_cast<TOCLBooleanValue*>(TOCLAny::Of(b.get()))) value->MakeShared();
+}
 
 struct TOperatorName {
   const char* method;
@@ -200,6 +213,8 @@ void TOCLClassRegistry::SetImplementation(const TRTTIInterfaceInfo* typeInfo, co
     if (entry.Class->GetTypeInfo() != typeInfo) continue;
     entry.NativeClass = nullptr;
     entry.Class->SetImplementingClass(implementation);
+    // A wrapped native interface answers as a plain value.
+    if (implementation == &TOCLNativeInterface::kRuntimeClass) entry.Class->SetGUID(IOCLAny::IID);
     return;
   }
 }
@@ -360,6 +375,7 @@ void InitOCLClassRegistry() {
     gUnknown = make(rtti_unknown);
     gUndefined = Supports<IOCLBoolean>(TOCLAny::CreateWithError(*v.booleanValue, ""));
     gUndefined->SetasExtendedBoolean(rtti_unknown);
+    for (const Ref<IOCLBoolean>& b : {gFalse, gTrue, gUnknown, gUndefined}) MakeShared(b);
   }
 }
 

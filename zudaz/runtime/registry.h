@@ -108,9 +108,10 @@ enum TOCLSystemClass {
 // Absent before InitOCLClassRegistry.
 Ref<IRTTIClass> OCLSystemClass(TOCLSystemClass which);
 
-// The runtime classes of the System values, installed by the value library
-// before InitOCLClassRegistry registers them; an absent one leaves its
-// class without an implementation.
+// The runtime classes of the System values that InitOCLClassRegistry
+// registers: TOCLT, TOCLBooleanValue ... TOCLIterator unless replaced (tests
+// put stand-ins here); an absent one leaves its class without an
+// implementation.
 struct TOCLValueClasses {
   const TRTTIRuntimeClass* t = nullptr;
   const TRTTIRuntimeClass* booleanValue = nullptr;

@@ -12,6 +12,7 @@
 // vtable offset.
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <type_traits>
 
 #include "platform/interface.h"
@@ -39,6 +40,20 @@ enum TRTTITypeKind : uint8_t { tkInterface, tkInteger, tkInt64, tkFloat, tkStrin
 // arguments in declaration order (absent allowed), result takes the result.
 using TRTTIInvoker = void (*)(void* self, const Ref<IOCLAny>* args, Ref<IOCLAny>& result);
 
+// The one argument or result of a native-form getter or setter, by kind:
+// a 32-bit integer, an extended number, a Boolean, a text or an interface.
+struct TRTTINativeValue {
+  int32_t integer = 0;
+  long double number = 0;
+  bool boolean = false;
+  std::string text;
+  Ref<IInterface> intf;
+};
+
+// Calls a native getter (fills value) or setter (reads value) on self, the
+// declaring interface.
+using TRTTINativeInvoker = void (*)(void* self, TRTTINativeValue& value);
+
 struct TRTTIMethodInfo {
   const char* name;    // the record's (ZUDAZ side) name; may differ from the C++ identifier
   TRTTIMethodKind kind;
@@ -47,6 +62,7 @@ struct TRTTIMethodInfo {
   const char* params;
   const char* result;  // the result's type name; "" for a procedure
   TRTTIInvoker invoke;  // uniform records with value arguments and result only
+  TRTTINativeInvoker native = nullptr;  // native getters and setters of plain types only
 };
 
 struct TRTTIInterfaceInfo {
@@ -104,6 +120,30 @@ Ref<T> Arg(const Ref<IOCLAny>& value) {
   } else {
     return value ? Supports<T>(value) : Ref<T>();
   }
+}
+
+inline void StoreNative(TRTTINativeValue& v, int32_t x) { v.integer = x; }
+inline void StoreNative(TRTTINativeValue& v, long double x) { v.number = x; }
+inline void StoreNative(TRTTINativeValue& v, double x) { v.number = x; }
+inline void StoreNative(TRTTINativeValue& v, bool x) { v.boolean = x; }
+inline void StoreNative(TRTTINativeValue& v, const std::string& x) { v.text = x; }
+template <class T>
+void StoreNative(TRTTINativeValue& v, const Ref<T>& x) {
+  v.intf = x ? Supports<IInterface>(x) : Ref<IInterface>();
+}
+
+template <class T>
+T LoadNative(const TRTTINativeValue& v) {
+  if constexpr (std::is_same_v<T, int32_t>) return v.integer;
+  else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(v.number);
+  else if constexpr (std::is_same_v<T, bool>) return v.boolean;
+  else if constexpr (std::is_same_v<T, std::string>) return v.text;
+  else return v.intf ? Supports<typename T::element_type>(v.intf) : T();
+}
+
+template <class C, class A>
+void CallNativeSetter(C* self, void (C::*setter)(A), const TRTTINativeValue& v) {
+  (self->*setter)(LoadNative<std::decay_t<A>>(v));
 }
 
 template <size_t N>
@@ -200,6 +240,33 @@ void DispatchSlot(I* self, int32_t slot, const Ref<IOCLAny>* args, Ref<IOCLAny>&
 #define ZUDAZ_NATIVE_PROC(Name, Params) {Name, mkProcedure, cfNative, Params, "", nullptr}
 #define ZUDAZ_UNIFORM_PLAIN_FN(Name, Params, Result) {Name, mkFunction, cfUniform, Params, Result, nullptr}
 #define ZUDAZ_ACCESSOR(Name, Params, Result) {Name, mkAccessor, cfNative, Params, Result, nullptr}
+
+// Native getters and setters of plain types (32-bit integer, extended,
+// text, Boolean, an interface), which the native interface value reads and
+// writes: (C++ identifier, type name as in the record).
+#define ZUDAZ_NATIVE_GETTER(Id, Result)                                  \
+  {#Id, mkFunction, cfNative, "", Result, nullptr,                       \
+   [](void* s, TRTTINativeValue& v) { rtti_detail::StoreNative(v, static_cast<Self*>(s)->Id()); }}
+#define ZUDAZ_NATIVE_SETTER(Id, Type)                                    \
+  {#Id, mkProcedure, cfNative, "Value: " Type, "", nullptr,              \
+   [](void* s, TRTTINativeValue& v) { rtti_detail::CallNativeSetter(static_cast<Self*>(s), &Self::Id, v); }}
+
+// An interface outside the value hierarchy, directly on IInterface, whose
+// getters and setters a native interface value calls by slot: in its
+// struct ZUDAZ_NATIVE_SLOTS(n), in one .cpp ZUDAZ_NATIVE_TYPEINFO(I, records...).
+#define ZUDAZ_NATIVE_SLOTS(n)                          \
+  static constexpr int32_t kSlotBase = 3;              \
+  static constexpr int32_t kSlotEnd = kSlotBase + (n); \
+  static const TRTTIInterfaceInfo TypeInfo
+#define ZUDAZ_NATIVE_TYPEINFO(I, ...)                                                                   \
+  namespace zudaz_typeinfo_##I {                                                                        \
+  using Self = I;                                                                                       \
+  const TRTTIMethodInfo kRecords[] = {__VA_ARGS__};                                                     \
+  }                                                                                                     \
+  const TRTTIInterfaceInfo I::TypeInfo{#I, &kIInterfaceInfo, I::IID, I::kSlotBase,                      \
+                                       I::kSlotEnd - I::kSlotBase, zudaz_typeinfo_##I::kRecords,        \
+                                       static_cast<int32_t>(std::size(zudaz_typeinfo_##I::kRecords)),   \
+                                       tkInterface}
 
 // --- Declaring a runtime value class (in its class body) ------------------
 // I: the interface whose table serves the class's slot calls (the one it

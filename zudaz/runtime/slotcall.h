@@ -26,3 +26,12 @@ inline void CallSlotSetter(const Ref<IOCLAny>& receiver, const Ref<IOCLAny>& val
 Ref<IRTTIClassInstance> QueryInterfaceOf(const Ref<IRTTIClassInstance>& instance, const TGUID& guid);
 // The object behind intf; null when it cannot be told.
 TObject* ObjectOfInterface(const Ref<IInterface>& intf);
+
+// Native-form calls on an interface outside the value hierarchy: info
+// describes intf's interface, slot is a getter (the result arrives in
+// value) or a setter (taking value). EOCLException when the slot holds no
+// native getter or setter or intf lacks the declaring interface.
+void CallNativeGetter(const Ref<IInterface>& intf, const TRTTIInterfaceInfo* info, int32_t slot,
+                      TRTTINativeValue& value);
+void CallNativeSetter(const Ref<IInterface>& intf, const TRTTIInterfaceInfo* info, int32_t slot,
+                      TRTTINativeValue& value);

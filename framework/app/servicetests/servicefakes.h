@@ -31,7 +31,7 @@ class TUserLogin : public Implements<TebInterfacedObject, IebLogin> {
   uint32_t GetUserLevel() override { return 0; }
 };
 
-class TFakeHD : public Implements<TebInterfacedObject, IHL7HD> {
+class TFakeHD : public Implements<TebInterfacedObject, IebSiteHD> {
  public:
   explicit TFakeHD(std::string nameSpace) : nameSpace_(std::move(nameSpace)) {}
   std::string GetNameSpaceID() override { return nameSpace_; }
@@ -51,12 +51,12 @@ class TSiteRegistrar : public Implements<TebInterfacedObject, IHL7Registrar> {
   TSiteRegistrar(std::string site, std::string application)
       : site_(new TFakeHD(std::move(site))), application_(new TFakeHD(std::move(application))) {}
   bool IsConnectionUnencrypted() override { return true; }
-  Ref<IHL7HD> GetSiteHD() override { return site_; }
-  Ref<IHL7HD> GetApplicationHD() override { return application_; }
+  Ref<IebSiteHD> GetSiteHD() override { return site_; }
+  Ref<IebSiteHD> GetApplicationHD() override { return application_; }
 
  private:
-  Ref<IHL7HD> site_;
-  Ref<IHL7HD> application_;
+  Ref<IebSiteHD> site_;
+  Ref<IebSiteHD> application_;
 };
 
 // True when no journal entry holds text.

@@ -183,8 +183,8 @@ class TFakeHL7Registrar : public Implements<TebInterfacedObject, IHL7Registrar> 
  public:
   explicit TFakeHL7Registrar(bool unencrypted) : unencrypted_(unencrypted) {}
   bool IsConnectionUnencrypted() override { return unencrypted_; }
-  Ref<IHL7HD> GetSiteHD() override { return {}; }
-  Ref<IHL7HD> GetApplicationHD() override { return {}; }
+  Ref<IebSiteHD> GetSiteHD() override { return {}; }
+  Ref<IebSiteHD> GetApplicationHD() override { return {}; }
 
  private:
   bool unencrypted_;

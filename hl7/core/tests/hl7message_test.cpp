@@ -548,7 +548,10 @@ TEST(HL7MessageObject, DefaultsSwitchesAndCreationByName) {
   EXPECT_FALSE(m->GetSpareFlag());
   m->SetSpareFlag(true);
   EXPECT_TRUE(m->GetSpareFlag());
-  EXPECT_EQ(m->GetDefaultHD(), nullptr);
+  ASSERT_TRUE(m->GetDefaultHD());
+  EXPECT_EQ(m->GetDefaultHD()->GetNameSpaceID() + m->GetDefaultHD()->GetUniversalID() +
+                m->GetDefaultHD()->GetUniversalIDType(),
+            "");
 
   TObject* made = FindClass("THL7_Message").NewObject();
   Ref<IHL7Message> byName = Supports<IHL7Message>(dynamic_cast<THL7_Message*>(made));

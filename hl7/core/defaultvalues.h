@@ -1,0 +1,28 @@
+#pragma once
+// Stand-alone values: HL7 data-type values held in memory, to be filled,
+// read and passed wherever the interface is expected (the raw message's
+// default HD among them).
+#include <string>
+
+#include "framework/core/ebobject.h"
+#include "framework/core/hl7hd.h"
+#include "hl7/core/hl7types_gen.h"
+
+// A hierarchic designator of three stored texts, all empty at creation. It
+// also answers the framework's designator seam, so the site registrar can
+// hand the same object to both sides.
+class TDefaultHD : public Implements<TebInterfacedObject, IHL7HD, IebSiteHD> {
+ public:
+  TDefaultHD() = default;
+  std::string GetNameSpaceID() override { return nameSpaceID_; }
+  void SetNameSpaceID(const std::string& value) override { nameSpaceID_ = value; }
+  std::string GetUniversalID() override { return universalID_; }
+  void SetUniversalID(const std::string& value) override { universalID_ = value; }
+  std::string GetUniversalIDType() override { return universalIDType_; }
+  void SetUniversalIDType(const std::string& value) override { universalIDType_ = value; }
+
+ private:
+  std::string nameSpaceID_;
+  std::string universalID_;
+  std::string universalIDType_;
+};

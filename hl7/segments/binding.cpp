@@ -1,0 +1,13 @@
+#include "hl7/segments/binding.h"
+
+#include <cstdlib>
+
+#include "platform/sysutils.h"
+
+bool HL7TextToBool(const std::string& text) {
+  if (SameText(text, "true")) return true;
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  return *end == '\0' && n != 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the generated HL7 classes share: the property value and accessor of
+// their name -> accessor maps, and the text codecs of Boolean fields.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "hl7/core/hl7types.h"
+#include "platform/interface.h"
+
+// One property value: text for strings, flag for Booleans, number for
+// integers, object for interface- and list-valued properties.
+struct THL7Value {
+  std::string text;
+  bool flag = false;
+  int32_t number = 0;
+  Ref<IInterface> object;
+
+  static THL7Value Of(std::string v) {
+    THL7Value out;
+    out.text = std::move(v);
+    return out;
+  }
+  static THL7Value Of(bool v) {
+    THL7Value out;
+    out.flag = v;
+    return out;
+  }
+  static THL7Value Of(int32_t v) {
+    THL7Value out;
+    out.number = v;
+    return out;
+  }
+  template <class I>
+  static THL7Value Of(const Ref<I>& v) {
+    THL7Value out;
+    if (v) out.object = Ref<IInterface>(static_cast<IInterface*>(v.get()));
+    return out;
+  }
+};
+
+struct THL7Accessor {
+  std::function<THL7Value(THL7Object&)> get;
+  // Empty for a property without a setter.
+  std::function<void(THL7Object&, const THL7Value&)> set;
+};
+using THL7AccessorMap = std::map<std::string, THL7Accessor>;
+
+// "-1"/"0" fields: true for a non-zero number or "true" (any case), false
+// for everything else.
+bool HL7TextToBool(const std::string& text);
+// "T"/"F" fields: true only for "T".
+inline bool HL7TextToBoolTF(const std::string& text) { return text == "T"; }

@@ -1,0 +1,85 @@
+// The hand-written operations of the simple values (hook bindings of
+// hl7/tables/simple.tsv).
+
+#include "framework/core/stringbuffer.h"
+#include "framework/core/strutils.h"
+#include "hl7/segments/hl7classes_gen.h"
+
+namespace {
+
+// Sets the message's formatted-text wrapping for one read and puts the old
+// setting back however the read ends.
+class TWrapScope {
+ public:
+  TWrapScope(const Ref<IHL7Message>& message, bool wrap) : message_(message), old_(message->GetWrapFormattedText()) {
+    message_->SetWrapFormattedText(wrap);
+  }
+  ~TWrapScope() { message_->SetWrapFormattedText(old_); }
+  TWrapScope(const TWrapScope&) = delete;
+  TWrapScope& operator=(const TWrapScope&) = delete;
+
+ private:
+  Ref<IHL7Message> message_;
+  bool old_;
+};
+
+class TRawScope {
+ public:
+  explicit TRawScope(const Ref<IHL7Message>& message) : message_(message), old_(message->GetRawValues()) {
+    message_->SetRawValues(true);
+  }
+  ~TRawScope() { message_->SetRawValues(old_); }
+  TRawScope(const TRawScope&) = delete;
+  TRawScope& operator=(const TRawScope&) = delete;
+
+ private:
+  Ref<IHL7Message> message_;
+  bool old_;
+};
+
+}  // namespace
+
+std::string THL7SimpleTypes::GetSimpleTypeValue(bool wrap) {
+  Ref<IHL7Message> message = GetMessage();
+  TWrapScope wrapping(message, wrap);
+  try {
+    return GetComponentValue(1, 0);
+  } catch (const Exception&) {
+    // A value the converter cannot decode is read as stored when the
+    // message allows it, its line breaks made real.
+    if (!message->GetSpareFlag()) throw;
+  }
+  TRawScope raw(message);
+  return ReplaceAll(GetComponentValue(1, 0), "\\.br\\", "\r\n");
+}
+
+void THL7NullSimpleTypes::SetSimpleTypeValue(const std::string&) { SetComponentValue(std::string(), 1, 0); }
+
+std::string THL7TX::GetSimpleTypeValue(bool wrap) {
+  const int32_t n = GetRepeatCount();
+  if (n <= 0) return {};
+  TWrapScope wrapping(GetMessage(), wrap);
+  TStringBuffer text(static_cast<size_t>(n) * 150, 500);
+  for (int32_t i = 1; i <= n; ++i) {
+    SetRepetition(i);
+    if (i > 1) text.Append("\r\n");
+    text.Append(GetComponentValue(1, 0));
+  }
+  return text.GetText();
+}
+
+std::string THL7FT::GetTail() {
+  std::string tail;
+  for (int32_t s = 2;; ++s) {
+    const std::string part = GetComponentValue(1, s);
+    if (part.empty()) break;
+    tail += "&" + part;
+  }
+  return tail;
+}
+
+std::string THL7FT::GetSimpleTypeValue(bool wrap) {
+  const std::string tail = GetTail();
+  TWrapScope wrapping(GetMessage(), wrap);
+  return GetComponentValue(1, 0) + tail;
+}

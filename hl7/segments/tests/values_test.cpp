@@ -1,0 +1,289 @@
+// Coded, identifier and simple values over a message, their copy routines
+// and the HD routines of the type unit.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "hl7/core/defaultvalues.h"
+#include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/tests/holder.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+Ref<IHL7Message> Message(const std::string& field3) {
+  Ref<IHL7Message> m(new THL7_Message);
+  m->SetHL7MessageString("MSH|^~\\&|LAB\rZZZ|a|b|" + field3 + "\r");
+  return m;
+}
+
+template <class T>
+Ref<THolder<T>> Hold(const Ref<IHL7Message>& m, int32_t outer = 0) {
+  return Ref<THolder<T>>::adopt(new THolder<T>(m, outer));
+}
+
+std::string Field3(const Ref<IHL7Message>& m) {
+  const std::string s = m->GetSegmentText(1);
+  const size_t start = std::string("ZZZ|a|b|").size();
+  return s.size() > start ? s.substr(start) : std::string();  // an empty last field is not written
+}
+
+TEST(HL7CodedValues, NestedAndViewedPositions) {
+  {
+    auto m = Message("A^B^c1&t1&s1&&&&&&orig");
+    auto ce = Hold<THL7CE>(m, 3);
+    EXPECT_EQ(ce->value.GetIdentifier(), "c1");
+    EXPECT_EQ(ce->value.GetOriginalText(), "orig");
+  }
+  {
+    auto m = Message("E77^NS^1.2.36^ISO");
+    auto ei = Hold<THL7EI>(m);
+    Ref<IHL7HD> hd = Supports<IHL7HD>(static_cast<IHL7EI*>(&ei->value));
+    ASSERT_TRUE(hd);
+    EXPECT_EQ(hd->GetNameSpaceID(), "NS");
+    EXPECT_EQ(hd->GetUniversalIDType(), "ISO");
+    EXPECT_EQ(ei->value.GetEntityIdentifier(), "E77");
+  }
+  {
+    // Text and FormattedText are one component; so are the alternate ones.
+    auto m = Message("1^2^3^4^5");
+    auto ce = Hold<THL7CE>(m);
+    Ref<IHL7CF> cf = Supports<IHL7CF>(static_cast<IHL7CE_A*>(&ce->value));
+    ASSERT_TRUE(cf);
+    cf->SetFormattedText("ft");
+    EXPECT_EQ(ce->value.GetText(), "ft");
+    ce->value.SetAlternateText("alt");
+    EXPECT_EQ(cf->GetAlternateFormattedText(), "alt");
+    for (const TGUID& iid : {IHL7CE::IID, IHL7CE_A::IID, IHL7CE_B::IID, IHL7CF::IID}) {
+      void* out = nullptr;
+      EXPECT_EQ(ce->value.QueryInterface(iid, &out), S_OK);
+      static_cast<IInterface*>(out)->_Release();
+    }
+  }
+}
+
+TEST(HL7CodedValues, CompositeProperties) {
+  {
+    auto m = Message("1&2^s1&s2^sens^4.1");
+    auto cd = Hold<THL7CD>(m);
+    Ref<IHL7CE> units = cd->value.GetChannelUnits();
+    Ref<IHL7CE> view = Supports<IHL7CE>(static_cast<IHL7CD*>(&cd->value));
+    EXPECT_EQ(units.get(), view.get());
+    auto sm = Message("x^y^i2&t3&c4&a5&at6&ac7&v8&av9&o10");
+    auto source = Hold<THL7CE>(sm, 3);
+    cd->value.SetChannelUnits(static_cast<IHL7CE_A*>(&source->value));
+    EXPECT_EQ(cd->value.GetChannelSensitivity(), "sens");
+    EXPECT_EQ(units->GetIdentifier(), "i2");
+    EXPECT_EQ(units->GetOriginalText(), "o10");
+    cd->value.SetChannelUnits(nullptr);
+    EXPECT_EQ(Field3(m), "1&2^s1&s2^sens^4.1");
+  }
+  {
+    auto m = Message("id^cd^M11^NS&UID&ISO");
+    auto ck = Hold<THL7CK>(m);
+    Ref<IHL7HD> own = ck->value.GetAssigningAuthority();
+    EXPECT_EQ(own->GetUniversalID(), "UID");
+    ck->value.SetAssigningAuthority(own.get());
+    EXPECT_EQ(Field3(m), "id^cd^M11^NS&UID&ISO");
+  }
+  {
+    auto m = Message("123^^^AUTH&1.2&ISO^MR^FAC&9.9&L");
+    auto cx = Hold<THL7CX>(m);
+    Ref<IHL7HD> a1 = cx->value.GetAssigningAuthority();
+    Ref<IHL7HD> a2 = cx->value.GetAssigningAuthority();
+    EXPECT_EQ(a1.get(), a2.get());
+    EXPECT_EQ(a1->GetUniversalID(), "1.2");
+    EXPECT_EQ(cx->value.GetAssigningFacility()->GetNameSpaceID(), "FAC");
+    cx->value.SetAssigningFacility(nullptr);
+    EXPECT_EQ(Field3(m), "123^^^AUTH&1.2&ISO^MR");
+  }
+}
+
+TEST(HL7CodedValues, DataTypesKeepTheRaisingHL7Assign) {
+  auto m = Message("1^2^3");
+  auto hd = Hold<THL7HD>(m);
+  try {
+    hd->value.HL7Assign(static_cast<IHL7HD*>(&hd->value));
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "HL7Assign needs to be implemented for this object - this should be overridden");
+  }
+}
+
+// One copy routine's policies: what Dest holds after each call.
+struct TPolicyCase {
+  const char* routine;
+  const char* sourceField;
+  const char* destField;
+  const char* afterCopy;    // both given
+  const char* afterNilSource;
+  std::function<void(THL7MessageSegment&, THL7MessageSegment*)> copy;  // holders; nullptr source = nil
+  std::function<void(THL7MessageSegment&)> copyToNil;                 // Dest nil
+  std::function<void(THL7MessageSegment&)> copySelf;                  // the same object
+};
+
+template <class T, class I>
+I* ViewOf(THL7MessageSegment& h) {
+  return static_cast<I*>(&static_cast<THolder<T>&>(h).value);
+}
+
+template <class T, class I>
+TPolicyCase Policy(const char* routine, void (*assign)(I*, I*), const char* source, const char* dest,
+                   const char* afterCopy, const char* afterNil) {
+  TPolicyCase c{routine, source, dest, afterCopy, afterNil, {}, {}, {}};
+  c.copy = [assign](THL7MessageSegment& d, THL7MessageSegment* s) {
+    assign(s ? ViewOf<T, I>(*s) : nullptr, ViewOf<T, I>(d));
+  };
+  c.copyToNil = [assign](THL7MessageSegment& s) { assign(ViewOf<T, I>(s), nullptr); };
+  c.copySelf = [assign](THL7MessageSegment& s) { assign(ViewOf<T, I>(s), ViewOf<T, I>(s)); };
+  return c;
+}
+
+template <class T>
+Ref<THL7MessageSegment> HoldAny(const Ref<IHL7Message>& m) {
+  return Ref<THL7MessageSegment>(Hold<T>(m));
+}
+
+TEST(HL7CopyRoutines, PolicyMatrix) {
+  struct TRow {
+    TPolicyCase policy;
+    std::function<Ref<THL7MessageSegment>(const Ref<IHL7Message>&)> make;
+  };
+  const std::vector<TRow> rows = {
+      {Policy<THL7HD, IHL7HD>("AssignHD", AssignHD, "n^u^t", "x^y^z", "n^u^t", ""), HoldAny<THL7HD>},
+      {Policy<THL7EI, IHL7EI>("AssignEI", AssignEI, "e^n^u^t", "1^2^3^4", "e^n^u^t", ""), HoldAny<THL7EI>},
+      {Policy<THL7CE, IHL7CE_A>("AssignCE", [](IHL7CE_A* s, IHL7CE_A* d) { AssignCE(s, d); }, "1^2^3^4^5^6^7^8^9",
+                                "a^b", "1^2^3^4^5^6^7^8^9", ""),
+       HoldAny<THL7CE>},
+      {Policy<THL7CD, IHL7CD>("AssignCD", AssignCD, "1&2^3&4^5&u1&u2&u3&u4&u5&u6&u7&u8&u9^6&7&8^9^10&11", "q^r",
+                              "1&2^3&4^5&u1&u2&u3&u4&u5&u6&u7&u8&u9^6&7&8^9^10&11", ""),
+       HoldAny<THL7CD>},
+      {Policy<THL7CK, IHL7CK>("AssignCK", AssignCK, "1^2^3^n&u&t", "a^b^c^d", "1^2^3^n&u&t", "a^b^c^d"),
+       HoldAny<THL7CK>},
+      {Policy<THL7CX, IHL7CX>("AssignCX", AssignCX, "1^2^3^n&u&t^5^f&g&h", "a^b", "1^2^3^n&u&t^5^f&g&h", ""),
+       HoldAny<THL7CX>},
+      {Policy<THL7SimpleTypes, IHL7SimpleTypes>("AssignSimpleTypes", AssignSimpleTypes, "v", "w", "v", ""),
+       HoldAny<THL7SimpleTypes>},
+  };
+  for (const TRow& row : rows) {
+    const TPolicyCase& p = row.policy;
+    SCOPED_TRACE(p.routine);
+    {  // both given
+      auto sm = Message(p.sourceField), dm = Message(p.destField);
+      auto s = row.make(sm), d = row.make(dm);
+      p.copy(*d, s.get());
+      EXPECT_EQ(Field3(dm), p.afterCopy);
+      EXPECT_EQ(Field3(sm), p.sourceField);
+    }
+    {  // nil Source
+      auto dm = Message(p.destField);
+      auto d = row.make(dm);
+      p.copy(*d, nullptr);
+      EXPECT_EQ(Field3(dm), p.afterNilSource);
+    }
+    {  // nil Dest
+      auto sm = Message(p.sourceField);
+      auto s = row.make(sm);
+      p.copyToNil(*s);
+      EXPECT_EQ(Field3(sm), p.sourceField);
+    }
+    {  // the same object
+      auto sm = Message(p.sourceField);
+      auto s = row.make(sm);
+      p.copySelf(*s);
+      EXPECT_EQ(Field3(sm), p.sourceField);
+    }
+    {  // the same place through two objects
+      auto sm = Message(p.sourceField);
+      auto a = row.make(sm), b = row.make(sm);
+      p.copy(*b, a.get());
+      EXPECT_EQ(Field3(sm), p.sourceField);
+    }
+  }
+}
+
+TEST(HL7CopyRoutines, HDRoutinesOfTheTypeUnit) {
+  Ref<IHL7HD> a(new TDefaultHD), b(new TDefaultHD);
+  a->SetNameSpaceID("NS");
+  a->SetUniversalID("1.2");
+  a->SetUniversalIDType("ISO");
+  AssignHDFromInterface(a.get(), b.get());
+  EXPECT_TRUE(SameHDValue(a.get(), b.get()));
+  b->SetUniversalIDType("iso");
+  EXPECT_FALSE(SameHDValue(a.get(), b.get()));  // case counts
+  AssignHDFromInterface(a.get(), nullptr);      // nothing to copy into
+  THL7TS notHD;  // no owner: counts nothing, freed here
+  try {
+    AssignHDFromInterface(a.get(), static_cast<IHL7SimpleTypes*>(&notHD));
+    FAIL() << "no exception";
+  } catch (const EIntfCastError& e) {
+    EXPECT_STREQ(e.what(), "Interface not supported");
+  }
+  ClearHD(a.get());
+  EXPECT_EQ(a->GetNameSpaceID() + a->GetUniversalID() + a->GetUniversalIDType(), "");
+}
+
+TEST(HL7CopyRoutines, TheMessagesDefaultHDIsAStandAloneValue) {
+  Ref<IHL7Message> m(new THL7_Message);
+  Ref<IHL7HD> hd = m->GetDefaultHD();
+  ASSERT_TRUE(hd);
+  EXPECT_EQ(Supports<IebObjectIdentity>(hd)->GetClassName(), "TDefaultHD");
+  EXPECT_EQ(hd->GetNameSpaceID(), "");
+  hd->SetUniversalID("1.2.36");
+  EXPECT_EQ(m->GetDefaultHD()->GetUniversalID(), "1.2.36");
+  // The framework's designator seam reaches the same values.
+  Ref<IebSiteHD> site = Supports<IebSiteHD>(hd);
+  ASSERT_TRUE(site);
+  EXPECT_EQ(site->GetUniversalID(), "1.2.36");
+}
+
+TEST(HL7SimpleValues, PositionsAndJoins) {
+  {
+    auto m = Message("X^201107040905&M");
+    auto ts = Hold<THL7TS>(m, 2);
+    EXPECT_EQ(ts->value.GetSimpleTypeValue(true), "201107040905");
+    ts->value.SetFormattedTime("2005");
+    EXPECT_EQ(Field3(m), "X^2005&M");
+  }
+  {
+    auto m = Message("p&q&r&&s");
+    auto ft = Hold<THL7FT>(m);
+    EXPECT_EQ(ft->value.GetTail(), "&q&r");
+    EXPECT_EQ(ft->value.GetSimpleTypeValue(false), "p&q&r");
+  }
+  {
+    auto m = Message("a~b~c");
+    auto tx = Hold<THL7TX>(m);
+    EXPECT_EQ(tx->value.GetSimpleTypeValue(false), "a\r\nb\r\nc");
+    auto empty = Message("");
+    auto none = Hold<THL7TX>(empty);
+    empty->SetWrapFormattedText(true);
+    EXPECT_EQ(none->value.GetSimpleTypeValue(false), "");
+    EXPECT_TRUE(empty->GetWrapFormattedText());
+  }
+  {
+    auto m = Message("keep");
+    auto null = Hold<THL7NullSimpleTypes>(m);
+    m->SetClearSubItemsOnWrite(false);
+    null->value.SetSimpleTypeValue("abc");
+    EXPECT_EQ(Field3(m), "keep");
+    m->SetClearSubItemsOnWrite(true);
+    null->value.SetSimpleTypeValue("abc");
+    EXPECT_EQ(Field3(m), "");
+  }
+}
+
+TEST(HL7SimpleValues, UndecodableTextIsReadRawOnlyWhenAllowed) {
+  auto m = Message("one\\.br\\two\\.zz\\");
+  auto value = Hold<THL7SimpleTypes>(m);
+  m->SetWrapFormattedText(false);
+  EXPECT_THROW(value->value.GetSimpleTypeValue(true), Exception);
+  EXPECT_FALSE(m->GetWrapFormattedText());
+  m->SetSpareFlag(true);
+  EXPECT_EQ(value->value.GetSimpleTypeValue(true), "one\r\ntwo\\.zz\\");
+  EXPECT_FALSE(m->GetRawValues());
+  EXPECT_FALSE(m->GetWrapFormattedText());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// Tab-separated table files of the build-time generators: one record a
+// line, cells split at tabs, "#" starts a comment line, blank lines are
+// skipped. Every record keeps its file and line so a checker can stop the
+// build naming the line at fault (docs/hl7-tables.md).
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tablefile.h"
+
+struct TTableRecord {
+  std::string file;
+  size_t line = 0;
+  std::vector<std::string> cells;
+
+  std::string Where() const { return file + ":" + std::to_string(line); }
+  const std::string& Kind() const { return cells.front(); }
+  // Cell i, or "" past the end (trailing optional cells may be left off).
+  std::string Cell(size_t i) const { return i < cells.size() ? cells[i] : std::string(); }
+};
+
+// A table fault: the text starts with "file:line: ".
+class TTableError : public std::runtime_error {
+ public:
+  TTableError(const TTableRecord& at, const std::string& what) : std::runtime_error(at.Where() + ": " + what) {}
+  TTableError(const std::string& file, size_t line, const std::string& what)
+      : std::runtime_error(file + ":" + std::to_string(line) + ": " + what) {}
+};
+
+inline std::vector<std::string> SplitTableLine(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  // Trailing empty cells are left-off optional cells, not values.
+  while (cells.size() > 1 && cells.back().empty()) cells.pop_back();
+  return cells;
+}
+
+inline std::vector<TTableRecord> ReadTableFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot be read");
+  std::vector<TTableRecord> records;
+  std::string line;
+  size_t number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    TTableRecord r;
+    r.file = path;
+    r.line = number;
+    r.cells = SplitTableLine(line);
+    for (const std::string& c : r.cells)
+      if (c.empty()) throw TTableError(r, "empty cell (write - for none)");
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+// Writes text to path only when it differs from what is there, through a
+// file beside it, so an unchanged output keeps its time stamp.
+inline bool WriteIfChanged(const std::string& path, const std::string& text) {
+  {
+    std::ifstream old(path, std::ios::binary);
+    if (old) {
+      std::string current((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+      if (current == text) return true;
+    }
+  }
+  return WriteTableFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
