@@ -17,6 +17,7 @@
 #include "zudaz/runtime/register.h"
 #include "zudaz/symbols/register.h"
 #include "zudaz/units/register.h"
+#include "zudaz/wizardlookup.h"
 
 namespace {
 // Stops the framework however the main block ends.
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     RegisterZudazRuntime();
     RegisterZudazCompiler();
     RegisterZudazUnits();
+    RegisterZudazWizard();
     RegisterHL7Core();
     RegisterHL7Segments();
     SetApplicationTitle("ZUDAZ IDE");

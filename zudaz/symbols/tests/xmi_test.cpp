@@ -1,43 +1,32 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <functional>
 #include <set>
 
 #include "capture.h"
+#include "importfiles.h"
 #include "framework/core/strutils.h"
 #include "zudaz/symbols/globals.h"
 #include "zudaz/symbols/nodes.h"
 
 namespace {
-namespace fs = std::filesystem;
 
 class Xmi : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zudaz_xmi_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    root_ = TRTTIGlobals::Create();
-  }
+  void SetUp() override { root_ = TRTTIGlobals::Create(); }
   void TearDown() override {
     for (Ref<IRTTIPackage>& p : made_) p->Clear();
     root_->Clear();
-    fs::remove_all(dir_);
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& text) {
-    SaveStringToFile(Path(name), text);
-    return Path(name);
-  }
+  std::string Path(const std::string& name) const { return folder_.Path() + name; }
+  std::string Write(const std::string& name, const std::string& text) { return folder_.Write(name, text); }
   Ref<IRTTIPackage> Keep(Ref<IRTTIPackage> p) {
     made_.push_back(p);
     return p;
   }
   Ref<IRTTIPackage> Import(const std::string& file) { return Keep(TRTTIPackage::CreateFromXMI(file, root_)); }
 
-  fs::path dir_;
+  TImportFolder folder_;
   Ref<IRTTIGlobals> root_;
   std::vector<Ref<IRTTIPackage>> made_;
 };
