@@ -18,6 +18,7 @@
 #include "zudaz/symbols/register.h"
 #include "zudaz/units/register.h"
 #include "zudaz/vm/register.h"
+#include "zudaz/wizardlookup.h"
 
 namespace {
 // Stops the framework however the main block ends.
@@ -46,13 +47,14 @@ int main(int argc, char** argv) {
     RegisterZudazVM();
     RegisterZudazCompiler();
     RegisterZudazUnits();
+    RegisterZudazWizard();
     RegisterHL7Core();
     RegisterHL7Segments();
     SetApplicationTitle("ZUDAZ IDE");
     TFrameworkRun run;
     RegisterApplicationConfigFrames();
     Ref<IFramework> framework = GetFramework();
-    std::printf("ZUDAZ IDE build: libraries platform, framework, zudaz_symbols, zudaz_compiler, zudaz_units, hl7_core and hl7_segments started.\n");
+    std::printf("ZUDAZ IDE build: every library registered and the framework started.\n");
     std::printf("Framework: %s, mode %s, data directory %s\n", ProductNumberToName(framework->GetProduct()).c_str(),
                 framework->GetMode().c_str(), framework->GetMainDir().c_str());
     std::printf("Built-in grammar tables:\n");

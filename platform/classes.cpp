@@ -1,6 +1,8 @@
 #include "platform/classes.h"
 
 #include <algorithm>
+#include <cassert>
+#include <utility>
 #include <map>
 #include <mutex>
 
@@ -485,4 +487,100 @@ void UnRegisterClass(const std::string& name) {
   ClassRegistry& r = Classes();
   std::lock_guard<std::mutex> g(r.lock);
   r.classes.erase(UpperCase(name));
+}
+
+// ---- Interface lists -----------------------------------------------------
+
+HRESULT TInterfaceList::QueryInterface(const TGUID& iid, void** obj) {
+  void* found = nullptr;
+  if (!GetInterface(iid, &found)) found = nullptr;
+  return AnswerQuery(found, obj);
+}
+
+int32_t TInterfaceList::_Release() {
+  const int32_t n = refCount_.fetch_sub(1) - 1;
+  assert(n >= 0 && "released more often than referenced");
+  if (n == 0) delete this;
+  return n;
+}
+
+bool TInterfaceList::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IInterfaceList::IID || iid == IInterface::IID) {
+    *obj = static_cast<IInterfaceList*>(this);
+    return true;
+  }
+  return false;
+}
+
+void TInterfaceList::CheckIndex(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= items_.size())
+    throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+}
+
+void TInterfaceList::Clear() {
+  std::vector<Ref<IInterface>> items;
+  {
+    std::lock_guard<TCriticalSection> guard(lock_);
+    items.swap(items_);
+  }
+  // Released outside the lock: an item's destructor may reach this list.
+}
+
+int32_t TInterfaceList::Count() {
+  std::lock_guard<TCriticalSection> guard(lock_);
+  return static_cast<int32_t>(items_.size());
+}
+
+Ref<IInterface> TInterfaceList::Get(int32_t index) {
+  std::lock_guard<TCriticalSection> guard(lock_);
+  CheckIndex(index);
+  return items_[static_cast<size_t>(index)];
+}
+
+void TInterfaceList::Put(int32_t index, const Ref<IInterface>& item) {
+  Ref<IInterface> old;
+  std::lock_guard<TCriticalSection> guard(lock_);
+  CheckIndex(index);
+  old = std::exchange(items_[static_cast<size_t>(index)], item);
+}
+
+int32_t TInterfaceList::Add(const Ref<IInterface>& item) {
+  std::lock_guard<TCriticalSection> guard(lock_);
+  items_.push_back(item);
+  return static_cast<int32_t>(items_.size()) - 1;
+}
+
+void TInterfaceList::Delete(int32_t index) {
+  Ref<IInterface> old;
+  std::lock_guard<TCriticalSection> guard(lock_);
+  CheckIndex(index);
+  old = std::move(items_[static_cast<size_t>(index)]);
+  items_.erase(items_.begin() + index);
+}
+
+namespace {
+// The identity of an interface: its IInterface view.
+IInterface* IdentityOf(const Ref<IInterface>& item) {
+  if (!item) return nullptr;
+  void* out = nullptr;
+  if (item->QueryInterface(IInterface::IID, &out) != S_OK || !out) return item.get();
+  auto* identity = static_cast<IInterface*>(out);
+  identity->_Release();
+  return identity;
+}
+}  // namespace
+
+int32_t TInterfaceList::IndexOf(const Ref<IInterface>& item) {
+  IInterface* wanted = IdentityOf(item);
+  std::lock_guard<TCriticalSection> guard(lock_);
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (IdentityOf(items_[i]) == wanted) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t TInterfaceList::Remove(const Ref<IInterface>& item) {
+  std::lock_guard<TCriticalSection> guard(lock_);
+  const int32_t index = IndexOf(item);
+  if (index >= 0) Delete(index);
+  return index;
 }

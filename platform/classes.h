@@ -2,6 +2,7 @@
 // The platform's class library: the persistent-object base (Assign/AssignTo),
 // the string list with attached objects, the component with owner, name and
 // notifications, and the registry of classes by name.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/interface.h"
+#include "platform/syncobjs.h"
 #include "platform/sysutils.h"
 
 // Base of objects that can copy their state from another object.
@@ -258,3 +260,68 @@ void RegisterClass(const std::string& name = TypeNameOf(typeid(T))) {
   }
   RegisterClass(std::move(info));
 }
+
+// ---- Interface lists ---------------------------------------------------
+
+// A list of interfaces (nil allowed). Index errors raise EListError
+// "List index out of bounds (n)".
+struct IInterfaceList : IInterface {
+  static constexpr TGUID IID = MakeGUID("{285DEA8A-B865-11D1-AAA7-00C04FB17A72}");
+  using Parent = IInterface;
+  virtual void Clear() = 0;
+  virtual int32_t Count() = 0;
+  virtual Ref<IInterface> Get(int32_t index) = 0;
+  virtual void Put(int32_t index, const Ref<IInterface>& item) = 0;
+  // The new item's index.
+  virtual int32_t Add(const Ref<IInterface>& item) = 0;
+  virtual void Delete(int32_t index) = 0;
+  // By identity of the IInterface view; -1 when absent.
+  virtual int32_t IndexOf(const Ref<IInterface>& item) = 0;
+  // Deletes the first occurrence; its former index, -1 when absent.
+  virtual int32_t Remove(const Ref<IInterface>& item) = 0;
+  // Hold the list across several calls (re-entrant for the holder).
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
+};
+
+// The thread-safe interface list: every operation holds the list's lock.
+// Reference counted; a class adding interfaces overrides GetInterface.
+class TInterfaceList : public TObject, public IInterfaceList {
+ public:
+  TInterfaceList() = default;
+  TInterfaceList(const TInterfaceList&) = delete;
+  TInterfaceList& operator=(const TInterfaceList&) = delete;
+
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override;
+  int32_t _AddRef() override { return refCount_.fetch_add(1) + 1; }
+  int32_t _Release() override;
+
+  void Clear() override;
+  int32_t Count() override;
+  Ref<IInterface> Get(int32_t index) override;
+  void Put(int32_t index, const Ref<IInterface>& item) override;
+  int32_t Add(const Ref<IInterface>& item) override;
+  void Delete(int32_t index) override;
+  int32_t IndexOf(const Ref<IInterface>& item) override;
+  int32_t Remove(const Ref<IInterface>& item) override;
+  void Lock() override { lock_.Enter(); }
+  void Unlock() override { lock_.Leave(); }
+
+  // The items with the lock held until UnlockList.
+  std::vector<Ref<IInterface>>& LockList() {
+    lock_.Enter();
+    return items_;
+  }
+  void UnlockList() { lock_.Leave(); }
+
+ protected:
+  ~TInterfaceList() override = default;
+  // Fills obj (no reference added) for the interfaces the class answers.
+  virtual bool GetInterface(const TGUID& iid, void** obj);
+
+ private:
+  void CheckIndex(int32_t index) const;
+  TCriticalSection lock_;
+  std::vector<Ref<IInterface>> items_;
+  std::atomic<int32_t> refCount_{0};
+};

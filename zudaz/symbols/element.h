@@ -72,11 +72,15 @@ void LoadElementJSON(const Ref<IJSONValue>& value, std::string& name, std::strin
 void CountElement(int delta);
 std::string UMLIDOf(const TGUID& guid);
 void DumpElement(IRTTIElement* element, const std::string& className);
+// The element part of the XMI form: "name" through MakeIdentifier and
+// "xmi:id" read; "xmi:id", "name" and "visibility" written.
+void LoadElementXMI(TXMLNode* node, std::string& name, std::string& umlid);
+void SaveElementXMI(TXMLNode* node, const std::string& umlid, const std::string& name);
 }  // namespace rtti_detail
 
 template <class I>
-class TRTTIElementBase
-    : public Implements<TebInterfacedObject, I, IStreamAdapter, IRTTIXMLAdapter, IRTTIJSONAdapter> {
+class TRTTIElementBase : public Implements<TebInterfacedObject, I, IStreamAdapter, IRTTIXMLAdapter, IRTTIJSONAdapter,
+                                           IRTTIXMIAdapter> {
  public:
   explicit TRTTIElementBase(const std::string& name = "") : name_(name) { rtti_detail::CountElement(1); }
   TRTTIElementBase(TNameOnly, const std::string& name) : TRTTIElementBase(name) {}
@@ -125,6 +129,13 @@ class TRTTIElementBase
   void LoadFromJSON(const Ref<IJSONValue>& value) override {
     rtti_detail::LoadElementJSON(value, name_, annotation_);
   }
+
+  void LoadFromXMI(TXMLNode* node, const Ref<IRTTIGlobals>& root) override {
+    assert(node);
+    rtti_detail::LoadElementXMI(node, name_, umlid_);
+  }
+  // The base attributes; kinds write their "xmi:type" before them.
+  void SaveToXMI(TXMLNode* node) override { rtti_detail::SaveElementXMI(node, GetUMLID(), name_); }
 
   std::string GetKind() const {
     std::string kind = this->ClassName();
@@ -244,6 +255,10 @@ class TRTTIScopeBase : public TRTTIElementBase<I> {
   // the existing list, "statements" into a new one (none without it).
   void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
   void SaveToXML(TXMLNode* node) override;
+  // After the element: "ownsMembers" and "members" (the list made when
+  // missing; reading merges by name).
+  Ref<IJSONValue> GetAsJSON() override;
+  void LoadFromJSON(const Ref<IJSONValue>& value) override;
 
   bool AddMember(const Ref<IRTTIElement>& element) override;
   Ref<IRTTIElementList> GetMembers() override { return members_; }

@@ -18,6 +18,8 @@ class TRTTIPackageBase : public TRTTIScopeBase<I> {
   void Resolve(const Ref<IRTTIScope>& scope) override;
   void GetSourceText(int32_t textKind, bool declaration, std::string& text, int32_t indent) override;
 
+  std::string GetImplementationText() override;
+  std::string GetInterfaceText() override;
   std::string GetZudazText() override;
   std::string BuildFactoryClass() override;
   Ref<IRTTIClass> FindOrCreateClass(const std::string& name, const Ref<IRTTIGlobals>& root) override;
@@ -30,6 +32,15 @@ class TRTTIPackageBase : public TRTTIScopeBase<I> {
   // is written but not read.
   void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
   void SaveToXML(TXMLNode* node) override;
+  // The file forms of XMI 2.1; Resolve against the package itself after reading.
+  void LoadFromXMI(const std::string& fileName, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXMI(const std::string& fileName) override;
+  // The node forms: "uml:Package" with one "packagedElement" per member.
+  void LoadFromXMI(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXMI(TXMLNode* node) override;
+  // After the scope: "imports" and "statements" when the package has them.
+  Ref<IJSONValue> GetAsJSON() override;
+  void LoadFromJSON(const Ref<IJSONValue>& value) override;
   void SetImports(const Ref<IRTTIElementList>& imports) override { imports_ = imports; }
   void SetMainBlock(const Ref<IRTTIElementList>& block) override { mainBlock_ = block; }
 
@@ -44,6 +55,8 @@ class TRTTIPackage final : public TRTTIPackageBase<IRTTIPackage> {
   // A package named after the file (PackageNameForFile) whose members are
   // added, not merged by name, loaded from the model file.
   static Ref<IRTTIPackage> CreateFromModelFile(const std::string& fileName, const Ref<IRTTIGlobals>& root);
+  // A package named after the file, loaded from the XMI file and resolved.
+  static Ref<IRTTIPackage> CreateFromXMI(const std::string& fileName, const Ref<IRTTIGlobals>& root);
 };
 
 // The "xmlns" of a model file's root element.

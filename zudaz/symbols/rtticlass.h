@@ -64,6 +64,15 @@ class TRTTIClass : public TRTTIScopeBase<IRTTIClass> {
   // references possibly placeholders until Resolve.
   void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
   void SaveToXML(TXMLNode* node) override;
+  // "uml:Class" or, with an enumeration list, "uml:Enumeration": nested
+  // "packagedElement"s become members, then literals, or attributes,
+  // operations and the "generalization"; the class is then resolved.
+  void LoadFromXMI(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXMI(TXMLNode* node) override;
+  // After the scope: "ancestor" and "elementtype" by name (placeholders;
+  // the element type from the name's generic parameter when absent).
+  Ref<IJSONValue> GetAsJSON() override;
+  void LoadFromJSON(const Ref<IJSONValue>& value) override;
 
  protected:
   void WriteProperties(TRTTIStreamWriter& writer) override;
@@ -124,6 +133,12 @@ class TRTTIMethod final : public TRTTIElementBase<IRTTIMethod> {
   // "type"; "parameters" (a new list, empty without the child), "value".
   void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
   void SaveToXML(TXMLNode* node) override;
+  // "type" (the result type's UML id), one "ownedParameter" per parameter.
+  void LoadFromXMI(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXMI(TXMLNode* node) override;
+  // "type" when set, "params" always, "value" when set; "value" is not read.
+  Ref<IJSONValue> GetAsJSON() override;
+  void LoadFromJSON(const Ref<IJSONValue>& value) override;
 
  protected:
   void WriteProperties(TRTTIStreamWriter& writer) override;
@@ -177,6 +192,13 @@ class TRTTIProperty final : public TRTTIElementBase<IRTTIProperty> {
   // "type"; the "value" child as the initial value.
   void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
   void SaveToXML(TXMLNode* node) override;
+  // "type" child and multiplicity; an unlimited upper value makes the type
+  // Sequence(type).
+  void LoadFromXMI(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
+  void SaveToXMI(TXMLNode* node) override;
+  // "type" and "value" when set.
+  Ref<IJSONValue> GetAsJSON() override;
+  void LoadFromJSON(const Ref<IJSONValue>& value) override;
 
  protected:
   void WriteProperties(TRTTIStreamWriter& writer) override;

@@ -356,6 +356,9 @@ struct IRTTIVisitor : IInterface {
 struct IRTTIPackage : IRTTIScope {
   static constexpr TGUID IID = MakeGUID("{DAAD3583-0CA5-4E4B-A7B9-9A2EFBEB1A9C}");
   using Parent = IRTTIScope;
+  // The model-class skeletons: the implementation and the interface unit.
+  virtual std::string GetImplementationText() = 0;
+  virtual std::string GetInterfaceText() = 0;
   // The package declaration in ZUDAZ, the ".zudaz_model" text.
   virtual std::string GetZudazText() = 0;
   // ZUDAZ text of a class "Factory" with one constructor method per class.
@@ -372,6 +375,11 @@ struct IRTTIPackage : IRTTIScope {
   // Writes the package as a model file, replacing the file only once the
   // whole text is written.
   virtual void SaveToModelFile(const std::string& fileName) = 0;
+  // Reads a UML model (XMI 2.1) into this package and resolves it against
+  // itself; an unparsable file raises the XML error.
+  virtual void LoadFromXMI(const std::string& fileName, const Ref<IRTTIGlobals>& root) = 0;
+  // The package as the one package of an XMI 2.1 document.
+  virtual void SaveToXMI(const std::string& fileName) = 0;
   virtual void SetImports(const Ref<IRTTIElementList>& imports) = 0;
   virtual void SetMainBlock(const Ref<IRTTIElementList>& block) = 0;
 };
@@ -434,6 +442,16 @@ struct IRTTIJSONAdapter : IInterface {
   using Parent = IInterface;
   virtual Ref<IJSONValue> GetAsJSON() = 0;
   virtual void LoadFromJSON(const Ref<IJSONValue>& value) = 0;
+};
+
+// The XMI 2.1 form of elements: an element writes its attributes and
+// children into the node its parent made and named for it.
+struct IRTTIXMIAdapter : IInterface {
+  static constexpr TGUID IID = MakeGUID("{3F7A92C4-6B1E-4D85-A0C3-58E2B94D17F6}");
+  using Parent = IInterface;
+  // Class references through root's FindClass; in XMI they are UML ids.
+  virtual void LoadFromXMI(TXMLNode* node, const Ref<IRTTIGlobals>& root) = 0;
+  virtual void SaveToXMI(TXMLNode* node) = 0;
 };
 
 // The binary stream form of elements and lists (write only).

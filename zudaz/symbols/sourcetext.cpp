@@ -9,6 +9,7 @@
 #include "framework/core/strutils.h"
 #include "zudaz/symbols/globals.h"
 #include "zudaz/symbols/rttitext.h"
+#include "zudaz/symbols/sourceunit.h"
 
 namespace {
 const char* const kLineEnd = "\r\n";
@@ -100,6 +101,10 @@ std::string MemberLines(const Ref<IRTTIElementList>& members, int32_t indent) {
 }  // namespace
 
 void TRTTIClass::GetSourceText(int32_t textKind, bool declaration, std::string& text, int32_t indent) {
+  if (textKind >= txInterfaceUnit && textKind <= txMethodBody) {
+    text = ClassUnitText(Ref<IRTTIClass>(this), textKind, declaration, indent);
+    return;
+  }
   if (textKind != txZudaz) {
     TRTTIScopeBase::GetSourceText(textKind, declaration, text, indent);
     return;
@@ -129,6 +134,10 @@ void TRTTIClass::GetSourceText(int32_t textKind, bool declaration, std::string& 
 }
 
 void TRTTIMethod::GetSourceText(int32_t textKind, bool declaration, std::string& text, int32_t indent) {
+  if (textKind >= txInterfaceUnit && textKind <= txMethodBody) {
+    text = MethodUnitText(Ref<IRTTIMethod>(this));
+    return;
+  }
   if (textKind != txZudaz) {
     TRTTIElementBase::GetSourceText(textKind, declaration, text, indent);
     return;
@@ -146,6 +155,10 @@ void TRTTIMethod::GetSourceText(int32_t textKind, bool declaration, std::string&
 }
 
 void TRTTIProperty::GetSourceText(int32_t textKind, bool declaration, std::string& text, int32_t indent) {
+  if (textKind >= txInterfaceUnit && textKind <= txMethodBody) {
+    text = PropertyUnitText(Ref<IRTTIProperty>(this));
+    return;
+  }
   if (textKind != txZudaz) {
     TRTTIElementBase::GetSourceText(textKind, declaration, text, indent);
     return;
@@ -166,6 +179,10 @@ void TRTTIProperty::GetSourceText(int32_t textKind, bool declaration, std::strin
 
 template <class I>
 void TRTTIPackageBase<I>::GetSourceText(int32_t textKind, bool declaration, std::string& text, int32_t indent) {
+  if (textKind >= txInterfaceUnit && textKind <= txMethodBody) {
+    text = PackageUnitText(Ref<IRTTIPackage>(static_cast<I*>(this)), textKind, indent);
+    return;
+  }
   if (textKind != txZudaz) {
     TRTTIScopeBase<I>::GetSourceText(textKind, declaration, text, indent);
     return;
