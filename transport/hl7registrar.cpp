@@ -13,14 +13,6 @@
 
 namespace {
 
-Ref<IHL7HD> MakeHD(const std::string& nameSpaceID, const std::string& universalID, const std::string& type) {
-  Ref<IHL7HD> hd(new TDefaultHD);
-  hd->SetNameSpaceID(nameSpaceID);
-  hd->SetUniversalID(universalID);
-  hd->SetUniversalIDType(type);
-  return hd;
-}
-
 template <class I>
 Ref<I> FindService(const std::string& interfaceName) {
   return Supports<I>(Registrar()->GetService(interfaceName, Registrar()->GetMode(), true));
@@ -37,8 +29,8 @@ THL7Registrar::THL7Registrar()
 THL7Registrar::THL7Registrar(Ref<IHL7SiteSettings> settings, Ref<IHL7ConnectionState> connection)
     : settings_(std::move(settings)),
       connection_(std::move(connection)),
-      quendrix_(MakeHD("Quendrix", kQuendrixAuthorityID, "GUID")),
-      home_(MakeHD("Unassigned", kUnassignedAuthorityID, "GUID")),
+      quendrix_(new TDefaultHD("Quendrix", kQuendrixAuthorityID, "GUID")),
+      home_(new TDefaultHD("Unassigned", kUnassignedAuthorityID, "GUID")),
       blank_(new TDefaultHD),
       cxDefaults_(std::make_unique<TDataSet>()) {
   for (const char* field : {"IdentifierTypeCode", "NameSpaceID", "UniversalID", "UniversalIDType"}) {
@@ -62,7 +54,7 @@ Ref<IHL7HD> THL7Registrar::GetApplicationHD() {
   std::lock_guard<std::recursive_mutex> g(lock_);
   if (!application_) {
     const std::string program = UpperCase(ChangeFileExt(ExecutableName(), ""));
-    application_ = MakeHD(program, program + ":" + home_->GetNameSpaceID(), "L");
+    application_ = new TDefaultHD(program, program + ":" + home_->GetNameSpaceID(), "L");
   }
   return application_;
 }

@@ -18,19 +18,16 @@
 #include "hl7/core/defaultvalues.h"
 #include "hl7/core/hl7datetime.h"
 #include "hl7/core/hl7objects.h"
-#include "hl7/core/tests/test_ce.h"
+#include "hl7/core/tests/registrar_testing.h"
 #include "transport/hl7registrar.h"
 
 namespace {
 
+using testing_hl7::ExpectEachUnavailable;
 using testing_hl7::TTestCE;
 
 Ref<IHL7HD> HD(const std::string& nameSpaceID, const std::string& universalID, const std::string& type) {
-  Ref<IHL7HD> hd(new TDefaultHD);
-  hd->SetNameSpaceID(nameSpaceID);
-  hd->SetUniversalID(universalID);
-  hd->SetUniversalIDType(type);
-  return hd;
+  return Ref<IHL7HD>(new TDefaultHD(nameSpaceID, universalID, type));
 }
 
 std::string Parts(const Ref<IHL7HD>& hd) {
@@ -299,14 +296,7 @@ TEST_F(HL7RegistrarTest, TheOtherOperationsNameThemselves) {
       {"GetReportTypes", [&] { registrar->GetReportTypes(list); }},
       {"SavePracticeSettings", [&] { registrar->SavePracticeSettings(); }},
   };
-  for (const auto& [name, call] : calls) {
-    try {
-      call();
-      ADD_FAILURE() << name << " raised nothing";
-    } catch (const EHL7FailedMethod& e) {
-      EXPECT_EQ(e.Message(), "IHL7Registrar." + name + " is not available");
-    }
-  }
+  ExpectEachUnavailable(calls);
 }
 
 TEST(HL7RegistrarService, GetHL7RegistrarMakesTheRegisteredRegistrar) {
