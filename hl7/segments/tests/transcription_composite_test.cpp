@@ -99,15 +99,6 @@ TEST(HL7Transcription, CompositesPublishedProperties) {
   CheckNames("THL7CP", cp);
 }
 
-V Pairs(const std::vector<const char*>& props) {
-  V out;
-  for (const char* p : props) {
-    out.push_back(std::string("Get") + p);
-    out.push_back(std::string("Set") + p);
-  }
-  return out;
-}
-
 TEST(HL7Transcription, CompositeSlotOrders) {
   EXPECT_EQ(Slots<IHL7CQ>(), Pairs({"Quantity", "Units"}));
   EXPECT_EQ(Slots<IHL7MO>(), Pairs({"Quantity", "Denomination"}));
