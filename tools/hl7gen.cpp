@@ -55,6 +55,7 @@ struct TClass {
   std::vector<TBind> binds;
   std::vector<TChild> children;
   std::vector<TOp> ownOps;
+  std::vector<std::pair<std::string, std::string>> members;  // C++ type, name: state of the hooks
 };
 
 struct TCopyStep {
@@ -101,9 +102,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
-const std::set<std::string> kForms = {"get", "set", "get(i)", "set(i)", "get(wrap)", "count",
-                                      "add", "delete", "exchange", "list"};
-const std::set<std::string> kScalars = {"String", "Boolean", "Integer"};
+const std::set<std::string> kForms = {"get", "set", "get(i)", "set(i)", "set(i,j)", "get(wrap)", "count",
+                                      "add", "delete", "exchange", "list", "do"};
+// Forms with no generated body: always bound by a hook.
+const std::set<std::string> kHookForms = {"set(i,j)", "do"};
+const std::set<std::string> kScalars = {"String", "Boolean", "Integer", "TStrings"};
 const std::set<std::string> kBases = {"THL7MessageBase", "THL7MessageSegment"};
 
 class TModel {
@@ -293,6 +296,9 @@ class TModel {
       if (copies.count(c.routine)) throw TTableError(r, "copy routine " + c.routine + " declared twice");
       copyOrder.push_back(c.routine);
       copies[c.routine] = std::move(c);
+    } else if (k == "member") {
+      need(4);
+      pendingMembers_.push_back({r, r.cells[1], r.cells[2], r.cells[3]});
     } else if (k == "alias") {
       need(3);
       aliases.push_back({r, r.cells[1], r.cells[2]});
@@ -367,6 +373,10 @@ class TModel {
     for (auto& [cls, b] : pendingBinds_) {
       if (!classes.count(cls)) throw TTableError(b.at, "binding of unknown class " + cls);
       classes[cls].binds.push_back(b);
+    }
+    for (const TMember& mb : pendingMembers_) {
+      if (!classes.count(mb.cls)) throw TTableError(mb.at, "member of unknown class " + mb.cls);
+      classes[mb.cls].members.emplace_back(mb.type, mb.name);
     }
     for (auto& [cls, ch] : pendingChildren_) {
       if (!classes.count(cls)) throw TTableError(ch.at, "child of unknown class " + cls);
@@ -444,9 +454,12 @@ class TModel {
       if (!fresh && it->second->pos != b->pos)
         throw TTableError(b->at, op->name + " bound to " + it->second->pos + " and " + b->pos + " in " + c.name);
       const bool indexed = op->form == "get(i)" || op->form == "set(i)" || op->form == "count" ||
-                           op->form == "add" || op->form == "delete" || op->form == "exchange";
+                           op->form == "add" || op->form == "delete" || op->form == "exchange" ||
+                           op->form == "set(i,j)";
       if (op->form == "list" && b->pos != "hook")
         throw TTableError(b->at, op->name + " (a list view) is bound by a hook");
+      if ((kHookForms.count(op->form) || op->type == "TStrings") && b->pos != "hook")
+        throw TTableError(b->at, op->name + " (" + op->form + " " + op->type + ") is bound by a hook");
       if (indexed && !segment && b->pos != "hook" && b->pos != "none")
         throw TTableError(b->at, op->name + ": repeating forms belong to segments");
       if (b->flags.count("bool=-1/0") + b->flags.count("bool=T/F") > 0 && op->type != "Boolean")
@@ -476,6 +489,16 @@ class TModel {
       if (SelfCast(c, p.substr(5)).empty()) throw TTableError(b.at, c.name + " does not answer " + p.substr(5));
       return;
     }
+    const size_t slash = p.find('/');
+    if (slash != std::string::npos) {
+      // c.s/n.k: a nestable value whose part sits apart when it fills its field.
+      const std::vector<std::string> whole = SplitList(p.substr(0, slash), '.');
+      const std::string nested = p.substr(slash + 1);
+      if (!c.nest || whole.size() != 2 || nested.rfind("n.", 0) != 0) throw TTableError(b.at, "bad position " + p);
+      for (const std::string& n : whole) ToInt(b.at, n, "position");
+      ToInt(b.at, nested.substr(2), "position");
+      return;
+    }
     std::vector<std::string> parts = SplitList(p, '.');
     if (parts.empty() || parts.size() > (segment ? 3u : 2u)) throw TTableError(b.at, "bad position " + p);
     for (const std::string& n : parts) ToInt(b.at, n, "position");
@@ -486,6 +509,11 @@ class TModel {
   std::vector<TOp> pendingOps_;
   std::vector<std::pair<std::string, TBind>> pendingBinds_;
   std::vector<std::pair<std::string, TChild>> pendingChildren_;
+  struct TMember {
+    TTableRecord at;
+    std::string cls, type, name;
+  };
+  std::vector<TMember> pendingMembers_;
 };
 
 // ---- C++ forms
@@ -494,6 +522,7 @@ std::string ValueType(const TModel& m, const std::string& t) {
   if (t == "String") return "std::string";
   if (t == "Boolean") return "bool";
   if (t == "Integer") return "int32_t";
+  if (t == "TStrings") return "TStringList*";
   (void)m;
   return "Ref<" + t + ">";
 }
@@ -501,13 +530,14 @@ std::string ParamType(const std::string& t) {
   if (t == "String") return "const std::string&";
   if (t == "Boolean") return "bool";
   if (t == "Integer") return "int32_t";
+  if (t == "TStrings") return "const TStringList*";
   return t + "*";
 }
 std::string EmptyValue(const std::string& t) {
   if (t == "String") return "std::string()";
   if (t == "Boolean") return "false";
   if (t == "Integer") return "0";
-  return "nullptr";
+  return "nullptr";  // an interface or a string list
 }
 
 // Return type and parameter list of an operation.
@@ -522,6 +552,8 @@ std::pair<std::string, std::string> Signature(const TModel& m, const TOp& op) {
   if (op.form == "add") return {"void", p + " value"};
   if (op.form == "delete") return {"void", "int32_t index"};
   if (op.form == "exchange") return {"void", "int32_t a, int32_t b"};
+  if (op.form == "set(i,j)") return {"void", "int32_t index, int32_t item, " + p + " value"};
+  if (op.form == "do") return {"void", ""};
   return {"Ref<" + op.type + ">", ""};  // list
 }
 
@@ -555,6 +587,7 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
     << "// The HL7 data-type and segment interfaces (operations in slot order; kOperations\n"
        "// names them) and their copy routines (source first, then dest).\n"
        "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n\n";
+  h << "class TStringList;\n";
   for (const std::string& n : m.intfOrder) h << "struct " << n << ";\n";
   h << "\n";
   for (const std::string& n : InterfaceEmitOrder(m)) {
@@ -636,9 +669,16 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
 struct TPos {
   int a = 0, b = 0, c = 0;
   size_t n = 0;
+  int nested = 0;  // c.s/n.k: k, the part's place when the value is nested
 };
 TPos ParsePos(const std::string& p) {
   TPos out;
+  const size_t slash = p.find('/');
+  if (slash != std::string::npos) {
+    out = ParsePos(p.substr(0, slash));
+    out.nested = std::stoi(p.substr(slash + 3));
+    return out;
+  }
   std::vector<std::string> parts = SplitList(p, '.');
   out.n = parts.size();
   if (out.n > 0) out.a = std::stoi(parts[0]);
@@ -668,9 +708,10 @@ class TClassWriter {
     }
     h << "  // Property name -> accessor of the plain and interface-valued properties.\n"
          "  static const THL7AccessorMap& Accessors();\n";
-    if (!c_.children.empty()) {
+    if (!c_.children.empty() || !c_.members.empty()) {
       h << "\n private:\n";
       for (const TChild& ch : c_.children) h << "  " << ch.cls << " " << ch.member << "_;\n";
+      for (const auto& [type, name] : c_.members) h << "  " << type << " " << name << ";  // hand-written use\n";
     }
     h << "};\n\n";
   }
@@ -726,6 +767,7 @@ class TClassWriter {
     std::set<std::string> done;
     for (const TOp* op : Ops()) {
       if (op->form != "get" && op->form != "get(wrap)" && op->form != "list") continue;
+      if (op->type == "TStrings") continue;  // a list owned by the object: not a property value
       if (!done.insert(op->prop).second) continue;
       const TOp* set = nullptr;
       for (const TOp* s : Ops())
@@ -759,11 +801,17 @@ class TClassWriter {
     if (segment_) {
       return "GetComponentValue(" + std::to_string(p.b) + ", " + std::to_string(p.c) + ")";
     }
+    if (p.nested)
+      return "(OuterComponent() ? GetNestedValue(OuterComponent(), " + std::to_string(p.nested) +
+             ", 0) : GetComponentValue(" + std::to_string(p.a) + ", " + std::to_string(p.b) + "))";
     if (c_.nest) return "GetNestedValue(OuterComponent(), " + std::to_string(p.a) + ", 0)";
     return "GetComponentValue(" + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
   }
   std::string Write(const TPos& p, const std::string& v) const {
     if (segment_) return "SetComponentValue(" + v + ", " + std::to_string(p.b) + ", " + std::to_string(p.c) + ")";
+    if (p.nested)
+      return "if (OuterComponent()) SetNestedValue(OuterComponent(), " + v + ", " + std::to_string(p.nested) +
+             ", 0);\n  else SetComponentValue(" + v + ", " + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
     if (c_.nest) return "SetNestedValue(OuterComponent(), " + v + ", " + std::to_string(p.a) + ", 0)";
     return "SetComponentValue(" + v + ", " + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
   }
@@ -864,7 +912,7 @@ void WriteClasses(const TModel& m, const std::string& hPath, const std::string& 
   std::ostringstream h;
   h << "#pragma once\n" << kBanner
     << "// The HL7 data-type and segment classes over the raw message.\n"
-       "#include <string>\n\n#include \"hl7/core/hl7objects.h\"\n#include \"hl7/core/hl7types_gen.h\"\n"
+       "#include <memory>\n#include <string>\n#include <vector>\n\n#include \"hl7/core/hl7objects.h\"\n#include \"hl7/core/hl7types_gen.h\"\n"
        "#include \"hl7/segments/binding.h\"\n\n";
   for (const std::string& n : order) TClassWriter(m, m.classes.at(n)).Declare(h);
   h << "// Registers the segment classes by name, group by group; a group whose first\n"
