@@ -32,6 +32,8 @@ struct TInterface {
   std::string name, guid, parent;
   int count = 0;
   std::vector<TOp> ops;  // own operations, by slot once checked
+  // An interface declared by another library: its header, not emitted here.
+  std::string header;
 };
 
 struct TBind {
@@ -102,7 +104,7 @@ std::string Upper(std::string s) {
 }
 
 const std::set<std::string> kForms = {"get", "set", "get(i)", "set(i)", "get(wrap)", "count",
-                                      "add", "delete", "exchange", "list"};
+                                      "add", "delete", "exchange", "list", "clear", "fill"};
 const std::set<std::string> kScalars = {"String", "Boolean", "Integer"};
 const std::set<std::string> kBases = {"THL7MessageBase", "THL7MessageSegment"};
 
@@ -219,6 +221,20 @@ class TModel {
       i.guid = r.cells[2];
       i.parent = r.cells[3];
       i.count = ToInt(r, r.cells[4], "operation count");
+      if (intfs.count(i.name)) throw TTableError(r, "interface " + i.name + " declared twice");
+      intfOrder.push_back(i.name);
+      intfs[i.name] = std::move(i);
+    } else if (k == "outside") {
+      need(4);
+      TInterface i;
+      i.at = r;
+      i.name = r.cells[1];
+      i.header = r.cells[2];
+      i.guid = "-";
+      i.parent = "-";
+      i.count = ToInt(r, r.cells[3], "operation count");
+      if (i.header.find('/') == std::string::npos || i.header.find('"') != std::string::npos)
+        throw TTableError(r, "an outside interface names its header from the source root");
       if (intfs.count(i.name)) throw TTableError(r, "interface " + i.name + " declared twice");
       intfOrder.push_back(i.name);
       intfs[i.name] = std::move(i);
@@ -447,6 +463,8 @@ class TModel {
                            op->form == "add" || op->form == "delete" || op->form == "exchange";
       if (op->form == "list" && b->pos != "hook")
         throw TTableError(b->at, op->name + " (a list view) is bound by a hook");
+      if ((op->form == "clear" || op->form == "fill") && b->pos != "hook")
+        throw TTableError(b->at, op->name + " (a " + op->form + " of a list of texts) is bound by a hook");
       if (indexed && !segment && b->pos != "hook" && b->pos != "none")
         throw TTableError(b->at, op->name + ": repeating forms belong to segments");
       if (b->flags.count("bool=-1/0") + b->flags.count("bool=T/F") > 0 && op->type != "Boolean")
@@ -522,6 +540,8 @@ std::pair<std::string, std::string> Signature(const TModel& m, const TOp& op) {
   if (op.form == "add") return {"void", p + " value"};
   if (op.form == "delete") return {"void", "int32_t index"};
   if (op.form == "exchange") return {"void", "int32_t a, int32_t b"};
+  if (op.form == "clear") return {"void", ""};
+  if (op.form == "fill") return {"void", "TStringList* list"};  // appends, never empties
   return {"Ref<" + op.type + ">", ""};  // list
 }
 
@@ -554,11 +574,14 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
   h << "#pragma once\n" << kBanner
     << "// The HL7 data-type and segment interfaces (operations in slot order; kOperations\n"
        "// names them) and their copy routines (source first, then dest).\n"
-       "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n\n";
-  for (const std::string& n : m.intfOrder) h << "struct " << n << ";\n";
+       "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n\n"
+       "class TStringList;\n";
+  for (const std::string& n : m.intfOrder)
+    if (m.intfs.at(n).header.empty()) h << "struct " << n << ";\n";
   h << "\n";
   for (const std::string& n : InterfaceEmitOrder(m)) {
     const TInterface& i = m.intfs.at(n);
+    if (!i.header.empty()) continue;
     const std::string parent = i.parent == "-" ? "IInterface" : i.parent;
     h << "struct " << n << " : " << parent << " {\n";
     if (i.guid == "-")
@@ -865,7 +888,12 @@ void WriteClasses(const TModel& m, const std::string& hPath, const std::string& 
   h << "#pragma once\n" << kBanner
     << "// The HL7 data-type and segment classes over the raw message.\n"
        "#include <string>\n\n#include \"hl7/core/hl7objects.h\"\n#include \"hl7/core/hl7types_gen.h\"\n"
-       "#include \"hl7/segments/binding.h\"\n\n";
+       "#include \"hl7/segments/binding.h\"\n";
+  std::set<std::string> headers;
+  for (const std::string& n : m.intfOrder)
+    if (!m.intfs.at(n).header.empty()) headers.insert(m.intfs.at(n).header);
+  for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
+  h << "\n";
   for (const std::string& n : order) TClassWriter(m, m.classes.at(n)).Declare(h);
   h << "// Registers the segment classes by name, group by group; a group whose first\n"
        "// class is registered already is skipped whole.\nvoid RegisterHL7SegmentClasses();\n"
