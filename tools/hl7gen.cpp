@@ -204,6 +204,20 @@ class TModel {
       if (ch.member == member) return &ch;
     return nullptr;
   }
+  // "child:<member>.<Property>": a plain value read and written through a
+  // child's own property (a time stamp's FormattedTime). Empty when p is not one.
+  static std::pair<std::string, std::string> ChildProperty(const std::string& p) {
+    if (p.rfind("child:", 0) != 0) return {};
+    const size_t dot = p.find('.');
+    if (dot == std::string::npos) return {};
+    return {p.substr(6, dot - 6), p.substr(dot + 1)};
+  }
+  // The operation of child class cls that serves property prop in form.
+  const TOp* ChildOp(const std::string& cls, const std::string& prop, const std::string& form) const {
+    for (const TOp* op : ClassOps(classes.at(cls)))
+      if (op->prop == prop && op->form == form) return op;
+    return nullptr;
+  }
 
  private:
   void Take(TTableRecord r) {
@@ -474,9 +488,18 @@ class TModel {
         throw TTableError(b->at, b->prop + " needs its Boolean codec");
       const bool composite = IsInterface(op->type) && op->form != "list";
       const bool positional = b->pos.find(':') == std::string::npos && b->pos != "hook" && b->pos != "none";
-      if (composite && positional) throw TTableError(b->at, b->prop + " is a composite: bind a child or a view");
-      if (!composite && !positional && b->pos != "hook" && b->pos != "none")
+      const bool viaChild = !ChildProperty(b->pos).first.empty();
+      if (composite && (positional || viaChild))
+        throw TTableError(b->at, b->prop + " is a composite: bind a child or a view");
+      if (!composite && !positional && !viaChild && b->pos != "hook" && b->pos != "none")
         throw TTableError(b->at, b->prop + " is a plain value: bind a position");
+      if (viaChild) {
+        const auto [member, prop] = ChildProperty(b->pos);
+        const bool reads = op->form == "get" || op->form == "get(wrap)";
+        if (!reads && op->form != "set") throw TTableError(b->at, op->name + ": a child's property is read or set");
+        if (!ChildOp(ChildOf(c, member)->cls, prop, reads ? "get" : "set"))
+          throw TTableError(b->at, member + " has no " + (reads ? "getter" : "setter") + " of " + prop);
+      }
       if (composite && (op->form == "set" || op->form == "set(i)" || op->form == "add") && b->pos != "hook" &&
           b->pos != "none" && !CopyFor(op->type))
         throw TTableError(b->at, b->prop + " needs a copy routine of " + op->type);
@@ -487,7 +510,8 @@ class TModel {
     const std::string& p = b.pos;
     if (p == "hook" || p == "none") return;
     if (p.rfind("child:", 0) == 0) {
-      if (!ChildOf(c, p.substr(6))) throw TTableError(b.at, "unknown child " + p.substr(6));
+      const std::string member = p.substr(6, p.find('.') == std::string::npos ? std::string::npos : p.find('.') - 6);
+      if (!ChildOf(c, member)) throw TTableError(b.at, "unknown child " + member);
       return;
     }
     if (p.rfind("self:", 0) == 0) {
@@ -811,6 +835,14 @@ class TClassWriter {
     };
     const std::string value =
         boolTrue.empty() ? std::string("value") : "std::string(value ? " + boolTrue + " : " + boolFalse + ")";
+    if (const auto [member, prop] = TModel::ChildProperty(b.pos); !member.empty()) {
+      const TChild* ch = m_.ChildOf(c_, member);
+      if (op.form == "set")
+        o << "  " << member << "_." << m_.ChildOp(ch->cls, prop, "set")->name << "(" << value << ");\n";
+      else
+        o << "  return " << decode(member + "_." + m_.ChildOp(ch->cls, prop, "get")->name + "()") << ";\n";
+      return;
+    }
     if (b.pos.rfind("child:", 0) == 0 || b.pos.rfind("self:", 0) == 0) {
       std::string obj, field;
       if (b.pos[0] == 'c') {
