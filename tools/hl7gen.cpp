@@ -156,11 +156,13 @@ class TModel {
       if (op->prop == prop && (op->form == form || (form == "get" && op->form == "get(wrap)"))) return op;
     return nullptr;
   }
-  // Properties of an interface that a copy writes (those with a setter), in slot order.
+  // Properties of an interface that a copy writes (those with a setter, plain
+  // or by repetition), in slot order.
   std::vector<std::string> CopiedProps(const std::string& intf) const {
     std::vector<std::string> out;
     for (const TOp* op : AllOps(intf))
-      if (op->form == "set" && std::find(out.begin(), out.end(), op->prop) == out.end()) out.push_back(op->prop);
+      if ((op->form == "set" || op->form == "set(i)") && std::find(out.begin(), out.end(), op->prop) == out.end())
+        out.push_back(op->prop);
     return out;
   }
   const TCopy* CopyFor(const std::string& intf) const {
@@ -409,19 +411,38 @@ class TModel {
 
   void CheckCopy(const TCopy& c) const {
     if (!intfs.count(c.intf)) throw TTableError(c.at, "copy of unknown interface " + c.intf);
-    if (c.same != "skip" && c.same != "none") throw TTableError(c.at, "same-object policy is skip or none");
+    if (c.same != "skip" && c.same != "segment" && c.same != "none")
+      throw TTableError(c.at, "same-object policy is skip, segment or none");
     if (c.nilSource != "clear" && c.nilSource != "skip") throw TTableError(c.at, "nil-Source policy is clear or skip");
     if (c.nilDest != "skip") throw TTableError(c.at, "nil-Dest policy is skip");
     const std::vector<std::string> props = CopiedProps(c.intf);
     auto check = [&](const std::vector<TCopyStep>& steps, const char* which) {
       std::set<std::string> seen;
+      std::string cleared;  // the property just emptied, which :each may refill
       for (const TCopyStep& s : steps) {
         if (std::find(props.begin(), props.end(), s.prop) == props.end())
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + ", which " + c.intf + " cannot set");
-        if (!seen.insert(s.prop).second)
+        const bool refill = s.method == "each" && cleared == s.prop;
+        cleared = s.method == "clear" ? s.prop : std::string();
+        if (!seen.insert(s.prop).second && !refill)
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + " twice");
-        if (s.method != "set" && s.method != "routine" && s.method != "skip")
-          throw TTableError(c.at, "copy method of " + s.prop + " is set, routine or skip");
+        if (s.method != "set" && s.method != "routine" && s.method != "skip" && s.method != "each" &&
+            s.method != "clear")
+          throw TTableError(c.at, "copy method of " + s.prop + " is set, routine, each, clear or skip");
+        const bool repeated = FindOp(c.intf, s.prop, "set(i)") != nullptr;
+        if (s.method == "clear") {
+          if (!FindOp(c.intf, s.prop, "clear")) throw TTableError(c.at, s.prop + " has no clear operation");
+          continue;
+        }
+        if (s.method == "each") {
+          if (!repeated || !FindOp(c.intf, s.prop, "get(i)") || !FindOp(c.intf, s.prop, "count"))
+            throw TTableError(c.at, s.prop + " needs count, get(i) and set(i) to be copied :each");
+          if (std::string(which) == "clear" && c.nilSource == "clear")
+            throw TTableError(c.at, "the clear order empties " + s.prop + " with :clear or leaves it :skip");
+          continue;
+        }
+        if (repeated && s.method != "skip")
+          throw TTableError(c.at, s.prop + " repeats: copy it :each (or :clear, :skip)");
         const TOp* get = FindOp(c.intf, s.prop, "get");
         if (s.method != "skip" && !get) throw TTableError(c.at, s.prop + " has no getter to copy from");
         if (s.method == "routine") {
@@ -648,10 +669,15 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
     const TCopy& cp = m.copies.at(n);
     c << CopyDecl(cp) << " {\n  if (!dest) return;\n";
     if (cp.same == "skip") c << "  if (source == dest || SameHL7Place(source, dest)) return;\n";
+    if (cp.same == "segment") c << "  if (source == dest || SameHL7Segment(source, dest)) return;\n";
     c << "  if (!source) {\n";
     if (cp.nilSource == "clear") {
       for (const TCopyStep& s : cp.clear) {
         if (s.method == "skip") continue;
+        if (s.method == "clear") {
+          c << "    dest->" << m.FindOp(cp.intf, s.prop, "clear")->name << "();\n";
+          continue;
+        }
         const TOp* get = m.FindOp(cp.intf, s.prop, "get");
         const TOp* set = m.FindOp(cp.intf, s.prop, "set");
         if (s.method == "routine")
@@ -663,6 +689,17 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
     c << "    return;\n  }\n";
     for (const TCopyStep& s : cp.order) {
       if (s.method == "skip") continue;
+      if (s.method == "clear") {
+        c << "  dest->" << m.FindOp(cp.intf, s.prop, "clear")->name << "();\n";
+        continue;
+      }
+      if (s.method == "each") {
+        const TOp* get = m.FindOp(cp.intf, s.prop, "get(i)");
+        c << "  for (int32_t i = 0, n = source->" << m.FindOp(cp.intf, s.prop, "count")->name << "(); i < n; ++i)\n"
+          << "    dest->" << m.FindOp(cp.intf, s.prop, "set(i)")->name << "(i, source->" << get->name << "(i)"
+          << (m.IsInterface(get->type) ? ".get()" : "") << ");\n";
+        continue;
+      }
       const TOp* get = m.FindOp(cp.intf, s.prop, "get");
       const TOp* set = m.FindOp(cp.intf, s.prop, "set");
       const bool composite = m.IsInterface(get->type);

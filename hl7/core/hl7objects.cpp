@@ -230,3 +230,12 @@ bool SameHL7Place(IInterface* a, IInterface* b) {
   return x->GetSegmentIndex() == y->GetSegmentIndex() && x->FieldNo() == y->FieldNo() &&
          first(x->Repetition()) == first(y->Repetition()) && x->OuterComponent() == y->OuterComponent();
 }
+
+bool SameHL7Segment(IInterface* a, IInterface* b) {
+  THL7MessageBase* x = TypedObject(a);
+  THL7MessageBase* y = TypedObject(b);
+  if (!x || !y || !x->IsSegmentObject() || !y->IsSegmentObject()) return false;
+  if (x == y) return true;
+  Ref<IHL7Message> mx = x->GetMessage();
+  return mx && mx == y->GetMessage() && x->GetSegmentIndex() == y->GetSegmentIndex();
+}
