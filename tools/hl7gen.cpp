@@ -194,12 +194,29 @@ class TModel {
     return "";
   }
   // A binding names one operation or a property (all its operations).
-  const TBind* BindOf(const TClass& c, const TOp& op) const {
+  const TBind* OwnBindOf(const TClass& c, const TOp& op) const {
     for (const TBind& b : c.binds)
       if (b.prop == op.name) return &b;
     for (const TBind& b : c.binds)
       if (b.prop == op.prop) return &b;
     return nullptr;
+  }
+  // The nearest generated base class that serves op and binds it, when c
+  // leaves it unbound: c then forwards the call there (a CE_E is a CE).
+  const TClass* InheritedFrom(const TClass& c, const TOp& op) const {
+    if (OwnBindOf(c, op)) return nullptr;
+    for (auto it = classes.find(c.base); it != classes.end(); it = classes.find(it->second.base)) {
+      for (const TOp* served : ClassOps(it->second))
+        if (served->name == op.name && served->form == op.form && served->type == op.type &&
+            OwnBindOf(it->second, *served))
+          return &it->second;
+    }
+    return nullptr;
+  }
+  const TBind* BindOf(const TClass& c, const TOp& op) const {
+    if (const TBind* b = OwnBindOf(c, op)) return b;
+    const TClass* base = InheritedFrom(c, op);
+    return base ? OwnBindOf(*base, op) : nullptr;
   }
   const TChild* ChildOf(const TClass& c, const std::string& member) const {
     for (const TChild& ch : c.children)
@@ -606,6 +623,13 @@ std::vector<std::string> InterfaceEmitOrder(const TModel& m) {
   return out;
 }
 
+// The argument names of a parameter list, to pass them on: "a, b".
+std::string ArgNames(const std::string& params) {
+  std::string args;
+  for (const std::string& p : SplitList(params)) args += (args.empty() ? "" : ", ") + p.substr(p.rfind(' ') + 1);
+  return args;
+}
+
 // A getter call as a copy makes it: a read that takes the wrapping reads unwrapped.
 std::string GetCall(const TOp& get) { return get.name + (get.form == "get(wrap)" ? "(false)" : "()"); }
 
@@ -646,14 +670,8 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
       for (const TOp& op : i.ops)
         if (op.name == a.target) {
           auto [ret, params] = Signature(m, op);
-          std::string args;
-          for (const std::string& p : SplitList(params)) {
-            std::string q = p;
-            q.erase(0, q.find_first_not_of(' '));
-            args += (args.empty() ? "" : ", ") + q.substr(q.rfind(' ') + 1);
-          }
           h << "  " << ret << " " << a.name.substr(n.size() + 1) << "(" << params << ") { return " << op.name
-            << "(" << args << "); }\n";
+            << "(" << ArgNames(params) << "); }\n";
         }
     }
     h << "};\n\n";
@@ -748,7 +766,7 @@ class TClassWriter {
       auto [ret, params] = Signature(m_, *op);
       const bool own = op->owner == c_.name;
       h << "  " << ret << " " << op->name << "(" << params << ")" << (own ? "" : " override") << ";"
-        << (m_.BindOf(c_, *op)->pos == "hook" ? "  // hand-written" : "") << "\n";
+        << (m_.OwnBindOf(c_, *op) && m_.OwnBindOf(c_, *op)->pos == "hook" ? "  // hand-written" : "") << "\n";
     }
     h << "  // Property name -> accessor of the plain and interface-valued properties.\n"
          "  static const THL7AccessorMap& Accessors();\n";
@@ -797,9 +815,14 @@ class TClassWriter {
         << "  " << m_.CopyFor(intf)->routine << "(from.get(), self);\n}\n\n";
     }
     for (const TOp* op : Ops()) {
+      auto [ret, params] = Signature(m_, *op);
+      if (const TClass* base = m_.InheritedFrom(c_, *op)) {
+        o << ret << " " << c_.name << "::" << op->name << "(" << params << ") {\n  " << (ret == "void" ? "" : "return ")
+          << base->name << "::" << op->name << "(" << ArgNames(params) << ");\n}\n\n";
+        continue;
+      }
       const TBind& b = *m_.BindOf(c_, *op);
       if (b.pos == "hook") continue;
-      auto [ret, params] = Signature(m_, *op);
       o << ret << " " << c_.name << "::" << op->name << "(" << params << ") {\n";
       Body(o, *op, b);
       o << "}\n\n";
