@@ -183,15 +183,18 @@ class TModel {
     for (const TOp& op : c.ownOps) out.push_back(&op);
     return out;
   }
-  // A cast of this to interface target through the first listed interface that has it.
-  std::string SelfCast(const TClass& c, const std::string& target) const {
+  // A cast of object (a pointer to a c) to interface target through the first
+  // listed interface that has it, its bases' next: a class may answer target
+  // along two paths (a CE is a CE_A and a CE_B).
+  std::string SelfCast(const TClass& c, const std::string& target, const std::string& object = "this") const {
     for (const std::string& i : c.intfs)
       for (const TInterface* link : Chain(i))
         if (link->name == target) {
-          if (i == target) return "static_cast<" + target + "*>(this)";
-          return "static_cast<" + target + "*>(static_cast<" + i + "*>(this))";
+          if (i == target) return "static_cast<" + target + "*>(" + object + ")";
+          return "static_cast<" + target + "*>(static_cast<" + i + "*>(" + object + "))";
         }
-    return "";
+    auto base = classes.find(c.base);
+    return base == classes.end() ? std::string() : SelfCast(base->second, target, object);
   }
   // A binding names one operation or a property (all its operations).
   const TBind* OwnBindOf(const TClass& c, const TOp& op) const {
@@ -529,6 +532,9 @@ class TModel {
       const bool viaChild = !ChildProperty(b->pos).first.empty();
       if (composite && (positional || viaChild))
         throw TTableError(b->at, b->prop + " is a composite: bind a child or a view");
+      if (composite && b->pos.rfind("child:", 0) == 0 && !viaChild &&
+          SelfCast(classes.at(ChildOf(c, b->pos.substr(6))->cls), op->type).empty())
+        throw TTableError(b->at, "child " + b->pos.substr(6) + " does not answer " + op->type);
       if (!composite && !positional && !viaChild && b->pos != "hook" && b->pos != "none")
         throw TTableError(b->at, b->prop + " is a plain value: bind a position");
       if (viaChild) {
@@ -907,7 +913,7 @@ class TClassWriter {
       std::string obj, field;
       if (b.pos[0] == 'c') {
         const TChild* ch = m_.ChildOf(c_, b.pos.substr(6));
-        obj = "static_cast<" + op.type + "*>(&" + ch->member + "_)";
+        obj = m_.SelfCast(m_.classes.at(ch->cls), op.type, "&" + ch->member + "_");
         field = std::to_string(ch->field);
         if (op.form == "get(i)" || op.form == "set(i)") o << "  " << ch->member << "_.SetRepetition(index + 1);\n";
         if (op.form == "add") {
