@@ -57,6 +57,7 @@ struct TClass {
   std::vector<TBind> binds;
   std::vector<TChild> children;
   std::vector<TOp> ownOps;
+  std::vector<std::pair<std::string, std::string>> members;  // C++ type, name: state of the hooks
 };
 
 struct TCopyStep {
@@ -103,9 +104,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
-const std::set<std::string> kForms = {"get", "set", "get(i)", "set(i)", "get(wrap)", "count",
-                                      "add", "delete", "exchange", "list", "clear", "fill"};
-const std::set<std::string> kScalars = {"String", "Boolean", "Integer"};
+const std::set<std::string> kForms = {"get",  "set",      "get(i)", "set(i)", "set(i,j)", "get(wrap)", "count",
+                                      "add",  "delete",   "exchange", "list", "do",      "clear",     "fill"};
+// Forms with no generated body: always bound by a hook.
+const std::set<std::string> kHookForms = {"set(i,j)", "do", "clear", "fill"};
+const std::set<std::string> kScalars = {"String", "Boolean", "Integer", "TStrings"};
 const std::set<std::string> kBases = {"THL7MessageBase", "THL7MessageSegment"};
 
 class TModel {
@@ -156,13 +159,12 @@ class TModel {
       if (op->prop == prop && (op->form == form || (form == "get" && op->form == "get(wrap)"))) return op;
     return nullptr;
   }
-  // Properties of an interface that a copy writes (those with a setter, plain
-  // or by repetition), in slot order.
-  std::vector<std::string> CopiedProps(const std::string& intf) const {
+  // Properties of an interface that a copy writes, in slot order: those with
+  // a setter (form "set"), or by repetition ("set(i)").
+  std::vector<std::string> CopiedProps(const std::string& intf, const std::string& form = "set") const {
     std::vector<std::string> out;
     for (const TOp* op : AllOps(intf))
-      if ((op->form == "set" || op->form == "set(i)") && std::find(out.begin(), out.end(), op->prop) == out.end())
-        out.push_back(op->prop);
+      if (op->form == form && std::find(out.begin(), out.end(), op->prop) == out.end()) out.push_back(op->prop);
     return out;
   }
   const TCopy* CopyFor(const std::string& intf) const {
@@ -345,6 +347,9 @@ class TModel {
       if (copies.count(c.routine)) throw TTableError(r, "copy routine " + c.routine + " declared twice");
       copyOrder.push_back(c.routine);
       copies[c.routine] = std::move(c);
+    } else if (k == "member") {
+      need(4);
+      pendingMembers_.push_back({r, r.cells[1], r.cells[2], r.cells[3]});
     } else if (k == "alias") {
       need(3);
       aliases.push_back({r, r.cells[1], r.cells[2]});
@@ -420,6 +425,10 @@ class TModel {
       if (!classes.count(cls)) throw TTableError(b.at, "binding of unknown class " + cls);
       classes[cls].binds.push_back(b);
     }
+    for (const TMember& mb : pendingMembers_) {
+      if (!classes.count(mb.cls)) throw TTableError(mb.at, "member of unknown class " + mb.cls);
+      classes[mb.cls].members.emplace_back(mb.type, mb.name);
+    }
     for (auto& [cls, ch] : pendingChildren_) {
       if (!classes.count(cls)) throw TTableError(ch.at, "child of unknown class " + cls);
       if (!classes.count(ch.cls)) throw TTableError(ch.at, "child of unknown class " + ch.cls);
@@ -436,11 +445,13 @@ class TModel {
     if (c.nilSource != "clear" && c.nilSource != "skip") throw TTableError(c.at, "nil-Source policy is clear or skip");
     if (c.nilDest != "skip") throw TTableError(c.at, "nil-Dest policy is skip");
     const std::vector<std::string> props = CopiedProps(c.intf);
+    const std::vector<std::string> repeated = CopiedProps(c.intf, "set(i)");
     auto check = [&](const std::vector<TCopyStep>& steps, const char* which) {
       std::set<std::string> seen;
       std::string cleared;  // the property just emptied, which :each may refill
       for (const TCopyStep& s : steps) {
-        if (std::find(props.begin(), props.end(), s.prop) == props.end())
+        if (std::find(props.begin(), props.end(), s.prop) == props.end() &&
+            std::find(repeated.begin(), repeated.end(), s.prop) == repeated.end())
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + ", which " + c.intf + " cannot set");
         const bool refill = s.method == "each" && cleared == s.prop;
         cleared = s.method == "clear" ? s.prop : std::string();
@@ -449,19 +460,19 @@ class TModel {
         if (s.method != "set" && s.method != "routine" && s.method != "skip" && s.method != "each" &&
             s.method != "clear")
           throw TTableError(c.at, "copy method of " + s.prop + " is set, routine, each, clear or skip");
-        const bool repeated = FindOp(c.intf, s.prop, "set(i)") != nullptr;
+        const bool repeats = FindOp(c.intf, s.prop, "set(i)") != nullptr;
         if (s.method == "clear") {
           if (!FindOp(c.intf, s.prop, "clear")) throw TTableError(c.at, s.prop + " has no clear operation");
           continue;
         }
         if (s.method == "each") {
-          if (!repeated || !FindOp(c.intf, s.prop, "get(i)") || !FindOp(c.intf, s.prop, "count"))
+          if (!repeats || !FindOp(c.intf, s.prop, "get(i)") || !FindOp(c.intf, s.prop, "count"))
             throw TTableError(c.at, s.prop + " needs count, get(i) and set(i) to be copied :each");
           if (std::string(which) == "clear" && c.nilSource == "clear")
             throw TTableError(c.at, "the clear order empties " + s.prop + " with :clear or leaves it :skip");
           continue;
         }
-        if (repeated && s.method != "skip")
+        if (repeats && s.method != "skip")
           throw TTableError(c.at, s.prop + " repeats: copy it :each (or :clear, :skip)");
         const TOp* get = FindOp(c.intf, s.prop, "get");
         if (s.method != "skip" && !get) throw TTableError(c.at, s.prop + " has no getter to copy from");
@@ -515,11 +526,12 @@ class TModel {
       if (!fresh && it->second->pos != b->pos)
         throw TTableError(b->at, op->name + " bound to " + it->second->pos + " and " + b->pos + " in " + c.name);
       const bool indexed = op->form == "get(i)" || op->form == "set(i)" || op->form == "count" ||
-                           op->form == "add" || op->form == "delete" || op->form == "exchange";
+                           op->form == "add" || op->form == "delete" || op->form == "exchange" ||
+                           op->form == "set(i,j)";
       if (op->form == "list" && b->pos != "hook")
         throw TTableError(b->at, op->name + " (a list view) is bound by a hook");
-      if ((op->form == "clear" || op->form == "fill") && b->pos != "hook")
-        throw TTableError(b->at, op->name + " (a " + op->form + " of a list of texts) is bound by a hook");
+      if ((kHookForms.count(op->form) || op->type == "TStrings") && b->pos != "hook")
+        throw TTableError(b->at, op->name + " (" + op->form + " " + op->type + ") is bound by a hook");
       if (indexed && !segment && b->pos != "hook" && b->pos != "none")
         throw TTableError(b->at, op->name + ": repeating forms belong to segments");
       if (b->flags.count("bool=-1/0") + b->flags.count("bool=T/F") > 0 && op->type != "Boolean")
@@ -562,6 +574,16 @@ class TModel {
       if (SelfCast(c, p.substr(5)).empty()) throw TTableError(b.at, c.name + " does not answer " + p.substr(5));
       return;
     }
+    const size_t slash = p.find('/');
+    if (slash != std::string::npos) {
+      // c.s/n.k: a nestable value whose part sits apart when it fills its field.
+      const std::vector<std::string> whole = SplitList(p.substr(0, slash), '.');
+      const std::string nested = p.substr(slash + 1);
+      if (!c.nest || whole.size() != 2 || nested.rfind("n.", 0) != 0) throw TTableError(b.at, "bad position " + p);
+      for (const std::string& n : whole) ToInt(b.at, n, "position");
+      ToInt(b.at, nested.substr(2), "position");
+      return;
+    }
     std::vector<std::string> parts = SplitList(p, '.');
     if (parts.empty() || parts.size() > (segment ? 3u : 2u)) throw TTableError(b.at, "bad position " + p);
     for (const std::string& n : parts) ToInt(b.at, n, "position");
@@ -572,6 +594,11 @@ class TModel {
   std::vector<TOp> pendingOps_;
   std::vector<std::pair<std::string, TBind>> pendingBinds_;
   std::vector<std::pair<std::string, TChild>> pendingChildren_;
+  struct TMember {
+    TTableRecord at;
+    std::string cls, type, name;
+  };
+  std::vector<TMember> pendingMembers_;
 };
 
 // ---- C++ forms
@@ -580,6 +607,7 @@ std::string ValueType(const TModel& m, const std::string& t) {
   if (t == "String") return "std::string";
   if (t == "Boolean") return "bool";
   if (t == "Integer") return "int32_t";
+  if (t == "TStrings") return "TStringList*";
   (void)m;
   return "Ref<" + t + ">";
 }
@@ -587,13 +615,14 @@ std::string ParamType(const std::string& t) {
   if (t == "String") return "const std::string&";
   if (t == "Boolean") return "bool";
   if (t == "Integer") return "int32_t";
+  if (t == "TStrings") return "const TStringList*";
   return t + "*";
 }
 std::string EmptyValue(const std::string& t) {
   if (t == "String") return "std::string()";
   if (t == "Boolean") return "false";
   if (t == "Integer") return "0";
-  return "nullptr";
+  return "nullptr";  // an interface or a string list
 }
 
 // Return type and parameter list of an operation.
@@ -608,6 +637,8 @@ std::pair<std::string, std::string> Signature(const TModel& m, const TOp& op) {
   if (op.form == "add") return {"void", p + " value"};
   if (op.form == "delete") return {"void", "int32_t index"};
   if (op.form == "exchange") return {"void", "int32_t a, int32_t b"};
+  if (op.form == "set(i,j)") return {"void", "int32_t index, int32_t item, " + p + " value"};
+  if (op.form == "do") return {"void", ""};
   if (op.form == "clear") return {"void", ""};
   if (op.form == "fill") return {"void", "TStringList* list"};  // appends, never empties
   return {"Ref<" + op.type + ">", ""};  // list
@@ -744,9 +775,16 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
 struct TPos {
   int a = 0, b = 0, c = 0;
   size_t n = 0;
+  int nested = 0;  // c.s/n.k: k, the part's place when the value is nested
 };
 TPos ParsePos(const std::string& p) {
   TPos out;
+  const size_t slash = p.find('/');
+  if (slash != std::string::npos) {
+    out = ParsePos(p.substr(0, slash));
+    out.nested = std::stoi(p.substr(slash + 3));
+    return out;
+  }
   std::vector<std::string> parts = SplitList(p, '.');
   out.n = parts.size();
   if (out.n > 0) out.a = std::stoi(parts[0]);
@@ -776,9 +814,10 @@ class TClassWriter {
     }
     h << "  // Property name -> accessor of the plain and interface-valued properties.\n"
          "  static const THL7AccessorMap& Accessors();\n";
-    if (!c_.children.empty()) {
+    if (!c_.children.empty() || !c_.members.empty()) {
       h << "\n private:\n";
       for (const TChild& ch : c_.children) h << "  " << ch.cls << " " << ch.member << "_;\n";
+      for (const auto& [type, name] : c_.members) h << "  " << type << " " << name << ";  // hand-written use\n";
     }
     h << "};\n\n";
   }
@@ -839,6 +878,7 @@ class TClassWriter {
     std::set<std::string> done;
     for (const TOp* op : Ops()) {
       if (op->form != "get" && op->form != "get(wrap)" && op->form != "list") continue;
+      if (op->type == "TStrings") continue;  // a list owned by the object: not a property value
       if (!done.insert(op->prop).second) continue;
       const TOp* set = nullptr;
       for (const TOp* s : Ops())
@@ -872,11 +912,17 @@ class TClassWriter {
     if (segment_) {
       return "GetComponentValue(" + std::to_string(p.b) + ", " + std::to_string(p.c) + ")";
     }
+    if (p.nested)
+      return "(OuterComponent() ? GetNestedValue(OuterComponent(), " + std::to_string(p.nested) +
+             ", 0) : GetComponentValue(" + std::to_string(p.a) + ", " + std::to_string(p.b) + "))";
     if (c_.nest) return "GetNestedValue(OuterComponent(), " + std::to_string(p.a) + ", 0)";
     return "GetComponentValue(" + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
   }
   std::string Write(const TPos& p, const std::string& v) const {
     if (segment_) return "SetComponentValue(" + v + ", " + std::to_string(p.b) + ", " + std::to_string(p.c) + ")";
+    if (p.nested)
+      return "OuterComponent() ? SetNestedValue(OuterComponent(), " + v + ", " + std::to_string(p.nested) +
+             ", 0) : SetComponentValue(" + v + ", " + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
     if (c_.nest) return "SetNestedValue(OuterComponent(), " + v + ", " + std::to_string(p.a) + ", 0)";
     return "SetComponentValue(" + v + ", " + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
   }
@@ -985,7 +1031,7 @@ void WriteClasses(const TModel& m, const std::string& hPath, const std::string& 
   std::ostringstream h;
   h << "#pragma once\n" << kBanner
     << "// The HL7 data-type and segment classes over the raw message.\n"
-       "#include <string>\n\n#include \"hl7/core/hl7objects.h\"\n#include \"hl7/core/hl7types_gen.h\"\n"
+       "#include <memory>\n#include <string>\n#include <vector>\n\n#include \"hl7/core/hl7objects.h\"\n#include \"hl7/core/hl7types_gen.h\"\n"
        "#include \"hl7/segments/binding.h\"\n";
   std::set<std::string> headers;
   for (const std::string& n : m.intfOrder)

@@ -200,3 +200,7 @@ bool SameHL7Place(IInterface* a, IInterface* b);
 // segment index, whatever field or repetition their cursors were left on.
 // Segment copy routines use it to skip copying a segment onto itself.
 bool SameHL7Segment(IInterface* a, IInterface* b);
+// True when both are typed HL7 objects over the same field of the same
+// segment and message, whatever repetition or component they address: the
+// test of values that span every repetition of their field.
+bool SameHL7Field(IInterface* a, IInterface* b);

@@ -7,12 +7,12 @@
 
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/holder.h"
-#include "hl7/segments/tests/policy.h"
+#include "hl7/segments/tests/values.h"
 #include "platform/classes.h"
 
 namespace {
 
-using namespace hl7test;
+using namespace hl7_values;
 
 TEST(HL7MoreCopyRoutines, PolicyMatrix) {
   const std::vector<TPolicyRow> rows = {

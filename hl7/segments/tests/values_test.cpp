@@ -8,12 +8,12 @@
 #include "hl7/core/defaultvalues.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/holder.h"
-#include "hl7/segments/tests/policy.h"
+#include "hl7/segments/tests/values.h"
 #include "platform/sysutils.h"
 
 namespace {
 
-using namespace hl7test;
+using namespace hl7_values;
 
 TEST(HL7CodedValues, NestedAndViewedPositions) {
   {

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers over a ZZZ segment whose field 3 holds one value, and the
-// copy-policy check that every copy routine's row goes through.
+// Fixtures of the value tests: a message whose segment ZZZ holds the value
+// in field 3, and the copy-policy matrix of the Assign routines.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +10,7 @@
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/holder.h"
 
-namespace hl7test {
+namespace hl7_values {
 
 inline Ref<IHL7Message> Message(const std::string& field3) {
   Ref<IHL7Message> m(new THL7_Message);
@@ -68,8 +68,8 @@ struct TPolicyRow {
   std::function<Ref<THL7MessageSegment>(const Ref<IHL7Message>&)> make;
 };
 
-// Both given, nil Source, nil Dest, the same object, the same place through
-// two objects: Dest and Source as each row says.
+// Each row's routine with both values, a nil Source, a nil Dest, the same
+// object and two objects over the same place.
 inline void CheckCopyPolicies(const std::vector<TPolicyRow>& rows) {
   for (const TPolicyRow& row : rows) {
     const TPolicyCase& p = row.policy;
@@ -108,4 +108,4 @@ inline void CheckCopyPolicies(const std::vector<TPolicyRow>& rows) {
   }
 }
 
-}  // namespace hl7test
+}  // namespace hl7_values
