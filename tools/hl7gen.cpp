@@ -32,6 +32,8 @@ struct TInterface {
   std::string name, guid, parent;
   int count = 0;
   std::vector<TOp> ops;  // own operations, by slot once checked
+  // An interface declared by another library: its header, not emitted here.
+  std::string header;
 };
 
 struct TBind {
@@ -102,10 +104,10 @@ std::string Upper(std::string s) {
   return s;
 }
 
-const std::set<std::string> kForms = {"get", "set", "get(i)", "set(i)", "set(i,j)", "get(wrap)", "count",
-                                      "add", "delete", "exchange", "list", "do"};
+const std::set<std::string> kForms = {"get",  "set",      "get(i)", "set(i)", "set(i,j)", "get(wrap)", "count",
+                                      "add",  "delete",   "exchange", "list", "do",      "clear",     "fill"};
 // Forms with no generated body: always bound by a hook.
-const std::set<std::string> kHookForms = {"set(i,j)", "do"};
+const std::set<std::string> kHookForms = {"set(i,j)", "do", "clear", "fill"};
 const std::set<std::string> kScalars = {"String", "Boolean", "Integer", "TStrings"};
 const std::set<std::string> kBases = {"THL7MessageBase", "THL7MessageSegment"};
 
@@ -157,11 +159,12 @@ class TModel {
       if (op->prop == prop && (op->form == form || (form == "get" && op->form == "get(wrap)"))) return op;
     return nullptr;
   }
-  // Properties of an interface that a copy writes (those with a setter), in slot order.
-  std::vector<std::string> CopiedProps(const std::string& intf) const {
+  // Properties of an interface that a copy writes, in slot order: those with
+  // a setter (form "set"), or by repetition ("set(i)").
+  std::vector<std::string> CopiedProps(const std::string& intf, const std::string& form = "set") const {
     std::vector<std::string> out;
     for (const TOp* op : AllOps(intf))
-      if (op->form == "set" && std::find(out.begin(), out.end(), op->prop) == out.end()) out.push_back(op->prop);
+      if (op->form == form && std::find(out.begin(), out.end(), op->prop) == out.end()) out.push_back(op->prop);
     return out;
   }
   const TCopy* CopyFor(const std::string& intf) const {
@@ -182,27 +185,61 @@ class TModel {
     for (const TOp& op : c.ownOps) out.push_back(&op);
     return out;
   }
-  // A cast of this to interface target through the first listed interface that has it.
-  std::string SelfCast(const TClass& c, const std::string& target) const {
+  // A cast of object (a pointer to a c) to interface target through the first
+  // listed interface that has it, its bases' next: a class may answer target
+  // along two paths (a CE is a CE_A and a CE_B).
+  std::string SelfCast(const TClass& c, const std::string& target, const std::string& object = "this") const {
     for (const std::string& i : c.intfs)
       for (const TInterface* link : Chain(i))
         if (link->name == target) {
-          if (i == target) return "static_cast<" + target + "*>(this)";
-          return "static_cast<" + target + "*>(static_cast<" + i + "*>(this))";
+          if (i == target) return "static_cast<" + target + "*>(" + object + ")";
+          return "static_cast<" + target + "*>(static_cast<" + i + "*>(" + object + "))";
         }
-    return "";
+    auto base = classes.find(c.base);
+    return base == classes.end() ? std::string() : SelfCast(base->second, target, object);
   }
   // A binding names one operation or a property (all its operations).
-  const TBind* BindOf(const TClass& c, const TOp& op) const {
+  const TBind* OwnBindOf(const TClass& c, const TOp& op) const {
     for (const TBind& b : c.binds)
       if (b.prop == op.name) return &b;
     for (const TBind& b : c.binds)
       if (b.prop == op.prop) return &b;
     return nullptr;
   }
+  // The nearest generated base class that serves op and binds it, when c
+  // leaves it unbound: c then forwards the call there (a CE_E is a CE).
+  const TClass* InheritedFrom(const TClass& c, const TOp& op) const {
+    if (OwnBindOf(c, op)) return nullptr;
+    for (auto it = classes.find(c.base); it != classes.end(); it = classes.find(it->second.base)) {
+      for (const TOp* served : ClassOps(it->second))
+        if (served->name == op.name && served->form == op.form && served->type == op.type &&
+            OwnBindOf(it->second, *served))
+          return &it->second;
+    }
+    return nullptr;
+  }
+  const TBind* BindOf(const TClass& c, const TOp& op) const {
+    if (const TBind* b = OwnBindOf(c, op)) return b;
+    const TClass* base = InheritedFrom(c, op);
+    return base ? OwnBindOf(*base, op) : nullptr;
+  }
   const TChild* ChildOf(const TClass& c, const std::string& member) const {
     for (const TChild& ch : c.children)
       if (ch.member == member) return &ch;
+    return nullptr;
+  }
+  // "child:<member>.<Property>": a plain value read and written through a
+  // child's own property (a time stamp's FormattedTime). Empty when p is not one.
+  static std::pair<std::string, std::string> ChildProperty(const std::string& p) {
+    if (p.rfind("child:", 0) != 0) return {};
+    const size_t dot = p.find('.');
+    if (dot == std::string::npos) return {};
+    return {p.substr(6, dot - 6), p.substr(dot + 1)};
+  }
+  // The operation of child class cls that serves property prop in form.
+  const TOp* ChildOp(const std::string& cls, const std::string& prop, const std::string& form) const {
+    for (const TOp* op : ClassOps(classes.at(cls)))
+      if (op->prop == prop && op->form == form) return op;
     return nullptr;
   }
 
@@ -214,14 +251,19 @@ class TModel {
         throw TTableError(r, k + " record needs " + std::to_string(n - 1) + " cells, has " +
                                  std::to_string(r.cells.size() - 1));
     };
-    if (k == "interface") {
-      need(5);
+    if (k == "interface" || k == "outside") {
+      // An outside interface: name, header, count; its identity lives there.
+      const bool outside = k == "outside";
+      need(outside ? 4 : 5);
       TInterface i;
       i.at = r;
       i.name = r.cells[1];
-      i.guid = r.cells[2];
-      i.parent = r.cells[3];
-      i.count = ToInt(r, r.cells[4], "operation count");
+      i.guid = outside ? "-" : r.cells[2];
+      i.parent = outside ? "-" : r.cells[3];
+      i.header = outside ? r.cells[2] : std::string();
+      i.count = ToInt(r, r.cells[outside ? 3 : 4], "operation count");
+      if (outside && (i.header.find('/') == std::string::npos || i.header.find('"') != std::string::npos))
+        throw TTableError(r, "an outside interface names its header from the source root");
       if (intfs.count(i.name)) throw TTableError(r, "interface " + i.name + " declared twice");
       intfOrder.push_back(i.name);
       intfs[i.name] = std::move(i);
@@ -389,19 +431,40 @@ class TModel {
 
   void CheckCopy(const TCopy& c) const {
     if (!intfs.count(c.intf)) throw TTableError(c.at, "copy of unknown interface " + c.intf);
-    if (c.same != "skip" && c.same != "none") throw TTableError(c.at, "same-object policy is skip or none");
+    if (c.same != "skip" && c.same != "segment" && c.same != "none")
+      throw TTableError(c.at, "same-object policy is skip, segment or none");
     if (c.nilSource != "clear" && c.nilSource != "skip") throw TTableError(c.at, "nil-Source policy is clear or skip");
     if (c.nilDest != "skip") throw TTableError(c.at, "nil-Dest policy is skip");
     const std::vector<std::string> props = CopiedProps(c.intf);
+    const std::vector<std::string> repeated = CopiedProps(c.intf, "set(i)");
     auto check = [&](const std::vector<TCopyStep>& steps, const char* which) {
       std::set<std::string> seen;
+      std::string cleared;  // the property just emptied, which :each may refill
       for (const TCopyStep& s : steps) {
-        if (std::find(props.begin(), props.end(), s.prop) == props.end())
+        if (std::find(props.begin(), props.end(), s.prop) == props.end() &&
+            std::find(repeated.begin(), repeated.end(), s.prop) == repeated.end())
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + ", which " + c.intf + " cannot set");
-        if (!seen.insert(s.prop).second)
+        const bool refill = s.method == "each" && cleared == s.prop;
+        cleared = s.method == "clear" ? s.prop : std::string();
+        if (!seen.insert(s.prop).second && !refill)
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + " twice");
-        if (s.method != "set" && s.method != "routine" && s.method != "skip")
-          throw TTableError(c.at, "copy method of " + s.prop + " is set, routine or skip");
+        if (s.method != "set" && s.method != "routine" && s.method != "skip" && s.method != "each" &&
+            s.method != "clear")
+          throw TTableError(c.at, "copy method of " + s.prop + " is set, routine, each, clear or skip");
+        const bool repeats = FindOp(c.intf, s.prop, "set(i)") != nullptr;
+        if (s.method == "clear") {
+          if (!FindOp(c.intf, s.prop, "clear")) throw TTableError(c.at, s.prop + " has no clear operation");
+          continue;
+        }
+        if (s.method == "each") {
+          if (!repeats || !FindOp(c.intf, s.prop, "get(i)") || !FindOp(c.intf, s.prop, "count"))
+            throw TTableError(c.at, s.prop + " needs count, get(i) and set(i) to be copied :each");
+          if (std::string(which) == "clear" && c.nilSource == "clear")
+            throw TTableError(c.at, "the clear order empties " + s.prop + " with :clear or leaves it :skip");
+          continue;
+        }
+        if (repeats && s.method != "skip")
+          throw TTableError(c.at, s.prop + " repeats: copy it :each (or :clear, :skip)");
         const TOp* get = FindOp(c.intf, s.prop, "get");
         if (s.method != "skip" && !get) throw TTableError(c.at, s.prop + " has no getter to copy from");
         if (s.method == "routine") {
@@ -469,9 +532,21 @@ class TModel {
         throw TTableError(b->at, b->prop + " needs its Boolean codec");
       const bool composite = IsInterface(op->type) && op->form != "list";
       const bool positional = b->pos.find(':') == std::string::npos && b->pos != "hook" && b->pos != "none";
-      if (composite && positional) throw TTableError(b->at, b->prop + " is a composite: bind a child or a view");
-      if (!composite && !positional && b->pos != "hook" && b->pos != "none")
+      const bool viaChild = !ChildProperty(b->pos).first.empty();
+      if (composite && (positional || viaChild))
+        throw TTableError(b->at, b->prop + " is a composite: bind a child or a view");
+      if (composite && b->pos.rfind("child:", 0) == 0 && !viaChild &&
+          SelfCast(classes.at(ChildOf(c, b->pos.substr(6))->cls), op->type).empty())
+        throw TTableError(b->at, "child " + b->pos.substr(6) + " does not answer " + op->type);
+      if (!composite && !positional && !viaChild && b->pos != "hook" && b->pos != "none")
         throw TTableError(b->at, b->prop + " is a plain value: bind a position");
+      if (viaChild) {
+        const auto [member, prop] = ChildProperty(b->pos);
+        const bool reads = op->form == "get" || op->form == "get(wrap)";
+        if (!reads && op->form != "set") throw TTableError(b->at, op->name + ": a child's property is read or set");
+        if (!ChildOp(ChildOf(c, member)->cls, prop, reads ? "get" : "set"))
+          throw TTableError(b->at, member + " has no " + (reads ? "getter" : "setter") + " of " + prop);
+      }
       if (composite && (op->form == "set" || op->form == "set(i)" || op->form == "add") && b->pos != "hook" &&
           b->pos != "none" && !CopyFor(op->type))
         throw TTableError(b->at, b->prop + " needs a copy routine of " + op->type);
@@ -482,7 +557,8 @@ class TModel {
     const std::string& p = b.pos;
     if (p == "hook" || p == "none") return;
     if (p.rfind("child:", 0) == 0) {
-      if (!ChildOf(c, p.substr(6))) throw TTableError(b.at, "unknown child " + p.substr(6));
+      const std::string member = p.substr(6, p.find('.') == std::string::npos ? std::string::npos : p.find('.') - 6);
+      if (!ChildOf(c, member)) throw TTableError(b.at, "unknown child " + member);
       return;
     }
     if (p.rfind("self:", 0) == 0) {
@@ -554,6 +630,8 @@ std::pair<std::string, std::string> Signature(const TModel& m, const TOp& op) {
   if (op.form == "exchange") return {"void", "int32_t a, int32_t b"};
   if (op.form == "set(i,j)") return {"void", "int32_t index, int32_t item, " + p + " value"};
   if (op.form == "do") return {"void", ""};
+  if (op.form == "clear") return {"void", ""};
+  if (op.form == "fill") return {"void", "TStringList* list"};  // appends, never empties
   return {"Ref<" + op.type + ">", ""};  // list
 }
 
@@ -573,6 +651,13 @@ std::vector<std::string> InterfaceEmitOrder(const TModel& m) {
   return out;
 }
 
+// The argument names of a parameter list, to pass them on: "a, b".
+std::string ArgNames(const std::string& params) {
+  std::string args;
+  for (const std::string& p : SplitList(params)) args += (args.empty() ? "" : ", ") + p.substr(p.rfind(' ') + 1);
+  return args;
+}
+
 // A getter call as a copy makes it: a read that takes the wrapping reads unwrapped.
 std::string GetCall(const TOp& get) { return get.name + (get.form == "get(wrap)" ? "(false)" : "()"); }
 
@@ -586,12 +671,14 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
   h << "#pragma once\n" << kBanner
     << "// The HL7 data-type and segment interfaces (operations in slot order; kOperations\n"
        "// names them) and their copy routines (source first, then dest).\n"
-       "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n\n";
-  h << "class TStringList;\n";
-  for (const std::string& n : m.intfOrder) h << "struct " << n << ";\n";
+       "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n\n"
+       "class TStringList;\n";
+  for (const std::string& n : m.intfOrder)
+    if (m.intfs.at(n).header.empty()) h << "struct " << n << ";\n";
   h << "\n";
   for (const std::string& n : InterfaceEmitOrder(m)) {
     const TInterface& i = m.intfs.at(n);
+    if (!i.header.empty()) continue;
     const std::string parent = i.parent == "-" ? "IInterface" : i.parent;
     h << "struct " << n << " : " << parent << " {\n";
     if (i.guid == "-")
@@ -611,14 +698,8 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
       for (const TOp& op : i.ops)
         if (op.name == a.target) {
           auto [ret, params] = Signature(m, op);
-          std::string args;
-          for (const std::string& p : SplitList(params)) {
-            std::string q = p;
-            q.erase(0, q.find_first_not_of(' '));
-            args += (args.empty() ? "" : ", ") + q.substr(q.rfind(' ') + 1);
-          }
           h << "  " << ret << " " << a.name.substr(n.size() + 1) << "(" << params << ") { return " << op.name
-            << "(" << args << "); }\n";
+            << "(" << ArgNames(params) << "); }\n";
         }
     }
     h << "};\n\n";
@@ -634,10 +715,15 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
     const TCopy& cp = m.copies.at(n);
     c << CopyDecl(cp) << " {\n  if (!dest) return;\n";
     if (cp.same == "skip") c << "  if (source == dest || SameHL7Place(source, dest)) return;\n";
+    if (cp.same == "segment") c << "  if (source == dest || SameHL7Segment(source, dest)) return;\n";
     c << "  if (!source) {\n";
     if (cp.nilSource == "clear") {
       for (const TCopyStep& s : cp.clear) {
         if (s.method == "skip") continue;
+        if (s.method == "clear") {
+          c << "    dest->" << m.FindOp(cp.intf, s.prop, "clear")->name << "();\n";
+          continue;
+        }
         const TOp* get = m.FindOp(cp.intf, s.prop, "get");
         const TOp* set = m.FindOp(cp.intf, s.prop, "set");
         if (s.method == "routine")
@@ -649,6 +735,17 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
     c << "    return;\n  }\n";
     for (const TCopyStep& s : cp.order) {
       if (s.method == "skip") continue;
+      if (s.method == "clear") {
+        c << "  dest->" << m.FindOp(cp.intf, s.prop, "clear")->name << "();\n";
+        continue;
+      }
+      if (s.method == "each") {
+        const TOp* get = m.FindOp(cp.intf, s.prop, "get(i)");
+        c << "  for (int32_t i = 0, n = source->" << m.FindOp(cp.intf, s.prop, "count")->name << "(); i < n; ++i)\n"
+          << "    dest->" << m.FindOp(cp.intf, s.prop, "set(i)")->name << "(i, source->" << get->name << "(i)"
+          << (m.IsInterface(get->type) ? ".get()" : "") << ");\n";
+        continue;
+      }
       const TOp* get = m.FindOp(cp.intf, s.prop, "get");
       const TOp* set = m.FindOp(cp.intf, s.prop, "set");
       const bool composite = m.IsInterface(get->type);
@@ -704,7 +801,7 @@ class TClassWriter {
       auto [ret, params] = Signature(m_, *op);
       const bool own = op->owner == c_.name;
       h << "  " << ret << " " << op->name << "(" << params << ")" << (own ? "" : " override") << ";"
-        << (m_.BindOf(c_, *op)->pos == "hook" ? "  // hand-written" : "") << "\n";
+        << (m_.OwnBindOf(c_, *op) && m_.OwnBindOf(c_, *op)->pos == "hook" ? "  // hand-written" : "") << "\n";
     }
     h << "  // Property name -> accessor of the plain and interface-valued properties.\n"
          "  static const THL7AccessorMap& Accessors();\n";
@@ -754,9 +851,14 @@ class TClassWriter {
         << "  " << m_.CopyFor(intf)->routine << "(from.get(), self);\n}\n\n";
     }
     for (const TOp* op : Ops()) {
+      auto [ret, params] = Signature(m_, *op);
+      if (const TClass* base = m_.InheritedFrom(c_, *op)) {
+        o << ret << " " << c_.name << "::" << op->name << "(" << params << ") {\n  " << (ret == "void" ? "" : "return ")
+          << base->name << "::" << op->name << "(" << ArgNames(params) << ");\n}\n\n";
+        continue;
+      }
       const TBind& b = *m_.BindOf(c_, *op);
       if (b.pos == "hook") continue;
-      auto [ret, params] = Signature(m_, *op);
       o << ret << " " << c_.name << "::" << op->name << "(" << params << ") {\n";
       Body(o, *op, b);
       o << "}\n\n";
@@ -836,11 +938,19 @@ class TClassWriter {
     };
     const std::string value =
         boolTrue.empty() ? std::string("value") : "std::string(value ? " + boolTrue + " : " + boolFalse + ")";
+    if (const auto [member, prop] = TModel::ChildProperty(b.pos); !member.empty()) {
+      const TChild* ch = m_.ChildOf(c_, member);
+      if (op.form == "set")
+        o << "  " << member << "_." << m_.ChildOp(ch->cls, prop, "set")->name << "(" << value << ");\n";
+      else
+        o << "  return " << decode(member + "_." + m_.ChildOp(ch->cls, prop, "get")->name + "()") << ";\n";
+      return;
+    }
     if (b.pos.rfind("child:", 0) == 0 || b.pos.rfind("self:", 0) == 0) {
       std::string obj, field;
       if (b.pos[0] == 'c') {
         const TChild* ch = m_.ChildOf(c_, b.pos.substr(6));
-        obj = "static_cast<" + op.type + "*>(&" + ch->member + "_)";
+        obj = m_.SelfCast(m_.classes.at(ch->cls), op.type, "&" + ch->member + "_");
         field = std::to_string(ch->field);
         if (op.form == "get(i)" || op.form == "set(i)") o << "  " << ch->member << "_.SetRepetition(index + 1);\n";
         if (op.form == "add") {
@@ -913,7 +1023,12 @@ void WriteClasses(const TModel& m, const std::string& hPath, const std::string& 
   h << "#pragma once\n" << kBanner
     << "// The HL7 data-type and segment classes over the raw message.\n"
        "#include <memory>\n#include <string>\n#include <vector>\n\n#include \"hl7/core/hl7objects.h\"\n#include \"hl7/core/hl7types_gen.h\"\n"
-       "#include \"hl7/segments/binding.h\"\n\n";
+       "#include \"hl7/segments/binding.h\"\n";
+  std::set<std::string> headers;
+  for (const std::string& n : m.intfOrder)
+    if (!m.intfs.at(n).header.empty()) headers.insert(m.intfs.at(n).header);
+  for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
+  h << "\n";
   for (const std::string& n : order) TClassWriter(m, m.classes.at(n)).Declare(h);
   h << "// Registers the segment classes by name, group by group; a group whose first\n"
        "// class is registered already is skipped whole.\nvoid RegisterHL7SegmentClasses();\n"

@@ -242,3 +242,12 @@ bool SameHL7Place(IInterface* a, IInterface* b) {
   const auto first = [](int32_t repetition) { return repetition < 1 ? 1 : repetition; };
   return first(x->Repetition()) == first(y->Repetition()) && x->OuterComponent() == y->OuterComponent();
 }
+
+bool SameHL7Segment(IInterface* a, IInterface* b) {
+  THL7MessageBase* x = TypedObject(a);
+  THL7MessageBase* y = TypedObject(b);
+  if (!x || !y || !x->IsSegmentObject() || !y->IsSegmentObject()) return false;
+  if (x == y) return true;
+  Ref<IHL7Message> mx = x->GetMessage();
+  return mx && mx == y->GetMessage() && x->GetSegmentIndex() == y->GetSegmentIndex();
+}

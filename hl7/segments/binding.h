@@ -51,8 +51,8 @@ using THL7AccessorMap = std::map<std::string, THL7Accessor>;
 // "-1"/"0" fields: true for a non-zero number or "true" (any case), false
 // for everything else.
 bool HL7TextToBool(const std::string& text);
-// "T"/"F" fields: true only for "T".
-inline bool HL7TextToBoolTF(const std::string& text) { return text == "T"; }
+// "T"/"F" fields: true for "T" in either case, false for everything else.
+bool HL7TextToBoolTF(const std::string& text);
 
 // Sets the message's formatted-text wrapping for one read and puts the old
 // setting back however the read ends.
