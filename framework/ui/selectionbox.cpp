@@ -105,6 +105,7 @@ TebSelectionBox::TebSelectionBox(QWidget* parent) : QFrame(parent) {
   QFont headerFont("MS Sans Serif");
   headerFont.setPixelSize(11);
   header->setFont(headerFont);
+  header->hide();  // until the owner names the columns
   view_->viewport()->setCursor(Qt::PointingHandCursor);
   QPalette palette = view_->palette();
   palette.setColor(QPalette::Inactive, QPalette::Highlight, kUnfocusedSelection);
@@ -121,6 +122,7 @@ TebSelectionBox::~TebSelectionBox() = default;
 
 void TebSelectionBox::SetColumns(const std::vector<std::string>& captions) {
   model_->Reset([&] { model_->captions_ = captions; });
+  view_->horizontalHeader()->setVisible(!captions.empty());
 }
 
 void TebSelectionBox::SetFilter(const std::string& text) {
@@ -378,8 +380,11 @@ void TebSelectionComboBase::DoExit() {
 }
 
 void TebSelectionComboBase::focusOutEvent(QFocusEvent* event) {
-  // A pop-up menu of the edit (its context menu) is not leaving it.
-  if (event->reason() != Qt::PopupFocusReason) DoExit();
+  // Neither the edit's context menu nor a window manager that activates
+  // the drop-down means the user left the edit.
+  const bool toDropDown =
+      event->reason() == Qt::ActiveWindowFocusReason && dropDown_ && dropDown_->isVisible();
+  if (event->reason() != Qt::PopupFocusReason && !toDropDown) DoExit();
   TebSelectionEdit::focusOutEvent(event);
 }
 

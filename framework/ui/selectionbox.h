@@ -39,7 +39,7 @@ class TebSelectionBox : public QFrame {
 
   // The list inside (the owner may size its columns).
   QTableView* VST() const { return view_; }
-  // The header's column captions; one untitled column until set.
+  // The header's column captions; one column without a header until set.
   void SetColumns(const std::vector<std::string>& captions);
 
   const std::string& GetFilter() const { return filter_; }
