@@ -61,8 +61,10 @@ QRect CenterRect(const QRect& area, const QSize& size) {
 
 QRect FitToWorkArea(const QRect& rect) {
   QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return rect;
-  const QRect work = screen->availableGeometry();
+  return screen ? FitToWorkArea(rect, screen->availableGeometry()) : rect;
+}
+
+QRect FitToWorkArea(const QRect& rect, const QRect& work) {
   QRect r = rect;
   if (r.x() < work.x()) r.moveLeft(work.x());
   if (r.y() < work.y()) r.moveTop(work.y());
@@ -122,9 +124,9 @@ bool InputQueryDialog(const std::string& caption, const std::string& prompt, std
   auto* label = new QLabel(ToQString(prompt), &form);
   label->setObjectName("Prompt");
   label->setWordWrap(true);
-  label->setMaximumWidth(164 * u / 4);
-  label->move(8 * u / 4, 8 * v / 8);
-  label->adjustSize();
+  // As wide as the prompt, wrapping only beyond the maximum width.
+  const int labelWidth = std::min(label->fontMetrics().horizontalAdvance(label->text()) + 1, 164 * u / 4);
+  label->setGeometry(8 * u / 4, 8 * v / 8, labelWidth, label->heightForWidth(labelWidth));
 
   auto* edit = new QLineEdit(ToQString(value), &form);
   edit->setObjectName("Edit");

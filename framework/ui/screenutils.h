@@ -40,6 +40,8 @@ QRect CenterRect(const QRect& area, const QSize& size);
 // Moved right or down into the primary screen's work area, then left or up,
 // then clipped to it.
 QRect FitToWorkArea(const QRect& rect);
+// The same within a given work area.
+QRect FitToWorkArea(const QRect& rect, const QRect& work);
 // The window's bounds when neither minimised nor maximised.
 QRect GetNormalBounds(const QWidget& window);
 // The last column gets the view's client width less the widths of all
