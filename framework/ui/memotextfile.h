@@ -33,7 +33,7 @@ class TMemoTextfile : public QObject {
   void SetMemo(QPlainTextEdit* memo);
   QPlainTextEdit* Memo() const { return memo_; }
   // Binds stream to the memo (and a stream bound before back to its own
-  // buffer).
+  // buffer). The stream must outlive the binding.
   void AssignTextFile(std::ios& stream);
   // Empties the text written so far (also what other threads wrote and the
   // GUI thread has not shown yet) and the memo; the buffer keeps its bytes.

@@ -34,7 +34,7 @@ THelpCalls& Calls() {
 
 }  // namespace
 
-class TFakeHelp : public Implements<TebInterfacedObject, IProvideHelp> {
+class TRecordingHelp : public Implements<TebInterfacedObject, IProvideHelp> {
  public:
   void ShowHelp(const std::string& name) override { Calls().shown.push_back(name); }
   void ShowHelpStream(const std::function<void(TStream&)>&) override {}
@@ -49,8 +49,8 @@ namespace {
 
 void RegisterFakeHelp() {
   static bool once = [] {
-    RegisterClass<TFakeHelp>();
-    Registrar()->RegisterService("IProvideHelp", "TFakeHelp", "ANY", kindInterfacedObject);
+    RegisterClass<TRecordingHelp>();
+    Registrar()->RegisterService("IProvideHelp", "TRecordingHelp", "ANY", kindInterfacedObject);
     return true;
   }();
   (void)once;

@@ -17,14 +17,21 @@ namespace {
 
 std::string MemoText(const QPlainTextEdit& memo) { return memo.toPlainText().toStdString(); }
 
-TEST(MemoTextfileTest, ThreeLinesShowAndClearEmptiesBoth) {
-  App();
-  QPlainTextEdit memo;
-  memo.resize(360, 120);
-  TMemoTextfile output;
-  output.SetMemo(&memo);
+// A string stream bound to a memo; the binding goes first, while both live.
+struct TBoundMemo {
   std::ostringstream out;
-  output.AssignTextFile(out);
+  QPlainTextEdit memo{(App(), nullptr)};
+  TMemoTextfile output;
+  TBoundMemo() {
+    output.SetMemo(&memo);
+    output.AssignTextFile(out);
+  }
+};
+
+TEST(MemoTextfileTest, ThreeLinesShowAndClearEmptiesBoth) {
+  TBoundMemo bound;
+  auto& [out, memo, output] = bound;
+  memo.resize(360, 120);
   out << "Compiling package Demo\n" << "Result: 42" << std::endl << "Done\n";
   EXPECT_EQ(MemoText(memo), "Compiling package Demo\nResult: 42\nDone\n");
   EXPECT_EQ(output.PendingText(), "Compiling package Demo\nResult: 42\nDone\n");
@@ -38,12 +45,8 @@ TEST(MemoTextfileTest, ThreeLinesShowAndClearEmptiesBoth) {
 }
 
 TEST(MemoTextfileTest, TheBufferEmptiesWhenFullAtLineEndsAndOnFlush) {
-  App();
-  QPlainTextEdit memo;
-  TMemoTextfile output;
-  output.SetMemo(&memo);
-  std::ostringstream out;
-  output.AssignTextFile(out);
+  TBoundMemo bound;
+  auto& [out, memo, output] = bound;
   const std::string hundred(100, 'a');
   const struct {
     const char* label;
@@ -116,12 +119,8 @@ TEST(MemoTextfileTest, StandardOutputShowsInTheMemo) {
 }
 
 TEST(MemoTextfileTest, OtherThreadsReachTheMemoInOrderThroughTheGuiThread) {
-  App();
-  QPlainTextEdit memo;
-  TMemoTextfile output;
-  output.SetMemo(&memo);
-  std::ostringstream out;
-  output.AssignTextFile(out);
+  TBoundMemo bound;
+  auto& [out, memo, output] = bound;
   constexpr int kThreads = 4, kLines = 200;
   std::vector<std::thread> writers;
   for (int t = 0; t < kThreads; ++t)
