@@ -57,8 +57,9 @@ void RegisterFakeHelp() {
   Calls() = {};
 }
 
-// A 3 by 2 PNG resource "HELPTEST" for the image cache.
-void RegisterTestImage() {
+// A 3 by 2 PNG resource under a name not used before ("HELPTEST1", ...),
+// so each run of a test finds it not cached yet.
+std::string RegisterTestImage() {
   static const QByteArray png = [] {
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(Qt::green);
@@ -66,11 +67,13 @@ void RegisterTestImage() {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    platform::RegisterResource("PNG", "HELPTEST", reinterpret_cast<const unsigned char*>(bytes.constData()),
-                               static_cast<size_t>(bytes.size()));
     return bytes;
   }();
-  (void)png;
+  static int count = 0;
+  const std::string name = "HELPTEST" + std::to_string(++count);
+  platform::RegisterResource("PNG", name, reinterpret_cast<const unsigned char*>(png.constData()),
+                             static_cast<size_t>(png.size()));
+  return name;
 }
 
 QImage ImageOf(TStream* stream) {
@@ -121,7 +124,6 @@ class HelpFormTest : public ::testing::Test {
   void SetUp() override {
     App();
     RegisterFakeHelp();
-    RegisterTestImage();
   }
   static void Load(THelpForm& form, const std::string& html) {
     TStringStream page;
@@ -186,20 +188,20 @@ TEST_F(HelpFormTest, EscapeClosesAsOKAndTheButtonKeepsToTheRight) {
 
 TEST(DisplayImagesTest, ResourcesLoadOnceAndAnswerAtTheStart) {
   App();
-  RegisterTestImage();
+  const std::string name = LowerCase(RegisterTestImage());
   TDisplayImages& images = DisplayImages();
   EXPECT_EQ(&images, &DisplayImages());
   const int loads = images.LoadCount();
-  TStream* first = images.HTMLImage("HelpTest.png");
+  TStream* first = images.HTMLImage(name + ".png");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(ImageOf(first).size(), QSize(3, 2));  // reads it to the end
-  EXPECT_EQ(images.HTMLImage("pictures/helptest.PNG"), first);
+  EXPECT_EQ(images.HTMLImage("pictures/" + UpperCase(name) + ".PNG"), first);
   EXPECT_EQ(first->Position(), 0);
   EXPECT_EQ(images.LoadCount(), loads + 1);
 
   // A missing resource answers none and is asked again next time.
   EXPECT_EQ(images.HTMLImage("nosuchimage.gif"), nullptr);
-  EXPECT_EQ(images.HTMLImage("helptest.gif"), first);  // the key alone finds the cached one
+  EXPECT_EQ(images.HTMLImage(name + ".gif"), first);  // the key alone finds the cached one
   EXPECT_EQ(images.LoadCount(), loads + 1);
 
   TStream* logo = images.PKILogo();
