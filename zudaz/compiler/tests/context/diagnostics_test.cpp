@@ -6,7 +6,7 @@ using context_test::CompileContext;
 
 TEST_F(CompileContext, SyntaxErrorsAreReportedAtTheOffendingToken) {
   Ref<TZudazV1_1Parser> p = NewCompiler();
-  EXPECT_FALSE(p->ParseString("if a\nthen b\nelse then endif"));
+  EXPECT_FALSE(p->ParseString("if true\nthen 1\nelse then endif"));
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error: line 3 offset 6 then"});
   EXPECT_EQ(p->GetCompiler()->ErrorCount, 1);
 }
