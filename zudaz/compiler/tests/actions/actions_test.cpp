@@ -65,7 +65,7 @@ class Programs : public ::testing::Test {
     people_->SetResolved(true);
     model_->AddMember(people_);
     for (const auto& [name, type] : {std::pair{"name", OCLSystemClass(scString)}, {"age", OCLSystemClass(scInteger)},
-                                     {"friends", people_}})
+                                     {"friends", people_}, {"adult", OCLSystemClass(scBoolean)}})
       person_->AddMember(Ref<IRTTIProperty>(new TRTTIProperty(name, type)));
     // Two overloads that both take an Integer.
     for (const auto& type : {OCLSystemClass(scInteger), OCLSystemClass(scAny)}) {
@@ -97,6 +97,7 @@ class Programs : public ::testing::Test {
     Ref<IOCLAny> p = NewOCLValue(OCLValueClasses().tuple, person_, true);
     p->SetPropertyByName("name", TOCLString::Create(name));
     p->SetPropertyByName("age", TOCLInteger::Create(age));
+    p->SetPropertyByName("adult", OCLBoolean(age >= 18));
     return p;
   }
   // Ann (41) with friends Bo (10), Cy (20) and Di (30).
@@ -231,6 +232,10 @@ const TProgram kCorpus[] = {
     // Against the context.
     {"context Person\nage + 1", {}, "42", "Integer"},
     {"context Person\nSelf.name", {}, "Ann", "String"},
+    {"context Person\nadult = true", {}, "true", "Boolean"},
+    {"context Person\nadult <> true", {}, "false", "Boolean"},
+    {"context Person\nfriends->reject(adult = false)->size()", {}, "2", "Integer"},
+    {"context Person\nrate", {"Error: line 2 offset 1 rate --> Missing Parameter list to method call"}, "", "Person"},
     {"context Person\nfriends.name", {}, "{Bo,Cy,Di}", "Sequence(String)"},
     {"context Person\nfriends[2].name", {}, "Cy", "String"},
     {"context Person\nfriends[1, 2]", {"Error: line 2 offset 9 1 --> Cna't index more than one dimension"}, "", "Person"},
@@ -316,6 +321,43 @@ TEST_F(Programs, LiteralsOutside64BitsStopTheCompile) {
   EXPECT_GT(Compiler().ErrorCount, 0);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("Internal Compiler Error - "), std::string::npos) << Messages()[0];
+}
+
+TEST_F(Programs, TheCompletionContextFollowsTheLastConstruct) {
+  EXPECT_TRUE(compiler_->ParseString("context Person\nfriends->size()"));
+  EXPECT_EQ(Compiler().CompletionMode, 2);
+  EXPECT_EQ(Compiler().CompletionType->GetName(), "Integer");
+  // Where the IDE asks for completion: after "->" a collection operation of the friends.
+  EXPECT_FALSE(compiler_->ParseString("context Person\nfriends->s"));
+  EXPECT_EQ(Compiler().CompletionMode, 4);
+  EXPECT_EQ(Compiler().CompletionType.get(), people_.get());
+  EXPECT_FALSE(compiler_->ParseString("let x"));
+  EXPECT_EQ(Compiler().CompletionMode, 1);
+}
+
+TEST_F(Programs, LetValuesAreCheckedAgainstEnumerations) {
+  Ref<IRTTIClass> colour(new TRTTIClass("Colour", OCLSystemClass(scString)));
+  Ref<IRTTIElementList> values(new TRTTIElementList);
+  for (const char* name : {"red", "green"}) values->Add(Ref<IRTTIElement>(new TRTTIElement(name)));
+  colour->SetEnums(values);
+  colour->SetResolved(true);
+  model_->AddMember(colour);
+  EXPECT_TRUE(compiler_->ParseString("let c : Colour = 'red'\nin c"));
+  EXPECT_EQ(Messages(), std::vector<std::string>());
+  EXPECT_TRUE(compiler_->ParseString("let c : Colour = 'blue'\nin c"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error: line 1 offset 17 'blue' --> Enum value does not match."});
+  colour->Clear();
+}
+
+TEST_F(Programs, FactoryNamesTheFactoryClass) {
+  Ref<IRTTIClass> factory(new TRTTIClass("Factory", OCLSystemClass(scAny)));
+  factory->SetResolved(true);
+  model_->AddMember(factory);
+  EXPECT_TRUE(compiler_->ParseString("factory"));
+  EXPECT_EQ(Messages(), std::vector<std::string>());
+  EXPECT_EQ(ProgramType(), "Factory");
+  EXPECT_TRUE(Supports<IRTTIFactory>(Compiler().MainPackage->GetMainBlock()->Get(0)));
+  factory->Clear();
 }
 
 TEST_F(Programs, ImportsGoToTheMainPackage) {
