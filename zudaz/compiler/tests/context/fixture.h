@@ -14,6 +14,7 @@
 #include "zudaz/compiler/zudazparser.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/globals.h"
+#include "zudaz/symbols/tests/capture.h"
 
 namespace context_test {
 
@@ -78,6 +79,7 @@ class CompileContext : public ::testing::Test {
     return lines;
   }
 
+  TDiagnosticCapture diagnostics_;  // the registry's and the symbols' own log lines
   std::filesystem::path dir_;
   TStringList messages_;
   std::vector<std::string> status_;
