@@ -223,8 +223,7 @@ bool Zudaz_rev2a_norwYaccClass::Rebuild(const std::string& name, const std::stri
   inner.OnMessage = OnMessage;
   const bool parsed = nested->ParseFile(source);
   if (parsed && inner.ErrorCount == 0) return true;
-  ReportAt(nullptr,
-           "package " + name + " not rebuilt - " + std::to_string(inner.ErrorCount) + " error(s) in " + source,
+  ReportAt(nullptr, "package " + name + " not rebuilt - " + std::to_string(inner.ErrorCount) + " error(s) in " + source,
            zsWarning);
   return false;
 }
@@ -246,7 +245,7 @@ void Zudaz_rev2a_norwYaccClass::MergeFactory(const Ref<IRTTIPackage>& package) {
 }
 
 Ref<IRTTIPackage> Zudaz_rev2a_norwYaccClass::ImportPackage(const std::string& name, bool rebuildAllowed,
-                                                          const std::string& extraDirectory) {
+                                                           const std::string& extraDirectory) {
   Ref<IRTTIPackageList> cache = ZudazPackageCache();
   Ref<IRTTIPackage> package = cache->FindPackage(name);
   const bool cached = static_cast<bool>(package);
@@ -257,8 +256,7 @@ Ref<IRTTIPackage> Zudaz_rev2a_norwYaccClass::ImportPackage(const std::string& na
       std::string model = FindFileOnSearchPath(name, ".model", path);
       const std::string source = FindFileOnSearchPath(name, ".zudaz_model", path);
       const std::string mif = FindFileOnSearchPath(name, ".mif .coremif", path);
-      if (rebuildAllowed && FileExists(source) &&
-          (!FileExists(model) || OlderThan(model, source) || RebuildPackages)) {
+      if (rebuildAllowed && FileExists(source) && (!FileExists(model) || OlderThan(model, source) || RebuildPackages)) {
         Rebuild(name, source);
         model = ExtractFilePath(source) + name + ".model";
       }
@@ -280,8 +278,8 @@ Ref<IRTTIPackage> Zudaz_rev2a_norwYaccClass::ImportPackage(const std::string& na
         ReportAt(nullptr, "unable to load package " + name);
       }
     } catch (const std::exception& e) {
-      ReportAt(nullptr, "Exception " + ExceptionClassName(e) + ": " + ExceptionMessage(e) + " importing package " +
-                            name);
+      ReportAt(nullptr,
+               "Exception " + ExceptionClassName(e) + ": " + ExceptionMessage(e) + " importing package " + name);
     }
   }
   if (!SymbolTable->FindMember(name, IRTTIPackage::IID)) SymbolTable->GetMembers()->Add(package);
@@ -301,8 +299,8 @@ Ref<IRTTIPackage> Zudaz_rev2a_norwYaccClass::ImportPackage(const std::string& na
 
 void Zudaz_rev2a_norwYaccClass::ReportDiagnostic(TZudazSeverity severity, int32_t line, const std::string& message,
                                                  int32_t offset) {
-  const std::string text = std::string(severity == zsError ? "Error: line " : "Warning: line ") +
-                           std::to_string(line) + " offset " + std::to_string(offset) + " " + message;
+  const std::string text = std::string(severity == zsError ? "Error: line " : "Warning: line ") + std::to_string(line) +
+                           " offset " + std::to_string(offset) + " " + message;
   if (Messages) Messages->Add(text);
   if (OnMessage) OnMessage(text);
 }

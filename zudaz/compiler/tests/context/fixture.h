@@ -37,9 +37,8 @@ class CompileContext : public ::testing::Test {
   CompileContext() {
     InitOCLClassRegistry();
     ClearZudazPackageCache();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zudaz_context_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("zudaz_context_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
