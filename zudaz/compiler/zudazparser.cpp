@@ -134,6 +134,17 @@ TYaccStackElement* FindParseNodeAt(TYaccStackElement* root, int32_t column, int3
 
 // ---- The compile context -------------------------------------------------
 
+namespace {
+
+// The lexer's error hook into a compile context; named so that a context
+// going away can tell whether the hook is still its own.
+struct TLexerHook {
+  Zudaz_rev2a_norwYaccClass* owner;
+  void operator()(const TLexeme& lexeme) const { owner->ReportLexeme(lexeme); }
+};
+
+}  // namespace
+
 Zudaz_rev2a_norwYaccClass::Zudaz_rev2a_norwYaccClass(TLexer* lexer, const TYaccTable& table)
     : TYaccParser(lexer, table) {
   HookLexer();
@@ -141,13 +152,14 @@ Zudaz_rev2a_norwYaccClass::Zudaz_rev2a_norwYaccClass(TLexer* lexer, const TYaccT
 }
 
 Zudaz_rev2a_norwYaccClass::~Zudaz_rev2a_norwYaccClass() {
-  if (auto* lex = dynamic_cast<Zudaz_rev2a_norwLexClass*>(Lexer())) lex->OnError = nullptr;
+  // A replacing context hooks the lexer before this one goes.
+  if (auto* lex = dynamic_cast<Zudaz_rev2a_norwLexClass*>(Lexer()))
+    if (const TLexerHook* hook = lex->OnError.target<TLexerHook>(); hook && hook->owner == this) lex->OnError = nullptr;
   ReleaseContext();
 }
 
 void Zudaz_rev2a_norwYaccClass::HookLexer() {
-  if (auto* lex = dynamic_cast<Zudaz_rev2a_norwLexClass*>(Lexer()))
-    lex->OnError = [this](const TLexeme& lexeme) { ReportLexeme(lexeme); };
+  if (auto* lex = dynamic_cast<Zudaz_rev2a_norwLexClass*>(Lexer())) lex->OnError = TLexerHook{this};
 }
 
 void Zudaz_rev2a_norwYaccClass::ReleaseContext() {
@@ -209,7 +221,7 @@ Ref<IZudazVM> Zudaz_rev2a_norwYaccClass::CreateVM() {
 
 // ---- Package import ------------------------------------------------------
 
-bool Zudaz_rev2a_norwYaccClass::Rebuild(const std::string& name, const std::string& source) {
+void Zudaz_rev2a_norwYaccClass::Rebuild(const std::string& name, const std::string& source) {
   if (RebuildPackages)
     FireMessage("rebuilding package " + name);
   else
@@ -222,10 +234,9 @@ bool Zudaz_rev2a_norwYaccClass::Rebuild(const std::string& name, const std::stri
   // Its lines reach the caller's status writer; its message list is its own.
   inner.OnMessage = OnMessage;
   const bool parsed = nested->ParseFile(source);
-  if (parsed && inner.ErrorCount == 0) return true;
+  if (parsed && inner.ErrorCount == 0) return;
   ReportAt(nullptr, "package " + name + " not rebuilt - " + std::to_string(inner.ErrorCount) + " error(s) in " + source,
            zsWarning);
-  return false;
 }
 
 void Zudaz_rev2a_norwYaccClass::MergeFactory(const Ref<IRTTIPackage>& package) {
