@@ -134,6 +134,17 @@ TYaccStackElement* FindParseNodeAt(TYaccStackElement* root, int32_t column, int3
 
 // ---- The compile context -------------------------------------------------
 
+namespace {
+
+// The lexer's error hook into a compile context; named so that a context
+// going away can tell whether the hook is still its own.
+struct TLexerHook {
+  Zudaz_rev2a_norwYaccClass* owner;
+  void operator()(const TLexeme& lexeme) const { owner->ReportLexeme(lexeme); }
+};
+
+}  // namespace
+
 Zudaz_rev2a_norwYaccClass::Zudaz_rev2a_norwYaccClass(TLexer* lexer, const TYaccTable& table)
     : TYaccParser(lexer, table) {
   HookLexer();
@@ -141,13 +152,14 @@ Zudaz_rev2a_norwYaccClass::Zudaz_rev2a_norwYaccClass(TLexer* lexer, const TYaccT
 }
 
 Zudaz_rev2a_norwYaccClass::~Zudaz_rev2a_norwYaccClass() {
-  if (auto* lex = dynamic_cast<Zudaz_rev2a_norwLexClass*>(Lexer())) lex->OnError = nullptr;
+  // A replacing context hooks the lexer before this one goes.
+  if (auto* lex = dynamic_cast<Zudaz_rev2a_norwLexClass*>(Lexer()))
+    if (const TLexerHook* hook = lex->OnError.target<TLexerHook>(); hook && hook->owner == this) lex->OnError = nullptr;
   ReleaseContext();
 }
 
 void Zudaz_rev2a_norwYaccClass::HookLexer() {
-  if (auto* lex = dynamic_cast<Zudaz_rev2a_norwLexClass*>(Lexer()))
-    lex->OnError = [this](const TLexeme& lexeme) { ReportLexeme(lexeme); };
+  if (auto* lex = dynamic_cast<Zudaz_rev2a_norwLexClass*>(Lexer())) lex->OnError = TLexerHook{this};
 }
 
 void Zudaz_rev2a_norwYaccClass::ReleaseContext() {
@@ -209,7 +221,7 @@ Ref<IZudazVM> Zudaz_rev2a_norwYaccClass::CreateVM() {
 
 // ---- Package import ------------------------------------------------------
 
-bool Zudaz_rev2a_norwYaccClass::Rebuild(const std::string& name, const std::string& source) {
+void Zudaz_rev2a_norwYaccClass::Rebuild(const std::string& name, const std::string& source) {
   if (RebuildPackages)
     FireMessage("rebuilding package " + name);
   else
@@ -222,11 +234,9 @@ bool Zudaz_rev2a_norwYaccClass::Rebuild(const std::string& name, const std::stri
   // Its lines reach the caller's status writer; its message list is its own.
   inner.OnMessage = OnMessage;
   const bool parsed = nested->ParseFile(source);
-  if (parsed && inner.ErrorCount == 0) return true;
-  ReportAt(nullptr,
-           "package " + name + " not rebuilt - " + std::to_string(inner.ErrorCount) + " error(s) in " + source,
+  if (parsed && inner.ErrorCount == 0) return;
+  ReportAt(nullptr, "package " + name + " not rebuilt - " + std::to_string(inner.ErrorCount) + " error(s) in " + source,
            zsWarning);
-  return false;
 }
 
 void Zudaz_rev2a_norwYaccClass::MergeFactory(const Ref<IRTTIPackage>& package) {
@@ -246,7 +256,7 @@ void Zudaz_rev2a_norwYaccClass::MergeFactory(const Ref<IRTTIPackage>& package) {
 }
 
 Ref<IRTTIPackage> Zudaz_rev2a_norwYaccClass::ImportPackage(const std::string& name, bool rebuildAllowed,
-                                                          const std::string& extraDirectory) {
+                                                           const std::string& extraDirectory) {
   Ref<IRTTIPackageList> cache = ZudazPackageCache();
   Ref<IRTTIPackage> package = cache->FindPackage(name);
   const bool cached = static_cast<bool>(package);
@@ -257,8 +267,7 @@ Ref<IRTTIPackage> Zudaz_rev2a_norwYaccClass::ImportPackage(const std::string& na
       std::string model = FindFileOnSearchPath(name, ".model", path);
       const std::string source = FindFileOnSearchPath(name, ".zudaz_model", path);
       const std::string mif = FindFileOnSearchPath(name, ".mif .coremif", path);
-      if (rebuildAllowed && FileExists(source) &&
-          (!FileExists(model) || OlderThan(model, source) || RebuildPackages)) {
+      if (rebuildAllowed && FileExists(source) && (!FileExists(model) || OlderThan(model, source) || RebuildPackages)) {
         Rebuild(name, source);
         model = ExtractFilePath(source) + name + ".model";
       }
@@ -280,8 +289,8 @@ Ref<IRTTIPackage> Zudaz_rev2a_norwYaccClass::ImportPackage(const std::string& na
         ReportAt(nullptr, "unable to load package " + name);
       }
     } catch (const std::exception& e) {
-      ReportAt(nullptr, "Exception " + ExceptionClassName(e) + ": " + ExceptionMessage(e) + " importing package " +
-                            name);
+      ReportAt(nullptr,
+               "Exception " + ExceptionClassName(e) + ": " + ExceptionMessage(e) + " importing package " + name);
     }
   }
   if (!SymbolTable->FindMember(name, IRTTIPackage::IID)) SymbolTable->GetMembers()->Add(package);
@@ -301,8 +310,8 @@ Ref<IRTTIPackage> Zudaz_rev2a_norwYaccClass::ImportPackage(const std::string& na
 
 void Zudaz_rev2a_norwYaccClass::ReportDiagnostic(TZudazSeverity severity, int32_t line, const std::string& message,
                                                  int32_t offset) {
-  const std::string text = std::string(severity == zsError ? "Error: line " : "Warning: line ") +
-                           std::to_string(line) + " offset " + std::to_string(offset) + " " + message;
+  const std::string text = std::string(severity == zsError ? "Error: line " : "Warning: line ") + std::to_string(line) +
+                           " offset " + std::to_string(offset) + " " + message;
   if (Messages) Messages->Add(text);
   if (OnMessage) OnMessage(text);
 }

@@ -175,7 +175,8 @@ class Zudaz_rev2a_norwYaccClass : public TYaccParser {
   void HookLexer();
   void ReleaseContext();
   void MergeFactory(const Ref<IRTTIPackage>& package);
-  bool Rebuild(const std::string& name, const std::string& source);
+  // Compiles the package source with a nested compiler.
+  void Rebuild(const std::string& name, const std::string& source);
 
   int32_t rhsLength_ = 0;
 };

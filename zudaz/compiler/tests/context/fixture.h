@@ -14,6 +14,7 @@
 #include "zudaz/compiler/zudazparser.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/globals.h"
+#include "zudaz/symbols/tests/capture.h"
 
 namespace context_test {
 
@@ -36,9 +37,8 @@ class CompileContext : public ::testing::Test {
   CompileContext() {
     InitOCLClassRegistry();
     ClearZudazPackageCache();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zudaz_context_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("zudaz_context_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -78,6 +78,7 @@ class CompileContext : public ::testing::Test {
     return lines;
   }
 
+  TDiagnosticCapture diagnostics_;  // the registry's and the symbols' own log lines
   std::filesystem::path dir_;
   TStringList messages_;
   std::vector<std::string> status_;
