@@ -466,7 +466,7 @@ void EndIteratorVariable(TCompiler& c, TElement& r, bool removeVariable) {
   r.Element = form.Element;
   if (removeVariable) RemoveMember(TopScope(c), form.Element);
   PopScope(c);
-  c.IteratorStack->SetTop(nullptr);
+  if (!c.IteratorStack->IsEmpty()) c.IteratorStack->SetTop(nullptr);
 }
 
 void IteratorForm(TCompiler& c, TElement& r) { EndIteratorVariable(c, r, true); }
@@ -531,10 +531,7 @@ void IterateVariable(TCompiler& c, TElement& r, const Ref<IRTTIClass>& type) {
 
 void UntypedIterateVariable(TCompiler& c, TElement& r) { IterateVariable(c, r, OperandElementClass(c)); }
 
-void TypedIterateVariable(TCompiler& c, TElement& r) {
-  // The element class is below the scope the variable gets.
-  IterateVariable(c, r, c.Rhs(2).Type);
-}
+void TypedIterateVariable(TCompiler& c, TElement& r) { IterateVariable(c, r, c.Rhs(2).Type); }
 
 void Accumulator(TCompiler& c, TElement& r) {
   Ref<IRTTIClass> type = c.Rhs(2).Type;

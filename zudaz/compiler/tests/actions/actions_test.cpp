@@ -4,7 +4,10 @@
 // diagnostics with their positions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
 #include <utility>
 
 #include "platform/classes.h"
@@ -253,7 +256,9 @@ const TProgram kCorpus[] = {
     {"Sequence{1, 2}->iterate(e : Integer; acc : Integer = 10 | acc - e)", {}, "7", "Integer"},
     {"context Person\nfriends->select(age > 18)->collect(name)", {}, "{Cy,Di}", "Sequence(String)"},
     {"context Person\nfriends->exists(f | f.age > 25)", {}, "true", "Boolean"},
-    {"context Person\nfriends->forAll(f : Person | age > 5)", {}, "true", "Boolean"},
+    // A bare attribute belongs to the named variable, not to Self.
+    {"context Person\nfriends->forAll(f : Person | age > 15)", {}, "false", "Boolean"},
+    {"context Person\nfriends->exists(f | age > 35)", {}, "false", "Boolean"},
     {"context Person\nfriends->select(age > 18)->size() + age", {}, "43", "Integer"},
     {"Sequence{1, 2}->select(e : String | true)",
      {"Error: line 1 offset 16 select --> incompatible types (String and Integer)"}, "", "Sequence(Integer)"},
@@ -358,6 +363,24 @@ TEST_F(Programs, FactoryNamesTheFactoryClass) {
   EXPECT_EQ(ProgramType(), "Factory");
   EXPECT_TRUE(Supports<IRTTIFactory>(Compiler().MainPackage->GetMainBlock()->Get(0)));
   factory->Clear();
+}
+
+TEST_F(Programs, TheProgramBecomesTheMainBlockAndIsWrittenBesideItsSource) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zudaz_actions_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Compiler().SourceFileName = (dir / "rules.zudaz").string();
+  Compiler().NoOutputFiles = false;
+  EXPECT_TRUE(compiler_->ParseString("2 + 3"));
+  ASSERT_EQ(Compiler().MainPackage->GetMainBlock()->Count(), 1);
+  EXPECT_EQ(Supports<IRTTILiteral>(Compiler().MainPackage->GetMainBlock()->Get(0))->GetValueText(), "5");
+  EXPECT_TRUE(std::filesystem::exists(dir / "rules.zudaz_output"));
+  std::filesystem::remove_all(dir);
+  // A compile with errors writes nothing.
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(compiler_->ParseString("2 + 'a'"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "rules.zudaz_output"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Programs, ImportsGoToTheMainPackage) {
