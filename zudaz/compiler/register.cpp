@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "zudaz/compiler/codegen.h"
+#include "zudaz/compiler/declactions.h"
 #include "zudaz/compiler/expractions.h"
 #include "zudaz/compiler/parserbase.h"
 #include "zudaz/compiler/zudazparser.h"
@@ -17,5 +18,6 @@ void RegisterZudazCompiler() {
     RegisterYaccClass("Zudaz_rev2a_norwYaccClass", YaccClassOf<Zudaz_rev2a_norwYaccClass>());
     SetZudazCodeGenerator(GenerateZudazCode);
     InstallZudazExpressionActions();
+    InstallZudazDeclarationActions();
   });
 }
