@@ -184,18 +184,18 @@ void Zudaz_rev2a_norwYaccClass::Reset() {
   TYaccParser::Reset();
   SetParseTree(KeepParseTree);
   HookLexer();
-  ReleaseContext();
   StartCompile();
 }
 
 void Zudaz_rev2a_norwYaccClass::StartCompile() {
+  // Also when the caller starts a compile itself: the old copy's Main is
+  // this compiler's own, and clearing it frees its cycles.
+  ReleaseContext();
   ErrorCount = 0;
   PackageCount = 0;
   if (Messages) Messages->Clear();
   ScopeStack = Ref<IRTTIElementStack>(new TRTTIElementStack);
   IteratorStack = Ref<IRTTIElementStack>(new TRTTIElementStack);
-  ContextClass = nullptr;
-  FactoryClass = nullptr;
   SymbolTable = TRTTIGlobals::CreateCopyWithMain(OCLClassRegistry().Globals(), new TRTTIPackage("Main"));
   MainPackage = SymbolTable->GetMainPackage();
   MainPackage->SetImports(new TRTTIElementList);

@@ -117,12 +117,13 @@ class Zudaz_rev2a_norwYaccClass : public TYaccParser {
   Ref<TYaccStackElement> ParseTreeRoot;
 
   // ---- Operations ----
-  // The compile start: counters and messages cleared, a new copy of the
+  // The compile start: the previous context released (its Main cleared),
+  // counters and messages cleared, a new copy of the
   // registry's symbol table with a Main package of its own, the default
   // model imported (not while a ".zudaz_model" file is compiled), the
   // scope stack holding SymbolTable and MainPackage.
   void StartCompile();
-  // Engine reset, the old symbol table copy cleared, then StartCompile.
+  // Engine reset, then StartCompile.
   void Reset() override;
   void SetDefaultModel(const std::string& fileName) { DefaultModel = fileName; }
   void SetCompletion(const Ref<IRTTIScope>& scope, const Ref<IRTTIClass>& type, uint8_t mode) {

@@ -54,6 +54,18 @@ TEST_F(CompileContext, TheCompileStartPreparesTheContext) {
   }
 }
 
+TEST_F(CompileContext, ACompileStartEmptiesTheMainPackageItReplaces) {
+  Ref<TZudazV1_1Parser> p = NewCompiler();
+  Zudaz_rev2a_norwYaccClass& c = *p->GetCompiler();
+  Ref<IRTTIPackage> old = c.MainPackage;
+  old->AddMember(new TRTTIProperty("x", c.SymbolTable->GetIntegerClass()));
+  c.StartCompile();  // as the IDE does once after setting the tab's compiler up
+  EXPECT_NE(c.MainPackage, old);
+  EXPECT_FALSE(old->GetMembers() && old->GetMembers()->Count() > 0);
+  EXPECT_FALSE(c.MainPackage->FindMember("x", IRTTIProperty::IID));
+  EXPECT_EQ(c.ScopeStack->Count(), 2);
+}
+
 TEST_F(CompileContext, TheSymbolTableSharesTheRegistrysClasses) {
   TOCLClassRegistry& registry = OCLClassRegistry();
   Ref<IRTTIPackage> model(new TRTTIPackage("Model"));
