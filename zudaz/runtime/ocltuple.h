@@ -61,6 +61,10 @@ class TOCLTuple : public ImplementsValue<TOCLMemInstance, IOCLTuple> {
   void SetPropertyValue(int32_t index, const Ref<IRTTIClassInstance>& value) override;
   // "<Tuple>" without a class, "null: " + name when undefined, else "<" + name + ">".
   std::string GetasString() override;
+  // "#type" and every property, absent ones as null (no "#undefined"); a
+  // tuple of a collection class writes the value base's form.
+  Ref<IJSONValue> GetasCompactJSON() override;
+  Ref<IJSONObject> GetasJSON() override;
 
  private:
   void Store(const Ref<IRTTIClass>& type, const Ref<IRTTIProperty>& property, const Ref<IRTTIClassInstance>& value);
