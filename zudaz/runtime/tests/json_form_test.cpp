@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/json/json.h"
+#include "zudaz/runtime/tests/jsontext.h"
 #include "zudaz/runtime/tests/recordmodel.h"
 #include "zudaz/symbols/tests/capture.h"
 
@@ -16,22 +16,6 @@ class JSONForm : public ::testing::Test {
   TDiagnosticCapture log_;
   TRecordFixture model_;
 };
-
-// One line, no blanks between tokens: easy to write expectations for.
-std::string Text(const Ref<IJSONValue>& json) {
-  if (!json) return "(none)";
-  TJSONStringEncoder encoder(256, 256);
-  encoder.FormatOutput = false;
-  json->WriteTo(encoder);
-  std::string text = encoder.CopyText();
-  for (size_t at = 0; (at = text.find("\": ", at)) != std::string::npos;) text.erase(at + 2, 1);
-  return text;
-}
-
-// Any JSON value, scalars included, from its text.
-Ref<IJSONValue> Parse(const std::string& text) {
-  return TJSONText::CreateFromText("[" + text + "]")->GetRoot()->GetAsArray()->GetItem(0);
-}
 
 Ref<IOCLAny> Undefined(const std::string& message) {
   return TOCLAny::CreateWithError(TOCLAny::kRuntimeClass, message);
@@ -99,11 +83,11 @@ TEST_F(JSONForm, CompactAndFullFormsOfEveryKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Text(c.value->GetasCompactJSON()), c.compact);
-    if (!c.full.empty()) EXPECT_EQ(Text(c.value->GetasJSON()), c.full);
+    EXPECT_EQ(OneLineJSON(c.value->GetasCompactJSON()), c.compact);
+    if (!c.full.empty()) EXPECT_EQ(OneLineJSON(c.value->GetasJSON()), c.full);
   }
   // A property's full form names its own class; an absent one is the null object.
-  const std::string full = Text(partial->GetasJSON());
+  const std::string full = OneLineJSON(partial->GetasJSON());
   EXPECT_NE(full.find("\"name\":{\"#type\":\"String\",\".value\":\"N\"},\"age\":{\".value\":null}"), std::string::npos)
       << full;
 }
@@ -140,24 +124,24 @@ TEST_F(JSONForm, ReadsWithoutAClass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Ref<IOCLAny> v = TOCLAny::CreateFromJSON(Parse(c.json), nullptr, c.withPackage ? gRec.package : nullptr);
+    Ref<IOCLAny> v = TOCLAny::CreateFromJSON(ParseJSON(c.json), nullptr, c.withPackage ? gRec.package : nullptr);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->GetasString(), c.text);
     EXPECT_EQ(v->GetInstanceType()->GetName(), c.className);
-    EXPECT_EQ(Text(v->GetasCompactJSON()), c.compact);
+    EXPECT_EQ(OneLineJSON(v->GetasCompactJSON()), c.compact);
   }
-  EXPECT_FALSE(TOCLAny::CreateFromJSON(Parse("null"), nullptr));
+  EXPECT_FALSE(TOCLAny::CreateFromJSON(ParseJSON("null"), nullptr));
 
-  Ref<IOCLAny> numbers = TOCLAny::CreateFromJSON(Parse("[1,2]"), nullptr);
+  Ref<IOCLAny> numbers = TOCLAny::CreateFromJSON(ParseJSON("[1,2]"), nullptr);
   Ref<IRTTIClass> cls = numbers->GetInstanceType();
   EXPECT_EQ(cls->GetAncestor(), OCLSystemClass(scSequence));
   EXPECT_EQ(cls->GetElementType(), OCLSystemClass(scReal));
   EXPECT_TRUE(cls->GetResolved());
-  Ref<IOCLAny> inf = TOCLAny::CreateFromJSON(Parse("{\"#type\":\"Real\",\"#value\":\"INF\"}"), nullptr);
+  Ref<IOCLAny> inf = TOCLAny::CreateFromJSON(ParseJSON("{\"#type\":\"Real\",\"#value\":\"INF\"}"), nullptr);
   EXPECT_EQ(Supports<IOCLReal>(inf)->GetasExtended(), kInf);
-  EXPECT_EQ(TOCLAny::CreateFromJSON(Parse("{\"#type\":\"Boolean\",\"#value\":\"true\"}"), nullptr),
+  EXPECT_EQ(TOCLAny::CreateFromJSON(ParseJSON("{\"#type\":\"Boolean\",\"#value\":\"true\"}"), nullptr),
             Ref<IOCLAny>(OCLBoolean(true)));  // the shared value
-  EXPECT_EQ(TOCLAny::CreateFromJSON(Parse("[{\"x\":1}]"), nullptr, gRec.package)->GetInstanceType()->GetAncestor(),
+  EXPECT_EQ(TOCLAny::CreateFromJSON(ParseJSON("[{\"x\":1}]"), nullptr, gRec.package)->GetInstanceType()->GetAncestor(),
             OCLSystemClass(scSequence));
 }
 
@@ -182,10 +166,10 @@ TEST_F(JSONForm, RoundTripsThroughTheTextWithTheClass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string compact = Text(c.value->GetasCompactJSON());
+    const std::string compact = OneLineJSON(c.value->GetasCompactJSON());
     Ref<IOCLAny> back =
-        TOCLAny::CreateFromJSON(Parse(c.value->GetasCompactJSON()->ToJSON()), c.value->GetInstanceType());
-    EXPECT_EQ(Text(back->GetasCompactJSON()), compact);
+        TOCLAny::CreateFromJSON(ParseJSON(c.value->GetasCompactJSON()->ToJSON()), c.value->GetInstanceType());
+    EXPECT_EQ(OneLineJSON(back->GetasCompactJSON()), compact);
     EXPECT_EQ(back->GetInstanceType(), c.value->GetInstanceType());
     EXPECT_EQ(back->GetExceptionMessage(), c.value->GetExceptionMessage());
   }
@@ -196,7 +180,7 @@ TEST_F(JSONForm, ReadingStoresNewScalarsThroughTheSetters) {
   Ref<IOCLBoolean> sharedTrue = OCLBoolean(true);
   p->Setactive(sharedTrue);
   p->GetasCompactJSON();
-  p->SetasCompactJSON(Parse(
+  p->SetasCompactJSON(ParseJSON(
       "{\"active\":false,\"age\":\"x\",\"weight\":{\"#type\":\"Real\",\"#value\":\"INF\"},\"unknown\":1,"
       "\"address\":{\"city\":\"Oslo\"},\"notes\":[\"c\",null],\"visits\":[{\"date\":\"d3\"}],\"name\":null}"));
   EXPECT_EQ(p->Getactive()->GetasString(), "false");
@@ -215,17 +199,17 @@ TEST_F(JSONForm, ReadingStoresNewScalarsThroughTheSetters) {
   EXPECT_EQ(Supports<IRecVisit>(p->Getvisits()->GetItems(2))->Getdate()->GetasString(), "d3");
 
   Ref<IOCLAny> fresh = TOCLAny::CreateInstance(gRec.patient);
-  fresh->SetasCompactJSON(Parse("{\"#type\":\"Other\",\"#message\":\"bad\",\"age\":\"x\",\"active\":true}"));
+  fresh->SetasCompactJSON(ParseJSON("{\"#type\":\"Other\",\"#message\":\"bad\",\"age\":\"x\",\"active\":true}"));
   EXPECT_EQ(fresh->GetExceptionMessage(), "bad");
   EXPECT_EQ(Supports<IRecPatient>(fresh)->Getage()->GetasString(), "0");  // made, though not set
-  fresh->SetasCompactJSON(Parse("[1]"));  // not an object: nothing
+  fresh->SetasCompactJSON(ParseJSON("[1]"));  // not an object: nothing
   EXPECT_EQ(Supports<IRecPatient>(fresh)->Getactive()->GetasString(), "true");
 
   Ref<IOCLReal> real = TOCLReal::Create(1);
-  real->SetasCompactJSON(Parse("{\"#type\":\"Real\",\"#value\":\"INF\"}"));
+  real->SetasCompactJSON(ParseJSON("{\"#type\":\"Real\",\"#value\":\"INF\"}"));
   EXPECT_EQ(real->GetasExtended(), 1);
   Ref<IOCLAny> untyped = Sequence({});
-  untyped->SetasCompactJSON(Parse("[1,\"a\",[true]]"));
+  untyped->SetasCompactJSON(ParseJSON("[1,\"a\",[true]]"));
   EXPECT_EQ(untyped->GetasString(), "Sequence{1,a,Sequence{true}}");
 }
 
