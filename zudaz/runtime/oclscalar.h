@@ -153,6 +153,8 @@ class TOCLStringDescendant : public TOCLString {
   Ref<IRTTIClassInstance> GetPropertyValue(int32_t index) override;
   void SetPropertyByName(const std::string& name, const Ref<IRTTIClassInstance>& value) override;
   void SetPropertyValue(int32_t index, const Ref<IRTTIClassInstance>& value) override;
+  Ref<IOCLAny> GetProperty(const Ref<IRTTIProperty>& property) override;
+  void SetProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value) override;
 
  private:
   Ref<IOCLAny> tuple_;

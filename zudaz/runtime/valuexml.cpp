@@ -121,12 +121,21 @@ class TValueReader {
   }
 
  private:
+  // What an element or attribute name of a class stands for.
+  struct TPropertyEntry {
+    Ref<IRTTIProperty> property;  // none: nothing of that name
+    Ref<IRTTIClass> type;         // its declared class
+    // For a plain scalar, the runtime class its new values are made of.
+    const TRTTIRuntimeClass* scalar = nullptr;
+  };
+
   // Where a new scalar goes once its element ends: made new, filled, then
   // stored through the owner's setter, never written into a held value
   // (a shared Boolean, or a copy a setter keeps).
   struct TPendingStore {
     Ref<IRTTIClassInstance> owner;
-    std::string name;
+    Ref<IRTTIProperty> property;
+    Ref<IOCLAny> value;
   };
 
   // True when the element was the root written as one empty tag.
@@ -164,7 +173,7 @@ class TValueReader {
   // True at the root's end.
   bool EndElement() {
     if (stack_.IsEmpty()) return true;
-    if (store_.owner && current_) store_.owner->SetPropertyByName(store_.name, current_);
+    if (store_.owner) TOCLAny::Of(store_.owner.get())->SetProperty(store_.property, store_.value);
     current_ = stack_.Pop();
     item_ = stack_.Pop();
     store_ = std::move(stores_.back());
@@ -189,40 +198,41 @@ class TValueReader {
     }
   }
 
+  // The held value, or a new one stored first (as CreateProperty does).
+  static Ref<IRTTIClassInstance> HeldOrNew(const Ref<IRTTIClassInstance>& owner, const TPropertyEntry& entry) {
+    TOCLAny* object = TOCLAny::Of(owner.get());
+    if (Ref<IOCLAny> held = object->GetProperty(entry.property)) return held;
+    Ref<IOCLAny> made = TOCLAny::CreateInstance(entry.type);
+    object->SetProperty(entry.property, made);
+    return made;
+  }
+
   Ref<IRTTIClassInstance> ChildFor(const Ref<IRTTIClassInstance>& parent, const std::string& name,
                                    TPendingStore& store) {
-    Ref<IRTTIProperty> property = PropertyFor(parent->GetInstanceType(), name);
-    if (!property) return {};
-    Ref<IRTTIClass> type = property->GetPropertyType();
-    if (IsPlainScalarClass(type)) {
-      store = {parent, property->GetName()};
-      return TOCLAny::CreateInstance(type);
+    const TPropertyEntry& entry = PropertyFor(parent->GetInstanceType(), name);
+    if (!entry.property) return {};
+    if (entry.scalar) {
+      store = {parent, entry.property, NewOCLValue(entry.scalar, entry.type, true)};
+      return store.value;
     }
-    Ref<IRTTIClassInstance> child = parent->GetPropertyByName(property->GetName());
-    return child ? child : parent->CreateProperty(property->GetName());
+    return HeldOrNew(parent, entry);
   }
 
   void Attribute(const Ref<IRTTIClassInstance>& target, const std::string& name, const std::string& text) {
-    Ref<IRTTIProperty> property = PropertyFor(target->GetInstanceType(), name);
-    if (!property) {
+    const TPropertyEntry& entry = PropertyFor(target->GetInstanceType(), name);
+    if (!entry.property) {
       if (name == "value")  // the value itself, for classes without a property "value"
         SetText(*target, text, name);
       else
         Missing(*target, name, reader_.Path() + "/" + name);
       return;
     }
-    Ref<IRTTIClass> type = property->GetPropertyType();
-    if (IsPlainScalarClass(type)) {
-      Ref<IOCLAny> fresh = TOCLAny::CreateInstance(type);
-      if (SetText(*fresh, text, name)) target->SetPropertyByName(property->GetName(), fresh);
+    if (entry.scalar) {
+      Ref<IOCLAny> fresh = NewOCLValue(entry.scalar, entry.type, true);
+      if (SetText(*fresh, text, name)) TOCLAny::Of(target.get())->SetProperty(entry.property, fresh);
       return;
     }
-    Ref<IRTTIClassInstance> value = target->GetPropertyByName(property->GetName());
-    if (!value) value = target->CreateProperty(property->GetName());
-    if (value)
-      SetText(*value, text, name);
-    else
-      Missing(*target, name, reader_.Path() + "/" + name);
+    SetText(*HeldOrNew(target, entry), text, name);
   }
 
   void Text() {
@@ -248,20 +258,41 @@ class TValueReader {
     DiagnosticLog(ClassNameOf(owner) + "." + name + " missing, path " + path);
   }
 
+  static const TRTTIRuntimeClass* ScalarClass(const Ref<IRTTIClass>& type) {
+    if (!IsPlainScalarClass(type)) return nullptr;
+    const TOCLValueClasses& values = OCLValueClasses();
+    switch (type->GetClassKind()) {
+      case ckString:
+        return values.string;
+      case ckInteger:
+        return values.integer;
+      case ckReal:
+        return values.real;
+      default:
+        return values.booleanValue;
+    }
+  }
+
   // Names repeat on every record of a reply: each class's answers are kept
   // for the read (classes do not change while a document is read).
-  Ref<IRTTIProperty> PropertyFor(const Ref<IRTTIClass>& cls, const std::string& name) {
-    if (!cls) return {};
+  const TPropertyEntry& PropertyFor(const Ref<IRTTIClass>& cls, const std::string& name) {
+    static const TPropertyEntry kNone;
+    if (!cls) return kNone;
     TClassNames& names = cache_[cls.get()];
     if (!names.cls) names.cls = cls;
     auto [at, added] = names.properties.try_emplace(name);
-    if (added) at->second = PropertyForXMLName(cls, name);
+    if (added) {
+      TPropertyEntry& entry = at->second;
+      entry.property = PropertyForXMLName(cls, name);
+      entry.type = entry.property ? entry.property->GetPropertyType() : nullptr;
+      entry.scalar = ScalarClass(entry.type);
+    }
     return at->second;
   }
 
   struct TClassNames {
     Ref<IRTTIClass> cls;  // keeps the key alive
-    std::unordered_map<std::string, Ref<IRTTIProperty>> properties;
+    std::unordered_map<std::string, TPropertyEntry> properties;
   };
 
   Ref<IRTTIClassInstance> target_;
