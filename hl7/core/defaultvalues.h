@@ -3,17 +3,19 @@
 // read and passed wherever the interface is expected (the raw message's
 // default HD among them).
 #include <string>
+#include <utility>
 
 #include "framework/core/ebobject.h"
-#include "framework/core/hl7hd.h"
 #include "hl7/core/hl7types_gen.h"
 
-// A hierarchic designator of three stored texts, all empty at creation. It
-// also answers the framework's designator seam, so the site registrar can
-// hand the same object to both sides.
-class TDefaultHD : public Implements<TebInterfacedObject, IHL7HD, IebSiteHD> {
+// A hierarchic designator of three stored texts, all empty at creation.
+class TDefaultHD : public Implements<TebInterfacedObject, IHL7HD> {
  public:
   TDefaultHD() = default;
+  TDefaultHD(std::string nameSpaceID, std::string universalID, std::string universalIDType)
+      : nameSpaceID_(std::move(nameSpaceID)),
+        universalID_(std::move(universalID)),
+        universalIDType_(std::move(universalIDType)) {}
   std::string GetNameSpaceID() override { return nameSpaceID_; }
   void SetNameSpaceID(const std::string& value) override { nameSpaceID_ = value; }
   std::string GetUniversalID() override { return universalID_; }

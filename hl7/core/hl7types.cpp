@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "hl7/core/hl7objects.h"
 #include "platform/sysutils.h"
 
 HRESULT THL7Object::QueryInterface(const TGUID& iid, void** obj) {
@@ -51,4 +52,11 @@ void AssignHDFromInterface(IHL7HD* source, IInterface* dest) {
   if (!dest) return;
   Ref<IHL7HD> hd = As<IHL7HD>(dest);
   AssignHD(source, hd.get());
+}
+
+void AssignMA(IHL7MA* source, IHL7MA* dest) {
+  if (!source || !dest || source == dest || SameHL7Field(source, dest)) return;
+  dest->ClearValues();
+  const int32_t count = source->GetCount();
+  for (int32_t i = 0; i < count; ++i) dest->SetValues(i, source->GetValues(i));
 }
