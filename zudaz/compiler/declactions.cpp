@@ -324,8 +324,9 @@ void PackageDeclaration(TCompiler& c, TElement& r) {
   Ref<IRTTIElementList> members = package->GetMembers();
   if (package != c.SymbolTable->GetSystemPackage()) {
     for (int32_t i = 0, n = members ? members->Count() : 0; i < n; ++i) {
+      // An alias of an unknown class was reported at that class already.
       Ref<IRTTIClass> cls = Supports<IRTTIClass>(members->Get(i));
-      if (cls && !cls->GetResolved()) c.ReportAt(&c.Rhs(3), "Class " + cls->GetName() + " has not been defined.");
+      if (cls && !Supports<IRTTIClassAlias>(cls) && !cls->GetResolved()) c.ReportAt(&c.Rhs(3), "Class " + cls->GetName() + " has not been defined.");
     }
   }
   if (members) members->Sort();
