@@ -401,7 +401,9 @@ void ClassDeclaration(TCompiler& c, TElement& r) {
 
 void ClassAlias(TCompiler& c, TElement& r) {
   Ref<IRTTIClass> aliased = c.Rhs(3).Type;
-  if (!aliased || !aliased->GetResolved()) c.ReportAt(&c.Rhs(3), "Class has not been defined.");
+  // A placeholder may still be declared further down (members are sorted,
+  // so the package's own text puts aliases first); it surfaces at the end.
+  if (!aliased) c.ReportAt(&c.Rhs(3), "Class has not been defined.");
   const std::string name = Text(c.Rhs(1));
   Ref<IRTTIScope> top = TopScope(c);
   // The model type of the new name left a placeholder the alias stands for.
