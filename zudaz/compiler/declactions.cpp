@@ -332,6 +332,10 @@ void PackageDeclaration(TCompiler& c, TElement& r) {
   if (members) members->Sort();
   c.WriteEndProduct(package);
   PopScope(c);
+  // Back in an enclosing package, its later classes and placeholders are its own.
+  if (Ref<IRTTIPackage> outer = Supports<IRTTIPackage>(TopScope(c)); outer && outer != c.MainPackage &&
+                                                                       !Supports<IRTTIGlobals>(outer))
+    c.CurrentPackage = outer;
   ++c.PackageCount;
   r.Element = package;
 }

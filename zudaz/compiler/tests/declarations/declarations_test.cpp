@@ -11,6 +11,19 @@ namespace {
 
 using decl_test::Declarations;
 
+// After a nested package the enclosing one receives the placeholders again.
+const char* const kNested = "package P package Q class B endpackage class A x : Set(Z) class Z endpackage";
+
+TEST_F(Declarations, ANestedPackageHandsBackToItsEnclosingPackage) {
+  Zudaz_rev2a_norwYaccClass& c = Compile(kNested);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  EXPECT_EQ(Classes(PackageOf(c, "P")), (std::vector<std::string>{"A<Any>{x:Set(Z)}", "Z<Any>{}"}));
+  EXPECT_EQ(Classes(PackageOf(c, "Q")), std::vector<std::string>{"B<Any>{}"});
+  EXPECT_TRUE(PackageOf(c, "P")->FindMember("Set(Z)", IRTTIClass::IID));
+  EXPECT_EQ(c.PackageCount, 2);
+  EXPECT_EQ(c.CurrentPackage, PackageOf(c, "P"));
+}
+
 struct TPackageCase {
   const char* source;
   std::vector<std::string> messages;
@@ -210,6 +223,28 @@ TEST_F(Declarations, TheDeclarationActionsLeaveTheExpressionProductionsAlone) {
   for (int32_t production : mine)
     EXPECT_EQ(std::count(theirs.begin(), theirs.end(), production), 0) << production;
   EXPECT_TRUE(std::is_sorted(mine.begin(), mine.end()));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a parse tree a feature's first token is out of reach: its line
+// is 0, while a class still has its "class" token.
+TEST_F(Declarations, DebugLinesWithoutAParseTree) {
+  for (bool tree : {true, false}) {
+    SCOPED_TRACE(tree);
+    Zudaz_rev2a_norwYaccClass& c = NewCompiler();
+    c.KeepParseTree = tree;
+    c.Reset();
+    ASSERT_TRUE(compilers_.back()->ParseString("package P\nclass A\n  x : Integer\nendpackage"));
+    Ref<IRTTIClass> a = PackageOf(c, "P")->FindClass("A");
+    ASSERT_TRUE(a && a->GetDebugInfo());
+    EXPECT_EQ(a->GetDebugInfo()->GetLine(), 2);
+    Ref<IRTTIElement> x = a->FindMember("x", IRTTIProperty::IID);
+    ASSERT_TRUE(x && x->GetDebugInfo());
+    EXPECT_EQ(x->GetDebugInfo()->GetLine(), tree ? 3 : 0);
+  }
 }
 
 }  // namespace
