@@ -112,11 +112,13 @@ TEST_F(Declarations, APrefixImportsAndRebuildsThePackage) {
   struct Case {
     const char* name;
     TModel model;
+    bool rebuildPackages;
     bool rebuilt;
   } cases[] = {
-      {"no model file", noModel, true},
-      {"older model file", olderModel, true},
-      {"newer model file", newerModel, false},
+      {"no model file", noModel, false, true},
+      {"older model file", olderModel, false, true},
+      {"newer model file", newerModel, false, false},
+      {"newer model file, rebuild asked", newerModel, true, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -134,9 +136,12 @@ TEST_F(Declarations, APrefixImportsAndRebuildsThePackage) {
     if (k.model != noModel)
       std::filesystem::last_write_time(dir_ / "Lab.model",
                                        now + std::chrono::seconds(k.model == olderModel ? -100 : 100));
-    Zudaz_rev2a_norwYaccClass& c = Compile("context Lab::Result\n1");
+    Zudaz_rev2a_norwYaccClass& c = NewCompiler();
+    c.RebuildPackages = k.rebuildPackages;
+    EXPECT_TRUE(compilers_.back()->ParseString("context Lab::Result\n1"));
     std::vector<std::string> expected;
-    if (k.rebuilt) expected.push_back("Warning: line 1 offset 18 - package Lab is out of date - rebuilding");
+    if (k.rebuilt && !k.rebuildPackages)
+      expected.push_back("Warning: line 1 offset 18 - package Lab is out of date - rebuilding");
     EXPECT_EQ(Messages(), expected);
     EXPECT_EQ(Describe(c.ContextClass), k.rebuilt ? "Result<Any>{value:Real}" : "Result<Any>{old:Integer}");
     EXPECT_TRUE(Exists("Lab.model"));
