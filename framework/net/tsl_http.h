@@ -67,6 +67,11 @@ class TtslURI {
   std::string uri_, protocol_, host_, port_, document_;
 };
 
+// A query name or value in the form encoding: A-Z a-z 0-9 - . _ ~ stay,
+// a blank becomes "+" and every other byte "%HH", so no text can add a
+// parameter or end the query. Callers pass UTF-8.
+std::string FormURLEncode(const std::string& text);
+
 // Keeps "Username" and "Password" in Params.
 class TtslAuthentication : public TObject {
  public:

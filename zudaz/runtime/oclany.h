@@ -74,6 +74,17 @@ class TOCLAny : public ImplementsValue<TebInterfacedObject, IOCLT> {
   static Ref<IOCLAny> CreateInstance(const Ref<IRTTIClass>& cls);
   // value, or a new null value when it is absent.
   static Ref<IOCLAny> NullIfAbsent(const Ref<IOCLAny>& value);
+  // A value of cls filled by SetasCompactJSON; without cls, one built from
+  // the JSON kinds (Boolean, Real, String, Sequence, tuple), whose classes
+  // come from package when it has them. Absent for JSON null.
+  static Ref<IOCLAny> CreateFromJSON(const Ref<IJSONValue>& json, const Ref<IRTTIClass>& cls,
+                                     const Ref<IRTTIPackage>& package = nullptr);
+  // A value of cls filled from the element at the reader's position.
+  static Ref<IOCLAny> CreateFromXML(const Ref<IRTTIClass>& cls, const Ref<IXMLTextReader>& reader);
+  // Fills target from the reader's next element to its end. Unknown names
+  // and texts that do not convert are logged and passed over; a root that
+  // does not name target's class and reader failures are logged and raised.
+  static void ReadFromXML(const Ref<IRTTIClassInstance>& target, const Ref<IXMLTextReader>& reader);
   // The implementing object behind any interface of a value; null for none.
   static TOCLAny* Of(IRTTIClassInstance* value) {
     return value ? static_cast<TOCLAny*>(value->GetasObject()) : nullptr;
@@ -107,27 +118,31 @@ class TOCLAny : public ImplementsValue<TebInterfacedObject, IOCLT> {
   // IRTTIClassInstance
   Ref<IRTTIClassInstance> CreateProperty(const std::string& name) override;
   Ref<IRTTIClassInstance> ClassFactory(const std::string& className) override;
-  // The JSON and XML forms belong to the value-form readers and writers,
-  // which override these; the base has no form of its own.
-  Ref<IJSONValue> GetasCompactJSON() override { return {}; }
-  Ref<IJSONObject> GetasJSON() override { return {}; }
+  // The JSON forms (valuejson.cpp): an object with "#type", "#undefined"
+  // and "#message" when undefined, then one member per property name.
+  Ref<IJSONValue> GetasCompactJSON() override;
+  Ref<IJSONObject> GetasJSON() override;
   TObject* GetasObject() override { return this; }
   std::string GetasString() override;
   std::string GetasToken() override { return GetasString(); }
-  std::string GetasXML() override { return {}; }
+  // The XML document of the value (valuexml.cpp), indented.
+  std::string GetasXML() override;
   Ref<IRTTIClass> GetInstanceType() override;
   Ref<IRTTIClassInstance> GetPropertyByName(const std::string& name) override;
   int32_t GetPropertyCount() override;
   std::string GetPropertyName(int32_t index) override;
   Ref<IRTTIClassInstance> GetPropertyValue(int32_t index) override;
-  void SetasCompactJSON(const Ref<IJSONValue>& value) override {}
+  // Reads the members of a JSON object into the properties they name;
+  // other JSON kinds and unknown names are ignored.
+  void SetasCompactJSON(const Ref<IJSONValue>& value) override;
   void SetasJSON(const Ref<IJSONObject>& value) override {}
   void SetasString(const std::string& value) override;
   void SetasToken(const std::string& value) override { SetasString(value); }
   void SetInstanceType(const Ref<IRTTIClass>& value) override {}
   void SetPropertyByName(const std::string& name, const Ref<IRTTIClassInstance>& value) override;
   void SetPropertyValue(int32_t index, const Ref<IRTTIClassInstance>& value) override;
-  void WriteToXML(const Ref<IXMLTextWriter>& writer) override {}
+  // The document rooted at an element named by the class; ends the document.
+  void WriteToXML(const Ref<IXMLTextWriter>& writer) override;
 
   // The read and write paths of properties of native classes.
   virtual Ref<IOCLAny> GetProperty(const Ref<IRTTIProperty>& property);
@@ -149,6 +164,9 @@ class TOCLNull : public TOCLAny {
   ZUDAZ_VALUE_CLASS(TOCLNull, IOCLT)
 
  public:
+  // JSON null, or the error object when undefined; full: {".value": null}.
+  Ref<IJSONValue> GetasCompactJSON() override;
+  Ref<IJSONObject> GetasJSON() override;
   Ref<IOCLAny> GetProperty(const Ref<IRTTIProperty>& property) override { return {}; }
   bool IsDefined() override { return false; }
 };

@@ -71,6 +71,11 @@ class TOCLCollection : public ImplementsValue<TOCLMemInstance, IRTTICollectionIn
   Ref<IRTTIClass> GetInstanceType() override;
   // Raises "no asString setter defined for class=" + the type's name.
   void SetasString(const std::string& value) override;
+  // An array of the elements' forms; the full form wraps it in ".value".
+  Ref<IJSONValue> GetasCompactJSON() override;
+  Ref<IJSONObject> GetasJSON() override;
+  // Appends one new element per item of a JSON array.
+  void SetasCompactJSON(const Ref<IJSONValue>& value) override;
 
   // A new, empty collection of this one's runtime class and class symbol,
   // with its own list, through the interface of that class's GUID.

@@ -393,6 +393,14 @@ void TOCLStringDescendant::SetPropertyValue(int32_t index, const Ref<IRTTIClassI
   if (tuple_) tuple_->SetPropertyValue(index, value);
 }
 
+Ref<IOCLAny> TOCLStringDescendant::GetProperty(const Ref<IRTTIProperty>& property) {
+  return tuple_ ? TOCLAny::Of(tuple_.get())->GetProperty(property) : nullptr;
+}
+
+void TOCLStringDescendant::SetProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value) {
+  if (tuple_) TOCLAny::Of(tuple_.get())->SetProperty(property, value);
+}
+
 // --- Boolean ------------------------------------------------------------
 
 namespace {

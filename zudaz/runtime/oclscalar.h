@@ -54,6 +54,11 @@ class TOCLReal : public ImplementsValue<TOCLAny, IOCLReal> {
   Ref<IRTTIClass> GetInstanceType() override;
   // "" is 0; "NAN", "INF", "-INF"; else a "." number or EConvertError.
   void SetasString(const std::string& value) override;
+  // A JSON number; infinities and NaN as {"#type", "#value"}.
+  Ref<IJSONValue> GetasCompactJSON() override;
+  Ref<IJSONObject> GetasJSON() override;
+  // Takes a JSON number only.
+  void SetasCompactJSON(const Ref<IJSONValue>& value) override;
 
  protected:
   long double value_ = 0;
@@ -124,6 +129,10 @@ class TOCLString : public ImplementsValue<TOCLAny, IOCLString> {
   void SetasToken(const std::string& value) override;
   Ref<IRTTIClass> GetInstanceType() override;
   void SetasString(const std::string& value) override { text_ = value; }
+  Ref<IJSONValue> GetasCompactJSON() override;
+  Ref<IJSONObject> GetasJSON() override;
+  // Takes a JSON string only.
+  void SetasCompactJSON(const Ref<IJSONValue>& value) override;
 
  protected:
   std::string text_;
@@ -144,6 +153,8 @@ class TOCLStringDescendant : public TOCLString {
   Ref<IRTTIClassInstance> GetPropertyValue(int32_t index) override;
   void SetPropertyByName(const std::string& name, const Ref<IRTTIClassInstance>& value) override;
   void SetPropertyValue(int32_t index, const Ref<IRTTIClassInstance>& value) override;
+  Ref<IOCLAny> GetProperty(const Ref<IRTTIProperty>& property) override;
+  void SetProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value) override;
 
  private:
   Ref<IOCLAny> tuple_;
@@ -179,6 +190,11 @@ class TOCLBoolean : public ImplementsValue<TOCLAny, IOCLBoolean> {
   Ref<IRTTIClass> GetInstanceType() override;
   // "false"/"0", "true"/"1", "unknown"/"" in any case; else EConvertError.
   void SetasString(const std::string& value) override;
+  // A JSON boolean; unknown as {"#type", "#value": "unknown"} in both forms.
+  Ref<IJSONValue> GetasCompactJSON() override;
+  Ref<IJSONObject> GetasJSON() override;
+  // Takes a JSON boolean only.
+  void SetasCompactJSON(const Ref<IJSONValue>& value) override;
 };
 
 class TOCLBooleanValue : public TOCLBoolean {

@@ -100,6 +100,14 @@ void TOCLTuple::SetPropertyValue(int32_t index, const Ref<IRTTIClassInstance>& v
   if (Ref<IRTTIProperty> property = type->GetPropertyByIndex(index)) Store(type, property, value);
 }
 
+Ref<IOCLAny> TOCLTuple::GetProperty(const Ref<IRTTIProperty>& property) {
+  return EntryOf(GetInstanceType(), property);
+}
+
+void TOCLTuple::SetProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value) {
+  if (property) Store(GetInstanceType(), property, value);
+}
+
 std::string TOCLTuple::GetasString() {
   if (!class_) return "<Tuple>";
   if (GetunDefined()) return "null: " + class_->GetName();

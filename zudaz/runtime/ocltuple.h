@@ -59,8 +59,16 @@ class TOCLTuple : public ImplementsValue<TOCLMemInstance, IOCLTuple> {
   // the value, Any when absent), so every tuple of the class sees it.
   void SetPropertyByName(const std::string& name, const Ref<IRTTIClassInstance>& value) override;
   void SetPropertyValue(int32_t index, const Ref<IRTTIClassInstance>& value) override;
+  // By descriptor, for readers that looked the property up once: the
+  // entry at its offset rather than a getter slot.
+  Ref<IOCLAny> GetProperty(const Ref<IRTTIProperty>& property) override;
+  void SetProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value) override;
   // "<Tuple>" without a class, "null: " + name when undefined, else "<" + name + ">".
   std::string GetasString() override;
+  // "#type" and every property, absent ones as null (no "#undefined"); a
+  // tuple of a collection class writes the value base's form.
+  Ref<IJSONValue> GetasCompactJSON() override;
+  Ref<IJSONObject> GetasJSON() override;
 
  private:
   void Store(const Ref<IRTTIClass>& type, const Ref<IRTTIProperty>& property, const Ref<IRTTIClassInstance>& value);
