@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "zudaz/compiler/codegen.h"
+#include "zudaz/compiler/expractions.h"
 #include "zudaz/compiler/parserbase.h"
 #include "zudaz/compiler/zudazparser.h"
 
@@ -15,5 +16,6 @@ void RegisterZudazCompiler() {
     RegisterLexerClass("Zudaz_rev2a_norwLexClass", LexerClassOf<Zudaz_rev2a_norwLexClass>());
     RegisterYaccClass("Zudaz_rev2a_norwYaccClass", YaccClassOf<Zudaz_rev2a_norwYaccClass>());
     SetZudazCodeGenerator(GenerateZudazCode);
+    InstallZudazExpressionActions();
   });
 }

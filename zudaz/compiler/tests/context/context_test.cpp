@@ -38,7 +38,8 @@ TEST_F(CompileContext, TheCompileStartPreparesTheContext) {
     EXPECT_TRUE(c.IteratorStack->IsEmpty());
     EXPECT_EQ(c.MainPackage->GetImports()->Count(), 0);
     EXPECT_EQ(c.CompletionMode, 2);
-    EXPECT_FALSE(c.CompletionType);
+    // After the parse of "1" its literal is the last construct recorded.
+    EXPECT_EQ(c.CompletionType, round == 0 ? nullptr : c.SymbolTable->GetIntegerClass());
     EXPECT_FALSE(c.ContextClass);
     EXPECT_EQ(c.ErrorCount, 0);
     EXPECT_EQ(c.PackageCount, 0);

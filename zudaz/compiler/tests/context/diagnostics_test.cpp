@@ -38,9 +38,9 @@ TEST_F(CompileContext, ReportAtPlacesTheMessageOnTheFirstTokenElseAtTheInput) {
       {"\n\n   42", kIntegerLiteral, atToken, false, zsError, "Error: line 3 offset 4 42 --> placed"},
       {"\n\n   42", kIntegerLiteral, atToken, false, zsWarning, "Warning: line 3 offset 4 42 --> placed"},
       // A larger construct: its first token with the tree, else where the input stands.
-      {"a + 7", kProgram, atFirstChild, true, zsError, "Error: line 1 offset 0 a --> placed"},
-      {"a + 7", kProgram, atFirstChild, false, zsError, "Error: line 1 offset 4 - placed"},
-      {"a +\n 7", kProgram, atFirstChild, false, zsError, "Error: line 2 offset 2 - placed"},
+      {"1 + 7", kProgram, atFirstChild, true, zsError, "Error: line 1 offset 0 1 --> placed"},
+      {"1 + 7", kProgram, atFirstChild, false, zsError, "Error: line 1 offset 4 - placed"},
+      {"1 +\n 7", kProgram, atFirstChild, false, zsError, "Error: line 2 offset 2 - placed"},
       {"1", kIntegerLiteral, atNothing, true, zsError, "Error: line 1 offset 0 - placed"},
   };
   for (const Case& c : cases) {
@@ -93,8 +93,8 @@ TEST_F(CompileContext, SyntaxErrorsAreReportedAtTheOffendingToken) {
     const char* line;
   };
   const Case cases[] = {
-      {"if a\nthen b\nelse then endif", "Error: line 3 offset 6 then"},
-      {"if a then b else", "Error: line 0 offset 0 eof"},
+      {"if true\nthen 1\nelse then endif", "Error: line 3 offset 6 then"},
+      {"if true then 1 else", "Error: line 0 offset 0 eof"},
       {"", "Error: line 0 offset 0 eof"},
       {"1 2", "Error: line 1 offset 2 2"},
   };
@@ -129,7 +129,7 @@ TEST_F(CompileContext, AnExceptionInAnActionIsAnInternalErrorThatStopsTheParse) 
   programReductions = 0;
   fakes::ClearJournal();
   Ref<TZudazV1_1Parser> p = NewCompiler();
-  EXPECT_TRUE(p->ParseString("x + \n 99999999999"));
+  EXPECT_TRUE(p->ParseString("'x' + \n 99999999999"));
   const std::string text = "Internal Compiler Error - EConvertError: '99999999999' is no integer";
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error: line 2 offset 2 99999999999 --> " + text});
   EXPECT_EQ(p->GetCompiler()->ErrorCount, 1);
