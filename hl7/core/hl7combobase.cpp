@@ -1,0 +1,99 @@
+#include "hl7/core/hl7combobase.h"
+
+#include <vector>
+
+#include "platform/sysutils.h"
+
+std::string ReadHL7Value(IHL7Message* message, int32_t segment, int32_t field, int32_t component,
+                         int32_t subComponent) {
+  message->ResetPosition();
+  message->SetSegmentIndex(segment);
+  message->SetRepeatNo(0);
+  message->SetFieldNo(field);
+  message->SetComponentNo(component);
+  message->SetSubComponentNo(subComponent);
+  return message->GetValue();
+}
+
+namespace {
+
+int32_t KeyPart(const std::string& key, size_t& at) {
+  const size_t dot = key.find('.', at);
+  const std::string part = key.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
+  at = dot == std::string::npos ? key.size() + 1 : dot + 1;
+  int32_t value = 0;
+  return TryStrToInt(part, value) ? value : 0;
+}
+
+// One run of OBX segments sorted with the translator's exchange.
+class TOBXSorter {
+ public:
+  explicit TOBXSorter(THL7MsgTranslator& translator) : translator_(translator) {}
+
+  void Sort(int32_t first, int32_t last) {
+    int32_t i;
+    do {
+      i = first;
+      int32_t j = last;
+      int32_t pivot = (first + last) / 2;
+      do {
+        while (Compare(i, pivot) < 0) ++i;
+        while (Compare(j, pivot) > 0) --j;
+        if (i <= j) {
+          translator_.ExchangeSegments(i, j);
+          if (pivot == i) {
+            pivot = j;
+          } else if (pivot == j) {
+            pivot = i;
+          }
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (first < j) Sort(first, j);
+      first = i;
+    } while (i < last);
+  }
+
+ private:
+  std::string Read(int32_t index, int32_t field) {
+    const int32_t at = translator_.MessageIndex(index);
+    return ReadHL7Value(translator_.GetMessageIntf().get(), at, field, 0, 0);
+  }
+  int Compare(int32_t a, int32_t b) {
+    std::string keyA = Read(a, 4);
+    std::string keyB = Read(b, 4);
+    if (keyA == keyB) {
+      keyA += "." + Read(a, 1);
+      keyB += "." + Read(b, 1);
+    }
+    return CompareOBXKeys(keyA, keyB);
+  }
+
+  THL7MsgTranslator& translator_;
+};
+
+}  // namespace
+
+int CompareOBXKeys(const std::string& a, const std::string& b) {
+  size_t atA = 0, atB = 0;
+  while (atA <= a.size() || atB <= b.size()) {
+    const int32_t partA = atA <= a.size() ? KeyPart(a, atA) : 0;
+    const int32_t partB = atB <= b.size() ? KeyPart(b, atB) : 0;
+    if (partA != partB) return partA < partB ? -1 : 1;
+  }
+  return 0;
+}
+
+void SortOBXSegments(THL7MsgTranslator& translator, int32_t start) {
+  const int32_t count = translator.GetSegmentCount();
+  int32_t runStart = -1;
+  for (int32_t i = start; i <= count; ++i) {
+    const bool obx = i < count && translator.GetSegmentName(i) == "OBX";
+    if (obx && runStart < 0) runStart = i;
+    if (!obx && runStart >= 0) {
+      if (i - 1 > runStart) TOBXSorter(translator).Sort(runStart, i - 1);
+      runStart = -1;
+    }
+  }
+}
