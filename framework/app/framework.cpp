@@ -17,8 +17,8 @@ void SortByKey(std::vector<TFrameworkEntry>& list) {
 }
 
 std::mutex gHookLock;
-std::function<Ref<IHL7Registrar>()>& HL7RegistrarProvider() {
-  static auto* const provider = new std::function<Ref<IHL7Registrar>()>;
+std::function<Ref<IFrameworkHL7Registrar>()>& HL7RegistrarProvider() {
+  static auto* const provider = new std::function<Ref<IFrameworkHL7Registrar>()>;
   return *provider;
 }
 std::function<void(const Ref<IFramework>&)>& ConfigFramesRegistration() {
@@ -137,7 +137,7 @@ Ref<IebResource> TClientFramework::GetResource() {
 Ref<IebLogin> TClientFramework::GetLogin() {
   std::lock_guard<TebCreationLock> guard(loginLock_);
   // Without the HL7 core nothing is connected, so nothing is encrypted.
-  Ref<IHL7Registrar> hl7 = GetHL7Registrar();
+  Ref<IFrameworkHL7Registrar> hl7 = GetHL7Registrar();
   const bool unencrypted = !hl7 || hl7->IsConnectionUnencrypted();
   Ref<IebLogin> login =
       unencrypted ? Service<IebLogin>("IebLogin", GetMode(), true) : Service<IebLogin>("Ieblogin", "PGP", true);
@@ -269,13 +269,13 @@ void TClientFramework::SetContext(const std::string& text) {
   context_ = text;
 }
 
-Ref<IHL7Registrar> TClientFramework::GetHL7Registrar() {
-  std::function<Ref<IHL7Registrar>()> provider;
+Ref<IFrameworkHL7Registrar> TClientFramework::GetHL7Registrar() {
+  std::function<Ref<IFrameworkHL7Registrar>()> provider;
   {
     std::lock_guard<std::mutex> g(gHookLock);
     provider = HL7RegistrarProvider();
   }
-  return provider ? provider() : Ref<IHL7Registrar>();
+  return provider ? provider() : Ref<IFrameworkHL7Registrar>();
 }
 
 Ref<IPostCode> TClientFramework::GetPostCode() {
@@ -286,7 +286,7 @@ Ref<IPostCode> TClientFramework::GetPostCode() {
 
 Ref<IebStore> RequiredStore() { return Required(GetFramework()->GetStore()); }
 
-void SetHL7RegistrarProvider(std::function<Ref<IHL7Registrar>()> provider) {
+void SetHL7RegistrarProvider(std::function<Ref<IFrameworkHL7Registrar>()> provider) {
   std::lock_guard<std::mutex> g(gHookLock);
   HL7RegistrarProvider() = std::move(provider);
 }

@@ -91,7 +91,7 @@ class TClientFramework : public Implements<TFrameworkBase, IebReferenceCount> {
   std::string GetContext() override;
   uint8_t GetFrameworkType() override { return 1; }  // "Client"
   bool GetEnabled() override { return enabled_; }
-  Ref<IHL7Registrar> GetHL7Registrar() override;
+  Ref<IFrameworkHL7Registrar> GetHL7Registrar() override;
   uint8_t GetProduct() override { return kProductZudazIde; }
   Ref<IInterface> GetReserved() override { return {}; }
   Ref<IPostCode> GetPostCode() override;
@@ -136,7 +136,7 @@ Ref<IebStore> RequiredStore();
 // ---- Hooks the subsystems above install ---------------------------------
 
 // The HL7 core's site registrar; without one, GetHL7Registrar is empty.
-void SetHL7RegistrarProvider(std::function<Ref<IHL7Registrar>()> provider);
+void SetHL7RegistrarProvider(std::function<Ref<IFrameworkHL7Registrar>()> provider);
 // The transport's registration of the application's configuration frames.
 void SetConfigFramesRegistration(std::function<void(const Ref<IFramework>&)> registration);
 // Hands the default framework to the installed registration (nothing without one).

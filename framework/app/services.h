@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/core/hl7registrar.h"  // IHL7Registrar
+#include "framework/core/hl7registrar.h"  // IFrameworkHL7Registrar
 #include "platform/classes.h"
 #include "platform/interface.h"
 #include "platform/streams.h"

@@ -33,9 +33,9 @@ const TCharSet& AddressChars() {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The namespace identifier of a designator, kept to what an address may hold.
-std::string AddressPart(const Ref<IebSiteHD>& hd) {
+std::string AddressPart(const std::string& nameSpaceID) {
   static const TCharSet kept = CharSetOf("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._");
-  return hd ? KeepCharsInSet(hd->GetNameSpaceID(), kept) : std::string();
+  return KeepCharsInSet(nameSpaceID, kept);
 }
 
 }  // namespace
@@ -94,9 +94,9 @@ bool IsValidEmailAddress(const std::string& text) {
 }
 
 std::string DefaultEmailAddress() {
-  const Ref<IHL7Registrar> registrar = GetHL7Registrar();
+  const Ref<IFrameworkHL7Registrar> registrar = GetFrameworkHL7Registrar();
   if (!registrar) return UnknownSenderAddress();
-  const std::string address = AddressPart(registrar->GetSiteHD()) + "@" + AddressPart(registrar->GetApplicationHD()) +
+  const std::string address = AddressPart(registrar->GetSiteNameSpaceID()) + "@" + AddressPart(registrar->GetApplicationNameSpaceID()) +
                               "." + kDefaultEmailDomain;
   return IsValidEmailAddress(address) ? address : UnknownSenderAddress();
 }

@@ -36,7 +36,7 @@ struct IEditConfig;
 struct IProvideHelp;
 struct IThreadManager;
 struct IebSharedStorage;
-struct IHL7Registrar;
+struct IFrameworkHL7Registrar;
 struct IPostCode;
 
 struct IFramework : IInterface {
@@ -76,8 +76,9 @@ struct IFramework : IInterface {
   // 0 to 4; FrameworkTypeName (framework/core/exceptions.h) names it.
   virtual uint8_t GetFrameworkType() = 0;
   virtual bool GetEnabled() = 0;
-  // May be empty (no HL7 core in the program).
-  virtual Ref<IHL7Registrar> GetHL7Registrar() = 0;
+  // The HL7 core's site registrar as the framework sees it; may be empty
+  // (no HL7 core in the program).
+  virtual Ref<IFrameworkHL7Registrar> GetHL7Registrar() = 0;
   virtual std::string GetName() = 0;
   virtual uint8_t GetProduct() = 0;
   // Kept for the slot order; always empty.

@@ -2,4 +2,4 @@
 
 #include "framework/core/framework.h"
 
-Ref<IHL7Registrar> GetHL7Registrar() { return GetFramework()->GetHL7Registrar(); }
+Ref<IFrameworkHL7Registrar> GetFrameworkHL7Registrar() { return GetFramework()->GetHL7Registrar(); }

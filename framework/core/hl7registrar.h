@@ -1,29 +1,27 @@
 #pragma once
-// The HL7 core's site registrar as the framework sees it: the process-wide
-// IHL7Registrar that the HL7 core installs in the default framework
-// (SetHL7RegistrarProvider, framework/app/framework.h), and the hierarchic
-// designator values it hands out. Only the operations the framework itself
-// calls are declared here; the HL7 core adds the rest after them.
+// The framework's narrow view of the HL7 core's site registrar: only what
+// the framework itself asks of it. The HL7 core declares the registrar's
+// full interface (IHL7Registrar, hl7/core/hl7reg.h) and installs an object
+// answering this one in the default framework (SetHL7RegistrarProvider,
+// framework/app/framework.h).
 //
-//   Ref<IHL7Registrar> registrar = GetHL7Registrar();   // empty without the HL7 core
-//   if (registrar) site = registrar->GetSiteHD()->GetNameSpaceID();
+//   Ref<IFrameworkHL7Registrar> registrar = GetFrameworkHL7Registrar();  // empty without the HL7 core
+//   if (registrar) site = registrar->GetSiteNameSpaceID();
 #include <string>
 
-#include "framework/core/hl7hd.h"
 #include "platform/interface.h"
 
-// The process-wide site registrar of the HL7 message core.
-struct IHL7Registrar : IInterface {
-  static constexpr TGUID IID = MakeGUID("{79E67444-B7DC-11D2-8F2D-D0DB05C10000}");
+struct IFrameworkHL7Registrar : IInterface {
+  static constexpr TGUID IID = MakeGUID("{3674950D-D3BC-4DD6-9CC4-0969E203A7DF}");
   using Parent = IInterface;
   // True when the server connection last opened or tested uses no encryption.
   virtual bool IsConnectionUnencrypted() = 0;
-  // This installation's designator (a default one when none is configured).
-  virtual Ref<IebSiteHD> GetSiteHD() = 0;
-  // The sending application of this program.
-  virtual Ref<IebSiteHD> GetApplicationHD() = 0;
+  // The namespace id of this installation's designator.
+  virtual std::string GetSiteNameSpaceID() = 0;
+  // The namespace id of this program's sending-application designator.
+  virtual std::string GetApplicationNameSpaceID() = 0;
 };
 
-// The default framework's registrar; empty while no HL7 core installed one.
-// Raises EFrameworkShutdown when there is no default framework.
-Ref<IHL7Registrar> GetHL7Registrar();
+// The default framework's registrar view; empty while no HL7 core installed
+// one. Raises EFrameworkShutdown when there is no default framework.
+Ref<IFrameworkHL7Registrar> GetFrameworkHL7Registrar();

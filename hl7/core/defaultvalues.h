@@ -5,13 +5,10 @@
 #include <string>
 
 #include "framework/core/ebobject.h"
-#include "framework/core/hl7hd.h"
 #include "hl7/core/hl7types_gen.h"
 
-// A hierarchic designator of three stored texts, all empty at creation. It
-// also answers the framework's designator seam, so the site registrar can
-// hand the same object to both sides.
-class TDefaultHD : public Implements<TebInterfacedObject, IHL7HD, IebSiteHD> {
+// A hierarchic designator of three stored texts, all empty at creation.
+class TDefaultHD : public Implements<TebInterfacedObject, IHL7HD> {
  public:
   TDefaultHD() = default;
   std::string GetNameSpaceID() override { return nameSpaceID_; }

@@ -21,7 +21,7 @@ TEST(DefaultEmailAddress, JoinsTheReducedSiteAndApplicationIds) {
                          Row{"North", "", "unknown@" + domain},           // "North@." is no address
                          Row{"#*!", "ZUDAZ", "unknown@" + domain}}) {     // nothing left of the site
     SetHL7RegistrarProvider(
-        [&] { return Ref<IHL7Registrar>(new fakes::TSiteRegistrar(row.site, row.application)); });
+        [&] { return Ref<IFrameworkHL7Registrar>(new fakes::TSiteRegistrar(row.site, row.application)); });
     EXPECT_EQ(DefaultEmailAddress(), row.address) << row.site << " / " << row.application;
   }
   SetHL7RegistrarProvider(nullptr);

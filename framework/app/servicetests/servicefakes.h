@@ -31,32 +31,18 @@ class TUserLogin : public Implements<TebInterfacedObject, IebLogin> {
   uint32_t GetUserLevel() override { return 0; }
 };
 
-class TFakeHD : public Implements<TebInterfacedObject, IebSiteHD> {
- public:
-  explicit TFakeHD(std::string nameSpace) : nameSpace_(std::move(nameSpace)) {}
-  std::string GetNameSpaceID() override { return nameSpace_; }
-  void SetNameSpaceID(const std::string& value) override { nameSpace_ = value; }
-  std::string GetUniversalID() override { return {}; }
-  void SetUniversalID(const std::string&) override {}
-  std::string GetUniversalIDType() override { return {}; }
-  void SetUniversalIDType(const std::string&) override {}
-
- private:
-  std::string nameSpace_;
-};
-
 // An unencrypted connection, so the framework's login stays the run-time one.
-class TSiteRegistrar : public Implements<TebInterfacedObject, IHL7Registrar> {
+class TSiteRegistrar : public Implements<TebInterfacedObject, IFrameworkHL7Registrar> {
  public:
   TSiteRegistrar(std::string site, std::string application)
-      : site_(new TFakeHD(std::move(site))), application_(new TFakeHD(std::move(application))) {}
+      : site_(std::move(site)), application_(std::move(application)) {}
   bool IsConnectionUnencrypted() override { return true; }
-  Ref<IebSiteHD> GetSiteHD() override { return site_; }
-  Ref<IebSiteHD> GetApplicationHD() override { return application_; }
+  std::string GetSiteNameSpaceID() override { return site_; }
+  std::string GetApplicationNameSpaceID() override { return application_; }
 
  private:
-  Ref<IebSiteHD> site_;
-  Ref<IebSiteHD> application_;
+  std::string site_;
+  std::string application_;
 };
 
 // True when no journal entry holds text.

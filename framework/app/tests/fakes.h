@@ -179,12 +179,12 @@ class TFakeHelp : public Implements<TebInterfacedObject, IProvideHelp> {
 
 class TFakePostCode : public Implements<TebInterfacedObject, IPostCode> {};
 
-class TFakeHL7Registrar : public Implements<TebInterfacedObject, IHL7Registrar> {
+class TFakeHL7Registrar : public Implements<TebInterfacedObject, IFrameworkHL7Registrar> {
  public:
   explicit TFakeHL7Registrar(bool unencrypted) : unencrypted_(unencrypted) {}
   bool IsConnectionUnencrypted() override { return unencrypted_; }
-  Ref<IebSiteHD> GetSiteHD() override { return {}; }
-  Ref<IebSiteHD> GetApplicationHD() override { return {}; }
+  std::string GetSiteNameSpaceID() override { return {}; }
+  std::string GetApplicationNameSpaceID() override { return {}; }
 
  private:
   bool unencrypted_;

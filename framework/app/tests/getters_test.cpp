@@ -69,13 +69,13 @@ TEST(FrameworkGettersTest, EachGetterResolvesAsItsRowSays) {
       {"encrypted connection: the PGP login",
        [] {
          Reg("IebLogin", "TFakeLogin", "PGP");
-         SetHL7RegistrarProvider([] { return Ref<IHL7Registrar>(new fakes::TFakeHL7Registrar(false)); });
+         SetHL7RegistrarProvider([] { return Ref<IFrameworkHL7Registrar>(new fakes::TFakeHL7Registrar(false)); });
        },
        Get(&IFramework::GetLogin), "same shared"},
       {"encrypted connection without a PGP login",
        [] {
          Reg("IebLogin", "TFakeLogin", "RUNTIME");
-         SetHL7RegistrarProvider([] { return Ref<IHL7Registrar>(new fakes::TFakeHL7Registrar(false)); });
+         SetHL7RegistrarProvider([] { return Ref<IFrameworkHL7Registrar>(new fakes::TFakeHL7Registrar(false)); });
        },
        Get(&IFramework::GetLogin), "Exception: Nothing to implement Security with"},
       {"login security", [] { Reg("IebLogin", "TFakeLogin", "RUNTIME"); }, Get(&IFramework::GetLoginSecurity),

@@ -195,7 +195,7 @@ class TFakeFramework : public Implements<TebInterfacedObject, IFramework> {
   CSL_UNUSED(std::string, GetContext)
   CSL_UNUSED(uint8_t, GetFrameworkType)
   CSL_UNUSED(bool, GetEnabled)
-  CSL_UNUSED(Ref<IHL7Registrar>, GetHL7Registrar)
+  CSL_UNUSED(Ref<IFrameworkHL7Registrar>, GetHL7Registrar)
   CSL_UNUSED(std::string, GetName)
   CSL_UNUSED(uint8_t, GetProduct)
   CSL_UNUSED(Ref<IInterface>, GetReserved)

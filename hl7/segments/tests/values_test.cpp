@@ -232,10 +232,6 @@ TEST(HL7CopyRoutines, TheMessagesDefaultHDIsAStandAloneValue) {
   EXPECT_EQ(hd->GetNameSpaceID(), "");
   hd->SetUniversalID("1.2.36");
   EXPECT_EQ(m->GetDefaultHD()->GetUniversalID(), "1.2.36");
-  // The framework's designator seam reaches the same values.
-  Ref<IebSiteHD> site = Supports<IebSiteHD>(hd);
-  ASSERT_TRUE(site);
-  EXPECT_EQ(site->GetUniversalID(), "1.2.36");
 }
 
 TEST(HL7SimpleValues, PositionsAndJoins) {
