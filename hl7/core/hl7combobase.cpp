@@ -2,7 +2,65 @@
 
 #include <vector>
 
+#include "framework/core/strutils.h"
 #include "platform/sysutils.h"
+
+// ---- THL7ComboBase -------------------------------------------------------
+
+THL7ComboBase::THL7ComboBase(TComponent* owner)
+    : TComponent(owner), message_(std::make_unique<THL7Message>(nullptr)),
+      decoder_(std::make_unique<THL7MsgTranslator>(nullptr)) {
+  decoder_->SetMessageComponent(message_.get());
+  THL7MsgTranslator* decoder = decoder_.get();
+  message_->SetOnNewMessages([decoder](TObject*) { decoder->Refresh(); });
+}
+
+THL7ComboBase::~THL7ComboBase() {
+  decoder_.reset();
+  message_.reset();
+}
+
+void THL7ComboBase::Clear() {
+  decoder_->Clear();
+  message_->Clear();
+  decoder_->SetMessageComponent(nullptr);
+  decoder_->SetMessageComponent(message_.get());
+  decoder_->SetIndividualMessages(false);
+}
+
+void THL7ComboBase::SetMessageText(const std::string& text) {
+  message_->SetHL7MessageString(text);
+  decoder_->Refresh();
+}
+
+void THL7ComboBase::LoadFromFile(const std::string& fileName) {
+  message_->LoadFromFile(fileName);
+  decoder_->Refresh();
+}
+
+void THL7ComboBase::SaveToFile(const std::string& fileName) { SaveStringToFile(fileName, GetMessageText()); }
+
+std::string THL7ComboBase::GetMessageText() { return message_->GetHL7MessageString(); }
+
+Ref<IInterface> THL7ComboBase::AddSegment(const std::string& id) {
+  return decoder_->GetSegment(decoder_->AddSegment(id));
+}
+
+// ---- Stand-alone routines ------------------------------------------------
+
+Ref<IInterface> CreateHL7Segment(const std::string& id, IInterface* source) {
+  THL7ComboBase combo(nullptr);
+  if (source) return combo.GetHL7Decoder()->AddSegmentFrom(id, source);
+  return combo.AddSegment(id);
+}
+
+std::string HL7SegmentToText(const std::string& id, IInterface* source) {
+  THL7ComboBase combo(nullptr);
+  combo.GetHL7Decoder()->AddSegmentFrom(id, source);
+  return combo.GetHL7Message()->GetSegmentText(0);
+}
+
+// ---- Raw reads and the OBX sort --------------------------------------------
 
 std::string ReadHL7Value(IHL7Message* message, int32_t segment, int32_t field, int32_t component,
                          int32_t subComponent) {
@@ -97,3 +155,5 @@ void SortOBXSegments(THL7MsgTranslator& translator, int32_t start) {
     }
   }
 }
+
+void SortOBXSegments(THL7ComboBase& combo, int32_t start) { SortOBXSegments(*combo.GetHL7Decoder(), start); }

@@ -1,12 +1,62 @@
 #pragma once
-// What the combo base offers over a translator: single values read straight
-// from the raw message at a segment's index, and the sort of OBX runs by
-// observation sub-id.
+// THL7ComboBase: the component through which the system builds, parses,
+// stores and checks HL7 messages. It owns a raw message component and a
+// translator bound to it, keeps the translator in step with the message,
+// and turns the error segments of a reply into exceptions.
+//
+//   THL7ComboBase combo(nullptr);
+//   combo.SetMessageText(replyText);
+//   combo.CheckResponse();   // EHL7ResponseException from an ERR segment
+//
+// Beside it: a summary of an HL7 text, single typed segments made and
+// rendered, the sort of OBX runs, and single values read straight from the
+// raw message at a segment's index.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "hl7/core/hl7message.h"
 #include "hl7/core/hl7translator.h"
+#include "hl7/core/messagecomponent.h"
+#include "platform/classes.h"
+
+class THL7ComboBase : public TComponent {
+ public:
+  explicit THL7ComboBase(TComponent* owner);
+  // Frees the translator, then the message.
+  ~THL7ComboBase() override;
+
+  // An empty message again, IndividualMessages off.
+  virtual void Clear();
+
+  // Read by the sending descendant: when true, a reply is checked.
+  bool GetException_on_Error() const { return exceptionOnError_; }
+  void SetException_on_Error(bool value) { exceptionOnError_ = value; }
+  THL7Message* GetHL7Message() const { return message_.get(); }
+  THL7MsgTranslator* GetHL7Decoder() const { return decoder_.get(); }
+
+  // Parses text (the EHL7Parser... family on a fault).
+  void SetMessageText(const std::string& text);
+  void LoadFromFile(const std::string& fileName);
+  // Creates or replaces the file with GetMessageText, nothing added.
+  void SaveToFile(const std::string& fileName);
+  // Every segment followed by a carriage return.
+  std::string GetMessageText();
+  // The typed segment added (empty when its id has no class).
+  Ref<IInterface> AddSegment(const std::string& id);
+
+ private:
+  std::unique_ptr<THL7Message> message_;
+  std::unique_ptr<THL7MsgTranslator> decoder_;
+  bool exceptionOnError_ = true;
+};
+
+// A new typed segment: a copy of source when given, else one with the
+// defaults of a new segment. It keeps its own reference to its message,
+// so it outlives the temporary combo it was made in.
+Ref<IInterface> CreateHL7Segment(const std::string& id, IInterface* source);
+// The HL7 text of a copy of source (no line end).
+std::string HL7SegmentToText(const std::string& id, IInterface* source);
 
 // The value at one position of segment `segment`, positioned as a typed
 // object positions the message (first repetition): field is the stored
@@ -25,3 +75,4 @@ int CompareOBXKeys(const std::string& a, const std::string& b);
 // sub-ids by OBX-1, exchanging segments in the message. The translator's
 // ids are not refreshed: only OBX segments move.
 void SortOBXSegments(THL7MsgTranslator& translator, int32_t start);
+void SortOBXSegments(THL7ComboBase& combo, int32_t start);

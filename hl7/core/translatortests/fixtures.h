@@ -9,6 +9,7 @@
 #include "hl7/core/hl7message.h"
 #include "hl7/core/hl7objects.h"
 #include "hl7/core/hl7translator.h"
+#include "hl7/core/messagecomponent.h"
 #include "platform/classes.h"
 
 namespace hl7test {
@@ -79,17 +80,20 @@ class TTestSegmentClass : public Implements<THL7MessageSegment, ITestFields> {
   ~TTestSegmentClass() override { --SegmentsAlive(); }
 };
 
-// A translator bound to a message component of its own.
+// A translator bound to a message component of its own, the segments of
+// text in it.
 struct TBound {
-  TTestMessageComponent component;
+  THL7Message component;
   THL7MsgTranslator translator{nullptr};
+
+  THL7_Message& Raw() { return *component.MessageObject(); }
 
   // Segments separated by CR; a text that does not start with a header is
   // built segment by segment, as the parser refuses it.
   explicit TBound(const std::string& text = {}) {
     translator.SetMessageComponent(&component);
     if (text.empty()) return;
-    THL7_Message& m = component.Message();
+    THL7_Message& m = Raw();
     if (text.rfind("MSH", 0) == 0 || text.rfind("FHS", 0) == 0) {
       m.SetHL7MessageString(text);
     } else {

@@ -47,7 +47,7 @@ TEST(SortOBXSegments, SortsEachRun) {
   for (const TCase& c : cases) {
     hl7test::TBound b(c.text);
     SortOBXSegments(b.translator, c.start);
-    EXPECT_EQ(Order(b.component.Message()), c.sorted) << c.text;
+    EXPECT_EQ(Order(b.Raw()), c.sorted) << c.text;
   }
 }
 
@@ -56,7 +56,7 @@ TEST(SortOBXSegments, LongRunInReverse) {
   for (int i = 40; i >= 1; --i) text += "OBX|" + std::to_string(i) + "|||1." + std::to_string(i) + "\r";
   hl7test::TBound b(text);
   SortOBXSegments(b.translator, 0);
-  THL7_Message& m = b.component.Message();
+  THL7_Message& m = b.Raw();
   for (int32_t i = 1; i <= 40; ++i) EXPECT_EQ(ReadHL7Value(&m, i, 1, 0, 0), std::to_string(i));
 }
 
@@ -64,7 +64,7 @@ TEST(SortOBXSegments, SortsWithinTheCurrentMessage) {
   hl7test::TBound b("MSH|^~\\&|\rOBX|1|||2\rOBX|2|||1\rMSH|^~\\&|\rOBX|3|||2\rOBX|4|||1\r");
   b.translator.SetIndividualMessages(true);
   SortOBXSegments(b.translator, 0);
-  EXPECT_EQ(Order(b.component.Message()), "MSH OBX:1:2 OBX:2:1 MSH OBX:4:1 OBX:3:2");
+  EXPECT_EQ(Order(b.Raw()), "MSH OBX:1:2 OBX:2:1 MSH OBX:4:1 OBX:3:2");
 }
 
 TEST(CompareOBXKeys, PartByPart) {

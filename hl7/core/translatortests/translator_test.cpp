@@ -75,7 +75,7 @@ TEST(THL7MsgTranslator, BatchSplitsIntoMessages) {
 
   EXPECT_EQ(t.GetMessageText(), "MSH|^~\\&|A|B\rPID|1\rOBR|1\r");
   t.SetIndividualMessages(false);
-  EXPECT_EQ(t.GetMessageText(), b.component.Message().GetHL7MessageString());
+  EXPECT_EQ(t.GetMessageText(), b.Raw().GetHL7MessageString());
   EXPECT_EQ(t.GetMessageText().substr(0, 29), "FHS|^~\\&|APP|FAC\rBHS|^~\\&\rMSH");
 }
 
@@ -160,7 +160,7 @@ TEST(TSegmentStore, WalkingMakesOneObjectPerClass) {
   }
   EXPECT_EQ(b.translator.Store().ObjectCount(), 3u);
   EXPECT_EQ(hl7test::SegmentsAlive() - before, 3);
-  EXPECT_EQ(b.component.Message().GetSegmentText(9999), "ZZ1|9999");
+  EXPECT_EQ(b.Raw().GetSegmentText(9999), "ZZ1|9999");
 }
 
 TEST(TSegmentStore, HeldObjectsAreNotReused) {
@@ -211,7 +211,7 @@ TEST(THL7MsgTranslator, AddSegmentReturnsIndexInTheView) {
   EXPECT_EQ(b.translator.GetSegmentCount(), 3);
   b.translator.SetIndividualMessages(false);
   EXPECT_EQ(b.translator.AddSegment("nte"), 5);
-  EXPECT_EQ(b.component.Message().GetSegmentName(5), "NTE");
+  EXPECT_EQ(b.Raw().GetSegmentName(5), "NTE");
 }
 
 TEST(THL7MsgTranslator, AddSegmentFromCopiesOrRecordsTheError) {
@@ -222,12 +222,12 @@ TEST(THL7MsgTranslator, AddSegmentFromCopiesOrRecordsTheError) {
   b.translator.AddSegment("ZZ2");
   Ref<IInterface> added = b.translator.AddSegmentFrom("ZZ1", from.get());
   ASSERT_TRUE(added);
-  EXPECT_EQ(b.component.Message().GetSegmentText(1), "ZZ1|a|b|c");
+  EXPECT_EQ(b.Raw().GetSegmentText(1), "ZZ1|a|b|c");
   EXPECT_EQ(b.translator.GetSegmentCount(), 2);
   EXPECT_EQ(As<hl7test::ITestFields>(added)->GetField(2), "b");
 
   EXPECT_FALSE(b.translator.AddSegmentFrom("ZQ9", from.get()));
-  EXPECT_EQ(b.component.Message().GetSegmentCount(), 2);
+  EXPECT_EQ(b.Raw().GetSegmentCount(), 2);
   ASSERT_EQ(b.translator.Errors().Count(), 1);
   EXPECT_EQ(b.translator.Errors()[0], "Do not Understand Segment: ZQ9 Segment No: 2 via AddSegment");
   b.translator.Clear();
@@ -244,7 +244,7 @@ TEST(THL7MsgTranslator, CopyToCopiesEverySegment) {
   });
   // ZZ3 has no copy of its own: its HL7Assign raises, and the copy stops there.
   EXPECT_THROW(source.translator.CopyTo(&dest.translator), Exception);
-  EXPECT_EQ(dest.component.Message().GetHL7MessageString(), "ZZ1|a\rZZ2|b|c\rZZ3|\r");
+  EXPECT_EQ(dest.Raw().GetHL7MessageString(), "ZZ1|a\rZZ2|b|c\rZZ3|\r");
   EXPECT_EQ(notified, 0);
 
   TBound two("ZZ1|a\rZZ2|b|c\r");
@@ -261,7 +261,7 @@ TEST(THL7MsgTranslator, ExchangeMapsBothIndexes) {
   b.translator.ExchangeSegments(1, 2);
   // The ids wait for a refresh; the text follows the message.
   EXPECT_EQ(b.translator.GetSegmentName(1), "ZZ1");
-  EXPECT_EQ(b.component.Message().GetSegmentName(3), "ZZ2");
+  EXPECT_EQ(b.Raw().GetSegmentName(3), "ZZ2");
   b.translator.Refresh();
   EXPECT_TRUE(b.translator.GetIndividualMessages());
   EXPECT_EQ(b.translator.GetSegmentName(1), "ZZ2");
