@@ -255,6 +255,17 @@ TEST(THL7MsgTranslator, CopyToCopiesEverySegment) {
   EXPECT_EQ(notified, 1);
 }
 
+TEST(THL7MsgTranslator, CopyToInIndividualModeCopiesTheCurrentMessage) {
+  TBound source("MSH|^~\\&|A\rZZ1|a\rMSH|^~\\&|B\rZZ2|b\rZZ1|c\r");
+  source.translator.SetIndividualMessages(true);
+  source.translator.SetCurrentMessage(1);
+  TBound dest;
+  source.translator.CopyTo(&dest.translator);
+  const std::string text = dest.translator.GetMessageText();
+  EXPECT_NE(text.find("ZZ2|b\rZZ1|c\r"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ZZ1|a"), std::string::npos) << text;
+}
+
 TEST(THL7MsgTranslator, ExchangeMapsBothIndexes) {
   TBound b("MSH|^~\\&|\rPID|1\rMSH|^~\\&|\rZZ1|x\rZZ2|y\r");
   b.translator.SetIndividualMessages(true);
