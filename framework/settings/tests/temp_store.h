@@ -1,0 +1,57 @@
+#pragma once
+// The real ini store over a data directory made for one test run and
+// removed when the process ends, for tests of code that reads and writes
+// settings. Register it before RegisterFrameworkLibraries, since the first
+// registration of an interface wins:
+//
+//   void RegisterMyTestStore() { testing_settings::RegisterTempIniStore("/opt/zudaz/my_tests"); }
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "framework/core/registrar.h"
+#include "framework/settings/inistore.h"
+#include "platform/classes.h"
+
+namespace testing_settings {
+
+class TTempDataDirectory {
+ public:
+  TTempDataDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zudaz_store_XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern + "/";
+  }
+  ~TTempDataDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline const std::string& TempDataDirectory() {
+  static TTempDataDirectory directory;
+  return directory.Path();
+}
+
+// The executable path the store names its global ini file after.
+inline std::string& TempStoreExePath() {
+  static std::string path;
+  return path;
+}
+
+class TTempIniStore : public TebIniStore {
+ public:
+  TTempIniStore() : TebIniStore(TIniStorePlace{{}, TempStoreExePath(), TempDataDirectory(), "RUNTIME", "tester"}) {}
+};
+
+inline void RegisterTempIniStore(const std::string& exePath) {
+  TempStoreExePath() = exePath;
+  RegisterClass<TTempIniStore>("TTempIniStore");
+  Registrar()->RegisterService("IebStore", "TTempIniStore", "ANY", kindInterfacedObject);
+}
+
+}  // namespace testing_settings
