@@ -18,6 +18,15 @@ namespace hl7test {
 const std::string& DataDirectory();
 void RegisterTestSegments();
 
+// The test registrar's fixed values; its message ids are "TESTID-" and a
+// count of the ids issued so far.
+inline constexpr const char* kHomeNamespace = "TESTSITE";
+inline constexpr const char* kHomeUniversalID = "{6E1C0E52-3B7A-4D8E-9F21-5A0C7B3E9D14}";
+inline constexpr const char* kApplicationNamespace = "ZUDAZ_TESTS";
+inline constexpr const char* kApplicationUniversalID = "ZUDAZ_TESTS:bench";
+std::atomic<int>& MessageIDsIssued();
+void RegisterTestRegistrar();
+
 // Segment objects alive now, over all test segment classes.
 std::atomic<int>& SegmentsAlive();
 

@@ -47,4 +47,5 @@ void RegisterHL7TranslatorTestFramework() {
                                                 hl7test::DataDirectory() + "zudaz_tests"));
   });
   hl7test::RegisterTestSegments();
+  hl7test::RegisterTestRegistrar();
 }
