@@ -28,6 +28,12 @@ class THL7ComboBase : public TComponent {
 
   // An empty message again, IndividualMessages off.
   virtual void Clear();
+  // Walks every message of the batch: an ERR segment, an MSA whose code is
+  // neither "AA" nor "CA", or an MFA-4 of "U" is logged and raised (the
+  // response exception built from the ERR, EHL7ResponseException,
+  // EHL7AccessException), naming the sending facility and application of
+  // the message's MSH. IndividualMessages is restored on every exit.
+  virtual void CheckResponse();
 
   // Read by the sending descendant: when true, a reply is checked.
   bool GetException_on_Error() const { return exceptionOnError_; }
@@ -46,6 +52,8 @@ class THL7ComboBase : public TComponent {
   Ref<IInterface> AddSegment(const std::string& id);
 
  private:
+  [[noreturn]] void RaiseFromERR(int32_t index, const std::string& facility, const std::string& application);
+
   std::unique_ptr<THL7Message> message_;
   std::unique_ptr<THL7MsgTranslator> decoder_;
   bool exceptionOnError_ = true;

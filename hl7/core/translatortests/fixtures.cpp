@@ -1,6 +1,7 @@
 #include "hl7/core/translatortests/fixtures.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -21,6 +22,7 @@ void RegisterTestSegments() {
   RegisterClass<TTestSegmentClass<2>>("THL7ZZ2");
   RegisterClass<TTestSegmentClass<3>>("THL7ZZ3");
   RegisterClass<TTestSegmentClass<11>>("THL7XZZ1");
+  RegisterClass<TTestERR>("THL7ERR");
 }
 
 std::string ClassOf(IInterface* object) {
@@ -29,13 +31,17 @@ std::string ClassOf(IInterface* object) {
 }
 
 bool LogFileHolds(const std::string& text) {
-  const std::string fileName = GetFramework()->GetLog()->GetLogFileName();
+  // The log writes rotating parts beside its file name: look in all of them.
+  const std::filesystem::path folder = std::filesystem::path(GetFramework()->GetLog()->GetLogFileName()).parent_path();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   do {
-    std::ifstream in(fileName, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (bytes.str().find(text) != std::string::npos) return true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      if (bytes.str().find(text) != std::string::npos) return true;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   } while (std::chrono::steady_clock::now() < deadline);
   return false;
