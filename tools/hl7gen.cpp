@@ -32,6 +32,8 @@ struct TInterface {
   std::string name, guid, parent;
   int count = 0;
   std::vector<TOp> ops;  // own operations, by slot once checked
+  // An interface declared by another library: its header, not emitted here.
+  std::string header;
 };
 
 struct TBind {
@@ -55,6 +57,7 @@ struct TClass {
   std::vector<TBind> binds;
   std::vector<TChild> children;
   std::vector<TOp> ownOps;
+  std::vector<std::pair<std::string, std::string>> members;  // C++ type, name: state of the hooks
 };
 
 struct TCopyStep {
@@ -101,9 +104,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
-const std::set<std::string> kForms = {"get", "set", "get(i)", "set(i)", "get(wrap)", "count",
-                                      "add", "delete", "exchange", "list"};
-const std::set<std::string> kScalars = {"String", "Boolean", "Integer"};
+const std::set<std::string> kForms = {"get",  "set",      "get(i)", "set(i)", "set(i,j)", "get(wrap)", "count",
+                                      "add",  "delete",   "exchange", "list", "do",      "clear",     "fill"};
+// Forms with no generated body: always bound by a hook.
+const std::set<std::string> kHookForms = {"set(i,j)", "do", "clear", "fill"};
+const std::set<std::string> kScalars = {"String", "Boolean", "Integer", "TStrings"};
 const std::set<std::string> kBases = {"THL7MessageBase", "THL7MessageSegment"};
 
 class TModel {
@@ -154,11 +159,12 @@ class TModel {
       if (op->prop == prop && (op->form == form || (form == "get" && op->form == "get(wrap)"))) return op;
     return nullptr;
   }
-  // Properties of an interface that a copy writes (those with a setter), in slot order.
-  std::vector<std::string> CopiedProps(const std::string& intf) const {
+  // Properties of an interface that a copy writes, in slot order: those with
+  // a setter (form "set"), or by repetition ("set(i)").
+  std::vector<std::string> CopiedProps(const std::string& intf, const std::string& form = "set") const {
     std::vector<std::string> out;
     for (const TOp* op : AllOps(intf))
-      if (op->form == "set" && std::find(out.begin(), out.end(), op->prop) == out.end()) out.push_back(op->prop);
+      if (op->form == form && std::find(out.begin(), out.end(), op->prop) == out.end()) out.push_back(op->prop);
     return out;
   }
   const TCopy* CopyFor(const std::string& intf) const {
@@ -179,27 +185,61 @@ class TModel {
     for (const TOp& op : c.ownOps) out.push_back(&op);
     return out;
   }
-  // A cast of this to interface target through the first listed interface that has it.
-  std::string SelfCast(const TClass& c, const std::string& target) const {
+  // A cast of object (a pointer to a c) to interface target through the first
+  // listed interface that has it, its bases' next: a class may answer target
+  // along two paths (a CE is a CE_A and a CE_B).
+  std::string SelfCast(const TClass& c, const std::string& target, const std::string& object = "this") const {
     for (const std::string& i : c.intfs)
       for (const TInterface* link : Chain(i))
         if (link->name == target) {
-          if (i == target) return "static_cast<" + target + "*>(this)";
-          return "static_cast<" + target + "*>(static_cast<" + i + "*>(this))";
+          if (i == target) return "static_cast<" + target + "*>(" + object + ")";
+          return "static_cast<" + target + "*>(static_cast<" + i + "*>(" + object + "))";
         }
-    return "";
+    auto base = classes.find(c.base);
+    return base == classes.end() ? std::string() : SelfCast(base->second, target, object);
   }
   // A binding names one operation or a property (all its operations).
-  const TBind* BindOf(const TClass& c, const TOp& op) const {
+  const TBind* OwnBindOf(const TClass& c, const TOp& op) const {
     for (const TBind& b : c.binds)
       if (b.prop == op.name) return &b;
     for (const TBind& b : c.binds)
       if (b.prop == op.prop) return &b;
     return nullptr;
   }
+  // The nearest generated base class that serves op and binds it, when c
+  // leaves it unbound: c then forwards the call there (a CE_E is a CE).
+  const TClass* InheritedFrom(const TClass& c, const TOp& op) const {
+    if (OwnBindOf(c, op)) return nullptr;
+    for (auto it = classes.find(c.base); it != classes.end(); it = classes.find(it->second.base)) {
+      for (const TOp* served : ClassOps(it->second))
+        if (served->name == op.name && served->form == op.form && served->type == op.type &&
+            OwnBindOf(it->second, *served))
+          return &it->second;
+    }
+    return nullptr;
+  }
+  const TBind* BindOf(const TClass& c, const TOp& op) const {
+    if (const TBind* b = OwnBindOf(c, op)) return b;
+    const TClass* base = InheritedFrom(c, op);
+    return base ? OwnBindOf(*base, op) : nullptr;
+  }
   const TChild* ChildOf(const TClass& c, const std::string& member) const {
     for (const TChild& ch : c.children)
       if (ch.member == member) return &ch;
+    return nullptr;
+  }
+  // "child:<member>.<Property>": a plain value read and written through a
+  // child's own property (a time stamp's FormattedTime). Empty when p is not one.
+  static std::pair<std::string, std::string> ChildProperty(const std::string& p) {
+    if (p.rfind("child:", 0) != 0) return {};
+    const size_t dot = p.find('.');
+    if (dot == std::string::npos) return {};
+    return {p.substr(6, dot - 6), p.substr(dot + 1)};
+  }
+  // The operation of child class cls that serves property prop in form.
+  const TOp* ChildOp(const std::string& cls, const std::string& prop, const std::string& form) const {
+    for (const TOp* op : ClassOps(classes.at(cls)))
+      if (op->prop == prop && op->form == form) return op;
     return nullptr;
   }
 
@@ -219,6 +259,20 @@ class TModel {
       i.guid = r.cells[2];
       i.parent = r.cells[3];
       i.count = ToInt(r, r.cells[4], "operation count");
+      if (intfs.count(i.name)) throw TTableError(r, "interface " + i.name + " declared twice");
+      intfOrder.push_back(i.name);
+      intfs[i.name] = std::move(i);
+    } else if (k == "outside") {
+      need(4);
+      TInterface i;
+      i.at = r;
+      i.name = r.cells[1];
+      i.header = r.cells[2];
+      i.guid = "-";
+      i.parent = "-";
+      i.count = ToInt(r, r.cells[3], "operation count");
+      if (i.header.find('/') == std::string::npos || i.header.find('"') != std::string::npos)
+        throw TTableError(r, "an outside interface names its header from the source root");
       if (intfs.count(i.name)) throw TTableError(r, "interface " + i.name + " declared twice");
       intfOrder.push_back(i.name);
       intfs[i.name] = std::move(i);
@@ -293,6 +347,9 @@ class TModel {
       if (copies.count(c.routine)) throw TTableError(r, "copy routine " + c.routine + " declared twice");
       copyOrder.push_back(c.routine);
       copies[c.routine] = std::move(c);
+    } else if (k == "member") {
+      need(4);
+      pendingMembers_.push_back({r, r.cells[1], r.cells[2], r.cells[3]});
     } else if (k == "alias") {
       need(3);
       aliases.push_back({r, r.cells[1], r.cells[2]});
@@ -368,6 +425,10 @@ class TModel {
       if (!classes.count(cls)) throw TTableError(b.at, "binding of unknown class " + cls);
       classes[cls].binds.push_back(b);
     }
+    for (const TMember& mb : pendingMembers_) {
+      if (!classes.count(mb.cls)) throw TTableError(mb.at, "member of unknown class " + mb.cls);
+      classes[mb.cls].members.emplace_back(mb.type, mb.name);
+    }
     for (auto& [cls, ch] : pendingChildren_) {
       if (!classes.count(cls)) throw TTableError(ch.at, "child of unknown class " + cls);
       if (!classes.count(ch.cls)) throw TTableError(ch.at, "child of unknown class " + ch.cls);
@@ -379,19 +440,40 @@ class TModel {
 
   void CheckCopy(const TCopy& c) const {
     if (!intfs.count(c.intf)) throw TTableError(c.at, "copy of unknown interface " + c.intf);
-    if (c.same != "skip" && c.same != "none") throw TTableError(c.at, "same-object policy is skip or none");
+    if (c.same != "skip" && c.same != "segment" && c.same != "none")
+      throw TTableError(c.at, "same-object policy is skip, segment or none");
     if (c.nilSource != "clear" && c.nilSource != "skip") throw TTableError(c.at, "nil-Source policy is clear or skip");
     if (c.nilDest != "skip") throw TTableError(c.at, "nil-Dest policy is skip");
     const std::vector<std::string> props = CopiedProps(c.intf);
+    const std::vector<std::string> repeated = CopiedProps(c.intf, "set(i)");
     auto check = [&](const std::vector<TCopyStep>& steps, const char* which) {
       std::set<std::string> seen;
+      std::string cleared;  // the property just emptied, which :each may refill
       for (const TCopyStep& s : steps) {
-        if (std::find(props.begin(), props.end(), s.prop) == props.end())
+        if (std::find(props.begin(), props.end(), s.prop) == props.end() &&
+            std::find(repeated.begin(), repeated.end(), s.prop) == repeated.end())
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + ", which " + c.intf + " cannot set");
-        if (!seen.insert(s.prop).second)
+        const bool refill = s.method == "each" && cleared == s.prop;
+        cleared = s.method == "clear" ? s.prop : std::string();
+        if (!seen.insert(s.prop).second && !refill)
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + " twice");
-        if (s.method != "set" && s.method != "routine" && s.method != "skip")
-          throw TTableError(c.at, "copy method of " + s.prop + " is set, routine or skip");
+        if (s.method != "set" && s.method != "routine" && s.method != "skip" && s.method != "each" &&
+            s.method != "clear")
+          throw TTableError(c.at, "copy method of " + s.prop + " is set, routine, each, clear or skip");
+        const bool repeats = FindOp(c.intf, s.prop, "set(i)") != nullptr;
+        if (s.method == "clear") {
+          if (!FindOp(c.intf, s.prop, "clear")) throw TTableError(c.at, s.prop + " has no clear operation");
+          continue;
+        }
+        if (s.method == "each") {
+          if (!repeats || !FindOp(c.intf, s.prop, "get(i)") || !FindOp(c.intf, s.prop, "count"))
+            throw TTableError(c.at, s.prop + " needs count, get(i) and set(i) to be copied :each");
+          if (std::string(which) == "clear" && c.nilSource == "clear")
+            throw TTableError(c.at, "the clear order empties " + s.prop + " with :clear or leaves it :skip");
+          continue;
+        }
+        if (repeats && s.method != "skip")
+          throw TTableError(c.at, s.prop + " repeats: copy it :each (or :clear, :skip)");
         const TOp* get = FindOp(c.intf, s.prop, "get");
         if (s.method != "skip" && !get) throw TTableError(c.at, s.prop + " has no getter to copy from");
         if (s.method == "routine") {
@@ -444,9 +526,12 @@ class TModel {
       if (!fresh && it->second->pos != b->pos)
         throw TTableError(b->at, op->name + " bound to " + it->second->pos + " and " + b->pos + " in " + c.name);
       const bool indexed = op->form == "get(i)" || op->form == "set(i)" || op->form == "count" ||
-                           op->form == "add" || op->form == "delete" || op->form == "exchange";
+                           op->form == "add" || op->form == "delete" || op->form == "exchange" ||
+                           op->form == "set(i,j)";
       if (op->form == "list" && b->pos != "hook")
         throw TTableError(b->at, op->name + " (a list view) is bound by a hook");
+      if ((kHookForms.count(op->form) || op->type == "TStrings") && b->pos != "hook")
+        throw TTableError(b->at, op->name + " (" + op->form + " " + op->type + ") is bound by a hook");
       if (indexed && !segment && b->pos != "hook" && b->pos != "none")
         throw TTableError(b->at, op->name + ": repeating forms belong to segments");
       if (b->flags.count("bool=-1/0") + b->flags.count("bool=T/F") > 0 && op->type != "Boolean")
@@ -456,9 +541,21 @@ class TModel {
         throw TTableError(b->at, b->prop + " needs its Boolean codec");
       const bool composite = IsInterface(op->type) && op->form != "list";
       const bool positional = b->pos.find(':') == std::string::npos && b->pos != "hook" && b->pos != "none";
-      if (composite && positional) throw TTableError(b->at, b->prop + " is a composite: bind a child or a view");
-      if (!composite && !positional && b->pos != "hook" && b->pos != "none")
+      const bool viaChild = !ChildProperty(b->pos).first.empty();
+      if (composite && (positional || viaChild))
+        throw TTableError(b->at, b->prop + " is a composite: bind a child or a view");
+      if (composite && b->pos.rfind("child:", 0) == 0 && !viaChild &&
+          SelfCast(classes.at(ChildOf(c, b->pos.substr(6))->cls), op->type).empty())
+        throw TTableError(b->at, "child " + b->pos.substr(6) + " does not answer " + op->type);
+      if (!composite && !positional && !viaChild && b->pos != "hook" && b->pos != "none")
         throw TTableError(b->at, b->prop + " is a plain value: bind a position");
+      if (viaChild) {
+        const auto [member, prop] = ChildProperty(b->pos);
+        const bool reads = op->form == "get" || op->form == "get(wrap)";
+        if (!reads && op->form != "set") throw TTableError(b->at, op->name + ": a child's property is read or set");
+        if (!ChildOp(ChildOf(c, member)->cls, prop, reads ? "get" : "set"))
+          throw TTableError(b->at, member + " has no " + (reads ? "getter" : "setter") + " of " + prop);
+      }
       if (composite && (op->form == "set" || op->form == "set(i)" || op->form == "add") && b->pos != "hook" &&
           b->pos != "none" && !CopyFor(op->type))
         throw TTableError(b->at, b->prop + " needs a copy routine of " + op->type);
@@ -469,11 +566,22 @@ class TModel {
     const std::string& p = b.pos;
     if (p == "hook" || p == "none") return;
     if (p.rfind("child:", 0) == 0) {
-      if (!ChildOf(c, p.substr(6))) throw TTableError(b.at, "unknown child " + p.substr(6));
+      const std::string member = p.substr(6, p.find('.') == std::string::npos ? std::string::npos : p.find('.') - 6);
+      if (!ChildOf(c, member)) throw TTableError(b.at, "unknown child " + member);
       return;
     }
     if (p.rfind("self:", 0) == 0) {
       if (SelfCast(c, p.substr(5)).empty()) throw TTableError(b.at, c.name + " does not answer " + p.substr(5));
+      return;
+    }
+    const size_t slash = p.find('/');
+    if (slash != std::string::npos) {
+      // c.s/n.k: a nestable value whose part sits apart when it fills its field.
+      const std::vector<std::string> whole = SplitList(p.substr(0, slash), '.');
+      const std::string nested = p.substr(slash + 1);
+      if (!c.nest || whole.size() != 2 || nested.rfind("n.", 0) != 0) throw TTableError(b.at, "bad position " + p);
+      for (const std::string& n : whole) ToInt(b.at, n, "position");
+      ToInt(b.at, nested.substr(2), "position");
       return;
     }
     std::vector<std::string> parts = SplitList(p, '.');
@@ -486,6 +594,11 @@ class TModel {
   std::vector<TOp> pendingOps_;
   std::vector<std::pair<std::string, TBind>> pendingBinds_;
   std::vector<std::pair<std::string, TChild>> pendingChildren_;
+  struct TMember {
+    TTableRecord at;
+    std::string cls, type, name;
+  };
+  std::vector<TMember> pendingMembers_;
 };
 
 // ---- C++ forms
@@ -494,6 +607,7 @@ std::string ValueType(const TModel& m, const std::string& t) {
   if (t == "String") return "std::string";
   if (t == "Boolean") return "bool";
   if (t == "Integer") return "int32_t";
+  if (t == "TStrings") return "TStringList*";
   (void)m;
   return "Ref<" + t + ">";
 }
@@ -501,13 +615,14 @@ std::string ParamType(const std::string& t) {
   if (t == "String") return "const std::string&";
   if (t == "Boolean") return "bool";
   if (t == "Integer") return "int32_t";
+  if (t == "TStrings") return "const TStringList*";
   return t + "*";
 }
 std::string EmptyValue(const std::string& t) {
   if (t == "String") return "std::string()";
   if (t == "Boolean") return "false";
   if (t == "Integer") return "0";
-  return "nullptr";
+  return "nullptr";  // an interface or a string list
 }
 
 // Return type and parameter list of an operation.
@@ -522,6 +637,10 @@ std::pair<std::string, std::string> Signature(const TModel& m, const TOp& op) {
   if (op.form == "add") return {"void", p + " value"};
   if (op.form == "delete") return {"void", "int32_t index"};
   if (op.form == "exchange") return {"void", "int32_t a, int32_t b"};
+  if (op.form == "set(i,j)") return {"void", "int32_t index, int32_t item, " + p + " value"};
+  if (op.form == "do") return {"void", ""};
+  if (op.form == "clear") return {"void", ""};
+  if (op.form == "fill") return {"void", "TStringList* list"};  // appends, never empties
   return {"Ref<" + op.type + ">", ""};  // list
 }
 
@@ -541,6 +660,13 @@ std::vector<std::string> InterfaceEmitOrder(const TModel& m) {
   return out;
 }
 
+// The argument names of a parameter list, to pass them on: "a, b".
+std::string ArgNames(const std::string& params) {
+  std::string args;
+  for (const std::string& p : SplitList(params)) args += (args.empty() ? "" : ", ") + p.substr(p.rfind(' ') + 1);
+  return args;
+}
+
 // A getter call as a copy makes it: a read that takes the wrapping reads unwrapped.
 std::string GetCall(const TOp& get) { return get.name + (get.form == "get(wrap)" ? "(false)" : "()"); }
 
@@ -554,11 +680,14 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
   h << "#pragma once\n" << kBanner
     << "// The HL7 data-type and segment interfaces (operations in slot order; kOperations\n"
        "// names them) and their copy routines (source first, then dest).\n"
-       "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n\n";
-  for (const std::string& n : m.intfOrder) h << "struct " << n << ";\n";
+       "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n\n"
+       "class TStringList;\n";
+  for (const std::string& n : m.intfOrder)
+    if (m.intfs.at(n).header.empty()) h << "struct " << n << ";\n";
   h << "\n";
   for (const std::string& n : InterfaceEmitOrder(m)) {
     const TInterface& i = m.intfs.at(n);
+    if (!i.header.empty()) continue;
     const std::string parent = i.parent == "-" ? "IInterface" : i.parent;
     h << "struct " << n << " : " << parent << " {\n";
     if (i.guid == "-")
@@ -578,14 +707,8 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
       for (const TOp& op : i.ops)
         if (op.name == a.target) {
           auto [ret, params] = Signature(m, op);
-          std::string args;
-          for (const std::string& p : SplitList(params)) {
-            std::string q = p;
-            q.erase(0, q.find_first_not_of(' '));
-            args += (args.empty() ? "" : ", ") + q.substr(q.rfind(' ') + 1);
-          }
           h << "  " << ret << " " << a.name.substr(n.size() + 1) << "(" << params << ") { return " << op.name
-            << "(" << args << "); }\n";
+            << "(" << ArgNames(params) << "); }\n";
         }
     }
     h << "};\n\n";
@@ -601,10 +724,15 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
     const TCopy& cp = m.copies.at(n);
     c << CopyDecl(cp) << " {\n  if (!dest) return;\n";
     if (cp.same == "skip") c << "  if (source == dest || SameHL7Place(source, dest)) return;\n";
+    if (cp.same == "segment") c << "  if (source == dest || SameHL7Segment(source, dest)) return;\n";
     c << "  if (!source) {\n";
     if (cp.nilSource == "clear") {
       for (const TCopyStep& s : cp.clear) {
         if (s.method == "skip") continue;
+        if (s.method == "clear") {
+          c << "    dest->" << m.FindOp(cp.intf, s.prop, "clear")->name << "();\n";
+          continue;
+        }
         const TOp* get = m.FindOp(cp.intf, s.prop, "get");
         const TOp* set = m.FindOp(cp.intf, s.prop, "set");
         if (s.method == "routine")
@@ -616,6 +744,17 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
     c << "    return;\n  }\n";
     for (const TCopyStep& s : cp.order) {
       if (s.method == "skip") continue;
+      if (s.method == "clear") {
+        c << "  dest->" << m.FindOp(cp.intf, s.prop, "clear")->name << "();\n";
+        continue;
+      }
+      if (s.method == "each") {
+        const TOp* get = m.FindOp(cp.intf, s.prop, "get(i)");
+        c << "  for (int32_t i = 0, n = source->" << m.FindOp(cp.intf, s.prop, "count")->name << "(); i < n; ++i)\n"
+          << "    dest->" << m.FindOp(cp.intf, s.prop, "set(i)")->name << "(i, source->" << get->name << "(i)"
+          << (m.IsInterface(get->type) ? ".get()" : "") << ");\n";
+        continue;
+      }
       const TOp* get = m.FindOp(cp.intf, s.prop, "get");
       const TOp* set = m.FindOp(cp.intf, s.prop, "set");
       const bool composite = m.IsInterface(get->type);
@@ -636,9 +775,16 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
 struct TPos {
   int a = 0, b = 0, c = 0;
   size_t n = 0;
+  int nested = 0;  // c.s/n.k: k, the part's place when the value is nested
 };
 TPos ParsePos(const std::string& p) {
   TPos out;
+  const size_t slash = p.find('/');
+  if (slash != std::string::npos) {
+    out = ParsePos(p.substr(0, slash));
+    out.nested = std::stoi(p.substr(slash + 3));
+    return out;
+  }
   std::vector<std::string> parts = SplitList(p, '.');
   out.n = parts.size();
   if (out.n > 0) out.a = std::stoi(parts[0]);
@@ -664,13 +810,14 @@ class TClassWriter {
       auto [ret, params] = Signature(m_, *op);
       const bool own = op->owner == c_.name;
       h << "  " << ret << " " << op->name << "(" << params << ")" << (own ? "" : " override") << ";"
-        << (m_.BindOf(c_, *op)->pos == "hook" ? "  // hand-written" : "") << "\n";
+        << (m_.OwnBindOf(c_, *op) && m_.OwnBindOf(c_, *op)->pos == "hook" ? "  // hand-written" : "") << "\n";
     }
     h << "  // Property name -> accessor of the plain and interface-valued properties.\n"
          "  static const THL7AccessorMap& Accessors();\n";
-    if (!c_.children.empty()) {
+    if (!c_.children.empty() || !c_.members.empty()) {
       h << "\n private:\n";
       for (const TChild& ch : c_.children) h << "  " << ch.cls << " " << ch.member << "_;\n";
+      for (const auto& [type, name] : c_.members) h << "  " << type << " " << name << ";  // hand-written use\n";
     }
     h << "};\n\n";
   }
@@ -713,9 +860,14 @@ class TClassWriter {
         << "  " << m_.CopyFor(intf)->routine << "(from.get(), self);\n}\n\n";
     }
     for (const TOp* op : Ops()) {
+      auto [ret, params] = Signature(m_, *op);
+      if (const TClass* base = m_.InheritedFrom(c_, *op)) {
+        o << ret << " " << c_.name << "::" << op->name << "(" << params << ") {\n  " << (ret == "void" ? "" : "return ")
+          << base->name << "::" << op->name << "(" << ArgNames(params) << ");\n}\n\n";
+        continue;
+      }
       const TBind& b = *m_.BindOf(c_, *op);
       if (b.pos == "hook") continue;
-      auto [ret, params] = Signature(m_, *op);
       o << ret << " " << c_.name << "::" << op->name << "(" << params << ") {\n";
       Body(o, *op, b);
       o << "}\n\n";
@@ -726,6 +878,7 @@ class TClassWriter {
     std::set<std::string> done;
     for (const TOp* op : Ops()) {
       if (op->form != "get" && op->form != "get(wrap)" && op->form != "list") continue;
+      if (op->type == "TStrings") continue;  // a list owned by the object: not a property value
       if (!done.insert(op->prop).second) continue;
       const TOp* set = nullptr;
       for (const TOp* s : Ops())
@@ -759,11 +912,17 @@ class TClassWriter {
     if (segment_) {
       return "GetComponentValue(" + std::to_string(p.b) + ", " + std::to_string(p.c) + ")";
     }
+    if (p.nested)
+      return "(OuterComponent() ? GetNestedValue(OuterComponent(), " + std::to_string(p.nested) +
+             ", 0) : GetComponentValue(" + std::to_string(p.a) + ", " + std::to_string(p.b) + "))";
     if (c_.nest) return "GetNestedValue(OuterComponent(), " + std::to_string(p.a) + ", 0)";
     return "GetComponentValue(" + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
   }
   std::string Write(const TPos& p, const std::string& v) const {
     if (segment_) return "SetComponentValue(" + v + ", " + std::to_string(p.b) + ", " + std::to_string(p.c) + ")";
+    if (p.nested)
+      return "OuterComponent() ? SetNestedValue(OuterComponent(), " + v + ", " + std::to_string(p.nested) +
+             ", 0) : SetComponentValue(" + v + ", " + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
     if (c_.nest) return "SetNestedValue(OuterComponent(), " + v + ", " + std::to_string(p.a) + ", 0)";
     return "SetComponentValue(" + v + ", " + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
   }
@@ -788,11 +947,19 @@ class TClassWriter {
     };
     const std::string value =
         boolTrue.empty() ? std::string("value") : "std::string(value ? " + boolTrue + " : " + boolFalse + ")";
+    if (const auto [member, prop] = TModel::ChildProperty(b.pos); !member.empty()) {
+      const TChild* ch = m_.ChildOf(c_, member);
+      if (op.form == "set")
+        o << "  " << member << "_." << m_.ChildOp(ch->cls, prop, "set")->name << "(" << value << ");\n";
+      else
+        o << "  return " << decode(member + "_." + m_.ChildOp(ch->cls, prop, "get")->name + "()") << ";\n";
+      return;
+    }
     if (b.pos.rfind("child:", 0) == 0 || b.pos.rfind("self:", 0) == 0) {
       std::string obj, field;
       if (b.pos[0] == 'c') {
         const TChild* ch = m_.ChildOf(c_, b.pos.substr(6));
-        obj = "static_cast<" + op.type + "*>(&" + ch->member + "_)";
+        obj = m_.SelfCast(m_.classes.at(ch->cls), op.type, "&" + ch->member + "_");
         field = std::to_string(ch->field);
         if (op.form == "get(i)" || op.form == "set(i)") o << "  " << ch->member << "_.SetRepetition(index + 1);\n";
         if (op.form == "add") {
@@ -864,8 +1031,13 @@ void WriteClasses(const TModel& m, const std::string& hPath, const std::string& 
   std::ostringstream h;
   h << "#pragma once\n" << kBanner
     << "// The HL7 data-type and segment classes over the raw message.\n"
-       "#include <string>\n\n#include \"hl7/core/hl7objects.h\"\n#include \"hl7/core/hl7types_gen.h\"\n"
-       "#include \"hl7/segments/binding.h\"\n\n";
+       "#include <memory>\n#include <string>\n#include <vector>\n\n#include \"hl7/core/hl7objects.h\"\n#include \"hl7/core/hl7types_gen.h\"\n"
+       "#include \"hl7/segments/binding.h\"\n";
+  std::set<std::string> headers;
+  for (const std::string& n : m.intfOrder)
+    if (!m.intfs.at(n).header.empty()) headers.insert(m.intfs.at(n).header);
+  for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
+  h << "\n";
   for (const std::string& n : order) TClassWriter(m, m.classes.at(n)).Declare(h);
   h << "// Registers the segment classes by name, group by group; a group whose first\n"
        "// class is registered already is skipped whole.\nvoid RegisterHL7SegmentClasses();\n"

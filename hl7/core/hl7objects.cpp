@@ -218,15 +218,36 @@ THL7MessageBase* TypedObject(IInterface* intf) {
 }
 }  // namespace
 
-bool SameHL7Place(IInterface* a, IInterface* b) {
-  THL7MessageBase* x = TypedObject(a);
-  THL7MessageBase* y = TypedObject(b);
+namespace {
+
+// Both typed objects over one field of one segment of one message.
+bool SameField(THL7MessageBase* x, THL7MessageBase* y) {
   if (!x || !y) return false;
   if (x == y) return true;
   if (!x->Owner() || !y->Owner()) return false;
   Ref<IHL7Message> mx = x->GetMessage();
   if (!mx || mx != y->GetMessage()) return false;
+  return x->GetSegmentIndex() == y->GetSegmentIndex() && x->FieldNo() == y->FieldNo();
+}
+
+}  // namespace
+
+bool SameHL7Field(IInterface* a, IInterface* b) { return SameField(TypedObject(a), TypedObject(b)); }
+
+bool SameHL7Place(IInterface* a, IInterface* b) {
+  THL7MessageBase* x = TypedObject(a);
+  THL7MessageBase* y = TypedObject(b);
+  if (!SameField(x, y)) return false;
+  if (x == y) return true;
   const auto first = [](int32_t repetition) { return repetition < 1 ? 1 : repetition; };
-  return x->GetSegmentIndex() == y->GetSegmentIndex() && x->FieldNo() == y->FieldNo() &&
-         first(x->Repetition()) == first(y->Repetition()) && x->OuterComponent() == y->OuterComponent();
+  return first(x->Repetition()) == first(y->Repetition()) && x->OuterComponent() == y->OuterComponent();
+}
+
+bool SameHL7Segment(IInterface* a, IInterface* b) {
+  THL7MessageBase* x = TypedObject(a);
+  THL7MessageBase* y = TypedObject(b);
+  if (!x || !y || !x->IsSegmentObject() || !y->IsSegmentObject()) return false;
+  if (x == y) return true;
+  Ref<IHL7Message> mx = x->GetMessage();
+  return mx && mx == y->GetMessage() && x->GetSegmentIndex() == y->GetSegmentIndex();
 }

@@ -196,3 +196,11 @@ class THL7MessageSegment : public THL7MessageBase, public IHL7SegmentAccess {
 // same message, segment index, field, repetition (0 and 1 alike) and outer
 // component. Copy routines use it to skip copying a value onto itself.
 bool SameHL7Place(IInterface* a, IInterface* b);
+// True when both are segment objects of one segment: the same message and
+// segment index, whatever field or repetition their cursors were left on.
+// Segment copy routines use it to skip copying a segment onto itself.
+bool SameHL7Segment(IInterface* a, IInterface* b);
+// True when both are typed HL7 objects over the same field of the same
+// segment and message, whatever repetition or component they address: the
+// test of values that span every repetition of their field.
+bool SameHL7Field(IInterface* a, IInterface* b);

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "hl7/core/hl7message.h"
+#include "hl7/core/hl7objects.h"
 #include "platform/sysutils.h"
 
 HRESULT THL7Object::QueryInterface(const TGUID& iid, void** obj) {
@@ -70,4 +71,11 @@ std::string HDToText(IHL7HD* hd) {
   }
   const std::string text = scratch->GetSegmentText(segment);
   return text.size() > 4 ? text.substr(4) : std::string();
+}
+
+void AssignMA(IHL7MA* source, IHL7MA* dest) {
+  if (!source || !dest || source == dest || SameHL7Field(source, dest)) return;
+  dest->ClearValues();
+  const int32_t count = source->GetCount();
+  for (int32_t i = 0; i < count; ++i) dest->SetValues(i, source->GetValues(i));
 }

@@ -63,3 +63,9 @@ std::string HDToText(IHL7HD* hd);
 // dest without IHL7HD raises EIntfCastError "Interface not supported" before
 // anything is copied.
 void AssignHDFromInterface(IHL7HD* source, IInterface* dest);
+
+// Dest's rows cleared, then each of source's rows copied in. Nothing when
+// either is missing or both are over the same field: clearing Dest first
+// would otherwise wipe the source too.
+void AssignMA(IHL7MA* source, IHL7MA* dest);
+inline void AssignNA(IHL7NA* source, IHL7NA* dest) { AssignMA(source, dest); }

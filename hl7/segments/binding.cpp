@@ -11,3 +11,5 @@ bool HL7TextToBool(const std::string& text) {
   const long n = std::strtol(text.c_str(), &end, 10);
   return *end == '\0' && n != 0;
 }
+
+bool HL7TextToBoolTF(const std::string& text) { return SameText(text, "T"); }

@@ -7,22 +7,6 @@
 
 namespace {
 
-// Sets the message's formatted-text wrapping for one read and puts the old
-// setting back however the read ends.
-class TWrapScope {
- public:
-  TWrapScope(const Ref<IHL7Message>& message, bool wrap) : message_(message), old_(message->GetWrapFormattedText()) {
-    message_->SetWrapFormattedText(wrap);
-  }
-  ~TWrapScope() { message_->SetWrapFormattedText(old_); }
-  TWrapScope(const TWrapScope&) = delete;
-  TWrapScope& operator=(const TWrapScope&) = delete;
-
- private:
-  Ref<IHL7Message> message_;
-  bool old_;
-};
-
 class TRawScope {
  public:
   explicit TRawScope(const Ref<IHL7Message>& message) : message_(message), old_(message->GetRawValues()) {
@@ -41,7 +25,7 @@ class TRawScope {
 
 std::string THL7SimpleTypes::GetSimpleTypeValue(bool wrap) {
   Ref<IHL7Message> message = GetMessage();
-  TWrapScope wrapping(message, wrap);
+  THL7WrapScope wrapping(message, wrap);
   try {
     return GetComponentValue(1, 0);
   } catch (const Exception&) {
@@ -58,7 +42,7 @@ void THL7NullSimpleTypes::SetSimpleTypeValue(const std::string&) { SetComponentV
 std::string THL7TX::GetSimpleTypeValue(bool wrap) {
   const int32_t n = GetRepeatCount();
   if (n <= 0) return {};
-  TWrapScope wrapping(GetMessage(), wrap);
+  THL7WrapScope wrapping(GetMessage(), wrap);
   TStringBuffer text(static_cast<size_t>(n) * 150, 500);
   for (int32_t i = 1; i <= n; ++i) {
     SetRepetition(i);
@@ -80,6 +64,6 @@ std::string THL7FT::GetTail() {
 
 std::string THL7FT::GetSimpleTypeValue(bool wrap) {
   const std::string tail = GetTail();
-  TWrapScope wrapping(GetMessage(), wrap);
+  THL7WrapScope wrapping(GetMessage(), wrap);
   return GetComponentValue(1, 0) + tail;
 }

@@ -503,4 +503,28 @@ TEST(HL7MessageSegment, SamePlaceComparesMessageSegmentFieldRepetitionAndOuterCo
   EXPECT_FALSE(SameHL7Place(static_cast<ITestSegment*>(a.get()), static_cast<ITestSegment*>(b.get())));
 }
 
+TEST(HL7MessageSegment, SameSegmentIgnoresTheCursors) {
+  Ref<IHL7Message> m = NewMessage();
+  Ref<IHL7Message> other = NewMessage();
+  Ref<TTestSegment> a = NewSegment(m, 1);
+  Ref<TTestSegment> b = NewSegment(m, 1);
+  Ref<TTestSegment> elsewhere = NewSegment(m, 0);
+  Ref<TTestSegment> foreign = NewSegment(other, 1);
+  const auto seg = [](TTestSegment& s) { return static_cast<ITestSegment*>(&s); };
+  b->SetFieldNo(7);
+  b->SetRepetition(3);
+  const std::tuple<const char*, IInterface*, IInterface*, bool> rows[] = {
+      {"one object", seg(*a), seg(*a), true},
+      {"two objects, cursors apart", seg(*a), seg(*b), true},
+      {"another segment index", seg(*a), seg(*elsewhere), false},
+      {"another message", seg(*a), seg(*foreign), false},
+      {"a composite of the segment", seg(*a), static_cast<ITestPart*>(a->Composite()), false},
+      {"nothing", seg(*a), nullptr, false},
+  };
+  for (const auto& [name, x, y, same] : rows) {
+    EXPECT_EQ(SameHL7Segment(x, y), same) << name;
+    EXPECT_EQ(SameHL7Segment(y, x), same) << name;
+  }
+}
+
 }  // namespace

@@ -8,26 +8,12 @@
 #include "hl7/core/defaultvalues.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/holder.h"
+#include "hl7/segments/tests/values.h"
 #include "platform/sysutils.h"
 
 namespace {
 
-Ref<IHL7Message> Message(const std::string& field3) {
-  Ref<IHL7Message> m(new THL7_Message);
-  m->SetHL7MessageString("MSH|^~\\&|LAB\rZZZ|a|b|" + field3 + "\r");
-  return m;
-}
-
-template <class T>
-Ref<THolder<T>> Hold(const Ref<IHL7Message>& m, int32_t outer = 0) {
-  return Ref<THolder<T>>::adopt(new THolder<T>(m, outer));
-}
-
-std::string Field3(const Ref<IHL7Message>& m) {
-  const std::string s = m->GetSegmentText(1);
-  const size_t start = std::string("ZZZ|a|b|").size();
-  return s.size() > start ? s.substr(start) : std::string();  // an empty last field is not written
-}
+using namespace hl7_values;
 
 TEST(HL7CodedValues, NestedAndViewedPositions) {
   {
@@ -111,46 +97,8 @@ TEST(HL7CodedValues, DataTypesKeepTheRaisingHL7Assign) {
   }
 }
 
-// One copy routine's policies: what Dest holds after each call.
-struct TPolicyCase {
-  const char* routine;
-  const char* sourceField;
-  const char* destField;
-  const char* afterCopy;    // both given
-  const char* afterNilSource;
-  std::function<void(THL7MessageSegment&, THL7MessageSegment*)> copy;  // holders; nullptr source = nil
-  std::function<void(THL7MessageSegment&)> copyToNil;                 // Dest nil
-  std::function<void(THL7MessageSegment&)> copySelf;                  // the same object
-};
-
-template <class T, class I>
-I* ViewOf(THL7MessageSegment& h) {
-  return static_cast<I*>(&static_cast<THolder<T>&>(h).value);
-}
-
-template <class T, class I>
-TPolicyCase Policy(const char* routine, void (*assign)(I*, I*), const char* source, const char* dest,
-                   const char* afterCopy, const char* afterNil) {
-  TPolicyCase c{routine, source, dest, afterCopy, afterNil, {}, {}, {}};
-  c.copy = [assign](THL7MessageSegment& d, THL7MessageSegment* s) {
-    assign(s ? ViewOf<T, I>(*s) : nullptr, ViewOf<T, I>(d));
-  };
-  c.copyToNil = [assign](THL7MessageSegment& s) { assign(ViewOf<T, I>(s), nullptr); };
-  c.copySelf = [assign](THL7MessageSegment& s) { assign(ViewOf<T, I>(s), ViewOf<T, I>(s)); };
-  return c;
-}
-
-template <class T>
-Ref<THL7MessageSegment> HoldAny(const Ref<IHL7Message>& m) {
-  return Ref<THL7MessageSegment>(Hold<T>(m));
-}
-
 TEST(HL7CopyRoutines, PolicyMatrix) {
-  struct TRow {
-    TPolicyCase policy;
-    std::function<Ref<THL7MessageSegment>(const Ref<IHL7Message>&)> make;
-  };
-  const std::vector<TRow> rows = {
+  const std::vector<TPolicyRow> rows = {
       {Policy<THL7HD, IHL7HD>("AssignHD", AssignHD, "n^u^t", "x^y^z", "n^u^t", ""), HoldAny<THL7HD>},
       {Policy<THL7EI, IHL7EI>("AssignEI", AssignEI, "e^n^u^t", "1^2^3^4", "e^n^u^t", ""), HoldAny<THL7EI>},
       {Policy<THL7CE, IHL7CE_A>("AssignCE", [](IHL7CE_A* s, IHL7CE_A* d) { AssignCE(s, d); }, "1^2^3^4^5^6^7^8^9",
@@ -166,41 +114,7 @@ TEST(HL7CopyRoutines, PolicyMatrix) {
       {Policy<THL7SimpleTypes, IHL7SimpleTypes>("AssignSimpleTypes", AssignSimpleTypes, "v", "w", "v", ""),
        HoldAny<THL7SimpleTypes>},
   };
-  for (const TRow& row : rows) {
-    const TPolicyCase& p = row.policy;
-    SCOPED_TRACE(p.routine);
-    {  // both given
-      auto sm = Message(p.sourceField), dm = Message(p.destField);
-      auto s = row.make(sm), d = row.make(dm);
-      p.copy(*d, s.get());
-      EXPECT_EQ(Field3(dm), p.afterCopy);
-      EXPECT_EQ(Field3(sm), p.sourceField);
-    }
-    {  // nil Source
-      auto dm = Message(p.destField);
-      auto d = row.make(dm);
-      p.copy(*d, nullptr);
-      EXPECT_EQ(Field3(dm), p.afterNilSource);
-    }
-    {  // nil Dest
-      auto sm = Message(p.sourceField);
-      auto s = row.make(sm);
-      p.copyToNil(*s);
-      EXPECT_EQ(Field3(sm), p.sourceField);
-    }
-    {  // the same object
-      auto sm = Message(p.sourceField);
-      auto s = row.make(sm);
-      p.copySelf(*s);
-      EXPECT_EQ(Field3(sm), p.sourceField);
-    }
-    {  // the same place through two objects
-      auto sm = Message(p.sourceField);
-      auto a = row.make(sm), b = row.make(sm);
-      p.copy(*b, a.get());
-      EXPECT_EQ(Field3(sm), p.sourceField);
-    }
-  }
+  CheckCopyPolicies(rows);
 }
 
 TEST(HL7CopyRoutines, HDRoutinesOfTheTypeUnit) {
