@@ -122,7 +122,38 @@ void THL7ComboBase::RaiseFromERR(int32_t index, const std::string& facility, con
   E_Factory()->RaiseResponseError(this, codes.get());
 }
 
+Ref<IMSH> THL7ComboBase::AddMSH() { return As<IMSH>(AddSegment("MSH")); }
+
 // ---- Stand-alone routines ------------------------------------------------
+
+THL7MessageSummary GetHL7MessageSummary(const std::string& text) {
+  THL7MessageSummary out;
+  THL7ComboBase combo(nullptr);
+  combo.SetMessageText(text);
+  THL7MsgTranslator& t = *combo.GetHL7Decoder();
+  const int32_t count = t.GetSegmentCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string id = t.GetSegmentName(i);
+    if (SameText(id, "MSH")) {
+      Ref<IMSH> msh = As<IMSH>(t.GetSegment(i));
+      if (!msh) break;
+      // A file's own id stays: the first message does not replace it.
+      if (out.ControlID.empty()) out.ControlID = msh->GetMessage_Control_ID();
+      out.DateOfMessage = msh->GetDate_Of_Message();
+      Ref<IHL7CM_MSH9> type = msh->GetMessage_Type();
+      out.MessageType = type->GetMessageType();
+      out.TriggerEvent = type->GetTriggerEvent();
+      break;
+    }
+    if (SameText(id, "FHS")) {
+      if (Ref<IFHS> fhs = t.GetFHS()) {
+        out.ControlID = fhs->GetName_ID();
+        out.FileControlID = fhs->GetControl_ID();
+      }
+    }
+  }
+  return out;
+}
 
 Ref<IInterface> CreateHL7Segment(const std::string& id, IInterface* source) {
   THL7ComboBase combo(nullptr);

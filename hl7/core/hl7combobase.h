@@ -50,6 +50,9 @@ class THL7ComboBase : public TComponent {
   std::string GetMessageText();
   // The typed segment added (empty when its id has no class).
   Ref<IInterface> AddSegment(const std::string& id);
+  // A new MSH with the site's defaults; EIntfCastError when the MSH class
+  // does not answer IMSH.
+  Ref<IMSH> AddMSH();
 
  private:
   [[noreturn]] void RaiseFromERR(int32_t index, const std::string& facility, const std::string& application);
@@ -58,6 +61,18 @@ class THL7ComboBase : public TComponent {
   std::unique_ptr<THL7MsgTranslator> decoder_;
   bool exceptionOnError_ = true;
 };
+
+// What GetHL7MessageSummary finds in an HL7 text.
+struct THL7MessageSummary {
+  std::string ControlID;  // FHS-9 of a file, else MSH-10 of the first message
+  std::string DateOfMessage;
+  std::string MessageType;
+  std::string TriggerEvent;
+  std::string FileControlID;  // FHS-11
+};
+// The summary of text (parsed in a combo of its own): the first MSH's
+// date, type and trigger event, and the file header's ids when there is one.
+THL7MessageSummary GetHL7MessageSummary(const std::string& text);
 
 // A new typed segment: a copy of source when given, else one with the
 // defaults of a new segment. It keeps its own reference to its message,

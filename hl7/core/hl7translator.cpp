@@ -1,10 +1,11 @@
 #include "hl7/core/hl7translator.h"
 
-#include <cctype>
 #include <optional>
 
 #include "framework/core/exceptions.h"
 #include "framework/core/stringbuffer.h"
+#include "hl7/core/hl7datetime.h"
+#include "hl7/core/hl7reg.h"
 #include "platform/sysutils.h"
 
 // ---- TebMessageMap -------------------------------------------------------
@@ -67,7 +68,10 @@ THL7MessageSegment* TSegmentStore::GetSegment(const std::string& id, const Ref<I
   key_.assign("THL7");
   key_.append(prefix);
   key_.append(id);
-  for (char& c : key_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // ASCII only, as segment ids are; the C library's toupper costs a call per character.
+  for (char& c : key_) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   auto it = caches_.find(key_);
   if (it == caches_.end()) {
     std::optional<TClassInfo> found = GetClass(key_);
@@ -105,6 +109,17 @@ class TFlagRestore {
 };
 
 bool IsBatchFrame(const std::string& id) { return id == "FHS" || id == "BHS" || id == "BTS" || id == "FTS"; }
+
+// The FHS and BHS defaults: the two interfaces have the same properties.
+template <class I>
+void WriteFrameHeader(I& header, const std::string& facility, const std::string& application,
+                      const std::string& created) {
+  header.SetField_Separator("|");
+  header.SetEncoding_Char("^~\\&");
+  header.SetSending_Facility(facility);
+  header.SetSending_App(application);
+  header.SetCreation_Date(created);
+}
 
 }  // namespace
 
@@ -263,9 +278,64 @@ int32_t THL7MsgTranslator::AddSegment(const std::string& id) {
 }
 
 void THL7MsgTranslator::WriteDefaults(const std::string& id, int32_t index) {
-  (void)id;
-  (void)index;
+  if (id != "MSH" && !IsBatchFrame(id)) return;
+  Ref<IInterface> segment = GetSegmentObject(index, {});
+  if (!segment) return;
+  if (id == "MSH") {
+    Ref<IMSH> msh = As<IMSH>(segment);
+    Ref<IHL7Registrar> registrar = GetHL7Registrar();
+    msh->SetField_Separator("|");
+    msh->SetEncoding_Characters("^~\\&");
+    msh->SetSending_Facility(registrar->GetHomeAuthority().get());
+    msh->SetSending_Application(registrar->GetApplicationHD().get());
+    msh->SetMessage_Control_ID(registrar->NewMessageID());
+    msh->SetDate_Of_Message(NowToHL7DateTime(5, true));
+    Ref<IHL7VID> version = msh->GetVersionID();
+    version->SetVersionID("2.3.1");
+    Ref<IHL7CE> country = version->GetInternationalization_Code();
+    country->SetIdentifier("AUS");
+    country->SetNameOfCodingSystem("ISO");
+    Ref<IHL7CE> international = version->GetInternational_VersionID();
+    international->SetIdentifier("AS4700.2");
+    international->SetNameOfCodingSystem("L");
+    msh->SetCountry_Code("AUS");
+    msh->GetProcessing_ID()->SetProcessingID("P");
+  } else if (id == "FHS" || id == "BHS") {
+    Ref<IHL7Registrar> registrar = GetHL7Registrar();
+    const std::string facility = registrar->GetHomeAuthority()->GetUniversalID();
+    const std::string application = registrar->GetApplicationHD()->GetUniversalID();
+    const std::string created = NowToHL7DateTime(5, true);
+    if (id == "FHS") {
+      WriteFrameHeader(*As<IFHS>(segment), facility, application, created);
+    } else {
+      WriteFrameHeader(*As<IBHS>(segment), facility, application, created);
+    }
+  } else if (id == "BTS") {
+    As<IBTS>(segment)->SetBatch_Message_Count(IntToStr(GetMessageCount()));
+  } else {
+    Ref<IFTS> fts = As<IFTS>(segment);
+    fts->SetFile_Batch_Count("1");
+    fts->SetFile_Trailer_Comment(kFileTrailerComment);
+  }
 }
+
+Ref<IInterface> THL7MsgTranslator::FrameSegment(int32_t index, const char* id) {
+  EnsureMessage();
+  if (index < 0 || index >= ids_.Count() || !SameText(ids_[index], id)) return {};
+  return GetSegmentObject(index, {});
+}
+
+Ref<IFHS> THL7MsgTranslator::GetFHS() { return As<IFHS>(FrameSegment(0, "FHS")); }
+
+Ref<IBHS> THL7MsgTranslator::GetBHS() { return As<IBHS>(FrameSegment(1, "BHS")); }
+
+Ref<IBTS> THL7MsgTranslator::GetBTS() {
+  const int32_t n = ids_.Count();
+  if (n >= 2 && SameText(ids_[n - 2], "BTS")) return As<IBTS>(FrameSegment(n - 2, "BTS"));
+  return As<IBTS>(FrameSegment(n - 1, "BTS"));
+}
+
+Ref<IFTS> THL7MsgTranslator::GetFTS() { return As<IFTS>(FrameSegment(ids_.Count() - 1, "FTS")); }
 
 Ref<IInterface> THL7MsgTranslator::AddSegmentFrom(const std::string& id, IInterface* source) {
   EnsureMessage();

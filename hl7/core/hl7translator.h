@@ -24,6 +24,9 @@
 #include "hl7/core/hl7objects.h"
 #include "platform/classes.h"
 
+// What the translator writes into FTS-2 of a new file trailer.
+inline constexpr const char* kFileTrailerComment = "Created by the ZUDAZ messaging framework";
+
 // Where each message of a batch starts and ends.
 class TebMessageMap : public TObject {
  public:
@@ -116,10 +119,12 @@ class THL7Translator : public TComponent {
   virtual void Clear() = 0;
   virtual void CopyTo(THL7Translator* dest) = 0;
   virtual void NotifyChanged() = 0;
-  // The new segment's index in the current view.
+  // The new segment's index in the current view. MSH, FHS, BHS, BTS and FTS
+  // get the site's header and trailer defaults.
   virtual int32_t AddSegment(const std::string& id) = 0;
   virtual std::string GetMessageText() = 0;
   virtual Ref<IInterface> AddSegmentFrom(const std::string& id, IInterface* source) = 0;
+  virtual Ref<IFHS> GetFHS() = 0;
   virtual Ref<IInterface> GetSegmentEx(int32_t index, const std::string& prefix) = 0;
   virtual void ExchangeSegments(int32_t a, int32_t b) = 0;
 };
@@ -145,6 +150,15 @@ class THL7MsgTranslator : public THL7Translator {
   std::string GetMessageText() override;
   // Records an error line (and adds nothing) when id has no class.
   Ref<IInterface> AddSegmentFrom(const std::string& id, IInterface* source) override;
+  // These four look at the whole message, whatever IndividualMessages says,
+  // and raise EIntfCastError when the segment does not answer the interface.
+  Ref<IFHS> GetFHS() override;
+  // The second segment.
+  Ref<IBHS> GetBHS();
+  // The second-to-last segment, else the last.
+  Ref<IBTS> GetBTS();
+  // The last segment.
+  Ref<IFTS> GetFTS();
   Ref<IInterface> GetSegmentEx(int32_t index, const std::string& prefix) override;
   void ExchangeSegments(int32_t a, int32_t b) override;
   virtual void DoNewMessage();
@@ -183,6 +197,8 @@ class THL7MsgTranslator : public THL7Translator {
   int32_t MapIndex(int32_t index);
   Ref<IInterface> GetSegmentObject(int32_t index, const std::string& prefix);
   void WriteDefaults(const std::string& id, int32_t index);
+  // The segment at index of the whole message when its id is id (any case).
+  Ref<IInterface> FrameSegment(int32_t index, const char* id);
 
   TStringList errors_;
   Ref<IHL7Message> message_;

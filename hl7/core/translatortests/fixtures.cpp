@@ -22,7 +22,6 @@ void RegisterTestSegments() {
   RegisterClass<TTestSegmentClass<2>>("THL7ZZ2");
   RegisterClass<TTestSegmentClass<3>>("THL7ZZ3");
   RegisterClass<TTestSegmentClass<11>>("THL7XZZ1");
-  RegisterClass<TTestERR>("THL7ERR");
 }
 
 std::string ClassOf(IInterface* object) {

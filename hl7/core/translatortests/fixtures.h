@@ -7,7 +7,6 @@
 #include <string>
 
 #include "hl7/core/hl7message.h"
-#include "framework/core/exceptions.h"
 #include "hl7/core/hl7objects.h"
 #include "hl7/core/hl7translator.h"
 #include "hl7/core/messagecomponent.h"
@@ -116,25 +115,6 @@ struct TBound {
       }
     }
     translator.Refresh();
-  }
-};
-
-// An error segment as the reply check reads it (repetitions of ERR-1, the
-// CE of ERR-1.4), registered as "THL7ERR".
-class TTestERR : public Implements<THL7MessageSegment, IHL7ErrorCodes> {
- public:
-  int32_t ErrorRepetitionCount() override {
-    SetFieldNo(1);
-    return GetRepeatCount();
-  }
-  std::string ErrorIdentifier(int32_t repetition) override { return Part(repetition, 1); }
-  std::string ErrorText(int32_t repetition) override { return Part(repetition, 2); }
-
- private:
-  std::string Part(int32_t repetition, int32_t subComponent) {
-    SetFieldNo(1);
-    SetRepetition(repetition + 1);
-    return GetComponentValue(4, subComponent);
   }
 };
 

@@ -2,41 +2,16 @@
 // so its log files) in a folder made for this run and removed when the
 // process ends. Named in the REGISTER list after RegisterFrameworkLibraries,
 // whose framework factory it replaces.
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "framework/app/framework.h"
+#include "framework/settings/tests/temp_store.h"
 #include "hl7/core/translatortests/fixtures.h"
-
-namespace {
-
-class TDataDirectory {
- public:
-  TDataDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zudaz_hl7tr_XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern + "/";
-  }
-  ~TDataDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 namespace hl7test {
 
-const std::string& DataDirectory() {
-  static TDataDirectory directory;
-  return directory.Path();
-}
+const std::string& DataDirectory() { return testing_settings::TempDataDirectory(); }
 
 }  // namespace hl7test
 
