@@ -65,6 +65,11 @@ void TSegmentCache::Clear() {
 
 THL7MessageSegment* TSegmentStore::GetSegment(const std::string& id, const Ref<IHL7Message>& message,
                                               const std::string& prefix) {
+  TSegmentCache* cache = FindCache(id, prefix);
+  return cache ? cache->Acquire(message) : nullptr;
+}
+
+TSegmentCache* TSegmentStore::FindCache(const std::string& id, const std::string& prefix) {
   key_.assign("THL7");
   key_.append(prefix);
   key_.append(id);
@@ -78,7 +83,7 @@ THL7MessageSegment* TSegmentStore::GetSegment(const std::string& id, const Ref<I
     if (!found) return nullptr;
     it = caches_.emplace(key_, std::make_unique<TSegmentCache>(std::move(*found))).first;
   }
-  return it->second->Acquire(message);
+  return it->second.get();
 }
 
 void TSegmentStore::Clear() {
@@ -221,7 +226,15 @@ std::string THL7MsgTranslator::GetSegmentName(int32_t index) { return ids_[MapIn
 
 Ref<IInterface> THL7MsgTranslator::GetSegmentObject(int32_t index, const std::string& prefix) {
   const std::string& id = ids_[index];
-  THL7MessageSegment* segment = store_.GetSegment(id, message_, prefix);
+  TSegmentCache* cache;
+  if (prefix.empty()) {
+    if (idCaches_.size() < static_cast<size_t>(ids_.Count())) idCaches_.resize(static_cast<size_t>(ids_.Count()));
+    cache = idCaches_[static_cast<size_t>(index)];
+    if (!cache) cache = idCaches_[static_cast<size_t>(index)] = store_.FindCache(id, prefix);
+  } else {
+    cache = store_.FindCache(id, prefix);
+  }
+  THL7MessageSegment* segment = cache ? cache->Acquire(message_) : nullptr;
   ids_.PutObject(index, segment);
   if (!segment) return {};
   segment->SetSegmentIndex(index);
@@ -243,6 +256,7 @@ void THL7MsgTranslator::Refresh() {
 void THL7MsgTranslator::Clear() {
   errors_.Clear();
   ids_.Clear();
+  idCaches_.clear();
   mapCurrent_ = false;
   map_.Clear();
   message_ = nullptr;

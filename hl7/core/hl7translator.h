@@ -91,6 +91,9 @@ class TSegmentStore {
   // one id's class.
   THL7MessageSegment* GetSegment(const std::string& id, const Ref<IHL7Message>& message,
                                  const std::string& prefix = {});
+  // The cache of that class, made on first use; nullptr (and nothing
+  // remembered) when no such class is registered.
+  TSegmentCache* FindCache(const std::string& id, const std::string& prefix);
   void Clear();
   // Segment objects made so far, over all caches.
   size_t ObjectCount() const;
@@ -206,6 +209,9 @@ class THL7MsgTranslator : public THL7Translator {
   TebMessageMap map_;
   // Segment ids, each with the object last handed out for it (not counted).
   TStringList ids_;
+  // The store's cache for each id of ids_ once looked up without a prefix,
+  // so that walking a message looks each class up once; emptied with ids_.
+  std::vector<TSegmentCache*> idCaches_;
   TSegmentStore store_;
   int32_t messageCount_ = 0;
   TComponent* messageComponent_ = nullptr;
