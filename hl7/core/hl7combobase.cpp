@@ -6,7 +6,6 @@
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/core/strutils.h"
-#include "hl7/core/defaultvalues.h"
 #include "platform/sysutils.h"
 
 // ---- THL7ComboBase -------------------------------------------------------
@@ -52,15 +51,6 @@ Ref<IInterface> THL7ComboBase::AddSegment(const std::string& id) {
 
 namespace {
 
-// The HL7 text of the HD in stored field `field` of segment `segment`.
-std::string HDTextAt(IHL7Message* message, int32_t segment, int32_t field) {
-  Ref<IHL7HD> hd(new TDefaultHD);
-  hd->SetNameSpaceID(ReadHL7Value(message, segment, field, 1, 0));
-  hd->SetUniversalID(ReadHL7Value(message, segment, field, 2, 0));
-  hd->SetUniversalIDType(ReadHL7Value(message, segment, field, 3, 0));
-  return HDToText(hd.get());
-}
-
 std::string SenderText(const std::string& facility, const std::string& application) {
   return "MSH.SendingFacility=\"" + facility + "\", MSH.SendingApplication=\"" + application + "\"";
 }
@@ -83,25 +73,29 @@ void THL7ComboBase::CheckResponse() {
     const int32_t count = t.GetSegmentCount();
     for (int32_t i = 0; i < count; ++i) {
       const std::string id = UpperCase(t.GetSegmentName(i));
-      const int32_t at = t.MessageIndex(i);
-      const Ref<IHL7Message> held = t.GetMessageIntf();
-      IHL7Message* message = held.get();
-      // Stored fields: MSH-3 and MSH-4 are 2 and 3 (the separator is not stored).
       if (id == "MSH") {
-        facility = HDTextAt(message, at, 3);
-        application = HDTextAt(message, at, 2);
+        if (Ref<IMSH> msh = As<IMSH>(t.GetSegment(i))) {
+          facility = HDToText(msh->GetSending_Facility().get());
+          application = HDToText(msh->GetSending_Application().get());
+        }
       } else if (id == "ERR") {
         RaiseFromERR(i, facility, application);
       } else if (id == "MSA") {
-        const std::string code = ReadHL7Value(message, at, 1, 0, 0);
+        Ref<IMSA> msa = As<IMSA>(t.GetSegment(i));
+        if (!msa) continue;
+        const std::string code = msa->GetAcknowledgement_Code();
         if (code == "AA" || code == "CA") continue;
         if (i + 1 < count && t.GetSegmentName(i + 1) == "ERR") RaiseFromERR(i + 1, facility, application);
-        const std::string condition = ReadHL7Value(message, at, 6, 2, 0);
+        const std::string condition = msa->GetError_Condition()->GetText();
         const std::string text = "Bad ACK returned ClassName=\"" + ClassName() + "\", ErrorCondition=\"" + condition +
                                  "\" by " + SenderText(facility, application);
         GetFramework()->GetLog()->Log(2, text, condition);
         E_Factory()->RaiseError<EHL7ResponseException>(this, text);
       } else if (id == "MFA") {
+        // MFA-4 (a CE) read from the raw message: identifier and text.
+        const Ref<IHL7Message> held = t.GetMessageIntf();
+        IHL7Message* message = held.get();
+        const int32_t at = t.MessageIndex(i);
         if (ReadHL7Value(message, at, 4, 1, 0) != "U") continue;
         E_Factory()->RaiseError<EHL7AccessException>(
             this, "MFA.Error_Return_Code.Text=\"" + ReadHL7Value(message, at, 4, 2, 0) + "\", " +
@@ -112,14 +106,12 @@ void THL7ComboBase::CheckResponse() {
 }
 
 void THL7ComboBase::RaiseFromERR(int32_t index, const std::string& facility, const std::string& application) {
-  THL7MsgTranslator& t = *decoder_;
-  // The text of ERR-1.4 (a CE in component 4: its text is subcomponent 2) of the first repetition.
-  const int32_t at = t.MessageIndex(index);
-  const std::string text = ReadHL7Value(t.GetMessageIntf().get(), at, 1, 4, 2);
+  Ref<IInterface> segment = decoder_->GetSegment(index);
+  std::string text;
+  if (Ref<IERR> err = As<IERR>(segment)) text = err->GetError_Code_And_Location(0)->GetCodeIdentifyingError()->GetText();
   GetFramework()->GetLog()->Log(
       2, "ERR Segment returned in \"" + ClassName() + "\" by " + SenderText(facility, application), text);
-  Ref<IHL7ErrorCodes> codes = Supports<IHL7ErrorCodes>(t.GetSegment(index));
-  E_Factory()->RaiseResponseError(this, codes.get());
+  E_Factory()->RaiseResponseError(this, Supports<IHL7ErrorCodes>(segment).get());
 }
 
 Ref<IMSH> THL7ComboBase::AddMSH() { return As<IMSH>(AddSegment("MSH")); }
