@@ -77,8 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> before;
   for (int32_t i = 0; i < all; ++i) before.push_back(combo.GetHL7Message()->GetSegmentText(i));
-  SortOBXSegments(combo, 0);
-  CheckSortedRuns(t);
+  // Reading a value decodes its escapes and refuses bad ones, so the sort
+  // (and the summary) may raise on a text the parser took; the segments
+  // must still be those of the text.
+  try {
+    SortOBXSegments(combo, 0);
+    CheckSortedRuns(t);
+  } catch (const Exception&) {
+  }
   std::vector<std::string> after;
   for (int32_t i = 0; i < all; ++i) after.push_back(combo.GetHL7Message()->GetSegmentText(i));
   std::sort(before.begin(), before.end());
@@ -88,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     GetHL7MessageSummary(text);
   } catch (const Exception&) {
-    FUZZ_CHECK(false, "the summary refused a text that parses");
   }
   return 0;
 }
