@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/register.h"
 #include "platform/resources.h"
+#include "transport/register.h"
 #include "zudaz/compiler/register.h"
 #include "zudaz/runtime/register.h"
 #include "zudaz/symbols/register.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     RegisterZudazWizard();
     RegisterHL7Core();
     RegisterHL7Segments();
+    RegisterTransport();
     SetApplicationTitle("ZUDAZ IDE");
     TFrameworkRun run;
     RegisterApplicationConfigFrames();

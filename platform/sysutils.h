@@ -45,6 +45,13 @@ class EIntfCastError : public Exception {
   using Exception::Exception;
 };
 
+// An object is not of the class a checked cast expects.
+class EInvalidCast : public Exception {
+ public:
+  EInvalidCast() : Exception("Invalid class typecast") {}
+  using Exception::Exception;
+};
+
 // The silent exception: it ends an operation without a message to the user
 // ("Operation aborted"); the crash reporter passes it by.
 class EAbort : public Exception {

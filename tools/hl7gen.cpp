@@ -251,27 +251,18 @@ class TModel {
         throw TTableError(r, k + " record needs " + std::to_string(n - 1) + " cells, has " +
                                  std::to_string(r.cells.size() - 1));
     };
-    if (k == "interface") {
-      need(5);
+    if (k == "interface" || k == "outside") {
+      // An outside interface: name, header, count; its identity lives there.
+      const bool outside = k == "outside";
+      need(outside ? 4 : 5);
       TInterface i;
       i.at = r;
       i.name = r.cells[1];
-      i.guid = r.cells[2];
-      i.parent = r.cells[3];
-      i.count = ToInt(r, r.cells[4], "operation count");
-      if (intfs.count(i.name)) throw TTableError(r, "interface " + i.name + " declared twice");
-      intfOrder.push_back(i.name);
-      intfs[i.name] = std::move(i);
-    } else if (k == "outside") {
-      need(4);
-      TInterface i;
-      i.at = r;
-      i.name = r.cells[1];
-      i.header = r.cells[2];
-      i.guid = "-";
-      i.parent = "-";
-      i.count = ToInt(r, r.cells[3], "operation count");
-      if (i.header.find('/') == std::string::npos || i.header.find('"') != std::string::npos)
+      i.guid = outside ? "-" : r.cells[2];
+      i.parent = outside ? "-" : r.cells[3];
+      i.header = outside ? r.cells[2] : std::string();
+      i.count = ToInt(r, r.cells[outside ? 3 : 4], "operation count");
+      if (outside && (i.header.find('/') == std::string::npos || i.header.find('"') != std::string::npos))
         throw TTableError(r, "an outside interface names its header from the source root");
       if (intfs.count(i.name)) throw TTableError(r, "interface " + i.name + " declared twice");
       intfOrder.push_back(i.name);
@@ -921,8 +912,8 @@ class TClassWriter {
   std::string Write(const TPos& p, const std::string& v) const {
     if (segment_) return "SetComponentValue(" + v + ", " + std::to_string(p.b) + ", " + std::to_string(p.c) + ")";
     if (p.nested)
-      return "OuterComponent() ? SetNestedValue(OuterComponent(), " + v + ", " + std::to_string(p.nested) +
-             ", 0) : SetComponentValue(" + v + ", " + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
+      return "if (OuterComponent()) SetNestedValue(OuterComponent(), " + v + ", " + std::to_string(p.nested) +
+             ", 0);\n  else SetComponentValue(" + v + ", " + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
     if (c_.nest) return "SetNestedValue(OuterComponent(), " + v + ", " + std::to_string(p.a) + ", 0)";
     return "SetComponentValue(" + v + ", " + std::to_string(p.a) + ", " + std::to_string(p.b) + ")";
   }

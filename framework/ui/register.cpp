@@ -11,6 +11,8 @@
 #include "framework/ui/resource.h"
 #include "platform/dialogs.h"
 
+void RegisterFrameworkUiResources();
+
 void RegisterFrameworkUi() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -23,6 +25,7 @@ void RegisterFrameworkUi() {
     Registrar()->RegisterService("IebFileFinder", "TebFileFinder", "ANY", kindComponent);
     RegisterClass<TebErrorHandler>();
     RegisterClass<TebErrorHandlerAlias>();
+    RegisterFrameworkUiResources();
     SetMessageBoxHook(QtMessageBox);
     InstallCloseThreadsWindow();
   });

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "framework/ui/screenutils.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -44,8 +45,7 @@ void TWidgetFormView::SetBounds(const TFormBounds& bounds) {
 }
 
 TFormBounds TWidgetFormView::NormalBounds() const {
-  const QRect normal = widget_.normalGeometry();
-  return ToBounds(normal.isValid() ? normal : widget_.geometry());
+  return ToBounds(GetNormalBounds(widget_));
 }
 
 bool TWidgetFormView::Sizeable() const { return widget_.minimumSize() != widget_.maximumSize(); }

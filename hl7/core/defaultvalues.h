@@ -3,6 +3,7 @@
 // read and passed wherever the interface is expected (the raw message's
 // default HD among them).
 #include <string>
+#include <utility>
 
 #include "framework/core/ebobject.h"
 #include "hl7/core/hl7types_gen.h"
@@ -11,6 +12,10 @@
 class TDefaultHD : public Implements<TebInterfacedObject, IHL7HD> {
  public:
   TDefaultHD() = default;
+  TDefaultHD(std::string nameSpaceID, std::string universalID, std::string universalIDType)
+      : nameSpaceID_(std::move(nameSpaceID)),
+        universalID_(std::move(universalID)),
+        universalIDType_(std::move(universalIDType)) {}
   std::string GetNameSpaceID() override { return nameSpaceID_; }
   void SetNameSpaceID(const std::string& value) override { nameSpaceID_ = value; }
   std::string GetUniversalID() override { return universalID_; }

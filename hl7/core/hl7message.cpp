@@ -442,7 +442,12 @@ void THL7_Message::SetSegmentText(int32_t i, const std::string& s) {
 void THL7_Message::WriteSegmentText(int32_t i, TStringBuffer& buffer) {
   THL7List* fields = FieldsOf(i);
   buffer.Append(segments_.Strings(i));
-  if (!fieldSep_.empty()) buffer.AppendChar(fieldSep_[0]);
+  // A segment read under another header's delimiters keeps its own field
+  // separator; the message's would make the text unreadable.
+  if (fields && fields->HasDelimiter())
+    buffer.AppendChar(fields->DelimiterChar());
+  else if (!fieldSep_.empty())
+    buffer.AppendChar(fieldSep_[0]);
   if (fields) fields->EncodeItems(buffer);
 }
 

@@ -5,20 +5,12 @@
 #include <vector>
 
 #include "platform/dataset.h"
+#include "platform/tests/dataset_rows.h"
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-Rows Read(TDataSet& data) {
-  Rows rows;
-  for (data.First(); !data.Eof(); data.Next()) {
-    std::vector<std::string> row;
-    for (int32_t k = 0; k < data.FieldCount(); ++k) row.push_back(data.Fields(k)->AsString());
-    rows.push_back(row);
-  }
-  return rows;
-}
+using Rows = testing_platform::TRows;
+constexpr auto Read = testing_platform::ReadRows;
 
 void AddRow(TDataSet& data, const std::string& code, const std::string& count) {
   data.Insert();

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "zudaz/compiler/codegen.h"
+#include "zudaz/compiler/parserbase.h"
+#include "zudaz/compiler/zudazparser.h"
 
 void RegisterZudaz_rev2a_norwGrammar();
 
@@ -10,6 +12,8 @@ void RegisterZudazCompiler() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterZudaz_rev2a_norwGrammar();
+    RegisterLexerClass("Zudaz_rev2a_norwLexClass", LexerClassOf<Zudaz_rev2a_norwLexClass>());
+    RegisterYaccClass("Zudaz_rev2a_norwYaccClass", YaccClassOf<Zudaz_rev2a_norwYaccClass>());
     SetZudazCodeGenerator(GenerateZudazCode);
   });
 }

@@ -8,6 +8,7 @@
 //       LexerClassOf<Zudaz_rev2a_norwLexClass>(), YaccClassOf<TYaccParser>());
 //   bool ok = p->ParseString("let x : Integer = 1 in x + 1");
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/grammar/lexer.h"
@@ -91,4 +92,13 @@ class Zudaz_rev2a_norwLexClass : public TLexer {
   // The token's name: ":" for ztColon, "ID" for ztId, "eof" for end of
   // input, "%error" for the error token; "Token Not Found" for any other id.
   std::string TokenName(int32_t token) const override;
+
+  // Called with the offending text of an invalid token before the lexer
+  // raises; the compile context reports it as a diagnostic.
+  std::function<void(const TLexeme&)> OnError;
+
+ protected:
+  void Error(const TLexeme& lexeme) override {
+    if (OnError) OnError(lexeme);
+  }
 };

@@ -31,6 +31,19 @@ Ref<IRTTIGlobals> TRTTIGlobals::CreateCopy(const Ref<IRTTIGlobals>& source) {
   return result;
 }
 
+Ref<IRTTIGlobals> TRTTIGlobals::CreateCopyWithMain(const Ref<IRTTIGlobals>& source, const Ref<IRTTIPackage>& main) {
+  Ref<IRTTIGlobals> result = CreateCopy(source);
+  auto* copy = static_cast<TRTTIGlobals*>(result.get());
+  Ref<IRTTIElementList> members = copy->GetMembers();
+  const int32_t at = members->IndexOf(copy->main_);
+  if (at >= 0)
+    members->SetItem(at, main);
+  else
+    members->Add(main);
+  copy->main_ = main;
+  return result;
+}
+
 void TRTTIGlobals::MakeBuiltIns() {
   main_ = Ref<IRTTIPackage>(new TRTTIPackage("Main"));
   system_ = Ref<IRTTIPackage>(new TRTTIPackage("System"));

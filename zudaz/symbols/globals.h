@@ -12,6 +12,9 @@ class TRTTIGlobals final : public TRTTIPackageBase<IRTTIGlobals> {
   // Shares every package (Main and System too) and built-in of source; only
   // the member list is its own, and the copy owns nothing.
   static Ref<IRTTIGlobals> CreateCopy(const Ref<IRTTIGlobals>& source);
+  // CreateCopy with main in place of source's Main package, so that what
+  // one user of the copy adds to Main no other sees.
+  static Ref<IRTTIGlobals> CreateCopyWithMain(const Ref<IRTTIGlobals>& source, const Ref<IRTTIPackage>& main);
   TRTTIGlobals(TNameOnly, const std::string& name) : TRTTIPackageBase(kNameOnly, name) {}
 
   void Clear() override;

@@ -11,20 +11,12 @@
 #include "framework/settings/storeintf.h"
 #include "hl7/core/datasetload.h"
 #include "platform/dataset.h"
+#include "platform/tests/dataset_rows.h"
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-Rows Read(TDataSet& data) {
-  Rows rows;
-  for (data.First(); !data.Eof(); data.Next()) {
-    std::vector<std::string> row;
-    for (int32_t k = 0; k < data.FieldCount(); ++k) row.push_back(data.Fields(k)->AsString());
-    rows.push_back(row);
-  }
-  return rows;
-}
+using Rows = testing_platform::TRows;
+constexpr auto Read = testing_platform::ReadRows;
 
 std::vector<std::string> LoggedExceptions() {
   std::vector<std::string> logged;

@@ -106,6 +106,11 @@ TEST(HL7MessageParse, ReadDelimitorsTakesEachHeadersDelimiters) {
   EXPECT_EQ(m->GetSegmentFields(0)->Text(0), "#*!$");
   EXPECT_EQ(m->GetSegmentFields(0)->Text(1), "F1");
   EXPECT_EQ(Read(*m, 1, 2), "A#B");  // decoded with the new delimiters
+  // Each segment is written with the separators it was read with, so the
+  // text reads back the same.
+  const std::string encoded = m->GetHL7MessageString();
+  EXPECT_EQ(encoded, "FHS@#*!$@F1\rMSH#!*$%#A$F$B\r");
+  EXPECT_EQ(Parsed(encoded, true)->GetHL7MessageString(), encoded);
 
   Ref<THL7_Message> first = Parsed("FHS@#*!$@F1", true);
   EXPECT_EQ(first->GetField_Sep(), "@");

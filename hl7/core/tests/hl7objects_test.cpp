@@ -470,13 +470,19 @@ TEST(HL7MessageSegment, MadeByNameAndBoundLater) {
   EXPECT_EQ(Alive(), before);
 }
 
-TEST(HL7MessageSegment, SamePlaceComparesMessageSegmentFieldRepetitionAndOuterComponent) {
+// Two segment objects at index 1 of one message, one at index 0 and one in
+// another message.
+struct TPlaces {
   Ref<IHL7Message> m = NewMessage();
-  Ref<IHL7Message> other = NewMessage();
   Ref<TTestSegment> a = NewSegment(m, 1);
   Ref<TTestSegment> b = NewSegment(m, 1);
   Ref<TTestSegment> elsewhere = NewSegment(m, 0);
-  Ref<TTestSegment> foreign = NewSegment(other, 1);
+  Ref<TTestSegment> foreign = NewSegment(NewMessage(), 1);
+};
+
+TEST(HL7MessageSegment, SamePlaceComparesMessageSegmentFieldRepetitionAndOuterComponent) {
+  TPlaces places;
+  auto& [m, a, b, elsewhere, foreign] = places;
   const auto part = [](TTestSegment& s) { return static_cast<ITestPart*>(s.Composite()); };
   const auto inner = [](TTestSegment& s) { return static_cast<ITestPart*>(s.Composite()->Inner()); };
   Ref<IHL7Message> plain = m;  // not a typed object
@@ -504,12 +510,8 @@ TEST(HL7MessageSegment, SamePlaceComparesMessageSegmentFieldRepetitionAndOuterCo
 }
 
 TEST(HL7MessageSegment, SameSegmentIgnoresTheCursors) {
-  Ref<IHL7Message> m = NewMessage();
-  Ref<IHL7Message> other = NewMessage();
-  Ref<TTestSegment> a = NewSegment(m, 1);
-  Ref<TTestSegment> b = NewSegment(m, 1);
-  Ref<TTestSegment> elsewhere = NewSegment(m, 0);
-  Ref<TTestSegment> foreign = NewSegment(other, 1);
+  TPlaces places;
+  auto& [m, a, b, elsewhere, foreign] = places;
   const auto seg = [](TTestSegment& s) { return static_cast<ITestSegment*>(&s); };
   b->SetFieldNo(7);
   b->SetRepetition(3);

@@ -18,10 +18,11 @@
 #include "framework/core/registrar.h"
 #include "hl7/core/defaultvalues.h"
 #include "hl7/core/hl7reg.h"
-#include "hl7/core/tests/test_ce.h"
+#include "hl7/core/tests/registrar_testing.h"
 
 namespace {
 
+using testing_hl7::ExpectEachUnavailable;
 using testing_hl7::TTestCE;
 
 // Counts its constructions; slow to make, so racing callers overlap.
@@ -164,14 +165,7 @@ TEST(HL7RegistrarBase, EveryOperationNotOfferedNamesItself) {
       {"Unlock", [&] { r->Unlock(); }},
       {"IsConnectionUnencrypted", [&] { r->IsConnectionUnencrypted(); }},
   };
-  for (const auto& [name, call] : calls) {
-    try {
-      call();
-      ADD_FAILURE() << name << " raised nothing";
-    } catch (const EHL7FailedMethod& e) {
-      EXPECT_EQ(e.Message(), "IHL7Registrar." + name + " is not available");
-    }
-  }
+  ExpectEachUnavailable(calls);
 }
 
 // ---- TLOINCNameManager -------------------------------------------------------

@@ -79,4 +79,15 @@ std::vector<std::string> Slots() {
   return std::vector<std::string>(I::kOperations.begin(), I::kOperations.end());
 }
 
+// Getter then setter of each property, in the order given: the slots of an
+// interface made of plain properties.
+inline std::vector<std::string> Pairs(const std::vector<const char*>& props) {
+  std::vector<std::string> out;
+  for (const char* p : props) {
+    out.push_back(std::string("Get") + p);
+    out.push_back(std::string("Set") + p);
+  }
+  return out;
+}
+
 }  // namespace hl7_transcription

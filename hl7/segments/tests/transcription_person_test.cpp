@@ -128,16 +128,6 @@ TEST(HL7Transcription, PersonValuesPublishedProperties) {
   CheckNames("THL7PT", {"ProcessingID", "ProcessingMode"});
 }
 
-// Getter then setter of each property, in the order given.
-V Pairs(const std::vector<const char*>& props) {
-  V out;
-  for (const char* p : props) {
-    out.push_back(std::string("Get") + p);
-    out.push_back(std::string("Set") + p);
-  }
-  return out;
-}
-
 TEST(HL7Transcription, PersonValueSlotOrders) {
   EXPECT_EQ(Slots<IHL7XXN>(), Pairs({"FamilyName", "GivenName", "MiddleName", "Suffix", "Prefix", "Degree"}));
   EXPECT_EQ(Slots<IHL7XPN>(), Pairs({"NameTypeCode"}));

@@ -238,6 +238,10 @@ TEST_F(ModelFile, RoundTripKeepsEveryKindAndResolvesIntoTheRoot) {
   EXPECT_EQ(stay2->GetResultType(), root_->GetRealClass());
   EXPECT_EQ(Supports<IRTTIProperty>(stay2->GetParams()->Get(0))->GetPropertyType(), root_->GetIntegerClass());
   EXPECT_EQ(Member<IRTTIMethod>(foo2, "now")->GetParams()->Count(), 0);
+  // Foo owns no members, so no package Clear reaches them, and stay's body
+  // refers back to Foo: break that cycle here.
+  foo->GetMembers()->Clear();
+  foo2->GetMembers()->Clear();
   lab->Clear();
 }
 

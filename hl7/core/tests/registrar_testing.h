@@ -1,9 +1,14 @@
 #pragma once
-// A coded value held in memory for tests: identifier, text and coding
-// system, and their alternates.
+// Test helpers for site registrars: a coded value held in memory, and the
+// check that operations a registrar does not offer name themselves.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 #include <string>
 
 #include "framework/core/ebobject.h"
+#include "framework/core/exceptions.h"
 #include "hl7/core/hl7types_gen.h"
 
 namespace testing_hl7 {
@@ -40,5 +45,17 @@ class TTestCE : public Implements<TebInterfacedObject, IHL7CE> {
  private:
   std::string identifier_, text_, system_, alternateIdentifier_, alternateText_, alternateSystem_;
 };
+
+// Each call must raise EHL7FailedMethod "IHL7Registrar.<its name> is not available".
+inline void ExpectEachUnavailable(const std::map<std::string, std::function<void()>>& calls) {
+  for (const auto& [name, call] : calls) {
+    try {
+      call();
+      ADD_FAILURE() << name << " raised nothing";
+    } catch (const EHL7FailedMethod& e) {
+      EXPECT_EQ(e.Message(), "IHL7Registrar." + name + " is not available");
+    }
+  }
+}
 
 }  // namespace testing_hl7
