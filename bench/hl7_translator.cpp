@@ -17,10 +17,9 @@
 #include "hl7/core/register.h"
 #include "hl7/segments/register.h"
 #include "platform/register.h"
+#include "bench/support/countingnew.h"
 
 namespace {
-
-std::atomic<size_t> gAllocations{0};
 
 constexpr int32_t kSegments = 100'000;
 
@@ -79,14 +78,6 @@ void BM_TypedAgainstRaw(benchmark::State& state) {
 }
 
 }  // namespace
-
-void* operator new(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 BENCHMARK(BM_TypedAgainstRaw)->Unit(benchmark::kMillisecond);
 
