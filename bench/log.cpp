@@ -21,10 +21,9 @@
 #include "framework/log/cslog.h"
 #include "platform/process.h"
 #include "platform/register.h"
+#include "bench/support/countingnew.h"
 
 namespace {
-
-std::atomic<size_t> gAllocations{0};
 
 constexpr int kCalls = 1000000;
 constexpr int kThreads = 4;
@@ -126,14 +125,6 @@ void BM_FwriteSameBytes(benchmark::State& state) {
 }
 
 }  // namespace
-
-void* operator new(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 BENCHMARK(BM_LogFromFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MutexDequeFromFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -118,7 +118,12 @@ TebSelectionBox::TebSelectionBox(QWidget* parent) : QFrame(parent) {
           [this](const QModelIndex& index) { ListDoubleClicked(index.row()); });
 }
 
-TebSelectionBox::~TebSelectionBox() = default;
+// The view and the model call back into the box: free them while it is whole,
+// not later among QObject's children.
+TebSelectionBox::~TebSelectionBox() {
+  delete view_;
+  delete model_;
+}
 
 void TebSelectionBox::SetColumns(const std::vector<std::string>& captions) {
   model_->Reset([&] { model_->captions_ = captions; });

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "hl7/core/hl7message.h"
 #include "hl7/core/hl7objects.h"
 #include "platform/sysutils.h"
 
@@ -52,6 +53,24 @@ void AssignHDFromInterface(IHL7HD* source, IInterface* dest) {
   if (!dest) return;
   Ref<IHL7HD> hd = As<IHL7HD>(dest);
   AssignHD(source, hd.get());
+}
+
+std::string HDToText(IHL7HD* hd) {
+  if (!hd) return {};
+  // Written into a field of a scratch segment, so that escaping and the
+  // dropping of empty trailing parts are the message's own.
+  Ref<THL7_Message> scratch(new THL7_Message);
+  const int32_t segment = scratch->AddSegment("ZHD");
+  const std::string parts[] = {hd->GetNameSpaceID(), hd->GetUniversalID(), hd->GetUniversalIDType()};
+  scratch->SetSegmentIndex(segment);
+  scratch->SetFieldNo(1);
+  for (int32_t c = 0; c < 3; ++c) {
+    if (parts[c].empty()) continue;
+    scratch->SetComponentNo(c + 1);
+    scratch->SetValue(parts[c]);
+  }
+  const std::string text = scratch->GetSegmentText(segment);
+  return text.size() > 4 ? text.substr(4) : std::string();
 }
 
 void AssignMA(IHL7MA* source, IHL7MA* dest) {

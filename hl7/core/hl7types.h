@@ -56,6 +56,9 @@ std::string ProcessingTypeToStr(uint8_t type);
 void ClearHD(IHL7HD* hd);
 // The three parts of a and b compared exactly, in order; both are given.
 bool SameHDValue(IHL7HD* a, IHL7HD* b);
+// The HL7 text of hd: its three parts escaped and joined by "^", trailing
+// empty parts dropped; "" for none.
+std::string HDToText(IHL7HD* hd);
 // AssignHD(source, dest seen as IHL7HD). A missing dest copies nothing; a
 // dest without IHL7HD raises EIntfCastError "Interface not supported" before
 // anything is copied.
