@@ -579,12 +579,7 @@ void FeatureParameter(TCompiler& c, TElement& r, int32_t restIndex) {
 void FeatureParameterList(TCompiler& c, TElement& r) { FeatureParameter(c, r, 4); }
 void LastFeatureParameter(TCompiler& c, TElement& r) { FeatureParameter(c, r, -1); }
 
-struct TActionEntry {
-  int32_t production;
-  TZudazAction action;
-};
-
-const TActionEntry kActions[] = {
+const TZudazActionEntry kActions[] = {
     {51, TypeAfterColon},
     {54, TypeName},
     {55, TypeName},
@@ -651,15 +646,9 @@ const TActionEntry kActions[] = {
 
 }  // namespace
 
-void InstallZudazDeclarationActions() {
-  for (const TActionEntry& entry : kActions) SetZudazAction(entry.production, entry.action);
-}
+void InstallZudazDeclarationActions() { InstallZudazActions(kActions); }
 
 const std::vector<int32_t>& ZudazDeclarationProductions() {
-  static const std::vector<int32_t> productions = [] {
-    std::vector<int32_t> list;
-    for (const TActionEntry& entry : kActions) list.push_back(entry.production);
-    return list;
-  }();
+  static const std::vector<int32_t> productions = ZudazActionProductions(kActions);
   return productions;
 }

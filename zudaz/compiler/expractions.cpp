@@ -556,12 +556,7 @@ void NoArguments(TCompiler& c, TElement& r) { r.List = NewList(); }
 void NextArgument(TCompiler& c, TElement& r) { ListOf(r)->Add(ArgumentOf(c.Rhs(2))); }
 void FirstArgument(TCompiler& c, TElement& r) { r.List = NewList(ArgumentOf(c.Rhs(0))); }
 
-struct TActionEntry {
-  int32_t production;
-  TZudazAction action;
-};
-
-const TActionEntry kActions[] = {
+const TZudazActionEntry kActions[] = {
     {1, Program},
     {3, Declarations},
     {4, FirstDeclaration},
@@ -674,15 +669,9 @@ const TActionEntry kActions[] = {
 
 }  // namespace
 
-void InstallZudazExpressionActions() {
-  for (const TActionEntry& entry : kActions) SetZudazAction(entry.production, entry.action);
-}
+void InstallZudazExpressionActions() { InstallZudazActions(kActions); }
 
 const std::vector<int32_t>& ZudazExpressionProductions() {
-  static const std::vector<int32_t> productions = [] {
-    std::vector<int32_t> list;
-    for (const TActionEntry& entry : kActions) list.push_back(entry.production);
-    return list;
-  }();
+  static const std::vector<int32_t> productions = ZudazActionProductions(kActions);
   return productions;
 }

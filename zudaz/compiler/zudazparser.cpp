@@ -58,6 +58,16 @@ TZudazAction SetZudazAction(int32_t production, TZudazAction action) {
   return previous;
 }
 
+void InstallZudazActions(std::span<const TZudazActionEntry> table) {
+  for (const TZudazActionEntry& entry : table) SetZudazAction(entry.production, entry.action);
+}
+
+std::vector<int32_t> ZudazActionProductions(std::span<const TZudazActionEntry> table) {
+  std::vector<int32_t> list;
+  for (const TZudazActionEntry& entry : table) list.push_back(entry.production);
+  return list;
+}
+
 // ---- The package cache ---------------------------------------------------
 
 Ref<IRTTIPackageList> ZudazPackageCache() {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,16 @@ using TZudazAction = void (*)(Zudaz_rev2a_norwYaccClass& compiler, TZudazStackEl
 // action) and answers the one it replaces. Done by the registration of the
 // library.
 TZudazAction SetZudazAction(int32_t production, TZudazAction action);
+
+// One row of an action table: the production and its action.
+struct TZudazActionEntry {
+  int32_t production;
+  TZudazAction action;
+};
+// Installs every row of a table through SetZudazAction.
+void InstallZudazActions(std::span<const TZudazActionEntry> table);
+// The productions of a table, in its order (for tests that reach them all).
+std::vector<int32_t> ZudazActionProductions(std::span<const TZudazActionEntry> table);
 
 class Zudaz_rev2a_norwYaccClass : public TYaccParser {
  public:
