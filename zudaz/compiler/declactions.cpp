@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "zudaz/compiler/actionsupport.h"
 #include "zudaz/compiler/typing.h"
 #include "zudaz/compiler/zudazparser.h"
 #include "zudaz/runtime/oclintf.h"
@@ -18,23 +19,9 @@ TTypingContext ContextOf(const TCompiler& c) {
   return {c.SymbolTable, c.ScopeStack, c.CurrentPackage, c.SourceFileName};
 }
 
-Ref<IRTTIScope> TopScope(const TCompiler& c) {
-  return c.ScopeStack && !c.ScopeStack->IsEmpty() ? Supports<IRTTIScope>(c.ScopeStack->Top()) : nullptr;
-}
-
 Ref<IRTTIClass> TopClass(const TCompiler& c) { return Supports<IRTTIClass>(TopScope(c)); }
 
-void PopScope(TCompiler& c) {
-  if (!c.ScopeStack->IsEmpty()) c.ScopeStack->Pop();
-}
-
 void TypeCompletion(TCompiler& c, const Ref<IRTTIClass>& type) { c.SetCompletion(TopScope(c), type, 1); }
-
-Ref<IRTTIElementList> NewList(const Ref<IRTTIElement>& first = nullptr) {
-  Ref<IRTTIElementList> list(new TRTTIElementList);
-  if (first) list->Add(first);
-  return list;
-}
 
 void Append(const Ref<IRTTIElementList>& to, const Ref<IRTTIElementList>& from) {
   for (int32_t i = 0, n = from ? from->Count() : 0; i < n; ++i) to->Add(from->Get(i));
@@ -52,7 +39,7 @@ std::string Unquoted(const std::string& text) {
 // The line of the first token under e; 0 when no token is reachable (no
 // parse tree kept).
 int32_t FirstTokenLine(TYaccStackElement* e) {
-  while (e && !e->Lexeme() && e->ChildCount() > 0) e = e->Child(0);
+  e = FirstToken(e);
   return e && e->Lexeme() ? e->Lexeme()->Line() : 0;
 }
 

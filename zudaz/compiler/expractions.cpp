@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "zudaz/compiler/actionsupport.h"
 #include "zudaz/compiler/typing.h"
 #include "zudaz/compiler/zudazparser.h"
 #include "zudaz/runtime/oclintf.h"
@@ -30,22 +31,12 @@ void Store(TElement& r, const TTypedExpr& t) {
   r.Value = t.value;
 }
 
-// The rightmost token under e (e itself without a parse tree).
-TYaccStackElement* LastToken(TYaccStackElement* e) {
-  while (e && !e->Lexeme() && e->ChildCount() > 0) e = e->Child(e->ChildCount() - 1);
-  return e;
-}
-
 // The line of e's first token; without a parse tree the input's line.
 int32_t LineOf(const TCompiler& c, TYaccStackElement* e) {
-  while (e && !e->Lexeme() && e->ChildCount() > 0) e = e->Child(0);
+  e = FirstToken(e);
   if (e && e->Lexeme()) return e->Lexeme()->Line();
   TLexConsumer* input = c.Lexer() ? c.Lexer()->Consumer() : nullptr;
   return input ? input->Line() : 0;
-}
-
-Ref<IRTTIScope> TopScope(const TCompiler& c) {
-  return c.ScopeStack && !c.ScopeStack->IsEmpty() ? Supports<IRTTIScope>(c.ScopeStack->Top()) : nullptr;
 }
 
 void Completion(TCompiler& c, const Ref<IRTTIClass>& type, uint8_t mode) { c.SetCompletion(TopScope(c), type, mode); }
@@ -65,12 +56,6 @@ TTypingReport Reporter(TCompiler& c, std::initializer_list<std::pair<TTypingSite
   };
 }
 
-Ref<IRTTIElementList> NewList(const Ref<IRTTIElement>& first = nullptr) {
-  Ref<IRTTIElementList> list(new TRTTIElementList);
-  if (first) list->Add(first);
-  return list;
-}
-
 Ref<IRTTIElementList> ListOf(TElement& e) {
   if (!e.List) e.List = NewList();
   return e.List;
@@ -80,10 +65,6 @@ void RemoveMember(const Ref<IRTTIScope>& scope, const Ref<IRTTIElement>& member)
   Ref<IRTTIElementList> members = scope ? scope->GetMembers() : nullptr;
   const int32_t index = members && member ? members->IndexOf(member) : -1;
   if (index >= 0) members->Delete(index);
-}
-
-void PopScope(TCompiler& c) {
-  if (!c.ScopeStack->IsEmpty()) c.ScopeStack->Pop();
 }
 
 void PopIterator(TCompiler& c) {

@@ -9,6 +9,7 @@
 #include "framework/core/ieblog.h"
 #include "platform/classes.h"
 #include "platform/sysutils.h"
+#include "zudaz/compiler/actionsupport.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/globals.h"
 #include "zudaz/symbols/mifimport.h"
@@ -329,8 +330,7 @@ void Zudaz_rev2a_norwYaccClass::ReportDiagnostic(TZudazSeverity severity, int32_
 void Zudaz_rev2a_norwYaccClass::ReportAt(TYaccStackElement* element, const std::string& message,
                                          TZudazSeverity severity) {
   if (severity == zsError) ++ErrorCount;
-  TYaccStackElement* at = element;
-  while (at && !at->Lexeme() && at->ChildCount() > 0) at = at->Child(0);
+  TYaccStackElement* at = FirstToken(element);
   if (at && at->Lexeme()) {
     const TLexeme& lexeme = *at->Lexeme();
     ReportDiagnostic(severity, lexeme.Line(), lexeme.Text() + " --> " + message, lexeme.Offset());
