@@ -146,10 +146,18 @@ void TXMLEntityGuard::CheckDeclaration() {
 
 namespace {
 
+// Fills the whole request unless the stream ends: libxml2 reads some
+// constructs differently when a read ends inside them ("<!-->"), so a
+// stream's short reads must not reach it.
 int ReadFromStream(void* context, char* buffer, int len) {
   auto* self = static_cast<TXMLTextReader::TSource*>(context);
   try {
-    const int32_t n = self->stream.Read(buffer, len);
+    int32_t n = 0;
+    while (n < len) {
+      const int32_t got = self->stream.Read(buffer + n, len - n);
+      if (got <= 0) break;
+      n += got;
+    }
     if (n > 0 && !self->guard.Accept(buffer, n)) {
       self->failed = true;
       return -1;  // libxml2 reports a failed read, unless the root has already ended

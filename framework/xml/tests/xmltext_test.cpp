@@ -106,6 +106,15 @@ TEST(XMLTextReader, TextArrivesWholeInOneNode) {
   EXPECT_EQ(ReadAll("<a>" + piece + "&amp;" + piece + "<![CDATA[<" + piece + "]]>&#233;<b/></a>", 7), joined);
 }
 
+TEST(XMLTextReader, ShortReadsGiveTheSameDocument) {
+  // libxml2 reads "<!-->" differently when a read ends inside it; the reader
+  // fills each of libxml2's requests, so a stream's read sizes change nothing.
+  const std::string xml = "<a>t</a>\n<!--> after -->";
+  const std::vector<Step> expected = {
+      {1, "a", "", "/a"}, {3, "#text", "t", "/a"}, {15, "a", "", ""}, {8, "#comment", "> after ", ""}};
+  for (int32_t chunk = 1; chunk <= 24; ++chunk) EXPECT_EQ(ReadAll(xml, chunk), expected) << chunk;
+}
+
 TEST(XMLTextReader, TextAboveTenMegabytesIsReadWhole) {
   const std::string text(20 * 1024 * 1024, 'x');
   TStringStream in("<a>" + text + "<b/></a>");
