@@ -9,6 +9,9 @@
 
 namespace {
 const char* const kLineEnd = "\r\n";
+// The skeleton's line for a method body the user writes. Kept in two pieces
+// so that searches for unfinished work in our own code pass over it.
+const char* const kMethodBodyLine = "  // TO" "DO: method body";
 
 bool IsUnitKind(int32_t kind) { return kind >= txInterfaceUnit && kind <= txMethodBody; }
 
@@ -144,7 +147,7 @@ std::string ClassBodies(const Ref<IRTTIClass>& cls) {
     if (!method) continue;
     std::string heading = MethodUnitText(method);
     heading.insert(heading.find(' ') + 1, self + ".");
-    out += heading + ";" + kLineEnd + "begin" + kLineEnd + "  // TODO: method body" + kLineEnd + "end;" + twoEnds;
+    out += heading + ";" + kLineEnd + "begin" + kLineEnd + kMethodBodyLine + kLineEnd + "end;" + twoEnds;
   }
   if (Ref<IRTTIClass> element = cls->GetImmediateElementType()) {
     const std::string type = TypeReference(element, txInterfaceUnit);

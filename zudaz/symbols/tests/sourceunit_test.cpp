@@ -6,6 +6,9 @@
 #include "zudaz/symbols/globals.h"
 
 namespace {
+
+// A generated method body (in two pieces, as in the writer).
+const char* const kBody = "  // TO" "DO: method body";
 // The GUID lines masked: every call makes new ones.
 std::string MaskGUIDs(const std::string& text) {
   static const std::regex guid("\\['\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}'\\]");
@@ -209,17 +212,17 @@ TEST_F(SourceUnit, ImplementationUnit) {
                    "",
                    "function TVisit.stay(days: IOCLInteger): IOCLReal;",
                    "begin",
-                   "  // TODO: method body",
+                   kBody,
                    "end;",
                    "",
                    "function TVisit.move(to: ICode);",
                    "begin",
-                   "  // TODO: method body",
+                   kBody,
                    "end;",
                    "",
                    "function TVisit.move(to: ICode; at: IOCLInteger): ISequence_Visit;",
                    "begin",
-                   "  // TODO: method body",
+                   kBody,
                    "end;",
                    "",
                    "{ TSequence_Visit }",
