@@ -174,9 +174,11 @@ TEST(ObjectModelGuide, RegisteredServiceAndSingleton) {
 
 TEST(ObjectModelGuide, GuideShowsOnlyCodeFromThisFile) {
   // Sections whose code needs a later library have tests there: typed HL7
-  // objects in hl7/core/tests, ZUDAZ values in zudaz/runtime/tests.
+  // objects in hl7/core/tests, ZUDAZ values in zudaz/runtime/tests, generated
+  // model types in tools/tests.
   guide_check::ExpectGuideCodeIn("docs/object-model.md", __FILE__, "framework/core/tests", 8,
-                                 {.Only = {}, .Skip = {"Typed HL7 objects", "ZUDAZ-visible interfaces and value classes"}});
+                                 {.Only = {}, .Skip = {"Typed HL7 objects", "ZUDAZ-visible interfaces and value classes",
+                                           "Generated ZUDAZ model types"}});
 }
 
 }  // namespace

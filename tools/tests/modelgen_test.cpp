@@ -1,0 +1,147 @@
+// Broken model tables stop the generator with the table line at fault, and
+// nothing is written.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small model whose lines the cases replace or add to.
+const char* const kModel =
+    "model\tClinic\tClinic\n"                                                          // line 1
+    "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t2\n"            // line 2
+    "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2}\t-\t-\t1\n"       // line 3
+    "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tPerson\t-\t0\n"      // line 4
+    "member\tPerson\tname\tget\t-\tString\t-\t-\n"                                     // line 5
+    "member\tPerson\tname\tset\tvalue:String\t-\t-\t-\n"                               // line 6
+    "member\tDoctor\ttreat\top\tpatient:Person\tBoolean\thand\t-\n";                   // line 7
+
+std::string Replace(std::string text, int line, const std::string& with) {
+  size_t start = 0;
+  for (int n = 1; n < line; ++n) start = text.find('\n', start) + 1;
+  const size_t end = text.find('\n', start);
+  return text.replace(start, end - start, with);
+}
+
+struct TRun {
+  int status = 0;
+  std::string output;
+};
+
+class ModelGen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zudaz_modelgen_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "h");
+    fs::create_directories(dir_ / "s");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  TRun Generate(const std::string& table) {
+    std::ofstream(dir_ / "clinic.tsv", std::ios::binary) << table;
+    const std::string command = std::string("\"") + ZUDAZ_MODELGEN + "\" clinic \"" + (dir_ / "h").string() +
+                                "\" clinic \"" + (dir_ / "s").string() + "\" 2 \"" + (dir_ / "clinic.tsv").string() +
+                                "\" 2>&1";
+    TRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    run.status = pipe ? ::pclose(pipe) : -1;
+    if (!run.output.empty() && run.output.back() == '\n') run.output.pop_back();
+    const std::string prefix = (dir_ / "clinic.tsv").string() + ":";
+    if (run.output.rfind(prefix, 0) == 0) run.output = "clinic.tsv:" + run.output.substr(prefix.size());
+    return run;
+  }
+  bool Wrote() const { return !fs::is_empty(dir_ / "h") || !fs::is_empty(dir_ / "s"); }
+
+  fs::path dir_;
+};
+
+TEST_F(ModelGen, TheSmallModelGenerates) {
+  const TRun run = Generate(kModel);
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* f : {"h/clinic.h", "h/TPerson.h", "h/TDoctor.h", "h/TStaff.h", "s/clinic_0.cpp", "s/clinic_1.cpp",
+                        "s/clinic_reg.cpp"})
+    EXPECT_TRUE(fs::exists(dir_ / f)) << f;
+  EXPECT_FALSE(fs::exists(dir_ / "s/clinic_2.cpp"));  // two types a part
+}
+
+TEST_F(ModelGen, BrokenTablesNameTheirLine) {
+  const std::string kGuid2 = "{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2}";
+  struct Case {
+    int line;  // replaced; 0 appends
+    std::string with, message;
+  } cases[] = {
+      {3, "type\t2\tDoctor\tNurse\t" + kGuid2 + "\t-\t-\t1", "clinic.tsv:3: unknown parent Nurse"},
+      {3, "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t1",
+       "clinic.tsv:3: GUID {0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1} already belongs to Person"},
+      {3, "type\t2\tDoctor\tPerson\t{0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f1}\t-\t-\t1",
+       "clinic.tsv:3: GUID {0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f1} already belongs to Person"},
+      {3, "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F}\t-\t-\t1",
+       "clinic.tsv:3: malformed GUID {0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F}"},
+      {3, "type\t2\tDoctor\tPerson\t0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2\t-\t-\t1",
+       "clinic.tsv:3: malformed GUID 0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2"},
+      {2, "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t3",
+       "clinic.tsv:2: Person states 3 slots, its members take 2"},
+      {3, "type\t2\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t0", "clinic.tsv:3: Doctor states 0 slots, its members take 1"},
+      {3, "type\t2\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\tone", "clinic.tsv:3: slot count must be a number, not \"one\""},
+      {3, "type\t2\tDoctor\tPerson\t" + kGuid2 + "\t-\t-", "clinic.tsv:3: type record needs 7 cells, has 6"},
+      {3, "type\t4\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t1", "clinic.tsv:4: no type has No. 2"},
+      {3, "type\t1\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t1", "clinic.tsv:3: No. 1 given twice"},
+      {3, "type\t2\tPerson\tPerson\t" + kGuid2 + "\t-\t-\t1", "clinic.tsv:3: type Person declared twice"},
+      {2, "type\t1\tPerson\tDoctor\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t2",
+       "clinic.tsv:2: parent cycle at Person"},
+      {4, "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\t-\t-\t0",
+       "clinic.tsv:4: a typed collection names its element type"},
+      {4, "type\t3\tStaff\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tPerson\t-\t0",
+       "clinic.tsv:4: Staff is no collection: its element is -"},
+      {4, "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tNurse\t-\t0",
+       "clinic.tsv:4: unknown element type Nurse"},
+      {2, "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\tGetasText\t2",
+       "clinic.tsv:2: no base method GetasText to override"},
+      {4, "type\t3\tSet\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\t-\t-\t0", "clinic.tsv:4: Set is a System name"},
+      {7, "member\tNurse\ttreat\top\tpatient:Person\tBoolean\thand\t-", "clinic.tsv:7: member of unknown type Nurse"},
+      {7, "member\tDoctor\ttreat\top\tpatient:Bed\tBoolean\thand\t-", "clinic.tsv:7: unknown type Bed"},
+      {7, "member\tDoctor\ttreat\top\tpatient:Person\tInt64\thand\t-", "clinic.tsv:7: unknown type Int64"},
+      {7, "member\tDoctor\ttreat\top\tpatient\tBoolean\thand\t-", "clinic.tsv:7: a parameter is name:type, not \"patient\""},
+      {7, "member\tDoctor\ttreat\top\tpatient:Person\tBoolean\t-\t-",
+       "clinic.tsv:7: an operation has no generated body: mark it hand"},
+      {7, "member\tDoctor\ttreat\tcall\tpatient:Person\tBoolean\thand\t-",
+       "clinic.tsv:7: form is get, set, op, native or accessor, not call"},
+      {7, "member\tDoctor\tname\tget\t-\tInteger\t-\t-",
+       "clinic.tsv:7: Getname differs from Person's: give it a C++ name of its own"},
+      {7, "member\tDoctor\tGetname\tnative\t-\tString\thand\t-",
+       "clinic.tsv:7: Getname differs from Person's: give it a C++ name of its own"},
+      {6, "member\tPerson\tname\tset\tvalue:Integer\t-\t-\t-", "clinic.tsv:6: property name is String in one accessor and Integer in the other"},
+      {6, "member\tPerson\tname\tget\t-\tString\t-\t-", "clinic.tsv:6: C++ name Getname twice in Person"},
+      {6, "member\tPerson\tname\tset\tvalue:String\tString\t-\t-", "clinic.tsv:6: a setter has one parameter and no result"},
+      {6, "member\tPerson\tsize\taccessor\tIndex:Integer\tString\t-\t-",
+       "clinic.tsv:2: Person states 2 slots, its members take 1"},
+      {5, "member\tPerson\tsize\taccessor\tIndex:Integer\tString\t-\t-",
+       "clinic.tsv:6: accessors take no slot and follow every other member"},
+      {7, "member\tDoctor\ttreat\top\tpatient:Person\tBoolean\thand\tnot-a-name",
+       "clinic.tsv:7: malformed C++ name not-a-name"},
+      {7, "member\tDoctor\ttreat\top\tpatient:Person\t\thand\t-", "clinic.tsv:7: empty cell (write - for none)"},
+      {0, "klass\tDoctor", "clinic.tsv:8: unknown record \"klass\""},
+      {0, "model\tClinic\tClinic", "clinic.tsv:8: a second model record"},
+      {1, "# no model", "clinic.tsv: no model record"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.with);
+    const std::string table = k.line ? Replace(kModel, k.line, k.with) : std::string(kModel) + k.with + "\n";
+    const TRun run = Generate(table);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.output, k.message);
+    EXPECT_FALSE(Wrote());
+  }
+}
+
+}  // namespace
