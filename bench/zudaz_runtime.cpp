@@ -1,10 +1,12 @@
-// The value runtime: registering a generated model of 1 000 interfaces
+// The value runtime: registering a generated model of 1 000 types
 // against its first 250 (the registry's lookups are indexed, so the cost
 // grows with the model, not with its square), and calls by slot against
 // direct virtual calls of the same methods.
 #include <benchmark/benchmark.h>
 
-#include "synmodel_0.h"
+#include "synmodel/TSyn2.h"
+#include "synmodel/TSyn3.h"
+#include "zudaz/runtime/registry.h"
 #include "zudaz/runtime/slotcall.h"
 
 namespace {
@@ -17,7 +19,7 @@ void BM_RegisterModel(benchmark::State& state) {
     state.ResumeTiming();
     RegisterSynModel(n);
   }
-  state.counters["interfaces/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["types/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
   ReleaseOCLClassRegistry();
 }
 BENCHMARK(BM_RegisterModel)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -32,9 +34,9 @@ struct TCallFixture {
     link = Ref<ISyn3>(new TSyn3);
     node->Setlink2(link);
     receiver = node;
-    Ref<IRTTIProperty> property = Supports<IRTTIProperty>(gSynClasses[2]->Lookup("link2", IRTTIProperty::IID));
+    Ref<IRTTIProperty> property = Supports<IRTTIProperty>(TSyn2::ClassSymbol->Lookup("link2", IRTTIProperty::IID));
     getter = property->GetGetterIndex();
-    Ref<IRTTIMethod> method = Supports<IRTTIMethod>(gSynClasses[2]->Lookup("merge2", IRTTIMethod::IID));
+    Ref<IRTTIMethod> method = Supports<IRTTIMethod>(TSyn2::ClassSymbol->Lookup("merge2", IRTTIMethod::IID));
     merge = method->GetSlotIndex();
   }
   ~TCallFixture() { ReleaseOCLClassRegistry(); }

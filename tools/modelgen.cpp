@@ -375,6 +375,8 @@ class TModel {
         throw TTableError(m.at, "a getter has no parameters and a result");
       if (m.form == "set" && (m.params.size() != 1 || m.result != "-"))
         throw TTableError(m.at, "a setter has one parameter and no result");
+      if (m.form == "op" && m.result == "-" && m.params.size() != 1)
+        throw TTableError(m.at, "a uniform procedure takes one parameter: make it native");
       if ((m.form == "op" || m.form == "native") && !m.Hand())
         throw TTableError(m.at, "an operation has no generated body: mark it hand");
       if (m.form == "accessor") {
@@ -436,17 +438,8 @@ std::string Record(const TModel& model, const TMember& m) {
     if (as) return "ZUDAZ_FN" + n + "_AS(" + name + ", " + id + ", " + model.RecordType(m.result) + args + ")";
     return "ZUDAZ_FN" + n + "(" + id + ", " + model.RecordType(m.result) + args + ")";
   }
-  if (m.params.size() == 1) {
-    if (as) return "ZUDAZ_PROC1_AS(" + name + ", " + id + args + ")";
-    return "ZUDAZ_PROC1(" + id + args + ")";
-  }
-  // Procedures of another arity have no macro of their own.
-  std::string call;
-  for (size_t i = 0; i < m.params.size(); ++i)
-    call += (i ? ", " : "") + std::string("ZUDAZ_RTTI_ARG_(") + model.RecordType(m.params[i].type) + ", " +
-            std::to_string(i) + ")";
-  return "{" + name + ", mkProcedure, cfUniform, \"" + params + "\", \"\", ZUDAZ_RTTI_INVOKER_(static_cast<Self*>(s)->" +
-         id + "(" + call + "); (void)a; (void)r)}";
+  if (as) return "ZUDAZ_PROC1_AS(" + name + ", " + id + args + ")";
+  return "ZUDAZ_PROC1(" + id + args + ")";
 }
 
 void DeclareType(const TModel& model, const TType& t, const std::string& dir, const std::string& fwd,

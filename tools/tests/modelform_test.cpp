@@ -12,11 +12,16 @@
 #include "platform/dialogs.h"
 #include "ward/TInpatient.h"
 #include "ward/TPatients.h"
+#include "ward/TBeds.h"
 #include "ward/TWard.h"
+#include "ward/TWardService.h"
+#include "ward/TWards.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/runtime/slotcall.h"
 
 namespace {
+
+const char* ServiceRecordName(int32_t slot) { return IWardService::TypeInfo.SlotRecord(slot)->name; }
 
 class ModelForm : public ::testing::Test {
  protected:
@@ -166,6 +171,44 @@ TEST_F(ModelForm, TypedCollectionAndInheritedSlots) {
   EXPECT_EQ(result, ward);
 }
 
+// Set and Bag of a model and a System type, a service proxy on the web-service
+// client, and procedures: a native one and a uniform one that is no setter
+// take their slots and make no ZUDAZ member.
+TEST_F(ModelForm, OtherBasesAndProcedures) {
+  EXPECT_EQ(TWards::ClassSymbol->GetClassKind(), ckSet);
+  EXPECT_EQ(TWards::ClassSymbol->GetImmediateElementType(), TWard::ClassSymbol);
+  EXPECT_EQ(TBeds::ClassSymbol->GetClassKind(), ckBag);
+  EXPECT_EQ(TBeds::ClassSymbol->GetImmediateElementType(), OCLSystemClass(scInteger));
+  const Ref<IOCLAny> wards = TOCLAny::CreateInstance(TWards::ClassSymbol);
+  EXPECT_TRUE(Supports<TWards>(wards) && Supports<IOCLSet>(wards));
+  EXPECT_FALSE(Supports<IOCLBag>(wards));
+  EXPECT_TRUE(Supports<TBeds>(TOCLAny::CreateInstance(TBeds::ClassSymbol)));
+
+  const Ref<IOCLAny> service = TOCLAny::CreateInstance(TWardService::ClassSymbol);
+  const Ref<TWardService> proxy = Supports<TWardService>(service);
+  ASSERT_TRUE(proxy && Supports<IOCLWebServiceClient>(service));
+  EXPECT_EQ(service->GetInstanceType(), TWardService::ClassSymbol);
+  const Ref<IRTTIClass> cls = TWardService::ClassSymbol;
+  const int32_t first = IOCLWebServiceClient::kSlotEnd;
+  EXPECT_EQ(Supports<IRTTIProperty>(cls->Lookup("moves", IRTTIProperty::IID))->GetGetterIndex(), first);
+  EXPECT_FALSE(cls->Lookup("move", IRTTIElement::IID));
+  EXPECT_FALSE(cls->Lookup("discharge", IRTTIElement::IID));
+  EXPECT_EQ(std::string(ServiceRecordName(first + 1)), "move");
+  EXPECT_EQ(std::string(ServiceRecordName(first + 2)), "discharge");
+
+  Ref<TPatient> patient(new TPatient);
+  Ref<TWard> ward(new TWard);
+  proxy->move(patient, ward);
+  proxy->move(patient, ward);
+  EXPECT_EQ(patient->Getward(), ward);
+  Ref<IOCLAny> result;
+  CallSlotGetter(service, first, result);
+  EXPECT_EQ(result->GetasString(), "2");
+  const Ref<IOCLAny> args[] = {service, Ref<IOCLAny>(patient)};
+  CallSlotMethod(args, 1, first + 2, result);  // discharge by slot
+  EXPECT_FALSE(patient->Getward());
+}
+
 // Every block of the guide's section, line by line, in its source: "cpp"
 // in this file or the rules files, "cpp generated" in the generated headers,
 // "text" in the table, "cmake" in tools/CMakeLists.txt.
@@ -175,8 +218,7 @@ std::string BlockSource(const std::string& root, const std::string& kind) {
     for (const char* h : {"TPatient.h", "TInpatient.h", "TWard.h", "TPatients.h", "ward.h"})
       files.push_back(std::string(WARD_HEADERS) + "/" + h);
   } else if (kind == "cpp") {
-    for (const char* f : {"inpatient_rules.cpp", "patient_rules.cpp", "ward_rules.cpp", "patients_rules.cpp",
-                          "modelform_test.cpp"})
+    for (const char* f : {"inpatient_rules.cpp", "modelform_test.cpp"})
       files.push_back(root + "/tools/tests/" + f);
   } else if (kind == "text") {
     files.push_back(root + "/tools/tests/ward.tsv");

@@ -114,6 +114,8 @@ TEST_F(ModelGen, BrokenTablesNameTheirLine) {
       {7, "member\tDoctor\ttreat\top\tpatient\tBoolean\thand\t-", "clinic.tsv:7: a parameter is name:type, not \"patient\""},
       {7, "member\tDoctor\ttreat\top\tpatient:Person\tBoolean\t-\t-",
        "clinic.tsv:7: an operation has no generated body: mark it hand"},
+      {7, "member\tDoctor\ttreat\top\tpatient:Person,by:Person\t-\thand\t-",
+       "clinic.tsv:7: a uniform procedure takes one parameter: make it native"},
       {7, "member\tDoctor\ttreat\tcall\tpatient:Person\tBoolean\thand\t-",
        "clinic.tsv:7: form is get, set, op, native or accessor, not call"},
       {7, "member\tDoctor\tname\tget\t-\tInteger\t-\t-",
