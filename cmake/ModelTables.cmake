@@ -32,6 +32,10 @@ function(zudaz_add_model_tables target)
     file(STRINGS ${table} rows REGEX "^type\t")
     foreach(row ${rows})
       string(REPLACE "\t" ";" cells "${row}")
+      list(LENGTH cells cell_count)
+      if(cell_count LESS 3)
+        continue()  # the generator names the line
+      endif()
       list(GET cells 2 type_name)
       # The generator's rule: T, then the name with every other character
       # than a letter or digit as "_" (Bag(TS) is TBag_TS_).

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,24 @@ TEST_F(ModelGen, TheSmallModelGenerates) {
                         "s/clinic_reg.cpp"})
     EXPECT_TRUE(fs::exists(dir_ / f)) << f;
   EXPECT_FALSE(fs::exists(dir_ / "s/clinic_2.cpp"));  // two types a part
+}
+
+// A change of one type rewrites its header and part only, so files that
+// include the other types' headers do not build again.
+TEST_F(ModelGen, AChangeRewritesOnlyWhatItReaches) {
+  ASSERT_EQ(Generate(kModel).status, 0);
+  const auto old = fs::last_write_time(dir_ / "h/TPerson.h") - std::chrono::hours(1);
+  for (const char* f : {"h/clinic.h", "h/TPerson.h", "h/TDoctor.h", "h/TStaff.h", "s/clinic_0.cpp", "s/clinic_1.cpp",
+                        "s/clinic_reg.cpp"})
+    fs::last_write_time(dir_ / f, old);
+  ASSERT_EQ(Generate(Replace(kModel, 4, "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tDoctor\t-\t0")).status,
+            0);
+  struct Expect {
+    const char* file;
+    bool rewritten;
+  } expects[] = {{"h/clinic.h", false}, {"h/TPerson.h", false}, {"h/TDoctor.h", false}, {"h/TStaff.h", false},
+                 {"s/clinic_0.cpp", false}, {"s/clinic_1.cpp", true}, {"s/clinic_reg.cpp", false}};
+  for (const Expect& e : expects) EXPECT_EQ(fs::last_write_time(dir_ / e.file) != old, e.rewritten) << e.file;
 }
 
 TEST_F(ModelGen, BrokenTablesNameTheirLine) {
