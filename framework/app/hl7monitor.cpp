@@ -70,8 +70,9 @@ int32_t THL7Monitor::AddMessage(const std::string& text) {
     if (!enabled_) return -1;
     handle = NextHandle();
     sets_.push_back(Ref<IHL7MessageSet>(new THL7MessageSet(handle, text, "")));
-    index = static_cast<int32_t>(sets_.size()) - 1;
     if (sets_.size() > kPurgeAt) sets_.erase(sets_.begin(), sets_.end() - kKept);
+    // Taken after the purge, so the index names the new entry.
+    index = static_cast<int32_t>(sets_.size()) - 1;
   }
   // Outside the lock: a listener may read the monitor back.
   Announce(index);
