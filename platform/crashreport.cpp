@@ -4,6 +4,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -393,6 +394,37 @@ std::string HandleException(std::exception_ptr e) {
 
 std::string HandleCurrentException() { return HandleException(std::current_exception()); }
 
+namespace {
+// Room for the handler's formatting and backtrace() besides the signal frame.
+constexpr size_t kThreadCrashStackSize = 64 * 1024;
+}  // namespace
+
+TThreadCrashStack::TThreadCrashStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  void* memory = ::mmap(nullptr, kThreadCrashStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;  // the thread runs on, only without a report of an overflow
+  stack_t ss{};
+  ss.ss_sp = memory;
+  ss.ss_size = kThreadCrashStackSize;
+  if (::sigaltstack(&ss, nullptr) != 0) {
+    ::munmap(memory, kThreadCrashStackSize);
+    return;
+  }
+  stack_ = memory;
+}
+
+TThreadCrashStack::~TThreadCrashStack() {
+  if (!stack_) return;
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == stack_) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    if (::sigaltstack(&off, nullptr) != 0) return;  // still in use: keep the memory rather than free it under it
+  }
+  ::munmap(stack_, kThreadCrashStackSize);
+}
+
 void InstallCrashHandlers() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -403,12 +435,16 @@ void InstallCrashHandlers() {
     demangleBuffer = static_cast<char*>(std::malloc(demangleSize));
     if (!demangleBuffer) demangleSize = 0;
 
-    // A stack of its own, so that a stack overflow can still be reported.
-    static char altStack[64 * 1024];
-    stack_t ss{};
-    ss.ss_sp = altStack;
-    ss.ss_size = sizeof altStack;
-    ::sigaltstack(&ss, nullptr);
+    // A stack of its own, so that a stack overflow can still be reported;
+    // other threads make theirs (TThreadCrashStack).
+    static char altStack[kThreadCrashStackSize];
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+      stack_t ss{};
+      ss.ss_sp = altStack;
+      ss.ss_size = sizeof altStack;
+      ::sigaltstack(&ss, nullptr);
+    }
 
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;
