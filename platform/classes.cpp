@@ -1,4 +1,5 @@
 #include "platform/classes.h"
+#include "platform/nodestructor.h"
 
 #include <algorithm>
 #include <cassert>
@@ -452,8 +453,8 @@ struct ClassRegistry {
   std::map<std::string, TClassInfo> classes;  // by upper-cased name
 };
 ClassRegistry& Classes() {
-  static ClassRegistry r;
-  return r;
+  static TNoDestructor<ClassRegistry> r;
+  return *r;
 }
 }  // namespace
 

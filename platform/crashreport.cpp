@@ -21,6 +21,7 @@
 
 #include "platform/process.h"
 #include "platform/sysutils.h"
+#include "platform/nodestructor.h"
 
 namespace {
 
@@ -32,14 +33,17 @@ struct THandlerList {
   int32_t nextId = 1;
 };
 
-std::mutex stateLock;
+std::mutex& StateLock() {
+  static TNoDestructor<std::mutex> lock;
+  return *lock;
+}
 THandlerList<TCrashExceptionHandler>& ExceptionHandlers() {
-  static THandlerList<TCrashExceptionHandler> list;
-  return list;
+  static TNoDestructor<THandlerList<TCrashExceptionHandler>> list;
+  return *list;
 }
 THandlerList<TCrashActionHandler>& ActionHandlers() {
-  static THandlerList<TCrashActionHandler> list;
-  return list;
+  static TNoDestructor<THandlerList<TCrashActionHandler>> list;
+  return *list;
 }
 
 // Fixed buffers: the fatal paths read them without allocating or locking.
@@ -272,41 +276,41 @@ bool IsSilent(const std::exception* e) { return e && dynamic_cast<const EAbort*>
 // ---- Handler lists -------------------------------------------------------
 
 int32_t AddCrashExceptionHandler(TCrashExceptionHandler handler) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   auto& list = ExceptionHandlers();
   list.items.emplace_back(list.nextId, std::move(handler));
   return list.nextId++;
 }
 
 void RemoveCrashExceptionHandler(int32_t id) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   std::erase_if(ExceptionHandlers().items, [id](const auto& item) { return item.first == id; });
 }
 
 int32_t AddCrashActionHandler(TCrashActionHandler handler) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   auto& list = ActionHandlers();
   list.items.emplace_back(list.nextId, std::move(handler));
   return list.nextId++;
 }
 
 void RemoveCrashActionHandler(int32_t id) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   std::erase_if(ActionHandlers().items, [id](const auto& item) { return item.first == id; });
 }
 
 void SetCrashReportFolder(const std::string& folder) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   CopyInto(folderBuffer, sizeof folderBuffer, folder);
 }
 
 std::string CrashReportFolder() {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   return folderBuffer[0] ? std::string(folderBuffer) : DefaultFolder();
 }
 
 void SetCrashVersionText(const std::string& text) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   CopyInto(versionBuffer, sizeof versionBuffer, text);
 }
 
@@ -327,7 +331,7 @@ std::string CurrentStackText(int skip) {
 std::string CrashReportText(const TCrashContext& context, const std::string& stack) {
   std::string head;
   {
-    std::lock_guard<std::mutex> guard(stateLock);
+    std::lock_guard<std::mutex> guard(StateLock());
     TSafeText t;
     ReportHead(t, context.E ? "exception" : "exception of another type", context.ClassName.c_str(), "",
                context.ThreadId, context.MainThread);
@@ -359,7 +363,7 @@ std::string HandleException(std::exception_ptr e) {
 
   std::vector<std::pair<int32_t, TCrashExceptionHandler>> handlers;
   {
-    std::lock_guard<std::mutex> guard(stateLock);
+    std::lock_guard<std::mutex> guard(StateLock());
     handlers = ExceptionHandlers().items;
   }
   // Outside the lock: a handler may add or remove handlers.
@@ -383,7 +387,7 @@ std::string HandleException(std::exception_ptr e) {
 
   std::vector<std::pair<int32_t, TCrashActionHandler>> actions;
   {
-    std::lock_guard<std::mutex> guard(stateLock);
+    std::lock_guard<std::mutex> guard(StateLock());
     actions = ActionHandlers().items;
   }
   for (const auto& [id, action] : actions) {

@@ -1,4 +1,5 @@
 #include "platform/kernel.h"
+#include "platform/nodestructor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -86,7 +87,7 @@ struct Kernel {
 
 // Never destroyed: threads may still wait or end while the process exits.
 Kernel& K() {
-  static Kernel* const k = new Kernel;
+  static TNoDestructor<Kernel> k;
   return *k;
 }
 

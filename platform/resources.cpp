@@ -1,4 +1,5 @@
 #include "platform/resources.h"
+#include "platform/nodestructor.h"
 
 #include <map>
 #include <mutex>
@@ -12,8 +13,8 @@ struct Table {
 };
 
 Table& table() {
-  static Table t;
-  return t;
+  static TNoDestructor<Table> t;
+  return *t;
 }
 
 std::string Key(const std::string& type, const std::string& name) {

@@ -7,6 +7,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/threads/logcaught.h"
 #include "platform/dialogs.h"
+#include "platform/nodestructor.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct TManagerState {
   TebCreationLock creation;
 };
 TManagerState& State() {
-  static auto* const state = new TManagerState;
+  static TNoDestructor<TManagerState> state;
   return *state;
 }
 

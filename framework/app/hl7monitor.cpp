@@ -9,6 +9,7 @@
 #include "framework/core/framework.h"
 #include "framework/core/strutils.h"
 #include "platform/sysutils.h"
+#include "platform/nodestructor.h"
 
 namespace {
 
@@ -135,15 +136,15 @@ Ref<IHL7MessageSet> THL7Monitor::GetMessageSet(int32_t index) {
 
 Ref<IHL7Monitor> GetHL7Monitor() {
   // Never destroyed: transports may record while the process ends.
-  static std::mutex gLock;
-  static auto* const gMonitor = new Ref<IHL7Monitor>;
-  static TebCreationLock gCreation;
+  static TNoDestructor<std::mutex> gLock;
+  static TNoDestructor<Ref<IHL7Monitor>> gMonitor;
+  static TNoDestructor<TebCreationLock> gCreation;
   {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(*gLock);
     if (*gMonitor) return *gMonitor;
   }
-  std::lock_guard<TebCreationLock> creating(gCreation);
-  std::lock_guard<std::mutex> g(gLock);
+  std::lock_guard<TebCreationLock> creating(*gCreation);
+  std::lock_guard<std::mutex> g(*gLock);
   if (!*gMonitor) *gMonitor = Ref<IHL7Monitor>(new THL7Monitor);
   return *gMonitor;
 }

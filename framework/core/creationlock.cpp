@@ -7,11 +7,12 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/syncobjs.h"
+#include "platform/nodestructor.h"
 
 namespace {
 // Shared by every creation lock; only wakes waiters, never holds a state.
 TEvent& WakeEvent() {
-  static TEvent* const e = new TEvent(true, false);
+  static TNoDestructor<TEvent> e(true, false);
   return *e;
 }
 

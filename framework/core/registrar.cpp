@@ -6,6 +6,7 @@
 
 #include "framework/core/ebobject.h"
 #include "platform/process.h"
+#include "platform/nodestructor.h"
 
 namespace {
 TebRegistrar* gRegistrar = nullptr;
@@ -30,7 +31,7 @@ void StartRegistrar() {
 
 TCriticalSection& ProcessCriticalSection() {
   // Never destroyed: services may take it while the process ends.
-  static TCriticalSection* const cs = new TCriticalSection;
+  static TNoDestructor<TCriticalSection> cs;
   return *cs;
 }
 

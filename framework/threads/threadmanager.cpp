@@ -10,12 +10,16 @@
 #include "framework/threads/statusline.h"
 #include "framework/threads/tabularresponse.h"
 #include "platform/process.h"
+#include "platform/nodestructor.h"
 
 namespace {
 
-std::mutex gHookLock;
+std::mutex& HookLock() {
+  static TNoDestructor<std::mutex> lock;
+  return *lock;
+}
 std::function<void()>& ConnectionsHook() {
-  static auto* const hook = new std::function<void()>;
+  static TNoDestructor<std::function<void()>> hook;
   return *hook;
 }
 
@@ -67,14 +71,14 @@ std::string TaskCountText(int32_t count) {
 }
 
 void SetCloseAllConnectionsHook(std::function<void()> hook) {
-  std::lock_guard<std::mutex> g(gHookLock);
+  std::lock_guard<std::mutex> g(HookLock());
   ConnectionsHook() = std::move(hook);
 }
 
 void CloseAllConnections() {
   std::function<void()> hook;
   {
-    std::lock_guard<std::mutex> g(gHookLock);
+    std::lock_guard<std::mutex> g(HookLock());
     hook = ConnectionsHook();
   }
   if (hook) hook();
