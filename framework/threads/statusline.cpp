@@ -1,41 +1,32 @@
 #include "framework/threads/statusline.h"
-#include "platform/nodestructor.h"
 
 #include <mutex>
 
+#include "platform/nodestructor.h"
+
 namespace {
-struct THooks {
-  std::mutex lock;  // guards both
-  TStatusGlyphHook glyph;
+struct THook {
+  std::mutex lock;  // guards text
   TStatusTextHook text;
 };
-THooks& Hooks() {
-  static TNoDestructor<THooks> hooks;
-  return *hooks;
+THook& Hook() {
+  static TNoDestructor<THook> hook;
+  return *hook;
 }
 }  // namespace
 
-void SetStatusLineHooks(TStatusGlyphHook glyph, TStatusTextHook text) {
-  THooks& h = Hooks();
+void SetStatusTextHook(TStatusTextHook text) {
+  THook& h = Hook();
   std::lock_guard<std::mutex> g(h.lock);
-  h.glyph = std::move(glyph);
   h.text = std::move(text);
-}
-
-void ShowStatusGlyph(const std::string& text, int32_t glyph, int32_t value) {
-  TStatusGlyphHook hook;
-  {
-    std::lock_guard<std::mutex> g(Hooks().lock);
-    hook = Hooks().glyph;
-  }
-  if (hook) hook(text, glyph, value);
 }
 
 void ShowStatusText(const std::string& text, int32_t tag) {
   TStatusTextHook hook;
   {
-    std::lock_guard<std::mutex> g(Hooks().lock);
-    hook = Hooks().text;
+    THook& h = Hook();
+    std::lock_guard<std::mutex> g(h.lock);
+    hook = h.text;
   }
   if (hook) hook(text, tag);
 }

@@ -1,4 +1,4 @@
-#include "framework/threads/threadmanager.h"
+#include "framework/app/threadmanager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,10 +7,13 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/threads/statusline.h"
-#include "framework/threads/tabularresponse.h"
-#include "platform/process.h"
+#include "framework/app/services.h"
+#include "framework/app/tabularresponse.h"
+#include "framework/core/framework.h"
+#include "framework/core/registrar.h"
+#include "platform/classes.h"
 #include "platform/nodestructor.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -24,6 +27,18 @@ std::function<void()>& ConnectionsHook() {
 }
 
 constexpr double kMillisecondsPerDay = 86400000.0;
+
+// The running-task count on the framework's status line; nothing while
+// there is no framework. What the status manager raises reaches the caller.
+void ShowTaskCount(int32_t count) {
+  Ref<IStatusManager> status;
+  try {
+    status = GetFramework()->GetStatusManager();
+  } catch (const Exception&) {
+    return;
+  }
+  if (status) status->SetGlyph(TaskCountText(count), 2, count);
+}
 
 // HL7 date-time to the second without a zone; the null date-time gives "".
 std::string HL7Time(TDateTime time) { return time == 0 ? "" : FormatDateTime("yyyymmddhhnnss", time); }
@@ -157,7 +172,7 @@ void TThreadmanager::AddTask(TThread* thread, const std::string& description) {
     lock.List().push_back(info);
     count = static_cast<int32_t>(lock.List().size());
   }
-  ShowStatusGlyph(TaskCountText(count), 2, count);
+  ShowTaskCount(count);
 }
 
 void TThreadmanager::EndTask(TThread* thread, bool success, const std::string& message) {
@@ -179,7 +194,7 @@ void TThreadmanager::EndTask(TThread* thread, bool success, const std::string& m
     }
     count = static_cast<int32_t>(active.size());
   }
-  ShowStatusGlyph(TaskCountText(count), 2, count);
+  ShowTaskCount(count);
 }
 
 void TThreadmanager::UpdateTask(TThread* thread, const std::string& info, uint8_t status) {
@@ -266,4 +281,12 @@ void TThreadmanager::AddStatusToMessage(TdmTBR& message) {
   Ref<ITabularSegments> segments = TabularSegmentsOf(message);
   DescribeColumns(*segments->AddRDF());
   for (const std::vector<std::string>& row : Rows()) FillRow(*segments->AddRDT(), row);
+}
+
+void RegisterThreadManager() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterClass<TThreadmanager>("TThreadManager");
+    Registrar()->RegisterService("IThreadManager", "TThreadManager", "ANY", kindInterfacedObject);
+  });
 }

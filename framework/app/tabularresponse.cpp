@@ -1,4 +1,4 @@
-#include "framework/threads/tabularresponse.h"
+#include "framework/app/tabularresponse.h"
 
 #include <mutex>
 
