@@ -1,11 +1,12 @@
 #include "platform/classes.h"
-#include "platform/nodestructor.h"
 
 #include <algorithm>
 #include <cassert>
 #include <utility>
 #include <map>
 #include <mutex>
+
+#include "platform/nodestructor.h"
 
 // ---- TPersistent -------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #include "platform/closewindow.h"
-#include "platform/nodestructor.h"
 
 #include <mutex>
+
+#include "platform/nodestructor.h"
 
 namespace {
 std::mutex& HookLock() {

@@ -19,9 +19,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/nodestructor.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
-#include "platform/nodestructor.h"
 
 namespace {
 

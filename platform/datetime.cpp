@@ -9,8 +9,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/sysutils.h"
 #include "platform/nodestructor.h"
+#include "platform/sysutils.h"
 
 namespace {
 

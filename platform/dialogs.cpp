@@ -1,8 +1,9 @@
 #include "platform/dialogs.h"
-#include "platform/nodestructor.h"
 
 #include <cstdio>
 #include <mutex>
+
+#include "platform/nodestructor.h"
 
 namespace {
 std::mutex& HookLock() {

@@ -1,5 +1,4 @@
 #include "platform/kernel.h"
-#include "platform/nodestructor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,8 @@
 #include <new>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/nodestructor.h"
 
 // Every object has its own lock, so threads on objects of their own never
 // meet. A wait locks all of its objects (in address order, so that two

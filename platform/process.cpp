@@ -8,8 +8,8 @@
 #include <iterator>
 #include <mutex>
 
-#include "platform/sysutils.h"
 #include "platform/nodestructor.h"
+#include "platform/sysutils.h"
 
 uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
 

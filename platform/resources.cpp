@@ -1,8 +1,9 @@
 #include "platform/resources.h"
-#include "platform/nodestructor.h"
 
 #include <map>
 #include <mutex>
+
+#include "platform/nodestructor.h"
 
 namespace platform {
 namespace {

@@ -8,8 +8,8 @@
 #include "framework/app/datadir.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/registrar.h"
-#include "platform/process.h"
 #include "platform/nodestructor.h"
+#include "platform/process.h"
 
 namespace {
 void SortByKey(std::vector<TFrameworkEntry>& list) {

@@ -8,8 +8,8 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/strutils.h"
-#include "platform/sysutils.h"
 #include "platform/nodestructor.h"
+#include "platform/sysutils.h"
 
 namespace {
 

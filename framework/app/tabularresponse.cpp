@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/sysutils.h"
 #include "platform/nodestructor.h"
+#include "platform/sysutils.h"
 
 namespace {
 struct TFactories {

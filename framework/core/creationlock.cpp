@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "platform/dialogs.h"
+#include "platform/nodestructor.h"
 #include "platform/process.h"
 #include "platform/syncobjs.h"
-#include "platform/nodestructor.h"
 
 namespace {
 // Shared by every creation lock; only wakes waiters, never holds a state.

@@ -8,8 +8,8 @@
 #include "framework/core/moduleversion.h"
 #include "framework/core/strutils.h"
 #include "platform/dialogs.h"
-#include "platform/process.h"
 #include "platform/nodestructor.h"
+#include "platform/process.h"
 
 namespace {
 

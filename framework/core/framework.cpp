@@ -7,8 +7,8 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/core/registrar.h"
-#include "platform/process.h"
 #include "platform/nodestructor.h"
+#include "platform/process.h"
 
 namespace {
 std::atomic<bool> gRunning{false};

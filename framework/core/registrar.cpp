@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "framework/core/ebobject.h"
-#include "platform/process.h"
 #include "platform/nodestructor.h"
+#include "platform/process.h"
 
 namespace {
 TebRegistrar* gRegistrar = nullptr;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/sysutils.h"
 #include "platform/nodestructor.h"
+#include "platform/sysutils.h"
 
 namespace {
 
