@@ -7,6 +7,16 @@
 # framework, as the program does, and stops it after the tests. ENVIRONMENT
 # sets variables for every test it runs (QT_QPA_PLATFORM=offscreen for
 # widget tests).
+# The test executables whose tests start threads. They carry the CTest label
+# "threads" and are what the target thread_tests builds: the ThreadSanitizer
+# run (scripts/test --thread) builds and runs only these.
+set(ZUDAZ_THREAD_TESTS
+  platform_tests framework_core_tests framework_threads_tests framework_log_tests framework_settings_tests
+  framework_app_tests framework_app_service_tests zudaz_units_concurrent_tests)
+if(ZUDAZ_BUILD_TESTS)
+  add_custom_target(thread_tests)
+endif()
+
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
     return()
@@ -49,7 +59,14 @@ ${calls}${run}}
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   set(properties)
   if(T_ENVIRONMENT)
-    set(properties PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+    list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  if(name IN_LIST ZUDAZ_THREAD_TESTS)
+    list(APPEND properties LABELS threads)
+    add_dependencies(thread_tests ${name})
+  endif()
+  if(properties)
+    list(PREPEND properties PROPERTIES)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

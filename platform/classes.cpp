@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/nodestructor.h"
+
 // ---- TPersistent -------------------------------------------------------
 
 void TPersistent::Assign(const TPersistent* source) {
@@ -452,8 +454,8 @@ struct ClassRegistry {
   std::map<std::string, TClassInfo> classes;  // by upper-cased name
 };
 ClassRegistry& Classes() {
-  static ClassRegistry r;
-  return r;
+  static TNoDestructor<ClassRegistry> r;
+  return *r;
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/nodestructor.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 
@@ -31,14 +33,17 @@ struct THandlerList {
   int32_t nextId = 1;
 };
 
-std::mutex stateLock;
+std::mutex& StateLock() {
+  static TNoDestructor<std::mutex> lock;
+  return *lock;
+}
 THandlerList<TCrashExceptionHandler>& ExceptionHandlers() {
-  static THandlerList<TCrashExceptionHandler> list;
-  return list;
+  static TNoDestructor<THandlerList<TCrashExceptionHandler>> list;
+  return *list;
 }
 THandlerList<TCrashActionHandler>& ActionHandlers() {
-  static THandlerList<TCrashActionHandler> list;
-  return list;
+  static TNoDestructor<THandlerList<TCrashActionHandler>> list;
+  return *list;
 }
 
 // Fixed buffers: the fatal paths read them without allocating or locking.
@@ -271,41 +276,41 @@ bool IsSilent(const std::exception* e) { return e && dynamic_cast<const EAbort*>
 // ---- Handler lists -------------------------------------------------------
 
 int32_t AddCrashExceptionHandler(TCrashExceptionHandler handler) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   auto& list = ExceptionHandlers();
   list.items.emplace_back(list.nextId, std::move(handler));
   return list.nextId++;
 }
 
 void RemoveCrashExceptionHandler(int32_t id) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   std::erase_if(ExceptionHandlers().items, [id](const auto& item) { return item.first == id; });
 }
 
 int32_t AddCrashActionHandler(TCrashActionHandler handler) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   auto& list = ActionHandlers();
   list.items.emplace_back(list.nextId, std::move(handler));
   return list.nextId++;
 }
 
 void RemoveCrashActionHandler(int32_t id) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   std::erase_if(ActionHandlers().items, [id](const auto& item) { return item.first == id; });
 }
 
 void SetCrashReportFolder(const std::string& folder) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   CopyInto(folderBuffer, sizeof folderBuffer, folder);
 }
 
 std::string CrashReportFolder() {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   return folderBuffer[0] ? std::string(folderBuffer) : DefaultFolder();
 }
 
 void SetCrashVersionText(const std::string& text) {
-  std::lock_guard<std::mutex> guard(stateLock);
+  std::lock_guard<std::mutex> guard(StateLock());
   CopyInto(versionBuffer, sizeof versionBuffer, text);
 }
 
@@ -326,7 +331,7 @@ std::string CurrentStackText(int skip) {
 std::string CrashReportText(const TCrashContext& context, const std::string& stack) {
   std::string head;
   {
-    std::lock_guard<std::mutex> guard(stateLock);
+    std::lock_guard<std::mutex> guard(StateLock());
     TSafeText t;
     ReportHead(t, context.E ? "exception" : "exception of another type", context.ClassName.c_str(), "",
                context.ThreadId, context.MainThread);
@@ -358,7 +363,7 @@ std::string HandleException(std::exception_ptr e) {
 
   std::vector<std::pair<int32_t, TCrashExceptionHandler>> handlers;
   {
-    std::lock_guard<std::mutex> guard(stateLock);
+    std::lock_guard<std::mutex> guard(StateLock());
     handlers = ExceptionHandlers().items;
   }
   // Outside the lock: a handler may add or remove handlers.
@@ -382,7 +387,7 @@ std::string HandleException(std::exception_ptr e) {
 
   std::vector<std::pair<int32_t, TCrashActionHandler>> actions;
   {
-    std::lock_guard<std::mutex> guard(stateLock);
+    std::lock_guard<std::mutex> guard(StateLock());
     actions = ActionHandlers().items;
   }
   for (const auto& [id, action] : actions) {
@@ -392,6 +397,37 @@ std::string HandleException(std::exception_ptr e) {
 }
 
 std::string HandleCurrentException() { return HandleException(std::current_exception()); }
+
+namespace {
+// Room for the handler's formatting and backtrace() besides the signal frame.
+constexpr size_t kThreadCrashStackSize = 64 * 1024;
+}  // namespace
+
+TThreadCrashStack::TThreadCrashStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  void* memory = ::mmap(nullptr, kThreadCrashStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;  // the thread runs on, only without a report of an overflow
+  stack_t ss{};
+  ss.ss_sp = memory;
+  ss.ss_size = kThreadCrashStackSize;
+  if (::sigaltstack(&ss, nullptr) != 0) {
+    ::munmap(memory, kThreadCrashStackSize);
+    return;
+  }
+  stack_ = memory;
+}
+
+TThreadCrashStack::~TThreadCrashStack() {
+  if (!stack_) return;
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == stack_) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    if (::sigaltstack(&off, nullptr) != 0) return;  // still in use: keep the memory rather than free it under it
+  }
+  ::munmap(stack_, kThreadCrashStackSize);
+}
 
 void InstallCrashHandlers() {
   static std::once_flag once;
@@ -403,12 +439,16 @@ void InstallCrashHandlers() {
     demangleBuffer = static_cast<char*>(std::malloc(demangleSize));
     if (!demangleBuffer) demangleSize = 0;
 
-    // A stack of its own, so that a stack overflow can still be reported.
-    static char altStack[64 * 1024];
-    stack_t ss{};
-    ss.ss_sp = altStack;
-    ss.ss_size = sizeof altStack;
-    ::sigaltstack(&ss, nullptr);
+    // A stack of its own, so that a stack overflow can still be reported;
+    // other threads make theirs (TThreadCrashStack).
+    static char altStack[kThreadCrashStackSize];
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+      stack_t ss{};
+      ss.ss_sp = altStack;
+      ss.ss_size = sizeof altStack;
+      ::sigaltstack(&ss, nullptr);
+    }
 
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;

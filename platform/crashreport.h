@@ -64,3 +64,19 @@ std::string CurrentStackText(int skip = 0);
 // The terminate handler and the fatal-signal handlers (SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL, SIGABRT). Installing again does nothing.
 void InstallCrashHandlers();
+
+// A signal stack of the calling thread's own for the fatal-signal handlers,
+// held for the object's life, so that a stack overflow on that thread is
+// still reported. Every TThread holds one while it runs; a thread started
+// otherwise makes one first thing. A thread that already has a signal stack
+// (the one that installed the handlers, or a sanitizer's) keeps its own.
+class TThreadCrashStack {
+ public:
+  TThreadCrashStack();
+  ~TThreadCrashStack();
+  TThreadCrashStack(const TThreadCrashStack&) = delete;
+  TThreadCrashStack& operator=(const TThreadCrashStack&) = delete;
+
+ private:
+  void* stack_ = nullptr;
+};

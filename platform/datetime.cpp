@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/nodestructor.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -34,8 +35,8 @@ void Split(TDateTime dt, int64_t& days, int64_t& ms) {
 }  // namespace
 
 TFormatSettings& FormatSettings() {
-  static TFormatSettings s;
-  return s;
+  static TNoDestructor<TFormatSettings> s;
+  return *s;
 }
 
 bool IsLeapYear(int y) { return (y % 4 == 0) && (y % 100 != 0 || y % 400 == 0); }

@@ -3,23 +3,28 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/nodestructor.h"
+
 namespace {
-std::mutex gLock;
+std::mutex& HookLock() {
+  static TNoDestructor<std::mutex> lock;
+  return *lock;
+}
 TMessageBoxHook& Hook() {
-  static TMessageBoxHook hook;
-  return hook;
+  static TNoDestructor<TMessageBoxHook> hook;
+  return *hook;
 }
 }  // namespace
 
 void SetMessageBoxHook(TMessageBoxHook hook) {
-  std::lock_guard<std::mutex> g(gLock);
+  std::lock_guard<std::mutex> g(HookLock());
   Hook() = std::move(hook);
 }
 
 int32_t MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
   TMessageBoxHook hook;
   {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(HookLock());
     hook = Hook();
   }
   if (hook) return hook(text, caption, flags);
@@ -42,13 +47,13 @@ int32_t ConsoleMessageBox(const std::string& text, const std::string& caption, u
 
 namespace {
 TDiagnosticHook& DiagnosticReceiver() {
-  static TDiagnosticHook hook;
-  return hook;
+  static TNoDestructor<TDiagnosticHook> hook;
+  return *hook;
 }
 }  // namespace
 
 TDiagnosticHook SetDiagnosticHook(TDiagnosticHook hook) {
-  std::lock_guard<std::mutex> g(gLock);
+  std::lock_guard<std::mutex> g(HookLock());
   std::swap(DiagnosticReceiver(), hook);
   return hook;
 }
@@ -56,7 +61,7 @@ TDiagnosticHook SetDiagnosticHook(TDiagnosticHook hook) {
 void DiagnosticLog(const std::string& text) {
   TDiagnosticHook hook;
   {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(HookLock());
     hook = DiagnosticReceiver();
   }
   if (hook) {

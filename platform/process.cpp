@@ -8,6 +8,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/nodestructor.h"
 #include "platform/sysutils.h"
 
 uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
@@ -68,19 +69,22 @@ std::string ExecutableName() { return ExtractFileName(ExecutableFileName()); }
 std::string ExecutableDir() { return ExtractFilePath(ExecutableFileName()); }
 
 namespace {
-std::mutex titleLock;
+std::mutex& TitleLock() {
+  static TNoDestructor<std::mutex> lock;
+  return *lock;
+}
 std::string& TitleStore() {
-  static std::string title;
-  return title;
+  static TNoDestructor<std::string> title;
+  return *title;
 }
 }  // namespace
 
 std::string ApplicationTitle() {
-  std::lock_guard<std::mutex> guard(titleLock);
+  std::lock_guard<std::mutex> guard(TitleLock());
   return TitleStore().empty() ? ExecutableName() : TitleStore();
 }
 
 void SetApplicationTitle(const std::string& title) {
-  std::lock_guard<std::mutex> guard(titleLock);
+  std::lock_guard<std::mutex> guard(TitleLock());
   TitleStore() = title;
 }

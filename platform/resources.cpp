@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/nodestructor.h"
+
 namespace platform {
 namespace {
 
@@ -12,8 +14,8 @@ struct Table {
 };
 
 Table& table() {
-  static Table t;
-  return t;
+  static TNoDestructor<Table> t;
+  return *t;
 }
 
 std::string Key(const std::string& type, const std::string& name) {

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <future>
 
+#include "platform/crashreport.h"
 #include "platform/process.h"
 
 namespace {
@@ -39,6 +40,7 @@ void TThread::Start() {
   thread_ = std::thread([this, id = std::move(id), open]() mutable {
     id.set_value(GetCurrentThreadId());
     open.wait();
+    const TThreadCrashStack crashStack;  // outlives Run, which may free this object
     Run();
   });
   threadId_ = idKnown.get();

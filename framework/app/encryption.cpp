@@ -1,6 +1,5 @@
 #include "framework/app/encryption.h"
 
-#include <cassert>
 #include <mutex>
 
 #include "framework/app/services.h"
@@ -8,6 +7,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/threads/logcaught.h"
 #include "platform/dialogs.h"
+#include "platform/nodestructor.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct TManagerState {
   TebCreationLock creation;
 };
 TManagerState& State() {
-  static auto* const state = new TManagerState;
+  static TNoDestructor<TManagerState> state;
   return *state;
 }
 
@@ -56,8 +56,10 @@ void StopEncryption() {
 
 }  // namespace
 
+// A stored or remote type byte can be any number: one outside the
+// enumeration is named by its number.
 std::string EncryptionTypeName(TEncryptionType type) {
-  assert(type < kEncryptionTypeCount);
+  if (type >= kEncryptionTypeCount) return std::to_string(static_cast<unsigned>(type));
   return kTypeNames[type];
 }
 
@@ -148,7 +150,9 @@ Ref<IFramework> TEncryptionManager::GetFramework() {
 
 void TEncryptionManager::RegisterEngine(TEncryptionType type, const std::string& name,
                                         TEncryptionEngineClass engineClass) {
-  assert(type < kEncryptionTypeCount && engineClass);
+  if (type >= kEncryptionTypeCount)
+    E_Factory()->RaiseError<EHL7EncryptionError>(this, "Unknown encryption type " + ::EncryptionTypeName(type));
+  if (!engineClass) E_Factory()->RaiseError<EHL7EncryptionError>(this, "No engine class for " + name);
   Ref<IInterface> guard = AutoLock(lock_);
   records_.push_back({type, framework_, name, std::move(engineClass)});
 }
@@ -170,7 +174,9 @@ TEncryptionTypes TEncryptionManager::AvailableTypes() {
   return types;
 }
 
-bool TEncryptionManager::IsAvailable(TEncryptionType type) { return AvailableTypes().test(type); }
+bool TEncryptionManager::IsAvailable(TEncryptionType type) {
+  return type < kEncryptionTypeCount && AvailableTypes().test(type);
+}
 
 // ---- TNullEncryptionEngine ---------------------------------------------
 

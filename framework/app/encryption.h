@@ -30,7 +30,8 @@ inline constexpr size_t kEncryptionTypeCount = 6;
 // Bit t for the type t.
 using TEncryptionTypes = std::bitset<kEncryptionTypeCount>;
 
-// "etPGP", "etLockBox", ... by value.
+// "etPGP", "etLockBox", ... by value; a value outside the enumeration (a
+// stored or remote type byte) by its number, "200".
 std::string EncryptionTypeName(TEncryptionType type);
 
 struct IEncryptionEngine : IInterface {
@@ -112,11 +113,13 @@ struct IEncryptionManager : IInterface {
   // not available" when none is.
   virtual Ref<IEncryptionEngine> GetEngine(TEncryptionType type) = 0;
   virtual Ref<IFramework> GetFramework() = 0;
+  // EHL7EncryptionError for a type outside the enumeration or no class.
   virtual void RegisterEngine(TEncryptionType type, const std::string& name, TEncryptionEngineClass engineClass) = 0;
   // The type named so without regard to case ("etPKI"), else named "et" +
   // name ("pki"), else etNone.
   virtual TEncryptionType EncryptionTypeOf(const std::string& name) = 0;
   virtual TEncryptionTypes AvailableTypes() = 0;
+  // False for a type outside the enumeration.
   virtual bool IsAvailable(TEncryptionType type) = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "framework/app/datadir.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/registrar.h"
+#include "platform/nodestructor.h"
 #include "platform/process.h"
 
 namespace {
@@ -16,13 +17,16 @@ void SortByKey(std::vector<TFrameworkEntry>& list) {
                    [](const TFrameworkEntry& a, const TFrameworkEntry& b) { return CompareText(a.Key, b.Key) < 0; });
 }
 
-std::mutex gHookLock;
+std::mutex& HookLock() {
+  static TNoDestructor<std::mutex> lock;
+  return *lock;
+}
 std::function<Ref<IFrameworkHL7Registrar>()>& HL7RegistrarProvider() {
-  static auto* const provider = new std::function<Ref<IFrameworkHL7Registrar>()>;
+  static TNoDestructor<std::function<Ref<IFrameworkHL7Registrar>()>> provider;
   return *provider;
 }
 std::function<void(const Ref<IFramework>&)>& ConfigFramesRegistration() {
-  static auto* const registration = new std::function<void(const Ref<IFramework>&)>;
+  static TNoDestructor<std::function<void(const Ref<IFramework>&)>> registration;
   return *registration;
 }
 
@@ -272,7 +276,7 @@ void TClientFramework::SetContext(const std::string& text) {
 Ref<IFrameworkHL7Registrar> TClientFramework::GetHL7Registrar() {
   std::function<Ref<IFrameworkHL7Registrar>()> provider;
   {
-    std::lock_guard<std::mutex> g(gHookLock);
+    std::lock_guard<std::mutex> g(HookLock());
     provider = HL7RegistrarProvider();
   }
   return provider ? provider() : Ref<IFrameworkHL7Registrar>();
@@ -287,19 +291,19 @@ Ref<IPostCode> TClientFramework::GetPostCode() {
 Ref<IebStore> RequiredStore() { return Required(GetFramework()->GetStore()); }
 
 void SetHL7RegistrarProvider(std::function<Ref<IFrameworkHL7Registrar>()> provider) {
-  std::lock_guard<std::mutex> g(gHookLock);
+  std::lock_guard<std::mutex> g(HookLock());
   HL7RegistrarProvider() = std::move(provider);
 }
 
 void SetConfigFramesRegistration(std::function<void(const Ref<IFramework>&)> registration) {
-  std::lock_guard<std::mutex> g(gHookLock);
+  std::lock_guard<std::mutex> g(HookLock());
   ConfigFramesRegistration() = std::move(registration);
 }
 
 void RegisterApplicationConfigFrames() {
   std::function<void(const Ref<IFramework>&)> registration;
   {
-    std::lock_guard<std::mutex> g(gHookLock);
+    std::lock_guard<std::mutex> g(HookLock());
     registration = ConfigFramesRegistration();
   }
   Ref<IFramework> fw = GetFramework();

@@ -20,7 +20,7 @@
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/settings/storeintf.h"
-#include "framework/threads/threadmanagerintf.h"
+#include "framework/app/threadmanagerintf.h"
 #include "platform/classes.h"
 
 // The product number of this program and its name.

@@ -8,6 +8,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/strutils.h"
+#include "platform/nodestructor.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -70,8 +71,9 @@ int32_t THL7Monitor::AddMessage(const std::string& text) {
     if (!enabled_) return -1;
     handle = NextHandle();
     sets_.push_back(Ref<IHL7MessageSet>(new THL7MessageSet(handle, text, "")));
-    index = static_cast<int32_t>(sets_.size()) - 1;
     if (sets_.size() > kPurgeAt) sets_.erase(sets_.begin(), sets_.end() - kKept);
+    // Taken after the purge, so the index names the new entry.
+    index = static_cast<int32_t>(sets_.size()) - 1;
   }
   // Outside the lock: a listener may read the monitor back.
   Announce(index);
@@ -134,15 +136,15 @@ Ref<IHL7MessageSet> THL7Monitor::GetMessageSet(int32_t index) {
 
 Ref<IHL7Monitor> GetHL7Monitor() {
   // Never destroyed: transports may record while the process ends.
-  static std::mutex gLock;
-  static auto* const gMonitor = new Ref<IHL7Monitor>;
-  static TebCreationLock gCreation;
+  static TNoDestructor<std::mutex> gLock;
+  static TNoDestructor<Ref<IHL7Monitor>> gMonitor;
+  static TNoDestructor<TebCreationLock> gCreation;
   {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(*gLock);
     if (*gMonitor) return *gMonitor;
   }
-  std::lock_guard<TebCreationLock> creating(gCreation);
-  std::lock_guard<std::mutex> g(gLock);
+  std::lock_guard<TebCreationLock> creating(*gCreation);
+  std::lock_guard<std::mutex> g(*gLock);
   if (!*gMonitor) *gMonitor = Ref<IHL7Monitor>(new THL7Monitor);
   return *gMonitor;
 }

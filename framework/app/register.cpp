@@ -4,6 +4,7 @@
 #include "framework/app/framework.h"
 #include "framework/app/poolsettings.h"
 #include "framework/app/statusmanager.h"
+#include "framework/app/threadmanager.h"
 #include "framework/core/register.h"
 #include "framework/json/register.h"
 #include "framework/log/register.h"
@@ -28,6 +29,7 @@ void RegisterFrameworkLibraries() {
   RegisterFrameworkThreads();
   RegisterFrameworkSettings();
   RegisterStatusManager();
+  RegisterThreadManager();
   RegisterPoolSettings();
   RegisterEncryptionManager();
   SetDefaultFrameworkFactory([] { return Ref<IFramework>(new TClientFramework(&GetFrameworkReg())); });

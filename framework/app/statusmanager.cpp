@@ -74,12 +74,8 @@ void RegisterStatusManager() {
   std::call_once(once, [] {
     RegisterClass<TStatusManager>();
     Registrar()->RegisterService("IStatusManager", "TStatusManager", "ANY", kindInterfacedObject);
-    SetStatusLineHooks(
-        [](const std::string& text, int32_t glyph, int32_t value) {
-          if (Ref<IStatusManager> status = FrameworkStatusManager()) status->SetGlyph(text, glyph, value);
-        },
-        [](const std::string& text, int32_t tag) {
-          if (Ref<IStatusManager> status = FrameworkStatusManager()) status->SetTextEx(text, tag);
-        });
+    SetStatusTextHook([](const std::string& text, int32_t tag) {
+      if (Ref<IStatusManager> status = FrameworkStatusManager()) status->SetTextEx(text, tag);
+    });
   });
 }

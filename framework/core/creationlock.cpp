@@ -5,13 +5,14 @@
 #include <cstdlib>
 
 #include "platform/dialogs.h"
+#include "platform/nodestructor.h"
 #include "platform/process.h"
 #include "platform/syncobjs.h"
 
 namespace {
 // Shared by every creation lock; only wakes waiters, never holds a state.
 TEvent& WakeEvent() {
-  static TEvent* const e = new TEvent(true, false);
+  static TNoDestructor<TEvent> e(true, false);
   return *e;
 }
 

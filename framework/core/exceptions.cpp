@@ -8,6 +8,7 @@
 #include "framework/core/moduleversion.h"
 #include "framework/core/strutils.h"
 #include "platform/dialogs.h"
+#include "platform/nodestructor.h"
 #include "platform/process.h"
 
 namespace {
@@ -366,10 +367,10 @@ void TE_Factory::RaiseResponseError(const TObject* sender, IHL7ErrorCodes* errSe
 
 TE_Factory* E_Factory() {
   static std::atomic<TE_Factory*> factory{nullptr};
-  static std::mutex lock;
+  static TNoDestructor<std::mutex> lock;
   TE_Factory* f = factory.load(std::memory_order_acquire);
   if (!f) {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(*lock);
     f = factory.load(std::memory_order_relaxed);
     if (!f) {
       f = new TE_Factory();

@@ -7,6 +7,7 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/core/registrar.h"
+#include "platform/nodestructor.h"
 #include "platform/process.h"
 
 namespace {
@@ -19,13 +20,13 @@ std::atomic<IFramework*> gDefault{nullptr};
 // Never destroyed: code running while the process ends may still ask for it.
 // Hold ProcessCriticalSection while reading or changing it.
 Ref<IInterface>& DefaultFrameworkReference() {
-  static Ref<IInterface>* const ref = new Ref<IInterface>;
+  static TNoDestructor<Ref<IInterface>> ref;
   return *ref;
 }
 
 // Set once by RegisterFramework(); read under ProcessCriticalSection.
 TFrameworkFactory& DefaultFrameworkFactory() {
-  static TFrameworkFactory* const factory = new TFrameworkFactory;
+  static TNoDestructor<TFrameworkFactory> factory;
   return *factory;
 }
 }  // namespace
@@ -57,7 +58,7 @@ std::vector<TFrameworkEntry> TFrameworkReg::ShutdownList() const { return shutdo
 
 TFrameworkReg& GetFrameworkReg() {
   std::lock_guard<TCriticalSection> g(ProcessCriticalSection());
-  static TFrameworkReg* const reg = new TFrameworkReg;
+  static TNoDestructor<TFrameworkReg> reg;
   return *reg;
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "framework/core/ebobject.h"
+#include "platform/nodestructor.h"
 #include "platform/process.h"
 
 namespace {
@@ -30,7 +31,7 @@ void StartRegistrar() {
 
 TCriticalSection& ProcessCriticalSection() {
   // Never destroyed: services may take it while the process ends.
-  static TCriticalSection* const cs = new TCriticalSection;
+  static TNoDestructor<TCriticalSection> cs;
   return *cs;
 }
 

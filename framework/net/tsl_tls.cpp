@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "framework/net/tsl_winsock.h"
+#include "platform/nodestructor.h"
 
 namespace {
 
@@ -28,9 +29,10 @@ std::string OpenSSLErrorText() {
 // contexts live as long as the process: freeing them at exit could follow
 // OpenSSL's own clean-up.
 SSL_CTX* ContextFor(const std::string& caFile) {
-  static std::mutex mutex;
-  static auto& contexts = *new std::map<std::string, SSL_CTX*>;
-  std::lock_guard lock(mutex);
+  static TNoDestructor<std::mutex> mutex;
+  static TNoDestructor<std::map<std::string, SSL_CTX*>> contextsStore;
+  auto& contexts = *contextsStore;
+  std::lock_guard lock(*mutex);
   if (auto it = contexts.find(caFile); it != contexts.end()) return it->second;
   SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
   if (ctx == nullptr) throw EtslTLSError("TLS set-up failed: " + OpenSSLErrorText(), 0);

@@ -89,9 +89,19 @@ bool TThreadSafeContainer::TakeHeld(bool remove, void*& item) {
 }
 
 bool TThreadSafeContainer::DoTake(bool remove, void*& item, int32_t timeout, TMclEvent* stop) {
-  // Held elements mean a set signal: take one without a kernel wait, once a
-  // set stop event has had its say.
-  if (DoCount() > 0 && !(stop && stop->WaitFor(0) == WAIT_OBJECT_0) && TakeHeld(remove, item)) return true;
+  // Held elements mean a set signal: take one at once. With a stop event the
+  // quick look is the same wait-any as below with no time, so a set stop
+  // wins whatever its reset kind (a zero wait of its own would take an
+  // auto-reset stop and lose it).
+  if (DoCount() > 0) {
+    if (!stop) {
+      if (TakeHeld(remove, item)) return true;
+    } else {
+      const int32_t seen = WaitForObjectOrEvent(*stop, notEmpty_, false, 0);
+      if (seen == WAIT_OBJECT_0 + 1 && TakeHeld(remove, item)) return true;
+      if (seen != WAIT_OBJECT_0 + 1 && seen != WAIT_TIMEOUT) return false;
+    }
+  }
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout < 0 ? 0 : timeout);
   uint32_t wait = timeout < 0 ? INFINITE : static_cast<uint32_t>(timeout);

@@ -97,7 +97,19 @@ TMclWorkingThreadPool::TMclWorkingThreadPool(int32_t minimum, int32_t maximum, u
   idleTokens_ += made;
 }
 
-TMclWorkingThreadPool::~TMclWorkingThreadPool() = default;
+TMclWorkingThreadPool::~TMclWorkingThreadPool() {
+  // The last worker has gone: what is still queued was accepted and will
+  // never run, because shutdown wins over queued jobs.
+  const size_t notRun = jobs_.Count();
+  if (notRun == 0) return;
+  if (Ref<IebLog> log = BackgroundLog()) {
+    try {
+      log->LogInteger(2, "Accepted jobs not run", static_cast<int32_t>(std::min<size_t>(notRun, INT32_MAX)));
+    } catch (...) {
+      // The jobs are released either way.
+    }
+  }
+}
 
 void TMclWorkingThreadPool::AddThread() {
   TMclThread* thread = threadFactory_ ? threadFactory_() : new TMclThread(nullptr, true);

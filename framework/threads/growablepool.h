@@ -9,8 +9,12 @@
 //   pool->Shutdown();
 //
 // Counts are exact: one idle token per worker that waits for a job and one
-// JobCount unit per queued job, so every accepted job runs exactly once and
+// JobCount unit per queued job, so an accepted job runs at most once and
 // Dispatch refuses only while shutting down or with Maximum threads busy.
+// Shutdown wins over queued jobs: a worker that finds both the shutdown and
+// a job ends, so jobs accepted but not yet started when Shutdown comes never
+// run. Their number is logged ("Accepted jobs not run", level 2) when the
+// last worker has gone.
 #include <atomic>
 #include <cstdint>
 #include <functional>

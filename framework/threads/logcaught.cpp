@@ -4,19 +4,20 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/nodestructor.h"
 #include "platform/sysutils.h"
 
 namespace {
 
 std::mutex& ProviderLock() {
-  static std::mutex m;
-  return m;
+  static TNoDestructor<std::mutex> m;
+  return *m;
 }
 
 // Copied out under the lock so that a call never runs a provider being replaced.
 std::shared_ptr<const std::function<Ref<IebLog>()>>& Provider() {
-  static std::shared_ptr<const std::function<Ref<IebLog>()>> p;
-  return p;
+  static TNoDestructor<std::shared_ptr<const std::function<Ref<IebLog>()>>> p;
+  return *p;
 }
 
 void WriteToStandardError(const std::exception& e, const std::string& location, const char* why) noexcept {

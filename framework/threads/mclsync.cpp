@@ -58,7 +58,7 @@ bool TMclSemaphore::Release(int32_t count) {
 bool TMclSemaphore::Release(int32_t count, int32_t& previousCount) {
   int32_t previous = 0;
   if (!ReleaseSemaphore(GetHandle(), count, &previous)) return false;
-  count_ = previous;
+  count_.store(previous, std::memory_order_relaxed);
   previousCount = previous;
   return true;
 }

@@ -105,11 +105,12 @@ class TMclSemaphore : public TMclKernel {
   // previousCount is set only on success.
   bool Release(int32_t count, int32_t& previousCount);
   // The count before the last successful Release; -1 before the first.
-  int32_t LastPreviousCount() const { return count_; }
+  int32_t LastPreviousCount() const { return count_.load(std::memory_order_relaxed); }
 
  private:
   TMclSemaphore() = default;
-  int32_t count_ = -1;
+  // Written by every releasing thread; informational, so relaxed.
+  std::atomic<int32_t> count_{-1};
 };
 
 class TMclEvent : public TMclKernel {

@@ -5,15 +5,12 @@
 #include "framework/core/registrar.h"
 #include "framework/threads/pool.h"
 #include "framework/threads/sharedpool.h"
-#include "framework/threads/threadmanager.h"
 #include "platform/classes.h"
 
 void RegisterFrameworkThreads() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterClass<TPooledItem>();
-    RegisterClass<TThreadmanager>("TThreadManager");
-    Registrar()->RegisterService("IThreadManager", "TThreadManager", "ANY", kindInterfacedObject);
     RegisterSharedThreadPool();
   });
 }

@@ -4,12 +4,16 @@
 
 #include "framework/core/creationlock.h"
 #include "framework/core/framework.h"
+#include "platform/nodestructor.h"
 
 namespace {
 
-std::mutex gReaderLock;
+std::mutex& ReaderLock() {
+  static TNoDestructor<std::mutex> lock;
+  return *lock;
+}
 std::function<TThreadPoolSettings()>& Reader() {
-  static auto* const reader = new std::function<TThreadPoolSettings()>;
+  static TNoDestructor<std::function<TThreadPoolSettings()>> reader;
   return *reader;
 }
 
@@ -21,7 +25,7 @@ struct TSharedPool {
   bool shutDown = false;
 };
 TSharedPool& Shared() {
-  static auto* const shared = new TSharedPool;
+  static TNoDestructor<TSharedPool> shared;
   return *shared;
 }
 
@@ -35,14 +39,14 @@ Ref<IPoolController> Current(bool& shutDown) {
 }  // namespace
 
 void SetThreadPoolSettingsReader(std::function<TThreadPoolSettings()> reader) {
-  std::lock_guard<std::mutex> g(gReaderLock);
+  std::lock_guard<std::mutex> g(ReaderLock());
   Reader() = std::move(reader);
 }
 
 TThreadPoolSettings SharedPoolSettings() {
   std::function<TThreadPoolSettings()> reader;
   {
-    std::lock_guard<std::mutex> g(gReaderLock);
+    std::lock_guard<std::mutex> g(ReaderLock());
     reader = Reader();
   }
   TThreadPoolSettings settings = reader ? reader() : TThreadPoolSettings{};

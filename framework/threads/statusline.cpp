@@ -2,32 +2,31 @@
 
 #include <mutex>
 
+#include "platform/nodestructor.h"
+
 namespace {
-std::mutex gLock;
-TStatusGlyphHook gGlyph;
-TStatusTextHook gText;
+struct THook {
+  std::mutex lock;  // guards text
+  TStatusTextHook text;
+};
+THook& Hook() {
+  static TNoDestructor<THook> hook;
+  return *hook;
+}
 }  // namespace
 
-void SetStatusLineHooks(TStatusGlyphHook glyph, TStatusTextHook text) {
-  std::lock_guard<std::mutex> g(gLock);
-  gGlyph = std::move(glyph);
-  gText = std::move(text);
-}
-
-void ShowStatusGlyph(const std::string& text, int32_t glyph, int32_t value) {
-  TStatusGlyphHook hook;
-  {
-    std::lock_guard<std::mutex> g(gLock);
-    hook = gGlyph;
-  }
-  if (hook) hook(text, glyph, value);
+void SetStatusTextHook(TStatusTextHook text) {
+  THook& h = Hook();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.text = std::move(text);
 }
 
 void ShowStatusText(const std::string& text, int32_t tag) {
   TStatusTextHook hook;
   {
-    std::lock_guard<std::mutex> g(gLock);
-    hook = gText;
+    THook& h = Hook();
+    std::lock_guard<std::mutex> g(h.lock);
+    hook = h.text;
   }
   if (hook) hook(text, tag);
 }

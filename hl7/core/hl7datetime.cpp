@@ -12,6 +12,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
+#include "platform/nodestructor.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -123,8 +124,14 @@ T ReadGlobal(T fallback, Read read) {
   }
 }
 
-std::mutex gZoneSourceLock;
-TSiteTimeZoneSource gZoneSource;
+struct TZoneSource {
+  std::mutex lock;  // guards source
+  TSiteTimeZoneSource source;
+};
+TZoneSource& ZoneSource() {
+  static TNoDestructor<TZoneSource> zone;
+  return *zone;
+}
 
 std::string AppendZoneIfMissing(const std::string& text, const std::string& zone) {
   const std::string trimmed = Trim(text);
@@ -282,15 +289,15 @@ std::string AddConfiguredTimeZone(const std::string& text) {
 }
 
 void SetSiteTimeZoneSource(TSiteTimeZoneSource source) {
-  std::lock_guard<std::mutex> g(gZoneSourceLock);
-  gZoneSource = std::move(source);
+  std::lock_guard<std::mutex> g(ZoneSource().lock);
+  ZoneSource().source = std::move(source);
 }
 
 std::string SiteTimeZone() {
   TSiteTimeZoneSource source;
   {
-    std::lock_guard<std::mutex> g(gZoneSourceLock);
-    source = gZoneSource;
+    std::lock_guard<std::mutex> g(ZoneSource().lock);
+    source = ZoneSource().source;
   }
   if (source) return source();
   return ReadGlobal<std::string>("+1000", [](IebStorage& s) { return s.ReadString("GENERAL", "TIMEZONE", "+1000"); });

@@ -7,6 +7,7 @@
 #include "framework/core/creationlock.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/registrar.h"
+#include "platform/nodestructor.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -34,8 +35,14 @@ class TFrameworkRegistrarView : public Implements<TebInterfacedObject, IFramewor
   Ref<IHL7Registrar> registrar_;
 };
 
-std::mutex gViewLock;
-Ref<TFrameworkRegistrarView> gView;  // guarded by gViewLock; holds the registrar it views
+struct TView {
+  std::mutex lock;  // guards view
+  Ref<TFrameworkRegistrarView> view;  // holds the registrar it views
+};
+TView& View() {
+  static TNoDestructor<TView> view;
+  return *view;
+}
 
 }  // namespace
 
@@ -60,8 +67,8 @@ Ref<IHL7Registrar> GetHL7Registrar() {
 void ReleaseHL7Registrar() {
   Ref<TFrameworkRegistrarView> view;
   {
-    std::lock_guard<std::mutex> g(gViewLock);
-    view.swap(gView);
+    std::lock_guard<std::mutex> g(View().lock);
+    view.swap(View().view);
   }
   IHL7Registrar* held = nullptr;
   {
@@ -75,9 +82,10 @@ void ReleaseHL7Registrar() {
 
 Ref<IFrameworkHL7Registrar> FrameworkHL7RegistrarView() {
   Ref<IHL7Registrar> registrar = GetHL7Registrar();
-  std::lock_guard<std::mutex> g(gViewLock);
-  if (!gView || gView->Target() != registrar.get()) gView = Ref<TFrameworkRegistrarView>(new TFrameworkRegistrarView(registrar));
-  return gView;
+  TView& v = View();
+  std::lock_guard<std::mutex> g(v.lock);
+  if (!v.view || v.view->Target() != registrar.get()) v.view = Ref<TFrameworkRegistrarView>(new TFrameworkRegistrarView(registrar));
+  return v.view;
 }
 
 // ---- TLOINCNameManager ---------------------------------------------------

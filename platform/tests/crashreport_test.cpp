@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sysutils.h"
+#include "platform/thread.h"
 
 namespace fs = std::filesystem;
 
@@ -154,6 +155,25 @@ void Segfault() {
   *p = 1;
 }
 
+// Runs until the thread's stack is gone.
+int Overflow(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return Overflow(depth + 1) + frame[0];
+}
+
+class TOverflowingThread : public TThread {
+ protected:
+  void Execute() override { Overflow(0); }
+};
+
+[[noreturn]] void OverflowOnAPlatformThread() {
+  TOverflowingThread thread;
+  thread.Start();
+  thread.WaitFor();
+  std::abort();
+}
+
 TEST_F(CrashReports, FatalEndsLeaveAReportWithAStack) {
 #ifdef ZUDAZ_SANITIZED
   GTEST_SKIP() << "AddressSanitizer takes the fatal signals for its own report";
@@ -171,6 +191,10 @@ TEST_F(CrashReports, FatalEndsLeaveAReportWithAStack) {
       {"uncaught throw", ThrowFromThread, "Fatal error: uncaught exception \\(EConvertError\\)", "EConvertError",
        "not a number"},
       {"segmentation fault", Segfault, "Fatal error: fatal signal \\(SIGSEGV\\)", "SIGSEGV", "Segmentation fault"},
+      {"stack overflow", [] { Overflow(0); }, "Fatal error: fatal signal \\(SIGSEGV\\)", "SIGSEGV",
+       "Segmentation fault"},
+      {"stack overflow on a platform thread", OverflowOnAPlatformThread, "Fatal error: fatal signal \\(SIGSEGV\\)",
+       "SIGSEGV", "Segmentation fault"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

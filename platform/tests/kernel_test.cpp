@@ -356,6 +356,55 @@ TEST(Kernel, ContendedWaitAllKeepsExclusion) {
   CloseHandle(both[1]);
 }
 
+// Waits that share objects, listed in different orders, while other threads
+// signal them: every unit released is taken exactly once, and no two waits
+// lock each other out.
+TEST(Kernel, OverlappingWaitsShareOutEveryUnitOnce) {
+  const THandle a = CreateSemaphore(0, 1 << 20, ""), b = CreateSemaphore(0, 1 << 20, "");
+  constexpr int kReleases = 3000;  // per producer and semaphore
+  std::atomic<int> takenA{0}, takenB{0};
+  std::atomic<bool> done{false};
+  auto consumer = [&](std::vector<THandle> handles, bool all) {
+    while (!done) {
+      const int32_t r = WaitForMultipleObjects(handles.size(), handles.data(), all, 5);
+      if (r == WAIT_TIMEOUT) continue;
+      ASSERT_TRUE(r >= WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + static_cast<int32_t>(handles.size())) << r;
+      if (all) {
+        ++takenA;
+        ++takenB;
+      } else {
+        ++(handles[r - WAIT_OBJECT_0] == a ? takenA : takenB);
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.emplace_back(consumer, std::vector<THandle>{a, b}, false);
+  threads.emplace_back(consumer, std::vector<THandle>{b, a}, false);
+  threads.emplace_back(consumer, std::vector<THandle>{a, b}, true);
+  threads.emplace_back(consumer, std::vector<THandle>{b, a}, true);
+  threads.emplace_back(consumer, std::vector<THandle>{b}, false);
+  std::vector<std::thread> producers;
+  for (int p = 0; p < 2; ++p)
+    producers.emplace_back([&] {
+      for (int i = 0; i < kReleases; ++i) {
+        ReleaseSemaphore(a, 1, nullptr);
+        ReleaseSemaphore(b, 1, nullptr);
+      }
+    });
+  for (auto& p : producers) p.join();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((takenA < 2 * kReleases || takenB < 2 * kReleases) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  done = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(takenA.load(), 2 * kReleases);
+  EXPECT_EQ(takenB.load(), 2 * kReleases);
+  EXPECT_EQ(SemaphoreCount(a), 0);
+  EXPECT_EQ(SemaphoreCount(b), 0);
+  CloseHandle(a);
+  CloseHandle(b);
+}
+
 TEST(Kernel, BadCallsFailWithTheirLastError) {
   const THandle closed = CreateEvent(true, true, "");
   EXPECT_TRUE(CloseHandle(closed));

@@ -139,6 +139,29 @@ TEST(EncryptionManager, TypesAreNamedAndReadBack) {
   EXPECT_EQ(manager->AvailableTypes(), TEncryptionTypes().set(etNone).set(etPKI));
 }
 
+// A type byte from a stored connection or a peer can be any number.
+TEST(EncryptionManager, ATypeOutsideTheEnumerationIsRefusedByItsNumber) {
+  Ref<IEncryptionManager> manager = NewManager();
+  struct Row {
+    uint8_t value;
+    const char* name;
+  };
+  for (const Row& row : {Row{kEncryptionTypeCount, "6"}, Row{200, "200"}, Row{255, "255"}}) {
+    const auto type = static_cast<TEncryptionType>(row.value);
+    EXPECT_EQ(manager->EncryptionTypeName(type), row.name);
+    EXPECT_EQ(Outcome([&] { return manager->GetEngine(type)->GetName(); }),
+              std::string("EHL7EncryptionError: ") + row.name + " Encryption not available");
+    EXPECT_EQ(Outcome([&] { return manager->IsAvailable(type) ? "available" : "not available"; }), "not available");
+    EXPECT_EQ(Outcome([&] {
+                manager->RegisterEngine(type, "Odd", Fake(etPKI, "Odd", {}));
+                return "registered";
+              }),
+              std::string("EHL7EncryptionError: Unknown encryption type ") + row.name);
+  }
+  EXPECT_EQ(manager->AvailableTypes(), TEncryptionTypes().set(etNone));
+  EXPECT_EQ(manager->GetEngineCount(), 1);
+}
+
 TEST(EncryptionManager, AFailingEngineIsLoggedAndShownWhileTheOthersListTheirKeys) {
   fakes::ClearJournal();
   Ref<IEncryptionManager> manager(new TEncryptionManager);  // the default framework's services

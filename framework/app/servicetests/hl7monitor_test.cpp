@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <string>
@@ -45,14 +46,21 @@ TEST(HL7Monitor, KeepsTheNewest25OnceItReaches51AndAnnouncesEachAddition) {
   fakes::ClearJournal();
   Ref<IHL7Monitor> monitor = NewMonitor();
   std::vector<int32_t> handles;
-  for (int i = 1; i <= 51; ++i) handles.push_back(monitor->AddMessage("m" + IntToStr(i)));
+  for (int i = 1; i <= 51; ++i) {
+    handles.push_back(monitor->AddMessage("m" + IntToStr(i)));
+    // A viewer reading the announced entry finds the new message, purge or not.
+    const std::string announced = fakes::Journal().back();
+    EXPECT_EQ(monitor->GetMessageSet(std::stoi(announced.substr(announced.rfind(' ') + 1)))->GetId(), handles.back())
+        << "message " << i << ": " << announced;
+  }
   std::vector<std::string> expected;
   for (int i = 27; i <= 51; ++i) expected.push_back("m" + IntToStr(i));
   EXPECT_EQ(Messages(*monitor), expected);
   const std::vector<std::string> journal = fakes::Journal();
   ASSERT_EQ(journal.size(), 51u);
   EXPECT_EQ(journal[0], "SendEvent 9 '' 0 0");
-  EXPECT_EQ(journal[50], "SendEvent 9 '' 0 50");  // the index it was added at, before the purge
+  EXPECT_EQ(journal[49], "SendEvent 9 '' 0 49");
+  EXPECT_EQ(journal[50], "SendEvent 9 '' 0 24");  // the index it has after the purge
   monitor->AddMessage("m52");
   EXPECT_EQ(fakes::Journal().back(), "SendEvent 9 '' 0 25");
 

@@ -9,7 +9,7 @@
 
 #include "framework/app/tests/fakes.h"
 #include "framework/core/exceptions.h"
-#include "framework/threads/threadmanager.h"
+#include "framework/app/threadmanager.h"
 #include "platform/process.h"
 
 namespace {

@@ -149,9 +149,7 @@ TEST(StatusManager, TheThreadLibrarysStatusLineReachesTheFrameworksManager) {
   Ref<IStatusListener> a(new TListener("a"));
   status->AddListener(a);
   fakes::ClearJournal();
-  ShowStatusGlyph("1 Task Active", 2, 1);
   ShowStatusText("Threads still alive! 2", 0);
   status->RemoveListener(a);
-  EXPECT_EQ(fakes::Journal(), (Journal{"Log 4 StatusLog:Glyph: 1 Task Active", "a Glyph 1 Task Active 2 1",
-                                       "Log 4 StatusLog:Text: Threads still alive! 2", "a Text Threads still alive! 2 0"}));
+  EXPECT_EQ(fakes::Journal(), (Journal{"Log 4 StatusLog:Text: Threads still alive! 2", "a Text Threads still alive! 2 0"}));
 }

@@ -101,9 +101,11 @@ TEST(Containers, WaitingTakes) {
       {"sorted list", [&](void* p) { sorted->InsertSorted(p); return true; },
        [&](void*& p, int32_t t, TMclEvent* s) { return sorted->Pop(p, t, s); }, [&] { return sorted->IsEmpty(); }},
   };
+  // The log's stop event is auto-reset, a thread's shutdown event manual.
+  for (const bool manualReset : {true, false})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TMclEvent stop(true, false, "");
+    SCOPED_TRACE(std::string(c.name) + (manualReset ? ", manual-reset stop" : ", auto-reset stop"));
+    TMclEvent stop(manualReset, false, "");
     void* got = nullptr;
     EXPECT_FALSE(c.pop(got, 0, nullptr));
     EXPECT_FALSE(c.pop(got, 0, &stop));
@@ -144,6 +146,32 @@ TEST(Containers, WaitingTakes) {
     std::this_thread::sleep_for(20ms);
     stop.SetEvent();
     EXPECT_FALSE(waiting.get());
+  }
+}
+
+// A stop set while elements are queued ends a taker's loop at once, even
+// when the stop event resets itself on the first look.
+TEST(Containers, AStopSetBeforeTheTakerLooksEndsItsLoop) {
+  for (const bool manualReset : {true, false}) {
+    SCOPED_TRACE(manualReset ? "manual-reset stop" : "auto-reset stop");
+    Ref<IInterfacedQueue> q = Factory()->NewInterfacedQueue();
+    Ref<TCounted> item(new TCounted(1));
+    q->Append(item->Intf());
+    TMclEvent stop(manualReset, false, "");
+    stop.SetEvent();
+    std::atomic<int> taken{0};
+    auto taker = std::async(std::launch::async, [&] {
+      Ref<IInterface> got;
+      while (q->Pop(got, -1, &stop)) ++taken;
+    });
+    const bool ended = taker.wait_for(5s) == std::future_status::ready;
+    if (!ended) stop.SetEvent();  // let a stuck taker go, so the test ends
+    taker.get();
+    EXPECT_TRUE(ended) << "the taker waited on after the stop";
+    EXPECT_EQ(taken.load(), 0);
+    EXPECT_EQ(q->Count(), 1u);
+    Ref<IInterface> left;
+    EXPECT_TRUE(q->Pop(left, 0, nullptr));
   }
 }
 

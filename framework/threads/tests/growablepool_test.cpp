@@ -200,6 +200,32 @@ TEST(GrowablePool, ShutdownReportsAJobThatDoesNotEnd) {
   EXPECT_TRUE(Eventually([&] { return pool->LiveThreads() == 0; }));
 }
 
+// Shutdown wins over jobs still queued for their claimed workers: every
+// accepted job either runs or is counted in the log once its pool is gone.
+TEST(GrowablePool, AcceptedJobsAShutdownOvertookAreCountedInTheLog) {
+  journal::TJournalScope scope;
+  std::atomic<int> ran{0};
+  int accepted = 0;
+  for (int round = 0; round < 50; ++round) {
+    Ref<IPoolController> pool(new TMclWorkingThreadPool(0, 8, 100000, nullptr));
+    for (int i = 0; i < 8; ++i) {
+      if (pool->Dispatch(Job([&] { ++ran; }))) ++accepted;
+    }
+    pool->Shutdown();
+    EXPECT_FALSE(pool->Dispatch(Job([&] { ++ran; })));
+  }
+  auto counted = [&] {
+    int notRun = 0;
+    const std::string prefix = "LogInteger 2 Accepted jobs not run ";
+    for (const std::string& e : scope.journal.Entries()) {
+      if (e.compare(0, prefix.size(), prefix) == 0) notRun += std::stoi(e.substr(prefix.size()));
+    }
+    return notRun;
+  };
+  EXPECT_TRUE(Eventually([&] { return ran.load() + counted() == accepted; }))
+      << "accepted " << accepted << ", ran " << ran.load() << ", logged as not run " << counted();
+}
+
 TEST(SharedPool, StoredLimitsAsThePoolTakesThem) {
   const struct {
     int32_t maximum, used;

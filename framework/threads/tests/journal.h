@@ -60,14 +60,12 @@ class TJournalScope {
  public:
   TJournalScope() : log_(new TJournalLog(journal)) {
     SetCaughtExceptionLog([log = log_] { return log; });
-    SetStatusLineHooks(
-        [this](const std::string& text, int32_t glyph, int32_t value) {
-          journal.Note("Glyph " + text + " " + std::to_string(glyph) + " " + std::to_string(value));
-        },
-        [this](const std::string& text, int32_t tag) { journal.Note("Text " + text + " " + std::to_string(tag)); });
+    SetStatusTextHook([this](const std::string& text, int32_t tag) {
+      journal.Note("Text " + text + " " + std::to_string(tag));
+    });
   }
   ~TJournalScope() {
-    SetStatusLineHooks(nullptr, nullptr);
+    SetStatusTextHook(nullptr);
     SetCaughtExceptionLog(nullptr);
   }
   TJournalScope(const TJournalScope&) = delete;

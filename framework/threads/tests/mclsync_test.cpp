@@ -76,6 +76,29 @@ TEST(MclKernel, SemaphoreReleaseReportsThePreviousCountOnlyOnSuccess) {
   EXPECT_EQ(s.WaitFor(0), WAIT_TIMEOUT);
 }
 
+// Every releasing thread records the previous count, as the pool's
+// dispatchers all release its job count at once.
+TEST(MclKernel, SemaphoreReleasedFromManyThreadsCountsEachRelease) {
+  constexpr int kThreads = 8, kEach = 500;
+  TMclSemaphore s(0, kThreads * kEach, "");
+  std::vector<std::thread> releasers;
+  std::atomic<int> failed{0};
+  for (int t = 0; t < kThreads; ++t) {
+    releasers.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) {
+        int32_t previous = -1;
+        if (!s.Release(1, previous) || previous < 0 || previous >= kThreads * kEach) ++failed;
+        if (s.LastPreviousCount() < 0) ++failed;
+      }
+    });
+  }
+  for (std::thread& t : releasers) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  int32_t previous = 0;
+  EXPECT_FALSE(s.Release(1, previous)) << "the count is at its maximum";
+  EXPECT_GE(s.LastPreviousCount(), 0);
+}
+
 namespace {
 
 // Whether another thread can enter the section now.

@@ -15,7 +15,7 @@
 
 #include "framework/app/ebthread.h"
 #include "framework/app/tests/fakes.h"
-#include "framework/threads/threadmanager.h"
+#include "framework/app/threadmanager.h"
 #include "platform/closewindow.h"
 
 namespace {

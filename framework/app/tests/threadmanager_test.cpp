@@ -1,7 +1,7 @@
 // The task table against a clock the test moves, the "Thread Status" reply
-// through a recording builder, the status line, and CloseAll with real
-// threads and short waits.
-#include "framework/threads/threadmanager.h"
+// through a recording builder, the framework's status line, and CloseAll
+// with real threads and short waits.
+#include "framework/app/threadmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,43 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "framework/threads/tabularresponse.h"
-#include "framework/threads/tests/journal.h"
+#include "framework/app/framework.h"
+#include "framework/app/services.h"
+#include "framework/app/tabularresponse.h"
+#include "framework/app/tests/fakes.h"
 #include "platform/closewindow.h"
 
 namespace {
 
 using Fields = std::vector<std::string>;
+
+// The framework's status manager logs every count the table shows.
+void UseFakeLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { fakes::RegisterFake("IebLog", "TFakeLog", "ANY"); });
+}
+
+// What happened, in order, from any thread.
+class TNotes {
+ public:
+  void Note(const std::string& entry) {
+    std::lock_guard<std::mutex> g(lock_);
+    entries_.push_back(entry);
+  }
+  std::vector<std::string> Entries() {
+    std::lock_guard<std::mutex> g(lock_);
+    return entries_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> entries_;
+};
 
 // What a builder was told, segment by segment.
 struct TRecord {
@@ -120,6 +146,7 @@ const std::vector<std::string> kColumnsExpected = {
 }  // namespace
 
 TEST(ThreadManagerTable, ReplyListsRunningThenFinishedNewestFirst) {
+  UseFakeLog();
   TBuilderScope builder;
   TClock clock;
   Ref<TThreadmanager> tm(new TThreadmanager(clock.Fn(), {}));
@@ -155,6 +182,7 @@ TEST(ThreadManagerTable, ReplyListsRunningThenFinishedNewestFirst) {
 }
 
 TEST(ThreadManagerTable, KeepsTheLastTwentyFinishedAndARunningTaskKeepsCounting) {
+  UseFakeLog();
   TBuilderScope builder;
   TClock clock;
   Ref<TThreadmanager> tm(new TThreadmanager(clock.Fn(), {}));
@@ -184,6 +212,7 @@ TEST(ThreadManagerTable, KeepsTheLastTwentyFinishedAndARunningTaskKeepsCounting)
 }
 
 TEST(ThreadManagerTable, SegmentsGoIntoTheGivenMessageAndMissingBuildersAreNamed) {
+  UseFakeLog();
   Ref<TThreadmanager> tm(new TThreadmanager);
   TIdle t;
   tm->AddTask(&t, "Index");
@@ -215,23 +244,36 @@ TEST(ThreadManagerTable, SegmentsGoIntoTheGivenMessageAndMissingBuildersAreNamed
   }
 }
 
-TEST(ThreadManagerStatusLine, CountsGoToTheStatusLineOutsideTheTableLock) {
-  journal::TJournalScope scope;
-  Ref<TThreadmanager> tm(new TThreadmanager);
-  // A status line that asks the table from another thread deadlocks if it
-  // is called under the table's lock.
+// A status listener that asks the table from another thread deadlocks if
+// the count is shown under the table's lock.
+class TAskingListener : public Implements<TebInterfacedObject, IStatusListener> {
+ public:
+  TAskingListener(TThreadmanager& tm, TNotes& notes) : tm_(tm), notes_(notes) {}
+  void StatusGlyph(const std::string& text, int32_t glyph, int32_t value) override {
+    auto asked = std::async(std::launch::async, [&] { return tm_.GetTaskCount(); });
+    if (asked.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      stuck = true;
+      return;
+    }
+    notes_.Note(text + " " + std::to_string(glyph) + " " + std::to_string(value) + " (" +
+                std::to_string(asked.get()) + ")");
+  }
+  void StatusText(const std::string&, int32_t) override {}
+  void StatusEvent(int32_t, const std::string&, int32_t, int32_t) override {}
   std::atomic<bool> stuck{false};
-  SetStatusLineHooks(
-      [&](const std::string& text, int32_t glyph, int32_t value) {
-        auto asked = std::async(std::launch::async, [&] { return tm->GetTaskCount(); });
-        if (asked.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-          stuck = true;
-          return;
-        }
-        scope.journal.Note(text + " " + std::to_string(glyph) + " " + std::to_string(value) + " (" +
-                           std::to_string(asked.get()) + ")");
-      },
-      nullptr);
+
+ private:
+  TThreadmanager& tm_;
+  TNotes& notes_;
+};
+
+TEST(ThreadManagerStatusLine, CountsGoToTheFrameworksStatusLineOutsideTheTableLock) {
+  UseFakeLog();
+  Ref<TThreadmanager> tm(new TThreadmanager);
+  TNotes notes;
+  Ref<TAskingListener> listener(new TAskingListener(*tm, notes));
+  Ref<IStatusManager> status = GetFramework()->GetStatusManager();
+  status->AddListener(Ref<IStatusListener>(listener.get()));
   TIdle a, b, c;
   tm->AddTask(&a, "a");
   tm->AddTask(&b, "b");
@@ -240,8 +282,9 @@ TEST(ThreadManagerStatusLine, CountsGoToTheStatusLineOutsideTheTableLock) {
   tm->EndTask(&b, true, "");  // no longer registered: only the status line
   tm->EndTask(&a, false, "");
   tm->EndTask(&c, true, "");
-  ASSERT_FALSE(stuck);
-  EXPECT_EQ(scope.journal.Entries(),
+  status->RemoveListener(Ref<IStatusListener>(listener.get()));
+  ASSERT_FALSE(listener->stuck);
+  EXPECT_EQ(notes.Entries(),
             (std::vector<std::string>{"1 Task Active 2 1 (1)", "2 Tasks Active 2 2 (2)", "3 Tasks Active 2 3 (3)",
                                       "2 Tasks Active 2 2 (2)", "2 Tasks Active 2 2 (2)", "1 Task Active 2 1 (1)",
                                       "No Tasks Active 2 0 (0)"}));
@@ -281,18 +324,19 @@ class TTask : public TThread {
 // Records the window's life.
 class TRecordingWindow : public TCloseWindow {
  public:
-  explicit TRecordingWindow(journal::TJournal& j) : j_(j) { j_.Note("shown"); }
+  explicit TRecordingWindow(TNotes& j) : j_(j) { j_.Note("shown"); }
   ~TRecordingWindow() override { j_.Note("closed after " + std::string(events_ > 0 ? "events" : "no events")); }
   void ProcessEvents() override { ++events_; }
 
  private:
-  journal::TJournal& j_;
+  TNotes& j_;
   int events_ = 0;
 };
 
 }  // namespace
 
 TEST(ThreadManagerClose, ClosingWaitsThenTerminatesThenGivesUp) {
+  UseFakeLog();
   const struct {
     const char* name;
     int tasks;
@@ -308,7 +352,7 @@ TEST(ThreadManagerClose, ClosingWaitsThenTerminatesThenGivesUp) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    journal::TJournal j;
+    TNotes j;
     SetCloseThreadsWindowHook([&j] { return std::make_unique<TRecordingWindow>(j); });
     SetCloseAllConnectionsHook([&j] { j.Note("connections closed"); });
     Ref<TThreadmanager> tm(new TThreadmanager(Now, {300, 20, 300}));
@@ -328,6 +372,7 @@ TEST(ThreadManagerClose, ClosingWaitsThenTerminatesThenGivesUp) {
 }
 
 TEST(ThreadManagerClose, TasksAreRefusedFromCloseUntilReset) {
+  UseFakeLog();
   TIdle t;
   const struct {
     const char* name;

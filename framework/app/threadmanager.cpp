@@ -1,4 +1,4 @@
-#include "framework/threads/threadmanager.h"
+#include "framework/app/threadmanager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,19 +7,38 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/threads/statusline.h"
-#include "framework/threads/tabularresponse.h"
+#include "framework/app/services.h"
+#include "framework/app/tabularresponse.h"
+#include "framework/core/framework.h"
+#include "framework/core/registrar.h"
+#include "platform/classes.h"
+#include "platform/nodestructor.h"
 #include "platform/process.h"
 
 namespace {
 
-std::mutex gHookLock;
+std::mutex& HookLock() {
+  static TNoDestructor<std::mutex> lock;
+  return *lock;
+}
 std::function<void()>& ConnectionsHook() {
-  static auto* const hook = new std::function<void()>;
+  static TNoDestructor<std::function<void()>> hook;
   return *hook;
 }
 
 constexpr double kMillisecondsPerDay = 86400000.0;
+
+// The running-task count on the framework's status line; nothing while
+// there is no framework. What the status manager raises reaches the caller.
+void ShowTaskCount(int32_t count) {
+  Ref<IStatusManager> status;
+  try {
+    status = GetFramework()->GetStatusManager();
+  } catch (const Exception&) {
+    return;
+  }
+  if (status) status->SetGlyph(TaskCountText(count), 2, count);
+}
 
 // HL7 date-time to the second without a zone; the null date-time gives "".
 std::string HL7Time(TDateTime time) { return time == 0 ? "" : FormatDateTime("yyyymmddhhnnss", time); }
@@ -67,14 +86,14 @@ std::string TaskCountText(int32_t count) {
 }
 
 void SetCloseAllConnectionsHook(std::function<void()> hook) {
-  std::lock_guard<std::mutex> g(gHookLock);
+  std::lock_guard<std::mutex> g(HookLock());
   ConnectionsHook() = std::move(hook);
 }
 
 void CloseAllConnections() {
   std::function<void()> hook;
   {
-    std::lock_guard<std::mutex> g(gHookLock);
+    std::lock_guard<std::mutex> g(HookLock());
     hook = ConnectionsHook();
   }
   if (hook) hook();
@@ -153,7 +172,7 @@ void TThreadmanager::AddTask(TThread* thread, const std::string& description) {
     lock.List().push_back(info);
     count = static_cast<int32_t>(lock.List().size());
   }
-  ShowStatusGlyph(TaskCountText(count), 2, count);
+  ShowTaskCount(count);
 }
 
 void TThreadmanager::EndTask(TThread* thread, bool success, const std::string& message) {
@@ -175,7 +194,7 @@ void TThreadmanager::EndTask(TThread* thread, bool success, const std::string& m
     }
     count = static_cast<int32_t>(active.size());
   }
-  ShowStatusGlyph(TaskCountText(count), 2, count);
+  ShowTaskCount(count);
 }
 
 void TThreadmanager::UpdateTask(TThread* thread, const std::string& info, uint8_t status) {
@@ -262,4 +281,12 @@ void TThreadmanager::AddStatusToMessage(TdmTBR& message) {
   Ref<ITabularSegments> segments = TabularSegmentsOf(message);
   DescribeColumns(*segments->AddRDF());
   for (const std::vector<std::string>& row : Rows()) FillRow(*segments->AddRDT(), row);
+}
+
+void RegisterThreadManager() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterClass<TThreadmanager>("TThreadManager");
+    Registrar()->RegisterService("IThreadManager", "TThreadManager", "ANY", kindInterfacedObject);
+  });
 }

@@ -18,7 +18,7 @@
 
 #include "framework/core/ebobject.h"
 #include "framework/threads/mclsync.h"
-#include "framework/threads/threadmanagerintf.h"
+#include "framework/app/threadmanagerintf.h"
 #include "platform/closewindow.h"
 #include "platform/datetime.h"
 #include "platform/interface.h"
@@ -142,3 +142,7 @@ std::string TaskCountText(int32_t count);
 // work is stopped; nothing without one. An empty hook removes it.
 void SetCloseAllConnectionsHook(std::function<void()> hook);
 void CloseAllConnections();
+
+// Registers TThreadmanager as "TThreadManager", the service for
+// IThreadManager in mode "ANY"; called by the framework's registration.
+void RegisterThreadManager();
