@@ -5,6 +5,10 @@
 //   zudaz_hl7gen classes <out root> <table.tsv...>
 //   zudaz_hl7gen check - <table.tsv...>
 //
+// Tables after "--emit" join the model and only they are written, without
+// the all-tables headers and the registry: a test's own tables over the
+// project's.
+//
 // Both parts read every table, so each checks the whole model; a fault stops
 // the build with "file:line: what". Each table file gets a header and a
 // source of its own (hl7/core/gen/<file>.h, hl7/segments/gen/<file>.h), so
@@ -192,6 +196,7 @@ class TModel {
   std::vector<TRowBase> rowBases;
   std::vector<TRow> rows;
   std::vector<std::string> files;  // in the order given, each a header and a source
+  std::set<std::string> emitOnly;  // when not empty, the files that are written
 
   // ---- queries used by the writers
   const TAdapter* AdapterFor(const std::string& intf) const {
@@ -1169,6 +1174,10 @@ void WriteInterfaceFile(const TModel& m, const std::string& root, const std::str
 }
 
 void WriteInterfaces(const TModel& m, const std::string& root) {
+  if (!m.emitOnly.empty()) {
+    for (const std::string& f : m.emitOnly) WriteInterfaceFile(m, root, f);
+    return;
+  }
   std::ostringstream all;
   all << "#pragma once\n" << kBanner << "// Every generated HL7 interface and copy routine, one header a table file.\n";
   for (const std::string& f : m.files) {
@@ -1507,6 +1516,8 @@ void WriteClassFile(const TModel& m, const std::string& root, const std::string&
     }
   for (const TRow& row : m.rows)
     if (row.at.file == file) WriteRowView(m, row, h, c);
+  h << "struct THL7ClassEntry;\n// This file's classes, for the registry.\nvoid HL7ClassesOf_" << StemIdent(FileStem(file))
+    << "(std::vector<THL7ClassEntry>& out);\n";
   c << "void HL7ClassesOf_" << StemIdent(FileStem(file)) << "(std::vector<THL7ClassEntry>& out) {\n";
   for (const std::string& n : m.classOrder) {
     const TClass& cl = m.classes.at(n);
@@ -1549,6 +1560,10 @@ void WriteClasses(const TModel& m, const std::string& root) {
     }
   }
 
+  if (!m.emitOnly.empty()) {
+    for (const std::string& f : m.emitOnly) WriteClassFile(m, root, f, order);
+    return;
+  }
   std::ostringstream reg;
   reg << "#pragma once\n" << kBanner
       << "// The generated classes by table file, for registration and the accessor look-up.\n"
@@ -1611,7 +1626,13 @@ int main(int argc, char** argv) {
   }
   try {
     TModel model;
-    model.Read(std::vector<std::string>(argv + 3, argv + argc));
+    std::vector<std::string> tables(argv + 3, argv + argc);
+    auto emit = std::find(tables.begin(), tables.end(), "--emit");
+    if (emit != tables.end()) {
+      model.emitOnly.insert(emit + 1, tables.end());
+      tables.erase(emit);
+    }
+    model.Read(tables);
     if (part == "interfaces") WriteInterfaces(model, argv[2]);
     if (part == "classes") WriteClasses(model, argv[2]);
   } catch (const std::exception& e) {
