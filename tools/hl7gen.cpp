@@ -467,13 +467,21 @@ class TModel {
       for (const std::string& f : SplitList(r.cells[4])) b.flags.insert(f);
       pendingBinds_.emplace_back(r.cells[1], std::move(b));
     } else if (k == "child") {
-      need(6);
+      // A seventh cell binds that property to the child: one line, not two.
+      if (r.cells.size() != 7) need(6);
       TChild ch;
       ch.at = r;
       ch.member = r.cells[2];
       ch.cls = r.cells[3];
       ch.field = ToInt(r, r.cells[4], "field");
       ch.outer = ToInt(r, r.cells[5], "OuterComponent");
+      if (r.cells.size() == 7) {
+        TBind b;
+        b.at = r;
+        b.prop = r.cells[6];
+        b.pos = "child:" + ch.member;
+        pendingBinds_.emplace_back(r.cells[1], std::move(b));
+      }
       pendingChildren_.emplace_back(r.cells[1], std::move(ch));
     } else if (k == "copy") {
       need(8);
