@@ -540,6 +540,8 @@ class TModel {
       auto model = intfs.find(l.model);
       if (model == intfs.end() || !model->second.header.empty()) continue;
       if (intfs.count(l.name) || classes.count(l.name)) throw TTableError(l.at, l.name + " is declared already");
+      if (likeIntfs_.count(l.model))
+        throw TTableError(l.at, l.model + " is the model of " + likeIntfs_[l.model] + " already");
       TInterface i = model->second;
       i.at = l.at;
       i.name = l.name;
@@ -647,19 +649,18 @@ class TModel {
     };
     auto renameText = [&](std::string text) {
       for (const auto& [from, to] : likeIntfs_) {
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        for (size_t at = text.find(from); at != std::string::npos;) {
           const size_t end = at + from.size();
           const bool word = (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))) &&
                             (end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end])));
           if (word) text.replace(at, from.size(), to);
+          at = text.find(from, at + (word ? to.size() : 1));
         }
       }
       return text;
     };
     for (const TLike& l : likes_) {
-      if (intfs.count(l.model) && likeIntfs_.count(l.model) && likeIntfs_[l.model] == l.name) continue;
-      if (l.guid != "-" && !copies.count(l.model) && !classes.count(l.model))
-        throw TTableError(l.at, "like of unknown " + l.model);
+      if (intfs.count(l.model) && intfs.at(l.model).header.empty()) continue;  // taken with the interfaces
       if (copies.count(l.model)) {
         if (l.guid != "-") throw TTableError(l.at, "a copy routine written like another has no GUID: write -");
         if (copies.count(l.name)) throw TTableError(l.at, "copy routine " + l.name + " declared twice");
@@ -1297,9 +1298,9 @@ class TClassWriter {
       Body(o, *op, b);
       o << "}\n\n";
     }
-    // Accessors.
+    // Accessors: a table of plain functions, made into the map once.
     o << "const THL7AccessorMap& " << c_.name << "::Accessors() {\n"
-      << "  static const THL7AccessorMap map = [] {\n    THL7AccessorMap m;\n";
+      << "  static const THL7AccessorEntry entries[] = {\n";
     std::set<std::string> done;
     for (const TOp* op : Ops()) {
       if (op->form != "get" && op->form != "get(wrap)" && op->form != "list") continue;
@@ -1308,19 +1309,22 @@ class TClassWriter {
       const TOp* set = nullptr;
       for (const TOp* s : Ops())
         if (s->prop == op->prop && s->form == "set") set = s;
-      o << "    m[\"" << op->prop << "\"].get = [](THL7Object& o) { return THL7Value::Of(static_cast<" << c_.name
-        << "&>(o)." << GetCall(*op) << "); };\n";
+      o << "      {\"" << op->prop << "\", [](THL7Object& o) { return THL7Value::Of(static_cast<" << c_.name << "&>(o)."
+        << GetCall(*op) << "); }, ";
       if (set && op->form != "list") {
-        o << "    m[\"" << op->prop << "\"].set = [](THL7Object& o, const THL7Value& v) { static_cast<" << c_.name
-          << "&>(o)." << set->name << "(";
+        o << "[](THL7Object& o, const THL7Value& v) { static_cast<" << c_.name << "&>(o)." << set->name << "(";
         if (op->type == "String") o << "v.text";
         else if (op->type == "Boolean") o << "v.flag";
         else if (op->type == "Integer") o << "v.number";
         else o << "Supports<" << op->type << ">(v.object).get()";
-        o << "); };\n";
+        o << "); }},\n";
+      } else {
+        o << "nullptr},\n";
       }
     }
-    o << "    return m;\n  }();\n  return map;\n}\n\n";
+    if (done.empty()) o << "      {nullptr, nullptr, nullptr},\n";
+    o << "  };\n  static const THL7AccessorMap map = MakeHL7AccessorMap(entries, std::size(entries));\n"
+      << "  return map;\n}\n\n";
   }
 
  private:
