@@ -392,6 +392,28 @@ class TModel {
       set.slot = get.slot + 1;
       pendingOps_.push_back(std::move(get));
       pendingOps_.push_back(std::move(set));
+    } else if (k == "ops") {
+      // Several operations of one property in consecutive slots, named the
+      // usual way: "count,get(i),set(i),list=IHL7XPNList" (the list's
+      // property is <Property>_List, its type the list interface).
+      need(6);
+      int slot = ToInt(r, r.cells[2], "slot");
+      for (const std::string& form : SplitList(r.cells[5])) {
+        TOp op;
+        op.at = r;
+        op.owner = r.cells[1];
+        op.slot = slot++;
+        op.prop = r.cells[3];
+        op.type = r.cells[4];
+        op.form = form;
+        if (form.rfind("list=", 0) == 0) {
+          op.form = "list";
+          op.prop += "_List";
+          op.type = form.substr(5);
+        }
+        op.name = DerivedName(op.form, op.prop);
+        pendingOps_.push_back(std::move(op));
+      }
     } else if (k == "like") {
       need(4);
       likes_.push_back({r, r.cells[1], r.cells[2], r.cells[3]});
