@@ -1,13 +1,22 @@
 // Generates the HL7 data-type and segment interfaces, copy routines and
 // classes from the tables in hl7/tables/ (format: docs/hl7-tables.md).
 //
-//   zudaz_hl7gen interfaces <out.h> <out.cpp> <table.tsv...>
-//   zudaz_hl7gen classes <out.h> <out.cpp> <table.tsv...>
+//   zudaz_hl7gen interfaces <out root> <table.tsv...>
+//   zudaz_hl7gen classes <out root> <table.tsv...>
+//   zudaz_hl7gen check - <table.tsv...>
+//
+// Tables after "--emit" join the model and only they are written, without
+// the all-tables headers and the registry: a test's own tables over the
+// project's.
 //
 // Both parts read every table, so each checks the whole model; a fault stops
-// the build with "file:line: what". Outputs are rewritten only when changed.
+// the build with "file:line: what". Each table file gets a header and a
+// source of its own (hl7/core/gen/<file>.h, hl7/segments/gen/<file>.h), so
+// an edit recompiles only what uses that file. Outputs are rewritten only
+// when changed.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -54,6 +63,7 @@ struct TClass {
   std::vector<std::string> intfs;
   bool nest = false, header = false;
   std::string group, assignStyle, assignText;
+  bool guard = false;  // its group is skipped whole when this class is registered already
   std::vector<TBind> binds;
   std::vector<TChild> children;
   std::vector<TOp> ownOps;
@@ -74,6 +84,60 @@ struct TAlias {
   TTableRecord at;
   std::string name, target;
 };
+
+// The hand-written class that serves list views of one list interface.
+struct TAdapter {
+  TTableRecord at;
+  std::string intf, item, cls, header;
+};
+
+// A hand-written copy routine (a list copy) a copy order may call.
+struct TRoutine {
+  TTableRecord at;
+  std::string name, intf, header;
+};
+
+// A hand-written base of row views: Column(c) is the text of column c.
+struct TRowBase {
+  TTableRecord at;
+  std::string name, header;
+};
+
+// A read-only view of one row: operation k returns column columns[k].
+struct TRow {
+  TTableRecord at;
+  std::string cls, base, intf;
+  std::vector<int> columns;
+};
+
+struct TLike {
+  TTableRecord at;
+  std::string name, model, guid;
+};
+
+std::string FileStem(const std::string& path) {
+  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  const size_t dot = base.rfind('.');
+  return dot == std::string::npos ? base : base.substr(0, dot);
+}
+// The stem as part of a C++ name ("composites-more" -> "composites_more").
+std::string StemIdent(const std::string& stem) {
+  std::string out = stem;
+  for (char& c : out)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return out;
+}
+
+// The conventional name of an operation written "-" in its op record.
+std::string DerivedName(const std::string& form, const std::string& prop) {
+  if (form == "count") return "Get" + prop + "_Count";
+  if (form == "add") return "Add" + prop;
+  if (form == "delete") return "Delete" + prop;
+  if (form == "exchange") return "Exchange" + prop;
+  if (form == "clear") return "Clear" + prop;
+  if (form.rfind("set", 0) == 0) return "Set" + prop;
+  return "Get" + prop;  // get, get(wrap), get(i), list (whose property ends in _List), fill
+}
 
 std::vector<std::string> SplitList(const std::string& s, char sep = ',') {
   std::vector<std::string> out;
@@ -113,8 +177,9 @@ const std::set<std::string> kBases = {"THL7MessageBase", "THL7MessageSegment"};
 
 class TModel {
  public:
-  void Read(const std::vector<std::string>& files) {
-    for (const std::string& f : files)
+  void Read(const std::vector<std::string>& paths) {
+    files = paths;
+    for (const std::string& f : paths)
       for (TTableRecord& r : ReadTableFile(f)) Take(std::move(r));
     Check();
   }
@@ -126,8 +191,39 @@ class TModel {
   std::map<std::string, TCopy> copies;
   std::vector<std::string> copyOrder;
   std::vector<TAlias> aliases;
+  std::vector<TAdapter> adapters;
+  std::vector<TRoutine> routines;
+  std::vector<TRowBase> rowBases;
+  std::vector<TRow> rows;
+  std::vector<std::string> files;  // in the order given, each a header and a source
+  std::set<std::string> emitOnly;  // when not empty, the files that are written
 
   // ---- queries used by the writers
+  const TAdapter* AdapterFor(const std::string& intf) const {
+    for (const TAdapter& a : adapters)
+      if (a.intf == intf) return &a;
+    return nullptr;
+  }
+  const TRoutine* RoutineNamed(const std::string& name) const {
+    for (const TRoutine& r : routines)
+      if (r.name == name) return &r;
+    return nullptr;
+  }
+  const TRowBase* RowBaseNamed(const std::string& name) const {
+    for (const TRowBase& b : rowBases)
+      if (b.name == name) return &b;
+    return nullptr;
+  }
+  // The table file that declares interface n (through an alias, its target's).
+  std::string IntfFile(const std::string& n) const {
+    if (const TAlias* a = AliasOf(n)) return a->at.file;
+    auto it = intfs.find(n);
+    return it == intfs.end() ? std::string() : it->second.at.file;
+  }
+  std::string RealIntf(const std::string& n) const {
+    const TAlias* a = AliasOf(n);
+    return a ? a->target : n;
+  }
   bool IsInterface(const std::string& n) const { return intfs.count(n) || AliasOf(n); }
   const TAlias* AliasOf(const std::string& n) const {
     for (const TAlias& a : aliases)
@@ -277,7 +373,91 @@ class TModel {
       op.form = r.cells[4];
       op.prop = r.cells[5];
       op.type = r.cells[6];
+      if (op.name == "-") op.name = DerivedName(op.form, op.prop);
       pendingOps_.push_back(std::move(op));
+    } else if (k == "prop") {
+      // A read/write property: its getter at the slot, its setter at the next.
+      need(5);
+      TOp get;
+      get.at = r;
+      get.owner = r.cells[1];
+      get.slot = ToInt(r, r.cells[2], "slot");
+      get.prop = r.cells[3];
+      get.type = r.cells[4];
+      TOp set = get;
+      get.form = "get";
+      get.name = "Get" + get.prop;
+      set.form = "set";
+      set.name = "Set" + set.prop;
+      set.slot = get.slot + 1;
+      pendingOps_.push_back(std::move(get));
+      pendingOps_.push_back(std::move(set));
+    } else if (k == "ops") {
+      // Several operations of one property in consecutive slots, named the
+      // usual way: "count,get(i),set(i),list=IHL7XPNList" (the list's
+      // property is <Property>_List, its type the list interface).
+      need(6);
+      int slot = ToInt(r, r.cells[2], "slot");
+      for (const std::string& form : SplitList(r.cells[5])) {
+        TOp op;
+        op.at = r;
+        op.owner = r.cells[1];
+        op.slot = slot++;
+        op.prop = r.cells[3];
+        op.type = r.cells[4];
+        op.form = form;
+        if (form.rfind("list=", 0) == 0) {
+          op.form = "list";
+          op.prop += "_List";
+          op.type = form.substr(5);
+        }
+        op.name = DerivedName(op.form, op.prop);
+        pendingOps_.push_back(std::move(op));
+      }
+    } else if (k == "like") {
+      need(4);
+      likes_.push_back({r, r.cells[1], r.cells[2], r.cells[3]});
+    } else if (k == "adapter") {
+      need(5);
+      adapters.push_back({r, r.cells[1], r.cells[2], r.cells[3], r.cells[4]});
+    } else if (k == "routine") {
+      need(4);
+      routines.push_back({r, r.cells[1], r.cells[2], r.cells[3]});
+    } else if (k == "rowbase") {
+      need(3);
+      rowBases.push_back({r, r.cells[1], r.cells[2]});
+    } else if (k == "row") {
+      // The view class, its base, its interface (declared here) and the
+      // columns its getters read in slot order.
+      need(6);
+      TRow row;
+      row.at = r;
+      row.cls = r.cells[1];
+      row.base = r.cells[2];
+      row.intf = r.cells[3];
+      for (const std::string& c : SplitList(r.cells[5])) row.columns.push_back(ToInt(r, c, "column"));
+      if (row.columns.empty()) throw TTableError(r, "a row view reads at least one column");
+      TInterface i;
+      i.at = r;
+      i.name = row.intf;
+      i.guid = r.cells[4];
+      i.parent = "-";
+      i.count = static_cast<int>(row.columns.size());
+      if (intfs.count(i.name)) throw TTableError(r, "interface " + i.name + " declared twice");
+      for (size_t s = 0; s < row.columns.size(); ++s) {
+        TOp op;
+        op.at = r;
+        op.owner = i.name;
+        op.slot = static_cast<int>(s);
+        op.prop = "Column" + std::to_string(row.columns[s]);
+        op.name = "Get" + op.prop;
+        op.form = "get";
+        op.type = "String";
+        pendingOps_.push_back(std::move(op));
+      }
+      intfOrder.push_back(i.name);
+      intfs[i.name] = std::move(i);
+      rows.push_back(std::move(row));
     } else if (k == "class") {
       need(10);
       TClass c;
@@ -295,7 +475,8 @@ class TModel {
       if (c.assignStyle != "-" && c.assignStyle != "nil-raises" && c.assignStyle != "nil-skips")
         throw TTableError(r, "HL7Assign style is nil-raises, nil-skips or -");
       if (c.assignStyle != "-" && c.assignText.empty()) throw TTableError(r, "HL7Assign needs its text");
-      if (r.cells[9] != "-") throw TTableError(r, "last cell is reserved, write -");
+      c.guard = r.cells[9] == "guard";
+      if (!c.guard && r.cells[9] != "-") throw TTableError(r, "the last cell is guard or -");
       if (classes.count(c.name)) throw TTableError(r, "class " + c.name + " declared twice");
       classOrder.push_back(c.name);
       classes[c.name] = std::move(c);
@@ -308,13 +489,21 @@ class TModel {
       for (const std::string& f : SplitList(r.cells[4])) b.flags.insert(f);
       pendingBinds_.emplace_back(r.cells[1], std::move(b));
     } else if (k == "child") {
-      need(6);
+      // A seventh cell binds that property to the child: one line, not two.
+      if (r.cells.size() != 7) need(6);
       TChild ch;
       ch.at = r;
       ch.member = r.cells[2];
       ch.cls = r.cells[3];
       ch.field = ToInt(r, r.cells[4], "field");
       ch.outer = ToInt(r, r.cells[5], "OuterComponent");
+      if (r.cells.size() == 7) {
+        TBind b;
+        b.at = r;
+        b.prop = r.cells[6];
+        b.pos = "child:" + ch.member;
+        pendingBinds_.emplace_back(r.cells[1], std::move(b));
+      }
       pendingChildren_.emplace_back(r.cells[1], std::move(ch));
     } else if (k == "copy") {
       need(8);
@@ -367,6 +556,22 @@ class TModel {
       } else {
         throw TTableError(op.at, "operation of unknown interface or class " + op.owner);
       }
+    }
+    // An interface written like another: the model's operations, its own GUID.
+    for (const TLike& l : likes_) {
+      auto model = intfs.find(l.model);
+      if (model == intfs.end() || !model->second.header.empty()) continue;
+      if (intfs.count(l.name) || classes.count(l.name)) throw TTableError(l.at, l.name + " is declared already");
+      if (likeIntfs_.count(l.model))
+        throw TTableError(l.at, l.model + " is the model of " + likeIntfs_[l.model] + " already");
+      TInterface i = model->second;
+      i.at = l.at;
+      i.name = l.name;
+      i.guid = l.guid;
+      for (TOp& op : i.ops) op.owner = l.name;
+      intfOrder.push_back(l.name);
+      intfs[l.name] = std::move(i);
+      likeIntfs_[l.model] = l.name;
     }
     std::map<std::string, std::string> guids;
     for (const std::string& n : intfOrder) {
@@ -425,8 +630,103 @@ class TModel {
       if (!classes.count(ch.cls)) throw TTableError(ch.at, "child of unknown class " + ch.cls);
       classes[cls].children.push_back(ch);
     }
+    TakeLikes();
+    for (const TAdapter& a : adapters) {
+      if (!intfs.count(a.intf)) throw TTableError(a.at, "adapter of unknown interface " + a.intf);
+      if (!kScalars.count(a.item) && !IsInterface(a.item)) throw TTableError(a.at, "unknown item type " + a.item);
+      if (a.item == "TStrings" || a.item == "Boolean" || a.item == "Integer")
+        throw TTableError(a.at, "list items are texts or interfaces");
+      if (AdapterFor(a.intf) != &a) throw TTableError(a.at, "a second adapter of " + a.intf);
+      CheckHeader(a.at, a.header);
+    }
+    for (const TRoutine& r : routines) {
+      if (!IsInterface(r.intf)) throw TTableError(r.at, "routine of unknown interface " + r.intf);
+      if (RoutineNamed(r.name) != &r || copies.count(r.name)) throw TTableError(r.at, r.name + " declared twice");
+      CheckHeader(r.at, r.header);
+    }
+    for (const TRowBase& b : rowBases) CheckHeader(b.at, b.header);
+    for (const TRow& row : rows) {
+      if (!RowBaseNamed(row.base)) throw TTableError(row.at, "unknown row base " + row.base);
+      if (classes.count(row.cls)) throw TTableError(row.at, "class " + row.cls + " declared twice");
+      std::set<int> seen;
+      for (int c : row.columns)
+        if (!seen.insert(c).second) throw TTableError(row.at, "column " + std::to_string(c) + " read twice");
+    }
     for (const std::string& n : copyOrder) CheckCopy(copies[n]);
     for (const std::string& n : classOrder) CheckClass(classes[n]);
+    CheckGuards();
+  }
+
+  static void CheckHeader(const TTableRecord& at, const std::string& header) {
+    if (header.find('/') == std::string::npos || header.find('"') != std::string::npos)
+      throw TTableError(at, "a header is named from the source root");
+  }
+
+  // Copies and classes written like another: every interface the model names
+  // that has a like of its own is renamed, in texts too ("No IFHS interface").
+  void TakeLikes() {
+    auto rename = [&](const std::string& n) {
+      auto it = likeIntfs_.find(n);
+      return it == likeIntfs_.end() ? n : it->second;
+    };
+    auto renameText = [&](std::string text) {
+      for (const auto& [from, to] : likeIntfs_) {
+        for (size_t at = text.find(from); at != std::string::npos;) {
+          const size_t end = at + from.size();
+          const bool word = (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))) &&
+                            (end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end])));
+          if (word) text.replace(at, from.size(), to);
+          at = text.find(from, at + (word ? to.size() : 1));
+        }
+      }
+      return text;
+    };
+    for (const TLike& l : likes_) {
+      if (intfs.count(l.model) && intfs.at(l.model).header.empty()) continue;  // taken with the interfaces
+      if (copies.count(l.model)) {
+        if (l.guid != "-") throw TTableError(l.at, "a copy routine written like another has no GUID: write -");
+        if (copies.count(l.name)) throw TTableError(l.at, "copy routine " + l.name + " declared twice");
+        TCopy c = copies[l.model];
+        c.at = l.at;
+        c.routine = l.name;
+        c.intf = rename(c.intf);
+        copyOrder.push_back(l.name);
+        copies[l.name] = std::move(c);
+      } else if (classes.count(l.model)) {
+        if (l.guid != "-") throw TTableError(l.at, "a class written like another has no GUID: write -");
+        if (classes.count(l.name)) throw TTableError(l.at, "class " + l.name + " declared twice");
+        TClass c = classes[l.model];
+        c.at = l.at;
+        c.name = l.name;
+        for (std::string& i : c.intfs) i = rename(i);
+        c.assignText = renameText(c.assignText);
+        c.guard = false;  // one guard a group
+        for (TOp& op : c.ownOps) op.owner = l.name;
+        classOrder.push_back(l.name);
+        classes[l.name] = std::move(c);
+      } else {
+        throw TTableError(l.at, "like of unknown " + l.model);
+      }
+    }
+  }
+
+  void CheckGuards() const {
+    std::map<std::string, const TClass*> guards, first;
+    for (const std::string& n : classOrder) {
+      const TClass& c = classes.at(n);
+      if (c.group == "-") {
+        if (c.guard) throw TTableError(c.at, "a guard belongs to a registration group");
+        continue;
+      }
+      first.emplace(c.group, &c);
+      if (!c.guard) continue;
+      if (guards.count(c.group))
+        throw TTableError(c.at, "group " + c.group + " has its guard already: " + guards[c.group]->name);
+      guards[c.group] = &c;
+    }
+    for (const auto& [group, c] : first)
+      if (!guards.count(group))
+        throw TTableError(c->at, "group " + group + " has no guard (write guard in the last cell of one class)");
   }
 
   void CheckCopy(const TCopy& c) const {
@@ -441,6 +741,17 @@ class TModel {
       std::set<std::string> seen;
       std::string cleared;  // the property just emptied, which :each may refill
       for (const TCopyStep& s : steps) {
+        if (const TRoutine* r = RoutineNamed(s.method)) {
+          // A hand-written routine from Source's value into Dest's (a list copy).
+          const TOp* get = FindOp(c.intf, s.prop, "get");
+          if (!get) get = FindOp(c.intf, s.prop, "list");
+          if (!get) throw TTableError(c.at, s.prop + " has no getter to copy from");
+          if (RealIntf(get->type) != RealIntf(r->intf))
+            throw TTableError(c.at, r->name + " copies " + r->intf + ", not " + s.prop + "'s " + get->type);
+          if (!seen.insert(s.prop).second) throw TTableError(c.at, std::string(which) + " order names " + s.prop + " twice");
+          cleared.clear();
+          continue;
+        }
         if (std::find(props.begin(), props.end(), s.prop) == props.end() &&
             std::find(repeated.begin(), repeated.end(), s.prop) == repeated.end())
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + ", which " + c.intf + " cannot set");
@@ -450,7 +761,7 @@ class TModel {
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + " twice");
         if (s.method != "set" && s.method != "routine" && s.method != "skip" && s.method != "each" &&
             s.method != "clear")
-          throw TTableError(c.at, "copy method of " + s.prop + " is set, routine, each, clear or skip");
+          throw TTableError(c.at, "copy method of " + s.prop + " is set, routine, each, clear, skip or a routine record's");
         const bool repeats = FindOp(c.intf, s.prop, "set(i)") != nullptr;
         if (s.method == "clear") {
           if (!FindOp(c.intf, s.prop, "clear")) throw TTableError(c.at, s.prop + " has no clear operation");
@@ -506,10 +817,13 @@ class TModel {
       if (!props.count(b.prop)) throw TTableError(b.at, c.name + " has no property " + b.prop);
       if (!bound.insert(b.prop).second) throw TTableError(b.at, b.prop + " bound twice in " + c.name);
       for (const std::string& f : b.flags)
-        if (f != "ro" && f != "bool=-1/0" && f != "bool=T/F")
+        if (f != "ro" && f != "bool=-1/0" && f != "bool=T/F" && f != "delete" && f != "exchange" && f != "alias")
           throw TTableError(b.at, "unknown flag " + f);
+      if ((b.flags.count("delete") || b.flags.count("exchange")) && b.pos.rfind("list:", 0) != 0)
+        throw TTableError(b.at, "delete and exchange are flags of a list view");
       CheckPosition(c, b, segment);
     }
+    CheckAliases(c);
     for (const TOp* op : ClassOps(c)) {
       const TBind* b = BindOf(c, *op);
       if (!b) throw TTableError(c.at, c.name + " leaves " + op->name + " (" + op->prop + ") unbound");
@@ -519,8 +833,9 @@ class TModel {
       const bool indexed = op->form == "get(i)" || op->form == "set(i)" || op->form == "count" ||
                            op->form == "add" || op->form == "delete" || op->form == "exchange" ||
                            op->form == "set(i,j)";
-      if (op->form == "list" && b->pos != "hook")
-        throw TTableError(b->at, op->name + " (a list view) is bound by a hook");
+      if (op->form == "list" && b->pos != "hook") CheckList(c, *op, *b);
+      if (op->form != "list" && b->pos.rfind("list:", 0) == 0)
+        throw TTableError(b->at, op->name + " is no list view: list: binds a list form");
       if ((kHookForms.count(op->form) || op->type == "TStrings") && b->pos != "hook")
         throw TTableError(b->at, op->name + " (" + op->form + " " + op->type + ") is bound by a hook");
       if (indexed && !segment && b->pos != "hook" && b->pos != "none")
@@ -532,6 +847,7 @@ class TModel {
         throw TTableError(b->at, b->prop + " needs its Boolean codec");
       const bool composite = IsInterface(op->type) && op->form != "list";
       const bool positional = b->pos.find(':') == std::string::npos && b->pos != "hook" && b->pos != "none";
+      if (op->form == "list") continue;
       const bool viaChild = !ChildProperty(b->pos).first.empty();
       if (composite && (positional || viaChild))
         throw TTableError(b->at, b->prop + " is a composite: bind a child or a view");
@@ -553,9 +869,81 @@ class TModel {
     }
   }
 
+  // list:<Property>: a view over the class's repeating Property, made by
+  // the list interface's adapter.
+  void CheckList(const TClass& c, const TOp& op, const TBind& b) const {
+    if (b.pos.rfind("list:", 0) != 0) throw TTableError(b.at, op.name + " (a list view) is bound to list:<property> or a hook");
+    if (!IsSegmentClass(c)) throw TTableError(b.at, "list views belong to segments");
+    const TAdapter* a = AdapterFor(RealIntf(op.type));
+    if (!a) throw TTableError(b.at, op.type + " has no adapter record");
+    const std::string prop = b.pos.substr(5);
+    const TOp* count = ClassOpOf(c, prop, "count");
+    const TOp* item = ClassOpOf(c, prop, "get(i)");
+    if (!count || !item) throw TTableError(b.at, prop + " has no count and get(i) to list");
+    if (RealIntf(item->type) != RealIntf(a->item))
+      throw TTableError(b.at, prop + " holds " + item->type + ", " + a->cls + " lists " + a->item);
+    if (a->item == "String" && !ClassOpOf(c, prop, "set(i)"))
+      throw TTableError(b.at, prop + " has no set(i): a text list writes its items");
+    if ((b.flags.count("delete") || b.flags.count("exchange")) && ListField(c, prop) < 1)
+      throw TTableError(b.at, prop + " is bound to no field to delete in or exchange");
+  }
+
+ public:
+  const TOp* ClassOpOf(const TClass& c, const std::string& prop, const std::string& form) const {
+    for (const TOp* op : ClassOps(c))
+      if (op->prop == prop && op->form == form) return op;
+    return nullptr;
+  }
+  // The field of a repeating property: its position's, or its child's.
+  int ListField(const TClass& c, const std::string& prop) const {
+    const TOp* count = ClassOpOf(c, prop, "count");
+    const TBind* b = count ? BindOf(c, *count) : nullptr;
+    if (!b) return 0;
+    if (b->pos.rfind("child:", 0) == 0) {
+      const TChild* ch = ChildOf(c, b->pos.substr(6));
+      return ch ? ch->field : 0;
+    }
+    if (b->pos.find(':') != std::string::npos || b->pos == "hook" || b->pos == "none") return 0;
+    return std::stoi(b->pos);
+  }
+
+ private:
+
+  // One place, one property: a second property bound where another is
+  // (a slip of the table) stops the build unless its binding says alias.
+  void CheckAliases(const TClass& c) const {
+    std::map<std::string, std::string> props;  // operation or property name -> property
+    for (const TOp* op : ClassOps(c)) {
+      props[op->name] = op->prop;
+      props[op->prop] = op->prop;
+    }
+    std::map<std::string, const TBind*> at;
+    for (const TBind& b : c.binds) {
+      const std::string place = Place(b.pos);
+      if (place.empty()) continue;
+      auto [it, fresh] = at.emplace(place, &b);
+      if (fresh || props[it->second->prop] == props[b.prop]) continue;
+      if (!b.flags.count("alias"))
+        throw TTableError(b.at, b.prop + " is bound to " + b.pos + " where " + it->second->prop +
+                                    " is (flag alias if both name it)");
+    }
+  }
+  // A binding's place in a comparable form ("3" and "3.0.0" are one); empty
+  // for bindings that name no place of their own.
+  static std::string Place(const std::string& p) {
+    if (p == "hook" || p == "none" || p.rfind("list:", 0) == 0 || p.rfind("self:", 0) == 0) return {};
+    if (p.find(':') != std::string::npos) return p;
+    const size_t slash = p.find('/');
+    std::vector<std::string> parts = SplitList(slash == std::string::npos ? p : p.substr(0, slash), '.');
+    while (parts.size() < 3) parts.push_back("0");
+    std::string out;
+    for (const std::string& n : parts) out += std::to_string(std::stoi(n)) + ".";
+    return slash == std::string::npos ? out : out + p.substr(slash);
+  }
+
   void CheckPosition(const TClass& c, const TBind& b, bool segment) const {
     const std::string& p = b.pos;
-    if (p == "hook" || p == "none") return;
+    if (p == "hook" || p == "none" || p.rfind("list:", 0) == 0) return;
     if (p.rfind("child:", 0) == 0) {
       const std::string member = p.substr(6, p.find('.') == std::string::npos ? std::string::npos : p.find('.') - 6);
       if (!ChildOf(c, member)) throw TTableError(b.at, "unknown child " + member);
@@ -590,6 +978,8 @@ class TModel {
     std::string cls, type, name;
   };
   std::vector<TMember> pendingMembers_;
+  std::vector<TLike> likes_;
+  std::map<std::string, std::string> likeIntfs_;  // model interface -> the one written like it
 };
 
 // ---- C++ forms
@@ -665,20 +1055,74 @@ std::string CopyDecl(const TCopy& c) {
   return "void " + c.routine + "(" + c.intf + "* source, " + c.intf + "* dest)";
 }
 
-void WriteInterfaces(const TModel& m, const std::string& hPath, const std::string& cppPath,
-                     const std::string& hInclude) {
+// Where the outputs of one table file go, from the output root.
+std::string TypesHeader(const std::string& file) { return "hl7/core/gen/" + FileStem(file) + ".h"; }
+std::string ClassesHeader(const std::string& file) { return "hl7/segments/gen/" + FileStem(file) + ".h"; }
+
+void Write(const std::string& root, const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(root + "/" + path).parent_path());
+  if (!WriteIfChanged(root + "/" + path, text)) throw std::runtime_error("cannot write " + root + "/" + path);
+}
+
+// The interface headers that make the types an operation list names complete.
+void AddTypeHeaders(const TModel& m, const std::vector<const TOp*>& ops, std::set<std::string>& out) {
+  for (const TOp* op : ops) {
+    if (!m.IsInterface(op->type)) continue;
+    out.insert(TypesHeader(m.IntfFile(op->type)));
+    out.insert(TypesHeader(m.IntfFile(m.RealIntf(op->type))));
+  }
+}
+
+std::string CopyCall(const TModel& m, const TCopy& cp, const TCopyStep& s, bool nilSource) {
+  const std::string src = nilSource ? std::string() : "source->";
+  if (const TRoutine* r = m.RoutineNamed(s.method)) {
+    const TOp* get = m.FindOp(cp.intf, s.prop, "get");
+    if (!get) get = m.FindOp(cp.intf, s.prop, "list");
+    return r->name + "(" + (nilSource ? "nullptr" : src + GetCall(*get) + ".get()") + ", dest->" + GetCall(*get) +
+           ".get());\n";
+  }
+  if (s.method == "clear") return "dest->" + m.FindOp(cp.intf, s.prop, "clear")->name + "();\n";
+  const TOp* get = m.FindOp(cp.intf, s.prop, "get");
+  const TOp* set = m.FindOp(cp.intf, s.prop, "set");
+  if (s.method == "routine")
+    return m.CopyFor(get->type)->routine + "(" + (nilSource ? "nullptr" : src + GetCall(*get) + ".get()") +
+           ", dest->" + GetCall(*get) + ".get());\n";
+  if (nilSource) return "dest->" + set->name + "(" + EmptyValue(set->type) + ");\n";
+  return "dest->" + set->name + "(source->" + GetCall(*get) + (m.IsInterface(get->type) ? ".get()" : "") + ");\n";
+}
+
+void WriteInterfaceFile(const TModel& m, const std::string& root, const std::string& file) {
   std::ostringstream h;
-  h << "#pragma once\n" << kBanner
-    << "// The HL7 data-type and segment interfaces (operations in slot order; kOperations\n"
-       "// names them) and their copy routines (source first, then dest).\n"
-       "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n\n"
-       "class TStringList;\n";
-  for (const std::string& n : m.intfOrder)
-    if (m.intfs.at(n).header.empty()) h << "struct " << n << ";\n";
+  h << "#pragma once\n" << kBanner << "// The HL7 interfaces of " << FileStem(file)
+    << ".tsv (operations in slot order; kOperations\n"
+       "// names them) and its copy routines (source first, then dest).\n"
+       "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n";
+  // Parents and aliases must be complete; every other interface is named only.
+  std::set<std::string> includes, named;
+  for (const std::string& n : m.intfOrder) {
+    const TInterface& i = m.intfs.at(n);
+    if (i.at.file != file || !i.header.empty()) continue;
+    if (i.parent != "-" && m.IntfFile(i.parent) != file) includes.insert(TypesHeader(m.IntfFile(i.parent)));
+    for (const TOp& op : i.ops)
+      if (m.IsInterface(op.type)) {
+        if (m.AliasOf(op.type) && m.IntfFile(op.type) != file) includes.insert(TypesHeader(m.IntfFile(op.type)));
+        if (!m.AliasOf(op.type)) named.insert(op.type);
+      }
+  }
+  for (const TAlias& a : m.aliases)
+    if (a.at.file == file && a.name.find('.') == std::string::npos) named.insert(a.target);
+  for (const std::string& n : m.copyOrder)
+    if (m.copies.at(n).at.file == file) {
+      if (m.AliasOf(m.copies.at(n).intf)) includes.insert(TypesHeader(m.IntfFile(m.copies.at(n).intf)));
+      else named.insert(m.copies.at(n).intf);
+    }
+  for (const std::string& inc : includes) h << "#include \"" << inc << "\"\n";
+  h << "\nclass TStringList;\n";
+  for (const std::string& n : named) h << "struct " << n << ";\n";
   h << "\n";
   for (const std::string& n : InterfaceEmitOrder(m)) {
     const TInterface& i = m.intfs.at(n);
-    if (!i.header.empty()) continue;
+    if (!i.header.empty() || i.at.file != file) continue;
     const std::string parent = i.parent == "-" ? "IInterface" : i.parent;
     h << "struct " << n << " : " << parent << " {\n";
     if (i.guid == "-")
@@ -705,60 +1149,73 @@ void WriteInterfaces(const TModel& m, const std::string& hPath, const std::strin
     h << "};\n\n";
   }
   for (const TAlias& a : m.aliases)
-    if (a.name.find('.') == std::string::npos) h << "using " << a.name << " = " << a.target << ";\n";
+    if (a.at.file == file && a.name.find('.') == std::string::npos)
+      h << "using " << a.name << " = " << a.target << ";\n";
   h << "\n";
-  for (const std::string& n : m.copyOrder) h << CopyDecl(m.copies.at(n)) << ";\n";
+  for (const std::string& n : m.copyOrder)
+    if (m.copies.at(n).at.file == file) h << CopyDecl(m.copies.at(n)) << ";\n";
 
-  std::ostringstream c;
-  c << kBanner << "#include \"" << hInclude << "\"\n\n#include \"hl7/core/hl7objects.h\"\n\n";
+  // The copy routines call every interface their walk reaches, the other
+  // files' copy routines and the hand-written list copies.
+  std::set<std::string> uses;
+  std::ostringstream body;
   for (const std::string& n : m.copyOrder) {
     const TCopy& cp = m.copies.at(n);
-    c << CopyDecl(cp) << " {\n  if (!dest) return;\n";
-    if (cp.same == "skip") c << "  if (source == dest || SameHL7Place(source, dest)) return;\n";
-    if (cp.same == "segment") c << "  if (source == dest || SameHL7Segment(source, dest)) return;\n";
-    c << "  if (!source) {\n";
-    if (cp.nilSource == "clear") {
-      for (const TCopyStep& s : cp.clear) {
-        if (s.method == "skip") continue;
-        if (s.method == "clear") {
-          c << "    dest->" << m.FindOp(cp.intf, s.prop, "clear")->name << "();\n";
-          continue;
-        }
-        const TOp* get = m.FindOp(cp.intf, s.prop, "get");
-        const TOp* set = m.FindOp(cp.intf, s.prop, "set");
+    if (cp.at.file != file) continue;
+    for (const TInterface* link : m.Chain(m.RealIntf(cp.intf))) uses.insert(TypesHeader(link->at.file));
+    AddTypeHeaders(m, m.AllOps(m.RealIntf(cp.intf)), uses);
+    for (const std::vector<TCopyStep>* steps : {&cp.order, &cp.clear})
+      for (const TCopyStep& s : *steps) {
+        if (const TRoutine* r = m.RoutineNamed(s.method)) uses.insert(r->header);
         if (s.method == "routine")
-          c << "    " << m.CopyFor(get->type)->routine << "(nullptr, dest->" << GetCall(*get) << ".get());\n";
-        else
-          c << "    dest->" << set->name << "(" << EmptyValue(set->type) << ");\n";
+          if (const TOp* get = m.FindOp(cp.intf, s.prop, "get")) uses.insert(TypesHeader(m.CopyFor(get->type)->at.file));
       }
-    }
-    c << "    return;\n  }\n";
+    body << CopyDecl(cp) << " {\n  if (!dest) return;\n";
+    if (cp.same == "skip") body << "  if (source == dest || SameHL7Place(source, dest)) return;\n";
+    if (cp.same == "segment") body << "  if (source == dest || SameHL7Segment(source, dest)) return;\n";
+    body << "  if (!source) {\n";
+    if (cp.nilSource == "clear")
+      for (const TCopyStep& s : cp.clear)
+        if (s.method != "skip") body << "    " << CopyCall(m, cp, s, true);
+    body << "    return;\n  }\n";
     for (const TCopyStep& s : cp.order) {
       if (s.method == "skip") continue;
-      if (s.method == "clear") {
-        c << "  dest->" << m.FindOp(cp.intf, s.prop, "clear")->name << "();\n";
-        continue;
-      }
       if (s.method == "each") {
         const TOp* get = m.FindOp(cp.intf, s.prop, "get(i)");
-        c << "  for (int32_t i = 0, n = source->" << m.FindOp(cp.intf, s.prop, "count")->name << "(); i < n; ++i)\n"
-          << "    dest->" << m.FindOp(cp.intf, s.prop, "set(i)")->name << "(i, source->" << get->name << "(i)"
-          << (m.IsInterface(get->type) ? ".get()" : "") << ");\n";
+        body << "  for (int32_t i = 0, n = source->" << m.FindOp(cp.intf, s.prop, "count")->name
+             << "(); i < n; ++i)\n"
+             << "    dest->" << m.FindOp(cp.intf, s.prop, "set(i)")->name << "(i, source->" << get->name << "(i)"
+             << (m.IsInterface(get->type) ? ".get()" : "") << ");\n";
         continue;
       }
-      const TOp* get = m.FindOp(cp.intf, s.prop, "get");
-      const TOp* set = m.FindOp(cp.intf, s.prop, "set");
-      const bool composite = m.IsInterface(get->type);
-      if (s.method == "routine")
-        c << "  " << m.CopyFor(get->type)->routine << "(source->" << GetCall(*get) << ".get(), dest->" << GetCall(*get)
-          << ".get());\n";
-      else
-        c << "  dest->" << set->name << "(source->" << GetCall(*get) << (composite ? ".get()" : "") << ");\n";
+      body << "  " << CopyCall(m, cp, s, false);
     }
-    c << "}\n\n";
+    body << "}\n\n";
   }
-  if (!WriteIfChanged(hPath, h.str()) || !WriteIfChanged(cppPath, c.str()))
-    throw std::runtime_error("cannot write " + hPath);
+  std::ostringstream c;
+  c << kBanner << "#include \"" << TypesHeader(file) << "\"\n\n";
+  if (!body.str().empty()) {
+    uses.erase(TypesHeader(file));
+    c << "#include \"hl7/core/hl7objects.h\"\n";
+    for (const std::string& inc : uses) c << "#include \"" << inc << "\"\n";
+    c << "\n" << body.str();
+  }
+  Write(root, TypesHeader(file), h.str());
+  Write(root, "hl7/core/gen/" + FileStem(file) + ".cpp", c.str());
+}
+
+void WriteInterfaces(const TModel& m, const std::string& root) {
+  if (!m.emitOnly.empty()) {
+    for (const std::string& f : m.emitOnly) WriteInterfaceFile(m, root, f);
+    return;
+  }
+  std::ostringstream all;
+  all << "#pragma once\n" << kBanner << "// Every generated HL7 interface and copy routine, one header a table file.\n";
+  for (const std::string& f : m.files) {
+    WriteInterfaceFile(m, root, f);
+    all << "#include \"" << TypesHeader(f) << "\"\n";
+  }
+  Write(root, "hl7/core/hl7types_gen.h", all.str());
 }
 
 // ---- classes
@@ -863,9 +1320,9 @@ class TClassWriter {
       Body(o, *op, b);
       o << "}\n\n";
     }
-    // Accessors.
+    // Accessors: a table of plain functions, made into the map once.
     o << "const THL7AccessorMap& " << c_.name << "::Accessors() {\n"
-      << "  static const THL7AccessorMap map = [] {\n    THL7AccessorMap m;\n";
+      << "  static const THL7AccessorEntry entries[] = {\n";
     std::set<std::string> done;
     for (const TOp* op : Ops()) {
       if (op->form != "get" && op->form != "get(wrap)" && op->form != "list") continue;
@@ -874,19 +1331,22 @@ class TClassWriter {
       const TOp* set = nullptr;
       for (const TOp* s : Ops())
         if (s->prop == op->prop && s->form == "set") set = s;
-      o << "    m[\"" << op->prop << "\"].get = [](THL7Object& o) { return THL7Value::Of(static_cast<" << c_.name
-        << "&>(o)." << GetCall(*op) << "); };\n";
+      o << "      {\"" << op->prop << "\", [](THL7Object& o) { return THL7Value::Of(static_cast<" << c_.name << "&>(o)."
+        << GetCall(*op) << "); }, ";
       if (set && op->form != "list") {
-        o << "    m[\"" << op->prop << "\"].set = [](THL7Object& o, const THL7Value& v) { static_cast<" << c_.name
-          << "&>(o)." << set->name << "(";
+        o << "[](THL7Object& o, const THL7Value& v) { static_cast<" << c_.name << "&>(o)." << set->name << "(";
         if (op->type == "String") o << "v.text";
         else if (op->type == "Boolean") o << "v.flag";
         else if (op->type == "Integer") o << "v.number";
         else o << "Supports<" << op->type << ">(v.object).get()";
-        o << "); };\n";
+        o << "); }},\n";
+      } else {
+        o << "nullptr},\n";
       }
     }
-    o << "    return m;\n  }();\n  return map;\n}\n\n";
+    if (done.empty()) o << "      {nullptr, nullptr, nullptr},\n";
+    o << "  };\n  static const THL7AccessorMap map = MakeHL7AccessorMap(entries, std::size(entries));\n"
+      << "  return map;\n}\n\n";
   }
 
  private:
@@ -920,6 +1380,10 @@ class TClassWriter {
 
   void Body(std::ostringstream& o, const TOp& op, const TBind& b) const {
     const bool setter = op.form == "set" || op.form == "set(i)" || op.form == "add";
+    if (b.pos.rfind("list:", 0) == 0) {
+      ListBody(o, op, b);
+      return;
+    }
     if (b.pos == "none" || (setter && b.flags.count("ro"))) {
       if (op.form == "get" || op.form == "get(i)" || op.form == "get(wrap)")
         o << "  return {};\n";
@@ -998,13 +1462,109 @@ class TClassWriter {
     }
   }
 
+  // A fresh adapter over the repeating property on every read; it keeps the
+  // segment referenced. Delete and exchange are passed only when flagged.
+  void ListBody(std::ostringstream& o, const TOp& op, const TBind& b) const {
+    const TAdapter& a = *m_.AdapterFor(m_.RealIntf(op.type));
+    const std::string prop = b.pos.substr(5);
+    const bool text = a.item == "String";
+    const std::string field = "StoredField(" + std::to_string(m_.ListField(c_, prop)) + ")";
+    o << "  THL7ListOps<" << (text ? "std::string" : a.item) << "> ops;\n"
+      << "  ops.count = [this] { return " << m_.ClassOpOf(c_, prop, "count")->name << "(); };\n"
+      << "  ops.item = [this](int32_t index) { return " << m_.ClassOpOf(c_, prop, "get(i)")->name << "(index); };\n";
+    if (text)
+      o << "  ops.setItem = [this](int32_t index, const std::string& value) { "
+        << m_.ClassOpOf(c_, prop, "set(i)")->name << "(index, value); };\n";
+    if (b.flags.count("delete"))
+      o << "  ops.remove = [this](int32_t index) { DeleteFieldItem(" << field << ", index + 1); };\n";
+    if (b.flags.count("exchange"))
+      o << "  ops.exchange = [this](int32_t a, int32_t b) { ExchangeFieldItems(" << field << ", a + 1, b + 1); };\n";
+    o << "  return " << a.cls << "::Create(" << m_.SelfCast(c_, c_.intfs.front()) << ", std::move(ops));\n";
+  }
+
   const TModel& m_;
   const TClass& c_;
   bool segment_;
 };
 
-void WriteClasses(const TModel& m, const std::string& hPath, const std::string& cppPath,
-                  const std::string& hInclude) {
+void WriteRowView(const TModel& m, const TRow& row, std::ostringstream& h, std::ostringstream& c) {
+  const TInterface& i = m.intfs.at(row.intf);
+  h << "// A read-only view of one row (operation k reads column k of the table).\n"
+    << "class " << row.cls << " : public Implements<" << row.base << ", " << row.intf << "> {\n public:\n"
+    << "  using Implements::Implements;\n";
+  for (const TOp& op : i.ops) h << "  std::string " << op.name << "() override;\n";
+  h << "};\n\n";
+  for (size_t k = 0; k < i.ops.size(); ++k)
+    c << "std::string " << row.cls << "::" << i.ops[k].name << "() { return Column(" << row.columns[k] << "); }\n";
+  c << "\n";
+}
+
+void WriteClassFile(const TModel& m, const std::string& root, const std::string& file,
+                    const std::vector<std::string>& order) {
+  std::set<std::string> includes{"hl7/core/hl7objects.h", "hl7/segments/binding.h"}, uses;
+  bool lists = false;
+  for (const std::string& n : order) {
+    const TClass& c = m.classes.at(n);
+    if (c.at.file != file) continue;
+    for (const std::string& i : c.intfs) {
+      const TInterface& intf = m.intfs.at(i);
+      includes.insert(intf.header.empty() ? TypesHeader(intf.at.file) : intf.header);
+    }
+    AddTypeHeaders(m, m.ClassOps(c), includes);
+    if (m.classes.count(c.base) && m.classes.at(c.base).at.file != file)
+      includes.insert(ClassesHeader(m.classes.at(c.base).at.file));
+    for (const TChild& ch : c.children)
+      if (m.classes.at(ch.cls).at.file != file) includes.insert(ClassesHeader(m.classes.at(ch.cls).at.file));
+    for (const TOp* op : m.ClassOps(c)) {
+      if (m.IsInterface(op->type) && m.CopyFor(op->type)) uses.insert(TypesHeader(m.CopyFor(op->type)->at.file));
+      const TBind* b = m.BindOf(c, *op);
+      if (op->form == "list" && b && b->pos.rfind("list:", 0) == 0) {
+        uses.insert(m.AdapterFor(m.RealIntf(op->type))->header);
+        lists = true;
+      }
+    }
+  }
+  for (const TRow& row : m.rows)
+    if (row.at.file == file) {
+      includes.insert(m.RowBaseNamed(row.base)->header);
+      includes.insert(TypesHeader(file));
+    }
+  if (lists) uses.insert("hl7/segments/listview.h");
+  includes.erase(ClassesHeader(file));
+
+  std::ostringstream h;
+  h << "#pragma once\n" << kBanner << "// The HL7 classes of " << FileStem(file) << ".tsv over the raw message.\n"
+    << "#include <memory>\n#include <string>\n#include <vector>\n\n";
+  for (const std::string& inc : includes) h << "#include \"" << inc << "\"\n";
+  h << "\n";
+  std::ostringstream c;
+  c << kBanner << "#include \"" << ClassesHeader(file) << "\"\n\n#include \"hl7/segments/gen/registry.h\"\n"
+    << "#include \"platform/classes.h\"\n";
+  for (const std::string& inc : uses)
+    if (!includes.count(inc)) c << "#include \"" << inc << "\"\n";
+  c << "\n";
+  for (const std::string& n : order)
+    if (m.classes.at(n).at.file == file) {
+      TClassWriter(m, m.classes.at(n)).Declare(h);
+      TClassWriter(m, m.classes.at(n)).Define(c);
+    }
+  for (const TRow& row : m.rows)
+    if (row.at.file == file) WriteRowView(m, row, h, c);
+  h << "struct THL7ClassEntry;\n// This file's classes, for the registry.\nvoid HL7ClassesOf_" << StemIdent(FileStem(file))
+    << "(std::vector<THL7ClassEntry>& out);\n";
+  c << "void HL7ClassesOf_" << StemIdent(FileStem(file)) << "(std::vector<THL7ClassEntry>& out) {\n";
+  for (const std::string& n : m.classOrder) {
+    const TClass& cl = m.classes.at(n);
+    if (cl.at.file != file) continue;
+    c << "  out.push_back({\"" << n << "\", \"" << (cl.group == "-" ? "" : cl.group) << "\", "
+      << (cl.guard ? "true" : "false") << ", [] { RegisterClass<" << n << ">(); }, &" << n << "::Accessors});\n";
+  }
+  c << "}\n";
+  Write(root, ClassesHeader(file), h.str());
+  Write(root, "hl7/segments/gen/" + FileStem(file) + ".cpp", c.str());
+}
+
+void WriteClasses(const TModel& m, const std::string& root) {
   // Children and bases are declared before the classes that hold or extend them.
   std::vector<std::string> order;
   std::set<std::string> done, active;
@@ -1018,67 +1578,97 @@ void WriteClasses(const TModel& m, const std::string& hPath, const std::string& 
     order.push_back(n);
   };
   for (const std::string& n : m.classOrder) visit(n);
-
-  std::ostringstream h;
-  h << "#pragma once\n" << kBanner
-    << "// The HL7 data-type and segment classes over the raw message.\n"
-       "#include <memory>\n#include <string>\n#include <vector>\n\n#include \"hl7/core/hl7objects.h\"\n#include \"hl7/core/hl7types_gen.h\"\n"
-       "#include \"hl7/segments/binding.h\"\n";
-  std::set<std::string> headers;
-  for (const std::string& n : m.intfOrder)
-    if (!m.intfs.at(n).header.empty()) headers.insert(m.intfs.at(n).header);
-  for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
-  h << "\n";
-  for (const std::string& n : order) TClassWriter(m, m.classes.at(n)).Declare(h);
-  h << "// Registers the segment classes by name, group by group; a group whose first\n"
-       "// class is registered already is skipped whole.\nvoid RegisterHL7SegmentClasses();\n"
-       "// The accessors of a generated class by its name; nullptr for another name.\n"
-       "const THL7AccessorMap* FindHL7Accessors(const std::string& className);\n";
-
-  std::ostringstream c;
-  c << kBanner << "#include \"" << hInclude << "\"\n\n#include \"platform/classes.h\"\n\n";
-  for (const std::string& n : order) TClassWriter(m, m.classes.at(n)).Define(c);
-  std::vector<std::string> groups;
-  std::map<std::string, std::vector<std::string>> members;
+  // A file's classes may hold or extend another file's, never both ways.
+  std::map<std::string, std::set<std::string>> needs;
   for (const std::string& n : m.classOrder) {
-    const TClass& cl = m.classes.at(n);
-    if (cl.group == "-") continue;
-    if (!members.count(cl.group)) groups.push_back(cl.group);
-    members[cl.group].push_back(n);
+    const TClass& c = m.classes.at(n);
+    std::vector<std::string> deps;
+    if (m.classes.count(c.base)) deps.push_back(c.base);
+    for (const TChild& ch : c.children) deps.push_back(ch.cls);
+    for (const std::string& d : deps) {
+      const std::string& other = m.classes.at(d).at.file;
+      if (other == c.at.file) continue;
+      if (needs[other].count(c.at.file))
+        throw TTableError(c.at, FileStem(c.at.file) + ".tsv and " + FileStem(other) + ".tsv use each other's classes");
+      needs[c.at.file].insert(other);
+    }
   }
-  c << "void RegisterHL7SegmentClasses() {\n";
-  for (const std::string& g : groups) {
-    c << "  // group " << g << "\n  if (!GetClass(\"" << members[g].front() << "\")) {\n";
-    for (const std::string& n : members[g]) c << "    RegisterClass<" << n << ">();\n";
-    c << "  }\n";
-  }
-  c << "}\n\nconst THL7AccessorMap* FindHL7Accessors(const std::string& className) {\n";
-  for (const std::string& n : m.classOrder)
-    c << "  if (className == \"" << n << "\") return &" << n << "::Accessors();\n";
-  c << "  return nullptr;\n}\n";
-  if (!WriteIfChanged(hPath, h.str()) || !WriteIfChanged(cppPath, c.str()))
-    throw std::runtime_error("cannot write " + hPath);
-}
 
-std::string IncludeName(const std::string& path) {
-  const size_t at = path.rfind("/hl7/");
-  return at == std::string::npos ? path : path.substr(at + 1);
+  if (!m.emitOnly.empty()) {
+    for (const std::string& f : m.emitOnly) WriteClassFile(m, root, f, order);
+    return;
+  }
+  std::ostringstream reg;
+  reg << "#pragma once\n" << kBanner
+      << "// The generated classes by table file, for registration and the accessor look-up.\n"
+         "#include <vector>\n\n#include \"hl7/segments/binding.h\"\n\n"
+         "struct THL7ClassEntry {\n  const char* name;\n  const char* group;  // \"\" when not registered\n"
+         "  bool guard;\n  void (*registerClass)();\n  const THL7AccessorMap& (*accessors)();\n};\n\n";
+  for (const std::string& f : m.files) reg << "void HL7ClassesOf_" << StemIdent(FileStem(f)) << "(std::vector<THL7ClassEntry>& out);\n";
+  reg << "\n// Registers the segment classes by name, group by group; a group whose guard\n"
+         "// class is registered already is skipped whole.\nvoid RegisterHL7SegmentClasses();\n"
+         "// The accessors of a generated class by its name; nullptr for another name.\n"
+         "const THL7AccessorMap* FindHL7Accessors(const std::string& className);\n";
+
+  std::ostringstream regc;
+  regc << kBanner << "#include \"hl7/segments/gen/registry.h\"\n\n#include <map>\n#include <string>\n\n"
+       << "#include \"platform/classes.h\"\n\nnamespace {\n\n"
+       << "// Every generated class in table order.\nconst std::vector<THL7ClassEntry>& Entries() {\n"
+       << "  static const std::vector<THL7ClassEntry> all = [] {\n    std::vector<THL7ClassEntry> out;\n";
+  for (const std::string& f : m.files) regc << "    HL7ClassesOf_" << StemIdent(FileStem(f)) << "(out);\n";
+  regc << "    return out;\n  }();\n  return all;\n}\n\n}  // namespace\n\n"
+       << "void RegisterHL7SegmentClasses() {\n"
+          "  std::vector<std::string> groups;\n"
+          "  std::map<std::string, std::string> guards;\n"
+          "  for (const THL7ClassEntry& e : Entries()) {\n"
+          "    if (!*e.group) continue;\n"
+          "    if (!guards.count(e.group)) groups.push_back(e.group);\n"
+          "    if (e.guard) guards[e.group] = e.name;\n"
+          "  }\n"
+          "  for (const std::string& g : groups) {\n"
+          "    if (GetClass(guards[g])) continue;\n"
+          "    for (const THL7ClassEntry& e : Entries())\n"
+          "      if (e.group == g) e.registerClass();\n"
+          "  }\n}\n\n"
+          "const THL7AccessorMap* FindHL7Accessors(const std::string& className) {\n"
+          "  static const std::map<std::string, const THL7AccessorMap& (*)()> byName = [] {\n"
+          "    std::map<std::string, const THL7AccessorMap& (*)()> out;\n"
+          "    for (const THL7ClassEntry& e : Entries()) out.emplace(e.name, e.accessors);\n"
+          "    return out;\n  }();\n"
+          "  auto it = byName.find(className);\n"
+          "  return it == byName.end() ? nullptr : &it->second();\n}\n";
+
+  std::ostringstream all;
+  all << "#pragma once\n" << kBanner << "// Every generated HL7 class, one header a table file.\n";
+  for (const std::string& f : m.files) {
+    WriteClassFile(m, root, f, order);
+    all << "#include \"" << ClassesHeader(f) << "\"\n";
+  }
+  all << "#include \"hl7/segments/gen/registry.h\"\n";
+  Write(root, "hl7/segments/gen/registry.h", reg.str());
+  Write(root, "hl7/segments/gen/registry.cpp", regc.str());
+  Write(root, "hl7/segments/hl7classes_gen.h", all.str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5 || (std::string(argv[1]) != "interfaces" && std::string(argv[1]) != "classes" &&
-                   std::string(argv[1]) != "check")) {
-    std::cerr << "usage: zudaz_hl7gen interfaces|classes|check <out.h> <out.cpp> <table.tsv...>\n";
+  const std::string part = argc > 1 ? argv[1] : "";
+  if (argc < 4 || (part != "interfaces" && part != "classes" && part != "check")) {
+    std::cerr << "usage: zudaz_hl7gen interfaces|classes|check <out root> <table.tsv...>\n";
     return 2;
   }
   try {
     TModel model;
-    model.Read(std::vector<std::string>(argv + 4, argv + argc));
-    const std::string part = argv[1];
-    if (part == "interfaces") WriteInterfaces(model, argv[2], argv[3], IncludeName(argv[2]));
-    if (part == "classes") WriteClasses(model, argv[2], argv[3], IncludeName(argv[2]));
+    std::vector<std::string> tables(argv + 3, argv + argc);
+    auto emit = std::find(tables.begin(), tables.end(), "--emit");
+    if (emit != tables.end()) {
+      model.emitOnly.insert(emit + 1, tables.end());
+      tables.erase(emit);
+    }
+    model.Read(tables);
+    if (part == "interfaces") WriteInterfaces(model, argv[2]);
+    if (part == "classes") WriteClasses(model, argv[2]);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/core/gen/coded.h"
 #include "platform/interface.h"
 
 // The site's configured identity: "IHL7SiteSettings".

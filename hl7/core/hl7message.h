@@ -28,7 +28,7 @@
 #include "framework/core/ebobject.h"
 #include "framework/core/stringbuffer.h"
 #include "hl7/core/ftconverter.h"
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/core/gen/coded.h"
 #include "platform/classes.h"
 #include "platform/streams.h"
 

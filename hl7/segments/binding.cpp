@@ -13,3 +13,10 @@ bool HL7TextToBool(const std::string& text) {
 }
 
 bool HL7TextToBoolTF(const std::string& text) { return SameText(text, "T"); }
+
+THL7AccessorMap MakeHL7AccessorMap(const THL7AccessorEntry* entries, size_t count) {
+  THL7AccessorMap map;
+  for (size_t i = 0; i < count; ++i)
+    if (entries[i].name) map[entries[i].name] = THL7Accessor{entries[i].get, entries[i].set};
+  return map;
+}

@@ -1,8 +1,8 @@
 #pragma once
 // What the generated HL7 classes share: the property value and accessor of
 // their name -> accessor maps, and the text codecs of Boolean fields.
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -41,12 +41,23 @@ struct THL7Value {
   }
 };
 
+// Plain function pointers: a generated class has hundreds, and each
+// std::function would be a template instance of its own to compile.
 struct THL7Accessor {
-  std::function<THL7Value(THL7Object&)> get;
-  // Empty for a property without a setter.
-  std::function<void(THL7Object&, const THL7Value&)> set;
+  THL7Value (*get)(THL7Object&) = nullptr;
+  // Null for a property without a setter.
+  void (*set)(THL7Object&, const THL7Value&) = nullptr;
 };
 using THL7AccessorMap = std::map<std::string, THL7Accessor>;
+
+// One row of a generated class's accessor table; a row with a null name is
+// skipped (the one row of a class without properties).
+struct THL7AccessorEntry {
+  const char* name;
+  THL7Value (*get)(THL7Object&);
+  void (*set)(THL7Object&, const THL7Value&);
+};
+THL7AccessorMap MakeHL7AccessorMap(const THL7AccessorEntry* entries, size_t count);
 
 // "-1"/"0" fields: true for a non-zero number or "true" (any case), false
 // for everything else.

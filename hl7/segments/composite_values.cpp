@@ -1,7 +1,7 @@
 // The hand-written operations of the query input parameter list and the
 // date range (hook bindings of hl7/tables/composite.tsv).
 
-#include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/gen/composite.h"
 
 // The QIP getters read with formatted-text wrapping off and put the
 // message's setting back afterwards.

@@ -2,7 +2,7 @@
 // bindings of hl7/tables/header.tsv): the delimiter fields of MSH, FHS and
 // BHS, which the raw message keeps itself, and what the exception factory
 // reads of an ERR.
-#include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/gen/header.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // bindings of hl7/tables/person.tsv).
 
 #include "framework/core/strutils.h"
-#include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/gen/person.h"
 #include "platform/sysutils.h"
 
 namespace {

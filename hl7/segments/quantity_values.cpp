@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/gen/quantity.h"
 #include "platform/sysutils.h"
 
 TStringList* THL7MA::GetValues(int32_t index) {

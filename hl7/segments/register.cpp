@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/gen/registry.h"
 
 void RegisterHL7Segments() {
   static std::once_flag once;

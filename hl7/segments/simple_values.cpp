@@ -3,7 +3,7 @@
 
 #include "framework/core/stringbuffer.h"
 #include "framework/core/strutils.h"
-#include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/gen/simple.h"
 
 namespace {
 

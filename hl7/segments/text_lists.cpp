@@ -1,6 +1,6 @@
 // The hand-written operations of SMA's component 3, a list of texts held as
 // its subcomponents (hook bindings of hl7/tables/composites-more.tsv).
-#include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/gen/composites-more.h"
 #include "platform/classes.h"
 
 void THL7SMA::ClearComponent3() {
