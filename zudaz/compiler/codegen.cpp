@@ -81,6 +81,13 @@ void TZudazCodeGenerator::Compile(const Ref<IRTTIGlobals>& globals) {
 }
 
 void TZudazCodeGenerator::Generate(const Ref<IRTTIValue>& node, const Ref<IRTTIClass>& expected) {
+  // Generation recurses per level of the tree: bounded by the readers' limit.
+  if (depth_ >= kMaxModelNesting) Fail("expression nests deeper than " + std::to_string(kMaxModelNesting) + " levels");
+  ++depth_;
+  struct TLeave {
+    int32_t& depth;
+    ~TLeave() { --depth; }
+  } leave{depth_};
   if (node && gen_.DebugList)
     if (Ref<IRTTIDebugInfo> info = node->GetDebugInfo()) gen_.DebugList->push_back(info);
 

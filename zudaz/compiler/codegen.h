@@ -46,6 +46,7 @@ class TZudazCodeGenerator {
   TZudazGenState& gen_;
   Ref<IRTTIProperty> self_;  // of the frame being generated
   bool programFrame_ = true;  // the main program's frame, before the methods
+  int32_t depth_ = 0;         // of Generate's recursion
   // Where each declared variable stands in the scope: a variable is visible
   // while that entry of the scope still holds it.
   std::unordered_map<const IRTTIProperty*, size_t> scopeIndex_;
