@@ -95,7 +95,8 @@ std::string MixedSource(int lines) {
         last = i;
         break;
       case 3:
-        s += "let b" + n + " : Boolean = s" + std::to_string(i - 2) + "->exists(e | e = " + prev + ") and " + prev + " >= 0\n";
+        s += "let b" + n + " : Boolean = s" + std::to_string(i - 2) + "->exists(e | e = " + prev + ") and " + prev +
+             " >= 0\n";
         break;
       case 4:
         s += "let v" + n + " : Integer = s" + std::to_string(i - 3) + "->iterate(e; acc : Integer = " + prev +

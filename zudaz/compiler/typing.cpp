@@ -86,7 +86,8 @@ Ref<IRTTILiteral> LiteralOf(const TTypedExpr& e) { return Supports<IRTTILiteral>
 
 long double RealValueOf(const Ref<IRTTILiteral>& literal) {
   if (auto* real = dynamic_cast<TRTTIRealLiteral*>(literal.get())) return real->GetValue();
-  if (auto* integer = dynamic_cast<TRTTIIntegerLiteral*>(literal.get())) return static_cast<long double>(integer->GetValue());
+  if (auto* integer = dynamic_cast<TRTTIIntegerLiteral*>(literal.get()))
+    return static_cast<long double>(integer->GetValue());
   return RTTIStrToFloat(literal->GetValueText());
 }
 

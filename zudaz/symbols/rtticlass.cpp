@@ -171,7 +171,8 @@ int32_t TRTTIClass::NumberProperties() {
   }
   numberingValid_ = true;
   for (int32_t i = from; i < count; ++i)
-    if (Ref<IRTTIProperty> property = Supports<IRTTIProperty>(members->Get(i))) property->SetLocalOffset(NextUniqueID());
+    if (Ref<IRTTIProperty> property = Supports<IRTTIProperty>(members->Get(i)))
+      property->SetLocalOffset(NextUniqueID());
   numberedMembers_ = count;
   return uniqueCounter_;
 }

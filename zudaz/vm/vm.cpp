@@ -71,7 +71,8 @@ void TZudazVM::Drop(int32_t n) {
 
 const Ref<IOCLAny>& TZudazVM::LoadProgramLocal(int32_t offset) const {
   const int32_t index = programFrame_ + offset;
-  if (programFrame_ < 0 || index < 0 || index > top_) throw EOCLException("no program frame holds local " + std::to_string(offset));
+  if (programFrame_ < 0 || index < 0 || index > top_)
+    throw EOCLException("no program frame holds local " + std::to_string(offset));
   return valueStack_[static_cast<size_t>(index)];
 }
 

@@ -51,7 +51,8 @@ TEST_F(Programs, ContextOperationsRunAgainstTheContextObject) {
        "context Patient def: plus() : Integer = base + age def: twice() : Integer = plus() * 2\ntwice()",
        "86"},
       {"let s : String = 'abc'\nlet base : Integer = s.size()\n"
-       "context Patient def: plus() : Integer = base + 1\nSequence{1, 2}->iterate(e; acc : Integer = 0 | acc + plus() + e)",
+       "context Patient def: plus() : Integer = base + 1\n"
+       "Sequence{1, 2}->iterate(e; acc : Integer = 0 | acc + plus() + e)",
        "11"},
       {"let s : String = 'abc'\nlet n : Integer = s.size()\n"
        "context Patient def: twice(n : Integer) : Integer = n * 2\ntwice(5) + n",
