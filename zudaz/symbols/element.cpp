@@ -203,6 +203,9 @@ Ref<IRTTIElement> TRTTIElementListBase<I>::FindByName(const std::string& name) {
 
 template <class I>
 Ref<IRTTIElement> TRTTIElementListBase<I>::FindByUMLID(const std::string& id) {
+  // While no element got an id but a made one, every id starts with "ZV_":
+  // the names a compile looks up pass without a look at the ids.
+  if (rtti_detail::UMLIDGeneration() == 0 && id.compare(0, 3, "ZV_") != 0) return {};
   if (idGeneration_ != rtti_detail::UMLIDGeneration()) ForgetUMLIDs();
   for (; idIndexed_ < items_.size(); ++idIndexed_)
     if (IRTTIElement* item = items_[idIndexed_].get()) idIndex_.emplace(item->GetUMLID(), item);  // the first stays
