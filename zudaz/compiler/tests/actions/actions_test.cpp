@@ -197,8 +197,14 @@ const TProgram kCorpus[] = {
     // Integer's own members hide Real's of their names.
     {"let s : String = 'ab'\nlet two : Integer = s.size()\nin two.toChar()", {}, "2", "String"},
     {"let s : String = 'ab'\nlet seven : Integer = 1 - s.size() * 4\nin seven.abs()", {}, "7", "Integer"},
+    {"let s : String = 'ab'\nlet two : Integer = s.size()\nin two max 3", {}, "3", "Integer"},
+    {"let s : String = 'ab'\nlet two : Integer = s.size()\nlet r : Real = two + 0.5\nin r.toChar()", {}, "2.5",
+     "String"},
     // Folded Reals are what the machine computes.
     {"let s : String = 'abc'\nlet three : Real = s.size()\nin 1.0 / three = 1.0 / 3.0", {}, "true", "Boolean"},
+    {"1.0 / 3.0 * 3.0 = 1.0", {}, "true", "Boolean"},
+    {"let s : String = 'abc'\nlet t : Real = 1.0 / 3.0\nlet one : Real = s.size() - 2.0\nin one / 3.0 = t", {}, "true",
+     "Boolean"},
     {"let s : String = 'abc'\nlet three : Real = s.size()\nin (1.0 / three * three = 1.0) = (1.0 / 3.0 * 3.0 = 1.0)",
      {}, "true", "Boolean"},
     // Booleans.
