@@ -190,8 +190,10 @@ const TProgram kCorpus[] = {
     // names the outer variable of its name; an iterator variable hides a
     // let; a bare attribute belongs to the iterator only when its element
     // has it (not to Integers iterated, not to an accumulator).
-    {"let x : Integer = 2\nif true then let x : Integer = x + 1 in x * 10 + 0 else 0 endif", {}, "30", "Integer"},
-    {"let n : Integer = 5\nin Sequence{1, 2}->select(n | n > 1)->size() + n", {}, "6", "Integer"},
+    {"let s : String = 'ab'\nlet x : Integer = s.size()\nif true then let x : Integer = x + 1 in x else 0 endif", {},
+     "3", "Integer"},
+    {"let s : String = 'abcde'\nlet n : Integer = s.size()\nin Sequence{1, 2}->select(n | n > 1)->size() + n", {}, "6",
+     "Integer"},
     {"context Person\nSequence{10, 50}->select(e | e < age)->size()", {}, "1", "Integer"},
     {"context Person\nfriends->iterate(f; acc : Integer = 0 | acc + age)", {}, "60", "Integer"},
     // Integer's own members hide Real's of their names.
