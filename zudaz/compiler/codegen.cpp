@@ -1,6 +1,7 @@
 #include "zudaz/compiler/codegen.h"
 
 #include "platform/sysutils.h"
+#include "zudaz/compiler/typing.h"
 #include "zudaz/runtime/oclany.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/runtime/slotcall.h"
@@ -34,18 +35,33 @@ std::string DescribeNode(const Ref<IRTTIValue>& node) {
 
 void GenerateZudazCode(TZudazVM& vm, const Ref<IRTTIGlobals>& globals) { TZudazCodeGenerator(vm).Compile(globals); }
 
-void TZudazCodeGenerator::StartFrame() {
+void TZudazCodeGenerator::StartFrame(const Ref<IRTTIProperty>& self) {
   gen_.LocalCount = 0;
   gen_.MaxLocals = 0;
   vm_.AllocLocal();  // local 0 is never given out
+  gen_.Scope.clear();
+  self_ = self;
+  Declare(self);
+}
+
+void TZudazCodeGenerator::Declare(const Ref<IRTTIProperty>& variable) {
+  scopeIndex_[variable.get()] = gen_.Scope.size();
+  vm_.PushScope(variable);
+}
+
+void TZudazCodeGenerator::Undeclare(size_t size) { gen_.Scope.resize(size); }
+
+bool TZudazCodeGenerator::Visible(const Ref<IRTTIProperty>& variable) const {
+  auto it = scopeIndex_.find(variable.get());
+  return it != scopeIndex_.end() && it->second < gen_.Scope.size() && gen_.Scope[it->second] == variable;
 }
 
 void TZudazCodeGenerator::Compile(const Ref<IRTTIGlobals>& globals) {
-  StartFrame();
-  T_ENTER* enter = vm_.Emit<T_ENTER>();
   Ref<IRTTIProperty> self(new TRTTIProperty("Self"));
   self->SetLocalOffset(-2);
-  vm_.PushScope(self);
+  StartFrame(self);
+  T_ENTER* enter = vm_.Emit<T_ENTER>();
+  enter->ProgramFrame = true;
 
   // The front end hands the program's value to the Main package as its main block.
   Ref<IRTTIPackage> main = globals ? globals->GetMainPackage() : nullptr;
@@ -60,10 +76,18 @@ void TZudazCodeGenerator::Compile(const Ref<IRTTIGlobals>& globals) {
   }
   enter->Size = gen_.MaxLocals;
   vm_.Emit<T_EXIT>(1);
+  programFrame_ = false;
   GeneratePendingMethods();
 }
 
 void TZudazCodeGenerator::Generate(const Ref<IRTTIValue>& node, const Ref<IRTTIClass>& expected) {
+  // Generation recurses per level of the tree: bounded by the readers' limit.
+  if (depth_ >= kMaxModelNesting) Fail("expression nests deeper than " + std::to_string(kMaxModelNesting) + " levels");
+  ++depth_;
+  struct TLeave {
+    int32_t& depth;
+    ~TLeave() { --depth; }
+  } leave{depth_};
   if (node && gen_.DebugList)
     if (Ref<IRTTIDebugInfo> info = node->GetDebugInfo()) gen_.DebugList->push_back(info);
 
@@ -97,7 +121,10 @@ void TZudazCodeGenerator::GenerateBlock(const Ref<IRTTIStatements>& block) {
     if (!variable) continue;
     const int32_t offset = vm_.AllocLocal();
     variable->SetLocalOffset(offset);
-    vm_.PushScope(variable);
+    // Visible by name from here on; a reference the compiler bound to an
+    // outer variable of the same name still reaches that one.
+    Declare(variable);
+    if (scope == 0 && programFrame_) programLocals_[variable.get()] = offset;
     Generate(variable->GetPropertyValue(), variable->GetPropertyType());
     const std::string& name = variable->GetName();
     vm_.Emit<T_LOCALVAR>(scope == 0 ? name : "$SCOPE" + std::to_string(scope) + "." + name);
@@ -107,7 +134,7 @@ void TZudazCodeGenerator::GenerateBlock(const Ref<IRTTIStatements>& block) {
     Generate(result, result->GetValueType());
   else
     vm_.Emit<T_NULL>();
-  gen_.Scope.resize(scopeSize);
+  Undeclare(scopeSize);
   gen_.LocalCount = localCount;
 }
 
@@ -128,7 +155,7 @@ void TZudazCodeGenerator::GenerateLiteral(const Ref<IRTTILiteral>& literal) {
       vm_.Emit<T_ICONST>(ReadInteger(text));
       return;
     case ckReal:
-      vm_.Emit<T_RCONST>(RTTIStrToFloat(text));
+      vm_.Emit<T_RCONST>(RealValueOf(literal));  // the binary value: a folded constant stays exact
       return;
     case ckBoolean:
       vm_.Emit<T_BCONST>(StringToExtendedBoolean(text));
@@ -147,10 +174,9 @@ void TZudazCodeGenerator::GenerateCall(const Ref<IRTTIMethodCall>& call) {
     receiverClass = receiver->GetValueType();
     Generate(receiver, receiverClass);
   } else {
-    Ref<IRTTIProperty> self = vm_.FindLocal("Self");
-    assert(self && "Self is always in scope");
-    receiverClass = self->GetPropertyType();
-    vm_.Emit<T_LDL>(self->GetLocalOffset());
+    assert(self_ && "Self is always in scope");
+    receiverClass = self_->GetPropertyType();
+    vm_.Emit<T_LDL>(self_->GetLocalOffset());
   }
 
   Ref<IRTTIMethod> method = call->GetMethod();
@@ -182,12 +208,7 @@ void TZudazCodeGenerator::GenerateCall(const Ref<IRTTIMethodCall>& call) {
 
 void TZudazCodeGenerator::GetCallInstruction(const Ref<IRTTIMethod>& method, int32_t address,
                                              const Ref<IRTTIClass>& selfClass) {
-  TMethodDetail* detail = nullptr;
-  for (const auto& known : gen_.MethodDetails)
-    if (known->Method.get() == method.get()) {
-      detail = known.get();
-      break;
-    }
+  TMethodDetail*& detail = details_[method.get()];
   if (!detail) {
     auto created = std::make_unique<TMethodDetail>();
     created->Method = method;
@@ -222,16 +243,14 @@ void TZudazCodeGenerator::GeneratePendingMethods() {
       vm_.Emit<T_EXTERNAL_METHOD>(method, n, pragma);
       continue;
     }
-    StartFrame();
-    T_ENTER* enter = vm_.Emit<T_ENTER>();
-    gen_.Scope.clear();
     Ref<IRTTIProperty> self(new TRTTIProperty("Self", detail->SelfClass));
     self->SetLocalOffset(-(n + 2));
-    vm_.PushScope(self);
+    StartFrame(self);
+    T_ENTER* enter = vm_.Emit<T_ENTER>();
     for (int32_t i = 0; i < n; ++i) {
       Ref<IRTTIProperty> param = As<IRTTIProperty>(params->Get(i));
       param->SetLocalOffset(-(n + 1) + i);
-      vm_.PushScope(param);
+      Declare(param);
     }
     Generate(body, method->GetResultType());
     enter->Size = gen_.MaxLocals;
@@ -239,15 +258,34 @@ void TZudazCodeGenerator::GeneratePendingMethods() {
   }
 }
 
+void TZudazCodeGenerator::GenerateVariable(const Ref<IRTTIPropertyRef>& ref) {
+  const std::string name = ref->GetName();
+  if (Ref<IRTTIProperty> variable = ref->GetVariable()) {
+    if (Visible(variable)) {
+      vm_.Emit<T_LDL>(variable->GetLocalOffset());
+      return;
+    }
+    auto program = programLocals_.find(variable.get());
+    if (program != programLocals_.end()) {
+      vm_.Emit<T_LDG>(program->second);
+      return;
+    }
+    // The alias a context declaration gives its object is no local: it is
+    // Self. A let out of reach is a fault of the tree, not Self.
+    if (variable->GetPropertyValue()) Fail("variable " + name + " is not in scope here");
+    vm_.Emit<T_LDL>(self_->GetLocalOffset());
+    return;
+  }
+  // A tree without bindings (read from a model file, built by hand): by name.
+  Ref<IRTTIProperty> local = name == "Self" ? self_ : vm_.FindLocal(name);
+  if (!local) local = self_;
+  vm_.Emit<T_LDL>(local->GetLocalOffset());
+}
+
 void TZudazCodeGenerator::GeneratePropertyRef(const Ref<IRTTIPropertyRef>& ref) {
   const std::string name = ref->GetName();
   Ref<IRTTIValue> receiver = ref->GetClassRef();
-  if (!receiver) {
-    Ref<IRTTIProperty> local = vm_.FindLocal(name);
-    if (!local) local = vm_.FindLocal("Self");
-    if (local) vm_.Emit<T_LDL>(local->GetLocalOffset());
-    return;
-  }
+  if (!receiver) return GenerateVariable(ref);
   Ref<IRTTIClass> cls = receiver->GetValueType();
   Ref<IRTTIProperty> property;
   if (cls) {
@@ -326,16 +364,15 @@ void TZudazCodeGenerator::GenerateIterator(const Ref<IRTTICollectionMethod>& cal
   if (!iterator) Fail("iterator call " + name + " without an iterator variable");
   const int32_t iteratorOffset = vm_.AllocLocal();
   iterator->SetLocalOffset(iteratorOffset);
-  vm_.PushScope(iterator);
-  size_t pushed = 1;
+  const size_t scopeSize = gen_.Scope.size();
+  Declare(iterator);
 
   Ref<IRTTIProperty> accumulator = call->GetAccumulator();
   int32_t accumulatorOffset = -1;
   if (accumulator) {
     accumulatorOffset = vm_.AllocLocal();
     accumulator->SetLocalOffset(accumulatorOffset);
-    vm_.PushScope(accumulator);
-    ++pushed;
+    Declare(accumulator);
     Generate(accumulator->GetPropertyValue(), accumulator->GetPropertyType());
     vm_.Emit<T_STL>(accumulatorOffset);
   }
@@ -374,7 +411,7 @@ void TZudazCodeGenerator::GenerateIterator(const Ref<IRTTICollectionMethod>& cal
     Fail("undefined collection operator " + name);
   }
   // Out of sight again; their slots stay taken for the rest of the frame.
-  gen_.Scope.resize(gen_.Scope.size() - pushed);
+  Undeclare(scopeSize);
 }
 
 TGUID TZudazCodeGenerator::InterfaceIdOf(const Ref<IRTTIClass>& cls) {

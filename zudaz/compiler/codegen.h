@@ -9,6 +9,7 @@
 // generator, so IZudazVM::Compile reaches it without the machine linking
 // this library.
 #include <string>
+#include <unordered_map>
 
 #include "zudaz/vm/instructions.h"
 
@@ -33,10 +34,26 @@ class TZudazCodeGenerator {
   void GenerateTuple(const Ref<IRTTITupleValue>& tuple, const Ref<IRTTIClass>& expected);
   void GenerateCollection(const Ref<IRTTICollectionValue>& collection, const Ref<IRTTIClass>& expected);
   void GenerateIterator(const Ref<IRTTICollectionMethod>& call);
-  void StartFrame();
+  void GenerateVariable(const Ref<IRTTIPropertyRef>& ref);
+  void StartFrame(const Ref<IRTTIProperty>& self);
+  // Makes variable visible by name and by symbol in the frame being generated.
+  void Declare(const Ref<IRTTIProperty>& variable);
+  // Back to the first size entries of the scope.
+  void Undeclare(size_t size);
+  bool Visible(const Ref<IRTTIProperty>& variable) const;
 
   TZudazVM& vm_;
   TZudazGenState& gen_;
+  Ref<IRTTIProperty> self_;  // of the frame being generated
+  bool programFrame_ = true;  // the main program's frame, before the methods
+  int32_t depth_ = 0;         // of Generate's recursion
+  // Where each declared variable stands in the scope: a variable is visible
+  // while that entry of the scope still holds it.
+  std::unordered_map<const IRTTIProperty*, size_t> scopeIndex_;
+  // The lets of the main block: the program's frame holds them while any
+  // method runs, so method bodies reach them there.
+  std::unordered_map<const IRTTIProperty*, int32_t> programLocals_;
+  std::unordered_map<const IRTTIMethod*, TMethodDetail*> details_;
 };
 
 // The generator as the machine calls it.

@@ -29,6 +29,26 @@ Ref<IRTTIValue> WithLine(const Ref<IRTTIValue>& node, const TTypingContext& ctx,
   return node;
 }
 
+// A reference to a variable, bound to its symbol.
+Ref<IRTTIValue> VariableRef(const Ref<IRTTIProperty>& variable) {
+  Ref<IRTTIPropertyRef> ref(new TRTTIPropertyRef(variable->GetName(), variable->GetPropertyType(), nullptr));
+  ref->SetVariable(variable);
+  return ref;
+}
+
+// The innermost iterator variable (implicit or named) whose element has the
+// attribute: a bare attribute found on the context instead, or hidden from
+// the iterator by an accumulator above it, is not the iterator's.
+Ref<IRTTIProperty> IteratorOwning(const Ref<IRTTIElementStack>& iterators, const std::string& name,
+                                  const Ref<IRTTIProperty>& attribute) {
+  for (int32_t i = CountOf(iterators) - 1; i >= 0; --i) {
+    Ref<IRTTIProperty> iterator = Supports<IRTTIProperty>(iterators->Get(i));
+    Ref<IRTTIClass> type = iterator ? iterator->GetPropertyType() : nullptr;
+    if (type && type->Lookup(name, IRTTIProperty::IID).get() == attribute.get()) return iterator;
+  }
+  return {};
+}
+
 // The classes from cls up its ancestors, each once; an alias stands for its class.
 template <class F>
 void WalkAncestors(Ref<IRTTIClass> cls, F visit) {
@@ -61,6 +81,17 @@ Ref<IRTTIMethod> FindOperatorMethod(const Ref<IRTTIClass>& cls, const std::strin
 }
 
 Ref<IRTTILiteral> LiteralOf(const TTypedExpr& e) { return Supports<IRTTILiteral>(e.value); }
+
+}  // namespace
+
+long double RealValueOf(const Ref<IRTTILiteral>& literal) {
+  if (auto* real = dynamic_cast<TRTTIRealLiteral*>(literal.get())) return real->GetValue();
+  if (auto* integer = dynamic_cast<TRTTIIntegerLiteral*>(literal.get()))
+    return static_cast<long double>(integer->GetValue());
+  return RTTIStrToFloat(literal->GetValueText());
+}
+
+namespace {
 
 // The three-valued Boolean of a literal's text; EConvertError otherwise.
 TRTTIExtendedBoolean BooleanOf(const std::string& text) { return StringToExtendedBoolean(text); }
@@ -126,7 +157,7 @@ TFold FoldBinary(const TTypingContext& ctx, const std::string& op, const TTypedE
       const bool comparison = op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
       if (arithmetic || comparison) {
         result.type = arithmetic ? real : boolean;
-        const long double a = RTTIStrToFloat(lt), b = RTTIStrToFloat(rt);
+        const long double a = RealValueOf(LiteralOf(left)), b = RealValueOf(LiteralOf(right));
         if (arithmetic) {
           if (op == "/" && b == 0) return TFold::DivideByZero;
           long double v = op == "+" ? a + b : op == "-" ? a - b : op == "*" ? a * b : op == "/" ? a / b
@@ -282,7 +313,7 @@ TTypedExpr UnaryOperator(const TTypingContext& ctx, const std::string& op, const
       }
       if (op == "-" && Conforms(operand.type, real)) {
         result.type = real;
-        result.value = new TRTTIRealLiteral(real, -RTTIStrToFloat(literal->GetValueText()));
+        result.value = new TRTTIRealLiteral(real, -RealValueOf(literal));
         return result;
       }
       if (op == "not" && Conforms(operand.type, boolean)) {
@@ -326,11 +357,9 @@ TTypedExpr NameReference(const TTypingContext& ctx, const std::string& name, con
   if (Ref<IRTTIProperty> property = Supports<IRTTIProperty>(hit.element)) {
     result.type = property->GetPropertyType();
     if (Ref<IRTTIClass> owner = Supports<IRTTIClass>(hit.scope)) {
-      Ref<IRTTIProperty> iterator =
-          iterators && !iterators->IsEmpty() ? Supports<IRTTIProperty>(iterators->Top()) : nullptr;
-      Ref<IRTTIValue> target = iterator
-          ? Ref<IRTTIValue>(new TRTTIPropertyRef(iterator->GetName(), iterator->GetPropertyType(), nullptr))
-          : Ref<IRTTIValue>(new TRTTIPropertyRef("Self", owner, nullptr));
+      Ref<IRTTIProperty> iterator = IteratorOwning(iterators, name, property);
+      Ref<IRTTIValue> target = iterator ? VariableRef(iterator)
+                                        : Ref<IRTTIValue>(new TRTTIPropertyRef("Self", owner, nullptr));
       result.value = new TRTTIPropertyRef(name, result.type, target);
       return result;
     }
@@ -341,7 +370,7 @@ TTypedExpr NameReference(const TTypingContext& ctx, const std::string& name, con
       result.value = literal;
       return result;
     }
-    result.value = new TRTTIPropertyRef(name, result.type, nullptr);
+    result.value = VariableRef(property);
     return result;
   }
   if (Supports<IRTTIMethod>(hit.element)) {
@@ -389,8 +418,7 @@ TTypedExpr Navigation(const TTypingContext& ctx, const TTypedExpr& left, const s
     result.type = GenericInstance(ctx, kind, property->GetPropertyType());
     Ref<IRTTIProperty> iterator(new TRTTIProperty(kIteratorName, elementType));
     Ref<IRTTIElementList> body(new TRTTIElementList);
-    body->Add(Ref<IRTTIValue>(new TRTTIPropertyRef(
-        name, property->GetPropertyType(), Ref<IRTTIValue>(new TRTTIPropertyRef(kIteratorName, elementType, nullptr)))));
+    body->Add(Ref<IRTTIValue>(new TRTTIPropertyRef(name, property->GetPropertyType(), VariableRef(iterator))));
     result.value = new TRTTICollectionMethod("collect", result.type, left.value, iterator, nullptr, body);
     return result;
   }
@@ -405,28 +433,45 @@ TTypedExpr MethodCall(const TTypingContext& ctx, const TTypedExpr& callee, const
   TTypedExpr result = callee;
   result.list = args;
   if (!callee.type) return result;
-  Ref<IRTTIElementList> candidates = callee.type->LookupAll(callee.text, IRTTIMethod::IID);
-  if (CountOf(candidates) == 0) {
+  const int32_t argCount = CountOf(args);
+  const auto fits = [&](const Ref<IRTTIMethod>& method) {
+    Ref<IRTTIElementList> params = method ? method->GetParams() : nullptr;
+    if (!method || CountOf(params) != argCount) return false;
+    for (int32_t k = 0; k < argCount; ++k) {
+      Ref<IRTTIProperty> param = Supports<IRTTIProperty>(params->Get(k));
+      Ref<IRTTIClass> paramType = param ? param->GetPropertyType() : nullptr;
+      Ref<IRTTIClass> argType = ValueTypeOf(ValueAt(args, k));
+      if (argType && !(paramType && (paramType->IsGeneric() || argType->ConformsToClass(paramType)))) return false;
+    }
+    return true;
+  };
+  // A class that declares the name again hides its ancestors' methods of
+  // that name: the nearest class with a match decides, and only two
+  // matches there are ambiguous.
+  bool found = false;
+  Ref<IRTTIElementList> matches(new TRTTIElementList);
+  WalkAncestors(callee.type, [&](const Ref<IRTTIClass>& c) {
+    Ref<IRTTIElementList> methods = c->FindMembers(callee.text, IRTTIMethod::IID);
+    found = found || CountOf(methods) > 0;
+    for (int32_t i = 0, n = CountOf(methods); i < n; ++i)
+      if (fits(Supports<IRTTIMethod>(methods->Get(i)))) matches->Add(methods->Get(i));
+    return matches->Count() > 0;
+  });
+  if (!found) {
     report(TTypingSite::LastToken, "method not found.");
     result.element = nullptr;
     result.type = nullptr;
     return result;
   }
-  const int32_t argCount = CountOf(args);
-  bool matched = false;
-  for (int32_t i = 0; i < candidates->Count(); ++i) {
-    Ref<IRTTIMethod> method = Supports<IRTTIMethod>(candidates->Get(i));
-    Ref<IRTTIElementList> params = method ? method->GetParams() : nullptr;
-    if (!method || CountOf(params) != argCount) continue;
-    bool fits = true;
-    for (int32_t k = 0; k < argCount && fits; ++k) {
-      Ref<IRTTIProperty> param = Supports<IRTTIProperty>(params->Get(k));
-      Ref<IRTTIClass> paramType = param ? param->GetPropertyType() : nullptr;
-      Ref<IRTTIClass> argType = ValueTypeOf(ValueAt(args, k));
-      fits = !argType || (paramType && (paramType->IsGeneric() || argType->ConformsToClass(paramType)));
-    }
-    if (!fits) continue;
-
+  if (matches->Count() == 0) {
+    report(TTypingSite::LastToken, "no matching method for this parameter list.");
+    result.element = nullptr;
+    result.type = nullptr;
+    return result;
+  }
+  for (int32_t i = 0; i < matches->Count(); ++i) {
+    Ref<IRTTIMethod> method = Supports<IRTTIMethod>(matches->Get(i));
+    Ref<IRTTIElementList> params = method->GetParams();
     for (int32_t k = 0; k < argCount; ++k) {
       Ref<IRTTIProperty> param = Supports<IRTTIProperty>(params->Get(k));
       Ref<IRTTIElementList> enums = param && param->GetPropertyType() ? param->GetPropertyType()->GetEnums() : nullptr;
@@ -438,17 +483,11 @@ TTypedExpr MethodCall(const TTypingContext& ctx, const TTypedExpr& callee, const
     Ref<IRTTIClass> type = method->GetResultType();
     if (type && type->IsGeneric() && argCount > 0)
       if (Ref<IRTTIClass> last = ValueTypeOf(ValueAt(args, argCount - 1))) type = last;
-    if (matched) report(TTypingSite::LastToken, "ambiguous overloaded method parameter list.");
-    matched = true;
+    if (i > 0) report(TTypingSite::LastToken, "ambiguous overloaded method parameter list.");
     result.element = method;
     result.type = type;
     result.value = WithLine(Ref<IRTTIValue>(new TRTTIMethodCall(method->GetName(), type, callee.value, args, method)),
                             ctx, closeLine);
-  }
-  if (!matched) {
-    report(TTypingSite::LastToken, "no matching method for this parameter list.");
-    result.element = nullptr;
-    result.type = nullptr;
   }
   return result;
 }

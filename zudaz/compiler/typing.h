@@ -63,6 +63,11 @@ std::string StringLiteralText(const std::string& token);
 // too); EConvertError for a text that is no integer or outgrows 64 bits.
 int64_t IntegerLiteralValue(const std::string& token);
 
+// The value of a Real or Integer literal as the machine holds it: the
+// binary value, never read back from the literal's text, so that a folded
+// constant equals the same computation at run time.
+long double RealValueOf(const Ref<IRTTILiteral>& literal);
+
 // Folding, Boolean simplification, operator method or a report; operands
 // without a type give the left operand back unchanged.
 TTypedExpr BinaryOperator(const TTypingContext& ctx, const std::string& op, const TTypedExpr& left,

@@ -17,7 +17,12 @@
 
 namespace {
 std::atomic<int64_t> gLiveElements{0};
+std::atomic<uint64_t> gUMLIDGeneration{0};
 }  // namespace
+
+void rtti_detail::UMLIDsChanged() { gUMLIDGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t rtti_detail::UMLIDGeneration() { return gUMLIDGeneration.load(std::memory_order_relaxed); }
 
 int64_t LiveRTTIElementCount() { return gLiveElements.load(); }
 
@@ -126,18 +131,14 @@ void TRTTIElementListBase<I>::CheckIndex(int32_t index, int32_t limit) {
 
 template <class I>
 void TRTTIElementListBase<I>::IndexName(const std::string& name, IRTTIElement* element) {
-  auto at = std::lower_bound(index_.begin(), index_.end(), name,
-                             [](const auto& entry, const std::string& n) { return entry.first < n; });
-  index_.insert(at, {name, element});
+  index_.emplace_hint(index_.lower_bound(name), name, element);  // in front of its equals
 }
 
 template <class I>
 void TRTTIElementListBase<I>::UnindexElement(IRTTIElement* element) {
   // By identity: the element may have been renamed since it was indexed.
   const std::string name = element ? element->GetName() : "<null>";
-  auto at = std::lower_bound(index_.begin(), index_.end(), name,
-                             [](const auto& entry, const std::string& n) { return entry.first < n; });
-  for (auto it = at; it != index_.end() && it->first == name; ++it)
+  for (auto it = index_.lower_bound(name); it != index_.end() && it->first == name; ++it)
     if (it->second == element) {
       index_.erase(it);
       return;
@@ -157,11 +158,19 @@ int32_t TRTTIElementListBase<I>::Add(const Ref<IRTTIElement>& element) {
 }
 
 template <class I>
+void TRTTIElementListBase<I>::ForgetUMLIDs() {
+  idIndex_.clear();
+  idIndexed_ = 0;
+  idGeneration_ = rtti_detail::UMLIDGeneration();
+}
+
+template <class I>
 void TRTTIElementListBase<I>::Clear() {
   // Taken out first: clearing an item may reach this list again.
   std::vector<Ref<IRTTIElement>> items;
   items.swap(items_);
   index_.clear();
+  ForgetUMLIDs();
   for (const Ref<IRTTIElement>& item : items)
     if (item) item->Clear();
 }
@@ -171,22 +180,37 @@ void TRTTIElementListBase<I>::Delete(int32_t index) {
   CheckIndex(index, Count());
   Ref<IRTTIElement> item = std::move(items_[static_cast<size_t>(index)]);
   UnindexElement(item.get());
+  const size_t at = static_cast<size_t>(index);
+  if (at + 1 == items_.size() && idIndexed_ == items_.size()) {
+    // The last item (a stack's pop): only its own entry goes.
+    if (item) {
+      auto entry = idIndex_.find(item->GetUMLID());
+      if (entry != idIndex_.end() && entry->second == item.get()) idIndex_.erase(entry);
+    }
+    --idIndexed_;
+  } else if (at < idIndexed_) {
+    ForgetUMLIDs();
+  }
   items_.erase(items_.begin() + index);
 }
 
 template <class I>
 Ref<IRTTIElement> TRTTIElementListBase<I>::FindByName(const std::string& name) {
-  auto at = std::lower_bound(index_.begin(), index_.end(), name,
-                             [](const auto& entry, const std::string& n) { return entry.first < n; });
+  auto at = index_.lower_bound(name);
   if (at == index_.end() || at->first != name) return {};
   return Ref<IRTTIElement>(at->second);
 }
 
 template <class I>
 Ref<IRTTIElement> TRTTIElementListBase<I>::FindByUMLID(const std::string& id) {
-  for (const Ref<IRTTIElement>& item : items_)
-    if (item && item->GetUMLID() == id) return item;
-  return {};
+  // While no element got an id but a made one, every id starts with "ZV_":
+  // the names a compile looks up pass without a look at the ids.
+  if (rtti_detail::UMLIDGeneration() == 0 && id.compare(0, 3, "ZV_") != 0) return {};
+  if (idGeneration_ != rtti_detail::UMLIDGeneration()) ForgetUMLIDs();
+  for (; idIndexed_ < items_.size(); ++idIndexed_)
+    if (IRTTIElement* item = items_[idIndexed_].get()) idIndex_.emplace(item->GetUMLID(), item);  // the first stays
+  auto found = idIndex_.find(id);
+  return found == idIndex_.end() ? Ref<IRTTIElement>() : Ref<IRTTIElement>(found->second);
 }
 
 template <class I>
@@ -198,7 +222,7 @@ Ref<IRTTIElement> TRTTIElementListBase<I>::Get(int32_t index) {
 template <class I>
 Ref<IRTTIElement> TRTTIElementListBase<I>::GetByNameOrder(int32_t index) {
   CheckIndex(index, static_cast<int32_t>(index_.size()));
-  return Ref<IRTTIElement>(index_[static_cast<size_t>(index)].second);
+  return Ref<IRTTIElement>(std::next(index_.begin(), index)->second);
 }
 
 template <class I>
@@ -222,6 +246,7 @@ int32_t TRTTIElementListBase<I>::IndexOf(const Ref<IRTTIElement>& element) {
 template <class I>
 void TRTTIElementListBase<I>::Insert(int32_t index, const Ref<IRTTIElement>& element) {
   CheckIndex(index, Count() + 1);
+  if (static_cast<size_t>(index) < idIndexed_) ForgetUMLIDs();
   items_.insert(items_.begin() + index, element);
   IndexName(element ? element->GetName() : "<null>", element.get());
 }
@@ -252,6 +277,7 @@ void TRTTIElementListBase<I>::ReleaseAll() {
   std::vector<Ref<IRTTIElement>> items;
   items.swap(items_);
   index_.clear();
+  ForgetUMLIDs();
 }
 
 template <class I>
@@ -277,6 +303,7 @@ void TRTTIElementListBase<I>::SetItem(int32_t index, const Ref<IRTTIElement>& el
   Ref<IRTTIElement> keep = element;  // taken before the old item goes: they may be one
   Ref<IRTTIElement> old = std::move(items_[static_cast<size_t>(index)]);
   UnindexElement(old.get());
+  if (static_cast<size_t>(index) < idIndexed_) ForgetUMLIDs();
   items_[static_cast<size_t>(index)] = keep;
   IndexName(keep ? keep->GetName() : "<null>", keep.get());
 }
@@ -288,6 +315,7 @@ void TRTTIElementListBase<I>::Sort() {
   for (Ref<IRTTIElement>& item : items_) named.emplace_back(item ? item->GetName() : std::string(), std::move(item));
   std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < named.size(); ++i) items_[i] = std::move(named[i].second);
+  ForgetUMLIDs();
 }
 
 template <class I>

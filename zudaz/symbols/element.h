@@ -10,7 +10,9 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,6 +73,10 @@ Ref<IJSONObject> ElementJSON(const std::string& name, const std::string& kind);
 void LoadElementJSON(const Ref<IJSONValue>& value, std::string& name, std::string& annotation);
 void CountElement(int delta);
 std::string UMLIDOf(const TGUID& guid);
+// Counts the ids set on elements other than by making them: a list's id
+// index older than the count is built again.
+void UMLIDsChanged();
+uint64_t UMLIDGeneration();
 void DumpElement(IRTTIElement* element, const std::string& className);
 // The element part of the XMI form: "name" through MakeIdentifier and
 // "xmi:id" read; "xmi:id", "name" and "visibility" written.
@@ -133,6 +139,7 @@ class TRTTIElementBase : public Implements<TebInterfacedObject, I, IStreamAdapte
   void LoadFromXMI(TXMLNode* node, const Ref<IRTTIGlobals>& root) override {
     assert(node);
     rtti_detail::LoadElementXMI(node, name_, umlid_);
+    rtti_detail::UMLIDsChanged();
   }
   // The base attributes; kinds write their "xmi:type" before them.
   void SaveToXMI(TXMLNode* node) override { rtti_detail::SaveElementXMI(node, GetUMLID(), name_); }
@@ -147,7 +154,10 @@ class TRTTIElementBase : public Implements<TebInterfacedObject, I, IStreamAdapte
     return guid_;
   }
   // An identifier read from XMI replaces the made one.
-  void SetUMLID(const std::string& id) { umlid_ = id; }
+  void SetUMLID(const std::string& id) {
+    umlid_ = id;
+    rtti_detail::UMLIDsChanged();
+  }
 
  protected:
   // The published properties in declaration order, ancestors' first.
@@ -225,9 +235,20 @@ class TRTTIElementListBase
 
   std::vector<Ref<IRTTIElement>> items_;
   // Sorted by name (ordinal); the newest of equal names first. The items
-  // hold the references; nil items stand under "<null>".
-  std::vector<std::pair<std::string, IRTTIElement*>> index_;
+  // hold the references; nil items stand under "<null>". A tree, so that a
+  // scope of many thousand lets still adds each in logarithmic time.
+  std::multimap<std::string, IRTTIElement*> index_;
   bool mergeByName_ = false;
+
+ private:
+  // The UML ids of the first idIndexed_ items, each to its first item in
+  // list order: a scope's lookup tries them on every miss by name. Built
+  // on demand and extended over items added since; any other change of the
+  // list, or an id set on an element afterwards, makes it be built again.
+  void ForgetUMLIDs();
+  std::unordered_map<std::string, IRTTIElement*> idIndex_;
+  size_t idIndexed_ = 0;
+  uint64_t idGeneration_ = 0;
 };
 
 class TRTTIElementList final : public TRTTIElementListBase<IRTTIElementList> {};

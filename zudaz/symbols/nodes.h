@@ -206,14 +206,22 @@ class TRTTIPropertyRef final : public TRTTIValueBase<IRTTIPropertyRef> {
 
   Ref<IRTTIValue> GetClassRef() override { return classRef_; }
   void SetClassRef(const Ref<IRTTIValue>& value) override { classRef_ = value; }
+  Ref<IRTTIProperty> GetVariable() override { return variable_; }
+  void SetVariable(const Ref<IRTTIProperty>& variable) override { variable_ = variable; }
 
+  void Clear() override {
+    TRTTIValueBase::Clear();
+    variable_ = nullptr;
+  }
   void Resolve(const Ref<IRTTIScope>& scope) override;
+  // The variable binding is the compile's own: model files keep the name.
   void LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) override;
   void SaveToXML(TXMLNode* node) override;
   Ref<IJSONValue> GetAsJSON() override;
 
  private:
   Ref<IRTTIValue> classRef_;
+  Ref<IRTTIProperty> variable_;
 };
 
 // A class named in an expression; its name text is the literal's value.

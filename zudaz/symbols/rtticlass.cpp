@@ -69,12 +69,6 @@ void TRTTIClass::Resolve(const Ref<IRTTIScope>& scope) {
   ResolveClassRef(scope, elementType_);
 }
 
-bool TRTTIClass::AddMember(const Ref<IRTTIElement>& element) {
-  const bool added = TRTTIScopeBase::AddMember(element);
-  if (Supports<IRTTIProperty>(element)) numberingValid_ = false;
-  return added;
-}
-
 Ref<IRTTIElement> TRTTIClass::Lookup(const std::string& name, const TGUID& iid) {
   std::unordered_set<IRTTIClass*> seen;
   for (Ref<IRTTIClass> c(this); c; c = c->GetAncestor()) {
@@ -163,14 +157,23 @@ Ref<IRTTIProperty> TRTTIClass::GetPropertyByIndex(int32_t index) {
 }
 
 int32_t TRTTIClass::NumberProperties() {
-  if (!numberingValid_) {
-    numberingValid_ = true;
-    uniqueCounter_ = ancestor_ ? ancestor_->NumberProperties() : 0;
-    Ref<IRTTIElementList> members = GetMembers();
-    for (int32_t i = 0, n = members ? members->Count() : 0; i < n; ++i)
-      if (Ref<IRTTIProperty> property = Supports<IRTTIProperty>(members->Get(i)))
-        property->SetLocalOffset(NextUniqueID());
+  const int32_t inherited = ancestor_ ? ancestor_->NumberProperties() : 0;
+  Ref<IRTTIElementList> members = GetMembers();
+  const int32_t count = members ? members->Count() : 0;
+  int32_t from = numberedMembers_;
+  // Members appended since (by AddMember or straight into the list, as the
+  // registry does) continue the numbering: a class that gains properties
+  // one by one, like the results of a run, stays linear. Anything else
+  // numbers the class afresh.
+  if (!numberingValid_ || inherited != numberedBase_ || count < numberedMembers_) {
+    uniqueCounter_ = numberedBase_ = inherited;
+    from = 0;
   }
+  numberingValid_ = true;
+  for (int32_t i = from; i < count; ++i)
+    if (Ref<IRTTIProperty> property = Supports<IRTTIProperty>(members->Get(i)))
+      property->SetLocalOffset(NextUniqueID());
+  numberedMembers_ = count;
   return uniqueCounter_;
 }
 

@@ -21,7 +21,6 @@ class TRTTIClass : public TRTTIScopeBase<IRTTIClass> {
   // The class once, then its element type, ancestor and the types its members name.
   void CollectClasses(const Ref<IRTTIElementList>& list) override;
 
-  bool AddMember(const Ref<IRTTIElement>& element) override;
   Ref<IRTTIElement> Lookup(const std::string& name, const TGUID& iid) override;
   Ref<IRTTIElementList> LookupAll(const std::string& name, const TGUID& iid) override;
 
@@ -83,6 +82,8 @@ class TRTTIClass : public TRTTIScopeBase<IRTTIClass> {
   int32_t OwnPropertyCount();
 
   bool numberingValid_ = false;
+  int32_t numberedBase_ = 0;     // the ancestors' properties when last numbered
+  int32_t numberedMembers_ = 0;  // the members then
   Ref<IRTTIClass> ancestor_;
   std::string runtimeName_;
   const TRTTIInterfaceInfo* typeInfo_ = nullptr;

@@ -130,6 +130,12 @@ struct IRTTIPropertyRef : IRTTIValue {
   using Parent = IRTTIValue;
   virtual Ref<IRTTIValue> GetClassRef() = 0;
   virtual void SetClassRef(const Ref<IRTTIValue>& value) = 0;
+  // Without ClassRef: the variable (let, parameter, iterator variable) the
+  // compiler bound the name to, so that code is generated for that symbol
+  // and not for whatever the name means where the code runs. Null when
+  // unknown (trees read from model files): then the name stands.
+  virtual Ref<IRTTIProperty> GetVariable() = 0;
+  virtual void SetVariable(const Ref<IRTTIProperty>& variable) = 0;
 };
 
 // A class named in an expression; ValueType is the class itself.

@@ -232,6 +232,7 @@ void T_ISDEFINED::Execute(TZudazVM& vm) {
 void T_ENTER::Execute(TZudazVM& vm) {
   vm.PushInt(vm.FramePointer());
   vm.SetFramePointer(vm.Top());
+  if (ProgramFrame) vm.SetProgramFrame(vm.Top());
   vm.Reserve(Size);
 }
 

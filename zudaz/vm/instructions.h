@@ -6,6 +6,7 @@
 //
 // Stack effects, in the notation "below -> after" (top on the right):
 //   LDL k: -> local k          STL k: v ->             xCONST: -> value
+//   LDG k: -> local k of the main program's frame (its lets, from a method)
 //   NATIVE_METHOD: receiver, n arguments -> result
 //   PROPERTY_GET: object -> value     PROPERTY_SET: object, value -> object
 //   CONSTRUCTOR, FACTORY: -> instance  ADD_ELEMENT: collection, v -> collection
@@ -30,6 +31,14 @@ class T_LDL final : public TZudazInstruction {
   explicit T_LDL(int32_t offset) : Offset(offset) {}
   std::string Text() const override { return "LDL " + std::to_string(Offset); }
   void Execute(TZudazVM& vm) override { vm.Push(vm.LoadLocal(Offset)); }
+  int32_t Offset;
+};
+
+class T_LDG final : public TZudazInstruction {
+ public:
+  explicit T_LDG(int32_t offset) : Offset(offset) {}
+  std::string Text() const override { return "LDG " + std::to_string(Offset); }
+  void Execute(TZudazVM& vm) override { vm.Push(vm.LoadProgramLocal(Offset)); }
   int32_t Offset;
 };
 
@@ -305,6 +314,7 @@ class T_ENTER final : public TZudazInstruction {
   std::string Text() const override { return "ENTER " + std::to_string(Size); }
   void Execute(TZudazVM& vm) override;
   int32_t Size;
+  bool ProgramFrame = false;  // the main program's frame, which LDG reads
 };
 
 // Leaves a frame: the result replaces Self and the DropCount - 1 parameters.

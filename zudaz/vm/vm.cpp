@@ -69,6 +69,13 @@ void TZudazVM::Drop(int32_t n) {
   for (int32_t i = 0; i < n; ++i) valueStack_[static_cast<size_t>(top_--)] = nullptr;
 }
 
+const Ref<IOCLAny>& TZudazVM::LoadProgramLocal(int32_t offset) const {
+  const int32_t index = programFrame_ + offset;
+  if (programFrame_ < 0 || index < 0 || index > top_)
+    throw EOCLException("no program frame holds local " + std::to_string(offset));
+  return valueStack_[static_cast<size_t>(index)];
+}
+
 void TZudazVM::Reserve(int32_t n) {
   assert(n >= 0);
   Grow(top_ + n);
@@ -136,8 +143,7 @@ void TZudazVM::SetResult(const std::string& name, const Ref<IOCLAny>& value) {
 
 void TZudazVM::Append(std::unique_ptr<TZudazInstruction> instruction) {
   assert(instruction);
-  if (code_.size() == code_.capacity()) code_.reserve(code_.size() + kInitialLength);
-  code_.push_back(std::move(instruction));
+  code_.push_back(std::move(instruction));  // grows geometrically: long programs stay linear
 }
 
 TZudazInstruction* TZudazVM::CodeAt(int32_t address) const {

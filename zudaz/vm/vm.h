@@ -96,6 +96,9 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   void Drop(int32_t n);
   void Reserve(int32_t n);
   const Ref<IOCLAny>& LoadLocal(int32_t offset) const { return valueStack_[Index(offset)]; }
+  // A local of the frame the main program opened; raises before it opened one.
+  const Ref<IOCLAny>& LoadProgramLocal(int32_t offset) const;
+  void SetProgramFrame(int32_t framePointer) { programFrame_ = framePointer; }
   void StoreLocal(int32_t offset, const Ref<IOCLAny>& value) { valueStack_[Index(offset)] = value; }
   // The n + 1 values from Top - n up to Top, in stack order.
   const Ref<IOCLAny>* Entries(int32_t n) const {
@@ -151,6 +154,7 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
 
   std::vector<std::unique_ptr<TZudazInstruction>> code_;
   int32_t framePointer_ = -1;
+  int32_t programFrame_ = -1;
   std::vector<int32_t> intStack_;
   TZudazGenState gen_;
   int32_t pc_ = -1;

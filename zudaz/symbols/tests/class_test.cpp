@@ -133,6 +133,42 @@ TEST(ClassSymbol, PropertyNumberingAndCountFollowLaterAdditions) {
   own->Clear();
 }
 
+// A class numbered between additions (the results of a run gain a property
+// per let) gives each newcomer the next index, and every index equals what
+// numbering the class afresh gives; a deleted member or a grown ancestor
+// renumbers.
+TEST(ClassSymbol, NumberingBetweenAdditionsMatchesAFreshNumbering) {
+  Ref<IRTTIClass> base = Class("Base");
+  AddProperty(base, "a", nullptr);
+  Ref<IRTTIClass> own = Class("Own", base);
+  const auto offsets = [&](const Ref<IRTTIClass>& cls) {
+    std::string text;
+    Ref<IRTTIElementList> members = cls->GetMembers();
+    for (int32_t i = 0; i < members->Count(); ++i)
+      if (Ref<IRTTIProperty> p = Supports<IRTTIProperty>(members->Get(i)))
+        text += p->GetName() + "=" + std::to_string(p->GetLocalOffset()) + " ";
+    return text;
+  };
+  for (const char* name : {"b", "c", "d"}) {
+    AddProperty(own, name, nullptr);
+    own->AddMember(Ref<IRTTIElement>(new TRTTIMethod(std::string("m") + name)));
+    own->NumberProperties();
+  }
+  EXPECT_EQ(own->NumberProperties(), 4);
+  EXPECT_EQ(offsets(own), "b=1 c=2 d=3 ");
+
+  Ref<IRTTIElementList> members = own->GetMembers();
+  members->Delete(members->IndexOf(own->Lookup("c", IRTTIProperty::IID)));
+  EXPECT_EQ(own->NumberProperties(), 3);
+  EXPECT_EQ(offsets(own), "b=1 d=2 ");
+  AddProperty(base, "z", nullptr);
+  EXPECT_EQ(own->NumberProperties(), 4);
+  EXPECT_EQ(offsets(own), "b=2 d=3 ");
+  EXPECT_EQ(offsets(base), "a=0 z=1 ");
+  base->Clear();
+  own->Clear();
+}
+
 TEST(ClassSymbol, AncestorsThatWouldLoopAreRefused) {
   TDiagnosticCapture capture;
   Ref<IRTTIClass> a = Class("A", Class("Root"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "zudaz/symbols/globals.h"
 #include "capture.h"
 
@@ -111,6 +113,38 @@ TEST(Lookup, UMLIDFallbackOfScopesOnly) {
 
   m.derived->GetMembers();
   EXPECT_EQ(m.derived->Lookup(m.derivedX->GetUMLID(), IRTTIProperty::IID), nullptr);
+  scope->Clear();
+}
+
+// The lookup by UML id after the member list changed: items added,
+// deleted (the last, as a stack pops, and one in the middle), and an id
+// set on a member after it was first looked for.
+TEST(Lookup, UMLIDsFollowTheMemberList) {
+  TDiagnosticCapture capture;
+  Ref<IRTTIScope> scope(new TRTTIScope("S", true));
+  std::vector<Ref<IRTTIElement>> items;
+  for (const char* name : {"a", "b", "c"}) {
+    items.push_back(Ref<IRTTIElement>(new TRTTIProperty(name)));
+    scope->AddMember(items.back());
+  }
+  const auto byId = [&](const std::string& id) {
+    Ref<IRTTIElement> found = scope->Lookup(id, IRTTIElement::IID);
+    return found ? found->GetName() : std::string("-");
+  };
+  EXPECT_EQ(byId(items[2]->GetUMLID()), "c");
+  Ref<IRTTIElement> d(new TRTTIProperty("d"));
+  scope->AddMember(d);
+  EXPECT_EQ(byId(d->GetUMLID()), "d");
+  Ref<IRTTIElementList> members = scope->GetMembers();
+  members->Delete(members->Count() - 1);
+  EXPECT_EQ(byId(d->GetUMLID()), "-");
+  members->Delete(members->IndexOf(items[0]));
+  EXPECT_EQ(byId(items[0]->GetUMLID()), "-");
+  EXPECT_EQ(byId(items[1]->GetUMLID()), "b");
+  const std::string before = items[2]->GetUMLID();
+  dynamic_cast<TRTTIProperty*>(items[2].get())->SetUMLID("EAID_c");
+  EXPECT_EQ(byId("EAID_c"), "c");
+  EXPECT_EQ(byId(before), "-");
   scope->Clear();
 }
 

@@ -186,6 +186,29 @@ const TProgram kCorpus[] = {
     {"let a : Integer = 4\nif a > 3 then 'y' else 'n' endif", {}, "y", "String"},
     {"if true then let a : Integer = 1 let b : Integer = 2 in a + b else 0 endif", {}, "3", "Integer"},
     {"imports Model, System\n1", {}, "1", "Integer"},
+    // The variable the checker bound is the one read: an inner let's value
+    // names the outer variable of its name; an iterator variable hides a
+    // let; a bare attribute belongs to the iterator only when its element
+    // has it (not to Integers iterated, not to an accumulator).
+    {"let s : String = 'ab'\nlet x : Integer = s.size()\nif true then let x : Integer = x + 1 in x else 0 endif", {},
+     "3", "Integer"},
+    {"let s : String = 'abcde'\nlet n : Integer = s.size()\nin Sequence{1, 2}->select(n | n > 1)->size() + n", {}, "6",
+     "Integer"},
+    {"context Person\nSequence{10, 50}->select(e | e < age)->size()", {}, "1", "Integer"},
+    {"context Person\nfriends->iterate(f; acc : Integer = 0 | acc + age)", {}, "60", "Integer"},
+    // Integer's own members hide Real's of their names.
+    {"let s : String = 'ab'\nlet two : Integer = s.size()\nin two.toChar()", {}, "2", "String"},
+    {"let s : String = 'ab'\nlet seven : Integer = 1 - s.size() * 4\nin seven.abs()", {}, "7", "Integer"},
+    {"let s : String = 'ab'\nlet two : Integer = s.size()\nin two max 3", {}, "3", "Integer"},
+    {"let s : String = 'ab'\nlet two : Integer = s.size()\nlet r : Real = two + 0.5\nin r.toChar()", {}, "2.5",
+     "String"},
+    // Folded Reals are what the machine computes.
+    {"let s : String = 'abc'\nlet three : Real = s.size()\nin 1.0 / three = 1.0 / 3.0", {}, "true", "Boolean"},
+    {"1.0 / 3.0 * 3.0 = 1.0", {}, "true", "Boolean"},
+    {"let s : String = 'abc'\nlet t : Real = 1.0 / 3.0\nlet one : Real = s.size() - 2.0\nin one / 3.0 = t", {}, "true",
+     "Boolean"},
+    {"let s : String = 'abc'\nlet three : Real = s.size()\nin (1.0 / three * three = 1.0) = (1.0 / 3.0 * 3.0 = 1.0)",
+     {}, "true", "Boolean"},
     // Booleans.
     {"true xor true", {}, "false", "Boolean"},
     {"unknown and false", {}, "false", "Boolean"},

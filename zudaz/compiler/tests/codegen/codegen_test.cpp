@@ -452,6 +452,59 @@ TEST_F(CodeGen, GeneratorErrors) {
   }
 }
 
+// References bound to their variables reach those, whatever names are in
+// scope where the code runs.
+TEST_F(CodeGen, BoundReferencesReadTheirVariables) {
+  const auto ref = [&](const Ref<IRTTIProperty>& variable) {
+    Ref<IRTTIPropertyRef> r(new TRTTIPropertyRef(variable->GetName(), variable->GetPropertyType(), nullptr));
+    r->SetVariable(variable);
+    return Ref<IRTTIValue>(r);
+  };
+  // let x = 2 in (let x = x + 1 in x): the inner initial value reads the outer x.
+  Ref<IRTTIProperty> outer = Let("x", I(2));
+  Ref<IRTTIProperty> inner(new TRTTIProperty("x", Int()));
+  inner->SetPropertyValue(Op(ref(outer), "+", {I(1)}));
+  EXPECT_EQ(IntOf(Run(Compile(Block({outer}, Block({inner}, ref(inner)))))), 3);
+
+  // A let of the main block read in a method's body: from the program's frame.
+  Ref<IRTTIProperty> base = Let("base", I(40));
+  Ref<IRTTIMethod> plus = Method("plus", {}, Int());
+  plus->SetResultValue(Op(ref(base), "+", {I(2)}));
+  Ref<TZudazVM> vm = Compile(Block({base}, Call(plus, nullptr, {})));
+  EXPECT_EQ(IntOf(Run(vm)), 42);
+  EXPECT_NE(vm->Listing().find("LDG 1"), std::string::npos) << vm->Listing();
+
+  // A variable bound but out of reach is the tree's fault, not Self.
+  Ref<IRTTIProperty> stray = Let("stray", I(1));
+  globals_->GetMainPackage()->SetMainBlock(List({ref(stray)}));
+  Ref<TZudazVM> failing(new TZudazVM);
+  try {
+    failing->Compile(globals_, nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const EOCLException& e) {
+    EXPECT_EQ(std::string(e.Message()), "variable stray is not in scope here");
+  }
+}
+
+// The generator recurses per level: a deeper tree is refused, not a crash.
+TEST_F(CodeGen, NestingBeyondTheModelLimitIsAnError) {
+  const auto chain = [&](int terms) {
+    Ref<IRTTIValue> sum = I(1);
+    for (int i = 1; i < terms; ++i) sum = Op(sum, "+", {I(1)});
+    return sum;
+  };
+  EXPECT_EQ(IntOf(Run(Compile(chain(kMaxModelNesting / 2)))), kMaxModelNesting / 2);
+  Ref<IRTTIValue> deep = chain(5 * kMaxModelNesting);
+  globals_->GetMainPackage()->SetMainBlock(List({deep}));
+  Ref<TZudazVM> vm(new TZudazVM);
+  try {
+    vm->Compile(globals_, nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const EOCLException& e) {
+    EXPECT_EQ(std::string(e.Message()), "expression nests deeper than " + std::to_string(kMaxModelNesting) + " levels");
+  }
+}
+
 TEST_F(CodeGen, DeepRecursionHitsTheCap) {
   // down(n) = if n = 0 then 0 else down(n - 1), far deeper than the stack holds.
   Ref<IRTTIProperty> n = Variable("n", Int());

@@ -42,6 +42,21 @@ TEST_F(Programs, ContextOperationsRunAgainstTheContextObject) {
        "82"},
       {"context Patient def: hello() : String = name\nhello()", "Ann"},
       {"context p : Patient\np.age + 1", "41"},
+      // A let of the program used in an operation's body: its value in the
+      // program's frame, however the operation is reached.
+      {"let s : String = 'abc'\nlet base : Integer = s.size()\n"
+       "context Patient def: plus() : Integer = base + 1\nplus()",
+       "4"},
+      {"let s : String = 'abc'\nlet base : Integer = s.size()\n"
+       "context Patient def: plus() : Integer = base + age def: twice() : Integer = plus() * 2\ntwice()",
+       "86"},
+      {"let s : String = 'abc'\nlet base : Integer = s.size()\n"
+       "context Patient def: plus() : Integer = base + 1\n"
+       "Sequence{1, 2}->iterate(e; acc : Integer = 0 | acc + plus() + e)",
+       "11"},
+      {"let s : String = 'abc'\nlet n : Integer = s.size()\n"
+       "context Patient def: twice(n : Integer) : Integer = n * 2\ntwice(5) + n",
+       "13"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.source);

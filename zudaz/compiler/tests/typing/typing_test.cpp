@@ -134,6 +134,20 @@ TEST_F(Typing, ConstantFolding) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// Real folding works on the literals' binary values, as the machine
+// computes: no trip through the literal's text.
+TEST_F(Typing, RealsFoldAsTheMachineComputes) {
+  const long double third = 1.0L / 3.0L;
+  TTypedExpr folded = Binary("/", R(1), R(3));
+  Ref<IRTTILiteral> quotient = Supports<IRTTILiteral>(folded.value);
+  ASSERT_TRUE(quotient);
+  EXPECT_EQ(RealValueOf(quotient), third);
+  EXPECT_EQ(RealValueOf(Supports<IRTTILiteral>(Binary("*", folded, R(3)).value)), third * 3.0L);
+  EXPECT_EQ(Text(Binary("=", folded, R(third))), "true");
+  EXPECT_EQ(RealValueOf(Supports<IRTTILiteral>(UnaryOperator(ctx_, "-", folded, 1, report_).value)), -third);
+  EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(Typing, DivisionByZeroIsReportedAndCompiledAsACall) {
   for (const auto& [op, right] : {std::pair{"div", I(0)}, {"mod", I(0)}, {"/", R(0)}, {"/", I(0)}}) {
     SCOPED_TRACE(op);
@@ -291,6 +305,7 @@ TEST_F(Typing, NamesThroughTheScopes) {
   Ref<IRTTIPropertyRef> ref = Supports<IRTTIPropertyRef>(variable.value);
   ASSERT_TRUE(ref);
   EXPECT_FALSE(ref->GetClassRef());
+  EXPECT_EQ(ref->GetVariable().get(), total.get());  // the symbol found, for the generator
 
   // An attribute belongs to Self, or to the innermost implicit iterator.
   ref = Supports<IRTTIPropertyRef>(NameReference(ctx_, "age", iterators, report_).value);
@@ -299,9 +314,22 @@ TEST_F(Typing, NamesThroughTheScopes) {
   ASSERT_TRUE(target);
   EXPECT_EQ(target->GetName(), "Self");
   EXPECT_EQ(target->GetValueType().get(), person_.get());
-  iterators->Push(Ref<IRTTIProperty>(new TRTTIProperty("$ITERATOR$", person_)));
+  Ref<IRTTIProperty> implicit(new TRTTIProperty("$ITERATOR$", person_));
+  iterators->Push(implicit);
   ref = Supports<IRTTIPropertyRef>(NameReference(ctx_, "age", iterators, report_).value);
-  EXPECT_EQ(Supports<IRTTIPropertyRef>(ref->GetClassRef())->GetName(), "$ITERATOR$");
+  target = Supports<IRTTIPropertyRef>(ref->GetClassRef());
+  EXPECT_EQ(target->GetName(), "$ITERATOR$");
+  EXPECT_EQ(target->GetVariable().get(), implicit.get());
+  // Iterators whose element lacks the attribute (an accumulator, an
+  // iteration over Integers) do not own it: the nearest that has it does,
+  // and without one it is Self's.
+  iterators->Push(Ref<IRTTIProperty>(new TRTTIProperty("acc", Int())));
+  ref = Supports<IRTTIPropertyRef>(NameReference(ctx_, "age", iterators, report_).value);
+  EXPECT_EQ(Supports<IRTTIPropertyRef>(ref->GetClassRef())->GetVariable().get(), implicit.get());
+  Ref<IRTTIElementStack> overIntegers(new TRTTIElementStack);
+  overIntegers->Push(Ref<IRTTIProperty>(new TRTTIProperty("$ITERATOR$", Int())));
+  ref = Supports<IRTTIPropertyRef>(NameReference(ctx_, "age", overIntegers, report_).value);
+  EXPECT_EQ(Supports<IRTTIPropertyRef>(ref->GetClassRef())->GetName(), "Self");
 
   TTypedExpr cls = NameReference(ctx_, "Person", iterators, report_);
   EXPECT_EQ(cls.type.get(), person_.get());
@@ -383,6 +411,49 @@ TEST_F(Typing, OverloadResolution) {
   EXPECT_EQ(messages_, (std::vector<TMessage>{{TTypingSite::LastToken, "no matching method for this parameter list."},
                                               {TTypingSite::LastToken, "method not found."}}));
   EXPECT_EQ(generic->GetName(), "pick");
+}
+
+TEST_F(Typing, AMethodDeclaredAgainHidesTheAncestorsOfItsName) {
+  Ref<IRTTIClass> employee(new TRTTIClass("Employee", person_));
+  employee->SetResolved(true);
+  symbols_->GetMainPackage()->AddMember(employee);
+  Ref<IRTTIMethod> personRate = AddMethod(person_, "rate", {Int()}, Int());
+  Ref<IRTTIMethod> personLabel = AddMethod(person_, "label", {}, Str());
+  Ref<IRTTIMethod> ownRate = AddMethod(employee, "rate", {Int()}, Int());
+  Ref<IRTTIMethod> ownRateText = AddMethod(employee, "rate", {Str()}, Str());
+  struct Case {
+    Ref<IRTTIClass> receiver;
+    std::string name;
+    std::vector<TTypedExpr> args;
+    Ref<IRTTIMethod> chosen;
+  } cases[] = {
+      {employee, "rate", {I(1)}, ownRate},
+      {employee, "rate", {S("a")}, ownRateText},
+      {employee, "label", {}, personLabel},  // not declared again: the ancestor's
+      {person_, "rate", {I(1)}, personRate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.receiver->GetName() + "." + c.name);
+    TTypedExpr callee = Var("x", c.receiver);
+    callee.text = c.name;
+    TTypedExpr call = MethodCall(ctx_, callee, List(c.args), 1, report_);
+    EXPECT_EQ(call.element.get(), static_cast<IRTTIElement*>(c.chosen.get()));
+    EXPECT_EQ(Supports<IRTTIMethodCall>(call.value)->GetMethod().get(), c.chosen.get());
+  }
+  EXPECT_TRUE(messages_.empty());
+
+  // No match in the nearer class: the search goes on up the chain; two in
+  // the nearest class with a match are ambiguous.
+  TTypedExpr callee = Var("x", employee);
+  callee.text = "rate";
+  AddMethod(person_, "rate", {Real(), Real()}, Real());
+  EXPECT_EQ(TypeName(MethodCall(ctx_, callee, List({I(1), R(2)}), 1, report_)), "Real");
+  EXPECT_TRUE(messages_.empty());
+  AddMethod(employee, "rate", {Real()}, Real());
+  MethodCall(ctx_, callee, List({I(1)}), 1, report_);
+  EXPECT_EQ(messages_,
+            (std::vector<TMessage>{{TTypingSite::LastToken, "ambiguous overloaded method parameter list."}}));
+  employee->Clear();
 }
 
 TEST_F(Typing, EnumerationArgumentsAreChecked) {
