@@ -35,6 +35,14 @@ TZudazAction ActionOf(int32_t production) {
   return static_cast<uint32_t>(production) < kMaxProductions ? Actions()[static_cast<size_t>(production)] : nullptr;
 }
 
+// How many collection levels a type has (its element's element ...),
+// counted no further than just past the limit.
+int32_t ElementNesting(Ref<IRTTIClass> type) {
+  int32_t depth = 0;
+  for (; type && depth <= kMaxExpressionNesting; type = type->GetElementType()) ++depth;
+  return depth;
+}
+
 std::string DirectoryOf(const std::string& fileName) { return ExtractFilePath(fileName); }
 
 // The file name without folder and extension.
@@ -404,8 +412,10 @@ Ref<TYaccStackElement> Zudaz_rev2a_norwYaccClass::Reduce(int32_t production, int
   }
   // Nothing deeper than the model reader accepts is built, so the trees
   // stay within the stack of everything that walks them.
+  const bool newType = result.Type && (length == 0 || result.Type != Rhs(0).Type);
   if ((KeepParseTree && result.TreeDepth > kMaxParseTreeDepth) ||
-      (result.Value && NestingOf(result.Value) > kMaxExpressionNesting)) {
+      (result.Value && NestingOf(result.Value) > kMaxExpressionNesting) ||
+      (newType && ElementNesting(result.Type) > kMaxExpressionNesting)) {
     TYaccStackElement* at = length > 0 ? &Rhs(0) : nullptr;
     for (int32_t i = 0; i < length; ++i)
       if (Rhs(i).Lexeme()) {

@@ -122,11 +122,14 @@ TEST_F(Nesting, FarTooDeepSourcesEndInTheDiagnostic) {
   for (int i = 0; i < 20000; ++i) nested += " + (age";
   nested += std::string(20000, ')');
   std::string brackets = "context Patient\nage + " + std::string(100000, '(') + "age" + std::string(100000, ')');
+  std::string types = "let x : ";
+  for (int i = 0; i < 20000; ++i) types += "Sequence(";
+  types += "Integer" + std::string(20000, ')') + " = Sequence{}\n1";
   std::string conditionals = "context Patient\n";
   for (int i = 0; i < 20000; ++i) conditionals += "if true then ";
   conditionals += "age";
   for (int i = 0; i < 20000; ++i) conditionals += " else 0 endif";
-  for (const std::string* source : {&sum, &nested, &brackets, &conditionals}) {
+  for (const std::string* source : {&sum, &nested, &brackets, &types, &conditionals}) {
     for (const bool parseTree : {true, false}) {
       Zudaz_rev2a_norwYaccClass& c = NewCompiler();
       c.KeepParseTree = parseTree;
