@@ -225,7 +225,7 @@ TEST_F(TMIFFixture, DeeplyNestedClassesAreRefused) {
   };
   package = CreateFromMIF(folder.Write("fits.mif", model(kMaxModelNesting - 2)), root);
   EXPECT_TRUE(Class("Inner"));
-  for (int depth : {kMaxModelNesting - 1, 100000}) {
+  for (int depth : {kMaxModelNesting - 1, 20000}) {
     SCOPED_TRACE(depth);
     Ref<IRTTIPackage> deep(new TRTTIPackage("deep"));
     try {

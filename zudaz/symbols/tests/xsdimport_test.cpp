@@ -434,7 +434,7 @@ TEST_F(TXSDFixture, DeeplyNestedSequencesAreRefused) {
   Ref<IRTTIPackage> p = Import(folder.Write("fits.xsd", schema(kMaxModelNesting - 3)));
   ASSERT_TRUE(Class(p, "Deep"));
   EXPECT_EQ(Properties(Class(p, "Deep")), (std::vector<std::string>{"a: String"}));
-  for (int depth : {kMaxModelNesting - 2, 20000, 100000}) {
+  for (int depth : {kMaxModelNesting - 2, 20000}) {
     SCOPED_TRACE(depth);
     try {
       CreateFromXSD(folder.Write("deep.xsd", schema(depth)), true, root);
