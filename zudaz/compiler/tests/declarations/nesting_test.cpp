@@ -58,9 +58,10 @@ class Nesting : public Declarations {
     std::filesystem::remove(dir_ / "Codes.model");
     return CompileFile("Codes.zudaz_model").ErrorCount == 0;
   }
-  // The most terms of the shape that compile.
+  // The most terms of the shape that compile; every shape nests at least
+  // one level per term, at most three.
   int Longest(const std::function<std::string(int)>& body) {
-    int low = 1, high = 3 * kMaxModelNesting;  // compiles at low, not at high
+    int low = kMaxModelNesting / 4, high = kMaxModelNesting + 1;  // compiles at low, not at high
     EXPECT_TRUE(Compiles(body(low)));
     EXPECT_FALSE(Compiles(body(high)));
     while (high - low > 1) {
@@ -82,7 +83,6 @@ TEST_F(Nesting, WhatCompilesReadsBackAndOneLevelMoreIsRefused) {
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.name);
     const int low = Longest(shape.body);
-    EXPECT_GT(low, kMaxModelNesting / 4);
 
     ASSERT_TRUE(Compiles(shape.body(low)));
     ASSERT_TRUE(Exists("Codes.model"));
