@@ -200,7 +200,7 @@ void TZudazCodeGenerator::GenerateCall(const Ref<IRTTIMethodCall>& call) {
     GetCallInstruction(method, vm_.CodeCount(), receiverClass);
   } else if (method->GetSlotIndex() > 0) {
     vm_.Emit<T_NATIVE_METHOD>(name == "oclIsDefined", name, argCount, method->GetResultType(),
-                              method->GetSlotIndex());
+                              method->GetSlotIndex(), receiverClass);
   } else {
     Fail("method " + name + " has neither a body nor a slot (" + DescribeNode(call) + ")");
   }
@@ -296,7 +296,7 @@ void TZudazCodeGenerator::GeneratePropertyRef(const Ref<IRTTIPropertyRef>& ref) 
   if (!property) Fail("bad property lookup: " + (cls ? cls->GetName() : std::string("<nil>")) + "." + name);
   Ref<IRTTIClass> type = property->GetPropertyType();
   if (property->GetGetterIndex() > 0 && !(type && type->GetTypeInfo()))
-    vm_.Emit<T_NATIVE_METHOD>(false, name + ".getter", 0, type, property->GetGetterIndex());
+    vm_.Emit<T_NATIVE_METHOD>(false, name + ".getter", 0, type, property->GetGetterIndex(), cls);
   else
     vm_.Emit<T_PROPERTY_GET>(property->GetLocalOffset(), InterfaceIdOf(type));
 }

@@ -1,5 +1,6 @@
 #include "zudaz/compiler/zudazparser.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -13,12 +14,17 @@
 #include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/globals.h"
 #include "zudaz/symbols/mifimport.h"
+#include "zudaz/symbols/nodes.h"
 #include "zudaz/vm/vm.h"
 
 namespace {
 
 // Above the grammar's production count (233), so the table never needs to grow.
 constexpr size_t kMaxProductions = 512;
+
+// A kept parse tree takes about nine levels per level of an expression (the
+// chain of precedence productions), more for brackets that build no node.
+constexpr int32_t kMaxParseTreeDepth = 16 * kMaxExpressionNesting;
 
 std::array<TZudazAction, kMaxProductions>& Actions() {
   static std::array<TZudazAction, kMaxProductions> actions{};
@@ -27,6 +33,14 @@ std::array<TZudazAction, kMaxProductions>& Actions() {
 
 TZudazAction ActionOf(int32_t production) {
   return static_cast<uint32_t>(production) < kMaxProductions ? Actions()[static_cast<size_t>(production)] : nullptr;
+}
+
+// How many collection levels a type has (its element's element ...),
+// counted no further than just past the limit.
+int32_t ElementNesting(Ref<IRTTIClass> type) {
+  int32_t depth = 0;
+  for (; type && depth <= kMaxExpressionNesting; type = type->GetElementType()) ++depth;
+  return depth;
 }
 
 std::string DirectoryOf(const std::string& fileName) { return ExtractFilePath(fileName); }
@@ -189,6 +203,9 @@ void Zudaz_rev2a_norwYaccClass::ReleaseContext() {
   ContextClass = nullptr;
   if (ScopeStack) ScopeStack->ReleaseAll();
   if (IteratorStack) IteratorStack->ReleaseAll();
+  nesting_.clear();
+  // Newest first: each value goes while its parts are still held here.
+  while (!counted_.empty()) counted_.pop_back();
 }
 
 void Zudaz_rev2a_norwYaccClass::Reset() {
@@ -369,6 +386,7 @@ Ref<TYaccStackElement> Zudaz_rev2a_norwYaccClass::Reduce(int32_t production, int
   Ref<TYaccStackElement> made(NewStackElement());
   auto& result = static_cast<TZudazStackElement&>(*made);
   rhsLength_ = length;
+  for (int32_t i = 0; i < length; ++i) result.TreeDepth = std::max(result.TreeDepth, Rhs(i).TreeDepth + 1);
   if (length > 0) {
     const TZudazStackElement& first = Rhs(0);
     result.Text = ParseNodeText(&first);
@@ -392,9 +410,37 @@ Ref<TYaccStackElement> Zudaz_rev2a_norwYaccClass::Reduce(int32_t production, int
       return nullptr;
     }
   }
+  // Nothing deeper than the model reader accepts is built, so the trees
+  // stay within the stack of everything that walks them.
+  const bool newType = result.Type && (length == 0 || result.Type != Rhs(0).Type);
+  if ((KeepParseTree && result.TreeDepth > kMaxParseTreeDepth) ||
+      (result.Value && NestingOf(result.Value) > kMaxExpressionNesting) ||
+      (newType && ElementNesting(result.Type) > kMaxExpressionNesting)) {
+    TYaccStackElement* at = length > 0 ? &Rhs(0) : nullptr;
+    for (int32_t i = 0; i < length; ++i)
+      if (Rhs(i).Lexeme()) {
+        at = &Rhs(i);
+        break;
+      }
+    ReportAt(at, "expression nests deeper than " + std::to_string(kMaxExpressionNesting) + " levels");
+    rhsLength_ = 0;
+    return nullptr;
+  }
   rhsLength_ = 0;
   ParseTreeRoot = made;
   return made;
+}
+
+int32_t Zudaz_rev2a_norwYaccClass::NestingOf(const Ref<IRTTIValue>& value) {
+  IInterface* key = value.get();
+  if (auto known = nesting_.find(key); known != nesting_.end()) return known->second;
+  const int32_t n = ModelNestingOf(value, [this](IInterface* part) {
+    auto known = nesting_.find(part);
+    return known == nesting_.end() ? -1 : known->second;
+  });
+  nesting_.emplace(key, n);
+  counted_.push_back(value);
+  return n;
 }
 
 // ---- The compiler object -------------------------------------------------

@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/grammar/genericparser.h"
@@ -48,6 +49,9 @@ class TZudazStackElement : public TYaccStackElement {
   Ref<IRTTIClass> Type;
   // The expression tree node built.
   Ref<IRTTIValue> Value;
+  // The levels of parse tree below and with this element (1 for a token);
+  // a compile keeping its parse tree ends past a limit.
+  int32_t TreeDepth = 1;
 };
 
 enum TZudazSeverity : uint8_t { zsError, zsWarning };
@@ -190,7 +194,15 @@ class Zudaz_rev2a_norwYaccClass : public TYaccParser {
   // Compiles the package source with a nested compiler.
   void Rebuild(const std::string& name, const std::string& source);
 
+  // How deep the model-file form of the value nests (ModelNestingOf), from
+  // the counts of the values built before it.
+  int32_t NestingOf(const Ref<IRTTIValue>& value);
+
   int32_t rhsLength_ = 0;
+  // The nesting of every value built in this compile; the values are kept
+  // so that no address is reused for another one.
+  std::unordered_map<IInterface*, int32_t> nesting_;
+  std::vector<Ref<IRTTIValue>> counted_;
 };
 
 struct IZudazV1_1Parser : IGenericParser {

@@ -6,6 +6,7 @@
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/runtime/slotcall.h"
+#include "zudaz/symbols/rtticlass.h"
 
 ZUDAZ_DEFINE_VALUE_CLASS(TOCLCollection, TOCLMemInstance);
 ZUDAZ_DEFINE_VALUE_CLASS(TOCLSequence, TOCLCollection);
@@ -288,24 +289,33 @@ Ref<I> TOCLCollection::NewOf(const TRTTIRuntimeClass& rc, const Ref<IRTTIClass>&
 }
 
 template <class I>
-Ref<I> TOCLCollection::NewNamed(const std::string& className, TItems items) {
-  Ref<IOCLAny> made = Supports<IOCLAny>(ClassFactory(className));
-  Ref<I> result = Filled<I>(made, std::move(items));
+Ref<I> TOCLCollection::NewNamed(TOCLSystemClass kind, const Ref<IRTTIClass>& element, TItems items) {
+  Ref<IRTTIClass> generic = OCLSystemClass(kind);
+  const std::string kindName = generic->GetName();
+  const std::string className =
+      kindName.substr(0, kindName.find('(')) + "(" + (element ? element->GetName() : std::string()) + ")";
+  Ref<IRTTIClass> cls = Supports<IRTTIClass>(OCLClassRegistry().Globals()->Lookup(className, IRTTIClass::IID));
+  if (!cls && element) {
+    // A compile makes its generic instances in a package of its own, out of
+    // the registry's sight: the same instance is made here.
+    cls = new TRTTIClass(className, generic, element);
+    cls->SetGUID(generic->GetGUID());
+    cls->SetResolved(true);
+  }
+  Ref<I> result = Filled<I>(CreateInstance(cls), std::move(items));
   if (!result) throw EOCLException("Internal OCL error: " + className + " is not a " + I::TypeInfo.name);
   return result;
 }
 
-std::string TOCLCollection::ElementName() {
+Ref<IRTTIClass> TOCLCollection::ElementClass() {
   Ref<IRTTIClass> type = GetInstanceType();
-  Ref<IRTTIClass> element = type ? type->GetElementType() : nullptr;
-  return element ? element->GetName() : std::string();
+  return type ? type->GetElementType() : nullptr;
 }
 
-std::string TOCLCollection::InnermostElementName() {
-  Ref<IRTTIClass> type = GetInstanceType();
-  Ref<IRTTIClass> element = type ? type->GetElementType() : nullptr;
+Ref<IRTTIClass> TOCLCollection::InnermostElementClass() {
+  Ref<IRTTIClass> element = ElementClass();
   for (int guard = 0; element && element->GetElementType() && guard < 64; ++guard) element = element->GetElementType();
-  return element ? element->GetName() : std::string();
+  return element;
 }
 
 namespace {
@@ -428,7 +438,7 @@ Ref<IOCLInteger> TOCLSequence::indexOf(const Ref<IOCLAny>& o) {
 }
 
 Ref<IOCLSequence> TOCLSequence::flatten() {
-  return NewNamed<IOCLSequence>("Sequence(" + InnermostElementName() + ")", Flattened(false));
+  return NewNamed<IOCLSequence>(scSequence, InnermostElementClass(), Flattened(false));
 }
 
 Ref<IOCLSequence> TOCLSequence::_COLLECTOP_collect(const Ref<IOCLAny>& e) {
@@ -493,7 +503,7 @@ Ref<IOCLSet> TOCLSet::union_(const Ref<IOCLSet>& s) {
 }
 
 Ref<IOCLBag> TOCLSet::unionWithBag(const Ref<IOCLBag>& b) {
-  return NewNamed<IOCLBag>("Bag(" + ElementName() + ")", UnionOf(*this, Elements(), ElementsOf(b)));
+  return NewNamed<IOCLBag>(scBag, ElementClass(), UnionOf(*this, Elements(), ElementsOf(b)));
 }
 
 Ref<IOCLSet> TOCLSet::intersection(const Ref<IOCLSet>& s) {
@@ -501,7 +511,6 @@ Ref<IOCLSet> TOCLSet::intersection(const Ref<IOCLSet>& s) {
 }
 
 Ref<IOCLBag> TOCLSet::intersectionWithBag(const Ref<IOCLBag>& b) {
-  ClassFactory("Bag(" + ElementName() + ")");  // the class must exist, though the result is a plain Bag
   return NewOf<IOCLBag>(TOCLBag::kRuntimeClass, GetInstanceType(), IntersectionOf(*this, ElementsOf(b)));
 }
 
@@ -527,7 +536,7 @@ Ref<IOCLSet> TOCLSet::_SUBTRACT_(const Ref<IOCLSet>& s) {
   return NewOf<IOCLSet>(TOCLSet::kRuntimeClass, GetInstanceType(), std::move(items));
 }
 
-Ref<IOCLSet> TOCLSet::flatten() { return NewNamed<IOCLSet>("Set(" + InnermostElementName() + ")", Flattened(true)); }
+Ref<IOCLSet> TOCLSet::flatten() { return NewNamed<IOCLSet>(scSet, InnermostElementClass(), Flattened(true)); }
 
 Ref<IOCLSet> TOCLSet::_COLLECTOP_select(const Ref<IOCLBoolean>& e) {
   return NewOf<IOCLSet>(TOCLSet::kRuntimeClass, GetInstanceType(), {});
@@ -584,7 +593,7 @@ Ref<IOCLBag> TOCLBag::intersectionWithSet(const Ref<IOCLSet>& s) {
   return NewLike<IOCLBag>(IntersectionOf(*this, ElementsOf(s)));
 }
 
-Ref<IOCLBag> TOCLBag::flatten() { return NewNamed<IOCLBag>("Bag(" + InnermostElementName() + ")", Flattened(false)); }
+Ref<IOCLBag> TOCLBag::flatten() { return NewNamed<IOCLBag>(scBag, InnermostElementClass(), Flattened(false)); }
 
 Ref<IOCLBag> TOCLBag::_COLLECTOP_reject(const Ref<IOCLBoolean>& e) {
   return NewOf<IOCLBag>(TOCLBag::kRuntimeClass, GetInstanceType(), {});

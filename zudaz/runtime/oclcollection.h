@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zudaz/runtime/ocltuple.h"
+#include "zudaz/runtime/registry.h"
 
 class TOCLCollection : public ImplementsValue<TOCLMemInstance, IRTTICollectionInstance, IOCLCollection> {
   ZUDAZ_VALUE_CLASS(TOCLCollection, IOCLCollection)
@@ -102,14 +103,15 @@ class TOCLCollection : public ImplementsValue<TOCLMemInstance, IRTTICollectionIn
   // A new collection of runtime class rc for cls holding items.
   template <class I>
   static Ref<I> NewOf(const TRTTIRuntimeClass& rc, const Ref<IRTTIClass>& cls, std::vector<Ref<IOCLAny>> items);
-  // A new collection of the class named className (the registry's symbol
-  // table), holding items.
+  // A new collection of the generic instance kind(element) holding items:
+  // the class of that name in the registry's symbol table, else one made
+  // for the result.
   template <class I>
-  Ref<I> NewNamed(const std::string& className, std::vector<Ref<IOCLAny>> items);
-  // The innermost element type's simple name, for flatten's result class.
-  std::string InnermostElementName();
-  // The element type's simple name.
-  std::string ElementName();
+  Ref<I> NewNamed(TOCLSystemClass kind, const Ref<IRTTIClass>& element, std::vector<Ref<IOCLAny>> items);
+  // The innermost element type, for flatten's result class.
+  Ref<IRTTIClass> InnermostElementClass();
+  // The element type.
+  Ref<IRTTIClass> ElementClass();
   // The flattened elements; unique: a Set's (no repeats).
   std::vector<Ref<IOCLAny>> Flattened(bool unique);
   static bool Contains(const std::vector<Ref<IOCLAny>>& items, const Ref<IOCLAny>& o);

@@ -1,6 +1,9 @@
 #include "zudaz/runtime/oclintf.h"
 
 #include <cstring>
+#include <string>
+
+#include "zudaz/runtime/oclany.h"
 
 const TRTTIInterfaceInfo kIInterfaceInfo{"IInterface", nullptr, IInterface::IID, 0, 3, nullptr, 0, tkInterface};
 const TRTTIInterfaceInfo kIInvokableInfo{"IInvokable", &kIInterfaceInfo, IInterface::IID, 3, 0, nullptr, 0,
@@ -241,6 +244,10 @@ const TRTTIInterfaceInfo kNativeTypes[] = {
     Native("IZudazVM", tkInterface),
 };
 }  // namespace
+
+void RaiseNoSlotMethod(int32_t slot, const char* interfaceName) {
+  throw EOCLException("no uniform method at slot " + std::to_string(slot) + " of " + interfaceName);
+}
 
 const TRTTIInterfaceInfo* FindNativeTypeInfo(const std::string& name) {
   for (const TRTTIInterfaceInfo* known :

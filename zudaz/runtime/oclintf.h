@@ -328,13 +328,19 @@ struct IRTTICollectionInstance : virtual IRTTIClassInstance {
 // ("Boolean", "Integer", "String" ...), by name; null for any other name.
 const TRTTIInterfaceInfo* FindNativeTypeInfo(const std::string& name);
 
+// Raises EOCLException: the value's class (named by its interface) holds no
+// uniform method at slot.
+[[noreturn]] void RaiseNoSlotMethod(int32_t slot, const char* interfaceName);
+
+// A slot can reach a value of another class than the compiler saw (data
+// read from outside), so a slot without a uniform method raises.
 template <class I>
 void DispatchSlot(I* self, int32_t slot, const Ref<IOCLAny>* args, Ref<IOCLAny>& result) {
   if constexpr (std::is_same_v<I, IRTTIClassInstance>) {
-    assert(false && "no uniform method at this slot");
+    RaiseNoSlotMethod(slot, I::TypeInfo.name);
   } else if (slot >= I::kSlotBase) {
     const TRTTIMethodInfo* m = I::TypeInfo.SlotRecord(slot);
-    assert(m && m->invoke && "no uniform method at this slot");
+    if (!m || !m->invoke) RaiseNoSlotMethod(slot, I::TypeInfo.name);
     m->invoke(self, args, result);
   } else {
     DispatchSlot<typename I::Parent>(self, slot, args, result);

@@ -253,9 +253,15 @@ int64_t Count32(const Ref<IOCLInteger>& i) {
   return std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
+// Padding to a size from the program is bounded: a typo must give an
+// undefined value, not exhaust memory.
+constexpr uint64_t kMaxPaddingBytes = uint64_t{1} << 28;
+
 std::string Repeat(const std::string& text, int64_t times) {
   std::string out;
   if (times <= 0 || text.empty()) return out;
+  if (text.size() * static_cast<uint64_t>(times) > kMaxPaddingBytes)
+    throw EOCLException("padding longer than " + std::to_string(kMaxPaddingBytes) + " bytes");
   out.reserve(text.size() * static_cast<size_t>(times));
   for (int64_t i = 0; i < times; ++i) out += text;
   return out;

@@ -1,8 +1,9 @@
 #pragma once
 // Calls of uniform methods by slot. A value answers slot calls through its
 // class's table (ZUDAZ_VALUE_CLASS), so the receiver may be held through
-// any of its interfaces. Nothing is checked and nothing is caught: slots
-// come from the registry, and an exception of the method reaches the caller.
+// any of its interfaces. A slot the receiver's tables hold no uniform
+// method at raises EOCLException; nothing is caught: an exception of the
+// method reaches the caller.
 #include <cstdint>
 
 #include "zudaz/runtime/oclintf.h"

@@ -1,6 +1,7 @@
 // The JSON forms of values: the compact form (scalars as plain JSON
 // scalars) and the full form (every value an object), and the readers.
 #include <cmath>
+#include <string>
 
 #include "platform/dialogs.h"
 #include "zudaz/runtime/oclcollection.h"
@@ -11,6 +12,29 @@
 #include "zudaz/symbols/rttitext.h"
 
 namespace {
+
+// Reading JSON into values recurses per level of the JSON: past the model
+// files' limit the read ends with this error rather than the stack.
+class EValueNesting : public EOCLException {
+ public:
+  EValueNesting()
+      : EOCLException("JSON value nests deeper than " + std::to_string(kMaxModelNesting) + " levels") {}
+};
+
+thread_local int tValueNesting = 0;
+
+class TValueNestingGuard {
+ public:
+  TValueNestingGuard() {
+    if (++tValueNesting > kMaxModelNesting) {
+      --tValueNesting;
+      throw EValueNesting();
+    }
+  }
+  ~TValueNestingGuard() { --tValueNesting; }
+  TValueNestingGuard(const TValueNestingGuard&) = delete;
+  TValueNestingGuard& operator=(const TValueNestingGuard&) = delete;
+};
 
 Ref<IJSONObject> NewObject() { return Ref<IJSONObject>(new TJSONObject); }
 Ref<IJSONValue> JSONNull() { return Ref<IJSONValue>(new TJSONNull); }
@@ -151,6 +175,7 @@ Ref<IJSONObject> TOCLAny::GetasJSON() { return ObjectForm(*this, true, true); }
 
 void TOCLAny::SetasCompactJSON(const Ref<IJSONValue>& value) {
   if (!IsKind(value, jt_object)) return;
+  TValueNestingGuard guard;
   Ref<IJSONObject> object = value->GetAsObject();
   Ref<IRTTIClass> type = GetInstanceType();
   for (int32_t i = 0; i < object->Count(); ++i) {
@@ -165,6 +190,8 @@ void TOCLAny::SetasCompactJSON(const Ref<IJSONValue>& value) {
     if (!property) continue;
     try {
       ReadMember(*this, property, member);
+    } catch (const EValueNesting&) {
+      throw;
     } catch (const EOCLException& e) {  // a model class without an implementation
       DiagnosticLog("JSON member " + InstanceTypeName() + "." + name + " skipped: " + e.Message());
     }
@@ -173,6 +200,7 @@ void TOCLAny::SetasCompactJSON(const Ref<IJSONValue>& value) {
 
 Ref<IOCLAny> TOCLAny::CreateFromJSON(const Ref<IJSONValue>& json, const Ref<IRTTIClass>& cls,
                                      const Ref<IRTTIPackage>& package) {
+  TValueNestingGuard guard;
   if (cls || !json) {
     Ref<IOCLAny> value = CreateInstance(cls);
     value->SetasCompactJSON(json);
@@ -282,6 +310,7 @@ Ref<IJSONObject> TOCLCollection::GetasJSON() {
 
 void TOCLCollection::SetasCompactJSON(const Ref<IJSONValue>& value) {
   if (!IsKind(value, jt_array)) return;
+  TValueNestingGuard guard;
   Ref<IJSONArray> array = value->GetAsArray();
   Ref<IRTTIClass> type = GetInstanceType();
   Ref<IRTTIClass> elementType = type ? type->GetElementType() : nullptr;

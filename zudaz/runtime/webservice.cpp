@@ -19,6 +19,30 @@ std::string SentName(const std::string& name) {
 
 std::string QueryText(const std::string& text) { return FormURLEncode(Latin1ToUtf8(text)); }
 
+// The address as the log gets it: each value of its own query masked (an
+// item without a name is masked whole), since it may carry a key.
+std::string MaskedAddress(const std::string& url) {
+  const size_t query = url.find('?');
+  if (query == std::string::npos) return url;
+  std::string out = url.substr(0, query + 1);
+  for (size_t start = query + 1; start < url.size();) {
+    size_t end = url.find('&', start);
+    if (end == std::string::npos) end = url.size();
+    const size_t equals = url.find('=', start);
+    if (end > start) out += equals < end ? url.substr(start, equals + 1 - start) + "***" : std::string("***");
+    if (end < url.size()) out += '&';
+    start = end + 1;
+  }
+  return out;
+}
+
+// What joins the first parameter to the address: the address may hold a
+// query of its own, or end in its separator already.
+const char* FirstSeparator(const std::string& url) {
+  if (url.find('?') == std::string::npos) return "?";
+  return url.back() == '?' || url.back() == '&' ? "" : "&";
+}
+
 }  // namespace
 
 TOCLWebServiceClient::TOCLWebServiceClient() : http_(std::make_unique<TtslHTTPClient>()) {
@@ -53,9 +77,9 @@ Ref<IOCLAny> TOCLWebServiceClient::HttpGETMessageArrays(const std::string& url, 
 Ref<IOCLAny> TOCLWebServiceClient::Get(const std::string& url, const std::vector<TParameter>& parameters,
                                        const Ref<IRTTIClass>& baseClass) {
   std::string request = url;
-  std::string logged = url;  // values masked: they may be pass-words
+  std::string logged = MaskedAddress(url);  // values masked: they may be pass-words
   for (size_t i = 0; i < parameters.size(); ++i) {
-    const char* separator = i == 0 ? "?" : "&";
+    const char* separator = i == 0 ? FirstSeparator(url) : "&";
     const std::string name = QueryText(SentName(parameters[i].name));
     const Ref<IRTTIClassInstance>& value = parameters[i].value;
     request += separator + name + "=" + QueryText(value ? value->GetasString() : std::string());

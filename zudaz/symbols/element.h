@@ -326,6 +326,10 @@ bool ModelFileBoolean(const std::string& text, bool absent);
 // How deep elements may nest in a model file or JSON value; deeper input
 // raises EConvertError rather than running the stack out.
 inline constexpr int kMaxModelNesting = 1000;
+// How deep the model-file form of a compiled expression may nest: the
+// compiler refuses deeper ones, so what it writes its loader reads; the
+// rest is kept for the package, class and method around the expression.
+inline constexpr int kMaxExpressionNesting = kMaxModelNesting - 24;
 
 // Nil for a missing node or one without "kind"; else CreateByKind of its
 // "name" and "kind", then LoadFromXML.

@@ -15,6 +15,7 @@ class TMIFReader {
   // by its tag. The answer is the last type a child produced.
   Ref<IRTTIClass> ReadMIFNode(const TXMLNode& node, const Ref<IRTTIClass>& current,
                               const Ref<IRTTIElementList>& params) {
+    TModelNestingGuard guard;  // the walk recurses per level of the file
     Ref<IRTTIClass> result;
     const TXMLNodeList& children = node.Children();
     for (int32_t i = 0; i < children.ElementCount(); ++i) {

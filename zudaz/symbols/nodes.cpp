@@ -1,5 +1,6 @@
 #include "zudaz/symbols/nodes.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/dialogs.h"
@@ -348,4 +349,62 @@ void TRTTIPragma::SaveToXML(TXMLNode* node) {
   TRTTIValueBase::SaveToXML(node);
   node->AddAttribute("directive", directive_);
   SaveListToXML(node, "pragmas", pragmas_);
+}
+
+// ---- Nesting ----------------------------------------------------------------
+
+namespace {
+int32_t ListNesting(const Ref<IRTTIElementList>& list, const TKnownNesting& known);
+
+int32_t PropertyNesting(const Ref<IRTTIProperty>& property, const TKnownNesting& known) {
+  return property ? 1 + ModelNestingOf(property->GetPropertyValue(), known) : 0;
+}
+
+// A list's items: values, or properties holding a value.
+int32_t ListNesting(const Ref<IRTTIElementList>& list, const TKnownNesting& known) {
+  if (!list) return 0;
+  if (const int32_t n = known(list.get()); n >= 0) return n;
+  int32_t deepest = 0;
+  for (int32_t i = 0, n = list->Count(); i < n; ++i) {
+    Ref<IRTTIElement> item = list->Get(i);
+    if (Ref<IRTTIValue> value = Supports<IRTTIValue>(item))
+      deepest = std::max(deepest, ModelNestingOf(value, known));
+    else if (Ref<IRTTIProperty> property = Supports<IRTTIProperty>(item))
+      deepest = std::max(deepest, PropertyNesting(property, known));
+  }
+  return deepest;
+}
+}  // namespace
+
+int32_t ModelNestingOf(const Ref<IRTTIValue>& value, const TKnownNesting& known) {
+  if (!value) return 0;
+  if (const int32_t n = known(value.get()); n >= 0) return n;
+  int32_t deepest = 0;
+  const auto part = [&](const Ref<IRTTIValue>& v) { deepest = std::max(deepest, ModelNestingOf(v, known)); };
+  const auto list = [&](const Ref<IRTTIElementList>& l) { deepest = std::max(deepest, ListNesting(l, known)); };
+  if (Ref<IRTTIMethodCall> call = Supports<IRTTIMethodCall>(value)) {
+    part(call->GetClassRef());
+    list(call->GetParams());
+  } else if (Ref<IRTTIPropertyRef> ref = Supports<IRTTIPropertyRef>(value)) {
+    part(ref->GetClassRef());
+  } else if (Ref<IRTTICollectionMethod> iterator = Supports<IRTTICollectionMethod>(value)) {
+    part(iterator->GetClassRef());
+    list(iterator->GetParams());
+    deepest = std::max({deepest, PropertyNesting(iterator->GetIterator(), known),
+                        PropertyNesting(iterator->GetAccumulator(), known)});
+  } else if (Ref<IRTTIConditional> conditional = Supports<IRTTIConditional>(value)) {
+    part(conditional->GetCondition());
+    part(conditional->GetThenPart());
+    part(conditional->GetElsePart());
+  } else if (Ref<IRTTIStatements> block = Supports<IRTTIStatements>(value)) {
+    list(block->GetDeclaratives());
+    part(block->GetReturnValue());
+  } else if (Ref<IRTTITupleValue> tuple = Supports<IRTTITupleValue>(value)) {
+    list(tuple->GetValues());
+  } else if (Ref<IRTTICollectionValue> collection = Supports<IRTTICollectionValue>(value)) {
+    list(collection->GetElements());
+  } else if (Ref<IRTTIPragma> pragma = Supports<IRTTIPragma>(value)) {
+    list(pragma->GetPragmas());
+  }
+  return 1 + deepest;
 }

@@ -10,9 +10,20 @@
 //   Ref<IRTTIMethodCall> call(new TRTTIMethodCall("abs", root->GetIntegerClass(), nullptr, args, nullptr));
 //   call->Resolve(root);   // placeholders in the tree replaced by the root's classes
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "zudaz/symbols/rtticlass.h"
+
+// The nesting a part's model-file form has already been counted at (a value
+// or an element list), or -1 when it has not.
+using TKnownNesting = std::function<int32_t(IInterface* part)>;
+// How deep the value's model-file form nests, counted as the model reader
+// counts (TModelNestingGuard): its own element, then the deepest part: a
+// value part or list one level more, a property (a declaration, an
+// iterator) one more for its value. Parts that known answers are not
+// visited, so a tree built bottom up is counted once per node.
+int32_t ModelNestingOf(const Ref<IRTTIValue>& value, const TKnownNesting& known);
 
 class TRTTIDebugInfo final : public Implements<TebInterfacedObject, IRTTIDebugInfo> {
  public:

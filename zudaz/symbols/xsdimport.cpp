@@ -170,6 +170,7 @@ class TXSDImport {
   }
 
   void ReadXSDNode(const TXMLNode& node, Ref<IRTTIClass> current) {
+    TModelNestingGuard guard;  // the walk recurses per level of the schema
     if (node.HasAttribute("ref") && refDepth_ < kMaxRefDepth) {
       const std::string ref = node.GetAttribute("ref");
       TRestore<int> keepDepth(refDepth_);

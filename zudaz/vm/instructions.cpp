@@ -87,6 +87,13 @@ void T_CCONST::Execute(TZudazVM& vm) { vm.Push(TOCLT::CreateForClass(Class)); }
 
 // ---- Calls and properties -----------------------------------------------------------
 
+const TRTTIInterfaceInfo* SlotInterfaceOf(const Ref<IRTTIClass>& cls, int32_t slot) {
+  const TRTTIInterfaceInfo* info = nullptr;
+  for (Ref<IRTTIClass> c = cls; c && !info; c = c->GetAncestor()) info = c->GetTypeInfo();
+  while (info && slot < info->slotBase) info = info->parent;
+  return info && info->HasMethodInfo() && slot < info->slotBase + info->methodCount ? info : nullptr;
+}
+
 void T_NATIVE_METHOD::Execute(TZudazVM& vm) {
   Ref<IOCLAny> receiver = vm.PeekAt(ArgCount);
   Ref<IOCLAny> result;
@@ -104,9 +111,15 @@ void T_NATIVE_METHOD::Execute(TZudazVM& vm) {
       const Ref<IOCLAny>* entries = vm.Entries(ArgCount);
       for (int32_t i = 0; i <= ArgCount; ++i) args[i] = entries[i];
       try {
+        if (SlotInterface && !QueryInterfaceOf(receiver, SlotInterface->guid))
+          throw EOCLException(MethodName + " of " + SlotInterface->name + " called on a value of " +
+                              ClassNameOf(receiver->GetInstanceType()));
         CallSlotMethod(args, ArgCount, Slot, result);
       } catch (const Exception& e) {
         result = Undefined(ResultClass, "Native method exception: " + e.Message());
+      } catch (const std::exception& e) {
+        // Native code may use the standard library: its failures are values too.
+        result = Undefined(ResultClass, "Native method exception: " + std::string(e.what()));
       }
     } else {
       result = Undefined(ResultClass, "Null method or property reference (" + receiver->GetExceptionMessage() + ")");
@@ -196,6 +209,8 @@ void T_ADD_ELEMENT::Execute(TZudazVM& vm) {
   Ref<IOCLAny> value = vm.Pop();
   Ref<IOCLCollection> collection = As<IOCLCollection>(vm.Peek());
   if (!collection) throw EOCLException("ADD_ELEMENT without a collection");
+  // A Set literal names a value once however often it is written.
+  if (Supports<IOCLSet>(collection) && collection->includes(value)->GetasBoolean()) return;
   collection->Add(value);
 }
 
@@ -296,6 +311,8 @@ void T_EXTERNAL_METHOD::Execute(TZudazVM& vm) {
       result = Call(vm);
     } catch (const Exception& e) {
       result = Undefined(Method->GetResultType(), "External method exception: " + e.Message());
+    } catch (const std::exception& e) {
+      result = Undefined(Method->GetResultType(), "External method exception: " + std::string(e.what()));
     }
   }
   vm.SetPC(vm.PopInt());

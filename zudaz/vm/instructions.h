@@ -98,17 +98,24 @@ class T_NULL final : public TZudazInstruction {
   void Execute(TZudazVM& vm) override { vm.Push(nullptr); }
 };
 
+// The interface whose own slots hold slot, found up the interfaces of cls
+// and its ancestors; null when no class there has method information.
+const TRTTIInterfaceInfo* SlotInterfaceOf(const Ref<IRTTIClass>& cls, int32_t slot);
+
 // A call by interface slot. A null receiver or a slot of 0 gives null; an
-// undefined receiver gives an undefined result unless CallOnUndefined.
+// undefined receiver gives an undefined result unless CallOnUndefined. With
+// the receiver's static class known, a receiver lacking the interface of
+// that slot gives an undefined result instead of another class's method.
 class T_NATIVE_METHOD final : public TZudazInstruction {
  public:
   T_NATIVE_METHOD(bool callOnUndefined, std::string methodName, int32_t argCount, const Ref<IRTTIClass>& resultClass,
-                  int32_t slot)
+                  int32_t slot, const Ref<IRTTIClass>& receiverClass = nullptr)
       : CallOnUndefined(callOnUndefined),
         MethodName(std::move(methodName)),
         ArgCount(argCount),
         ResultClass(resultClass),
-        Slot(slot) {}
+        Slot(slot),
+        SlotInterface(SlotInterfaceOf(receiverClass, slot)) {}
   std::string Text() const override {
     return "NATIVE_METHOD " + MethodName + " " + std::to_string(Slot) + " " + std::to_string(ArgCount);
   }
@@ -118,6 +125,7 @@ class T_NATIVE_METHOD final : public TZudazInstruction {
   int32_t ArgCount;
   Ref<IRTTIClass> ResultClass;
   int32_t Slot;
+  const TRTTIInterfaceInfo* SlotInterface;
 };
 
 class T_PROPERTY_GET final : public TZudazInstruction {

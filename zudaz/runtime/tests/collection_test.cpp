@@ -177,13 +177,20 @@ TEST_F(Collections, TypedResultsAndFlatten) {
   EXPECT_EQ(set->unionWithBag(Bag({}))->GetInstanceType()->GetName(), "Bag(Integer)");
   EXPECT_EQ(set->intersectionWithBag(Bag({I(2), I(2)}))->GetasString(), "Bag{2,2}");
 
-  // Classes the symbol table lacks: Bag(Real), Sequence(Real).
+  // Classes the symbol table lacks (a compile keeps its own): Bag(Real),
+  // Sequence(Real) are made for the result.
   Ref<IOCLSet> reals = Supports<IOCLSet>(TOCLAny::CreateInstance(Generic("Set", "Real")));
+  reals->Add(TOCLReal::Create(1.5));
   Ref<IOCLSequence> realSeq = Supports<IOCLSequence>(TOCLAny::CreateInstance(Ref<IRTTIClass>(new TRTTIClass("Odd", OCLSystemClass(scSequence), OCLSystemClass(scReal)))));
-  const char* missing = "Internal Error: Zudaz Class is nil - has class registry been initialized?";
-  EXPECT_EQ(Outcome([&] { return reals->unionWithBag(Bag({})); }), missing);
-  EXPECT_EQ(Outcome([&] { return reals->intersectionWithBag(Bag({})); }), missing);
-  EXPECT_EQ(Outcome([&] { return realSeq->flatten(); }), missing);
+  realSeq->Add(TOCLReal::Create(2.5));
+  EXPECT_EQ(Outcome([&] { return reals->unionWithBag(Bag({TOCLReal::Create(3)})); }), "Bag{1.5,3}");
+  EXPECT_EQ(Outcome([&] { return reals->intersectionWithBag(Bag({TOCLReal::Create(1.5)})); }), "Bag{1.5}");
+  EXPECT_EQ(Outcome([&] { return realSeq->flatten(); }), "Sequence{2.5}");
+  Ref<IRTTIClass> made = reals->unionWithBag(Bag({}))->GetInstanceType();
+  EXPECT_EQ(made->GetName(), "Bag(Real)");
+  EXPECT_EQ(made->GetAncestor().get(), OCLSystemClass(scBag).get());
+  EXPECT_EQ(made->GetElementType().get(), OCLSystemClass(scReal).get());
+  EXPECT_EQ(realSeq->flatten()->GetInstanceType()->GetName(), "Sequence(Real)");
   // The System classes' element type is Any.
   EXPECT_EQ(Seq({Seq({I(1)}), I(2)})->flatten()->GetasString(), "Sequence{1,2}");
 }

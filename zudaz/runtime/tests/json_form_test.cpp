@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "zudaz/runtime/tests/jsontext.h"
 #include "zudaz/runtime/tests/recordmodel.h"
+#include "zudaz/runtime/tests/values.h"
 #include "zudaz/symbols/tests/capture.h"
 
 namespace {
@@ -211,6 +213,54 @@ TEST_F(JSONForm, ReadingStoresNewScalarsThroughTheSetters) {
   Ref<IOCLAny> untyped = Sequence({});
   untyped->SetasCompactJSON(ParseJSON("[1,\"a\",[true]]"));
   EXPECT_EQ(untyped->GetasString(), "Sequence{1,a,Sequence{true}}");
+}
+
+// JSON nested past the model files' limit is refused with one error, with or
+// without a class to read into, however deep it goes.
+TEST_F(JSONForm, NestingPastTheLimitIsRefused) {
+  const auto arrays = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const auto objects = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "{\"next\":";
+    return text + "{}" + std::string(depth, '}');
+  };
+  Ref<IRTTIClass> chain(new TRTTIClass("Chain", OCLSystemClass(scTuple)));
+  chain->SetIsTuple(true);
+  chain->SetResolved(true);
+  chain->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("next", chain)));
+  Ref<IRTTIClass> chains(new TRTTIClass("Sequence(Chain)", OCLSystemClass(scSequence), chain));
+  chains->SetResolved(true);
+  chain->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("all", chains)));
+  const auto typedArrays = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "{\"all\":[";
+    return text + "{}" + [&] {
+      std::string close;
+      for (int i = 0; i < depth; ++i) close += "]}";
+      return close;
+    }();
+  };
+  const std::string refused = "JSON value nests deeper than " + std::to_string(kMaxModelNesting) + " levels";
+  struct Case {
+    const char* what;
+    std::function<std::string(int)> text;
+    Ref<IRTTIClass> cls;
+    int deepest;  // the most levels read
+  } cases[] = {
+      {"arrays", arrays, nullptr, kMaxModelNesting},
+      {"objects", objects, nullptr, kMaxModelNesting - 1},
+      {"objects into a class", objects, chain, kMaxModelNesting - 2},
+      {"arrays of a class", typedArrays, chain, kMaxModelNesting / 2 - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto read = [&](int depth) { return Outcome([&] { return TOCLAny::CreateFromJSON(ParseJSON(c.text(depth)), c.cls); }); };
+    EXPECT_NE(read(c.deepest), refused);
+    for (int depth : {c.deepest + 1, 30000}) EXPECT_EQ(read(depth), refused) << depth;
+  }
+  // A read refused deep inside leaves the count where it was.
+  EXPECT_NE(Outcome([&] { return TOCLAny::CreateFromJSON(ParseJSON(arrays(kMaxModelNesting)), nullptr); }), refused);
+  chain->Clear();
 }
 
 }  // namespace

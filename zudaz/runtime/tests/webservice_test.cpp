@@ -97,6 +97,43 @@ TEST_F(WebService, SendsEachCallAsOneFormEncodedQuery) {
   EXPECT_TRUE(logged);
 }
 
+// An operation address may carry a query of its own (a key): the parameters
+// join it with "&", and the log masks its values as it masks theirs.
+TEST_F(WebService, AnAddressWithAQueryKeepsItAndTheLogMasksIt) {
+  struct Case {
+    const char* address;
+    std::vector<std::string> names;
+    std::string line, logged;
+  } cases[] = {
+      {"/op?apikey=S3CRET", {"pwd"}, "GET /op?apikey=S3CRET&pwd=hunter2 HTTP/1.1", "/op?apikey=***&pwd=***"},
+      {"/op?apikey=S3CRET&v=S3CRET", {"pwd"}, "GET /op?apikey=S3CRET&v=S3CRET&pwd=hunter2 HTTP/1.1",
+       "/op?apikey=***&v=***&pwd=***"},
+      {"/op?S3CRET", {"pwd"}, "GET /op?S3CRET&pwd=hunter2 HTTP/1.1", "/op?***&pwd=***"},
+      {"/op?", {"pwd"}, "GET /op?pwd=hunter2 HTTP/1.1", "/op?pwd=***"},
+      {"/op?k=S3CRET&", {"pwd"}, "GET /op?k=S3CRET&pwd=hunter2 HTTP/1.1", "/op?k=***&pwd=***"},
+      {"/op?k=S3CRET", {}, "GET /op?k=S3CRET HTTP/1.1", "/op?k=***"},
+      {"/op?k=", {"pwd"}, "GET /op?k=&pwd=hunter2 HTTP/1.1", "/op?k=***&pwd=***"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    TestServer server({Step{Reply(kPatient)}});
+    Ref<TOCLWebServiceClient> client(new TOCLWebServiceClient);
+    log_.lines.clear();
+    std::vector<Ref<IOCLAny>> values;
+    for (size_t i = 0; i < c.names.size(); ++i) values.push_back(S("hunter2"));
+    ASSERT_TRUE(Supports<IRecPatient>(client->HttpGETMessageArrays(server.Url(c.address), c.names, values, gRec.patient)));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(RequestLine(server.Requests()[0]), c.line);
+    bool logged = false;
+    for (const std::string& line : log_.lines) {
+      EXPECT_EQ(line.find("S3CRET"), std::string::npos) << line;
+      EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+      logged = logged || line == "http request " + server.Url(c.logged);
+    }
+    EXPECT_TRUE(logged);
+  }
+}
+
 TEST_F(WebService, ReusesOneHTTPClientPerValue) {
   TestServer server({Step{Reply(kPatient, "200 OK", "Set-Cookie: sid=42\r\n")}, Step{Reply(kPatient)}});
   Ref<TOCLWebServiceClient> client(new TOCLWebServiceClient);

@@ -213,4 +213,29 @@ TEST_F(TMIFFixture, FilesThatDoNotParseRaiseAndAddNothing) {
   EXPECT_ANY_THROW(LoadFromMIF(package, folder.Path() + "missing.mif", root));
   EXPECT_EQ(package->GetMembers()->Count(), 0);
 }
+// Classes nested past the model files' limit raise instead of running the
+// stack out.
+TEST_F(TMIFFixture, DeeplyNestedClassesAreRefused) {
+  const auto model = [](int depth) {
+    std::string text = "<mif:model xmlns:mif=\"urn:x\">";
+    for (int i = 0; i < depth; ++i) text += "<mif:ownedClass>";
+    text += "<mif:class name=\"Inner\"/>";
+    for (int i = 0; i < depth; ++i) text += "</mif:ownedClass>";
+    return text + "</mif:model>";
+  };
+  package = CreateFromMIF(folder.Write("fits.mif", model(kMaxModelNesting - 2)), root);
+  EXPECT_TRUE(Class("Inner"));
+  for (int depth : {kMaxModelNesting - 1, 20000}) {
+    SCOPED_TRACE(depth);
+    Ref<IRTTIPackage> deep(new TRTTIPackage("deep"));
+    try {
+      LoadFromMIF(deep, folder.Write("deep.mif", model(depth)), root);
+      ADD_FAILURE() << "read";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), "model elements nest deeper than " + std::to_string(kMaxModelNesting) + " levels");
+    }
+    deep->Clear();
+  }
+}
+
 }  // namespace

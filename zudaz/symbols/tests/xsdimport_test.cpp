@@ -421,4 +421,28 @@ TEST_F(TXSDFixture, BadFilesEndInErrorsNamingThem) {
   EXPECT_EQ(p->GetMembers()->Count(), 0);
   EXPECT_EQ(log.lines.back(), "End of Import XSD from " + folder.Path() + "broken.xsd");
 }
+// The walk recurses per level of the schema: past the model files' limit
+// the import raises instead of running the stack out.
+TEST_F(TXSDFixture, DeeplyNestedSequencesAreRefused) {
+  const auto schema = [](int depth) {
+    std::string text = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:complexType name=\"Deep\">";
+    for (int i = 0; i < depth; ++i) text += "<xs:sequence>";
+    text += "<xs:element name=\"a\" type=\"xs:string\"/>";
+    for (int i = 0; i < depth; ++i) text += "</xs:sequence>";
+    return text + "</xs:complexType></xs:schema>";
+  };
+  Ref<IRTTIPackage> p = Import(folder.Write("fits.xsd", schema(kMaxModelNesting - 3)));
+  ASSERT_TRUE(Class(p, "Deep"));
+  EXPECT_EQ(Properties(Class(p, "Deep")), (std::vector<std::string>{"a: String"}));
+  for (int depth : {kMaxModelNesting - 2, 20000}) {
+    SCOPED_TRACE(depth);
+    try {
+      CreateFromXSD(folder.Write("deep.xsd", schema(depth)), true, root);
+      ADD_FAILURE() << "read";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), "model elements nest deeper than " + std::to_string(kMaxModelNesting) + " levels");
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // methods against a fake client.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "zudaz/runtime/oclcollection.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/ocltuple.h"
@@ -286,6 +288,55 @@ TEST_F(VM, NativeCallsAndTheirErrors) {
       // Undefined results keep the result class's implementation.
       if (c.slot == div) EXPECT_TRUE(Supports<IOCLInteger>(value));
     }
+  }
+}
+
+// An Integer whose div fails the way native code using the standard
+// library can.
+class TBadAllocInteger : public TOCLInteger {
+ public:
+  Ref<IOCLInteger> _DIV_(const Ref<IOCLInteger>& rhs) override { throw std::bad_alloc(); }
+};
+
+// A slot reaches a value of another class when data from outside holds a
+// value the compiler did not see; it and standard exceptions end as
+// undefined values, never as a call through another class's table.
+TEST_F(VM, ForeignReceiversAndStandardExceptionsGiveUndefinedValues) {
+  const int32_t div = Slot(Integer(), "div", Integer());
+  const int32_t ceiling = Slot(OCLSystemClass(scReal), "ceiling");
+  ASSERT_GT(div, 0);
+  ASSERT_GT(ceiling, 0);
+  struct Case {
+    const char* what;
+    Ref<IOCLAny> receiver;
+    int32_t slot;
+    int32_t argCount;
+    Ref<IRTTIClass> receiverClass;  // the compiler's view; null: unknown
+    std::string value;              // the text, or the message of an undefined value
+  } cases[] = {
+      {"Integer's div on a String", TOCLString::Create("x"), div, 1, Integer(),
+       "Native method exception: div of IOCLInteger called on a value of String"},
+      {"Real's ceiling on a String", TOCLString::Create("x"), ceiling, 0, OCLSystemClass(scReal),
+       "Native method exception: ceiling of IOCLReal called on a value of String"},
+      {"a slot outside the receiver's tables", TOCLString::Create("x"), div, 1, nullptr,
+       "Native method exception: no uniform method at slot " + std::to_string(div) + " of IOCLString"},
+      {"Real's ceiling on an Integer", TOCLInteger::Create(6), ceiling, 0, OCLSystemClass(scReal), "6"},
+      {"a standard exception", Ref<IOCLAny>(new TBadAllocInteger), div, 1, Integer(),
+       "Native method exception: std::bad_alloc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ref<TZudazVM> vm(new TZudazVM);
+    vm->Emit<T_ENTER>(1);
+    vm->Emit<T_LDL>(-2);
+    if (c.argCount) vm->Emit<T_ICONST>(3);
+    vm->Emit<T_NATIVE_METHOD>(false, c.slot == div ? "div" : "ceiling", c.argCount, Integer(), c.slot,
+                              c.receiverClass);
+    vm->Emit<T_EXIT>(1);
+    Ref<IOCLAny> value;
+    ASSERT_NO_THROW(value = vm->Execute(c.receiver, nullptr));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->GetunDefined() ? value->GetExceptionMessage() : value->GetasString(), c.value);
   }
 }
 

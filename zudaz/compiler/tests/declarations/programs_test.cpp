@@ -4,8 +4,10 @@
 // against the HTTP client's loopback server.
 #include <utility>  // the test server uses std::exchange
 
+#include "framework/json/jsonreader.h"
 #include "framework/net/tests/tsl_test_server.h"
 #include "zudaz/compiler/tests/declarations/fixture.h"
+#include "zudaz/runtime/oclcollection.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/ocltuple.h"
 #include "zudaz/runtime/webservice.h"
@@ -65,6 +67,83 @@ TEST_F(Programs, ContextOperationsRunAgainstTheContextObject) {
     Ref<IOCLAny> value = Run(c, Ann());
     ASSERT_TRUE(value);
     EXPECT_EQ(value->GetasString(), k.value);
+  }
+}
+
+// The value's elements "{1,2}", the text of a scalar, or "undefined(...)".
+std::string TextOf(const Ref<IOCLAny>& v) {
+  if (!v) return "<nil>";
+  if (v->GetunDefined()) return "undefined(" + v->GetExceptionMessage() + ")";
+  Ref<IOCLCollection> c = Supports<IOCLCollection>(v);
+  if (!c) return v->GetasString();
+  std::string text = "{";
+  for (int32_t i = 0; i < c->GetCount(); ++i) {
+    Ref<IOCLAny> e = c->GetItems(i);
+    text += (i ? "," : "") + (e ? e->GetasString() : std::string("null"));
+  }
+  return text + "}";
+}
+
+// Collection operations whose results are of classes the compile made
+// (Sequence(Integer), Bag(Integer) live in the compile's own package), and
+// Set literals naming a value more than once.
+TEST_F(Programs, CollectionResultsAndSetLiterals) {
+  const char* prelude = "let s : String = 'ab'\nlet n : Integer = s.size()\n";
+  struct Case {
+    const char* expr;
+    const char* value;
+  } cases[] = {
+      {"Sequence{Sequence{1, 2}, Sequence{3}}->flatten()", "{1,2,3}"},
+      {"Sequence{Sequence{1, 2}, Sequence{3}}->flatten()->size()", "3"},
+      {"Sequence{Sequence{1, 2}, Sequence{3}}->collect(x | x)->flatten()", "{1,2,3}"},
+      {"Set{Set{1, 2}, Set{2, 3}}->flatten()->size()", "3"},
+      {"Bag{Bag{1}, Bag{1}}->flatten()->size()", "2"},
+      {"Set{1, 2}->union(Bag{3})", "{1,2,3}"},
+      {"Set{1, 2}->intersection(Bag{2, 3})", "{2}"},
+      {"Set{1, 1}->size()", "1"},
+      {"Set{n, n, 2, s.size()}->size()", "1"},
+      {"Set{1, 2, 1, 3, 2}", "{1,2,3}"},
+      {"Bag{1, 1}->size()", "2"},
+      {"Sequence{1, 1}->size()", "2"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.expr);
+    Zudaz_rev2a_norwYaccClass& c = Compile(std::string(prelude) + k.expr);
+    ASSERT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(TextOf(Run(c, Ann())), k.value);
+  }
+}
+
+// A record read from JSON keeps the kinds the JSON gave, so a Sequence(Real)
+// member can hold a String; a method of Real called on it, and a native
+// method failing on a huge request, give undefined values.
+TEST_F(Programs, NativeCallsThatCannotRunGiveUndefinedValues) {
+  Ref<IRTTIClass> reals(new TRTTIClass("Sequence(Real)", OCLSystemClass(scSequence), OCLSystemClass(scReal)));
+  reals->SetResolved(true);
+  model_->AddMember(reals);
+  patient_->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("vals", reals)));
+  Ref<IOCLAny> record = TOCLAny::CreateFromJSON(
+      JSONParseString(R"({"#type":"Patient","name":"Ann","vals":[1.5,"x",2]})"), nullptr, model_);
+  struct Case {
+    const char* source;
+    const char* value;
+  } cases[] = {
+      {"context Patient\nvals->first().ceiling()", "2"},
+      {"context Patient\nvals->at(2).ceiling()",
+       "undefined(Native method exception: ceiling of IOCLReal called on a value of String)"},
+      {"context Patient\nvals->at(2).floor() + 1",
+       "undefined(Null method or property reference (Native method exception: floor of IOCLReal called on a value of "
+       "String))"},
+      {"context Patient\nvals->at(2).oclIsDefined()", "true"},
+      {"context Patient\nname.lpad(2147483647, 'abcdefghijklmnopqrstuvwxyz0123456789')",
+       "undefined(Native method exception: padding longer than 268435456 bytes)"},
+      {"context Patient\nname.rpad(3, '-')", "Ann---"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.source);
+    Zudaz_rev2a_norwYaccClass& c = Compile(k.source);
+    ASSERT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(TextOf(Run(c, record)), k.value);
   }
 }
 
