@@ -92,6 +92,8 @@ class TFTConverter : public TObject {
   void PlaceChar(char c);
   void WrapLine();
   void NewLine(bool measure);
+  // Raises EFTException once the decoded text outgrows its bound.
+  void CheckGrowth() const;
 
   int32_t lineWidth_;
   char escapeChar_;

@@ -12,10 +12,15 @@
 
 THL7ComboBase::THL7ComboBase(TComponent* owner)
     : TComponent(owner), message_(std::make_unique<THL7Message>(nullptr)),
-      decoder_(std::make_unique<THL7MsgTranslator>(nullptr)) {
+      decoder_(std::make_shared<THL7MsgTranslator>(nullptr)) {
   decoder_->SetMessageComponent(message_.get());
-  THL7MsgTranslator* decoder = decoder_.get();
-  message_->SetOnNewMessages([decoder](TObject*) { decoder->Refresh(); });
+  // A message a load replaced keeps this handler, and segments handed out
+  // keep such messages past the combo: the handler must not reach a freed
+  // translator.
+  std::weak_ptr<THL7MsgTranslator> decoder = decoder_;
+  message_->SetOnNewMessages([decoder](TObject*) {
+    if (const std::shared_ptr<THL7MsgTranslator> d = decoder.lock()) d->Refresh();
+  });
 }
 
 THL7ComboBase::~THL7ComboBase() {

@@ -464,7 +464,11 @@ std::string THL7_Message::GetHL7MessageString() {
     WriteSegmentText(i, buffer_);
     buffer_.AppendChar('\r');
   }
-  return buffer_.GetText();
+  std::string text = buffer_.GetText();
+  // The caller has the text now: a second copy kept here would double what
+  // a large message holds.
+  buffer_.Reset(0, 1024);
+  return text;
 }
 
 namespace {

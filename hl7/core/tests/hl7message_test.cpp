@@ -1,6 +1,7 @@
 #include "hl7/core/hl7message.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -537,6 +538,20 @@ TEST(HL7MessageConverter, OnePerDelimiterSet) {
   Write(*m, 1, 3, 0, 0, 0, "a!b\\c");
   EXPECT_EQ(m->GetSegmentFields(1)->Text(2), "a!E!b\\c");
   EXPECT_EQ(Read(*m, 1, 3), "a!b\\c");
+}
+
+TEST(HL7MessageEncode, KeepsNoCopyOfTheTextItHandedOut) {
+  std::string text = "MSH|^~\\&|A\r";
+  for (int i = 0; i < 20000; ++i) text += "OBX|" + std::to_string(i) + "|NM|2800^Analyte^LN||4.2|mmol/L\r";
+  Ref<THL7_Message> m = Parsed(text);
+  const auto heapInUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;  // large blocks are mapped apart
+  };
+  const size_t before = heapInUse();
+  EXPECT_EQ(m->GetHL7MessageString(), text);
+  const size_t after = heapInUse();
+  EXPECT_LT(after, before + text.size() / 4) << "held " << after - before << " more bytes";
 }
 
 TEST(HL7MessageObject, DefaultsSwitchesAndCreationByName) {
