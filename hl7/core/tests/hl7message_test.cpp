@@ -126,6 +126,45 @@ TEST(HL7MessageParse, ReadDelimitorsTakesEachHeadersDelimiters) {
   EXPECT_EQ(Parsed("MSH|^~\\||A", true)->GetSubComponent_Sep(), "&");
 }
 
+TEST(HL7MessageParse, ABatchReadsAndWritesEachMessageWithItsHeadersDelimiters) {
+  Ref<THL7_Message> m =
+      Parsed("FHS|^~\\&|F\rMSH|^~\\&|A^B\rPID|1||P1^^^H1~P2^^^H2\rMSH#*!$%#C*D\rPID#1##Q1***H3!Q2***H4\r"
+             "MSH|^~\\&|E^F\rPID|1||R1^^^H5&x\r",
+             true);
+  const struct {
+    int32_t seg, field, rep, comp, sub;
+    const char* value;
+  } reads[] = {
+      {1, 2, 0, 2, 0, "B"},  {2, 3, 2, 4, 0, "H2"}, {3, 2, 0, 2, 0, "D"},
+      {4, 3, 2, 4, 0, "H4"}, {5, 2, 0, 2, 0, "F"},  {6, 3, 1, 4, 2, "x"},
+  };
+  for (const auto& r : reads) EXPECT_EQ(Read(*m, r.seg, r.field, r.rep, r.comp, r.sub), r.value) << "segment " << r.seg;
+  m->SetSegmentIndex(2);
+  m->SetFieldNo(3);
+  EXPECT_EQ(m->GetRepeatCount(), 2);
+  EXPECT_EQ(m->GetSubComponentCount(3, 1, 4), 0);
+  m->SetSegmentIndex(4);
+  EXPECT_EQ(m->GetRepeatCount(), 2);
+  EXPECT_EQ(m->GetField_Sep(), "|");  // the last header's
+
+  // Writes put in each segment's own separators and escapes.
+  Write(*m, 2, 5, 0, 2, 0, "GIVEN^X");
+  Write(*m, 4, 5, 0, 2, 0, "GIVEN*Y");
+  EXPECT_EQ(m->GetSegmentText(2), "PID|1||P1^^^H1~P2^^^H2||^GIVEN\\S\\X");
+  EXPECT_EQ(m->GetSegmentText(4), "PID#1##Q1***H3!Q2***H4##*GIVEN$S$Y");
+  EXPECT_EQ(Read(*m, 4, 5, 0, 2), "GIVEN*Y");
+  m->SetSegmentText(4, "PID#2#*a");
+  EXPECT_EQ(Read(*m, 4, 2, 0, 2), "a");
+  const std::string encoded = m->GetHL7MessageString();
+  EXPECT_EQ(Parsed(encoded, true)->GetHL7MessageString(), encoded);
+
+  // Clearing leaves the last header's delimiters for what comes next.
+  m->Clear();
+  m->AddSegment("ZZZ");
+  Write(*m, 0, 1, 0, 2, 0, "v");
+  EXPECT_EQ(m->GetSegmentText(0), "ZZZ|^v");
+}
+
 TEST(HL7MessageParse, FailuresRaiseTheirClassAndLeaveNoSegments) {
   struct Row {
     std::string text;
