@@ -1,5 +1,7 @@
 #include "hl7/core/ftconverter.h"
 
+#include "framework/core/restoreonexit.h"
+
 #include <array>
 #include <climits>
 #include <cstring>
@@ -25,19 +27,12 @@ constexpr int32_t kMostBlanksOrLines = 4096;
 
 }  // namespace
 
-// Restores the constructor's width when a decode leaves, also by an exception.
-class TFTConverter::TWidthScope {
- public:
-  TWidthScope(TFTConverter& c, bool wrap) : c_(c), saved_(c.lineWidth_) {
-    if (!wrap) c_.lineWidth_ = INT32_MAX;
-    c_.wrapping_ = wrap;
-  }
-  ~TWidthScope() { c_.lineWidth_ = saved_; }
-
- private:
-  TFTConverter& c_;
-  int32_t saved_;
-};
+// The width in force for one decode: the largest value when not wrapping.
+// The constructor's width is back when the decode leaves, also by an exception.
+auto TFTConverter::WidthFor(bool wrap) {
+  wrapping_ = wrap;
+  return TRestoreOnExit([this](int32_t w) { lineWidth_ = w; }, lineWidth_, wrap ? lineWidth_ : INT32_MAX);
+}
 
 TFTConverter::TFTConverter(const std::string& delimiters, bool highlight, int32_t lineWidth)
     : lineWidth_(lineWidth), highlight_(highlight) {
@@ -105,7 +100,7 @@ std::string TFTConverter::Encode(std::string_view text) {
 
 std::string TFTConverter::DecodeEscaped(std::string_view text, bool wrap, const std::string& context) {
   contextText_ = context.empty() ? std::string() : " (" + context + ")";
-  TWidthScope width(*this, wrap);
+  const auto width = WidthFor(wrap);
   std::string result = Routed(text, wrap, context);
   if (result == "\"\"") result.clear();
   return result;
@@ -134,7 +129,7 @@ std::string TFTConverter::DecodeSimple(std::string_view text, const std::string&
 
 std::string TFTConverter::DecodeFormatted(std::string_view text, bool wrap, const std::string& context) {
   contextText_ = context.empty() ? std::string() : " (" + context + ")";
-  TWidthScope width(*this, wrap);
+  const auto width = WidthFor(wrap);
   return FormattedDecode(text);
 }
 

@@ -5,6 +5,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
+#include "framework/core/restoreonexit.h"
 #include "framework/core/strutils.h"
 #include "platform/sysutils.h"
 
@@ -64,12 +65,7 @@ std::string SenderText(const std::string& facility, const std::string& applicati
 
 void THL7ComboBase::CheckResponse() {
   THL7MsgTranslator& t = *decoder_;
-  struct TRestore {
-    THL7MsgTranslator& t;
-    bool saved;
-    ~TRestore() { t.SetIndividualMessages(saved); }
-  } restore{t, t.GetIndividualMessages()};
-  t.SetIndividualMessages(true);
+  const TRestoreOnExit restore([&t](bool v) { t.SetIndividualMessages(v); }, t.GetIndividualMessages(), true);
 
   std::string facility, application;
   const int32_t messages = t.GetMessageCount();
