@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
 
   RegisterPlatform();
   RegisterFrameworkCore();
-  RegisterHL7Core();
+  RegisterHL7Message();
   gText = &Batch(batchFile);
   std::printf("batch: %zu bytes, %d messages of %d OBX, in %s\n", gText->size(), kMessages, kObservations,
               batchFile.c_str());
