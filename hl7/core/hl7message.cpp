@@ -54,11 +54,16 @@ void THL7Item::AssignPlainText(std::string_view s) {
 }
 
 void THL7Item::SetView(std::string_view s) {
-  if (s.size() <= kTag || s.size() > UINT32_MAX) {
+  assert(Tag() == 0);
+  if (s.size() <= kTag) {
+    if (!s.empty()) std::memcpy(bytes_, s.data(), s.size());
+    bytes_[kTag] = static_cast<char>(s.size());
+    return;
+  }
+  if (s.size() > UINT32_MAX) {
     SetText(s);
     return;
   }
-  Release();
   const uint32_t length = static_cast<uint32_t>(s.size());
   SetPointer(s.data(), kView);
   std::memcpy(bytes_ + sizeof(char*), &length, sizeof length);
@@ -174,15 +179,17 @@ namespace {
 
 // A chunk of tree memory. A segment's tree is carved from a slab the
 // message shares among the segments it parses (the count says how many
-// lists hold it), or, when large, from a chain of chunks of its own.
+// lists hold it), or, when large, from a chain of chunks of its own. A
+// chunk of size 0 ends a chain: it holds the slab the tree started in.
 struct TChunk {
-  void* next;   // the list's next chunk (own chains only)
+  void* next;   // the list's next chunk (own chains only), or the slab held
   size_t size;  // bytes after the header
   size_t used;
   size_t refs;
 };
 constexpr size_t kChunkHeader = (sizeof(TChunk) + 15) & ~size_t{15};
-constexpr size_t kSlabSize = 64 * 1024;
+constexpr size_t kSmallestSlab = 1024;
+constexpr size_t kLargestSlab = 64 * 1024;
 constexpr size_t kMostShared = 16 * 1024;
 
 TChunk* NewChunk(size_t size, void* next) {
@@ -199,12 +206,8 @@ void DropSlab(void* slab) noexcept {
 
 constexpr size_t Aligned(size_t bytes) { return (bytes + 15) & ~size_t{15}; }
 
-// The most a split's tree can take for a text with this many separators:
-// every sub-list holds a separator, and there are at most three levels
-// below the fields, so at most 3 sub-lists and 4 items per separator.
-constexpr size_t MostTreeBytes(size_t separators) {
-  return (4 * separators + 1) * sizeof(THL7Item) + 3 * separators * sizeof(THL7List);
-}
+// About what a parsed segment's sub-lists and items take per separator.
+constexpr size_t kTreeBytesPerSeparator = 48;
 
 }  // namespace
 
@@ -217,7 +220,8 @@ void THL7List::ReleaseBlock() noexcept {
   }
   while (block_) {
     TChunk* chunk = static_cast<TChunk*>(block_);
-    block_ = chunk->next;
+    block_ = chunk->size == 0 ? nullptr : chunk->next;
+    if (chunk->size == 0) DropSlab(chunk->next);
     std::free(chunk);
   }
 }
@@ -225,9 +229,13 @@ void THL7List::ReleaseBlock() noexcept {
 void* THL7List::Carve(size_t bytes) {
   bytes = Aligned(bytes);
   TChunk* chunk = static_cast<TChunk*>(block_);
-  // A shared slab was taken with room for the most the tree can need.
-  assert(!sharedBlock_ || chunk->size - chunk->used >= bytes);
   if (!chunk || chunk->size - chunk->used < bytes) {
+    if (sharedBlock_) {
+      // The tree outgrew the room its slab had: the rest goes to chunks of
+      // the list's own, which end in a hold on the slab.
+      block_ = chunk = NewChunk(0, block_);
+      sharedBlock_ = false;
+    }
     // A tree that outgrows its estimate adds chunks of moderate size: the
     // first one may hold a long text.
     const size_t size = std::max(bytes, chunk ? std::clamp(chunk->size / 2, size_t{256}, size_t{65536}) : size_t{256});
@@ -348,12 +356,12 @@ void THL7List::SetHL7MessageString(const std::string& text) {
 std::string_view THL7List::Adopt(std::string_view text, size_t separators) {
   assert(!block_ && items_.empty());
   if (text.size() <= 15 && separators == 0) return text;  // every item fits in place
-  const size_t most = Aligned(text.size()) + MostTreeBytes(separators);
-  if (most <= kMostShared) {
+  const size_t expected = Aligned(text.size()) + kTreeBytesPerSeparator * separators + 64;
+  if (expected <= kMostShared) {
     // Most segments: a slice of the message's slab, one allocation for many.
     TChunk* slab = static_cast<TChunk*>(message_->slab_);
-    if (!slab || slab->size - slab->used < most) {
-      slab = NewChunk(kSlabSize, nullptr);
+    if (!slab || slab->size - slab->used < expected) {
+      slab = NewChunk(std::max(expected, message_->slabSize_), nullptr);
       DropSlab(message_->slab_);
       message_->slab_ = slab;
     }
@@ -362,7 +370,7 @@ std::string_view THL7List::Adopt(std::string_view text, size_t separators) {
     sharedBlock_ = true;
   } else {
     // Room for the text and about what a tree of these separators takes.
-    block_ = NewChunk(Aligned(text.size()) + 32 * separators + 64, nullptr);
+    block_ = NewChunk(expected, nullptr);
   }
   char* copy = static_cast<char*>(Carve(text.size()));
   std::memcpy(copy, text.data(), text.size());
@@ -488,33 +496,38 @@ void THL7_Message::Fill(THL7List* owner, THL7List* list, std::string_view line, 
   if (list->items_.capacity() == 0) list->items_.Borrow(owner->Carve(count * sizeof(THL7Item)), count);
   else list->items_.reserve(list->items_.size() + count);
 
+  // The room is there: each item is made in place, in the one pass that
+  // finds where it ends and which other separators it holds.
+  THL7Items& items = list->items_;
   size_t itemStart = start;
   const uint64_t* itemFirst = first;
+  uint8_t held = 0;
   for (const uint64_t* p = first;; ++p) {
     const bool atEnd = p == last;
-    if (!atEnd && (*p & TDelimiters::kSeparators) != mine) continue;
-    const size_t itemEnd = atEnd ? end : static_cast<size_t>(*p >> 5);
-    int next = -1;
-    if (itemFirst != p && !(headerRule && list->items_.empty())) {
-      uint8_t held = 0;
-      for (const uint64_t* q = itemFirst; q != p; ++q) held |= static_cast<uint8_t>(*q);
-      next = d.NextDelimiter(delimiter, held & TDelimiters::kSeparators);
+    if (!atEnd) {
+      const uint8_t roles = *p & TDelimiters::kSeparators;
+      if (roles != mine) {
+        held |= roles;
+        continue;
+      }
     }
+    const size_t itemEnd = atEnd ? end : static_cast<size_t>(*p >> 5);
+    const int next = held != 0 && !(headerRule && items.empty()) ? d.NextDelimiter(delimiter, held) : -1;
+    THL7Item& item = items.AppendInPlace();
     if (next < 0) {
-      list->items_.emplace_back();
-      list->items_.back().SetView(line.substr(itemStart, itemEnd - itemStart));
+      item.SetView(line.substr(itemStart, itemEnd - itemStart));
     } else {
       THL7List* sub = new (owner->Carve(sizeof(THL7List))) THL7List(this, list->delimiterSet_);
       sub->inBlock_ = true;
       sub->delimiter_ = static_cast<char>(next);
       sub->hasDelimiter_ = true;
-      list->items_.emplace_back();
-      list->items_.back().SetSub(sub);
+      item.SetSub(sub);
       Fill(owner, sub, line, itemStart, itemEnd, itemFirst, p, false);
     }
     if (atEnd) break;
     itemStart = itemEnd + 1;
     itemFirst = p + 1;
+    held = 0;
   }
   list->itemIndex_ = list->Count() - 1;
 }
@@ -614,6 +627,9 @@ void THL7_Message::Parse(std::string_view text) {
 
   if (!StartsWithNoCase(text, "MSH") && !StartsWithNoCase(text, "FHS"))
     E_Factory()->RaiseError<EHL7ParserNoMSHFHSException>(this, "No MSH/FHS at start of message");
+  // Slabs in step with the text: a short message keeps little spare room,
+  // a batch needs few allocations.
+  slabSize_ = std::clamp(8 * text.size(), kSmallestSlab, kLargestSlab);
   try {
     for (size_t at = 0;;) {
       at = ParseLine(text, at);
@@ -626,7 +642,7 @@ void THL7_Message::Parse(std::string_view text) {
     throw;
   }
   // The split's scratch space goes with the parse once it is large.
-  if (tokens_.capacity() > 4096) std::vector<uint64_t>().swap(tokens_);
+  if (tokens_.capacity() > 256) std::vector<uint64_t>().swap(tokens_);
   FireNewMessages();
 }
 

@@ -150,8 +150,8 @@ class THL7Item {
   void SetSub(THL7List* sub);
   // Gives up the sub-list without freeing it; the text is kept.
   THL7List* DetachSub() noexcept;
-  // A text that stays in the caller's block, which outlives the item (the
-  // block of the segment the item belongs to). Keeps no sub-list.
+  // For an empty item: a text that stays in the caller's block, which
+  // outlives the item (the block of the segment the item belongs to).
   void SetView(std::string_view s);
 
  private:
@@ -218,6 +218,11 @@ class THL7Items {
   void emplace_back() {
     if (count_ == capacity_) Reallocate(capacity_ < 4 ? 4 : 2 * static_cast<size_t>(capacity_));
     new (data_ + count_++) THL7Item;
+  }
+  // A new empty item at the end, where reserve made room for it.
+  THL7Item& AppendInPlace() {
+    assert(count_ < capacity_);
+    return *new (data_ + count_++) THL7Item;
   }
   void pop_back() { data_[--count_].~THL7Item(); }
   void erase(size_t i);
@@ -476,6 +481,7 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   bool currentSetUsed_ = false;  // a segment was made under it since it was taken
   std::vector<uint64_t> tokens_;  // one line's separators while it is split: offset << 5 | roles
   void* slab_ = nullptr;          // where the next segments' trees are carved; counted
+  size_t slabSize_ = 1024;        // the size of the next slab
   int32_t componentNo_ = 0;
   int32_t fieldNo_ = 0;
   int32_t repeatNo_ = 0;

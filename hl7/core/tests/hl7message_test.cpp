@@ -593,6 +593,20 @@ TEST(HL7MessageEncode, KeepsNoCopyOfTheTextItHandedOut) {
   EXPECT_LT(after, before + text.size() / 4) << "held " << after - before << " more bytes";
 }
 
+TEST(HL7MessageEncode, AShortMessageHoldsMemoryInProportion) {
+  const auto heapInUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  const std::string text = "MSH|^~\\&|LAB^Lab^L|H1|||20240101||ORU^R01|1|P|2.3.1\rPID|1||123^^^X~456||Smith^John\r";
+  std::vector<Ref<THL7_Message>> held;
+  const size_t before = heapInUse();
+  for (int i = 0; i < 100; ++i) held.push_back(Parsed(text));
+  const size_t perMessage = (heapInUse() - before) / held.size();
+  EXPECT_LT(perMessage, 40 * text.size()) << perMessage << " bytes for a message of " << text.size();
+  EXPECT_EQ(held.back()->GetHL7MessageString(), text);
+}
+
 TEST(HL7MessageObject, DefaultsSwitchesAndCreationByName) {
   Ref<THL7_Message> m(new THL7_Message);
   EXPECT_EQ(m->GetSegmentCount(), 0);
