@@ -277,13 +277,6 @@ THL7List* THL7List::NewSubList(int delimiter) const {
   return sub;
 }
 
-THL7List* THL7List::AddSubList(char delimiter) {
-  items_.emplace_back();
-  THL7List* sub = NewSubList(static_cast<unsigned char>(delimiter));
-  items_.back().SetSub(sub);
-  return sub;
-}
-
 void THL7List::Delete(int32_t index) {
   if (index < 0 || index >= Count()) ItemIndexError(index);
   items_.erase(static_cast<size_t>(index));

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -311,9 +312,6 @@ class THL7List : public TObject {
   THL7List(THL7_Message* message, uint16_t delimiterSet) : message_(message), delimiterSet_(delimiterSet) {}
   THL7Item& Item(int32_t index);
   const THL7Item& Item(int32_t index) const;
-  // Appends a new sub-list of the given delimiter (and of this list's
-  // delimiter set) to a new empty item.
-  THL7List* AddSubList(char delimiter);
   // A new empty sub-list of this list's delimiter set.
   THL7List* NewSubList(int delimiter) const;
   // Replaces the items by text, split in one pass; long item texts become

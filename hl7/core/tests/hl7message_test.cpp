@@ -165,6 +165,44 @@ TEST(HL7MessageParse, ABatchReadsAndWritesEachMessageWithItsHeadersDelimiters) {
   EXPECT_EQ(m->GetSegmentText(0), "ZZZ|^v");
 }
 
+TEST(HL7MessageParse, TreesOfEveryShapeAndSizeReadBackAndChange) {
+  // Sub-lists beyond what a segment usually needs, a field longer than a
+  // shared block takes, separators only, and many short segments.
+  std::string nested, separators, many;
+  for (int i = 0; i < 100; ++i) nested += "&~";
+  for (int i = 0; i < 3000; ++i) separators += "|^~&";
+  for (int i = 0; i < 500; ++i) many += "ZZ" + std::to_string(i % 10) + "|" + std::to_string(i) + "^x\r";
+  const std::string longText(100000, 'q');
+  const struct {
+    std::string segment;
+    int32_t field, rep, comp, sub;
+    std::string value;
+  } rows[] = {
+      {"ZZZ|" + nested + "x&y", 1, 101, 1, 2, "y"},
+      {"ZZZ|" + nested + nested + nested + "x&y", 1, 301, 1, 2, "y"},
+      {"OBX|1|FT|||" + longText + "^" + longText + "&z", 5, 1, 2, 2, "z"},
+      {"ZZZ|" + separators + "w", 3001, 2, 1, 2, "w"},
+      {many + "ZZZ|a", 1, 1, 2, 0, "x"},
+  };
+  for (const auto& r : rows) {
+    const std::string text = "MSH|^~\\&|A\r" + r.segment + "\r";
+    Ref<THL7_Message> m = Parsed(text);
+    SCOPED_TRACE(r.segment.substr(0, 30));
+    EXPECT_EQ(Read(*m, 1, r.field, r.rep, r.comp, r.sub), r.value);
+    // A segment set anew, a list re-split, a write and a delete on the tree.
+    m->SetSegmentText(1, m->GetSegmentText(1));
+    EXPECT_EQ(Read(*m, 1, r.field, r.rep, r.comp, r.sub), r.value);
+    m->GetSegmentFields(1)->SetHL7MessageString(m->GetSegmentFields(1)->GetHL7MessageString());
+    EXPECT_EQ(Read(*m, 1, r.field, r.rep, r.comp, r.sub), r.value);
+    Write(*m, 1, r.field, r.rep, r.comp, r.sub, "new");
+    EXPECT_EQ(Read(*m, 1, r.field, r.rep, r.comp, r.sub), "new");
+    EXPECT_EQ(Parsed(m->GetHL7MessageString())->GetHL7MessageString(), m->GetHL7MessageString());
+    const int32_t count = m->GetSegmentCount();
+    m->DeleteSegment(1);
+    EXPECT_EQ(m->GetSegmentCount(), count - 1);
+  }
+}
+
 TEST(HL7MessageParse, FailuresRaiseTheirClassAndLeaveNoSegments) {
   struct Row {
     std::string text;
