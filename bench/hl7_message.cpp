@@ -13,6 +13,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +108,33 @@ Document SplitNested(std::string_view text) {
   return doc;
 }
 
+// The least a parse must do: one pass over the text that records where each
+// line and each separator is (offset and kind), into arrays made for the run.
+struct TOffsets {
+  std::vector<uint32_t> separators;  // offset << 2 | kind: field, repetition, component, subcomponent
+  std::vector<uint32_t> lines;       // index into separators where each line ends
+};
+
+TOffsets SplitOffsets(std::string_view text) {
+  static const std::array<uint8_t, 256> kinds = [] {
+    std::array<uint8_t, 256> k{};
+    k['|'] = 1;
+    k['~'] = 2;
+    k['^'] = 3;
+    k['&'] = 4;
+    k['\r'] = k['\n'] = 5;
+    return k;
+  }();
+  TOffsets out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t kind = kinds[static_cast<unsigned char>(text[i])];
+    if (kind == 0) continue;
+    if (kind == 5) out.lines.push_back(static_cast<uint32_t>(out.separators.size()));
+    else out.separators.push_back(static_cast<uint32_t>(i) << 2 | (kind - 1u));
+  }
+  return out;
+}
+
 template <class List, class Each>
 void JoinWith(const List& list, char c, std::string& out, Each&& each) {
   for (size_t i = 0; i < list.size(); ++i) {
@@ -152,6 +181,17 @@ void BM_SplitNested(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.get());
     state.PauseTiming();
     doc.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gText->size()));
+}
+
+void BM_SplitOffsets(benchmark::State& state) {
+  for (auto _ : state) {
+    auto offsets = std::make_unique<TOffsets>(SplitOffsets(*gText));
+    benchmark::DoNotOptimize(offsets.get());
+    state.PauseTiming();
+    offsets.reset();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gText->size()));
@@ -208,6 +248,7 @@ void BM_DecodeFormatting(benchmark::State& state) {
 
 BENCHMARK(BM_ParseMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitNested)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitOffsets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JoinNested)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFastPath)->Unit(benchmark::kMillisecond);
@@ -244,7 +285,7 @@ int main(int argc, char** argv) {
 
   RegisterPlatform();
   RegisterFrameworkCore();
-  RegisterHL7Core();
+  RegisterHL7Message();
   gText = &Batch(batchFile);
   std::printf("batch: %zu bytes, %d messages of %d OBX, in %s\n", gText->size(), kMessages, kObservations,
               batchFile.c_str());
@@ -269,7 +310,9 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double text = static_cast<double>(gText->size());
-  std::printf("parse / nested split time ratio: %.2f (target <= 5)\n", reporter.Ratio("BM_ParseMessage", "BM_SplitNested"));
+  std::printf("parse / nested split time ratio: %.2f\n", reporter.Ratio("BM_ParseMessage", "BM_SplitNested"));
+  std::printf("parse / one-pass offset split time ratio: %.2f (target <= 5)\n",
+              reporter.Ratio("BM_ParseMessage", "BM_SplitOffsets"));
   std::printf("encode / nested join time ratio: %.2f (target <= 3)\n", reporter.Ratio("BM_EncodeMessage", "BM_JoinNested"));
   std::printf("tree memory / text size: %.2f (target <= 8); nested split: %.2f\n", treeBytes / text,
               nestedBytes / text);

@@ -61,7 +61,7 @@ bool DistinctDelimiters(THL7_Message& m) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterPlatform();
   RegisterFrameworkCore();
-  RegisterHL7Core();
+  RegisterHL7Message();
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "hl7/core/ftconverter.h"
 
+#include "framework/core/restoreonexit.h"
+
 #include <array>
 #include <climits>
 #include <cstring>
@@ -17,21 +19,20 @@ constexpr std::array<std::string_view, 19> kFormatCodes = {"SP", "BR", "FI", "NF
 
 bool IsBreakChar(char c) { return c == ' ' || c == ',' || c == '-' || c == '.'; }
 
+// Formatting commands multiply text (an indentation repeats on every later
+// line, a line skip repeats the indentation), so a decode stops at this many
+// times its input, plus one command's worth.
+constexpr size_t kMostGrowth = 64;
+constexpr int32_t kMostBlanksOrLines = 4096;
+
 }  // namespace
 
-// Restores the constructor's width when a decode leaves, also by an exception.
-class TFTConverter::TWidthScope {
- public:
-  TWidthScope(TFTConverter& c, bool wrap) : c_(c), saved_(c.lineWidth_) {
-    if (!wrap) c_.lineWidth_ = INT32_MAX;
-    c_.wrapping_ = wrap;
-  }
-  ~TWidthScope() { c_.lineWidth_ = saved_; }
-
- private:
-  TFTConverter& c_;
-  int32_t saved_;
-};
+// The width in force for one decode: the largest value when not wrapping.
+// The constructor's width is back when the decode leaves, also by an exception.
+auto TFTConverter::WidthFor(bool wrap) {
+  wrapping_ = wrap;
+  return TRestoreOnExit([this](int32_t w) { lineWidth_ = w; }, lineWidth_, wrap ? lineWidth_ : INT32_MAX);
+}
 
 TFTConverter::TFTConverter(const std::string& delimiters, bool highlight, int32_t lineWidth)
     : lineWidth_(lineWidth), highlight_(highlight) {
@@ -99,7 +100,7 @@ std::string TFTConverter::Encode(std::string_view text) {
 
 std::string TFTConverter::DecodeEscaped(std::string_view text, bool wrap, const std::string& context) {
   contextText_ = context.empty() ? std::string() : " (" + context + ")";
-  TWidthScope width(*this, wrap);
+  const auto width = WidthFor(wrap);
   std::string result = Routed(text, wrap, context);
   if (result == "\"\"") result.clear();
   return result;
@@ -128,7 +129,7 @@ std::string TFTConverter::DecodeSimple(std::string_view text, const std::string&
 
 std::string TFTConverter::DecodeFormatted(std::string_view text, bool wrap, const std::string& context) {
   contextText_ = context.empty() ? std::string() : " (" + context + ")";
-  TWidthScope width(*this, wrap);
+  const auto width = WidthFor(wrap);
   return FormattedDecode(text);
 }
 
@@ -206,16 +207,26 @@ void TFTConverter::HandleEscape() {
   std::string code;
   int32_t argument = 0;
   const char first = body[0];
-  if (first == 'C' || first == 'M' || first == 'X' || first == 'Z') {
+  if (first == 'X') {
+    // Hexadecimal data: each pair of digits is one byte, so multi-byte
+    // characters and CR LF come through whole.
+    if (body.size() % 2 == 0) throw EFTInvalidDataInHexField("Invalid data in Hex Field" + contextText_);
+    for (size_t i = 1; i < body.size(); i += 2) {
+      const int high = HexDigitValue(body[i]), low = HexDigitValue(body[i + 1]);
+      if (high < 0 || low < 0) throw EFTInvalidDataInHexField("Invalid data in Hex Field" + contextText_);
+      if (const char byte = static_cast<char>(high * 16 + low)) PlaceChar(byte);
+    }
+    CheckGrowth();
+    return;
+  }
+  if (first == 'C' || first == 'M' || first == 'Z') {
     code.assign(1, first);
     uint32_t value = 0;
     for (size_t i = 1; i < body.size(); ++i) {
       const char h = body[i];
-      uint32_t digit;
-      if (h >= '0' && h <= '9') digit = static_cast<uint32_t>(h - '0');
-      else if (h >= 'A' && h <= 'F') digit = static_cast<uint32_t>(h - 'A' + 10);
-      else throw EFTInvalidDataInHexField("Invalid data in Hex Field" + contextText_);
-      value = value * 16 + digit;  // only the low bits are ever used
+      const int digit = HexDigitValue(h);
+      if (digit < 0) throw EFTInvalidDataInHexField("Invalid data in Hex Field" + contextText_);
+      value = value * 16 + static_cast<uint32_t>(digit);  // the argument is ignored
     }
     argument = static_cast<int32_t>(value & 0x7FFFFFFF);
   } else {
@@ -235,7 +246,6 @@ void TFTConverter::HandleEscape() {
 void TFTConverter::RunCommand(int code, int32_t n) {
   // Blanks and line skips are made one by one: a count no text needs
   // (".in+1891499047") would take gigabytes, so it is refused.
-  constexpr int32_t kMostBlanksOrLines = 4096;
   if ((code == fcSP || code == fcIN || code == fcTI || code == fcSK) &&
       (n > kMostBlanksOrLines || n < -kMostBlanksOrLines))
     throw EFTException("Formatting count too large (" + std::to_string(n) + ")" + contextText_);
@@ -252,11 +262,18 @@ void TFTConverter::RunCommand(int code, int32_t n) {
     case fcNF: fill_ = false; break;
     case fcIN:
       if (n > 0) {
-        indent_ += n;
-        if (count_ == 0) lineBuffer_.Append(Spaces(n));
+        if (indent_ + n > kMostBlanksOrLines)
+          throw EFTException("Indentation too large (" + std::to_string(indent_ + n) + ")" + contextText_);
+        // Deeper than the line is wide would only repeat blanks on every line.
+        const int32_t deeper = std::min(indent_ + n, std::max(lineWidth_, 0)) - indent_;
+        if (deeper <= 0) break;
+        indent_ += deeper;
+        if (count_ == 0) lineBuffer_.Append(Spaces(deeper));
       } else {
         if (static_cast<int64_t>(lineBuffer_.Length()) < -static_cast<int64_t>(n))
           throw EFTCannotIndentToNegativeNumber("You cannot indent to a negative number" + contextText_);
+        if (indent_ + n < -kMostBlanksOrLines)
+          throw EFTException("Indentation too large (" + std::to_string(indent_ + n) + ")" + contextText_);
         indent_ += n;
       }
       break;
@@ -285,14 +302,17 @@ void TFTConverter::RunCommand(int code, int32_t n) {
     case fcN:
       if (highlight_) PlaceChar(kHighlightOff);
       break;
-    case fcX:
-      if (n > 0) PlaceChar(static_cast<char>(n & 0xFF));
-      break;
     case fcZ:
     case fcC:
     case fcM: break;
     default: throw EFTNewFormatType("New Format Type - update code!" + contextText_);
   }
+  CheckGrowth();
+}
+
+void TFTConverter::CheckGrowth() const {
+  if (output_.Length() + lineBuffer_.Length() > kMostGrowth * text_.size() + kMostBlanksOrLines)
+    throw EFTException("Formatted text too large for its input" + contextText_);
 }
 
 void TFTConverter::PlaceChar(char c) {
@@ -345,6 +365,7 @@ void TFTConverter::NewLine(bool measure) {
   output_.Append("\r\n", 2);
   lineBuffer_.Reset(256, 256);
   if (indent_ > 0) lineBuffer_.Append(Spaces(indent_));
+  CheckGrowth();
   centreCurrent_ = centreNext_;
   centreNext_ = false;
   count_ = 0;

@@ -80,8 +80,8 @@ class TFTConverter : public TObject {
   };
   static int FindCode(std::string_view code);  // -1 when unknown
 
-  // Width in force for one decode (the largest value when not wrapping).
-  class TWidthScope;
+  // Sets the width in force for one decode; restored when the result goes.
+  auto WidthFor(bool wrap);
 
   std::string DecodeEscaped(std::string_view text, bool wrap, const std::string& context);
   std::string Routed(std::string_view text, bool wrap, const std::string& context);
@@ -92,6 +92,8 @@ class TFTConverter : public TObject {
   void PlaceChar(char c);
   void WrapLine();
   void NewLine(bool measure);
+  // Raises EFTException once the decoded text outgrows its bound.
+  void CheckGrowth() const;
 
   int32_t lineWidth_;
   char escapeChar_;

@@ -5,6 +5,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
+#include "framework/core/restoreonexit.h"
 #include "framework/core/strutils.h"
 #include "platform/sysutils.h"
 
@@ -12,10 +13,15 @@
 
 THL7ComboBase::THL7ComboBase(TComponent* owner)
     : TComponent(owner), message_(std::make_unique<THL7Message>(nullptr)),
-      decoder_(std::make_unique<THL7MsgTranslator>(nullptr)) {
+      decoder_(std::make_shared<THL7MsgTranslator>(nullptr)) {
   decoder_->SetMessageComponent(message_.get());
-  THL7MsgTranslator* decoder = decoder_.get();
-  message_->SetOnNewMessages([decoder](TObject*) { decoder->Refresh(); });
+  // A message a load replaced keeps this handler, and segments handed out
+  // keep such messages past the combo: the handler must not reach a freed
+  // translator.
+  std::weak_ptr<THL7MsgTranslator> decoder = decoder_;
+  message_->SetOnNewMessages([decoder](TObject*) {
+    if (const std::shared_ptr<THL7MsgTranslator> d = decoder.lock()) d->Refresh();
+  });
 }
 
 THL7ComboBase::~THL7ComboBase() {
@@ -59,12 +65,7 @@ std::string SenderText(const std::string& facility, const std::string& applicati
 
 void THL7ComboBase::CheckResponse() {
   THL7MsgTranslator& t = *decoder_;
-  struct TRestore {
-    THL7MsgTranslator& t;
-    bool saved;
-    ~TRestore() { t.SetIndividualMessages(saved); }
-  } restore{t, t.GetIndividualMessages()};
-  t.SetIndividualMessages(true);
+  const TRestoreOnExit restore([&t](bool v) { t.SetIndividualMessages(v); }, t.GetIndividualMessages(), true);
 
   std::string facility, application;
   const int32_t messages = t.GetMessageCount();

@@ -58,7 +58,8 @@ class THL7ComboBase : public TComponent {
   [[noreturn]] void RaiseFromERR(int32_t index, const std::string& facility, const std::string& application);
 
   std::unique_ptr<THL7Message> message_;
-  std::unique_ptr<THL7MsgTranslator> decoder_;
+  // Shared only so that the message's handler can tell it is gone.
+  std::shared_ptr<THL7MsgTranslator> decoder_;
   bool exceptionOnError_ = true;
 };
 

@@ -190,20 +190,47 @@ std::string DateTimeToHL7DateTime(int precision, bool addZone, TDateTime value) 
   } else {
     s = FormatDateTime(kPrecisionFormats[precision], value);
   }
+  if (addZone && precision > 1) s += LocalTimeZoneAt(value);
+  return s;
+}
+
+std::string NowToHL7DateTime(int precision, bool addZone) {
+  // The offset in force now, also in the hour a change of summer time repeats.
+  std::string s = DateTimeToHL7DateTime(precision, false, Now());
   if (addZone && precision > 1) s += GetLocalTimeZone();
   return s;
 }
 
-std::string NowToHL7DateTime(int precision, bool addZone) { return DateTimeToHL7DateTime(precision, addZone, Now()); }
-
 std::string DateTimeToHL7Date(TDateTime value) { return DateTimeToHL7DateTime(2, false, value); }
 
-std::string GetLocalTimeZone() {
+namespace {
+
+std::string ZoneText(std::time_t at) {
   int offset;
-  if (!TryGetUtcOffset(std::time(nullptr), offset)) return "+0000";
+  if (!TryGetUtcOffset(at, offset)) return "+0000";
   const int bias = -offset;  // UTC minus local time
   const int hours = std::abs(bias) / 60;
   return (bias < 0 ? "+" : "-") + Printed("%.2d%.2d", hours, std::abs(bias) - 60 * hours);
+}
+
+}  // namespace
+
+std::string GetLocalTimeZone() { return ZoneText(std::time(nullptr)); }
+
+std::string LocalTimeZoneAt(TDateTime value) {
+  int year, month, day, hour, minute, second, msec;
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, minute, second, msec);
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;  // the zone's rules say whether summer time is in force
+  const std::time_t at = std::mktime(&local);
+  return at == static_cast<std::time_t>(-1) ? GetLocalTimeZone() : ZoneText(at);
 }
 
 // ---- Reading ------------------------------------------------------------------

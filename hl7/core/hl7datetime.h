@@ -39,7 +39,7 @@ using TStringArray = std::vector<std::string>;
 
 // precision 0 "yyyy", 1 "yyyymm", 2 "yyyymmdd", 3 adds the hour, 4 the
 // minute, 5 the second, 6 ".zzz", 7 "." and ten-thousandths of a second;
-// addZone appends GetLocalTimeZone() above precision 1. The null date gives "".
+// addZone appends LocalTimeZoneAt(value) above precision 1. The null date gives "".
 std::string DateTimeToHL7DateTime(int precision, bool addZone, TDateTime value);
 std::string NowToHL7DateTime(int precision, bool addZone);
 // Precision 2 without a zone.
@@ -47,6 +47,10 @@ std::string DateTimeToHL7Date(TDateTime value);
 // The local zone's current offset: "+0930", "-0500"; UTC itself gives
 // "-0000" and an offset the system cannot tell "+0000".
 std::string GetLocalTimeZone();
+// The local zone's offset in force at a local time: a July value in a zone
+// with summer time gets the summer offset whatever today's date. A time
+// the system cannot place gives the current offset.
+std::string LocalTimeZoneAt(TDateTime value);
 
 // ---- Reading ------------------------------------------------------------------
 

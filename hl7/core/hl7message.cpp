@@ -18,6 +18,11 @@ std::string_view THL7Item::Text() const noexcept {
       const TextBlock* b = Pointer<TextBlock>();
       return {b->data, b->length};
     }
+    case kView: {
+      uint32_t length;
+      std::memcpy(&length, bytes_ + sizeof(char*), sizeof length);
+      return {Pointer<const char>(), length};
+    }
     case kSubList: return {};
     case kBoth: return Pointer<Both>()->text;
     default: return {bytes_, static_cast<size_t>(Tag())};
@@ -46,6 +51,22 @@ void THL7Item::AssignPlainText(std::string_view s) {
   std::memcpy(b->data, s.data(), s.size());
   Release();
   SetPointer(b, kHeapText);
+}
+
+void THL7Item::SetView(std::string_view s) {
+  assert(Tag() == 0);
+  if (s.size() <= kTag) {
+    if (!s.empty()) std::memcpy(bytes_, s.data(), s.size());
+    bytes_[kTag] = static_cast<char>(s.size());
+    return;
+  }
+  if (s.size() > UINT32_MAX) {
+    SetText(s);
+    return;
+  }
+  const uint32_t length = static_cast<uint32_t>(s.size());
+  SetPointer(s.data(), kView);
+  std::memcpy(bytes_ + sizeof(char*), &length, sizeof length);
 }
 
 void THL7Item::SetText(std::string_view s) {
@@ -84,7 +105,7 @@ THL7List* THL7Item::DetachSub() noexcept {
 }
 
 void THL7Item::SetSub(THL7List* sub) {
-  delete DetachSub();
+  THL7List::Destroy(DetachSub());
   if (!sub) return;
   const std::string_view text = Text();
   if (text.empty()) {
@@ -100,10 +121,10 @@ void THL7Item::SetSub(THL7List* sub) {
 void THL7Item::Release() noexcept {
   switch (Tag()) {
     case kHeapText: std::free(Pointer<TextBlock>()); break;
-    case kSubList: delete Pointer<THL7List>(); break;
+    case kSubList: THL7List::Destroy(Pointer<THL7List>()); break;
     case kBoth: {
       Both* both = Pointer<Both>();
-      delete both->sub;
+      THL7List::Destroy(both->sub);
       delete both;
       break;
     }
@@ -112,11 +133,118 @@ void THL7Item::Release() noexcept {
   bytes_[kTag] = 0;
 }
 
+// ---- THL7Items -----------------------------------------------------------
+
+void THL7Items::Reallocate(size_t capacity) {
+  if (capacity > (1u << 31) - 1) throw std::bad_alloc();
+  void* data = std::malloc(capacity * sizeof(THL7Item));
+  if (!data) throw std::bad_alloc();
+  if (count_ > 0) std::memcpy(data, static_cast<void*>(data_), count_ * sizeof(THL7Item));
+  if (!borrowed_) std::free(data_);
+  data_ = static_cast<THL7Item*>(data);
+  capacity_ = static_cast<uint32_t>(capacity);
+  borrowed_ = false;
+}
+
+void THL7Items::erase(size_t i) {
+  data_[i].~THL7Item();
+  std::memmove(static_cast<void*>(data_ + i), static_cast<void*>(data_ + i + 1), (count_ - i - 1) * sizeof(THL7Item));
+  --count_;
+}
+
+void THL7Items::resize(size_t n) {
+  reserve(n);
+  while (count_ > n) pop_back();
+  while (count_ < n) new (data_ + count_++) THL7Item;
+}
+
 // ---- THL7List ------------------------------------------------------------
 
-THL7List::THL7List(THL7_Message* message) : message_(message) {}
+THL7List::THL7List(THL7_Message* message) : message_(message), delimiterSet_(message->currentSet_) {
+  message->currentSetUsed_ = true;
+}
 
-THL7List::~THL7List() = default;
+THL7List::~THL7List() {
+  items_.Forget();  // before the block that holds them and their views
+  ReleaseBlock();
+}
+
+void THL7List::Destroy(THL7List* list) noexcept {
+  if (!list) return;
+  if (list->inBlock_) list->~THL7List();
+  else delete list;
+}
+
+namespace {
+
+// A chunk of tree memory. A segment's tree is carved from a slab the
+// message shares among the segments it parses (the count says how many
+// lists hold it), or, when large, from a chain of chunks of its own. A
+// chunk of size 0 ends a chain: it holds the slab the tree started in.
+struct TChunk {
+  void* next;   // the list's next chunk (own chains only), or the slab held
+  size_t size;  // bytes after the header
+  size_t used;
+  size_t refs;
+};
+constexpr size_t kChunkHeader = (sizeof(TChunk) + 15) & ~size_t{15};
+constexpr size_t kSmallestSlab = 1024;
+constexpr size_t kLargestSlab = 64 * 1024;
+constexpr size_t kMostShared = 16 * 1024;
+
+TChunk* NewChunk(size_t size, void* next) {
+  TChunk* chunk = static_cast<TChunk*>(std::malloc(kChunkHeader + size));
+  if (!chunk) throw std::bad_alloc();
+  *chunk = TChunk{next, size, 0, 1};
+  return chunk;
+}
+
+void DropSlab(void* slab) noexcept {
+  TChunk* chunk = static_cast<TChunk*>(slab);
+  if (chunk && --chunk->refs == 0) std::free(chunk);
+}
+
+constexpr size_t Aligned(size_t bytes) { return (bytes + 15) & ~size_t{15}; }
+
+// About what a parsed segment's sub-lists and items take per separator.
+constexpr size_t kTreeBytesPerSeparator = 48;
+
+}  // namespace
+
+void THL7List::ReleaseBlock() noexcept {
+  if (sharedBlock_) {
+    DropSlab(block_);
+    block_ = nullptr;
+    sharedBlock_ = false;
+    return;
+  }
+  while (block_) {
+    TChunk* chunk = static_cast<TChunk*>(block_);
+    block_ = chunk->size == 0 ? nullptr : chunk->next;
+    if (chunk->size == 0) DropSlab(chunk->next);
+    std::free(chunk);
+  }
+}
+
+void* THL7List::Carve(size_t bytes) {
+  bytes = Aligned(bytes);
+  TChunk* chunk = static_cast<TChunk*>(block_);
+  if (!chunk || chunk->size - chunk->used < bytes) {
+    if (sharedBlock_) {
+      // The tree outgrew the room its slab had: the rest goes to chunks of
+      // the list's own, which end in a hold on the slab.
+      block_ = chunk = NewChunk(0, block_);
+      sharedBlock_ = false;
+    }
+    // A tree that outgrows its estimate adds chunks of moderate size: the
+    // first one may hold a long text.
+    const size_t size = std::max(bytes, chunk ? std::clamp(chunk->size / 2, size_t{256}, size_t{65536}) : size_t{256});
+    block_ = chunk = NewChunk(size, block_);
+  }
+  void* p = reinterpret_cast<char*>(chunk) + kChunkHeader + chunk->used;
+  chunk->used += bytes;
+  return p;
+}
 
 void THL7List::SetDelimiter(const std::string& d) {
   hasDelimiter_ = !d.empty();
@@ -142,18 +270,16 @@ void THL7List::AddText(std::string_view text) {
   items_.back().SetText(text);
 }
 
-THL7List* THL7List::AddSubList(char delimiter) {
-  items_.emplace_back();
-  THL7List* sub = new THL7List(message_);
-  sub->delimiter_ = delimiter;
-  sub->hasDelimiter_ = true;
-  items_.back().SetSub(sub);
+THL7List* THL7List::NewSubList(int delimiter) const {
+  THL7List* sub = new THL7List(message_, delimiterSet_);
+  sub->delimiter_ = static_cast<char>(delimiter);
+  sub->hasDelimiter_ = delimiter >= 0;
   return sub;
 }
 
 void THL7List::Delete(int32_t index) {
   if (index < 0 || index >= Count()) ItemIndexError(index);
-  items_.erase(items_.begin() + index);
+  items_.erase(static_cast<size_t>(index));
   if (itemIndex_ >= Count()) itemIndex_ = Count() - 1;
 }
 
@@ -171,13 +297,14 @@ void THL7List::SetItemIndex(int32_t index) {
 THL7List* THL7List::GetSubList() {
   if (itemIndex_ < 0) message_->NoCurrentItem();
   THL7Item& item = Item(itemIndex_);
-  if (!item.Sub()) item.SetSub(new THL7List(message_));
+  if (!item.Sub()) item.SetSub(NewSubList(-1));
   return item.Sub();
 }
 
 void THL7List::ClearItems() {
-  items_.clear();
+  items_.Forget();
   itemIndex_ = -1;
+  ReleaseBlock();
 }
 
 bool THL7List::HasContent() const {
@@ -214,87 +341,188 @@ std::string THL7List::GetHL7MessageString() {
 }
 
 void THL7List::SetHL7MessageString(const std::string& text) {
-  ClearItems();
-  Split(text);
-}
-
-void THL7List::Split(std::string_view text) {
-  const THL7_Message& m = *message_;
-  size_t count = 1;
-  if (hasDelimiter_)
-    for (char c : text) count += c == delimiter_;
-  items_.reserve(items_.size() + count);
-
   // The encoding characters of a header segment are its first stored field
   // and are never split.
-  const bool headerFirst = m.headerRule_ && itemIndex_ == -1 && m.IsLevel(this, m.fieldC_);
-  size_t start = 0;
-  for (;;) {
-    const size_t end = hasDelimiter_ ? text.find(delimiter_, start) : std::string_view::npos;
-    const std::string_view item = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    const int next = (headerFirst && items_.empty()) || !m.HoldsSeparator(item) ? -1 : m.NextDelimiter(delimiter_, item);
-    if (next < 0) AddText(item);
-    else AddSubList(static_cast<char>(next))->Split(item);
-    itemIndex_ = Count() - 1;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+  Split(text, message_->headerRule_ && THL7_Message::IsLevel(this, message_->SetOf(this).fieldC));
+}
+
+std::string_view THL7List::Adopt(std::string_view text, size_t separators) {
+  assert(!block_ && items_.empty());
+  if (text.size() <= 15 && separators == 0) return text;  // every item fits in place
+  const size_t expected = Aligned(text.size()) + kTreeBytesPerSeparator * separators + 64;
+  if (expected <= kMostShared) {
+    // Most segments: a slice of the message's slab, one allocation for many.
+    TChunk* slab = static_cast<TChunk*>(message_->slab_);
+    if (!slab || slab->size - slab->used < expected) {
+      slab = NewChunk(std::max(expected, message_->slabSize_), nullptr);
+      DropSlab(message_->slab_);
+      message_->slab_ = slab;
+    }
+    ++slab->refs;
+    block_ = slab;
+    sharedBlock_ = true;
+  } else {
+    // Room for the text and about what a tree of these separators takes.
+    block_ = NewChunk(expected, nullptr);
   }
+  char* copy = static_cast<char*>(Carve(text.size()));
+  std::memcpy(copy, text.data(), text.size());
+  return {copy, text.size()};
+}
+
+void THL7List::Split(std::string_view text, bool headerRule) {
+  ClearItems();
+  THL7_Message& m = *message_;
+  const uint8_t* roles = m.SetOf(this).roles;
+  std::vector<uint64_t>& tokens = m.tokens_;
+  tokens.clear();
+  for (size_t i = 0; i < text.size(); ++i)
+    if (const uint8_t r = roles[static_cast<unsigned char>(text[i])] & THL7_Message::TDelimiters::kSeparators)
+      tokens.push_back(static_cast<uint64_t>(i) << 5 | r);
+  text = Adopt(text, tokens.size());
+  m.Fill(this, this, text, 0, text.size(), tokens.data(), tokens.data() + tokens.size(), headerRule);
 }
 
 // ---- THL7_Message: delimiters ------------------------------------------
 
-THL7_Message::THL7_Message() : defaultHD_(new TDefaultHD) { DelimitersChanged(); }
+THL7_Message::THL7_Message() : defaultHD_(new TDefaultHD) { delimiterSets_.push_back(std::make_unique<TDelimiters>()); }
 
-THL7_Message::~THL7_Message() = default;
-
-void THL7_Message::SetDelimiterText(std::string& delimiter, const std::string& value) {
-  if (delimiter == value) return;
-  delimiter = value;
-  DelimitersChanged();
+THL7_Message::~THL7_Message() {
+  // The segments' lists let go of their own holds on it as they go.
+  DropSlab(slab_);
 }
 
-void THL7_Message::DelimitersChanged() {
-  converter_.reset();
+void THL7_Message::TDelimiters::Changed() {
+  converter.reset();
   const auto code = [](const std::string& s) { return s.empty() ? -1 : static_cast<unsigned char>(s[0]); };
-  fieldC_ = code(fieldSep_);
-  componentC_ = code(componentSep_);
-  repetitionC_ = code(repetitionSep_);
-  escapeC_ = code(escapeChar_);
-  subComponentC_ = code(subComponentSep_);
-  separators_.reset();
-  for (int c : {fieldC_, componentC_, repetitionC_, subComponentC_})
-    if (c >= 0) separators_.set(static_cast<size_t>(c));
+  fieldC = code(field);
+  componentC = code(component);
+  repetitionC = code(repetition);
+  escapeC = code(escape);
+  subComponentC = code(subComponent);
+  std::memset(roles, 0, sizeof roles);
+  roles[static_cast<unsigned char>('\r')] = roles[static_cast<unsigned char>('\n')] = kLineEnd;
+  const std::pair<int, uint8_t> separators[] = {
+      {fieldC, kField}, {repetitionC, kRepetition}, {componentC, kComponent}, {subComponentC, kSubComponent}};
+  for (const auto& [c, role] : separators)
+    if (c >= 0) roles[c] |= role;
 }
 
-TFTConverter& THL7_Message::Converter() {
-  if (!converter_) {
-    std::string delimiters;
-    for (const std::string* d : {&fieldSep_, &componentSep_, &repetitionSep_, &escapeChar_, &subComponentSep_})
-      if (!d->empty()) delimiters.push_back((*d)[0]);
-    converter_ = std::make_unique<TFTConverter>(delimiters, true, 85);
-  }
-  return *converter_;
-}
-
-bool THL7_Message::HoldsSeparator(std::string_view text) const {
-  for (char c : text)
-    if (CharInSet(c, separators_)) return true;
-  return false;
-}
-
-int THL7_Message::NextDelimiter(char d, std::string_view text) const {
+int THL7_Message::TDelimiters::NextDelimiter(char d, uint8_t held) const {
   const int dc = static_cast<unsigned char>(d);
-  const auto holds = [&](int c) { return c >= 0 && text.find(static_cast<char>(c)) != std::string_view::npos; };
+  // Roles are given out one character each, so a shared role bit means the character itself.
+  const auto holds = [&](int c) { return c >= 0 && (held & roles[c] & kSeparators) != 0; };
   // A character serving several roles counts at its highest level; a split
   // only goes down a level, so delimiters that coincide cannot nest forever.
   const auto level = [&](int c) {
-    return c == fieldC_ ? 0 : c == repetitionC_ ? 1 : c == componentC_ ? 2 : c == subComponentC_ ? 3 : 4;
+    return c == fieldC ? 0 : c == repetitionC ? 1 : c == componentC ? 2 : c == subComponentC ? 3 : 4;
   };
   int next = -1;
-  if (dc == fieldC_) next = holds(repetitionC_) ? repetitionC_ : componentC_;
-  else if (dc == repetitionC_) next = componentC_;
-  else if (dc == componentC_) next = holds(subComponentC_) ? subComponentC_ : -1;
+  if (dc == fieldC) next = holds(repetitionC) ? repetitionC : componentC;
+  else if (dc == repetitionC) next = componentC;
+  else if (dc == componentC) next = holds(subComponentC) ? subComponentC : -1;
   return next >= 0 && level(next) > level(dc) ? next : -1;
+}
+
+TFTConverter& THL7_Message::TDelimiters::Converter() {
+  if (!converter) {
+    std::string delimiters;
+    for (const std::string* d : {&field, &component, &repetition, &escape, &subComponent})
+      if (!d->empty()) delimiters.push_back((*d)[0]);
+    converter = std::make_unique<TFTConverter>(delimiters, true, 85);
+  }
+  return *converter;
+}
+
+THL7_Message::TDelimiters& THL7_Message::SetOf(const THL7List* list) const {
+  // A list kept apart from the segments may outlive the set it was made under.
+  const size_t set = list->delimiterSet_;
+  return set < delimiterSets_.size() ? *delimiterSets_[set] : Current();
+}
+
+void THL7_Message::SetDelimiterText(std::string TDelimiters::*delimiter, const std::string& value) {
+  TDelimiters& d = Current();
+  if (d.*delimiter == value) return;
+  d.*delimiter = value;
+  d.Changed();
+}
+
+void THL7_Message::TakeHeaderDelimiters(std::string_view header) {
+  auto taken = std::make_unique<TDelimiters>();
+  taken->field.assign(1, header[3]);
+  taken->component.assign(1, header[4]);
+  taken->repetition.assign(1, header[5]);
+  taken->escape.assign(1, header[6]);
+  taken->subComponent = header[7] == header[3] ? std::string("&") : std::string(1, header[7]);
+  if (taken->SameTexts(Current())) return;
+  taken->Changed();
+  if (!currentSetUsed_) {
+    delimiterSets_[currentSet_] = std::move(taken);
+    return;
+  }
+  // Batches alternate between a few sets: look back at the latest ones.
+  const size_t count = delimiterSets_.size();
+  for (size_t k = count; k > 0 && k + 16 > count; --k) {
+    if (delimiterSets_[k - 1]->SameTexts(*taken)) {
+      currentSet_ = static_cast<uint16_t>(k - 1);
+      currentSetUsed_ = true;  // lists of before are under it
+      return;
+    }
+  }
+  if (count > UINT16_MAX)
+    E_Factory()->RaiseError<EHL7ParserException>(this, "Too many different delimiter sets in one message");
+  delimiterSets_.push_back(std::move(taken));
+  currentSet_ = static_cast<uint16_t>(count);
+  currentSetUsed_ = false;
+}
+
+TFTConverter& THL7_Message::Converter() { return Current().Converter(); }
+
+void THL7_Message::Fill(THL7List* owner, THL7List* list, std::string_view line, size_t start, size_t end,
+                        const uint64_t* first, const uint64_t* last, bool headerRule) {
+  const TDelimiters& d = SetOf(list);
+  const char delimiter = list->hasDelimiter_ ? list->delimiter_ : '\0';
+  const uint8_t mine = list->hasDelimiter_ ? d.roles[static_cast<unsigned char>(delimiter)] & TDelimiters::kSeparators : 0;
+  size_t count = 1;
+  if (mine != 0)
+    for (const uint64_t* p = first; p != last; ++p) count += (*p & TDelimiters::kSeparators) == mine;
+  if (list->items_.capacity() == 0) list->items_.Borrow(owner->Carve(count * sizeof(THL7Item)), count);
+  else list->items_.reserve(list->items_.size() + count);
+
+  // The room is there: each item is made in place, in the one pass that
+  // finds where it ends and which other separators it holds.
+  THL7Items& items = list->items_;
+  size_t itemStart = start;
+  const uint64_t* itemFirst = first;
+  uint8_t held = 0;
+  for (const uint64_t* p = first;; ++p) {
+    const bool atEnd = p == last;
+    if (!atEnd) {
+      const uint8_t roles = *p & TDelimiters::kSeparators;
+      if (roles != mine) {
+        held |= roles;
+        continue;
+      }
+    }
+    const size_t itemEnd = atEnd ? end : static_cast<size_t>(*p >> 5);
+    const int next = held != 0 && !(headerRule && items.empty()) ? d.NextDelimiter(delimiter, held) : -1;
+    THL7Item& item = items.AppendInPlace();
+    if (next < 0) {
+      item.SetView(line.substr(itemStart, itemEnd - itemStart));
+    } else {
+      THL7List* sub = new (owner->Carve(sizeof(THL7List))) THL7List(this, list->delimiterSet_);
+      sub->inBlock_ = true;
+      sub->delimiter_ = static_cast<char>(next);
+      sub->hasDelimiter_ = true;
+      item.SetSub(sub);
+      Fill(owner, sub, line, itemStart, itemEnd, itemFirst, p, false);
+    }
+    if (atEnd) break;
+    itemStart = itemEnd + 1;
+    itemFirst = p + 1;
+    held = 0;
+  }
+  list->itemIndex_ = list->Count() - 1;
 }
 
 void THL7_Message::NoCurrentItem() const {
@@ -341,12 +569,6 @@ void THL7_Message::ResetPosition() {
 
 namespace {
 
-bool IsBlankLine(std::string_view line) {
-  for (char c : line)
-    if (static_cast<unsigned char>(c) > 32) return false;
-  return true;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
@@ -360,81 +582,126 @@ void THL7_Message::SetHL7MessageString(const std::string& s) { Parse(s); }
 
 void THL7_Message::LoadFromFile(const std::string& fileName) { Parse(LoadFileToString(fileName)); }
 
+void THL7_Message::Clear() {
+  segments_.Clear();
+  // No list is left under the older sets: the message's own stays, alone.
+  if (delimiterSets_.size() > 1) {
+    std::unique_ptr<TDelimiters> current = std::move(delimiterSets_[currentSet_]);
+    delimiterSets_.clear();
+    delimiterSets_.push_back(std::move(current));
+    currentSet_ = 0;
+  }
+  currentSetUsed_ = false;
+}
+
+namespace {
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+}  // namespace
+
 void THL7_Message::Parse(std::string_view text) {
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
 
-  // Lines end at CR, LF or CR LF; a final line end adds no line.
-  std::vector<std::string_view> lines;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    lines.push_back(text.substr(start, end - start));
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  size_t first = 0;
-  while (first < lines.size() && IsBlankLine(lines[first])) ++first;
-  size_t last = lines.size();
-  while (last > first + 1 && IsBlankLine(lines[last - 1])) --last;
-
+  // Lines end at CR, LF or CR LF. Blank lines before the first segment and
+  // after the last are dropped: the text is cut to the lines between the
+  // first and the last visible character.
+  const auto visible = [](char c) { return static_cast<unsigned char>(c) > 32; };
+  size_t firstVisible = 0;
+  while (firstVisible < text.size() && !visible(text[firstVisible])) ++firstVisible;
   Clear();
-  if (first >= last) E_Factory()->RaiseError<EHL7ParserTooFewSegmentsException>(this, "Invalid Message, too few segments");
-  if (!StartsWithNoCase(lines[first], "MSH") && !StartsWithNoCase(lines[first], "FHS"))
+  if (firstVisible == text.size())
+    E_Factory()->RaiseError<EHL7ParserTooFewSegmentsException>(this, "Invalid Message, too few segments");
+  size_t begin = firstVisible;
+  while (begin > 0 && !IsLineEnd(text[begin - 1])) --begin;
+  size_t finish = text.size();
+  while (!visible(text[finish - 1])) --finish;
+  while (finish < text.size() && !IsLineEnd(text[finish])) ++finish;
+  text = text.substr(begin, finish - begin);
+
+  if (!StartsWithNoCase(text, "MSH") && !StartsWithNoCase(text, "FHS"))
     E_Factory()->RaiseError<EHL7ParserNoMSHFHSException>(this, "No MSH/FHS at start of message");
+  // Slabs in step with the text: a short message keeps little spare room,
+  // a batch needs few allocations.
+  slabSize_ = std::clamp(8 * text.size(), kSmallestSlab, kLargestSlab);
   try {
-    for (size_t i = first; i < last; ++i) ParseLine(lines[i]);
+    for (size_t at = 0;;) {
+      at = ParseLine(text, at);
+      if (at >= text.size()) break;
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      ++at;
+    }
   } catch (...) {
     Clear();
     throw;
   }
+  // The split's scratch space goes with the parse once it is large.
+  if (tokens_.capacity() > 256) std::vector<uint64_t>().swap(tokens_);
   FireNewMessages();
 }
 
-void THL7_Message::ParseLine(std::string_view line) {
-  if (line.size() < 3)
-    E_Factory()->RaiseError<EHl7ParserSegmentTooShortException>(this, "Segment " + std::string(line) + "  too short");
-  const std::string id(line.substr(0, 3));
+size_t THL7_Message::ParseLine(std::string_view text, size_t start) {
+  // The first nine characters give the id and a header's delimiters, which
+  // the rest of the line is split with.
+  size_t head = 0;
+  while (head < 9 && start + head < text.size() && !IsLineEnd(text[start + head])) ++head;
+  if (head < 3)
+    E_Factory()->RaiseError<EHl7ParserSegmentTooShortException>(
+        this, "Segment " + std::string(text.substr(start, head)) + "  too short");
+  const std::string_view id = text.substr(start, 3);
   headerRule_ = IsHL7HeaderSegmentId(id);
   if (headerRule_) {
-    if (line.size() < 9)
-      E_Factory()->RaiseError<EHl7ParserInvalidSegmentTooShortException>(this, "Invalid " + id + " - too short");
-    if (line[3] != line[8])
+    if (head < 9)
+      E_Factory()->RaiseError<EHl7ParserInvalidSegmentTooShortException>(this,
+                                                                            "Invalid " + std::string(id) + " - too short");
+    if (text[start + 3] != text[start + 8])
       E_Factory()->RaiseError<EHl7ParserInvalidDelimitersInMSHFHSException>(this,
                                                                              "Invalid delimilters in MSH/FHS Segment");
-    if (readDelimitors_) {
-      SetDelimiterText(fieldSep_, std::string(1, line[3]));
-      SetDelimiterText(componentSep_, std::string(1, line[4]));
-      SetDelimiterText(repetitionSep_, std::string(1, line[5]));
-      SetDelimiterText(escapeChar_, std::string(1, line[6]));
-      SetDelimiterText(subComponentSep_, line[7] == line[3] ? std::string("&") : std::string(1, line[7]));
-    }
+    if (readDelimitors_) TakeHeaderDelimiters(text.substr(start, 9));
   }
-  currentSegmentId_ = id;
-  THL7List* fields = new THL7List(this);
-  fields->SetDelimiter(fieldSep_);
-  segments_.AddObject(id, fields);
-  if (line.size() > 3 && static_cast<unsigned char>(line[3]) != fieldC_)
+  const TDelimiters& d = Current();
+  if (head > 3 && static_cast<unsigned char>(text[start + 3]) != d.fieldC)
     E_Factory()->RaiseError<EHL7ParserFieldSeparatorNotFoundException>(this,
                                                                         "Field separator not found after segment name");
-  fields->Split(line.substr(std::min<size_t>(4, line.size())));
+  currentSegmentId_ = id;
+
+  // One pass over the fields records each separator with its roles.
+  const size_t fieldsStart = start + (head > 3 ? 4 : 3);
+  const uint8_t* roles = d.roles;
+  const char* chars = text.data();
+  tokens_.clear();
+  size_t end = fieldsStart;
+  for (; end < text.size(); ++end) {
+    const uint8_t r = roles[static_cast<unsigned char>(chars[end])];
+    if (r == 0) continue;
+    if (r & TDelimiters::kLineEnd) break;
+    tokens_.push_back(static_cast<uint64_t>(end - fieldsStart) << 5 | r);
+  }
+
+  THL7List* fields = new THL7List(this);
+  fields->SetDelimiter(d.field);
+  segments_.AddObject(currentSegmentId_, fields);
+  const std::string_view body = fields->Adopt(text.substr(fieldsStart, end - fieldsStart), tokens_.size());
+  Fill(fields, fields, body, 0, body.size(), tokens_.data(), tokens_.data() + tokens_.size(),
+       headerRule_ && IsLevel(fields, d.fieldC));
+  return end;
 }
 
 void THL7_Message::SetSegmentText(int32_t i, const std::string& s) {
   THL7List* fields = FieldsOf(i);
-  if (fields) {
-    fields->ClearItems();
-  } else {
+  if (!fields) {
     fields = new THL7List(this);
-    fields->SetDelimiter(fieldSep_);
+    fields->SetDelimiter(Current().field);
     segments_.PutObject(i, fields);
   }
   const std::string& id = segments_.Strings(i);
   currentSegmentId_ = id;
   headerRule_ = IsHL7HeaderSegmentId(id);
-  const std::string prefix = id + fieldSep_;
+  // A segment keeps the delimiters it was read with.
+  const TDelimiters& d = SetOf(fields);
+  const std::string prefix = id + d.field;
   const std::string_view text(s);
-  fields->Split(text.substr(0, prefix.size()) == prefix ? text.substr(prefix.size()) : text);
+  fields->Split(text.substr(0, prefix.size()) == prefix ? text.substr(prefix.size()) : text,
+                headerRule_ && IsLevel(fields, d.fieldC));
 }
 
 // ---- Encoding ------------------------------------------------------------
@@ -446,8 +713,8 @@ void THL7_Message::WriteSegmentText(int32_t i, TStringBuffer& buffer) {
   // separator; the message's would make the text unreadable.
   if (fields && fields->HasDelimiter())
     buffer.AppendChar(fields->DelimiterChar());
-  else if (!fieldSep_.empty())
-    buffer.AppendChar(fieldSep_[0]);
+  else if (!Current().field.empty())
+    buffer.AppendChar(Current().field[0]);
   if (fields) fields->EncodeItems(buffer);
 }
 
@@ -464,7 +731,11 @@ std::string THL7_Message::GetHL7MessageString() {
     WriteSegmentText(i, buffer_);
     buffer_.AppendChar('\r');
   }
-  return buffer_.GetText();
+  std::string text = buffer_.GetText();
+  // The caller has the text now: a second copy kept here would double what
+  // a large message holds.
+  buffer_.Reset(0, 1024);
+  return text;
 }
 
 namespace {
@@ -494,10 +765,11 @@ std::string THL7_Message::GetValue() {
   if (!list || fieldNo_ < 0) return {};
   list->SetItemIndex(fieldNo_ - 1);
   int32_t index = fieldNo_ - 1;
+  TDelimiters& d = SetOf(list);
 
   if (repeatNo_ == 0) repeatNo_ = 1;
   THL7List* sub = list->SubList(index);
-  if (sub && IsLevel(sub, repetitionC_)) {
+  if (sub && IsLevel(sub, d.repetitionC)) {
     if (repeatNo_ < 1 || sub->Count() < repeatNo_) return {};
     list = sub;
     index = repeatNo_ - 1;
@@ -517,14 +789,14 @@ std::string THL7_Message::GetValue() {
     }
     return s != nullptr || number == 1;
   };
-  if (!descend(componentNo_, componentC_) || !descend(subComponentNo_, subComponentC_)) return {};
+  if (!descend(componentNo_, d.componentC) || !descend(subComponentNo_, d.subComponentC)) return {};
 
   const std::string_view text = list->Text(index);
   if (text.empty() || rawValues_) return std::string(text);
   // The encoding characters hold the escape character as a delimiter, not
   // as an escape: they are handed back as stored.
   if (fieldNo_ == 1 && IsHL7HeaderSegmentId(segments_.Strings(segmentIndex_))) return std::string(text);
-  TFTConverter& converter = Converter();
+  TFTConverter& converter = d.Converter();
   if (converter.DecodesUnchanged(text, wrapFormattedText_)) return std::string(text);
   char context[160];
   std::snprintf(context, sizeof context, "Segment:%d;Field%d:Repeat:%d:Component:%dSubComponent:%d",
@@ -545,18 +817,15 @@ void THL7_Message::SetValue(const std::string& s) {
   if (fieldNo_ < 1) NoCurrentItem();
   if (!list) {
     list = new THL7List(this);
-    list->SetDelimiter(fieldSep_);
+    list->SetDelimiter(Current().field);
     segments_.PutObject(segmentIndex_, list);
   }
   list->SetItemIndex(fieldNo_ - 1);
   int32_t index = fieldNo_ - 1;
-
-  const auto newList = [this](int separator) {
-    THL7List* l = new THL7List(this);
-    l->delimiter_ = static_cast<char>(separator);
-    l->hasDelimiter_ = separator >= 0;
-    return l;
-  };
+  // Written with the delimiters the segment was read with.
+  TDelimiters& d = SetOf(list);
+  const THL7List* segment = list;
+  const auto newList = [segment](int separator) { return segment->NewSubList(separator); };
   const auto enter = [&](THL7List* next, int32_t number) {
     if (number < 1) NoCurrentItem();
     list = next;
@@ -578,15 +847,15 @@ void THL7_Message::SetValue(const std::string& s) {
   if (repeatNo_ != 0) {
     THL7Item& field = list->Item(index);
     if (!field.Sub()) {
-      pushDown(field, repetitionC_);
-    } else if (!IsLevel(field.Sub(), repetitionC_)) {
-      THL7List* reps = newList(repetitionC_);
+      pushDown(field, d.repetitionC);
+    } else if (!IsLevel(field.Sub(), d.repetitionC)) {
+      THL7List* reps = newList(d.repetitionC);
       reps->items_.emplace_back();
       reps->items_.back().SetSub(field.DetachSub());
       field.SetSub(reps);
     }
     enter(field.Sub(), repeatNo_);
-  } else if (THL7List* reps = list->SubList(index); reps && IsLevel(reps, repetitionC_)) {
+  } else if (THL7List* reps = list->SubList(index); reps && IsLevel(reps, d.repetitionC)) {
     enter(reps, 1);
   }
 
@@ -596,18 +865,18 @@ void THL7_Message::SetValue(const std::string& s) {
     enter(item.Sub(), number);
   };
   if (componentNo_ != 0) {
-    descend(componentC_, componentNo_);
-    if (subComponentNo_ != 0) descend(subComponentC_, subComponentNo_);
+    descend(d.componentC, componentNo_);
+    if (subComponentNo_ != 0) descend(d.subComponentC, subComponentNo_);
   }
 
   THL7Item& target = list->Item(index);
   if (encodingChars) {
-    target.SetText(componentSep_ + repetitionSep_ + escapeChar_ + subComponentSep_);
+    target.SetText(d.component + d.repetition + d.escape + d.subComponent);
     return;
   }
   if (clearSubItemsOnWrite_) target.SetSub(nullptr);
   if (rawValues_) target.SetText(s);
-  else target.SetText(Converter().Encode(s));
+  else target.SetText(d.Converter().Encode(s));
 }
 
 // ---- Counts --------------------------------------------------------------
@@ -623,7 +892,7 @@ int32_t THL7_Message::GetRepeatCount() {
   const THL7List* fields = FieldAt(segmentIndex_, fieldNo_, index);
   if (!fields) return 0;
   const THL7List* sub = fields->SubList(index);
-  if (sub) return IsLevel(sub, repetitionC_) ? sub->Count() : 1;
+  if (sub) return IsLevel(sub, SetOf(fields).repetitionC) ? sub->Count() : 1;
   return fields->Text(index).empty() ? 0 : 1;
 }
 
@@ -634,7 +903,7 @@ int32_t THL7_Message::GetComponentCount() {
   if (!fields) return 0;
   const THL7List* l = fields->SubList(index);
   if (!l || l->Count() == 0 || l->Count() < repeatNo_) return 0;
-  if (IsLevel(l, repetitionC_)) {
+  if (IsLevel(l, SetOf(fields).repetitionC)) {
     const THL7List* components = l->SubList(repeatNo_ <= 1 ? 0 : repeatNo_ - 1);
     return components ? components->Count() : 0;
   }
@@ -648,7 +917,7 @@ int32_t THL7_Message::GetSubComponentCount(int32_t field, int32_t repeat, int32_
   if (!fields) return 0;
   const THL7List* l = fields->SubList(index);
   if (!l || l->Count() == 0 || l->Count() < repeat) return 0;
-  if (IsLevel(l, repetitionC_)) {
+  if (IsLevel(l, SetOf(fields).repetitionC)) {
     l = l->SubList(repeat <= 1 ? 0 : repeat - 1);
     if (!l) return 0;
   } else if (repeat > 1) {
@@ -668,7 +937,7 @@ void THL7_Message::DeleteFieldItem(int32_t seg, int32_t field, int32_t item) {
   if (!fields) return;
   THL7Item& f = fields->Item(index);
   THL7List* sub = f.Sub();
-  if (sub && !IsLevel(sub, repetitionC_)) {
+  if (sub && !IsLevel(sub, SetOf(fields).repetitionC)) {
     f.SetSub(nullptr);
     f.ClearText();
   } else if (sub) {

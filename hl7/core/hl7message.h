@@ -16,10 +16,12 @@
 // subcomponents from 1 (0 = not set). In MSH, FHS and BHS the field
 // separator is not stored: stored field n is HL7 field n + 1, and stored
 // field 1 holds the encoding characters unsplit.
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -115,10 +117,11 @@ struct IHL7MessageEx : IInterface {
 };
 
 // One item of the value tree in 16 bytes: a text (up to 15 characters in
-// place, longer ones on the heap), a sub-list one level down (owned), or
-// both. Most HL7 items are short texts, and the tree's size is mostly its
-// items; an item with both a sub-list and a text is rare and keeps the two
-// in a small block of their own.
+// place; a longer one parsed from a segment is a view into the segment's own
+// copy of its text, any other on the heap), a sub-list one level down
+// (owned), or both. Most HL7 items are short texts, and the tree's size is
+// mostly its items; an item with both a sub-list and a text is rare and
+// keeps the two in a small block of their own.
 class THL7Item {
  public:
   THL7Item() noexcept { bytes_[kTag] = 0; }
@@ -148,12 +151,16 @@ class THL7Item {
   void SetSub(THL7List* sub);
   // Gives up the sub-list without freeing it; the text is kept.
   THL7List* DetachSub() noexcept;
+  // For an empty item: a text that stays in the caller's block, which
+  // outlives the item (the block of the segment the item belongs to).
+  void SetView(std::string_view s);
 
  private:
   static constexpr size_t kTag = 15;
   static constexpr char kHeapText = static_cast<char>(0xF0);
   static constexpr char kSubList = static_cast<char>(0xF1);
   static constexpr char kBoth = static_cast<char>(0xF2);
+  static constexpr char kView = static_cast<char>(0xF3);  // pointer, then a 32-bit length
   struct TextBlock {
     size_t length;
     char data[1];
@@ -180,6 +187,76 @@ class THL7Item {
   char bytes_[16];
 };
 static_assert(sizeof(THL7Item) == 16);
+
+// The items of one list: an array that a parse places in the block of the
+// segment's tree (never freed here) and that moves to the heap once it
+// grows. Items are moved by copying their bytes.
+class THL7Items {
+ public:
+  THL7Items() = default;
+  THL7Items(const THL7Items&) = delete;
+  THL7Items& operator=(const THL7Items&) = delete;
+  ~THL7Items() {
+    clear();
+    if (!borrowed_) std::free(data_);
+  }
+
+  size_t size() const { return count_; }
+  size_t capacity() const { return capacity_; }
+  bool empty() const { return count_ == 0; }
+  THL7Item& operator[](size_t i) { return data_[i]; }
+  const THL7Item& operator[](size_t i) const { return data_[i]; }
+  THL7Item* begin() { return data_; }
+  THL7Item* end() { return data_ + count_; }
+  const THL7Item* begin() const { return data_; }
+  const THL7Item* end() const { return data_ + count_; }
+  THL7Item& back() { return data_[count_ - 1]; }
+  const THL7Item& back() const { return data_[count_ - 1]; }
+
+  void reserve(size_t n) {
+    if (n > capacity_) Reallocate(n);
+  }
+  void emplace_back() {
+    if (count_ == capacity_) Reallocate(capacity_ < 4 ? 4 : 2 * static_cast<size_t>(capacity_));
+    new (data_ + count_++) THL7Item;
+  }
+  // A new empty item at the end, where reserve made room for it.
+  THL7Item& AppendInPlace() {
+    assert(count_ < capacity_);
+    return *new (data_ + count_++) THL7Item;
+  }
+  void pop_back() { data_[--count_].~THL7Item(); }
+  void erase(size_t i);
+  void resize(size_t n);
+  void clear() {
+    while (count_ > 0) pop_back();
+  }
+  // Room for capacity items in memory the caller frees; the array is empty
+  // and has no storage of its own.
+  void Borrow(void* storage, size_t capacity) {
+    assert(count_ == 0 && capacity_ == 0);
+    data_ = static_cast<THL7Item*>(storage);
+    capacity_ = static_cast<uint32_t>(capacity);
+    borrowed_ = true;
+  }
+  // Empties the array and lets go of borrowed storage, which is about to be freed.
+  void Forget() {
+    clear();
+    if (borrowed_) {
+      data_ = nullptr;
+      capacity_ = 0;
+      borrowed_ = false;
+    }
+  }
+
+ private:
+  void Reallocate(size_t capacity);
+
+  THL7Item* data_ = nullptr;
+  uint32_t count_ = 0;
+  uint32_t capacity_ : 31 = 0;
+  uint32_t borrowed_ : 1 = 0;
+};
 
 // One level of a segment's value tree: the items between one delimiter.
 // Each item is a text, a sub-list one level down (owned), or both; a
@@ -225,25 +302,44 @@ class THL7List : public TObject {
   void EncodeItems(TStringBuffer& buffer);
   std::string GetHL7MessageString();
   // Replaces the items by the text split at the delimiter, nested levels
-  // made for items that hold the message's other separators.
+  // made for items that hold the other separators of the list's delimiter set.
   void SetHL7MessageString(const std::string& text);
 
   THL7_Message* Message() const { return message_; }
 
  private:
   friend class THL7_Message;
+  THL7List(THL7_Message* message, uint16_t delimiterSet) : message_(message), delimiterSet_(delimiterSet) {}
   THL7Item& Item(int32_t index);
   const THL7Item& Item(int32_t index) const;
-  // Appends a new sub-list of the given delimiter to a new empty item.
-  THL7List* AddSubList(char delimiter);
-  void Split(std::string_view text);
+  // A new empty sub-list of this list's delimiter set.
+  THL7List* NewSubList(int delimiter) const;
+  // Replaces the items by text, split in one pass; long item texts become
+  // views into one copy of text that the list keeps.
+  void Split(std::string_view text, bool headerRule);
+  // Starts the list's block with a copy of text for the items' views, and
+  // room for a tree of about that many separators; gives the copy.
+  std::string_view Adopt(std::string_view text, size_t separators);
+  // Memory from the list's block, 16-aligned; freed with the block.
+  void* Carve(size_t bytes);
+  void ReleaseBlock() noexcept;
+  // Frees a list made by new or placed in a block.
+  static void Destroy(THL7List* list) noexcept;
+  friend class THL7Item;
 
-  std::vector<THL7Item> items_;
+  THL7Items items_;
   THL7_Message* message_;  // not owned: reaches the delimiters
+  // A chain of chunks holding the parsed tree below the list (its text,
+  // sub-lists and item arrays), or none.
+  void* block_ = nullptr;
   int32_t itemIndex_ = -1;
+  uint16_t delimiterSet_;  // index of the header's delimiters the list was made under
   char delimiter_ = 0;
-  bool hasDelimiter_ = false;
+  bool hasDelimiter_ : 1 = false;
+  bool inBlock_ : 1 = false;  // placed in an ancestor's block, not made by new
+  bool sharedBlock_ : 1 = false;  // block_ is a slice of the message's slab
 };
+static_assert(sizeof(THL7List) == 48);
 
 class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7MessageEx> {
  public:
@@ -259,16 +355,16 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void SetValue(const std::string& s) override;
   void SetSegmentIndex(int32_t i) override { segmentIndex_ = i; }
   int32_t GetRepeatCount() override;
-  std::string GetField_Sep() override { return fieldSep_; }
-  void SetField_Sep(const std::string& s) override { SetDelimiterText(fieldSep_, s); }
-  std::string GetComponent_Sep() override { return componentSep_; }
-  void SetComponent_Sep(const std::string& s) override { SetDelimiterText(componentSep_, s); }
-  std::string GetSubComponent_Sep() override { return subComponentSep_; }
-  void SetSubComponent_Sep(const std::string& s) override { SetDelimiterText(subComponentSep_, s); }
-  std::string GetRepetition_Sep() override { return repetitionSep_; }
-  void SetRepetition_Sep(const std::string& s) override { SetDelimiterText(repetitionSep_, s); }
-  std::string GetEscape_Char() override { return escapeChar_; }
-  void SetEscape_Char(const std::string& s) override { SetDelimiterText(escapeChar_, s); }
+  std::string GetField_Sep() override { return Current().field; }
+  void SetField_Sep(const std::string& s) override { SetDelimiterText(&TDelimiters::field, s); }
+  std::string GetComponent_Sep() override { return Current().component; }
+  void SetComponent_Sep(const std::string& s) override { SetDelimiterText(&TDelimiters::component, s); }
+  std::string GetSubComponent_Sep() override { return Current().subComponent; }
+  void SetSubComponent_Sep(const std::string& s) override { SetDelimiterText(&TDelimiters::subComponent, s); }
+  std::string GetRepetition_Sep() override { return Current().repetition; }
+  void SetRepetition_Sep(const std::string& s) override { SetDelimiterText(&TDelimiters::repetition, s); }
+  std::string GetEscape_Char() override { return Current().escape; }
+  void SetEscape_Char(const std::string& s) override { SetDelimiterText(&TDelimiters::escape, s); }
   int32_t GetFieldNo() override { return fieldNo_; }
   int32_t GetRepeatNo() override { return repeatNo_; }
   int32_t GetComponentNo() override { return componentNo_; }
@@ -279,7 +375,7 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void InsertSegment(int32_t i, const std::string& id) override;
   int32_t AddSegment(const std::string& id) override;
   void ResetPosition() override;
-  void Clear() override { segments_.Clear(); }
+  void Clear() override;
   std::string GetSegmentText(int32_t i) override;
   void SetSegmentText(int32_t i, const std::string& s) override;
   std::string GetHL7MessageString() override;
@@ -315,7 +411,10 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void SaveToStream(TStream& stream);
 
   bool GetReadDelimitors() const { return readDelimitors_; }
-  // On: each header segment's delimiters are taken while parsing.
+  // On: each header segment's delimiters are taken while parsing. The
+  // segments up to the next header keep them: a batch whose headers name
+  // different delimiters reads and writes each message with its own. The
+  // message's delimiters (the Get and Set calls) are the last header's.
   void SetReadDelimitors(bool value) { readDelimitors_ = value; }
   // Fired with the message as sender after a parse, an insert and a delete.
   const TNotifyEvent& GetOnNewMessages() const { return onNewMessages_; }
@@ -324,35 +423,63 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   // The converter of the current delimiters, made on first use.
   TFTConverter& Converter();
 
-  // Delimiter characters as the tree uses them: -1 for an empty delimiter.
-  int FieldChar() const { return fieldC_; }
-  int ComponentChar() const { return componentC_; }
-  int RepetitionChar() const { return repetitionC_; }
-  int SubComponentChar() const { return subComponentC_; }
-  int EscapeCharCode() const { return escapeC_; }
   bool HeaderRule() const { return headerRule_; }
 
  private:
   friend class THL7List;
-  void SetDelimiterText(std::string& delimiter, const std::string& value);
-  void DelimitersChanged();
-  // True when the separator text holds one of the four separators.
-  bool HoldsSeparator(std::string_view text) const;
-  // The next level's delimiter for an item text under a list of delimiter d; -1 for none.
-  int NextDelimiter(char d, std::string_view text) const;
-  bool IsLevel(const THL7List* list, int c) const {
+  // One header's delimiters: the texts, their characters as the tree uses
+  // them (-1 for an empty delimiter), each character's separator roles, and
+  // the converter for them (made on first use).
+  struct TDelimiters {
+    static constexpr uint8_t kField = 1, kRepetition = 2, kComponent = 4, kSubComponent = 8, kLineEnd = 16;
+    static constexpr uint8_t kSeparators = 15;
+    std::string field = "|", component = "^", repetition = "~", escape = "\\", subComponent = "&";
+    int fieldC = '|', componentC = '^', repetitionC = '~', escapeC = '\\', subComponentC = '&';
+    uint8_t roles[256] = {};
+    std::unique_ptr<TFTConverter> converter;
+
+    TDelimiters() { Changed(); }
+    void Changed();
+    bool SameTexts(const TDelimiters& o) const {
+      return field == o.field && component == o.component && repetition == o.repetition && escape == o.escape &&
+             subComponent == o.subComponent;
+    }
+    // The next level's delimiter for an item under a list of delimiter d
+    // whose separators have the roles held; -1 for none.
+    int NextDelimiter(char d, uint8_t held) const;
+    TFTConverter& Converter();
+  };
+
+  TDelimiters& Current() const { return *delimiterSets_[currentSet_]; }
+  TDelimiters& SetOf(const THL7List* list) const;
+  void SetDelimiterText(std::string TDelimiters::*delimiter, const std::string& value);
+  // A header read while parsing names its delimiters: the segments from it
+  // on take them, those before keep theirs.
+  void TakeHeaderDelimiters(std::string_view header);
+  static bool IsLevel(const THL7List* list, int c) {
     return list->hasDelimiter_ && c >= 0 && static_cast<unsigned char>(list->delimiter_) == c;
   }
   THL7List* FieldsOf(int32_t segment) const;  // raises the list's index error
   THL7List* FieldAt(int32_t segment, int32_t field, int32_t& index) const;
   void Parse(std::string_view text);
-  void ParseLine(std::string_view line);
+  // Reads the segment starting at text[start]; gives where its line ends.
+  size_t ParseLine(std::string_view text, size_t start);
+  // Fills list (empty, with its delimiter) from line[start, end), whose
+  // separators are the tokens [first, last); long texts become views. The
+  // sub-lists and item arrays are placed in owner's block, as line is.
+  void Fill(THL7List* owner, THL7List* list, std::string_view line, size_t start, size_t end, const uint64_t* first,
+            const uint64_t* last, bool headerRule);
   void FireNewMessages();
   [[noreturn]] void NoCurrentItem() const;
 
-  std::string componentSep_ = "^";
-  std::string escapeChar_ = "\\";
-  std::string fieldSep_ = "|";
+  // The delimiter sets in use, the current one (the message's) among them;
+  // an index in each list says which set the list was made under.
+  std::vector<std::unique_ptr<TDelimiters>> delimiterSets_;
+  uint16_t currentSet_ = 0;
+  bool currentSetUsed_ = false;  // a segment was made under it since it was taken
+  std::vector<uint64_t> tokens_;  // one line's separators while it is split: offset << 5 | roles
+  void* slab_ = nullptr;          // where the next segments' trees are carved; counted
+  size_t slabSize_ = 1024;        // the size of the next slab
   int32_t componentNo_ = 0;
   int32_t fieldNo_ = 0;
   int32_t repeatNo_ = 0;
@@ -360,10 +487,7 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   int32_t subComponentNo_ = 0;
   TNotifyEvent onNewMessages_;
   bool readDelimitors_ = false;
-  std::string repetitionSep_ = "~";
-  std::string subComponentSep_ = "&";
   bool clearSubItemsOnWrite_ = true;
-  std::unique_ptr<TFTConverter> converter_;
   Ref<IHL7HD> defaultHD_;
   std::string currentSegmentId_;
   bool headerRule_ = false;
@@ -372,9 +496,6 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   bool rawValues_ = false;
   bool spareFlag_ = false;
   TStringList segments_{true};
-
-  int fieldC_ = '|', componentC_ = '^', repetitionC_ = '~', escapeC_ = '\\', subComponentC_ = '&';
-  TCharSet separators_;  // the four separators, for the split test
 };
 
 // True for "MSH", "FHS" and "BHS" exactly (upper case).

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "framework/core/exceptions.h"
+#include "framework/core/restoreonexit.h"
 #include "framework/core/stringbuffer.h"
 #include "hl7/core/hl7datetime.h"
 #include "hl7/core/hl7reg.h"
@@ -99,19 +100,6 @@ size_t TSegmentStore::ObjectCount() const {
 // ---- THL7MsgTranslator ---------------------------------------------------
 
 namespace {
-
-// Restores a flag when the scope ends, also by an exception.
-class TFlagRestore {
- public:
-  TFlagRestore(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-  ~TFlagRestore() { flag_ = saved_; }
-  TFlagRestore(const TFlagRestore&) = delete;
-  TFlagRestore& operator=(const TFlagRestore&) = delete;
-
- private:
-  bool& flag_;
-  bool saved_;
-};
 
 bool IsBatchFrame(const std::string& id) { return id == "FHS" || id == "BHS" || id == "BTS" || id == "FTS"; }
 
@@ -243,7 +231,7 @@ Ref<IInterface> THL7MsgTranslator::GetSegmentObject(int32_t index, const std::st
 
 void THL7MsgTranslator::Refresh() {
   Clear();
-  TFlagRestore whole(individualMessages_, false);
+  const TRestoreOnExit whole([this](bool v) { individualMessages_ = v; }, individualMessages_, false);
   message_ = messageComponent_ ? Supports<IHL7Message>(static_cast<IInterface*>(messageComponent_)) : nullptr;
   if (!message_) {
     E_Factory()->RaiseError<EHL7ParameterError>(this, "HL7Message Component Can't provide the interface IHL7Message");

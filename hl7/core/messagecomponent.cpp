@@ -4,7 +4,9 @@
 
 THL7Message::THL7Message(TComponent* owner) : TComponent(owner) { CreateInner(); }
 
-THL7Message::~THL7Message() = default;
+// Segments handed out may keep the inner message alive: it must no longer
+// reach a handler whose owner (a combo's translator) goes with us.
+THL7Message::~THL7Message() { messageObject_->SetOnNewMessages(nullptr); }
 
 void THL7Message::CreateInner() {
   auto* inner = new THL7_Message;

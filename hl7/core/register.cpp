@@ -4,14 +4,12 @@
 
 #include "framework/app/framework.h"
 #include "framework/core/framework.h"
-#include "hl7/core/hl7message.h"
 #include "hl7/core/hl7reg.h"
-#include "platform/classes.h"
 
 void RegisterHL7Core() {
   static std::once_flag once;
   std::call_once(once, [] {
-    RegisterClass<THL7_Message>();
+    RegisterHL7Message();
     GetFrameworkReg().Register(1, "HL7Reg", nullptr, ReleaseHL7Registrar);
     SetHL7RegistrarProvider(FrameworkHL7RegistrarView);
   });

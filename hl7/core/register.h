@@ -1,7 +1,10 @@
 #pragma once
-// Registers the HL7 message core: the raw message's class by name, the site
-// registrar's release at shutdown ("HL7Reg", priority 1), and the
-// registrar's view behind IFramework::GetHL7Registrar. Call after
-// RegisterFrameworkCore() and before the default framework starts; calling
-// it again does nothing.
+// Registers the raw message library (hl7_message): the raw message's class
+// by name. Call after RegisterFrameworkCore(); calling it again does nothing.
+void RegisterHL7Message();
+// Registers the HL7 message core (hl7_core, with the raw message under it):
+// RegisterHL7Message(), the site registrar's release at shutdown ("HL7Reg",
+// priority 1), and the registrar's view behind IFramework::GetHL7Registrar.
+// Call after RegisterFrameworkCore() and before the default framework
+// starts; calling it again does nothing.
 void RegisterHL7Core();

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "framework/core/restoreonexit.h"
 #include "hl7/core/hl7message.h"
 #include "hl7/core/hl7types.h"
 #include "platform/interface.h"
@@ -65,18 +66,8 @@ bool HL7TextToBool(const std::string& text);
 // "T"/"F" fields: true for "T" in either case, false for everything else.
 bool HL7TextToBoolTF(const std::string& text);
 
-// Sets the message's formatted-text wrapping for one read and puts the old
-// setting back however the read ends.
-class THL7WrapScope {
- public:
-  THL7WrapScope(const Ref<IHL7Message>& message, bool wrap) : message_(message), old_(message->GetWrapFormattedText()) {
-    message_->SetWrapFormattedText(wrap);
-  }
-  ~THL7WrapScope() { message_->SetWrapFormattedText(old_); }
-  THL7WrapScope(const THL7WrapScope&) = delete;
-  THL7WrapScope& operator=(const THL7WrapScope&) = delete;
-
- private:
-  Ref<IHL7Message> message_;
-  bool old_;
-};
+// Sets the message's formatted-text wrapping for one read; the old setting
+// is back however the read ends.
+inline auto HL7WrapFor(const Ref<IHL7Message>& message, bool wrap) {
+  return TRestoreOnExit([message](bool v) { message->SetWrapFormattedText(v); }, message->GetWrapFormattedText(), wrap);
+}

@@ -6,13 +6,13 @@
 // The QIP getters read with formatted-text wrapping off and put the
 // message's setting back afterwards.
 std::string THL7QIP::GetFieldName() {
-  THL7WrapScope unwrapped(GetMessage(), false);
+  const auto unwrapped = HL7WrapFor(GetMessage(), false);
   return GetComponentValue(1, 0);
 }
 
 // The values are the subcomponents of component 2 up to the first empty one.
 TStringList* THL7QIP::GetValueList() {
-  THL7WrapScope unwrapped(GetMessage(), false);
+  const auto unwrapped = HL7WrapFor(GetMessage(), false);
   list_.Clear();
   for (int32_t s = 1;; ++s) {
     std::string value = GetComponentValue(2, s);
@@ -29,7 +29,7 @@ void THL7QIP::SetValueList(const TStringList* value) {
 }
 
 std::string THL7QIP::GetListValue(int32_t index) {
-  THL7WrapScope unwrapped(GetMessage(), false);
+  const auto unwrapped = HL7WrapFor(GetMessage(), false);
   return GetComponentValue(2, index + 1);
 }
 

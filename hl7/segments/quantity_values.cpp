@@ -2,6 +2,7 @@
 // hl7/tables/quantity.tsv): one cached string list per repetition.
 
 #include <memory>
+#include <string>
 
 #include "hl7/segments/gen/quantity.h"
 #include "platform/sysutils.h"
@@ -19,6 +20,9 @@ TStringList* THL7MA::GetValues(int32_t index) {
   SetRepetition(index + 1);
   const int32_t count = GetComponentCount();
   for (int32_t i = 1; i <= count; ++i) row->Add(GetComponentValue(i, 0));
+  // A repetition holding one number has no component list to count.
+  if (count == 0)
+    if (std::string value = GetComponentValue(1, 0); !value.empty()) row->Add(value);
   return row;
 }
 

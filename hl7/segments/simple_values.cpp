@@ -5,27 +5,9 @@
 #include "framework/core/strutils.h"
 #include "hl7/segments/gen/simple.h"
 
-namespace {
-
-class TRawScope {
- public:
-  explicit TRawScope(const Ref<IHL7Message>& message) : message_(message), old_(message->GetRawValues()) {
-    message_->SetRawValues(true);
-  }
-  ~TRawScope() { message_->SetRawValues(old_); }
-  TRawScope(const TRawScope&) = delete;
-  TRawScope& operator=(const TRawScope&) = delete;
-
- private:
-  Ref<IHL7Message> message_;
-  bool old_;
-};
-
-}  // namespace
-
 std::string THL7SimpleTypes::GetSimpleTypeValue(bool wrap) {
   Ref<IHL7Message> message = GetMessage();
-  THL7WrapScope wrapping(message, wrap);
+  const auto wrapping = HL7WrapFor(message, wrap);
   try {
     return GetComponentValue(1, 0);
   } catch (const Exception&) {
@@ -33,7 +15,7 @@ std::string THL7SimpleTypes::GetSimpleTypeValue(bool wrap) {
     // message allows it, its line breaks made real.
     if (!message->GetSpareFlag()) throw;
   }
-  TRawScope raw(message);
+  const TRestoreOnExit raw([message](bool v) { message->SetRawValues(v); }, message->GetRawValues(), true);
   return ReplaceAll(GetComponentValue(1, 0), "\\.br\\", "\r\n");
 }
 
@@ -42,7 +24,7 @@ void THL7NullSimpleTypes::SetSimpleTypeValue(const std::string&) { SetComponentV
 std::string THL7TX::GetSimpleTypeValue(bool wrap) {
   const int32_t n = GetRepeatCount();
   if (n <= 0) return {};
-  THL7WrapScope wrapping(GetMessage(), wrap);
+  const auto wrapping = HL7WrapFor(GetMessage(), wrap);
   TStringBuffer text(static_cast<size_t>(n) * 150, 500);
   for (int32_t i = 1; i <= n; ++i) {
     SetRepetition(i);
@@ -64,6 +46,6 @@ std::string THL7FT::GetTail() {
 
 std::string THL7FT::GetSimpleTypeValue(bool wrap) {
   const std::string tail = GetTail();
-  THL7WrapScope wrapping(GetMessage(), wrap);
+  const auto wrapping = HL7WrapFor(GetMessage(), wrap);
   return GetComponentValue(1, 0) + tail;
 }

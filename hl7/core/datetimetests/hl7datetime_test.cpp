@@ -106,6 +106,28 @@ TEST(HL7DateTimeWrite, LocalZoneSignRule) {
   }
 }
 
+TEST(HL7DateTimeWrite, AValueCarriesTheOffsetInForceAtItsOwnTime) {
+  // Whatever today's date: summer and winter values each get their own offset.
+  const struct {
+    const char* tz;
+    TDateTime value;
+    const char* expected;
+  } rows[] = {
+      {"Australia/Adelaide", At(2026, 7, 15, 12), "20260715120000+0930"},
+      {"Australia/Adelaide", At(2026, 1, 15, 12), "20260115120000+1030"},
+      {"America/New_York", At(2026, 7, 15, 12), "20260715120000-0400"},
+      {"America/New_York", At(2026, 1, 15, 12), "20260115120000-0500"},
+      {"Europe/London", At(2026, 7, 1, 9, 30), "20260701093000+0100"},
+      {"Europe/London", At(2026, 12, 1, 9, 30), "20261201093000-0000"},
+      {"Asia/Kathmandu", At(1970, 1, 1, 12), "19700101120000+0530"},  // before the zone's 1986 change
+  };
+  for (const auto& r : rows) {
+    TTimeZoneGuard zone(r.tz);
+    EXPECT_EQ(DateTimeToHL7DateTime(5, true, r.value), r.expected) << r.tz;
+    EXPECT_EQ(LocalTimeZoneAt(r.value), std::string(r.expected).substr(14)) << r.tz;
+  }
+}
+
 TEST(HL7DateTimeWrite, NowCarriesTheLocalZone) {
   TTimeZoneGuard zone("Asia/Kathmandu");
   const std::string s = NowToHL7DateTime(5, true);

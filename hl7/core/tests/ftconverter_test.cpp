@@ -61,8 +61,12 @@ TEST(FTConverterDecode, GivesTheApplicationValue) {
       {"A\\H\\B\\N\\C", "A" + H + "B" + N + "C"},
       {"\\X4B\\", "K"},
       {"\\X41\\", "A"},
-      {"\\X4142\\", "B"},  // the low 8 bits
-      {"a\\X0\\b", "ab"},
+      // Hexadecimal data is one byte per pair of digits.
+      {"\\X4142\\", "AB"},
+      {"caf\\XC3A9\\", "caf\xC3\xA9"},
+      {"a\\X0D0A\\b", "a\r\nb"},
+      {"a\\Xc3a9\\", "a\xC3\xA9"},
+      {"a\\X\\b", "ab"},
       {"a\\Z12\\b\\C2842\\c\\M2442\\d", "abcd"},
       {"\\.br\\", "\r\n"},
       {"line1\\.br\\line2", "line1\r\nline2"},
@@ -98,6 +102,8 @@ TEST(FTConverterDecode, ErrorsNameTheirClassAndContext) {
       {"x\\QQ\\y", "EFTInvalidTerminalEscapeCodes", "Invalid terminal excape codes (Seg 1)"},
       {"x\\S", "EFTInvalidTerminalEscapeCodes", "Invalid terminal excape codes (Seg 1)"},
       {"\\XG1\\", "EFTInvalidDataInHexField", "Invalid data in Hex Field (Seg 1)"},
+      {"a\\X0\\b", "EFTInvalidDataInHexField", "Invalid data in Hex Field (Seg 1)"},
+      {"\\X414\\", "EFTInvalidDataInHexField", "Invalid data in Hex Field (Seg 1)"},
       {"\\.sp0\\x", "EFTOnlyForwardLineSkipsAllowed", "Only forward line skips are allowed (Seg 1)"},
       {"\\.sp-1\\x", "EFTOnlyForwardLineSkipsAllowed", "Only forward line skips are allowed (Seg 1)"},
       {"ab\\.in-5\\", "EFTCannotIndentToNegativeNumber", "You cannot indent to a negative number (Seg 1)"},
@@ -229,6 +235,39 @@ TEST(FTConverterDecode, WrappingEndsForAnyWidthAndIndentation) {
               std::count(r.text.begin(), r.text.end(), 'x') + std::count(r.text.begin(), r.text.end(), 'a'))
         << r.width << " " << r.text;
   }
+}
+
+TEST(FTConverterDecode, FormattingCannotMultiplyTheText) {
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "\\.in+4096\\";
+  std::string wide;
+  for (int i = 0; i < 4; ++i) wide += "\\.in+1000\\";
+  std::string blanks;
+  for (int i = 0; i < 1000; ++i) blanks += "\\.sk4096\\";
+  struct Row {
+    std::string text;
+    bool wrap;
+    std::string message;
+  } rows[] = {
+      {deep + "\\.sp4096\\", false, "Indentation too large (8192) (OBX-5)"},
+      {std::string(4096, 'x') + "\\.in-4096\\\\.in-4096\\", false, "Indentation too large (-8192) (OBX-5)"},
+      // 4,000 blanks on each of 4,096 lines from 21 characters.
+      {wide + "\\.sp4096\\", false, "Formatted text too large for its input (OBX-5)"},
+      {blanks, false, "Formatted text too large for its input (OBX-5)"},
+      {"\\.sp4096\\\\.sp4096\\\\.sp4096\\", false, "Formatted text too large for its input (OBX-5)"},
+  };
+  TFTConverter c = Standard();
+  for (const Row& r : rows) {
+    try {
+      const std::string out = c.Decode(r.text, r.wrap, "OBX-5");
+      ADD_FAILURE() << r.text.size() << " characters decoded to " << out.size();
+    } catch (const EFTException& e) {
+      EXPECT_EQ(e.Message(), r.message) << r.text.substr(0, 40);
+    }
+  }
+  // At the line width the indentation stops: every line still holds text.
+  const std::string out = c.Decode("\\.in+4000\\a\\.br\\b", true, "OBX-5");
+  EXPECT_EQ(out, std::string(85, ' ') + "a\r\n" + std::string(85, ' ') + "b");
 }
 
 TEST(FTConverterDecode, UnchangedTextsNeedNoContext) {

@@ -1,6 +1,7 @@
 #include "hl7/core/hl7message.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -123,6 +124,83 @@ TEST(HL7MessageParse, ReadDelimitorsTakesEachHeadersDelimiters) {
 
   // A subcomponent separator equal to the field separator becomes "&".
   EXPECT_EQ(Parsed("MSH|^~\\||A", true)->GetSubComponent_Sep(), "&");
+}
+
+TEST(HL7MessageParse, ABatchReadsAndWritesEachMessageWithItsHeadersDelimiters) {
+  Ref<THL7_Message> m =
+      Parsed("FHS|^~\\&|F\rMSH|^~\\&|A^B\rPID|1||P1^^^H1~P2^^^H2\rMSH#*!$%#C*D\rPID#1##Q1***H3!Q2***H4\r"
+             "MSH|^~\\&|E^F\rPID|1||R1^^^H5&x\r",
+             true);
+  const struct {
+    int32_t seg, field, rep, comp, sub;
+    const char* value;
+  } reads[] = {
+      {1, 2, 0, 2, 0, "B"},  {2, 3, 2, 4, 0, "H2"}, {3, 2, 0, 2, 0, "D"},
+      {4, 3, 2, 4, 0, "H4"}, {5, 2, 0, 2, 0, "F"},  {6, 3, 1, 4, 2, "x"},
+  };
+  for (const auto& r : reads) EXPECT_EQ(Read(*m, r.seg, r.field, r.rep, r.comp, r.sub), r.value) << "segment " << r.seg;
+  m->SetSegmentIndex(2);
+  m->SetFieldNo(3);
+  EXPECT_EQ(m->GetRepeatCount(), 2);
+  EXPECT_EQ(m->GetSubComponentCount(3, 1, 4), 0);
+  m->SetSegmentIndex(4);
+  EXPECT_EQ(m->GetRepeatCount(), 2);
+  EXPECT_EQ(m->GetField_Sep(), "|");  // the last header's
+
+  // Writes put in each segment's own separators and escapes.
+  Write(*m, 2, 5, 0, 2, 0, "GIVEN^X");
+  Write(*m, 4, 5, 0, 2, 0, "GIVEN*Y");
+  EXPECT_EQ(m->GetSegmentText(2), "PID|1||P1^^^H1~P2^^^H2||^GIVEN\\S\\X");
+  EXPECT_EQ(m->GetSegmentText(4), "PID#1##Q1***H3!Q2***H4##*GIVEN$S$Y");
+  EXPECT_EQ(Read(*m, 4, 5, 0, 2), "GIVEN*Y");
+  m->SetSegmentText(4, "PID#2#*a");
+  EXPECT_EQ(Read(*m, 4, 2, 0, 2), "a");
+  const std::string encoded = m->GetHL7MessageString();
+  EXPECT_EQ(Parsed(encoded, true)->GetHL7MessageString(), encoded);
+
+  // Clearing leaves the last header's delimiters for what comes next.
+  m->Clear();
+  m->AddSegment("ZZZ");
+  Write(*m, 0, 1, 0, 2, 0, "v");
+  EXPECT_EQ(m->GetSegmentText(0), "ZZZ|^v");
+}
+
+TEST(HL7MessageParse, TreesOfEveryShapeAndSizeReadBackAndChange) {
+  // Sub-lists beyond what a segment usually needs, a field longer than a
+  // shared block takes, separators only, and many short segments.
+  std::string nested, separators, many;
+  for (int i = 0; i < 100; ++i) nested += "&~";
+  for (int i = 0; i < 3000; ++i) separators += "|^~&";
+  for (int i = 0; i < 500; ++i) many += "ZZ" + std::to_string(i % 10) + "|" + std::to_string(i) + "^x\r";
+  const std::string longText(100000, 'q');
+  const struct {
+    std::string segment;
+    int32_t field, rep, comp, sub;
+    std::string value;
+  } rows[] = {
+      {"ZZZ|" + nested + "x&y", 1, 101, 1, 2, "y"},
+      {"ZZZ|" + nested + nested + nested + "x&y", 1, 301, 1, 2, "y"},
+      {"OBX|1|FT|||" + longText + "^" + longText + "&z", 5, 1, 2, 2, "z"},
+      {"ZZZ|" + separators + "w", 3001, 2, 1, 2, "w"},
+      {many + "ZZZ|a", 1, 1, 2, 0, "x"},
+  };
+  for (const auto& r : rows) {
+    const std::string text = "MSH|^~\\&|A\r" + r.segment + "\r";
+    Ref<THL7_Message> m = Parsed(text);
+    SCOPED_TRACE(r.segment.substr(0, 30));
+    EXPECT_EQ(Read(*m, 1, r.field, r.rep, r.comp, r.sub), r.value);
+    // A segment set anew, a list re-split, a write and a delete on the tree.
+    m->SetSegmentText(1, m->GetSegmentText(1));
+    EXPECT_EQ(Read(*m, 1, r.field, r.rep, r.comp, r.sub), r.value);
+    m->GetSegmentFields(1)->SetHL7MessageString(m->GetSegmentFields(1)->GetHL7MessageString());
+    EXPECT_EQ(Read(*m, 1, r.field, r.rep, r.comp, r.sub), r.value);
+    Write(*m, 1, r.field, r.rep, r.comp, r.sub, "new");
+    EXPECT_EQ(Read(*m, 1, r.field, r.rep, r.comp, r.sub), "new");
+    EXPECT_EQ(Parsed(m->GetHL7MessageString())->GetHL7MessageString(), m->GetHL7MessageString());
+    const int32_t count = m->GetSegmentCount();
+    m->DeleteSegment(1);
+    EXPECT_EQ(m->GetSegmentCount(), count - 1);
+  }
 }
 
 TEST(HL7MessageParse, FailuresRaiseTheirClassAndLeaveNoSegments) {
@@ -537,6 +615,34 @@ TEST(HL7MessageConverter, OnePerDelimiterSet) {
   Write(*m, 1, 3, 0, 0, 0, "a!b\\c");
   EXPECT_EQ(m->GetSegmentFields(1)->Text(2), "a!E!b\\c");
   EXPECT_EQ(Read(*m, 1, 3), "a!b\\c");
+}
+
+TEST(HL7MessageEncode, KeepsNoCopyOfTheTextItHandedOut) {
+  std::string text = "MSH|^~\\&|A\r";
+  for (int i = 0; i < 20000; ++i) text += "OBX|" + std::to_string(i) + "|NM|2800^Analyte^LN||4.2|mmol/L\r";
+  Ref<THL7_Message> m = Parsed(text);
+  const auto heapInUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;  // large blocks are mapped apart
+  };
+  const size_t before = heapInUse();
+  EXPECT_EQ(m->GetHL7MessageString(), text);
+  const size_t after = heapInUse();
+  EXPECT_LT(after, before + text.size() / 4) << "held " << after - before << " more bytes";
+}
+
+TEST(HL7MessageEncode, AShortMessageHoldsMemoryInProportion) {
+  const auto heapInUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  const std::string text = "MSH|^~\\&|LAB^Lab^L|H1|||20240101||ORU^R01|1|P|2.3.1\rPID|1||123^^^X~456||Smith^John\r";
+  std::vector<Ref<THL7_Message>> held;
+  const size_t before = heapInUse();
+  for (int i = 0; i < 100; ++i) held.push_back(Parsed(text));
+  const size_t perMessage = (heapInUse() - before) / held.size();
+  EXPECT_LT(perMessage, 40 * text.size()) << perMessage << " bytes for a message of " << text.size();
+  EXPECT_EQ(held.back()->GetHL7MessageString(), text);
 }
 
 TEST(HL7MessageObject, DefaultsSwitchesAndCreationByName) {

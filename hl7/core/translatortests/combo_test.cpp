@@ -73,6 +73,36 @@ TEST(CreateHL7Segment, OutlivesItsCombo) {
   EXPECT_FALSE(CreateHL7Segment("ZQ9", nullptr));
 }
 
+TEST(CreateHL7Segment, ItsMessageStillParsesInsertsAndDeletes) {
+  // The combo and its translator are gone; the message must not call them.
+  Ref<IInterface> made = CreateHL7Segment("ZZ1", nullptr);
+  Ref<IHL7Message> message = Supports<IHL7SegmentAccess>(made)->GetMessage();
+  ASSERT_TRUE(message);
+  auto* raw = dynamic_cast<THL7_Message*>(Supports<IebObjectIdentity>(message)->GetObject());
+  ASSERT_NE(raw, nullptr);
+  EXPECT_FALSE(static_cast<bool>(raw->GetOnNewMessages()));
+  message->SetHL7MessageString("MSH|^~\\&|LAB\rZZ1|a\r");
+  message->InsertSegment(1, "ZZ2");
+  message->DeleteSegment(0);
+  EXPECT_EQ(message->GetHL7MessageString(), "ZZ2|\rZZ1|a\r");
+
+  // Nor does a message a reload replaced, held by a segment of before.
+  const std::string file = hl7test::DataDirectory() + "outlived.hl7";
+  SaveStringToFile(file, "MSH|^~\\&|NEW\r");
+  Ref<IHL7Message> kept;
+  {
+    THL7ComboBase combo(nullptr);
+    combo.SetMessageText("MSH|^~\\&|OLD\r");
+    Ref<IInterface> held = combo.GetHL7Decoder()->GetSegment(0);
+    kept = Supports<IHL7SegmentAccess>(held)->GetMessage();
+    combo.LoadFromFile(file);
+    EXPECT_EQ(combo.GetMessageText(), "MSH|^~\\&|NEW\r");
+  }
+  kept->SetHL7MessageString("MSH|^~\\&|LATER\r");
+  kept->InsertSegment(1, "ZZ1");
+  EXPECT_EQ(kept->GetHL7MessageString(), "MSH|^~\\&|LATER\rZZ1|\r");
+}
+
 TEST(HL7SegmentToText, TextOfTheCopy) {
   Ref<hl7test::ITestFields> made = As<hl7test::ITestFields>(CreateHL7Segment("ZZ1", nullptr));
   made->SetField(1, "a|b");

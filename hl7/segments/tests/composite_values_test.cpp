@@ -95,6 +95,21 @@ TEST(HL7Quantities, MultiplexedArrayCopies) {
     AssignMA(tc.nilSource ? nullptr : &source->value, &dest->value);
     EXPECT_EQ(Field3(tc.sameField ? sm : dm), tc.after);
   }
+  // A repetition of one number is a row of one value, and is copied.
+  const struct {
+    const char* field;
+    int32_t index;
+    V values;
+  } rows[] = {{"5", 0, {"5"}}, {"1^2~3", 1, {"3"}}, {"1^2~3^4", 1, {"3", "4"}}, {"1^2~~3", 1, {}}};
+  for (const auto& r : rows) {
+    auto m = Message(r.field);
+    EXPECT_EQ(Items(Hold<THL7MA>(m)->value.GetValues(r.index)), r.values) << r.field;
+  }
+  for (const auto& [from, after] : {std::pair{"5", "5"}, std::pair{"1^2~3", "1^2~3"}, std::pair{"4~5~6", "4~5~6"}}) {
+    auto fm = Message(from), tm = Message("9^9~8^8^8~7");
+    AssignMA(&Hold<THL7MA>(fm)->value, &Hold<THL7MA>(tm)->value);
+    EXPECT_EQ(Field3(tm), after) << from;
+  }
   auto sm = Message("1^2~3");
   auto ma = Hold<THL7MA>(sm);
   AssignMA(&ma->value, &ma->value);
