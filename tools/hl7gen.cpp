@@ -139,35 +139,6 @@ std::string DerivedName(const std::string& form, const std::string& prop) {
   return "Get" + prop;  // get, get(wrap), get(i), list (whose property ends in _List), fill
 }
 
-std::vector<std::string> SplitList(const std::string& s, char sep = ',') {
-  std::vector<std::string> out;
-  if (s == "-") return out;
-  std::stringstream in(s);
-  std::string item;
-  while (std::getline(in, item, sep)) out.push_back(item);
-  return out;
-}
-
-int ToInt(const TTableRecord& at, const std::string& s, const std::string& what) {
-  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
-    throw TTableError(at, what + " must be a number, not \"" + s + "\"");
-  return std::stoi(s);
-}
-
-bool IsGuid(const std::string& g) {
-  if (g.size() != 38 || g.front() != '{' || g.back() != '}') return false;
-  for (size_t i = 1; i < 37; ++i) {
-    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-    if (dash ? g[i] != '-' : !std::isxdigit(static_cast<unsigned char>(g[i]))) return false;
-  }
-  return true;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 const std::set<std::string> kForms = {"get",  "set",      "get(i)", "set(i)", "set(i,j)", "get(wrap)", "count",
                                       "add",  "delete",   "exchange", "list", "do",      "clear",     "fill"};
 // Forms with no generated body: always bound by a hook.

@@ -106,38 +106,9 @@ struct TNative {
   std::string name, cpp, header;
 };
 
-std::vector<std::string> SplitList(const std::string& s, char sep = ',') {
-  std::vector<std::string> out;
-  if (s == "-") return out;
-  std::stringstream in(s);
-  std::string item;
-  while (std::getline(in, item, sep)) out.push_back(item);
-  return out;
-}
-
-int ToInt(const TTableRecord& at, const std::string& s, const std::string& what) {
-  if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos)
-    throw TTableError(at, what + " must be a number, not \"" + s + "\"");
-  return std::stoi(s);
-}
-
-bool IsGuid(const std::string& g) {
-  if (g.size() != 38 || g.front() != '{' || g.back() != '}') return false;
-  for (size_t i = 1; i < 37; ++i) {
-    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-    if (dash ? g[i] != '-' : !std::isxdigit(static_cast<unsigned char>(g[i]))) return false;
-  }
-  return true;
-}
-
 bool IsIdentifier(const std::string& s) {
   if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
   return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 const TRuntimeBase* RuntimeBase(const std::string& name) {

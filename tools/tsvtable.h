@@ -3,7 +3,9 @@
 // line, cells split at tabs, "#" starts a comment line, blank lines are
 // skipped. Every record keeps its file and line so a checker can stop the
 // build naming the line at fault (docs/hl7-tables.md).
+#include <cctype>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,6 +65,38 @@ inline std::vector<TTableRecord> ReadTableFile(const std::string& path) {
     records.push_back(std::move(r));
   }
   return records;
+}
+
+// The items of a list cell ("-" is none).
+inline std::vector<std::string> SplitList(const std::string& s, char sep = ',') {
+  std::vector<std::string> out;
+  if (s == "-") return out;
+  std::stringstream in(s);
+  std::string item;
+  while (std::getline(in, item, sep)) out.push_back(item);
+  return out;
+}
+
+// A cell holding a whole number; six digits at most, so it cannot overflow.
+inline int ToInt(const TTableRecord& at, const std::string& s, const std::string& what) {
+  if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos)
+    throw TTableError(at, what + " must be a number, not \"" + s + "\"");
+  return std::stoi(s);
+}
+
+// "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" with hexadecimal digits.
+inline bool IsGuid(const std::string& g) {
+  if (g.size() != 38 || g.front() != '{' || g.back() != '}') return false;
+  for (size_t i = 1; i < 37; ++i) {
+    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+    if (dash ? g[i] != '-' : !std::isxdigit(static_cast<unsigned char>(g[i]))) return false;
+  }
+  return true;
+}
+
+inline std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
 // Writes text to path only when it differs from what is there, through a
