@@ -241,9 +241,13 @@ class TebCSFileDirect : public TebLogSite {
 
  private:
   bool OpenPart();
+  void CloseFile();
+  // Makes the open file the newest part as it is on disk now (reopening when
+  // another writer rotated it away) and takes its size from it.
+  bool HoldCurrentPart();
   void Rotate();
-  // Writes bytes at the end of the open file; on a short write truncates
-  // back and answers false.
+  // Appends bytes to the open file; on a short write takes the partial
+  // bytes off again and answers false.
   bool AppendBytes(const char* data, size_t size);
   void WritePending();
 
@@ -253,7 +257,11 @@ class TebCSFileDirect : public TebLogSite {
   bool keepOpen_ = false;
   bool silentErrors_ = true;
   std::string fileInUse_;
-  std::unique_ptr<TFileStream> file_;
+  // The newest part, opened for appending; its identity tells a rotation
+  // by another writer.
+  int fd_ = -1;
+  uint64_t fileDevice_ = 0;
+  uint64_t fileInode_ = 0;
   int64_t fileSize_ = 0;
   // KeepOpen: records not yet written, and where each one ends.
   std::string pending_;
