@@ -113,6 +113,9 @@ void CreateDatabase(const std::string& dbName, const std::string& iniName) {
       TSQLite3IniFile target(temp);
       target.ImportFrom(source);
     }  // closed: the file is complete
+    // The connection writes without syncing: the copy is made durable here,
+    // before it takes its name and long before the ini file is renamed.
+    SyncFile(temp);
     moved = MoveIntoPlace(temp, dbName);
   } catch (...) {
     RemoveQuietly(temp);
@@ -122,16 +125,18 @@ void CreateDatabase(const std::string& dbName, const std::string& iniName) {
     RemoveQuietly(temp);
     return;
   }
+  SyncFolderOf(dbName);
   // A rename that fails is of no harm: with the database in place the ini
   // file is never read again.
   std::error_code ec;
   std::filesystem::rename(iniName, iniName + ".imported", ec);
+  SyncFolderOf(iniName);
 }
 }  // namespace
 
-std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe) {
+std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe, const std::string& importName) {
   const std::string dbName = SetFileExtension(iniName, "db3");
-  if (!FileExists(dbName)) CreateDatabase(dbName, iniName);
+  if (!FileExists(dbName)) CreateDatabase(dbName, importName.empty() ? iniName : importName);
   if (threadSafe) return std::make_unique<TSQLite3ThreadsafeIniFile>(dbName);
   return std::make_unique<TSQLite3MemIniFile>(dbName);
 }
@@ -491,5 +496,8 @@ std::string TebIniStore::GetUserIniName() { return UserIniName(Place()); }
 std::unique_ptr<TCustomIniFile> TebIniStore::CreateGlobalIni() { return OpenIni(GetGlobalIniName(), true); }
 std::unique_ptr<TCustomIniFile> TebIniStore::CreateUserIni() { return OpenIni(GetUserIniName(), false); }
 std::unique_ptr<TCustomIniFile> TebIniStore::CreateCounterIni() {
-  return OpenIni(SetFileExtension(GetGlobalIniName(), "cnt"), true);
+  // Its database is the global storage's: whichever of the two makes it
+  // takes in the global ini file.
+  const std::string global = GetGlobalIniName();
+  return OpenIni(SetFileExtension(global, "cnt"), true, global);
 }

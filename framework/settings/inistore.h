@@ -54,11 +54,14 @@ std::string UserIniName(const TIniStorePlace& place);
 
 // The ini file over iniName's database (its extension set to "db3"):
 // thread-safe (a pool of connections) or an in-memory copy that writes
-// through. A new database takes in a classic ini file iniName once; the
-// import is built under a temporary name and moved into place only when
-// complete, so a failed or killed import leaves no database and the ini
-// file as it was, and the next open imports it again. A failure raises.
-std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe);
+// through. A new database takes in a classic ini file once: importName, or
+// iniName when that is empty, renamed to "<name>.imported" afterwards. The
+// import is built under a temporary name, synced to the disk and moved into
+// place only when complete, so a failed or killed import (or a lost power)
+// leaves no database and the ini file as it was, and the next open imports
+// it again. A failure raises.
+std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe,
+                                        const std::string& importName = "");
 
 // ---- Storage adapters ----------------------------------------------------
 
