@@ -12,8 +12,10 @@
 //
 // A record is a 217-byte header, the message, the detail and one zero byte;
 // integers are 32-bit little-endian and text fields zero-filled and cut at
-// their width (offsets: kCsl... below). Neither class locks anything: one
-// thread owns an instance.
+// their width (offsets: kCsl... below). Neither class locks anything in
+// memory: one thread owns an instance. Several writers of one file (other
+// instances, other program instances) each append at the file's end, and a
+// rotation holds a lock on the file while it renames the parts.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
