@@ -506,13 +506,16 @@ void TebCSFileDirect::CloseFile() {
   fd_ = -1;
 }
 
+bool TebCSFileDirect::NamesHeldFile() const {
+  struct stat named {};
+  return ::stat(fileInUse_.c_str(), &named) == 0 && static_cast<uint64_t>(named.st_dev) == fileDevice_ &&
+         static_cast<uint64_t>(named.st_ino) == fileInode_;
+}
+
 bool TebCSFileDirect::HoldCurrentPart() {
   if (fd_ < 0) return OpenPart();
-  struct stat held {}, named {};
-  const bool same = ::fstat(fd_, &held) == 0 && ::stat(fileInUse_.c_str(), &named) == 0 &&
-                    static_cast<uint64_t>(named.st_dev) == fileDevice_ &&
-                    static_cast<uint64_t>(named.st_ino) == fileInode_;
-  if (same) {
+  struct stat held {};
+  if (::fstat(fd_, &held) == 0 && NamesHeldFile()) {
     fileSize_ = static_cast<int64_t>(held.st_size);
     return true;
   }
@@ -527,17 +530,14 @@ void TebCSFileDirect::Rotate() {
   // One rotation at a time among the writers of this log: whoever takes the
   // lock second finds the part it held renamed and only reopens.
   ::flock(fd_, LOCK_EX);
-  struct stat named {};
-  const bool stillNewest = ::stat(fileInUse_.c_str(), &named) == 0 &&
-                           static_cast<uint64_t>(named.st_dev) == fileDevice_ &&
-                           static_cast<uint64_t>(named.st_ino) == fileInode_;
-  if (stillNewest) {
+  if (NamesHeldFile()) {
     std::error_code ec;
     for (int32_t n = maxParts_ - 1; n >= 1; --n) {
       std::filesystem::remove(PartFileName(n + 1), ec);
       std::filesystem::rename(PartFileName(n), PartFileName(n + 1), ec);  // a failed rename is ignored
     }
-    std::filesystem::remove(PartFileName(1), ec);
+    // Only when its rename failed: a new part 1 is another writer's.
+    if (NamesHeldFile()) std::filesystem::remove(PartFileName(1), ec);
   }
   CloseFile();  // releases the lock
 }

@@ -244,6 +244,8 @@ class TebCSFileDirect : public TebLogSite {
  private:
   bool OpenPart();
   void CloseFile();
+  // Whether part 1's name still names the file held open.
+  bool NamesHeldFile() const;
   // Makes the open file the newest part as it is on disk now (reopening when
   // another writer rotated it away) and takes its size from it.
   bool HoldCurrentPart();
