@@ -115,7 +115,38 @@ std::string TMemIniFile::ReadString(const std::string& section, const std::strin
   return i < 0 ? defaultValue : s->lines.ValueFromIndex(i);
 }
 
+namespace {
+// text with its line breaks shown, for a message of one line.
+std::string Shown(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+}  // namespace
+
+void TMemIniFile::CheckStorable(const std::string& section, const std::string& ident, const std::string& value) const {
+  // Each would read back as other lines: a section, keys or a comment.
+  std::string fault;
+  if (HasLineBreak(section)) {
+    fault = "the section name \"" + Shown(section) + "\" holds a line break";
+  } else if (HasLineBreak(ident)) {
+    fault = "the key \"" + Shown(ident) + "\" holds a line break";
+  } else if (ident.find('=') != std::string::npos) {
+    fault = "the key \"" + ident + "\" holds \"=\"";
+  } else if (!ident.empty() && (ident[0] == '[' || ident[0] == ';')) {
+    fault = "the key \"" + ident + "\" starts with \"" + ident.substr(0, 1) + "\"";
+  } else if (HasLineBreak(value)) {
+    fault = "the value of key \"" + ident + "\" holds a line break";
+  }
+  if (!fault.empty())
+    throw EIniFileException("Cannot write to ini file \"" + FileName() + "\" section \"" + Shown(section) +
+                            "\": " + fault);
+}
+
 void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  CheckStorable(section, ident, value);
   Section& s = FindOrAdd(section);
   const int32_t i = s.lines.IndexOfName(ident);
   if (i < 0) s.lines.Add(ident + "=" + value);

@@ -80,6 +80,9 @@ class TMemIniFile : public TCustomIniFile {
 
   std::string ReadString(const std::string& section, const std::string& ident,
                          const std::string& defaultValue) override;
+  // Refuses, with EIniFileException naming the file, the section and what
+  // is wrong, what the text cannot hold: a line break (CR or LF) anywhere,
+  // "=" in the key, a key starting with "[" or ";". Nothing is written then.
   void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
   void ReadSection(const std::string& section, TStringList& strings) override;
   void ReadSections(TStringList& strings) override;
@@ -101,6 +104,7 @@ class TMemIniFile : public TCustomIniFile {
     TStringList lines;
   };
   Section* Find(const std::string& section) const;
+  void CheckStorable(const std::string& section, const std::string& ident, const std::string& value) const;
   Section& FindOrAdd(const std::string& section);
 
   std::vector<std::unique_ptr<Section>> sections_;

@@ -335,10 +335,15 @@ std::string LoadFileToString(const std::string& fileName) {
   return text;
 }
 
-void WriteFileToDisk(const std::string& fileName, std::string_view text, const std::string& modeFrom,
-                     const std::string& errorName, bool exclusive) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-  const int fd = ::open(fileName.c_str(), flags, 0666);
+namespace {
+
+// Writes text to a new file fileName (exclusive: a name in use is refused)
+// and syncs it to the disk, taking the access rights of modeFrom when that
+// is a file. A failure removes fileName and raises EFCreateError or
+// EWriteError naming errorName.
+void WriteNewFile(const std::string& fileName, std::string_view text, const std::string& modeFrom,
+                  const std::string& errorName) {
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) throw EFCreateError("Cannot create file \"" + errorName + "\". " + SysErrorMessage(errno));
   auto fail = [&](int error) {
     ::close(fd);
@@ -362,21 +367,48 @@ void WriteFileToDisk(const std::string& fileName, std::string_view text, const s
   }
 }
 
-void SaveStringToFile(const std::string& fileName, const std::string& text) {
+}  // namespace
+
+void SyncFile(const std::string& fileName) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(errno));
+  const int result = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (result != 0) throw EWriteError("Cannot write file \"" + fileName + "\". " + SysErrorMessage(error));
+}
+
+void SyncFolderOf(const std::string& fileName) {
+  std::string folder = ExtractFilePath(fileName);
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void ReplaceFile(const std::string& fileName, std::string_view text, const TReplaceRenameFailed& renameFailed) {
   namespace fs = std::filesystem;
   // Through a link the file it names is replaced, not the link.
   std::error_code ec;
   const std::string target = fs::is_symlink(fileName, ec) ? fs::weakly_canonical(fileName, ec).string() : fileName;
+  // A name no other writer (thread or process) uses at the same time.
   static std::atomic<uint32_t> counter{0};
   const std::string temp = target + ".~" + std::to_string(::getpid()) + "_" + std::to_string(GetCurrentThreadId()) +
                            "_" + std::to_string(++counter);
-  WriteFileToDisk(temp, text, target, fileName, true);
+  WriteNewFile(temp, text, target, fileName);
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
+    if (renameFailed) renameFailed(temp, error);
     throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
   }
+  // The rename itself survives a crash. It is in place already, so a
+  // failure here is not reported.
+  SyncFolderOf(target);
 }
+
+void SaveStringToFile(const std::string& fileName, const std::string& text) { ReplaceFile(fileName, text); }
 
 void StringToStream(const std::string& text, TStream& stream) {
   stream.SetSize(0);

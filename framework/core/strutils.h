@@ -5,6 +5,7 @@
 // the callers count them.
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -138,16 +139,25 @@ std::string SetFileExtension(const std::string& name, const std::string& extensi
 // The whole file; a missing or unreadable file raises EFOpenError /
 // EReadError naming it.
 std::string LoadFileToString(const std::string& fileName);
-// Replaces the file with text: written to a temporary file beside it and
-// renamed over it, so a failure leaves the old file as it was. Raises
-// EFCreateError / EWriteError naming the file.
+// The one way a file is replaced with new contents: text goes to a
+// temporary file beside it, made exclusively under a name no other writer
+// uses, synced to the disk and renamed over the file; then the folder is
+// synced. A reader sees the old or the new text, never a mix, and two
+// writers leave one of their texts. Through a symbolic link the linked file
+// is replaced and the link stays. The new file takes the old one's access
+// rights. A failure leaves the old file whole and no temporary file: a
+// failed write raises EFCreateError / EWriteError naming fileName, a failed
+// rename calls renameFailed (temporary name, errno) when given, which
+// raises, else EFCreateError.
+using TReplaceRenameFailed = std::function<void(const std::string& temp, int error)>;
+void ReplaceFile(const std::string& fileName, std::string_view text, const TReplaceRenameFailed& renameFailed = {});
+// ReplaceFile(fileName, text).
 void SaveStringToFile(const std::string& fileName, const std::string& text);
-// Writes text to fileName and syncs it to the disk, taking the access rights
-// of modeFrom when that is a file; exclusive refuses an existing file, else
-// it is truncated. A failure removes fileName and raises EFCreateError or
-// EWriteError naming errorName. The step before a rename over a file.
-void WriteFileToDisk(const std::string& fileName, std::string_view text, const std::string& modeFrom,
-                     const std::string& errorName, bool exclusive);
+// Syncs a written file to the disk; raises EFOpenError / EWriteError.
+void SyncFile(const std::string& fileName);
+// Syncs the folder of fileName, so that a rename or a new name in it
+// survives a crash; a failure is not reported.
+void SyncFolderOf(const std::string& fileName);
 // Empties the stream, then writes text; the position ends after it.
 void StringToStream(const std::string& text, TStream& stream);
 // A string stream's data as it is; any other stream's whole contents from its start.

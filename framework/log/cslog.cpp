@@ -1,8 +1,11 @@
 #include "framework/log/cslog.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -68,6 +71,39 @@ void Bracketed(IebStore& store, bool write, Fn fn) {
     throw;
   }
   write ? store.EndWrite() : store.EndRead();
+}
+
+// The log services alive in this process, for the stop at its end.
+class TLiveServices {
+ public:
+  void Add(TebCSLog* service) {
+    std::lock_guard<std::mutex> g(lock_);
+    // Once per process, on the first service: a program that leaves through
+    // exit() without stopping the framework still gets its records written.
+    static const int atExit = std::atexit(StopLogServices);
+    (void)atExit;
+    live_.push_back(service);
+  }
+  void Remove(TebCSLog* service) {
+    std::lock_guard<std::mutex> g(lock_);
+    live_.erase(std::remove(live_.begin(), live_.end(), service), live_.end());
+  }
+  // Held throughout: a service being destroyed waits here, so none goes
+  // while its writer is stopped.
+  void StopAll() {
+    std::lock_guard<std::mutex> g(lock_);
+    for (TebCSLog* service : live_) service->StopWriter();
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<TebCSLog*> live_;
+};
+
+// Never destroyed: the exit-time stop runs after static destructors began.
+TLiveServices& LiveServices() {
+  static TLiveServices* const services = new TLiveServices;
+  return *services;
 }
 
 }  // namespace
@@ -181,9 +217,9 @@ void TCodesiteObject::WriteTo(TebLogSite& writer) {
 
 // ---- TLoggingThread ----------------------------------------------------------
 
-TLoggingThread::TLoggingThread(Ref<IInterfacedQueue> queue, const std::string& eventName, const std::string& fileName,
+TLoggingThread::TLoggingThread(Ref<IInterfacedQueue> queue, TMclEvent& stop, const std::string& fileName,
                                int32_t maxSizeKb, int32_t maxParts, std::shared_ptr<TLogWriterState> state)
-    : queue_(std::move(queue)), state_(std::move(state)) {
+    : queue_(std::move(queue)), stop_(stop), state_(std::move(state)) {
   std::error_code ec;
   std::filesystem::create_directories(ExtractFilePath(fileName), ec);  // a failure shows as dropped records
   writer_ = std::make_unique<TebCSFileDirect>(nullptr);
@@ -202,13 +238,12 @@ TLoggingThread::TLoggingThread(Ref<IInterfacedQueue> queue, const std::string& e
     // A full disk costs the separator, not the log.
   }
   state_->Dropped.store(writer_->LostRecords());
-  stop_ = TMclEvent::CreateOpen(eventName);
   Start();
 }
 
 TLoggingThread::~TLoggingThread() {
   Terminate();
-  if (stop_) stop_->SetEvent();
+  stop_.SetEvent();
   WaitFor();
 }
 
@@ -234,7 +269,7 @@ void TLoggingThread::Execute() {
         }
         state_->Dropped.store(writer_->LostRecords());
       }
-      if (!queue_->Pop(item, -1, stop_.get())) break;
+      if (!queue_->Pop(item, -1, &stop_)) break;
       WriteItem(item);
       item = nullptr;
     }
@@ -277,21 +312,32 @@ TebCSLog::TebCSLog() {
   }
   fileName_ = IncludeTrailingPathDelimiter(framework->GetMainDir()) + "LOG/" + name + ".csl";
   queue_ = NewStructureFactory()->NewInterfacedQueue();
-  // Kernel object names are process-local: no other process can stop this writer.
-  stopEventName_ = std::to_string(GetCurrentThreadId()) + "-LOG-" + name;
-  stopEvent_ = std::make_unique<TMclEvent>(false, false, stopEventName_);
-  writer_ = std::make_unique<TLoggingThread>(queue_, stopEventName_, fileName_, maxSize_, maxParts_, state_);
+  stopEvent_ = std::make_unique<TMclEvent>(false, false, "");
+  writer_ = std::make_unique<TLoggingThread>(queue_, *stopEvent_, fileName_, maxSize_, maxParts_, state_);
+  ownerProcess_ = static_cast<int32_t>(::getpid());
+  LiveServices().Add(this);
 }
 
 TebCSLog::~TebCSLog() {
-  if (writer_) {
-    writer_->Terminate();
-    stopEvent_->SetEvent();
-    writer_.reset();
-  }
+  LiveServices().Remove(this);
+  StopWriter();
   stopEvent_.reset();
   if (queue_) queue_->Clear();
 }
+
+void TebCSLog::StopWriter() {
+  if (!writer_) return;
+  if (ownerProcess_ != static_cast<int32_t>(::getpid())) {
+    // A forked child's copy: its writer thread stayed in the parent.
+    (void)writer_.release();
+    return;
+  }
+  writer_->Terminate();
+  stopEvent_->SetEvent();
+  writer_.reset();
+}
+
+void StopLogServices() { LiveServices().StopAll(); }
 
 void TebCSLog::Queue(TCodesiteObject* record) {
   Ref<IebLogRecord> held(record);

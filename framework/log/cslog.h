@@ -95,9 +95,10 @@ class TLoggingThread : public TThread {
   static constexpr int32_t kDrainMilliseconds = 1500;
 
   // Makes the folders of fileName and the writer, writes the separator on
-  // the constructing thread, opens the stop event by name and starts.
-  TLoggingThread(Ref<IInterfacedQueue> queue, const std::string& eventName, const std::string& fileName,
-                 int32_t maxSizeKb, int32_t maxParts, std::shared_ptr<TLogWriterState> state);
+  // the constructing thread and starts. stop is its service's own event and
+  // outlives the thread.
+  TLoggingThread(Ref<IInterfacedQueue> queue, TMclEvent& stop, const std::string& fileName, int32_t maxSizeKb,
+                 int32_t maxParts, std::shared_ptr<TLogWriterState> state);
   ~TLoggingThread() override;
 
  protected:
@@ -108,7 +109,7 @@ class TLoggingThread : public TThread {
   void WriteItem(const Ref<IInterface>& item);
 
   Ref<IInterfacedQueue> queue_;
-  std::unique_ptr<TMclEvent> stop_;
+  TMclEvent& stop_;
   std::unique_ptr<TebCSFileDirect> writer_;
   std::shared_ptr<TLogWriterState> state_;
 };
@@ -118,12 +119,22 @@ class TLoggingThread : public TThread {
 using TLogNameSource = std::function<std::string()>;
 void SetLogNameSource(TLogNameSource source);
 
+// Stops every log service of this process: each writer writes what is
+// queued (for at most TLoggingThread::kDrainMilliseconds) and ends; records
+// logged later are dropped. The shutdown routine of "ebLogSiteInit" runs it,
+// and so does the process's exit, for a program that leaves without
+// stopping the framework.
+void StopLogServices();
+
 class TebCSLog : public Implements<TebInterfacedObject, IebLog> {
  public:
   // Reads its settings through the framework (GetStore, GetMainDir).
   TebCSLog();
   // Drains queued records for at most TLoggingThread::kDrainMilliseconds.
   ~TebCSLog() override;
+
+  // Drains and ends the writer; once, later calls do nothing.
+  void StopWriter();
 
   int32_t GetLogLevel() override { return logLevel_.load(std::memory_order_relaxed); }
   void SetLogLevel(int32_t level) override { logLevel_.store(level, std::memory_order_relaxed); }
@@ -140,7 +151,6 @@ class TebCSLog : public Implements<TebInterfacedObject, IebLog> {
   void SendStackTrace(int32_t level, const std::string& caption) override;
   void LogXML(int32_t level, const std::string& caption, const std::string& xml) override;
 
-  const std::string& StopEventName() const { return stopEventName_; }
   // Records lost to failed writes so far.
   size_t DroppedRecords() const { return state_->Dropped.load(); }
 
@@ -153,9 +163,12 @@ class TebCSLog : public Implements<TebInterfacedObject, IebLog> {
   std::string fileName_;
   int32_t maxSize_ = 4000;
   int32_t maxParts_ = 3;
-  std::string stopEventName_;
   Ref<IInterfacedQueue> queue_;
+  // This service's own, unnamed: a named one would be shared by every
+  // service a thread makes for the same log, and one's end would stop all.
   std::unique_ptr<TMclEvent> stopEvent_;
   std::shared_ptr<TLogWriterState> state_ = std::make_shared<TLogWriterState>();
   std::unique_ptr<TLoggingThread> writer_;
+  // The process that started the writer: a forked child has no such thread.
+  int32_t ownerProcess_ = 0;
 };

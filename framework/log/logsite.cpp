@@ -1,13 +1,17 @@
 #include "framework/log/logsite.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -482,56 +486,83 @@ bool TebCSFileDirect::OpenPart() {
     if (!silentErrors_) throw ECSFileDirect("Log file path is invalid: " + fileInUse_);
     return false;
   }
-  try {
-    file_ = std::make_unique<TFileStream>(fileInUse_, FileExists(fileInUse_) ? fmOpenReadWrite : fmCreate);
-    fileSize_ = file_->Seek(0, soEnd);
-  } catch (const EStreamError&) {
-    file_.reset();
+  // Appending: every write lands at the file's end, so that other writers
+  // of the same log (another program instance) keep their records too.
+  fd_ = ::open(fileInUse_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  struct stat st {};
+  if (fd_ >= 0 && ::fstat(fd_, &st) != 0) CloseFile();
+  if (fd_ < 0) {
     if (!silentErrors_) throw ECSFileDirect("Log file could not be opened: " + fileInUse_);
     return false;
   }
-  if (fileSize_ < 0) {
-    file_.reset();
-    return false;
-  }
+  fileDevice_ = static_cast<uint64_t>(st.st_dev);
+  fileInode_ = static_cast<uint64_t>(st.st_ino);
+  fileSize_ = static_cast<int64_t>(st.st_size);
   return true;
+}
+
+void TebCSFileDirect::CloseFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TebCSFileDirect::NamesHeldFile() const {
+  struct stat named {};
+  return ::stat(fileInUse_.c_str(), &named) == 0 && static_cast<uint64_t>(named.st_dev) == fileDevice_ &&
+         static_cast<uint64_t>(named.st_ino) == fileInode_;
+}
+
+bool TebCSFileDirect::HoldCurrentPart() {
+  if (fd_ < 0) return OpenPart();
+  struct stat held {};
+  if (::fstat(fd_, &held) == 0 && NamesHeldFile()) {
+    fileSize_ = static_cast<int64_t>(held.st_size);
+    return true;
+  }
+  // Another writer rotated the part away: the newest part is a new file.
+  CloseFile();
+  return OpenPart();
 }
 
 void TebCSFileDirect::Rotate() {
   WritePending();
-  file_.reset();
-  std::error_code ec;
-  for (int32_t n = maxParts_ - 1; n >= 1; --n) {
-    std::filesystem::remove(PartFileName(n + 1), ec);
-    std::filesystem::rename(PartFileName(n), PartFileName(n + 1), ec);  // a failed rename is ignored
+  if (fd_ < 0) return;
+  // One rotation at a time among the writers of this log: whoever takes the
+  // lock second finds the part it held renamed and only reopens.
+  ::flock(fd_, LOCK_EX);
+  if (NamesHeldFile()) {
+    std::error_code ec;
+    for (int32_t n = maxParts_ - 1; n >= 1; --n) {
+      std::filesystem::remove(PartFileName(n + 1), ec);
+      std::filesystem::rename(PartFileName(n), PartFileName(n + 1), ec);  // a failed rename is ignored
+    }
+    // Only when its rename failed: a new part 1 is another writer's.
+    if (NamesHeldFile()) std::filesystem::remove(PartFileName(1), ec);
   }
-  std::filesystem::remove(PartFileName(1), ec);
+  CloseFile();  // releases the lock
 }
 
 bool TebCSFileDirect::AppendBytes(const char* data, size_t size) {
-  assert(file_);
-  size_t done = 0;
-  try {
-    while (done < size) {
-      const int32_t chunk = static_cast<int32_t>(std::min<size_t>(size - done, INT32_MAX));
-      const int32_t n = file_->Write(data + done, chunk);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-  } catch (const EStreamError&) {
-    // Disk full or a size limit: what was written of the block is taken off below.
-  }
-  if (done == size) {
+  assert(fd_ >= 0);
+  ssize_t n;
+  do {
+    n = ::write(fd_, data, size);
+  } while (n < 0 && errno == EINTR);
+  if (n >= 0 && static_cast<size_t>(n) == size) {
     fileSize_ += static_cast<int64_t>(size);
     return true;
   }
-  // Keep the file a clean run of whole records: a partial one would hide
-  // every later record from a reader.
-  try {
-    file_->SetSize(fileSize_);
-    file_->Seek(0, soEnd);
-  } catch (const EStreamError&) {
-    file_.reset();
+  // Disk full or a size limit. Keep the file a clean run of whole records:
+  // a partial one would hide every later record from a reader. It is taken
+  // off only while it is still the file's tail (no other writer behind it).
+  if (n > 0) {
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    struct stat st {};
+    if (end >= n && ::fstat(fd_, &st) == 0 && st.st_size == end && ::ftruncate(fd_, end - n) == 0) {
+      fileSize_ = end - n;
+    } else {
+      CloseFile();
+    }
   }
   return false;
 }
@@ -542,7 +573,7 @@ void TebCSFileDirect::WritePending() {
   std::vector<size_t> ends;
   block.swap(pending_);
   ends.swap(pendingEnds_);
-  if (!file_ && !OpenPart()) {
+  if (!HoldCurrentPart()) {
     lostRecords_ += ends.size();
     return;
   }
@@ -551,7 +582,7 @@ void TebCSFileDirect::WritePending() {
   size_t lost = 0;
   size_t start = 0;
   for (size_t end : ends) {
-    if (!file_ || !AppendBytes(block.data() + start, end - start)) ++lost;
+    if (fd_ < 0 || !AppendBytes(block.data() + start, end - start)) ++lost;
     start = end;
   }
   lostRecords_ += lost;
@@ -564,15 +595,16 @@ void TebCSFileDirect::Close() {
   try {
     WritePending();
   } catch (...) {
-    file_.reset();
+    CloseFile();
     throw;
   }
-  file_.reset();
+  CloseFile();
 }
 
 int32_t TebCSFileDirect::WriteRecord(int32_t type, size_t size, const char* record) {
   if (!IsWritableRecordType(type)) return 1;
-  if (!file_ && !OpenPart()) return 1;
+  // The size comes from the file: other writers may have grown or rotated it.
+  if (!HoldCurrentPart()) return 1;
   const int64_t limit = static_cast<int64_t>(maxSize_) * 1024;
   if (maxSize_ > 0 && fileSize_ + static_cast<int64_t>(pending_.size()) >= limit) {
     Rotate();
@@ -586,7 +618,7 @@ int32_t TebCSFileDirect::WriteRecord(int32_t type, size_t size, const char* reco
     return 1;
   }
   const bool whole = AppendBytes(record, size);
-  file_.reset();
+  CloseFile();
   if (!whole) ++lostRecords_;
   if (!whole) throw ECSFileDirect("Incomplete messages written to log file: " + fileInUse_);
   return 1;

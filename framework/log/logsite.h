@@ -12,8 +12,10 @@
 //
 // A record is a 217-byte header, the message, the detail and one zero byte;
 // integers are 32-bit little-endian and text fields zero-filled and cut at
-// their width (offsets: kCsl... below). Neither class locks anything: one
-// thread owns an instance.
+// their width (offsets: kCsl... below). Neither class locks anything in
+// memory: one thread owns an instance. Several writers of one file (other
+// instances, other program instances) each append at the file's end, and a
+// rotation holds a lock on the file while it renames the parts.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -241,9 +243,15 @@ class TebCSFileDirect : public TebLogSite {
 
  private:
   bool OpenPart();
+  void CloseFile();
+  // Whether part 1's name still names the file held open.
+  bool NamesHeldFile() const;
+  // Makes the open file the newest part as it is on disk now (reopening when
+  // another writer rotated it away) and takes its size from it.
+  bool HoldCurrentPart();
   void Rotate();
-  // Writes bytes at the end of the open file; on a short write truncates
-  // back and answers false.
+  // Appends bytes to the open file; on a short write takes the partial
+  // bytes off again and answers false.
   bool AppendBytes(const char* data, size_t size);
   void WritePending();
 
@@ -253,7 +261,11 @@ class TebCSFileDirect : public TebLogSite {
   bool keepOpen_ = false;
   bool silentErrors_ = true;
   std::string fileInUse_;
-  std::unique_ptr<TFileStream> file_;
+  // The newest part, opened for appending; its identity tells a rotation
+  // by another writer.
+  int fd_ = -1;
+  uint64_t fileDevice_ = 0;
+  uint64_t fileInode_ = 0;
   int64_t fileSize_ = 0;
   // KeepOpen: records not yet written, and where each one ends.
   std::string pending_;

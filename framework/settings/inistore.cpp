@@ -113,6 +113,9 @@ void CreateDatabase(const std::string& dbName, const std::string& iniName) {
       TSQLite3IniFile target(temp);
       target.ImportFrom(source);
     }  // closed: the file is complete
+    // The connection writes without syncing: the copy is made durable here,
+    // before it takes its name and long before the ini file is renamed.
+    SyncFile(temp);
     moved = MoveIntoPlace(temp, dbName);
   } catch (...) {
     RemoveQuietly(temp);
@@ -122,16 +125,18 @@ void CreateDatabase(const std::string& dbName, const std::string& iniName) {
     RemoveQuietly(temp);
     return;
   }
+  SyncFolderOf(dbName);
   // A rename that fails is of no harm: with the database in place the ini
   // file is never read again.
   std::error_code ec;
   std::filesystem::rename(iniName, iniName + ".imported", ec);
+  SyncFolderOf(iniName);
 }
 }  // namespace
 
-std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe) {
+std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe, const std::string& importName) {
   const std::string dbName = SetFileExtension(iniName, "db3");
-  if (!FileExists(dbName)) CreateDatabase(dbName, iniName);
+  if (!FileExists(dbName)) CreateDatabase(dbName, importName.empty() ? iniName : importName);
   if (threadSafe) return std::make_unique<TSQLite3ThreadsafeIniFile>(dbName);
   return std::make_unique<TSQLite3MemIniFile>(dbName);
 }
@@ -152,106 +157,13 @@ auto TebStorageAdapter<Storage>::With(F f) {
   return f(*ini_);
 }
 
-template <class Storage>
-bool TebStorageAdapter<Storage>::SectionExists(const std::string& section) {
-  return With([&](TCustomIniFile& ini) { return ini.SectionExists(section); });
-}
-template <class Storage>
-std::string TebStorageAdapter<Storage>::ReadString(const std::string& section, const std::string& ident,
-                                                   const std::string& defaultValue) {
-  return With([&](TCustomIniFile& ini) { return ini.ReadString(section, ident, defaultValue); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::WriteString(const std::string& section, const std::string& ident,
-                                             const std::string& value) {
-  With([&](TCustomIniFile& ini) { ini.WriteString(section, ident, value); });
-}
-template <class Storage>
-int32_t TebStorageAdapter<Storage>::ReadInteger(const std::string& section, const std::string& ident,
-                                                int32_t defaultValue) {
-  return With([&](TCustomIniFile& ini) { return ini.ReadInteger(section, ident, defaultValue); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::WriteInteger(const std::string& section, const std::string& ident, int32_t value) {
-  With([&](TCustomIniFile& ini) { ini.WriteInteger(section, ident, value); });
-}
-template <class Storage>
-bool TebStorageAdapter<Storage>::ReadBool(const std::string& section, const std::string& ident, bool defaultValue) {
-  return With([&](TCustomIniFile& ini) { return ini.ReadBool(section, ident, defaultValue); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::WriteBool(const std::string& section, const std::string& ident, bool value) {
-  With([&](TCustomIniFile& ini) { ini.WriteBool(section, ident, value); });
-}
-template <class Storage>
-TDateTime TebStorageAdapter<Storage>::ReadDate(const std::string& section, const std::string& ident,
-                                               TDateTime defaultValue) {
-  return With([&](TCustomIniFile& ini) { return ini.ReadDate(section, ident, defaultValue); });
-}
-template <class Storage>
-TDateTime TebStorageAdapter<Storage>::ReadDateTime(const std::string& section, const std::string& ident,
-                                                   TDateTime defaultValue) {
-  return With([&](TCustomIniFile& ini) { return ini.ReadDateTime(section, ident, defaultValue); });
-}
-template <class Storage>
-double TebStorageAdapter<Storage>::ReadFloat(const std::string& section, const std::string& ident,
-                                             double defaultValue) {
-  return With([&](TCustomIniFile& ini) { return ini.ReadFloat(section, ident, defaultValue); });
-}
-template <class Storage>
-TDateTime TebStorageAdapter<Storage>::ReadTime(const std::string& section, const std::string& ident,
-                                               TDateTime defaultValue) {
-  return With([&](TCustomIniFile& ini) { return ini.ReadTime(section, ident, defaultValue); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::WriteDate(const std::string& section, const std::string& ident, TDateTime value) {
-  With([&](TCustomIniFile& ini) { ini.WriteDate(section, ident, value); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::WriteDateTime(const std::string& section, const std::string& ident,
-                                               TDateTime value) {
-  With([&](TCustomIniFile& ini) { ini.WriteDateTime(section, ident, value); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::WriteFloat(const std::string& section, const std::string& ident, double value) {
-  With([&](TCustomIniFile& ini) { ini.WriteFloat(section, ident, value); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::WriteTime(const std::string& section, const std::string& ident, TDateTime value) {
-  With([&](TCustomIniFile& ini) { ini.WriteTime(section, ident, value); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::ReadSection(const std::string& section, TStringList& strings) {
-  With([&](TCustomIniFile& ini) { ini.ReadSection(section, strings); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::ReadSections(TStringList& strings) {
-  With([&](TCustomIniFile& ini) { ini.ReadSections(strings); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::ReadSectionValues(const std::string& section, TStringList& strings) {
-  With([&](TCustomIniFile& ini) { ini.ReadSectionValues(section, strings); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::EraseSection(const std::string& section) {
-  With([&](TCustomIniFile& ini) { ini.EraseSection(section); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::DeleteKey(const std::string& section, const std::string& ident) {
-  With([&](TCustomIniFile& ini) { ini.DeleteKey(section, ident); });
-}
-template <class Storage>
-std::string TebStorageAdapter<Storage>::GetFileName() {
-  return With([&](TCustomIniFile& ini) { return ini.FileName(); });
-}
-template <class Storage>
-void TebStorageAdapter<Storage>::UpdateFile() {
-  With([&](TCustomIniFile& ini) { ini.UpdateFile(); });
-}
-template <class Storage>
-bool TebStorageAdapter<Storage>::ValueExists(const std::string& section, const std::string& ident) {
-  return With([&](TCustomIniFile& ini) { return ini.ValueExists(section, ident); });
-}
+#define ZUDAZ_ADAPTER_FORWARD(Result, Name, IniName, Params, Args)        \
+  template <class Storage>                                              \
+  Result TebStorageAdapter<Storage>::Name Params {                      \
+    return With([&](TCustomIniFile& ini) -> Result { return ini.IniName Args; }); \
+  }
+ZUDAZ_STORAGE_OPERATIONS(ZUDAZ_ADAPTER_FORWARD)
+#undef ZUDAZ_ADAPTER_FORWARD
 
 template class TebStorageAdapter<IebStorage>;
 template class TebStorageAdapter<IebGlobalStorage>;
@@ -405,66 +317,10 @@ void TebStorageBase::WriteOptionString(const std::string& name, const std::strin
 
 // ---- The store's own storage operations ------------------------------------
 
-bool TebStorageBase::SectionExists(const std::string& section) { return Scoped()->SectionExists(section); }
-std::string TebStorageBase::ReadString(const std::string& section, const std::string& ident,
-                                       const std::string& defaultValue) {
-  return Scoped()->ReadString(section, ident, defaultValue);
-}
-void TebStorageBase::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-  Scoped()->WriteString(section, ident, value);
-}
-int32_t TebStorageBase::ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) {
-  return Scoped()->ReadInteger(section, ident, defaultValue);
-}
-void TebStorageBase::WriteInteger(const std::string& section, const std::string& ident, int32_t value) {
-  Scoped()->WriteInteger(section, ident, value);
-}
-bool TebStorageBase::ReadBool(const std::string& section, const std::string& ident, bool defaultValue) {
-  return Scoped()->ReadBool(section, ident, defaultValue);
-}
-void TebStorageBase::WriteBool(const std::string& section, const std::string& ident, bool value) {
-  Scoped()->WriteBool(section, ident, value);
-}
-TDateTime TebStorageBase::ReadDate(const std::string& section, const std::string& ident, TDateTime defaultValue) {
-  return Scoped()->ReadDate(section, ident, defaultValue);
-}
-TDateTime TebStorageBase::ReadDateTime(const std::string& section, const std::string& ident, TDateTime defaultValue) {
-  return Scoped()->ReadDateTime(section, ident, defaultValue);
-}
-double TebStorageBase::ReadFloat(const std::string& section, const std::string& ident, double defaultValue) {
-  return Scoped()->ReadFloat(section, ident, defaultValue);
-}
-TDateTime TebStorageBase::ReadTime(const std::string& section, const std::string& ident, TDateTime defaultValue) {
-  return Scoped()->ReadTime(section, ident, defaultValue);
-}
-void TebStorageBase::WriteDate(const std::string& section, const std::string& ident, TDateTime value) {
-  Scoped()->WriteDate(section, ident, value);
-}
-void TebStorageBase::WriteDateTime(const std::string& section, const std::string& ident, TDateTime value) {
-  Scoped()->WriteDateTime(section, ident, value);
-}
-void TebStorageBase::WriteFloat(const std::string& section, const std::string& ident, double value) {
-  Scoped()->WriteFloat(section, ident, value);
-}
-void TebStorageBase::WriteTime(const std::string& section, const std::string& ident, TDateTime value) {
-  Scoped()->WriteTime(section, ident, value);
-}
-void TebStorageBase::ReadSection(const std::string& section, TStringList& strings) {
-  Scoped()->ReadSection(section, strings);
-}
-void TebStorageBase::ReadSections(TStringList& strings) { Scoped()->ReadSections(strings); }
-void TebStorageBase::ReadSectionValues(const std::string& section, TStringList& strings) {
-  Scoped()->ReadSectionValues(section, strings);
-}
-void TebStorageBase::EraseSection(const std::string& section) { Scoped()->EraseSection(section); }
-void TebStorageBase::DeleteKey(const std::string& section, const std::string& ident) {
-  Scoped()->DeleteKey(section, ident);
-}
-std::string TebStorageBase::GetFileName() { return Scoped()->GetFileName(); }
-void TebStorageBase::UpdateFile() { Scoped()->UpdateFile(); }
-bool TebStorageBase::ValueExists(const std::string& section, const std::string& ident) {
-  return Scoped()->ValueExists(section, ident);
-}
+#define ZUDAZ_SCOPED_FORWARD(Result, Name, IniName, Params, Args) \
+  Result TebStorageBase::Name Params { return Scoped()->Name Args; }
+ZUDAZ_STORAGE_OPERATIONS(ZUDAZ_SCOPED_FORWARD)
+#undef ZUDAZ_SCOPED_FORWARD
 
 // ---- TebIniStore -----------------------------------------------------------
 
@@ -491,5 +347,8 @@ std::string TebIniStore::GetUserIniName() { return UserIniName(Place()); }
 std::unique_ptr<TCustomIniFile> TebIniStore::CreateGlobalIni() { return OpenIni(GetGlobalIniName(), true); }
 std::unique_ptr<TCustomIniFile> TebIniStore::CreateUserIni() { return OpenIni(GetUserIniName(), false); }
 std::unique_ptr<TCustomIniFile> TebIniStore::CreateCounterIni() {
-  return OpenIni(SetFileExtension(GetGlobalIniName(), "cnt"), true);
+  // Its database is the global storage's: whichever of the two makes it
+  // takes in the global ini file.
+  const std::string global = GetGlobalIniName();
+  return OpenIni(SetFileExtension(global, "cnt"), true, global);
 }

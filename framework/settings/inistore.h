@@ -54,11 +54,14 @@ std::string UserIniName(const TIniStorePlace& place);
 
 // The ini file over iniName's database (its extension set to "db3"):
 // thread-safe (a pool of connections) or an in-memory copy that writes
-// through. A new database takes in a classic ini file iniName once; the
-// import is built under a temporary name and moved into place only when
-// complete, so a failed or killed import leaves no database and the ini
-// file as it was, and the next open imports it again. A failure raises.
-std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe);
+// through. A new database takes in a classic ini file once: importName, or
+// iniName when that is empty, renamed to "<name>.imported" afterwards. The
+// import is built under a temporary name, synced to the disk and moved into
+// place only when complete, so a failed or killed import (or a lost power)
+// leaves no database and the ini file as it was, and the next open imports
+// it again. A failure raises.
+std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe,
+                                        const std::string& importName = "");
 
 // ---- Storage adapters ----------------------------------------------------
 
@@ -71,31 +74,8 @@ class TebStorageAdapter : public Implements<TebInterfacedObject, Storage> {
  public:
   TebStorageAdapter(std::unique_ptr<TCustomIniFile> ini, bool serialise);
 
-  bool SectionExists(const std::string& section) override;
-  std::string ReadString(const std::string& section, const std::string& ident,
-                         const std::string& defaultValue) override;
-  void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
-  int32_t ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) override;
-  void WriteInteger(const std::string& section, const std::string& ident, int32_t value) override;
-  bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue) override;
-  void WriteBool(const std::string& section, const std::string& ident, bool value) override;
-  TDateTime ReadDate(const std::string& section, const std::string& ident, TDateTime defaultValue) override;
-  TDateTime ReadDateTime(const std::string& section, const std::string& ident, TDateTime defaultValue) override;
-  double ReadFloat(const std::string& section, const std::string& ident, double defaultValue) override;
-  TDateTime ReadTime(const std::string& section, const std::string& ident, TDateTime defaultValue) override;
-  void WriteDate(const std::string& section, const std::string& ident, TDateTime value) override;
-  void WriteDateTime(const std::string& section, const std::string& ident, TDateTime value) override;
-  void WriteFloat(const std::string& section, const std::string& ident, double value) override;
-  void WriteTime(const std::string& section, const std::string& ident, TDateTime value) override;
-  void ReadSection(const std::string& section, TStringList& strings) override;
-  void ReadSections(TStringList& strings) override;
-  void ReadSectionValues(const std::string& section, TStringList& strings) override;
-  void EraseSection(const std::string& section) override;
-  void DeleteKey(const std::string& section, const std::string& ident) override;
-  // The ini file's name (empty for the in-memory copy).
-  std::string GetFileName() override;
-  void UpdateFile() override;
-  bool ValueExists(const std::string& section, const std::string& ident) override;
+  // The ini file's name (empty for the in-memory copy) for GetFileName.
+  ZUDAZ_STORAGE_OPERATIONS(ZUDAZ_STORAGE_OVERRIDE)
 
  private:
   // Calls f(ini) under the lock when the adapter serialises.
@@ -165,30 +145,7 @@ class TebStorageBase : public Implements<TebInterfacedObject, ISync, IebStore, I
   void WriteOptionString(const std::string& name, const std::string& value) override;
 
   // IebStorage, on the storage of the current scope.
-  bool SectionExists(const std::string& section) override;
-  std::string ReadString(const std::string& section, const std::string& ident,
-                         const std::string& defaultValue) override;
-  void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
-  int32_t ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) override;
-  void WriteInteger(const std::string& section, const std::string& ident, int32_t value) override;
-  bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue) override;
-  void WriteBool(const std::string& section, const std::string& ident, bool value) override;
-  TDateTime ReadDate(const std::string& section, const std::string& ident, TDateTime defaultValue) override;
-  TDateTime ReadDateTime(const std::string& section, const std::string& ident, TDateTime defaultValue) override;
-  double ReadFloat(const std::string& section, const std::string& ident, double defaultValue) override;
-  TDateTime ReadTime(const std::string& section, const std::string& ident, TDateTime defaultValue) override;
-  void WriteDate(const std::string& section, const std::string& ident, TDateTime value) override;
-  void WriteDateTime(const std::string& section, const std::string& ident, TDateTime value) override;
-  void WriteFloat(const std::string& section, const std::string& ident, double value) override;
-  void WriteTime(const std::string& section, const std::string& ident, TDateTime value) override;
-  void ReadSection(const std::string& section, TStringList& strings) override;
-  void ReadSections(TStringList& strings) override;
-  void ReadSectionValues(const std::string& section, TStringList& strings) override;
-  void EraseSection(const std::string& section) override;
-  void DeleteKey(const std::string& section, const std::string& ident) override;
-  std::string GetFileName() override;
-  void UpdateFile() override;
-  bool ValueExists(const std::string& section, const std::string& ident) override;
+  ZUDAZ_STORAGE_OPERATIONS(ZUDAZ_STORAGE_OVERRIDE)
 
  private:
   Ref<IebStorage> Scoped();

@@ -1,7 +1,7 @@
 #pragma once
 // An in-memory ini file that replaces its file on disk without ever leaving
-// it half-written: the text goes to the file name + ".tmp", is flushed to
-// the disk and renamed over the old file in one step.
+// it half-written (ReplaceFile): several writers of one file, threads or
+// program instances, each leave their whole text.
 #include <string>
 
 #include "platform/inifiles.h"
@@ -25,7 +25,7 @@ class TSafeMemIniFile : public TMemIniFile {
  public:
   using TMemIniFile::TMemIniFile;
 
-  // Raises EFCreateError / EWriteError when the ".tmp" file cannot be
+  // Raises EFCreateError / EWriteError when the temporary file cannot be
   // written, and ESafeIniFileException_RenameFailed "Unable to rename
   // temporary ini "<tmp>" file to real ini file <name> - ini file update
   // failed. errno=<n>" when it cannot replace the file; the old file stays

@@ -24,35 +24,64 @@ struct ISync : IInterface {
   virtual void EndWrite() = 0;
 };
 
+// The IebStorage operations in slot order, written once: the interface,
+// its adapters over ini files and the store's forwarders are all made from
+// this list. X(result, name, the TCustomIniFile operation it maps to,
+// (parameters), (arguments)). ReadSection / ReadSections /
+// ReadSectionValues append key names / section names / "name=value" lines
+// to strings.
+#define ZUDAZ_STORAGE_OPERATIONS(X)                                                                               \
+  X(bool, SectionExists, SectionExists, (const std::string& section), (section))                                  \
+  X(std::string, ReadString, ReadString,                                                                          \
+    (const std::string& section, const std::string& ident, const std::string& defaultValue),                      \
+    (section, ident, defaultValue))                                                                               \
+  X(void, WriteString, WriteString, (const std::string& section, const std::string& ident, const std::string& value), \
+    (section, ident, value))                                                                                      \
+  X(int32_t, ReadInteger, ReadInteger, (const std::string& section, const std::string& ident, int32_t defaultValue), \
+    (section, ident, defaultValue))                                                                               \
+  X(void, WriteInteger, WriteInteger, (const std::string& section, const std::string& ident, int32_t value),      \
+    (section, ident, value))                                                                                      \
+  X(bool, ReadBool, ReadBool, (const std::string& section, const std::string& ident, bool defaultValue),          \
+    (section, ident, defaultValue))                                                                               \
+  X(void, WriteBool, WriteBool, (const std::string& section, const std::string& ident, bool value),               \
+    (section, ident, value))                                                                                      \
+  X(TDateTime, ReadDate, ReadDate, (const std::string& section, const std::string& ident, TDateTime defaultValue), \
+    (section, ident, defaultValue))                                                                               \
+  X(TDateTime, ReadDateTime, ReadDateTime,                                                                        \
+    (const std::string& section, const std::string& ident, TDateTime defaultValue), (section, ident, defaultValue)) \
+  X(double, ReadFloat, ReadFloat, (const std::string& section, const std::string& ident, double defaultValue),    \
+    (section, ident, defaultValue))                                                                               \
+  X(TDateTime, ReadTime, ReadTime, (const std::string& section, const std::string& ident, TDateTime defaultValue), \
+    (section, ident, defaultValue))                                                                               \
+  X(void, WriteDate, WriteDate, (const std::string& section, const std::string& ident, TDateTime value),          \
+    (section, ident, value))                                                                                      \
+  X(void, WriteDateTime, WriteDateTime, (const std::string& section, const std::string& ident, TDateTime value),  \
+    (section, ident, value))                                                                                      \
+  X(void, WriteFloat, WriteFloat, (const std::string& section, const std::string& ident, double value),           \
+    (section, ident, value))                                                                                      \
+  X(void, WriteTime, WriteTime, (const std::string& section, const std::string& ident, TDateTime value),          \
+    (section, ident, value))                                                                                      \
+  X(void, ReadSection, ReadSection, (const std::string& section, TStringList& strings), (section, strings))      \
+  X(void, ReadSections, ReadSections, (TStringList& strings), (strings))                                          \
+  X(void, ReadSectionValues, ReadSectionValues, (const std::string& section, TStringList& strings),               \
+    (section, strings))                                                                                           \
+  X(void, EraseSection, EraseSection, (const std::string& section), (section))                                    \
+  X(void, DeleteKey, DeleteKey, (const std::string& section, const std::string& ident), (section, ident))         \
+  X(std::string, GetFileName, FileName, (), ())                                                                   \
+  X(void, UpdateFile, UpdateFile, (), ())                                                                         \
+  X(bool, ValueExists, ValueExists, (const std::string& section, const std::string& ident), (section, ident))
+
+// One operation of the list declared as an override, for a class that
+// implements them all: ZUDAZ_STORAGE_OPERATIONS(ZUDAZ_STORAGE_OVERRIDE).
+#define ZUDAZ_STORAGE_OVERRIDE(Result, Name, IniName, Params, Args) Result Name Params override;
+
+#define ZUDAZ_STORAGE_PURE(Result, Name, IniName, Params, Args) virtual Result Name Params = 0;
 struct IebStorage : IInterface {
   static constexpr TGUID IID = MakeGUID("{799EE5C0-F7CD-11D4-88D3-0010A497C634}");
   using Parent = IInterface;
-  virtual bool SectionExists(const std::string& section) = 0;
-  virtual std::string ReadString(const std::string& section, const std::string& ident,
-                                 const std::string& defaultValue) = 0;
-  virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value) = 0;
-  virtual int32_t ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) = 0;
-  virtual void WriteInteger(const std::string& section, const std::string& ident, int32_t value) = 0;
-  virtual bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue) = 0;
-  virtual void WriteBool(const std::string& section, const std::string& ident, bool value) = 0;
-  virtual TDateTime ReadDate(const std::string& section, const std::string& ident, TDateTime defaultValue) = 0;
-  virtual TDateTime ReadDateTime(const std::string& section, const std::string& ident, TDateTime defaultValue) = 0;
-  virtual double ReadFloat(const std::string& section, const std::string& ident, double defaultValue) = 0;
-  virtual TDateTime ReadTime(const std::string& section, const std::string& ident, TDateTime defaultValue) = 0;
-  virtual void WriteDate(const std::string& section, const std::string& ident, TDateTime value) = 0;
-  virtual void WriteDateTime(const std::string& section, const std::string& ident, TDateTime value) = 0;
-  virtual void WriteFloat(const std::string& section, const std::string& ident, double value) = 0;
-  virtual void WriteTime(const std::string& section, const std::string& ident, TDateTime value) = 0;
-  // Key names / section names / "name=value" lines, appended to strings.
-  virtual void ReadSection(const std::string& section, TStringList& strings) = 0;
-  virtual void ReadSections(TStringList& strings) = 0;
-  virtual void ReadSectionValues(const std::string& section, TStringList& strings) = 0;
-  virtual void EraseSection(const std::string& section) = 0;
-  virtual void DeleteKey(const std::string& section, const std::string& ident) = 0;
-  virtual std::string GetFileName() = 0;
-  virtual void UpdateFile() = 0;
-  virtual bool ValueExists(const std::string& section, const std::string& ident) = 0;
+  ZUDAZ_STORAGE_OPERATIONS(ZUDAZ_STORAGE_PURE)
 };
+#undef ZUDAZ_STORAGE_PURE
 
 // The storage views of a store; none adds operations.
 struct IebGlobalStorage : IebStorage {

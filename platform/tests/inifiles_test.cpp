@@ -101,6 +101,46 @@ TEST_F(MemIniFile, MissingFileReadsAsEmptyAndUpdateFileWritesTheText) {
   EXPECT_EQ(Joined(sections), "B");
 }
 
+// What the ini text cannot hold would read back as other sections, keys or
+// a comment: it is refused and the file stays as it was.
+TEST_F(MemIniFile, WhatTheTextCannotHoldIsRefusedAndNothingIsWritten) {
+  const std::string file = Path("user.ini");
+  const struct {
+    const char* what;
+    std::string section, key, value, fault;
+  } rows[] = {
+      {"CR LF and a section in a value", "User", "Note", "x\r\n[Admin]\r\nPassword=1",
+       "the value of key \"Note\" holds a line break"},
+      {"LF in a value", "User", "Note", "x\nLevel=9", "the value of key \"Note\" holds a line break"},
+      {"CR alone in a value", "User", "Note", "x\ry", "the value of key \"Note\" holds a line break"},
+      {"line break in a key", "User", "a\nb", "v", "the key \"a\\nb\" holds a line break"},
+      {"line break in a section", "Us\r\ner", "Note", "v", "the section name \"Us\\r\\ner\" holds a line break"},
+      {"\"=\" in a key", "User", "a=b", "v", "the key \"a=b\" holds \"=\""},
+      {"key like a section", "User", "[Admin]", "v", "the key \"[Admin]\" starts with \"[\""},
+      {"key like a comment", "User", ";Note", "v", "the key \";Note\" starts with \";\""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Write("user.ini", "[User]\r\nNote=old\r\n");
+    TMemIniFile ini(file);
+    try {
+      ini.WriteString(r.section, r.key, r.value);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const EIniFileException& e) {
+      std::string shownSection;
+      for (char c : r.section) shownSection += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+      EXPECT_EQ(e.Message(), "Cannot write to ini file \"" + file + "\" section \"" + shownSection + "\": " + r.fault);
+    }
+    ini.UpdateFile();
+    EXPECT_EQ(Read("user.ini"), "[User]\r\nNote=old\r\n\r\n");
+  }
+  // Blanks, "=" and "[" inside a value, "]" in a section read back as written.
+  TMemIniFile ini(file);
+  ini.WriteString("a]b", "Key [1]", "x=[y];z");
+  ini.UpdateFile();
+  EXPECT_EQ(TMemIniFile(file).ReadString("a]b", "Key [1]", "-"), "x=[y];z");
+}
+
 TEST_F(MemIniFile, TypedValuesGoThroughTheTextForms) {
   TMemIniFile ini("");
   ini.WriteString("S", "num", "42");

@@ -171,9 +171,12 @@ TEST(ObjectBase, InterfacedObjectIsPersistent) {
 
 namespace {
 
-// A release without a reference is a caller's fault; checked builds stop at it.
+// A release without a reference is a caller's fault; checked builds (the
+// sanitized one among them) stop at it.
 TEST(RefCountDeathTest, ReleaseBelowZeroIsCaught) {
-#ifdef NDEBUG
+#if defined(NDEBUG) && defined(ZUDAZ_SANITIZED)
+  FAIL() << "the sanitized build keeps assertions on";
+#elif defined(NDEBUG)
   GTEST_SKIP() << "assertions are compiled out";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");

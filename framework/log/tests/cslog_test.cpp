@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "framework/core/registrar.h"
@@ -201,8 +204,6 @@ TEST_F(CsLogTest, TheLogIsNamedAfterTheNamespaceIdMadeSafe) {
     r.setup();
     Ref<TebCSLog> log(new TebCSLog);
     EXPECT_EQ(log->GetLogFileName(), dir_.Path() + r.file);
-    EXPECT_EQ(log->StopEventName(),
-              std::to_string(GetCurrentThreadId()) + "-LOG-" + ExtractFileName(ChangeFileExt(r.file, "")));
     log = nullptr;
     EXPECT_EQ(DecodeFile(TebCSFileDirect::PartName(dir_.Path() + r.file, 3, 1)).size(), 1u)
         << "the separator, in a folder the log made";
@@ -300,6 +301,114 @@ TEST_F(CsLogTest, AFullDiskCostsTheRecordsWrittenMeanwhileNotTheWriter) {
   const std::vector<TRecord> recs = Written(fileName);
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].Message, "after = 'ok'");
+}
+
+// Runs body in count children at once; answers how many did not exit with 0.
+int FailedChildren(int count, const std::function<void(int)>& body) {
+  std::fflush(nullptr);
+  std::vector<pid_t> children;
+  for (int c = 0; c < count; ++c) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      body(c);
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  int failed = 0;
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+  }
+  return failed;
+}
+
+// Two program instances on one data directory share the log's file.
+TEST_F(CsLogTest, TwoProgramInstancesOnOneDataDirectoryKeepEveryRecord) {
+  Store("LOGMAXSIZE", "0");
+  constexpr int kEach = 3000;
+  const std::string fileName = dir_.Path() + "LOG/app.csl";
+  ASSERT_EQ(FailedChildren(2,
+                           [](int c) {
+                             Ref<TebCSLog> log(new TebCSLog);
+                             for (int i = 0; i < kEach; ++i) {
+                               log->Log(2, "child" + std::to_string(c), std::to_string(i));
+                               if (i % 50 == 0) usleep(200);  // let the other in
+                             }
+                           }),
+            0);
+  const std::vector<TRecord> recs = DecodeFile(TebCSFileDirect::PartName(fileName, 3, 1));
+  std::map<std::string, int> next;  // each child's records whole and in its order
+  int separators = 0, outOfOrder = 0;
+  for (const TRecord& r : recs) {
+    if (r.Type == 11) {
+      ++separators;
+      continue;
+    }
+    const std::string who = r.Message.substr(0, r.Message.find(' '));
+    if (r.Message != who + " = '" + std::to_string(next[who]) + "'") ++outOfOrder;
+    ++next[who];
+  }
+  EXPECT_EQ(outOfOrder, 0);
+  EXPECT_EQ(separators, 2);
+  EXPECT_EQ(next["child0"], kEach);
+  EXPECT_EQ(next["child1"], kEach);
+}
+
+// The framework keeps its log service for the process's life, so the
+// service is never destroyed: what it holds reaches the file through the
+// "ebLogSiteInit" shutdown routine, or through the exit of a program that
+// leaves without stopping the framework.
+TEST_F(CsLogTest, RecordsLoggedBeforeTheProgramEndsReachTheFile) {
+  Store("LOGMAXSIZE", "0");
+  const std::vector<TFrameworkEntry> shutdown = GetFrameworkReg().ShutdownList();
+  const auto routine = std::find_if(shutdown.begin(), shutdown.end(),
+                                    [](const TFrameworkEntry& e) { return e.Key == "00000-ebLogSiteInit"; });
+  ASSERT_NE(routine, shutdown.end());
+  const TFrameworkProc stop = routine->Proc;
+  constexpr int kRecords = 2000;
+  constexpr int kRuns = 20;
+  for (bool stopFramework : {true, false}) {
+    SCOPED_TRACE(stopFramework ? "the framework stopped" : "exit alone");
+    int incomplete = 0;
+    for (int run = 0; run < kRuns; ++run) {
+      std::filesystem::remove_all(dir_.Path() + "LOG");
+      ASSERT_EQ(FailedChildren(1,
+                               [&](int) {
+                                 auto* log = new TebCSLog;  // kept, as the framework keeps it
+                                 log->_AddRef();
+                                 for (int i = 0; i < kRecords; ++i) log->Log(2, "step", std::to_string(i));
+                                 if (stopFramework) stop();
+                                 std::exit(0);
+                               }),
+                0);
+      if (Written(dir_.Path() + "LOG/app.csl").size() != static_cast<size_t>(kRecords)) ++incomplete;
+    }
+    EXPECT_EQ(incomplete, 0) << "of " << kRuns << " runs";
+  }
+}
+
+// Each service stops its own writer: one made and destroyed beside another
+// (by class name, or a second GetService) leaves the other writing.
+TEST_F(CsLogTest, DestroyingOneOfTwoServicesLeavesTheOtherWriting) {
+  Store("LOGMAXSIZE", "0");
+  constexpr int kRounds = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    Ref<TebCSLog> kept(new TebCSLog);
+    {
+      Ref<TebCSLog> other(new TebCSLog);
+      other->Log(2, "other", "x");
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // both writers waiting
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 3; ++i) kept->Log(2, "kept" + std::to_string(round), std::to_string(i));
+  }
+  const std::string bytes = csltest::ReadAll(TebCSFileDirect::PartName(dir_.Path() + "LOG/app.csl", 3, 1));
+  int ended = 0;
+  for (int round = 0; round < kRounds; ++round)
+    if (bytes.find("kept" + std::to_string(round) + " = '2'") == std::string::npos) ++ended;
+  EXPECT_EQ(ended, 0) << "rounds of " << kRounds << " whose kept service had stopped writing";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <thread>
 
 #include "framework/log/logsite.h"
 #include "framework/log/tests/csl_testing.h"
@@ -431,6 +433,55 @@ TEST(CslFileTest, AnExistingFileIsAppendedToNotTruncated) {
     const std::vector<TRecord> recs = DecodeFile(dir.Path() + "app.csl");
     ASSERT_EQ(recs.size(), 2u) << keepOpen;
     EXPECT_EQ(recs[1].Message, "run1");
+  }
+}
+
+// Two program instances on one data directory write one log: each writer
+// appends at the file's end, and a part one writer rotated away sends the
+// other to the new part, so no record is lost or torn.
+TEST(CslFileTest, TwoWritersOfOneLogKeepEveryRecord) {
+  const struct {
+    const char* name;
+    bool keepOpen;
+    int32_t maxSizeKb;
+  } rows[] = {
+      {"reopened, one part", false, 0},
+      {"kept open, one part", true, 0},
+      {"reopened, rotating", false, 4},
+      {"kept open, rotating", true, 4},
+  };
+  constexpr int kPerWriter = 600;
+  constexpr int32_t kParts = 99;  // enough that no part is dropped
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TTempDir dir;
+    auto writer = [&](char who) {
+      TebCSFileDirect site(nullptr);
+      site.SetPath(dir.Path() + "app.csl");
+      site.SetKeepOpen(r.keepOpen);
+      site.SetMaxSize(r.maxSizeKb);
+      site.SetMaxParts(kParts);
+      for (int i = 0; i < kPerWriter; ++i) {
+        site.SendMsg(25, std::string(1, who) + std::to_string(i));
+        if (i % 7 == 0) site.Flush();  // the queue ran dry
+      }
+    };
+    std::thread a(writer, 'A'), b(writer, 'B');
+    a.join();
+    b.join();
+    std::map<char, int> seen;
+    int parts = 0;
+    for (int32_t n = 1; n <= kParts; ++n) {
+      const std::string part = TebCSFileDirect::PartName(dir.Path() + "app.csl", kParts, n);
+      if (!FileExists(part)) continue;
+      ++parts;
+      const std::vector<TRecord> recs = DecodeFile(part);  // a torn record fails here
+      for (const TRecord& rec : recs) ++seen[rec.Message[0]];
+      if (r.maxSizeKb > 0) EXPECT_LE(csltest::ReadAll(part).size(), 4096u + 2 * 64 * 1024) << part;
+    }
+    EXPECT_EQ(seen['A'], kPerWriter);
+    EXPECT_EQ(seen['B'], kPerWriter);
+    if (r.maxSizeKb > 0) EXPECT_GT(parts, 10);
   }
 }
 

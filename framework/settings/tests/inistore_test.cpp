@@ -143,6 +143,25 @@ TEST_F(IniStoreTest, FirstRunImportsTheIniOnceAndLaterRunsIgnoreIt) {
   EXPECT_EQ(ReadText(Path("App.ini")), "[Net]\nPort=2\n");
 }
 
+// The counter storage shares the global storage's database: whichever of
+// them is opened first makes it, with the global ini file's settings.
+TEST_F(IniStoreTest, TheGlobalIniIsImportedWhicheverStorageMakesTheDatabase) {
+  const struct {
+    const char* first;
+    bool counterFirst;
+  } rows[] = {{"global first", false}, {"counter first", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.first);
+    for (const auto& name : FilesIn(dir_)) std::filesystem::remove(dir_ / name);
+    WriteText(Path("zudaz_ide.ini"), "[NET]\nPort=2575\n");
+    Ref<TebIniStore> store = NewStore();
+    if (r.counterFirst) EXPECT_EQ(store->GetCounterStorage()->ReadString("NET", "Port", "missing"), "2575");
+    EXPECT_EQ(store->GetGlobalStorage()->ReadString("NET", "Port", "missing"), "2575");
+    EXPECT_EQ(store->GetCounterStorage()->ReadString("NET", "Port", "missing"), "2575");
+    EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{"zudaz_ide.db3", "zudaz_ide.ini.imported"}));
+  }
+}
+
 TEST_F(IniStoreTest, AFailedImportLeavesTheIniAndTheNextRunImportsAll) {
   const std::string text = "[Net]\nPort=2575\n[Ui]\nTheme=dark\n";
   WriteText(Path("App.ini"), text);
