@@ -8,10 +8,13 @@
 #include "hl7/core/hl7reg.h"
 #include "platform/classes.h"
 
+void RegisterHL7CoreResources();
+
 void RegisterHL7Core() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterClass<THL7_Message>();
+    RegisterHL7CoreResources();
     GetFrameworkReg().Register(1, "HL7Reg", nullptr, ReleaseHL7Registrar);
     SetHL7RegistrarProvider(FrameworkHL7RegistrarView);
   });
