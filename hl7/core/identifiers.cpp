@@ -65,12 +65,11 @@ bool IsLocalFacility(IHL7CX* cx) {
 }
 
 constexpr std::array<std::string_view, kCXTypeCount> kCXTypeNames = {
-    "cxNone",         "cxQuendrix",        "cxHomeZVPatientID",         "cxOtherZVPatientID",
-    "cxMedicare",     "cxProviderNumber",  "cxDVA",                     "cxPension",
-    "cxHCCard",       "cxSafetyNet",       "cxUnitRecord",              "cxExternal",
-    "cxWorkersComp",  "cxOtherSurgeryReference", "cxNATA",              "cxPKIKeyName",
-    "cxPKIFacilityKey", "cxMyPracticeID",  "cxHealthFund",              "cxHomeMedicalRecordNumber",
-    "cxOtherMedicalRecordNumber"};
+    "cxNone", "cxQuendrix", "cxHomeZVPatientID", "cxOtherZVPatientID", "cxMedicare", "cxProviderNumber", "cxDVA",
+    "cxPension", "cxHCCard", "cxSafetyNet", "cxUnitRecord", "cxExternal", "cxWorkersComp", "cxOtherSurgeryReference",
+    "cxNATA", "cxPKIKeyName", "cxPKIFacilityKey", "cxMyPracticeID", "cxHealthFund", "cxHomeMedicalRecordNumber",
+    "cxOtherMedicalRecordNumber",
+};
 
 }  // namespace
 

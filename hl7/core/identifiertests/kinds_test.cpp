@@ -154,6 +154,7 @@ TEST(CXKinds, FirstTestThatHoldsDecides) {
       {HD("AUSHIC"), None(), "", "3141 59263 1", cxMedicare},
       {HD("AUSHIC"), None(), "MC", "3141592641", cxNone},
       {HD("AUSHIC"), None(), "UR", "3141592641", cxUnitRecord},  // an invalid number falls through
+      {HD("AUSHIC"), None(), "UR", "3141592631", cxMedicare},
       {HD("AUSHICPR"), None(), "UPIN", "", cxProviderNumber},
       {HD("AUSHICPR"), None(), "UR", "", cxProviderNumber},      // ordinal order from here on
       {HD("AUSDVA"), None(), "MSN", "", cxDVA},
@@ -173,6 +174,7 @@ TEST(CXKinds, FirstTestThatHoldsDecides) {
       {HD("AUSPKIKEY"), None(), "", "", cxPKIKeyName},
       {HD("AUSPKIFACILITYKEY"), None(), "", "", cxPKIFacilityKey},
       {HD("AUSPKIKEY"), None(), "FI", "", cxPKIKeyName},
+      {HD("AUSPKIFACILITYKEY"), None(), "MB", "", cxPKIFacilityKey},
       {Home(), None(), "FI", "", cxMyPracticeID},
       {Maker(), None(), "FI", "", cxMyPracticeID},
       {None(), None(), "MB", "", cxHealthFund},
