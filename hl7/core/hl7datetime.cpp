@@ -307,7 +307,12 @@ std::string GetHL7TimeZone(const std::string& text) {
   return c == '+' || c == '-' ? text.substr(text.size() - 5) : "";
 }
 
-std::string AddLocalTimeZone(const std::string& text) { return AppendZoneIfMissing(text, GetLocalTimeZone()); }
+// The offset in force at the text's own time (summer or winter), the current
+// one only when the text names no date.
+std::string AddLocalTimeZone(const std::string& text) {
+  const TDateTime value = HL7DateTimeToDateTimeDef(Trim(text), kHL7NullDate);
+  return AppendZoneIfMissing(text, value == kHL7NullDate ? GetLocalTimeZone() : LocalTimeZoneAt(value));
+}
 
 std::string AddConfiguredTimeZone(const std::string& text) {
   std::string zone = SiteTimeZone();

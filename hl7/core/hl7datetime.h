@@ -75,6 +75,7 @@ std::string CutHL7TimeZone(const std::string& text);
 std::string StripHL7TimeZone(const std::string& text);
 std::string GetHL7TimeZone(const std::string& text);
 // text with the zone appended when it has none; blank text gives "".
+// AddLocalTimeZone appends the local offset in force at the text's time.
 std::string AddLocalTimeZone(const std::string& text);
 std::string AddConfiguredTimeZone(const std::string& text);
 

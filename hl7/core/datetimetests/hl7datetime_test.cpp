@@ -244,6 +244,19 @@ TEST(HL7DateTimeParts, LocalZoneAppendedWhenMissing) {
   for (const auto& r : rows) EXPECT_EQ(AddLocalTimeZone(r.text), r.expected) << r.text;
 }
 
+TEST(HL7DateTimeParts, LocalZoneIsTheOneInForceAtTheTextsTime) {
+  TTimeZoneGuard zone("Australia/Adelaide");
+  const struct {
+    const char *text, *expected;
+  } rows[] = {
+      {"20090115", "20090115+1030"},          // summer
+      {"20090715", "20090715+0930"},          // winter
+      {"200907151200", "200907151200+0930"},
+      {"20091004 0330", "20091004 0330+1030"},  // just after the change
+  };
+  for (const auto& r : rows) EXPECT_EQ(AddLocalTimeZone(r.text), r.expected) << r.text;
+}
+
 TEST_F(HL7SettingsTest, ConfiguredZoneFromTheSettingsOrItsSource) {
   TTimeZoneGuard zone("Asia/Kathmandu");
   Global()->DeleteKey("GENERAL", "TIMEZONE");
