@@ -2,13 +2,20 @@
 
 #include <mutex>
 
-#include "framework/core/framework.h"
-#include "framework/settings/storeintf.h"
+#include "framework/settings/globalread.h"
+#include "platform/nodestructor.h"
 
 namespace {
 
-std::mutex gSourceLock;
-TEditingDefaultsSource gSource;
+struct TSource {
+  std::mutex lock;  // guards source
+  TEditingDefaultsSource source;
+};
+// Never destroyed: threads may ask for the defaults while the process ends.
+TSource& Source() {
+  static TNoDestructor<TSource> source;
+  return *source;
+}
 
 const char kSection[] = "EDITING_DEFAULTS";
 const char kAreaCodeDefault[] = "07";
@@ -16,36 +23,25 @@ const char kCountryCodeDefault[] = "61";
 
 // Both keys in one read of the global storage.
 TEditingDefaults ReadStored() {
-  TEditingDefaults values{kAreaCodeDefault, kCountryCodeDefault};
-  Ref<IFramework> framework = GetFramework();
-  Ref<IebStore> store = framework ? framework->GetStore() : Ref<IebStore>();
-  if (!store) return values;
-  store->BeginRead();
-  try {
-    if (Ref<IebGlobalStorage> global = store->GetGlobalStorage()) {
-      values.AreaCode = global->ReadString(kSection, "AREA_CODE", kAreaCodeDefault);
-      values.CountryCode = global->ReadString(kSection, "COUNTRY_CODE", kCountryCodeDefault);
-    }
-  } catch (...) {
-    store->EndRead();
-    throw;
-  }
-  store->EndRead();
-  return values;
+  const TEditingDefaults defaults{kAreaCodeDefault, kCountryCodeDefault};
+  return ReadGlobalStorage(defaults, [](IebStorage& s) {
+    return TEditingDefaults{s.ReadString(kSection, "AREA_CODE", kAreaCodeDefault),
+                            s.ReadString(kSection, "COUNTRY_CODE", kCountryCodeDefault)};
+  });
 }
 
 }  // namespace
 
 void SetEditingDefaultsSource(TEditingDefaultsSource source) {
-  std::lock_guard<std::mutex> g(gSourceLock);
-  gSource = std::move(source);
+  std::lock_guard<std::mutex> g(Source().lock);
+  Source().source = std::move(source);
 }
 
 TEditingDefaults EditingDefaults() {
   TEditingDefaultsSource source;
   {
-    std::lock_guard<std::mutex> g(gSourceLock);
-    source = gSource;
+    std::lock_guard<std::mutex> g(Source().lock);
+    source = Source().source;
   }
   return source ? source() : ReadStored();
 }

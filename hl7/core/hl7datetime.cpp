@@ -11,7 +11,7 @@
 #include "framework/app/displayformats.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
-#include "framework/settings/storeintf.h"
+#include "framework/settings/globalread.h"
 #include "platform/nodestructor.h"
 #include "platform/sysutils.h"
 
@@ -103,25 +103,6 @@ TTimeParts ReadTimeParts(const std::string& text) {
     for (size_t k = 0; k < 3; ++k) p.Msec = p.Msec * 10 + (k < digits ? s[7 + k] - '0' : 0);
   }
   return p;
-}
-
-// BeginRead/EndRead around one read of the global storage; fallback
-// without a store.
-template <class T, class Read>
-T ReadGlobal(T fallback, Read read) {
-  Ref<IFramework> framework = GetFramework();
-  Ref<IebStore> store = framework ? framework->GetStore() : Ref<IebStore>();
-  if (!store) return fallback;
-  store->BeginRead();
-  try {
-    Ref<IebGlobalStorage> global = store->GetGlobalStorage();
-    T value = global ? read(*global) : fallback;
-    store->EndRead();
-    return value;
-  } catch (...) {
-    store->EndRead();
-    throw;
-  }
 }
 
 struct TZoneSource {
@@ -332,7 +313,7 @@ std::string SiteTimeZone() {
     source = ZoneSource().source;
   }
   if (source) return source();
-  return ReadGlobal<std::string>("+1000", [](IebStorage& s) { return s.ReadString("GENERAL", "TIMEZONE", "+1000"); });
+  return ReadGlobalStorage<std::string>("+1000", [](IebStorage& s) { return s.ReadString("GENERAL", "TIMEZONE", "+1000"); });
 }
 
 // ---- Arithmetic ---------------------------------------------------------------
@@ -462,7 +443,7 @@ std::string FormatHL7Time(const std::string& text, const std::string& format, co
 
 std::string FormatHL7Timestamp(const std::string& text, const std::string& format, const TFormatSettings& settings) {
   if (text.empty()) return "";
-  const bool showZone = ReadGlobal(false, [](IebStorage& s) { return s.ReadBool("HTML", "SHOW_TIMEZONE", false); });
+  const bool showZone = ReadGlobalStorage(false, [](IebStorage& s) { return s.ReadBool("HTML", "SHOW_TIMEZONE", false); });
   TTSRec r;
   size_t at = text.find('+');
   if (at == std::string::npos) at = text.find('-');
