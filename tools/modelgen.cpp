@@ -76,6 +76,7 @@ struct TMember {
   TTableRecord at;
   std::string type, name, form, result, mark, cppName;
   std::vector<TParam> params;
+  bool item = false;  // a typed item accessor: its element is a value
   bool Marked(const std::string& what) const {
     for (size_t start = 0; start <= mark.size();) {
       const size_t comma = std::min(mark.find(',', start), mark.size());
@@ -286,7 +287,9 @@ class TModel {
   // A member's C++ result and parameter list.
   std::pair<std::string, std::string> Signature(const TMember& m) const {
     const bool native = m.form == "native";
-    auto cpp = [&](const std::string& type) { return native ? NativeCpp(type) : ValueCpp(type); };
+    auto cpp = [&](const std::string& type) {
+      return native && !(m.item && type != "Integer") ? NativeCpp(type) : ValueCpp(type);
+    };
     std::string ret = m.result == "-" ? "void" : cpp(m.result);
     std::string params;
     for (const TParam& p : m.params) {
@@ -410,6 +413,7 @@ class TModel {
     } else if (k == "family") {
       // A type record over a list: No.s, then each cell with X as the item.
       need(10);
+      if (package.empty()) throw TTableError(r, "a family follows the model record (its GUIDs name the package)");
       auto list = lists_.find(r.cells[1]);
       if (list == lists_.end()) throw TTableError(r, "unknown list " + r.cells[1]);
       if (Substitute(r.cells[3], "\x01") == r.cells[3]) throw TTableError(r, "a family name stands X for the item");
@@ -428,6 +432,18 @@ class TModel {
         TType t = TypeOf(r, cells);
         t.guid = GuidV5(r.cells[5], package + "::" + t.name);
         types.push_back(std::move(t));
+      }
+    } else if (k == "each") {
+      // A member record over a list: one member per item, X as the item.
+      if (r.cells.size() != 9) throw TTableError(r, "each record needs 8 cells, has " + std::to_string(r.cells.size() - 1));
+      auto list = lists_.find(r.cells[1]);
+      if (list == lists_.end()) throw TTableError(r, "unknown list " + r.cells[1]);
+      for (const std::string& item : list->second) {
+        TTableRecord each = r;
+        each.cells.erase(each.cells.begin() + 1);
+        for (std::string& c : each.cells) c = Substitute(c, item);
+        each.cells[0] = "member";
+        Take(std::move(each));
       }
     } else if (k == "member") {
       need(8);
@@ -498,6 +514,8 @@ class TModel {
       for (const TType* p = &t; p; p = Find(p->parent))
         if (!seen.insert(p->name).second) throw TTableError(t.at, "parent cycle at " + t.name);
     }
+    for (TType& t : types)
+      for (TMember& m : t.members) m.item = ItemAccessor(t, m);
     for (const TType& t : types) CheckType(t);
   }
 
@@ -521,7 +539,7 @@ class TModel {
       if (m.mark != "-")
         for (const std::string& mk : SplitList(m.mark))
           if (mk != "hand" && mk != "readonly") throw TTableError(m.at, "mark is hand, readonly, both (hand,readonly) or -");
-      if (m.params.size() > 4) throw TTableError(m.at, "at most 4 parameters");
+      if (m.params.size() > 16) throw TTableError(m.at, "at most 16 parameters");
       const bool native = m.form == "native" || m.form == "accessor";
       for (const TParam& p : m.params) {
         if (!IsIdentifier(p.name)) throw TTableError(m.at, "malformed parameter name " + p.name);
@@ -638,16 +656,32 @@ std::string Record(const TModel& model, const TMember& m) {
   const std::string name = "\"" + m.RecordName() + "\"";
   const bool native = m.form == "native" || m.form == "accessor";
   std::string params;  // "a: T; b: U" as records write them
-  for (const TParam& p : m.params)
-    params += (params.empty() ? "" : "; ") + p.name + ": " + model.RecordType(p.type, native);
+  // A typed item accessor's element is a value type, also where its name
+  // is a plain native's (String).
+  auto recordType = [&](const std::string& type) {
+    return model.RecordType(type, native && !(m.item && type != "Integer"));
+  };
+  for (const TParam& p : m.params) params += (params.empty() ? "" : "; ") + p.name + ": " + recordType(p.type);
   if (native) {
-    const std::string result = m.result == "-" ? "" : model.RecordType(m.result, true);
+    const std::string result = m.result == "-" ? "" : recordType(m.result);
     if (m.form == "accessor") return "ZUDAZ_ACCESSOR(" + name + ", \"" + params + "\", \"" + result + "\")";
     if (m.result == "-") return "ZUDAZ_NATIVE_PROC(" + name + ", \"" + params + "\")";
     return "ZUDAZ_NATIVE_FN(" + name + ", \"" + params + "\", \"" + result + "\")";
   }
   std::string args;  // type, name pairs of the FN/PROC macros
   for (const TParam& p : m.params) args += ", " + model.RecordType(p.type) + ", " + p.name;
+  if (m.result != "-" && m.params.size() > 4) {
+    // Past the macros' four parameters: the record they would write.
+    std::string types, call;
+    for (size_t i = 0; i < m.params.size(); ++i) {
+      const TParam& p = m.params[i];
+      types += (i ? "; " : "") + p.name + ": " + model.RecordType(p.type);
+      call += std::string(i ? ", " : "") + "rtti_detail::Arg<" + model.RecordType(p.type) + ">(a[" + std::to_string(i) + "])";
+    }
+    return "{" + name + ", mkFunction, cfUniform, \"" + types + "\", \"" + model.RecordType(m.result) +
+           "\", [](void* s, const Ref<IOCLAny>* a, Ref<IOCLAny>& r) { r = static_cast<Self*>(s)->" + id + "(" + call +
+           "); }}";
+  }
   if (m.result != "-") {
     const std::string n = std::to_string(m.params.size());
     if (as) return "ZUDAZ_FN" + n + "_AS(" + name + ", " + id + ", " + model.RecordType(m.result) + args + ")";
