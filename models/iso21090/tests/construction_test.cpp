@@ -2,6 +2,7 @@
 // plain accessors, ANY's null flavour and equality, the typed item accessors
 // and the two value fields of BAG_X.
 #include "fixture.h"
+#include "iso21090/TAD.h"
 #include "iso21090/TANY.h"
 #include "iso21090/TBAG_AD.h"
 #include "iso21090/TBL.h"
@@ -226,6 +227,40 @@ TEST(IsoClassInfo, AbsentBeforeRegistration) {
   if (Class_ANY) GTEST_SKIP() << "registered earlier in this process";
   EXPECT_FALSE(Ref<TANY>(new TANY)->GetInstanceType());
   EXPECT_FALSE(Ref<TBag_AD_>(new TBag_AD_)->GetInstanceType());
+}
+
+}  // namespace
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The JSON form names a property declared twice once, with the value ZUDAZ
+// sees, and reads back into the same fields.
+TEST_F(IsoConstruction, RedeclaredValueInJson) {
+  struct Case {
+    Ref<IOCLAny> value;
+    const char* collection;
+  } cases[] = {{Ref<TBAG_AD>(new TBAG_AD), "\"Bag(AD)\""},
+               {Ref<TDSET_CD>(new TDSET_CD), "\"Sequence(CD)\""},
+               {Ref<TLIST_ST>(new TLIST_ST), "\"Sequence(ST)\""}};
+  for (const Case& c : cases) {
+    const std::string text = c.value->GetasJSON()->ToJSON();
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Count(text, "\"value\""), 1u);
+    EXPECT_EQ(Count(text, c.collection), 1u);
+    Ref<IOCLAny> back = TOCLAny::CreateInstance(c.value->GetInstanceType());
+    back->SetasJSON(c.value->GetasJSON());
+    EXPECT_EQ(back->GetasJSON()->ToJSON(), text);
+  }
+  Ref<TBAG_AD> bag = Supports<TBAG_AD>(TOCLAny::CreateInstance(TBAG_AD::ClassSymbol));
+  bag->SetasJSON(Ref<IOCLAny>(new TBAG_AD)->GetasJSON());
+  EXPECT_EQ(bag->GetbagValue()->GetInstanceType(), TBag_AD_::ClassSymbol);
+  EXPECT_EQ(Ref<TCOLL_AD>(bag)->Getvalue()->GetInstanceType(), TSequence_AD_::ClassSymbol);
 }
 
 }  // namespace
