@@ -88,6 +88,10 @@ TEST_F(IsoConstruction, DefaultsOfTheFamilies) {
 struct TIntervalProbe : TIVL_TS {
   Ref<IOCLBoolean> High() { return highClosed_; }
   Ref<IOCLBoolean> Low() { return lowClosed_; }
+  // The fields of any IVL_TS (a pointer to a member of TIVL_TS).
+  static constexpr auto kHighClosed = &TIntervalProbe::highClosed_;
+  static constexpr auto kLowClosed = &TIntervalProbe::lowClosed_;
+  static constexpr auto kLow = &TIntervalProbe::low_;
 };
 struct TPQIntervalProbe : TIVL_PQ {
   Ref<IOCLBoolean> High() { return highClosed_; }
@@ -104,6 +108,11 @@ TEST_F(IsoConstruction, IntervalsAreHalfOpenUnlessMadeValued) {
   EXPECT_FALSE(ts.Getany());
   EXPECT_FALSE(ts.Getwidth());
   // CreateValued runs the parent's construction, not the interval's own.
+  Ref<TTS> start(new TTS);
+  Ref<TIVL_TS> valued = TIVL_TS::CreateValued(nullptr, nullptr, nullptr, start, nullptr, nullptr);
+  EXPECT_EQ((*valued).*TIntervalProbe::kLow, start);
+  EXPECT_FALSE((*valued).*TIntervalProbe::kHighClosed);
+  EXPECT_FALSE((*valued).*TIntervalProbe::kLowClosed);
   Ref<TREAL> low(new TREAL);
   Ref<TIVL_REAL> real = TIVL_REAL::CreateValued(nullptr, nullptr, nullptr, low, nullptr, nullptr);
   EXPECT_EQ(real->Getlow(), low);
