@@ -161,6 +161,68 @@ TEST_F(ModelGen, BrokenFamiliesAndPropertiesNameTheirLine) {
   EXPECT_EQ(Generate(valued).output, "clinic.tsv:5: CreateValued stores name: give it a generated accessor in Person");
 }
 
+// The ISO 21090 tables with one line of one of them replaced: each fault
+// stops the generator at that line.
+TEST_F(ModelGen, TheIsoTablesCheckThemselves) {
+  const fs::path tables = fs::path(ZUDAZ_SOURCE_ROOT) / "models/iso21090/tables";
+  const char* const files[] = {"model.tsv", "families.tsv", "types.tsv", "factory.tsv"};
+  auto run = [&](const std::string& file, int line, const std::string& with) {
+    std::string args;
+    for (const char* f : files) {
+      std::string text = Read(tables / f);
+      if (f == file) text = Replace(text, line, with);
+      std::ofstream(dir_ / f, std::ios::binary) << text;
+      args += " \"" + (dir_ / f).string() + "\"";
+    }
+    const std::string command = std::string("\"") + ZUDAZ_MODELGEN + "\" iso \"" + (dir_ / "h").string() + "\" iso \"" +
+                                (dir_ / "s").string() + "\" 20" + args + " 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pipe ? ::pclose(pipe) : -1;
+    const std::string prefix = dir_.string() + "/";
+    if (output.rfind(prefix, 0) == 0) output.erase(0, prefix.size());
+    if (!output.empty() && output.back() == '\n') output.pop_back();
+    return std::make_pair(status, output);
+  };
+  EXPECT_EQ(run("", 0, "").first, 0);  // as they are
+  fs::remove_all(dir_ / "h");
+  fs::remove_all(dir_ / "s");
+  fs::create_directories(dir_ / "h");
+  fs::create_directories(dir_ / "s");
+  struct Case {
+    const char* file;
+    int line;
+    std::string with, message;
+  } cases[] = {
+      {"types.tsv", 19, "type\t2\tANY\t-\t{531C573E-F5EE-4D9C-ABD7-E1BC14374B69}\t-\tyes\t-\t6",
+       "types.tsv:19: ANY states 6 slots, its members take 5"},
+      {"types.tsv", 19, "type\t237\tANY\t-\t{531C573E-F5EE-4D9C-ABD7-E1BC14374B69}\t-\tyes\t-\t5",
+       "families.tsv:6: no type has No. 2"},  // the first type after the gap
+      {"types.tsv", 19, "type\t2\tANY\t-\t{9EAB4353-7D29-4B9C-AAC7-1A2F2D198B4F}\t-\tyes\t-\t5",
+       "types.tsv:213: GUID {9EAB4353-7D29-4B9C-AAC7-1A2F2D198B4F} already belongs to ANY"},
+      {"types.tsv", 19, "type\t2\tANY\t-\t{531C573E-F5EE-4D9C-ABD7}\t-\tyes\t-\t5",
+       "types.tsv:19: malformed GUID {531C573E-F5EE-4D9C-ABD7}"},
+      {"types.tsv", 23, "member\tANY\tnullFlavor\tset\tValue:NullFlavor\t-\t-\t-", "types.tsv:23: unknown type NullFlavor"},
+      {"types.tsv", 23, "member\tANY\tnullFlavour\tset\tValue:String\t-\t-\t-",
+       "types.tsv:21: property nullFlavor of ANY has no setter: mark its getter readonly"},
+      {"types.tsv", 376, "member\tTS\tprecision\tget\t-\tString\thand\t-",
+       "types.tsv:376: property precision of TS has no setter: mark its getter readonly"},
+      {"types.tsv", 216, "member\tPQ\tGetasMeasure\tnative\t-\tIZudazMeasure\thand\t-",
+       "types.tsv:216: property asMeasure of PQ has no setter: mark its getter readonly"},
+      {"families.tsv", 11, "family\tE17\t20-35\tCOLL_X\tANY\t{80BB0BEB-1B1A-4E55-B532-765E62FCC804}\t-\t-\t-\t2",
+       "families.tsv:11: list E17 has 17 items, No. gives 16"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.with);
+    const auto [status, output] = run(k.file, k.line, k.with);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(output, k.message);
+    EXPECT_FALSE(Wrote());
+  }
+}
+
 TEST_F(ModelGen, BrokenTablesNameTheirLine) {
   const std::string kGuid2 = "{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2}";
   struct Case {
