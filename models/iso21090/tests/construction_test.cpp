@@ -12,6 +12,7 @@
 #include "iso21090/TCOLL_AD.h"
 #include "iso21090/TCOLL_CD.h"
 #include "iso21090/TDSET_CD.h"
+#include "iso21090/TDSET_ST.h"
 #include "iso21090/TED.h"
 #include "iso21090/TEN.h"
 #include "iso21090/TIVL_PQ.h"
@@ -249,27 +250,34 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 // The JSON form names a property declared twice once, with the value ZUDAZ
-// sees, and reads back into the same fields.
+// sees, and reads back into the same fields (the compact form keeps the
+// elements).
 TEST_F(IsoConstruction, RedeclaredValueInJson) {
+  Ref<TBAG_AD> bag(new TBAG_AD);
+  bag->GetbagValue()->Add(Ref<IOCLAny>(new TAD));
+  Ref<TDSET_ST> dset(new TDSET_ST);
+  dset->Getvalue()->Add(Ref<IOCLAny>(new TST));
   struct Case {
     Ref<IOCLAny> value;
     const char* collection;
-  } cases[] = {{Ref<TBAG_AD>(new TBAG_AD), "\"Bag(AD)\""},
-               {Ref<TDSET_CD>(new TDSET_CD), "\"Sequence(CD)\""},
-               {Ref<TLIST_ST>(new TLIST_ST), "\"Sequence(ST)\""}};
+  } cases[] = {{bag, "\"Bag(AD)\""}, {dset, "\"Sequence(ST)\""}, {Ref<TLIST_ST>(new TLIST_ST), "\"Sequence(ST)\""}};
   for (const Case& c : cases) {
     const std::string text = c.value->GetasJSON()->ToJSON();
     SCOPED_TRACE(text);
-    EXPECT_EQ(Count(text, "\"value\""), 1u);
+    Ref<IJSONObject> object = c.value->GetasJSON();
+    int values = 0;
+    for (int32_t i = 0; i < object->Count(); ++i) values += object->GetName(i) == "value";
+    EXPECT_EQ(values, 1);
     EXPECT_EQ(Count(text, c.collection), 1u);
     Ref<IOCLAny> back = TOCLAny::CreateInstance(c.value->GetInstanceType());
-    back->SetasJSON(c.value->GetasJSON());
-    EXPECT_EQ(back->GetasJSON()->ToJSON(), text);
+    back->SetasCompactJSON(c.value->GetasCompactJSON());
+    EXPECT_EQ(back->GetasCompactJSON()->ToJSON(), c.value->GetasCompactJSON()->ToJSON());
   }
-  Ref<TBAG_AD> bag = Supports<TBAG_AD>(TOCLAny::CreateInstance(TBAG_AD::ClassSymbol));
-  bag->SetasJSON(Ref<IOCLAny>(new TBAG_AD)->GetasJSON());
-  EXPECT_EQ(bag->GetbagValue()->GetInstanceType(), TBag_AD_::ClassSymbol);
-  EXPECT_EQ(Ref<TCOLL_AD>(bag)->Getvalue()->GetInstanceType(), TSequence_AD_::ClassSymbol);
+  Ref<TBAG_AD> read = Supports<TBAG_AD>(TOCLAny::CreateInstance(TBAG_AD::ClassSymbol));
+  read->SetasCompactJSON(Ref<IOCLAny>(bag)->GetasCompactJSON());
+  EXPECT_EQ(read->GetbagValue()->GetInstanceType(), TBag_AD_::ClassSymbol);
+  EXPECT_EQ(read->GetbagValue()->GetCount(), 1);
+  EXPECT_EQ(Ref<TCOLL_AD>(read)->Getvalue()->GetCount(), 0);  // COLL_AD's own sequence, untouched
 }
 
 }  // namespace
