@@ -83,6 +83,11 @@ TEST_F(IsoConstruction, DefaultsOfTheFamilies) {
   Ref<TNPPD_CO> made = Supports<TNPPD_CO>(TOCLAny::CreateInstance(TNPPD_CO::ClassSymbol));
   ASSERT_TRUE(made);
   EXPECT_TRUE(made->Getvalue());
+  // So does an undefined value's.
+  Ref<TNPPD_CO> undefined = Supports<TNPPD_CO>(TOCLAny::CreateWithError(TNPPD_CO::kRuntimeClass, "no value"));
+  ASSERT_TRUE(undefined);
+  EXPECT_TRUE(undefined->GetunDefined());
+  EXPECT_TRUE(undefined->Getvalue());
 }
 
 // The interval defaults sit in the fields; their readers are the rules'.
