@@ -8,7 +8,11 @@ generated sources with -g1, as cmake/ModelTables.cmake builds them), plain
 and with the sanitizer flags of the top CMakeLists.txt. CPU is user + sys
 seconds per compile, so the number of parallel jobs does not enter.
 
-usage: bench/zudaz_model_build.py [--build build] [--count 400] [--jobs 3]
+With --iso21090 the model is the ISO 21090 data types (models/iso21090/
+tables, its rules files beside them, 20 types a source as its library builds
+them) and the consumer constructs ten of them.
+
+usage: bench/zudaz_model_build.py [--build build] [--count 400] [--jobs 3] [--iso21090]
 """
 import argparse
 import concurrent.futures
@@ -60,6 +64,7 @@ def main():
     p.add_argument("--build", default="build")
     p.add_argument("--count", type=int, default=400)
     p.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "3")))
+    p.add_argument("--iso21090", action="store_true")
     a = p.parse_args()
     build = (ROOT / a.build).resolve()
     gen = build / "tools" / "zudaz_modelgen"
@@ -68,21 +73,36 @@ def main():
     flags, cwd = project_flags(build)
 
     work = Path(tempfile.mkdtemp(prefix="zudaz_model_build_"))
-    subprocess.run([sys.executable, str(ROOT / "scripts/gen_zudaz_model.py"), str(a.count), str(work)], check=True)
-    (work / "gen/synmodel").mkdir(parents=True)
     (work / "src").mkdir()
-    subprocess.run([str(gen), "synmodel", str(work / "gen/synmodel"), "synmodel", str(work / "src"), "50",
-                    str(work / "synmodel.tsv")], check=True)
-    # Ten types from across the model, each constructed and called once.
-    picks = [k * (a.count // 10) + 3 for k in range(10)]
     consumer = work / "consumer.cpp"
-    consumer.write_text("".join(f'#include "synmodel/TSyn{k}.h"\n' for k in picks) +
-                        "\nint Consume() {\n  int sum = 0;\n" +
-                        "".join(f"  {{\n    Ref<ISyn{k}> v{k}(new TSyn{k});\n    sum += v{k}->GetIndex{k}();\n  }}\n"
-                                for k in picks) + "  return sum;\n}\n")
+    per_part = "50"
+    if a.iso21090:
+        per_part = "20"
+        tables = ROOT / "models/iso21090/tables"
+        (work / "gen/iso21090").mkdir(parents=True)
+        subprocess.run([str(gen), "iso21090", str(work / "gen/iso21090"), "iso21090", str(work / "src"), per_part] +
+                       [str(tables / t) for t in ("model.tsv", "families.tsv", "types.tsv", "factory.tsv")], check=True)
+        picks = ["CD", "ST", "II", "PQ", "TS", "IVL_TS", "BAG_CD", "Sequence_CD_", "EN", "AD"]
+        consumer.write_text("".join(f'#include "iso21090/T{k}.h"\n' for k in picks) +
+                            "\nint Consume() {\n  int sum = 0;\n" +
+                            "".join(f"  {{\n    Ref<I{k}> v(new T{k});\n    sum += v->GetPropertyCount();\n  }}\n"
+                                    for k in picks) + "  return sum;\n}\n")
+        rules = sorted((ROOT / "models/iso21090").glob("*.cpp"))
+        a.count = 236
+    else:
+        subprocess.run([sys.executable, str(ROOT / "scripts/gen_zudaz_model.py"), str(a.count), str(work)], check=True)
+        (work / "gen/synmodel").mkdir(parents=True)
+        subprocess.run([str(gen), "synmodel", str(work / "gen/synmodel"), "synmodel", str(work / "src"), per_part,
+                        str(work / "synmodel.tsv")], check=True)
+        # Ten types from across the model, each constructed and called once.
+        picks = [k * (a.count // 10) + 3 for k in range(10)]
+        consumer.write_text("".join(f'#include "synmodel/TSyn{k}.h"\n' for k in picks) +
+                            "\nint Consume() {\n  int sum = 0;\n" +
+                            "".join(f"  {{\n    Ref<ISyn{k}> v{k}(new TSyn{k});\n    sum += v{k}->GetIndex{k}();\n  }}\n"
+                                    for k in picks) + "  return sum;\n}\n")
+        rules = sorted(work.glob("synrules_*.cpp"))
     flags = flags + ["-I", str(work / "gen")]
     generated = sorted((work / "src").glob("*.cpp"))
-    rules = sorted(work.glob("synrules_*.cpp"))
 
     rows = []
     for flavour, extra in (("plain", []), ("ASan+UBSan", SANITIZE)):
@@ -95,7 +115,7 @@ def main():
         rows.append((flavour, gen_cpu, max(r[0] for r in results[:n]), max(r[1] for r in results[:n]),
                      sum(r[2] for r in results[:n]), rules_cpu, results[-1]))
     print(f"\n{a.count} model types, chains of {os.environ.get('SYN_CHAIN', '5')}, {len(generated)} generated sources "
-          f"(50 types each, and the registration), {len(rules)} rules files; CPU seconds (user + sys)\n")
+          f"({per_part} types each, and the registration), {len(rules)} rules files; CPU seconds (user + sys)\n")
     print("| flavour | generated sources, total | largest source | peak memory | objects | rules files | "
           "consumer constructing 10 types |")
     print("|---|---|---|---|---|---|---|")

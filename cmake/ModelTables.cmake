@@ -12,8 +12,9 @@
 # 50), so they build in parallel, and build with -g1: line tables are enough
 # for generated declarations and halve their objects.
 #
-# The outputs are named from the tables' "type" records, read here, so a
-# new type joins on the next configure (which an edit of a table starts).
+# The outputs are named from the tables' "type" and "family" records (with
+# their "list" records), read here, so a new type joins on the next
+# configure (which an edit of a table starts).
 function(zudaz_add_model_tables target)
   cmake_parse_arguments(M "" "NAME;HEADER_DIR;TYPES_PER_PART" "TABLES" ${ARGN})
   if(NOT M_NAME OR NOT M_HEADER_DIR OR NOT M_TABLES)
@@ -28,20 +29,49 @@ function(zudaz_add_model_tables target)
   file(MAKE_DIRECTORY ${hdr_dir} ${src_dir})
   set(headers ${hdr_dir}/${M_NAME}.h)
   set(count 0)
+  # "list" records first: a "family" record makes a type per item of its
+  # list, X in its name standing for the item.
   foreach(table ${M_TABLES})
-    file(STRINGS ${table} rows REGEX "^type\t")
+    file(STRINGS ${table} rows REGEX "^list\t")
     foreach(row ${rows})
       string(REPLACE "\t" ";" cells "${row}")
       list(LENGTH cells cell_count)
       if(cell_count LESS 3)
+        continue()
+      endif()
+      list(GET cells 1 list_name)
+      list(GET cells 2 items)
+      string(REPLACE "," ";" "list_${list_name}" "${items}")
+    endforeach()
+  endforeach()
+  foreach(table ${M_TABLES})
+    file(STRINGS ${table} rows REGEX "^(type|family)\t")
+    foreach(row ${rows})
+      string(REPLACE "\t" ";" cells "${row}")
+      list(LENGTH cells cell_count)
+      if(cell_count LESS 4)
         continue()  # the generator names the line
       endif()
-      list(GET cells 2 type_name)
-      # The generator's rule: T, then the name with every other character
-      # than a letter or digit as "_" (Bag(TS) is TBag_TS_).
-      string(REGEX REPLACE "[^A-Za-z0-9]" "_" id "${type_name}")
-      list(APPEND headers ${hdr_dir}/T${id}.h)
-      math(EXPR count "${count} + 1")
+      list(GET cells 0 kind)
+      set(names)
+      if(kind STREQUAL "type")
+        list(GET cells 2 names)
+      else()
+        list(GET cells 1 list_name)
+        list(GET cells 3 pattern)
+        foreach(item ${list_${list_name}})
+          # X alone, with no letter or digit beside it (COLL_X, Bag(X)).
+          string(REGEX REPLACE "(^|[^A-Za-z0-9])X([^A-Za-z0-9]|$)" "\\1${item}\\2" name "${pattern}")
+          list(APPEND names "${name}")
+        endforeach()
+      endif()
+      foreach(type_name ${names})
+        # The generator's rule: T, then the name with every other character
+        # than a letter or digit as "_" (Bag(TS) is TBag_TS_).
+        string(REGEX REPLACE "[^A-Za-z0-9]" "_" id "${type_name}")
+        list(APPEND headers ${hdr_dir}/T${id}.h)
+        math(EXPR count "${count} + 1")
+      endforeach()
     endforeach()
   endforeach()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${M_TABLES})

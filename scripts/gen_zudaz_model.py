@@ -43,14 +43,14 @@ def main():
          # records are skipped without a log line.
          row("native", "TSynIndex", "int32_t", "-")]
     for k in range(count):
-        t.append(row("type", k + 1, f"Syn{k}", parent(k), guid(k), "-", "-", 5))
+        t.append(row("type", k + 1, f"Syn{k}", parent(k), guid(k), "-", "-", "-", 5))
     for k in range(count):
         n = nxt(k)
         t += [row("member", f"Syn{k}", f"link{k}", "get", "-", f"Syn{n}", "-", "-"),
               row("member", f"Syn{k}", f"link{k}", "set", f"value:Syn{n}", "-", "-", "-"),
-              row("member", f"Syn{k}", f"_text{k}_", "get", "-", "String", "-", "-"),
+              row("member", f"Syn{k}", f"_text{k}_", "get", "-", "String", "readonly", "-"),
               row("member", f"Syn{k}", f"merge{k}", "op", f"other:Syn{k},link:Syn{n}", f"Syn{k}", "hand", "-"),
-              row("member", f"Syn{k}", f"GetIndex{k}", "native", "-", "TSynIndex", "hand", "-")]
+              row("member", f"Syn{k}", f"GetIndex{k}", "native", "-", "TSynIndex", "hand,readonly", "-")]
     write(out / "synmodel.tsv", "\n".join(t) + "\n")
 
     for f in range(0, count, RULES_PER_FILE):

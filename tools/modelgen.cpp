@@ -10,6 +10,7 @@
 // for each part and <source dir>/<stem>_reg.cpp. A table fault stops the
 // build with "file:line: what"; outputs are rewritten only when changed.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <iostream>
 #include <map>
@@ -17,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <openssl/sha.h>
 
 #include "tsvtable.h"
 
@@ -56,11 +59,13 @@ const std::map<std::string, std::string> kPlainNatives = {
     {"Boolean", "bool"},    {"String", "std::string"},
 };
 
-// Base methods a type's hand-written rules may override.
+// Base methods a type's hand-written rules may override. "Create" is the
+// default construction: the rules' Defaults() runs after the generated ones.
 const std::map<std::string, std::string> kOverrides = {
     {"GetasString", "std::string GetasString()"},
     {"SetasString", "void SetasString(const std::string& value)"},
     {"isEqual", "bool isEqual(const Ref<IOCLAny>& other)"},
+    {"Create", "void Defaults()"},
 };
 
 const std::set<std::string> kForms = {"get", "set", "op", "native", "accessor"};
@@ -73,7 +78,16 @@ struct TMember {
   TTableRecord at;
   std::string type, name, form, result, mark, cppName;
   std::vector<TParam> params;
-  bool Hand() const { return mark == "hand"; }
+  bool item = false;  // a typed item accessor: its element is a value
+  bool Marked(const std::string& what) const {
+    for (size_t start = 0; start <= mark.size();) {
+      const size_t comma = std::min(mark.find(',', start), mark.size());
+      if (mark.compare(start, comma - start, what) == 0) return true;
+      start = comma + 1;
+    }
+    return false;
+  }
+  bool Hand() const { return Marked("hand"); }
   bool TakesSlot() const { return form != "accessor"; }
   // The record's name: a property's accessors are Get<name> and Set<name>.
   std::string RecordName() const {
@@ -88,6 +102,7 @@ struct TType {
   TTableRecord at;
   int number = 0;
   std::string name, parent, guid, element;
+  bool valued = false;  // has CreateValued
   std::vector<std::string> overrides;
   int slots = 0;
   std::vector<TMember> members;  // in slot order
@@ -105,6 +120,41 @@ struct TNative {
   TTableRecord at;
   std::string name, cpp, header;
 };
+
+// The name-based GUID (UUID version 5, RFC 4122) of name in the namespace
+// ns ("{...}"): the same name always gives the same GUID.
+std::string GuidV5(const std::string& ns, const std::string& name) {
+  std::string bytes;
+  for (char c : ns)
+    if (std::isxdigit(static_cast<unsigned char>(c))) bytes += c;
+  std::string data;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) data += static_cast<char>(std::stoi(bytes.substr(i, 2), nullptr, 16));
+  data += name;
+  std::array<uint8_t, SHA_DIGEST_LENGTH> d;
+  SHA1(reinterpret_cast<const unsigned char*>(data.data()), data.size(), d.data());
+  d[6] = static_cast<uint8_t>((d[6] & 0x0F) | 0x50);
+  d[8] = static_cast<uint8_t>((d[8] & 0x3F) | 0x80);
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out = "{";
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += kHex[d[i] >> 4];
+    out += kHex[d[i] & 15];
+  }
+  return out + "}";
+}
+
+// text with every "X" that stands alone (no letter or digit beside it) as
+// item: COLL_X, Bag(X), Sequence(UVP_X); XP and MAX keep their X.
+std::string Substitute(const std::string& text, const std::string& item) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool alone = text[i] == 'X' && (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]))) &&
+                       (i + 1 == text.size() || !std::isalnum(static_cast<unsigned char>(text[i + 1])));
+    out += alone ? item : std::string(1, text[i]);
+  }
+  return out;
+}
 
 bool IsIdentifier(const std::string& s) {
   if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
@@ -178,7 +228,9 @@ class TModel {
   // A member's C++ result and parameter list.
   std::pair<std::string, std::string> Signature(const TMember& m) const {
     const bool native = m.form == "native";
-    auto cpp = [&](const std::string& type) { return native ? NativeCpp(type) : ValueCpp(type); };
+    auto cpp = [&](const std::string& type) {
+      return native && !(m.item && type != "Integer") ? NativeCpp(type) : ValueCpp(type);
+    };
     std::string ret = m.result == "-" ? "void" : cpp(m.result);
     std::string params;
     for (const TParam& p : m.params) {
@@ -196,6 +248,47 @@ class TModel {
     while (!n.empty() && n.back() == '_') n.pop_back();
     return n + "_";
   }
+  // The property an accessor record serves ("" for other members): Get<p>
+  // without parameters, Set<p> with one.
+  static std::string PropertyOf(const TMember& m) {
+    if (m.form == "get" || m.form == "set") return m.name;
+    if (m.form != "native") return "";
+    const std::string n = m.RecordName();
+    if (n.size() > 3 && n.rfind("Get", 0) == 0 && m.params.empty() && m.result != "-") return n.substr(3);
+    if (n.size() > 3 && n.rfind("Set", 0) == 0 && m.params.size() == 1 && m.result == "-") return n.substr(3);
+    return "";
+  }
+  // The type's own properties, in declaration order: its get records.
+  static std::vector<const TMember*> Properties(const TType& t) {
+    std::vector<const TMember*> out;
+    for (const TMember& m : t.members)
+      if (m.form == "get") out.push_back(&m);
+    return out;
+  }
+  // Whether t keeps property p in a field of its own (a generated accessor).
+  bool HasField(const TType& t, const std::string& p) const {
+    for (const TMember& m : t.members)
+      if ((m.form == "get" || m.form == "set") && m.name == p && !m.Hand() && Declares(t, m)) return true;
+    return false;
+  }
+  // A typed item accessor of a typed collection: GetItems(Index: Integer)
+  // answering the element, SetItems(Index: Integer, Value: element).
+  bool ItemAccessor(const TType& t, const TMember& m) const {
+    if (m.form != "native" || t.element == "-" || m.params.empty() || m.params[0].type != "Integer") return false;
+    if (m.RecordName() == "GetItems") return m.params.size() == 1 && m.result == t.element;
+    if (m.RecordName() == "SetItems") return m.params.size() == 2 && m.params[1].type == t.element && m.result == "-";
+    return false;
+  }
+  // The typed collection a default construction fills: the class's one own
+  // property when its type is a typed collection and its field is the
+  // class's own; else null.
+  const TType* DefaultCollection(const TType& t) const {
+    const std::vector<const TMember*> props = Properties(t);
+    if (props.size() != 1 || props[0]->Hand() || !Declares(t, *props[0])) return nullptr;
+    const TType* c = Find(props[0]->result);
+    return c && Root(*c).collection && RuntimeBase(c->parent) ? c : nullptr;
+  }
+
   // The nearest model ancestor's member with m's C++ name, or null.
   const TMember* Inherited(const TType& t, const TMember& m) const {
     for (const TType* p = Find(t.parent); p; p = Find(p->parent))
@@ -246,18 +339,53 @@ class TModel {
       if (n.header != "-" && (n.header.find('/') == std::string::npos || n.header.find('"') != std::string::npos))
         throw TTableError(r, "a native type names its header from the source root, or -");
       natives[n.name] = std::move(n);
+    } else if (k == "list") {
+      need(3);
+      if (lists_.count(r.cells[1])) throw TTableError(r, "list " + r.cells[1] + " given twice");
+      std::vector<std::string> items = SplitList(r.cells[2]);
+      std::set<std::string> seen;
+      for (const std::string& item : items)
+        if (!IsIdentifier(item) || !seen.insert(item).second)
+          throw TTableError(r, "list items are distinct names, not \"" + item + "\"");
+      lists_[r.cells[1]] = std::move(items);
     } else if (k == "type") {
-      need(8);
-      TType t;
-      t.at = r;
-      t.number = ToInt(r, r.cells[1], "No.");
-      t.name = r.cells[2];
-      t.parent = r.cells[3];
-      t.guid = r.cells[4];
-      t.element = r.cells[5];
-      t.overrides = SplitList(r.cells[6]);
-      t.slots = ToInt(r, r.cells[7], "slot count");
-      types.push_back(std::move(t));
+      need(9);
+      types.push_back(TypeOf(r, r.cells));
+    } else if (k == "family") {
+      // A type record over a list: No.s, then each cell with X as the item.
+      need(10);
+      if (package.empty()) throw TTableError(r, "a family follows the model record (its GUIDs name the package)");
+      auto list = lists_.find(r.cells[1]);
+      if (list == lists_.end()) throw TTableError(r, "unknown list " + r.cells[1]);
+      if (Substitute(r.cells[3], "\x01") == r.cells[3]) throw TTableError(r, "a family name stands X for the item");
+      std::vector<int> numbers = Numbers(r, r.cells[2]);
+      if (numbers.size() != list->second.size())
+        throw TTableError(r, "list " + r.cells[1] + " has " + std::to_string(list->second.size()) + " items, No. gives " +
+                                 std::to_string(numbers.size()));
+      if (!IsGuid(r.cells[5])) throw TTableError(r, "malformed GUID " + r.cells[5]);
+      if (families_.count(r.cells[3])) throw TTableError(r, "family " + r.cells[3] + " given twice");
+      families_[r.cells[3]] = list->second;
+      for (size_t i = 0; i < numbers.size(); ++i) {
+        std::vector<std::string> cells;
+        for (size_t c = 0; c < r.cells.size(); ++c)
+          if (c != 1) cells.push_back(Substitute(r.cells[c], list->second[i]));
+        cells[1] = std::to_string(numbers[i]);
+        TType t = TypeOf(r, cells);
+        t.guid = GuidV5(r.cells[5], package + "::" + t.name);
+        types.push_back(std::move(t));
+      }
+    } else if (k == "each") {
+      // A member record over a list: one member per item, X as the item.
+      if (r.cells.size() != 9) throw TTableError(r, "each record needs 8 cells, has " + std::to_string(r.cells.size() - 1));
+      auto list = lists_.find(r.cells[1]);
+      if (list == lists_.end()) throw TTableError(r, "unknown list " + r.cells[1]);
+      for (const std::string& item : list->second) {
+        TTableRecord each = r;
+        each.cells.erase(each.cells.begin() + 1);
+        for (std::string& c : each.cells) c = Substitute(c, item);
+        each.cells[0] = "member";
+        Take(std::move(each));
+      }
     } else if (k == "member") {
       need(8);
       TMember m;
@@ -274,7 +402,21 @@ class TModel {
       m.result = r.cells[5];
       m.mark = r.cells[6];
       m.cppName = r.cells[7];
-      members_.push_back(std::move(m));
+      // A member of a family is a member of each of its types.
+      auto family = families_.find(m.type);
+      if (family == families_.end()) {
+        members_.push_back(std::move(m));
+      } else {
+        for (const std::string& item : family->second) {
+          TMember each = m;
+          each.type = Substitute(m.type, item);
+          each.name = Substitute(m.name, item);
+          each.result = Substitute(m.result, item);
+          each.cppName = Substitute(m.cppName, item);
+          for (TParam& p : each.params) p.type = Substitute(p.type, item);
+          members_.push_back(std::move(each));
+        }
+      }
     } else {
       throw TTableError(r, "unknown record \"" + k + "\"");
     }
@@ -313,6 +455,8 @@ class TModel {
       for (const TType* p = &t; p; p = Find(p->parent))
         if (!seen.insert(p->name).second) throw TTableError(t.at, "parent cycle at " + t.name);
     }
+    for (TType& t : types)
+      for (TMember& m : t.members) m.item = ItemAccessor(t, m);
     for (const TType& t : types) CheckType(t);
   }
 
@@ -333,8 +477,10 @@ class TModel {
       if (!IsIdentifier(m.RecordName()) && m.form != "accessor" && m.cppName == "-")
         throw TTableError(m.at, m.name + " is no C++ name: give one");
       if (m.cppName != "-" && !IsIdentifier(m.cppName)) throw TTableError(m.at, "malformed C++ name " + m.cppName);
-      if (m.mark != "hand" && m.mark != "-") throw TTableError(m.at, "mark is hand or -");
-      if (m.params.size() > 4) throw TTableError(m.at, "at most 4 parameters");
+      if (m.mark != "-")
+        for (const std::string& mk : SplitList(m.mark))
+          if (mk != "hand" && mk != "readonly") throw TTableError(m.at, "mark is hand, readonly, both (hand,readonly) or -");
+      if (m.params.size() > 16) throw TTableError(m.at, "at most 16 parameters");
       const bool native = m.form == "native" || m.form == "accessor";
       for (const TParam& p : m.params) {
         if (!IsIdentifier(p.name)) throw TTableError(m.at, "malformed parameter name " + p.name);
@@ -348,7 +494,9 @@ class TModel {
         throw TTableError(m.at, "a setter has one parameter and no result");
       if (m.form == "op" && m.result == "-" && m.params.size() != 1)
         throw TTableError(m.at, "a uniform procedure takes one parameter: make it native");
-      if ((m.form == "op" || m.form == "native") && !m.Hand())
+      const bool item = ItemAccessor(t, m);
+      if (item && m.cppName == "-") throw TTableError(m.at, "a typed item accessor needs a C++ name of its own");
+      if ((m.form == "op" || m.form == "native") && !m.Hand() && !item)
         throw TTableError(m.at, "an operation has no generated body: mark it hand");
       if (m.form == "accessor") {
         if (m.Hand() || m.cppName != "-") throw TTableError(m.at, "an accessor is a record only: mark and C++ name are -");
@@ -381,9 +529,64 @@ class TModel {
     if (slots != t.slots)
       throw TTableError(t.at, t.name + " states " + std::to_string(t.slots) + " slots, its members take " +
                                   std::to_string(slots));
+    CheckPairs(t);
+    if (t.valued)
+      for (const TMember* p : Properties(t))
+        if (!HasField(t, p->name))
+          throw TTableError(p->at, "CreateValued stores " + p->name + ": give it a generated accessor in " + t.name);
+  }
+
+  // Every getter has its setter in the same type and the other way round;
+  // a getter alone is marked readonly.
+  void CheckPairs(const TType& t) const {
+    std::map<std::string, const TMember*> gets, sets;
+    for (const TMember& m : t.members) {
+      const std::string p = PropertyOf(m);
+      if (p.empty()) continue;
+      (m.RecordName().rfind("Get", 0) == 0 ? gets : sets)[p] = &m;
+      if (m.Marked("readonly") && m.RecordName().rfind("Get", 0) != 0)
+        throw TTableError(m.at, "readonly marks a getter");
+    }
+    for (const auto& [p, m] : gets)
+      if (!sets.count(p) && !m->Marked("readonly"))
+        throw TTableError(m->at, "property " + p + " of " + t.name + " has no setter: mark its getter readonly");
+      else if (sets.count(p) && m->Marked("readonly"))
+        throw TTableError(m->at, "property " + p + " of " + t.name + " has a setter: its getter is not readonly");
+    for (const auto& [p, m] : sets)
+      if (!gets.count(p)) throw TTableError(m->at, "property " + p + " of " + t.name + " has no getter");
+  }
+
+  // A type from the cells of a type record (a family's with its item).
+  TType TypeOf(const TTableRecord& r, const std::vector<std::string>& cells) {
+    TType t;
+    t.at = r;
+    t.number = ToInt(r, cells[1], "No.");
+    t.name = cells[2];
+    t.parent = cells[3];
+    t.guid = cells[4];
+    t.element = cells[5];
+    if (cells[6] != "yes" && cells[6] != "-") throw TTableError(r, "CreateValued is yes or -, not " + cells[6]);
+    t.valued = cells[6] == "yes";
+    t.overrides = SplitList(cells[7]);
+    t.slots = ToInt(r, cells[8], "slot count");
+    return t;
+  }
+  // "3-19" or "76,104-109": the numbers in order.
+  static std::vector<int> Numbers(const TTableRecord& r, const std::string& s) {
+    std::vector<int> out;
+    for (const std::string& part : SplitList(s)) {
+      const size_t dash = part.find('-');
+      const int from = ToInt(r, part.substr(0, dash), "No.");
+      const int to = dash == std::string::npos ? from : ToInt(r, part.substr(dash + 1), "No.");
+      if (to < from) throw TTableError(r, "No. range " + part + " runs backwards");
+      for (int n = from; n <= to; ++n) out.push_back(n);
+    }
+    return out;
   }
 
   std::vector<TMember> members_;
+  std::map<std::string, std::vector<std::string>> lists_;
+  std::map<std::string, std::vector<std::string>> families_;
 };
 
 // ---- writing
@@ -394,16 +597,32 @@ std::string Record(const TModel& model, const TMember& m) {
   const std::string name = "\"" + m.RecordName() + "\"";
   const bool native = m.form == "native" || m.form == "accessor";
   std::string params;  // "a: T; b: U" as records write them
-  for (const TParam& p : m.params)
-    params += (params.empty() ? "" : "; ") + p.name + ": " + model.RecordType(p.type, native);
+  // A typed item accessor's element is a value type, also where its name
+  // is a plain native's (String).
+  auto recordType = [&](const std::string& type) {
+    return model.RecordType(type, native && !(m.item && type != "Integer"));
+  };
+  for (const TParam& p : m.params) params += (params.empty() ? "" : "; ") + p.name + ": " + recordType(p.type);
   if (native) {
-    const std::string result = m.result == "-" ? "" : model.RecordType(m.result, true);
+    const std::string result = m.result == "-" ? "" : recordType(m.result);
     if (m.form == "accessor") return "ZUDAZ_ACCESSOR(" + name + ", \"" + params + "\", \"" + result + "\")";
     if (m.result == "-") return "ZUDAZ_NATIVE_PROC(" + name + ", \"" + params + "\")";
     return "ZUDAZ_NATIVE_FN(" + name + ", \"" + params + "\", \"" + result + "\")";
   }
   std::string args;  // type, name pairs of the FN/PROC macros
   for (const TParam& p : m.params) args += ", " + model.RecordType(p.type) + ", " + p.name;
+  if (m.result != "-" && m.params.size() > 4) {
+    // Past the macros' four parameters: the record they would write.
+    std::string types, call;
+    for (size_t i = 0; i < m.params.size(); ++i) {
+      const TParam& p = m.params[i];
+      types += (i ? "; " : "") + p.name + ": " + model.RecordType(p.type);
+      call += std::string(i ? ", " : "") + "rtti_detail::Arg<" + model.RecordType(p.type) + ">(a[" + std::to_string(i) + "])";
+    }
+    return "{" + name + ", mkFunction, cfUniform, \"" + types + "\", \"" + model.RecordType(m.result) +
+           "\", [](void* s, const Ref<IOCLAny>* a, Ref<IOCLAny>& r) { r = static_cast<Self*>(s)->" + id + "(" + call +
+           "); }}";
+  }
   if (m.result != "-") {
     const std::string n = std::to_string(m.params.size());
     if (as) return "ZUDAZ_FN" + n + "_AS(" + name + ", " + id + ", " + model.RecordType(m.result) + args + ")";
@@ -411,6 +630,17 @@ std::string Record(const TModel& model, const TMember& m) {
   }
   if (as) return "ZUDAZ_PROC1_AS(" + name + ", " + id + args + ")";
   return "ZUDAZ_PROC1(" + id + args + ")";
+}
+
+// CreateValued's parameter list: the own properties by their ZUDAZ names.
+std::string ValuedParams(const TModel& model, const TType& t, bool names = true) {
+  std::string out;
+  for (const TMember* p : TModel::Properties(t)) {
+    if (!out.empty()) out += ", ";
+    out += "const " + model.ValueCpp(p->result) + "&";
+    if (names) out += " " + TModel::Field(*p).substr(0, TModel::Field(*p).size() - 1);
+  }
+  return out;
 }
 
 void DeclareType(const TModel& model, const TType& t, const std::string& dir, const std::string& fwd,
@@ -439,9 +669,14 @@ void DeclareType(const TModel& model, const TType& t, const std::string& dir, co
     << "  ZUDAZ_MODEL_CLASS(" << cls << ");\n"
     << "  // The class symbol of the last registration; absent before.\n"
     << "  static Ref<IRTTIClass> ClassSymbol;\n\n"
-    << "  " << cls << "();\n  ~" << cls << "() override;\n"
-    << "  Ref<IRTTIClass> GetInstanceType() override;\n";
-  for (const std::string& o : t.overrides) h << "  " << kOverrides.at(o) << " override;  // hand-written\n";
+    << "  " << cls << "();\n  ~" << cls << "() override;\n";
+  if (t.valued)
+    h << "  // The parent's default construction, then each own property from its\n"
+      << "  // argument, in declaration order; this class's defaults are not applied.\n"
+      << "  static Ref<" << cls << "> CreateValued(" << ValuedParams(model, t) << ");\n";
+  h << "  Ref<IRTTIClass> GetInstanceType() override;\n";
+  for (const std::string& o : t.overrides)
+    if (o != "Create") h << "  " << kOverrides.at(o) << " override;  // hand-written\n";
   bool stored = false;
   for (const TMember& m : t.members) {
     if (!model.Declares(t, m)) continue;
@@ -449,34 +684,66 @@ void DeclareType(const TModel& model, const TType& t, const std::string& dir, co
     const bool over = model.Inherited(t, m) != nullptr;
     h << "  " << (over ? "" : "virtual ") << ret << " " << m.CppId() << "(" << params << ")" << (over ? " override" : "")
       << ";" << (m.Hand() ? "  // hand-written" : "") << "\n";
-    stored = stored || !m.Hand();
+    stored = stored || (!m.Hand() && !model.ItemAccessor(t, m));
   }
   h << "\n protected:\n  bool GetInterface(const TGUID& iid, void** obj) override;\n";
+  if (t.valued) h << "  explicit " << cls << "(TModelValued);\n";
+  if (std::count(t.overrides.begin(), t.overrides.end(), "Create"))
+    h << "  // The rules' defaults, after the generated ones.\n  void Defaults();  // hand-written\n";
   if (stored) {
     std::set<std::string> done;
     for (const TMember& m : t.members) {
-      if (!model.Declares(t, m) || m.Hand()) continue;
+      if (!model.Declares(t, m) || m.Hand() || model.ItemAccessor(t, m)) continue;
       const std::string field = TModel::Field(m);
       if (!done.insert(field).second) continue;
       h << "  " << model.ValueCpp(m.form == "get" ? m.result : m.params[0].type) << " " << field << ";\n";
     }
   }
   h << "};\n";
+  h << "// The class symbol " << cls << " answers.\n"
+    << "inline Ref<IRTTIClass>& Class_" << TType::Identifier(t.name) << " = " << cls << "::ClassSymbol;\n";
 }
 
 void DefineType(const TModel& model, const TType& t, std::ostringstream& c) {
   const std::string cls = t.Class();
   const std::string base = model.BaseClass(t);
   c << "// " << model.package << "::" << t.name << "\n"
-    << "Ref<IRTTIClass> " << cls << "::ClassSymbol;\n"
-    << cls << "::" << cls << "() = default;\n"
-    << cls << "::~" << cls << "() = default;\n"
-    << "Ref<IRTTIClass> " << cls << "::GetInstanceType() { return ClassSymbol; }\n";
+    << "Ref<IRTTIClass> " << cls << "::ClassSymbol;\n";
+  const TType* collection = model.DefaultCollection(t);
+  const bool defaults = std::count(t.overrides.begin(), t.overrides.end(), "Create") > 0;
+  if (!collection && !defaults) {
+    c << cls << "::" << cls << "() = default;\n";
+  } else {
+    c << cls << "::" << cls << "() {";
+    if (collection)
+      c << " " << TModel::Field(*TModel::Properties(t)[0]) << " = Ref<" << collection->Class() << ">(new "
+        << collection->Class() << ");";
+    if (defaults) c << " Defaults();";
+    c << " }\n";
+  }
+  c << cls << "::~" << cls << "() = default;\n";
+  if (t.valued) {
+    c << cls << "::" << cls << "(TModelValued) : " << base << "() {}\n"
+      << "Ref<" << cls << "> " << cls << "::CreateValued(" << ValuedParams(model, t) << ") {\n"
+      << "  Ref<" << cls << "> v(new " << cls << "(TModelValued{}));\n";
+    for (const TMember* p : TModel::Properties(t)) {
+      const std::string f = TModel::Field(*p);
+      c << "  v->" << f << " = " << f.substr(0, f.size() - 1) << ";\n";
+    }
+    c << "  return v;\n}\n";
+  }
+  c << "Ref<IRTTIClass> " << cls << "::GetInstanceType() { return ClassSymbol; }\n";
   for (const TMember& m : t.members) {
     if (!model.Declares(t, m) || m.Hand()) continue;
     auto [ret, params] = model.Signature(m);
     c << ret << " " << cls << "::" << m.CppId() << "(" << params << ") { ";
-    if (m.form == "get")
+    if (model.ItemAccessor(t, m)) {
+      // The collection's own element read and write, narrowed to the element.
+      if (m.RecordName() == "GetItems")
+        c << "return As<" << ret.substr(4, ret.size() - 5) << ">(GetItems(" << m.params[0].name << ")); }\n";
+      else
+        c << "SetItems(" << m.params[0].name << ", Ref<IOCLAny>(" << m.params[1].name << ")); }\n";
+    } else if (m.form == "get")
       c << "return " << TModel::Field(m) << "; }\n";
     else
       c << TModel::Field(m) << " = " << m.params[0].name << "; }\n";

@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 // A small model whose lines the cases replace or add to.
 const char* const kModel =
     "model\tClinic\tClinic\n"                                                          // line 1
-    "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t2\n"            // line 2
-    "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2}\t-\t-\t1\n"       // line 3
-    "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tPerson\t-\t0\n"      // line 4
+    "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t-\t2\n"            // line 2
+    "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2}\t-\t-\t-\t1\n"       // line 3
+    "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tPerson\t-\t-\t0\n"      // line 4
     "member\tPerson\tname\tget\t-\tString\t-\t-\n"                                     // line 5
     "member\tPerson\tname\tset\tvalue:String\t-\t-\t-\n"                               // line 6
     "member\tDoctor\ttreat\top\tpatient:Person\tBoolean\thand\t-\n";                   // line 7
@@ -83,7 +83,7 @@ TEST_F(ModelGen, AChangeRewritesOnlyWhatItReaches) {
   for (const char* f : {"h/clinic.h", "h/TPerson.h", "h/TDoctor.h", "h/TStaff.h", "s/clinic_0.cpp", "s/clinic_1.cpp",
                         "s/clinic_reg.cpp"})
     fs::last_write_time(dir_ / f, old);
-  ASSERT_EQ(Generate(Replace(kModel, 4, "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tDoctor\t-\t0")).status,
+  ASSERT_EQ(Generate(Replace(kModel, 4, "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tDoctor\t-\t-\t0")).status,
             0);
   struct Expect {
     const char* file;
@@ -93,40 +93,170 @@ TEST_F(ModelGen, AChangeRewritesOnlyWhatItReaches) {
   for (const Expect& e : expects) EXPECT_EQ(fs::last_write_time(dir_ / e.file) != old, e.rewritten) << e.file;
 }
 
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A family record makes a type per list item, in the list's order, with the
+// No.s given and a name-based GUID; its members are each type's members.
+const char* const kFamily =
+    "list\tStaffs\tPerson,Doctor\n"                                                           // line 8
+    "family\tStaffs\t4,5\tBox(X)\tSequence\t{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}\tX\t-\t-\t1\n"  // line 9
+    "member\tBox(X)\tGetItems\tnative\tIndex:Integer\tX\t-\tGetItem\n";                       // line 10
+
+TEST_F(ModelGen, FamiliesExpandOverTheirList) {
+  const TRun run = Generate(std::string(kModel) + kFamily);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string person = Read(dir_ / "h/TBox_Person_.h"), doctor = Read(dir_ / "h/TBox_Doctor_.h");
+  // UUID version 5 of "Clinic::Box(Person)" in the family's namespace.
+  EXPECT_NE(person.find("{E329EFDC-255E-55DF-96FA-89D90E0BFE92}"), std::string::npos) << person;
+  EXPECT_NE(doctor.find("{99678392-9BBD-5298-8378-21469C1E10A4}"), std::string::npos) << doctor;
+  EXPECT_NE(person.find("(No. 4)"), std::string::npos);
+  EXPECT_NE(doctor.find("virtual Ref<TDoctor> GetItem(int32_t Index);"), std::string::npos) << doctor;
+  const std::string part = Read(dir_ / "s/clinic_2.cpp");
+  EXPECT_NE(part.find("ZUDAZ_NATIVE_FN(\"GetItems\", \"Index: Integer\", \"IDoctor\")"), std::string::npos) << part;
+  EXPECT_NE(part.find("return As<TDoctor>(GetItems(Index));"), std::string::npos) << part;
+}
+
+TEST_F(ModelGen, BrokenFamiliesAndPropertiesNameTheirLine) {
+  const std::string model = std::string(kModel) + kFamily;
+  struct Case {
+    int line;
+    std::string with, message;
+  } cases[] = {
+      {9, "family\tStaff\t4,5\tBox(X)\tSequence\t{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}\tX\t-\t-\t1",
+       "clinic.tsv:9: unknown list Staff"},
+      {9, "family\tStaffs\t4-6\tBox(X)\tSequence\t{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}\tX\t-\t-\t1",
+       "clinic.tsv:9: list Staffs has 2 items, No. gives 3"},
+      {9, "family\tStaffs\t4,4\tBox(X)\tSequence\t{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}\tX\t-\t-\t1",
+       "clinic.tsv:9: No. 4 given twice"},
+      {9, "family\tStaffs\t4,5\tBox\tSequence\t{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}\tX\t-\t-\t1",
+       "clinic.tsv:9: a family name stands X for the item"},
+      {9, "family\tStaffs\t4,5\tBox(X)\tSequence\t{6BA7B810}\tX\t-\t-\t1", "clinic.tsv:9: malformed GUID {6BA7B810}"},
+      {9, "family\tStaffs\t4,5\tBox(X)\tSequence\t{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}\tX\t-\t-\t2",
+       "clinic.tsv:9: Box(Person) states 2 slots, its members take 1"},
+      {8, "list\tStaffs\tPerson,Person", "clinic.tsv:8: list items are distinct names, not \"Person\""},
+      {10, "member\tBox(X)\tGetItems\tnative\tIndex:Integer\tX\t-\t-",
+       "clinic.tsv:10: a typed item accessor needs a C++ name of its own"},
+      {6, "member\tPerson\tname\tset\tvalue:String\t-\treadonly\t-", "clinic.tsv:6: readonly marks a getter"},
+      {6, "member\tPerson\ttitle\tset\tvalue:String\t-\t-\t-", "clinic.tsv:5: property name of Person has no setter: mark its getter readonly"},
+      {5, "member\tPerson\tname\tget\t-\tString\treadonly\t-", "clinic.tsv:5: property name of Person has a setter: its getter is not readonly"},
+      {5, "member\tPerson\ttitle\tget\t-\tString\t-\t-", "clinic.tsv:5: property title of Person has no setter: mark its getter readonly"},
+      {2, "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\tmaybe\t-\t2", "clinic.tsv:2: CreateValued is yes or -, not maybe"},
+      {5, "member\tPerson\tname\tget\t-\tString\tfast\t-", "clinic.tsv:5: mark is hand, readonly, both (hand,readonly) or -"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.with);
+    const TRun run = Generate(Replace(model, k.line, k.with));
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.output, k.message);
+    EXPECT_FALSE(Wrote());
+  }
+  // CreateValued stores into fields: a property whose accessors are both
+  // hand-written has none.
+  std::string valued = Replace(model, 2, "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\tyes\t-\t2");
+  valued = Replace(Replace(valued, 5, "member\tPerson\tname\tget\t-\tString\thand\t-"), 6,
+                   "member\tPerson\tname\tset\tvalue:String\t-\thand\t-");
+  EXPECT_EQ(Generate(valued).output, "clinic.tsv:5: CreateValued stores name: give it a generated accessor in Person");
+}
+
+// The ISO 21090 tables with one line of one of them replaced: each fault
+// stops the generator at that line.
+TEST_F(ModelGen, TheIsoTablesCheckThemselves) {
+  const fs::path tables = fs::path(ZUDAZ_SOURCE_ROOT) / "models/iso21090/tables";
+  const char* const files[] = {"model.tsv", "families.tsv", "types.tsv", "factory.tsv"};
+  auto run = [&](const std::string& file, int line, const std::string& with) {
+    std::string args;
+    for (const char* f : files) {
+      std::string text = Read(tables / f);
+      if (f == file) text = Replace(text, line, with);
+      std::ofstream(dir_ / f, std::ios::binary) << text;
+      args += " \"" + (dir_ / f).string() + "\"";
+    }
+    const std::string command = std::string("\"") + ZUDAZ_MODELGEN + "\" iso \"" + (dir_ / "h").string() + "\" iso \"" +
+                                (dir_ / "s").string() + "\" 20" + args + " 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pipe ? ::pclose(pipe) : -1;
+    const std::string prefix = dir_.string() + "/";
+    if (output.rfind(prefix, 0) == 0) output.erase(0, prefix.size());
+    if (!output.empty() && output.back() == '\n') output.pop_back();
+    return std::make_pair(status, output);
+  };
+  EXPECT_EQ(run("", 0, "").first, 0);  // as they are
+  fs::remove_all(dir_ / "h");
+  fs::remove_all(dir_ / "s");
+  fs::create_directories(dir_ / "h");
+  fs::create_directories(dir_ / "s");
+  struct Case {
+    const char* file;
+    int line;
+    std::string with, message;
+  } cases[] = {
+      {"types.tsv", 19, "type\t2\tANY\t-\t{531C573E-F5EE-4D9C-ABD7-E1BC14374B69}\t-\tyes\t-\t6",
+       "types.tsv:19: ANY states 6 slots, its members take 5"},
+      {"types.tsv", 19, "type\t237\tANY\t-\t{531C573E-F5EE-4D9C-ABD7-E1BC14374B69}\t-\tyes\t-\t5",
+       "families.tsv:6: no type has No. 2"},  // the first type after the gap
+      {"types.tsv", 19, "type\t2\tANY\t-\t{9EAB4353-7D29-4B9C-AAC7-1A2F2D198B4F}\t-\tyes\t-\t5",
+       "types.tsv:213: GUID {9EAB4353-7D29-4B9C-AAC7-1A2F2D198B4F} already belongs to ANY"},
+      {"types.tsv", 19, "type\t2\tANY\t-\t{531C573E-F5EE-4D9C-ABD7}\t-\tyes\t-\t5",
+       "types.tsv:19: malformed GUID {531C573E-F5EE-4D9C-ABD7}"},
+      {"types.tsv", 23, "member\tANY\tnullFlavor\tset\tValue:NullFlavor\t-\t-\t-", "types.tsv:23: unknown type NullFlavor"},
+      {"types.tsv", 23, "member\tANY\tnullFlavour\tset\tValue:String\t-\t-\t-",
+       "types.tsv:21: property nullFlavor of ANY has no setter: mark its getter readonly"},
+      {"types.tsv", 376, "member\tTS\tprecision\tget\t-\tString\thand\t-",
+       "types.tsv:376: property precision of TS has no setter: mark its getter readonly"},
+      {"types.tsv", 216, "member\tPQ\tGetasMeasure\tnative\t-\tIZudazMeasure\thand\t-",
+       "types.tsv:216: property asMeasure of PQ has no setter: mark its getter readonly"},
+      {"families.tsv", 11, "family\tE17\t20-35\tCOLL_X\tANY\t{80BB0BEB-1B1A-4E55-B532-765E62FCC804}\t-\t-\t-\t2",
+       "families.tsv:11: list E17 has 17 items, No. gives 16"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.with);
+    const auto [status, output] = run(k.file, k.line, k.with);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(output, k.message);
+    EXPECT_FALSE(Wrote());
+  }
+}
+
 TEST_F(ModelGen, BrokenTablesNameTheirLine) {
   const std::string kGuid2 = "{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2}";
   struct Case {
     int line;  // replaced; 0 appends
     std::string with, message;
   } cases[] = {
-      {3, "type\t2\tDoctor\tNurse\t" + kGuid2 + "\t-\t-\t1", "clinic.tsv:3: unknown parent Nurse"},
-      {3, "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t1",
+      {3, "type\t2\tDoctor\tNurse\t" + kGuid2 + "\t-\t-\t-\t1", "clinic.tsv:3: unknown parent Nurse"},
+      {3, "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t-\t1",
        "clinic.tsv:3: GUID {0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1} already belongs to Person"},
-      {3, "type\t2\tDoctor\tPerson\t{0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f1}\t-\t-\t1",
+      {3, "type\t2\tDoctor\tPerson\t{0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f1}\t-\t-\t-\t1",
        "clinic.tsv:3: GUID {0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f1} already belongs to Person"},
-      {3, "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F}\t-\t-\t1",
+      {3, "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F}\t-\t-\t-\t1",
        "clinic.tsv:3: malformed GUID {0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F}"},
-      {3, "type\t2\tDoctor\tPerson\t0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2\t-\t-\t1",
+      {3, "type\t2\tDoctor\tPerson\t0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2\t-\t-\t-\t1",
        "clinic.tsv:3: malformed GUID 0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2"},
-      {2, "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t3",
+      {2, "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t-\t3",
        "clinic.tsv:2: Person states 3 slots, its members take 2"},
-      {3, "type\t2\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t0", "clinic.tsv:3: Doctor states 0 slots, its members take 1"},
-      {3, "type\t2\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\tone", "clinic.tsv:3: slot count must be a number, not \"one\""},
-      {3, "type\t2\tDoctor\tPerson\t" + kGuid2 + "\t-\t-", "clinic.tsv:3: type record needs 7 cells, has 6"},
-      {3, "type\t4\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t1", "clinic.tsv:4: no type has No. 2"},
-      {3, "type\t1\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t1", "clinic.tsv:3: No. 1 given twice"},
-      {3, "type\t2\tPerson\tPerson\t" + kGuid2 + "\t-\t-\t1", "clinic.tsv:3: type Person declared twice"},
-      {2, "type\t1\tPerson\tDoctor\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t2",
+      {3, "type\t2\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t-\t0", "clinic.tsv:3: Doctor states 0 slots, its members take 1"},
+      {3, "type\t2\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t-\tone", "clinic.tsv:3: slot count must be a number, not \"one\""},
+      {3, "type\t2\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t-", "clinic.tsv:3: type record needs 8 cells, has 7"},
+      {3, "type\t4\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t-\t1", "clinic.tsv:4: no type has No. 2"},
+      {3, "type\t1\tDoctor\tPerson\t" + kGuid2 + "\t-\t-\t-\t1", "clinic.tsv:3: No. 1 given twice"},
+      {3, "type\t2\tPerson\tPerson\t" + kGuid2 + "\t-\t-\t-\t1", "clinic.tsv:3: type Person declared twice"},
+      {2, "type\t1\tPerson\tDoctor\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\t-\t2",
        "clinic.tsv:2: parent cycle at Person"},
-      {4, "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\t-\t-\t0",
+      {4, "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\t-\t-\t-\t0",
        "clinic.tsv:4: a typed collection names its element type"},
-      {4, "type\t3\tStaff\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tPerson\t-\t0",
+      {4, "type\t3\tStaff\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tPerson\t-\t-\t0",
        "clinic.tsv:4: Staff is no collection: its element is -"},
-      {4, "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tNurse\t-\t0",
+      {4, "type\t3\tStaff\tSet\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\tNurse\t-\t-\t0",
        "clinic.tsv:4: unknown element type Nurse"},
-      {2, "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\tGetasText\t2",
+      {2, "type\t1\tPerson\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1}\t-\t-\tGetasText\t2",
        "clinic.tsv:2: no base method GetasText to override"},
-      {4, "type\t3\tSet\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\t-\t-\t0", "clinic.tsv:4: Set is a System name"},
+      {4, "type\t3\tSet\t-\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F3}\t-\t-\t-\t0", "clinic.tsv:4: Set is a System name"},
       {7, "member\tNurse\ttreat\top\tpatient:Person\tBoolean\thand\t-", "clinic.tsv:7: member of unknown type Nurse"},
       {7, "member\tDoctor\ttreat\top\tpatient:Bed\tBoolean\thand\t-", "clinic.tsv:7: unknown type Bed"},
       {7, "member\tDoctor\ttreat\top\tpatient:Person\tInt64\thand\t-", "clinic.tsv:7: unknown type Int64"},

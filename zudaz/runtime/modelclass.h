@@ -38,6 +38,10 @@
   }                                                                                             \
   static_assert(true)
 
+// Selects a model class's constructor for CreateValued: the parent's default
+// construction without the class's own defaults.
+struct TModelValued {};
+
 // One model type as its registration takes it: "package::name", its method
 // information, its element type (typed collections), its runtime class and
 // where the class symbol goes.
