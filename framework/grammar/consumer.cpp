@@ -18,20 +18,87 @@ TLexConsumer::TLexConsumer(bool textMode, size_t bufferSize, size_t growthStep)
 }
 
 TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(textMode) {
-  exhausted_ = true;
+  data_ = reinterpret_cast<const uint8_t*>(text.data());
+  inPlace_ = true;
   if (textMode) {
-    buffer_.resize(text.size());
-    size_t n = 0;  // every byte is stored, the dropped ones overwritten: no branch per byte
-    for (char c : text) {
-      buffer_[n] = static_cast<uint8_t>(c);
-      n += !Dropped(static_cast<uint8_t>(c));
-    }
-    buffer_.resize(n);
-    data_ = buffer_.data();
-    end_ = buffer_.size();
+    // The window runs up to the first dropped byte; More passes the rest.
+    text_ = data_;
+    textSize_ = text.size();
+    const uint8_t* stop = std::find_if(text_, text_ + textSize_, Dropped);
+    end_ = src_ = static_cast<size_t>(stop - text_);
+    exhausted_ = src_ == textSize_;
   } else {
-    data_ = reinterpret_cast<const uint8_t*>(text.data());
     end_ = text.size();
+    exhausted_ = true;
+  }
+}
+
+void TLexConsumer::Splice() {
+  size_t n = 0;
+  while (src_ < textSize_ && Dropped(text_[src_])) ++src_, n = 1;
+  if (n) spliced_ = end_;
+  const size_t stop = std::min(textSize_, src_ + kSpliceStep);
+  const uint8_t* from = text_ + src_;
+  const size_t count = static_cast<size_t>(std::find_if(from, text_ + stop, Dropped) - from);
+  if (end_ + count > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, end_ + count));
+  std::memcpy(buffer_.data() + end_, from, count);
+  end_ += count;
+  src_ += count;
+}
+
+// The window stops at a dropped byte (or the end). With no lexeme in
+// progress it moves on in place past the dropped bytes; a lexeme in
+// progress goes to the buffer, which takes the text on in short steps
+// until a scan begins behind the last dropped byte and the window can
+// return to the text.
+bool TLexConsumer::MoreInPlace(size_t& scan) {
+  for (;;) {
+    if (inPlace_) {
+      if (start_ == end_) {
+        while (src_ < textSize_ && Dropped(text_[src_])) ++src_;
+        if (src_ == textSize_) {
+          exhausted_ = true;
+          return false;
+        }
+        const uint8_t* stop = std::find_if(text_ + src_, text_ + textSize_, Dropped);
+        start_ = scan = src_;
+        end_ = src_ = static_cast<size_t>(stop - text_);
+        return true;
+      }
+      const size_t kept = end_ - start_;
+      if (buffer_.size() < kept + kSpliceStep) buffer_.resize(kept + kSpliceStep);
+      std::memcpy(buffer_.data(), data_ + start_, kept);
+      scan -= start_;
+      start_ = 0;
+      end_ = kept;
+      spliced_ = kept;  // the dropped byte at src_ comes next
+      data_ = buffer_.data();
+      inPlace_ = false;
+    } else if (start_ >= spliced_ && src_ < textSize_ && !Dropped(text_[src_])) {
+      // The lexeme in progress is the text's bytes just before src_.
+      const size_t kept = end_ - start_;
+      const uint8_t* stop = std::find_if(text_ + src_, text_ + textSize_, Dropped);
+      scan = src_ - (end_ - scan);
+      start_ = src_ - kept;
+      end_ = src_ = static_cast<size_t>(stop - text_);
+      data_ = text_;
+      inPlace_ = true;
+      return true;
+    } else if (start_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+      end_ -= start_;
+      scan -= start_;
+      spliced_ = spliced_ > start_ ? spliced_ - start_ : 0;
+      start_ = 0;
+    }
+    if (src_ == textSize_) {
+      exhausted_ = true;
+      return false;
+    }
+    const size_t before = end_;
+    Splice();
+    data_ = buffer_.data();
+    if (end_ > before) return true;
   }
 }
 
@@ -39,6 +106,7 @@ size_t TLexConsumer::Read(char*, size_t) { return 0; }
 
 bool TLexConsumer::More(size_t& scan) {
   if (exhausted_) return false;
+  if (text_) return MoreInPlace(scan);
   for (;;) {
     if (start_ > 0) {  // keep only the lexeme in progress
       std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);

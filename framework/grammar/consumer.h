@@ -29,7 +29,9 @@ class TLexConsumer {
  protected:
   // A streamed input: Read supplies the bytes.
   TLexConsumer(bool textMode, size_t bufferSize = kDefaultBufferSize, size_t growthStep = kDefaultBufferSize);
-  // An input over bytes that outlive the consumer (copied only in text mode).
+  // An input over bytes that outlive the consumer, read in place; in text
+  // mode only a lexeme that spans a dropped byte is put together in the
+  // buffer.
   TLexConsumer(std::string_view text, bool textMode);
 
   // Streamed inputs: stores up to max next bytes at dst; 0 at the end.
@@ -55,6 +57,12 @@ class TLexConsumer {
   }
   // Passes length bytes from start_ on, counting their line breaks.
   void Consume(size_t length);
+  // More for a text read in place in text mode.
+  bool MoreInPlace(size_t& scan);
+  // Appends the text's bytes from src_ on to the buffer, up to the next
+  // dropped byte and at most kSpliceStep of them.
+  void Splice();
+  static constexpr size_t kSpliceStep = 256;
 
   bool textMode_;
   bool exhausted_ = false;
@@ -65,6 +73,16 @@ class TLexConsumer {
   size_t end_ = 0;                 // bytes available
   int32_t line_ = 1;
   int64_t column_ = 0;
+  // The window is the caller's text (data_ == text_), not the buffer.
+  bool inPlace_ = false;
+  // A text read in place in text mode: the text, and the index of its
+  // first byte not yet in the window.
+  const uint8_t* text_ = nullptr;
+  size_t textSize_ = 0;
+  size_t src_ = 0;
+  // In the buffer, the bytes from here to end_ are the text's bytes just
+  // before src_, with no byte dropped between them.
+  size_t spliced_ = 0;
 };
 
 // A file read through a buffer (32768 bytes, growing by 32768).

@@ -23,13 +23,32 @@ std::string TLexer::TokenName(int32_t) const { return "Token Not Found"; }
 
 void TLexer::Error(const TLexeme&) {}
 
-Ref<TLexeme> TLexer::EndOfInput() {
-  if (!eof_) eof_ = new TLexeme(kEofToken, "eof", 0, 0);
-  if (listener_) listener_(*eof_);
-  return eof_;
-}
+void TLexer::EndOfInput() { token_ = TTokenView{kEofToken, 0, 0, true, "eof"}; }
 
 Ref<TLexeme> TLexer::Next() {
+  ScanToken();
+  Ref<TLexeme> lexeme;
+  if (token_.line == 0) {  // the end of the input; a rule may give -1 too
+    if (!eof_) eof_ = new TLexeme(kEofToken, "eof", 0, 0);
+    lexeme = eof_;
+  } else {
+    lexeme = new TLexeme(token_.token, token_.text.data(), token_.text.size(), token_.line, token_.offset);
+  }
+  if (listener_) listener_(*lexeme);
+  return lexeme;
+}
+
+void TLexer::Notify() {
+  if (token_.line == 0) {
+    if (!eof_) eof_ = new TLexeme(kEofToken, "eof", 0, 0);
+    listener_(*eof_);
+    return;
+  }
+  const TLexeme lexeme(token_.token, token_.text.data(), token_.text.size(), token_.line, token_.offset);
+  listener_(lexeme);
+}
+
+void TLexer::ScanToken() {
   TLexConsumer* in = consumer_;
   if (!in) return EndOfInput();
   for (;;) {
@@ -88,19 +107,19 @@ Ref<TLexeme> TLexer::Next() {
       const uint32_t flags = Word(rec + 8);
       if ((flags & (kStateAccepting | kStatePush | kStatePop)) == kStateAccepting && (p - start > lexemeAt || bof)) {
         state_ = state;
-        Ref<TLexeme> lexeme;
         if (!(flags & kStateDiscard)) {
           const int32_t line = in->line_ + breaksBefore;
           const int64_t column = breaksBefore ? static_cast<int64_t>(lexemeAt - afterBreakBefore)
                                               : in->column_ + static_cast<int64_t>(lexemeAt);
-          lexeme = new TLexeme(SignedWord(rec), reinterpret_cast<const char*>(data + start + lexemeAt),
-                               p - start - lexemeAt, line, static_cast<int32_t>(column) + (line > 1 ? 1 : 0));
+          token_.token = SignedWord(rec);
+          token_.line = line;
+          token_.offset = static_cast<int32_t>(column) + (line > 1 ? 1 : 0);
+          token_.inInput = in->inPlace_;
+          token_.text = std::string_view(reinterpret_cast<const char*>(data + start + lexemeAt), p - start - lexemeAt);
+          in->Passed(p - start, breaks, afterBreak);
+          return;
         }
         in->Passed(p - start, breaks, afterBreak);
-        if (lexeme) {
-          if (listener_) listener_(*lexeme);
-          return lexeme;
-        }
         continue;
       }
       if (lexemeAt > 0) {  // pass the discarded text; the lexeme starts afresh
@@ -151,10 +170,14 @@ Ref<TLexeme> TLexer::Next() {
     }
     const uint8_t* rec = list.records + static_cast<size_t>(accepted) * kRecordSize;
     const uint32_t flags = Word(rec + 8);
-    Ref<TLexeme> lexeme;
-    if (!(flags & kStateDiscard))
-      lexeme = new TLexeme(SignedWord(rec), reinterpret_cast<const char*>(data + start), acceptedLength, in->Line(),
-                           in->Offset());
+    const bool kept = !(flags & kStateDiscard);
+    if (kept) {
+      token_.token = SignedWord(rec);
+      token_.line = in->Line();
+      token_.offset = in->Offset();
+      token_.inInput = in->inPlace_;
+      token_.text = std::string_view(reinterpret_cast<const char*>(data + start), acceptedLength);
+    }
     if (acceptedLength == p - start)
       in->Passed(acceptedLength, breaks, afterBreak);
     else  // the scan went past the lexeme: count its own lines
@@ -170,10 +193,7 @@ Ref<TLexeme> TLexer::Next() {
       }
       EnterList(lists_.back());
     }
-    if (lexeme) {
-      if (listener_) listener_(*lexeme);
-      return lexeme;
-    }
+    if (kept) return;
   }
 }
 

@@ -47,6 +47,23 @@ class TReductionRun {
 
 }  // namespace
 
+void TYaccStackElement::SetLexeme(Ref<TLexeme> lexeme) {
+  lexeme_ = std::move(lexeme);
+  isToken_ = static_cast<bool>(lexeme_);
+  if (lexeme_)
+    token_ = TTokenView{lexeme_->Token(), lexeme_->Line(), lexeme_->Offset(), false, lexeme_->Text()};
+  else
+    token_ = TTokenView{};
+}
+
+void TYaccStackElement::MakeLexeme() const {
+  lexeme_ = new TLexeme(token_.token, token_.text.data(), token_.text.size(), token_.line, token_.offset);
+  token_.text = lexeme_->Text();
+  token_.inInput = false;
+}
+
+const TTokenView TYaccParser::kEndOfInput{kEofToken, 0, 0, true, "eof"};
+
 TYaccParser::TYaccParser(TLexer* lexer, const TYaccTable& table) : lexer_(lexer), table_(table) {}
 
 TYaccParser::~TYaccParser() { Clear(); }
@@ -79,11 +96,20 @@ void TYaccParser::BadIndex(int32_t index) const {
 
 void TYaccParser::ReadPastEof() { throw EGrammarError("ZYacc0103e: Attempted read past eof"); }
 
+void TYaccParser::KeepTokens() {
+  for (const Entry& entry : stack_)
+    if (entry.element) entry.element->Lexeme();
+}
+
 bool TYaccParser::Parse() {
   Clear();
   errorFlag_ = false;
   aborted_ = false;
   Push(0, nullptr);
+  struct Keep {
+    TYaccParser* parser;
+    ~Keep() { parser->KeepTokens(); }
+  } keep{this};
   const int32_t states = table_.StateCount();
   const int32_t productions = table_.ProductionCount();
   const uint8_t* base = table_.Bytes().data();
@@ -94,8 +120,8 @@ bool TYaccParser::Parse() {
   TReductionRun run;
   run.Start(stack_.size());
   for (;;) {
-    if (!lookahead_) lookahead_ = NextLexeme();
-    const int32_t token = lookahead_->Token();
+    if (!lookahead_) NextToken();
+    const int32_t token = lookahead_->token;
     const uint32_t action = TYaccTable::ActionIn(dense, base, state, token);
     const int32_t value = static_cast<int32_t>(action & kActionValueMask);
     switch (action & kActionKindMask) {
@@ -103,7 +129,9 @@ bool TYaccParser::Parse() {
         if (value >= states) InvalidTable();
         TYaccStackElement* e = NewStackElement();
         if (token == kEofToken) eofShifted_ = true;
-        e->SetLexeme(std::move(lookahead_));
+        e->SetToken(*lookahead_);
+        if (parseTree_ || !lookahead_->inInput) e->MakeLexeme();
+        lookahead_ = nullptr;
         Push(value, e);
         state = value;
         recovered_ = false;
@@ -140,7 +168,7 @@ bool TYaccParser::Parse() {
         return !errorFlag_;
       case 0: {
         errorFlag_ = true;
-        Ref<TLexeme> offending = lookahead_;
+        Ref<TLexeme> offending = LookaheadLexeme();
         Error(*offending);
         if (errorListener_) errorListener_(*offending);
         if (expectedListener_) expectedListener_(TokensOf(state), state);
@@ -173,8 +201,8 @@ void TYaccParser::Recover(const TLexeme& offending) {
   // An error right after the error token was shifted, before any token:
   // the lookahead cannot follow, so drop it to make progress.
   if (recovered_) {
-    if (lookahead_->Token() == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
-    lookahead_ = NextLexeme();
+    if (lookahead_->token == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
+    NextToken();
   }
   bool anyToken = false;
   for (const Entry& entry : stack_) {
@@ -185,7 +213,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
   for (;;) {
     for (size_t i = stack_.size(); i-- > 0;) {
       int32_t e = errorState(stack_[i].state);
-      if (e < 0 || !Accepts(e, lookahead_->Token())) continue;
+      if (e < 0 || !Accepts(e, lookahead_->token)) continue;
       PopTo(i + 1);
       TYaccStackElement* element = NewStackElement();
       element->SetLexeme(new TLexeme(kErrorToken, offending.Text(), offending.Line(), offending.Offset()));
@@ -193,8 +221,8 @@ void TYaccParser::Recover(const TLexeme& offending) {
       recovered_ = true;
       return;
     }
-    if (lookahead_->Token() == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
-    lookahead_ = NextLexeme();
+    if (lookahead_->token == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
+    NextToken();
   }
 }
 
