@@ -24,8 +24,7 @@ TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(tex
     // The window runs up to the first dropped byte; More passes the rest.
     text_ = data_;
     textSize_ = text.size();
-    const uint8_t* stop = std::find_if(text_, text_ + textSize_, Dropped);
-    end_ = src_ = static_cast<size_t>(stop - text_);
+    end_ = src_ = NextDropped(0);
     exhausted_ = src_ == textSize_;
   } else {
     end_ = text.size();
@@ -33,15 +32,22 @@ TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(tex
   }
 }
 
+size_t TLexConsumer::NextDropped(size_t from) {
+  if (from > next26_ || next26_ == 0) {
+    const void* hit = std::memchr(text_ + from, 26, textSize_ - from);
+    next26_ = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - text_) : textSize_;
+  }
+  const void* hit = std::memchr(text_ + from, 13, next26_ - from);
+  return hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - text_) : next26_;
+}
+
 void TLexConsumer::Splice() {
-  size_t n = 0;
-  while (src_ < textSize_ && Dropped(text_[src_])) ++src_, n = 1;
-  if (n) spliced_ = end_;
-  const size_t stop = std::min(textSize_, src_ + kSpliceStep);
-  const uint8_t* from = text_ + src_;
-  const size_t count = static_cast<size_t>(std::find_if(from, text_ + stop, Dropped) - from);
+  bool skipped = false;
+  while (src_ < textSize_ && Dropped(text_[src_])) ++src_, skipped = true;
+  if (skipped) spliced_ = end_;
+  const size_t count = std::min(NextDropped(src_), src_ + kSpliceStep) - src_;
   if (end_ + count > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, end_ + count));
-  std::memcpy(buffer_.data() + end_, from, count);
+  std::memcpy(buffer_.data() + end_, text_ + src_, count);
   end_ += count;
   src_ += count;
 }
@@ -60,14 +66,15 @@ bool TLexConsumer::MoreInPlace(size_t& scan) {
           exhausted_ = true;
           return false;
         }
-        const uint8_t* stop = std::find_if(text_ + src_, text_ + textSize_, Dropped);
         start_ = scan = src_;
-        end_ = src_ = static_cast<size_t>(stop - text_);
+        end_ = src_ = NextDropped(src_);
         return true;
       }
       const size_t kept = end_ - start_;
       if (buffer_.size() < kept + kSpliceStep) buffer_.resize(kept + kSpliceStep);
       std::memcpy(buffer_.data(), data_ + start_, kept);
+      headOrigin_ = start_;
+      headEnd_ = kept;
       scan -= start_;
       start_ = 0;
       end_ = kept;
@@ -77,18 +84,24 @@ bool TLexConsumer::MoreInPlace(size_t& scan) {
     } else if (start_ >= spliced_ && src_ < textSize_ && !Dropped(text_[src_])) {
       // The lexeme in progress is the text's bytes just before src_.
       const size_t kept = end_ - start_;
-      const uint8_t* stop = std::find_if(text_ + src_, text_ + textSize_, Dropped);
       scan = src_ - (end_ - scan);
       start_ = src_ - kept;
-      end_ = src_ = static_cast<size_t>(stop - text_);
+      end_ = src_ = NextDropped(src_);
       data_ = text_;
       inPlace_ = true;
       return true;
-    } else if (start_ > 0) {
-      std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    } else {
+      if (start_ >= spliced_) {  // all of the lexeme in progress lies in the text before src_
+        headOrigin_ = src_ - (end_ - start_);
+        headEnd_ = end_ - start_;
+      } else {
+        headOrigin_ += start_;
+        headEnd_ = headEnd_ > start_ ? headEnd_ - start_ : 0;
+      }
+      spliced_ = spliced_ > start_ ? spliced_ - start_ : 0;
+      if (start_ > 0) std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
       end_ -= start_;
       scan -= start_;
-      spliced_ = spliced_ > start_ ? spliced_ - start_ : 0;
       start_ = 0;
     }
     if (src_ == textSize_) {

@@ -114,8 +114,7 @@ void TLexer::ScanToken() {
           token_.token = SignedWord(rec);
           token_.line = line;
           token_.offset = static_cast<int32_t>(column) + (line > 1 ? 1 : 0);
-          token_.inInput = in->inPlace_;
-          token_.text = std::string_view(reinterpret_cast<const char*>(data + start + lexemeAt), p - start - lexemeAt);
+          SetText(*in, start + lexemeAt, p - start - lexemeAt);
           in->Passed(p - start, breaks, afterBreak);
           return;
         }
@@ -175,8 +174,7 @@ void TLexer::ScanToken() {
       token_.token = SignedWord(rec);
       token_.line = in->Line();
       token_.offset = in->Offset();
-      token_.inInput = in->inPlace_;
-      token_.text = std::string_view(reinterpret_cast<const char*>(data + start), acceptedLength);
+      SetText(*in, start, acceptedLength);
     }
     if (acceptedLength == p - start)
       in->Passed(acceptedLength, breaks, afterBreak);

@@ -105,6 +105,12 @@ class TLexer {
     denseList_ = &dense_.lists[static_cast<size_t>(list)];
   }
   [[noreturn]] void InvalidToken(size_t scanned);
+  // The token's text: the window's bytes from at on, in the caller's text where they lie there.
+  void SetText(const TLexConsumer& in, size_t at, size_t length) {
+    const uint8_t* inText = in.InText(at, length);
+    token_.inInput = inText != nullptr;
+    token_.text = std::string_view(reinterpret_cast<const char*>(inText ? inText : in.data_ + at), length);
+  }
 
   const TLexTable& table_;
   TLexConsumer* consumer_ = nullptr;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/core/strutils.h"
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/lexer.h"
 #include "framework/grammar/sharedtables.h"
@@ -78,7 +79,7 @@ class TjsonStackElement : public TYaccStackElement {
 };
 
 // The value of the four hex digits at p, or -1 when they are not all there.
-int32_t Hex4(const std::string& s, size_t p) {
+int32_t Hex4(std::string_view s, size_t p) {
   if (p + 4 > s.size()) return -1;
   int32_t v = 0;
   for (size_t i = p; i < p + 4; ++i) {
@@ -92,8 +93,9 @@ int32_t Hex4(const std::string& s, size_t p) {
 // A string token's text without its quotes and escapes. Text is single-byte:
 // a "\u" escape above 255 becomes "?" (a surrogate pair, one character,
 // becomes one "?"), as the Latin-1 conversion writes characters it cannot hold.
-std::string DecodeString(const std::string& token) {
-  if (token.size() >= 2 && token.find('\\') == std::string::npos) return token.substr(1, token.size() - 2);
+std::string DecodeString(std::string_view token) {
+  if (token.size() >= 2 && token.find('\\') == std::string_view::npos)
+    return std::string(token.substr(1, token.size() - 2));
   std::string out;
   out.reserve(token.size());
   size_t i = token.empty() ? 0 : 1;  // the opening quote
@@ -138,7 +140,7 @@ std::string DecodeString(const std::string& token) {
 
 class jsonYaccClass : public TYaccParser {
  public:
-  using TYaccParser::TYaccParser;
+  jsonYaccClass(TLexer* lexer, const TYaccTable& table, TJSONPool& pool) : TYaccParser(lexer, table), pool_(pool) {}
 
   int32_t ErrorLine = 0;
   int32_t ErrorOffset = 0;
@@ -165,7 +167,7 @@ class jsonYaccClass : public TYaccParser {
   void Error(const TLexeme& lexeme) override { EventError(lexeme); }
 
   // Every production hands up one of its right-hand-side elements with the
-  // value set on it, so reductions allocate only the values.
+  // value moved onto it, so reductions allocate only the values.
   Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
     switch (production) {
       case 1:  // text -> object
@@ -182,19 +184,20 @@ class jsonYaccClass : public TYaccParser {
       {
         Ref<TYaccStackElement> made(NewStackElement());
         static_cast<TjsonStackElement&>(*made).Value =
-            production == 5 ? Ref<IJSONValue>(new TJSONObject()) : Ref<IJSONValue>(new TJSONArray());
+            production == 5 ? Ref<IJSONValue>(new (pool_) TJSONObject()) : Ref<IJSONValue>(new (pool_) TJSONArray());
         return made;
       }
       case 6: {  // member list -> member list "," member
-        const TjsonStackElement& member = Item(2);
-        static_cast<TJSONObject*>(Item(0).Value.get())->Add(member.Name, member.Value);
+        TjsonStackElement& member = Item(2);
+        static_cast<TJSONObject*>(Item(0).Value.get())->AddMoved(std::move(member.Name), std::move(member.Value));
         return Element(0);
       }
       case 7: {  // member list -> member
         TjsonStackElement& member = Item(0);
-        Ref<TJSONObject> object(new TJSONObject());
-        object->Add(member.Name, member.Value);
-        member.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(object.get()));
+        auto* object = new (pool_) TJSONObject();
+        Ref<IJSONValue> made(static_cast<IJSONValue*>(object));
+        object->AddMoved(std::move(member.Name), std::move(member.Value));
+        member.Value = std::move(made);
         return Element(0);
       }
       case 8:   // object -> "{" member list option "}"
@@ -202,39 +205,40 @@ class jsonYaccClass : public TYaccParser {
         return Element(1);
       case 9: {  // member -> string ":" value
         TjsonStackElement& value = Item(2);
-        value.Name = DecodeString(Token(0));
+        value.Name = DecodeString(Text(0));
         return Element(2);
       }
       case 12:  // item list -> item list "," value
-        static_cast<TJSONArray*>(Item(0).Value.get())->Add(Item(2).Value);
+        static_cast<TJSONArray*>(Item(0).Value.get())->AddMoved(std::move(Item(2).Value));
         return Element(0);
       case 13: {  // item list -> value
         TjsonStackElement& value = Item(0);
-        Ref<TJSONArray> array(new TJSONArray());
-        array->Add(value.Value);
-        value.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(array.get()));
+        auto* array = new (pool_) TJSONArray();
+        Ref<IJSONValue> made(static_cast<IJSONValue*>(array));
+        array->AddMoved(std::move(value.Value));
+        value.Value = std::move(made);
         return Element(0);
       }
       case 15:  // value -> string
-        Item(0).Value = Ref<IJSONValue>(new TJSONString(DecodeString(Token(0))));
+        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONString(DecodeString(Text(0))));
         return Element(0);
       case 16: {  // value -> number
-        long double number;
-        try {
-          number = JSONTextToNumber(Token(0));
-        } catch (const EConvertError& e) {  // beyond the range of the value type
-          const TLexeme& lexeme = *ElementFromProduction(0)->Lexeme();
-          throw EJSONError(PositionedError(e.Message(), lexeme.Line(), lexeme.Offset()));
+        long double number = 0;
+        // Underflow reads as the tiny value or zero; only overflow fails.
+        if (!TryDecimalTextToFloat(Text(0), '.', number)) {
+          const TTokenView& token = *ElementFromProduction(0)->Token();
+          throw EJSONError(PositionedError("'" + std::string(token.text) + "' is not a valid floating point value",
+                                           token.line, token.offset));
         }
-        Item(0).Value = Ref<IJSONValue>(new TJSONNumber(number));
+        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONNumber(number));
         return Element(0);
       }
       case 19:  // value -> "true"
       case 20:  // value -> "false"
-        Item(0).Value = Ref<IJSONValue>(new TJSONBoolean(production == 19));
+        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONBoolean(production == 19));
         return Element(0);
       case 21:  // value -> "null"
-        Item(0).Value = Ref<IJSONValue>(new TJSONNull());
+        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONNull());
         return Element(0);
       default:  // 3: text -> error
         return Ref<TYaccStackElement>(NewStackElement());
@@ -246,7 +250,9 @@ class jsonYaccClass : public TYaccParser {
     return static_cast<TjsonStackElement&>(*ElementFromProduction(index));
   }
   Ref<TYaccStackElement> Element(int32_t index) const { return Ref<TYaccStackElement>(ElementFromProduction(index)); }
-  const std::string& Token(int32_t index) const { return ElementFromProduction(index)->Lexeme()->Text(); }
+  std::string_view Text(int32_t index) const { return ElementFromProduction(index)->TokenText(); }
+
+  TJSONPool& pool_;
 };
 
 // Feeds the lexer from a stream through the engine's buffer.
@@ -271,7 +277,15 @@ Ref<IJSONValue> Parse(const std::function<std::unique_ptr<TLexConsumer>()>& make
     const std::unique_ptr<TLexConsumer> input = makeInput();
     jsonLexClass lexer(*tables.Lex);
     lexer.SetConsumer(input.get());
-    jsonYaccClass parser(&lexer, *tables.Yacc);
+    // The values' pool: once filled it lives as long as they do.
+    struct TFilling {
+      TJSONPool* pool = new TJSONPool();
+      ~TFilling() {
+        pool->Seal();
+        pool->Drop();
+      }
+    } filling;
+    jsonYaccClass parser(&lexer, *tables.Yacc, *filling.pool);
     try {
       parser.Parse();
     } catch (const EGrammarError&) {

@@ -181,7 +181,16 @@ TEST(LexConsumers, TextModeInPlaceAcrossDroppedBytes) {
     EXPECT_EQ(t->inInput, inText);
     seen.push_back(std::string(t->text.substr(0, 3)) + (t->inInput ? "" : "*"));
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"11", "22*", "33", "777*", "4*", "5*"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"11", "22*", "33", "777*", "4", "5"}));
+  // Lines ending in CR LF: no token spans a dropped byte, so all stay in the text.
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += std::to_string(i) + (i % 7 ? " +\r\n" : "\r\n  ;\r\n");
+  TLexStringConsumer crlf(lines, true);
+  lexer.SetConsumer(&crlf);
+  size_t tokens = 0;
+  for (const TTokenView* t = &lexer.Scan(); t->token != -1; t = &lexer.Scan(), ++tokens)
+    EXPECT_TRUE(t->inInput) << t->text << "@" << t->line;
+  EXPECT_EQ(tokens, 400u);
 }
 
 TEST(LexFileConsumer, MissingFileIsRefused) {
