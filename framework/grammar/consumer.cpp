@@ -33,12 +33,15 @@ TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(tex
 }
 
 size_t TLexConsumer::NextDropped(size_t from) {
+  if (from >= dropFrom_ && from <= nextDrop_) return nextDrop_;
+  dropFrom_ = from;
   if (from > next26_ || next26_ == 0) {
     const void* hit = std::memchr(text_ + from, 26, textSize_ - from);
     next26_ = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - text_) : textSize_;
   }
   const void* hit = std::memchr(text_ + from, 13, next26_ - from);
-  return hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - text_) : next26_;
+  nextDrop_ = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - text_) : next26_;
+  return nextDrop_;
 }
 
 void TLexConsumer::Splice() {

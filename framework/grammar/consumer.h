@@ -75,7 +75,7 @@ class TLexConsumer {
   // Appends the text's bytes from src_ on to the buffer, up to the next
   // dropped byte and at most kSpliceStep of them.
   void Splice();
-  static constexpr size_t kSpliceStep = 64;
+  static constexpr size_t kSpliceStep = 8;
 
   bool textMode_;
   bool exhausted_ = false;
@@ -100,6 +100,7 @@ class TLexConsumer {
   size_t headOrigin_ = 0;
   size_t headEnd_ = 0;
   size_t next26_ = 0;  // the index of the next byte 26 (or the size)
+  size_t dropFrom_ = 1, nextDrop_ = 0;  // NextDropped(from) is nextDrop_ for from in [dropFrom_, nextDrop_]
 };
 
 // A file read through a buffer (32768 bytes, growing by 32768).

@@ -88,6 +88,14 @@ void TLexer::ScanToken() {
         }
         const uint8_t c = data[p];
         const int32_t n = next[at + classOf[c]];
+        if (n == at && at < restart) {
+          // A run in one state (the body of a string, a number, blanks): the
+          // next byte's lookup then need not wait for this one.
+          ++p;
+          breaks += c == '\n';
+          afterBreak = c == '\n' ? p - start : afterBreak;
+          continue;
+        }
         if (n < 0) break;
         // A discarded lexeme ended before c (selects, not a branch: it
         // follows the input, which no predictor knows).

@@ -37,7 +37,10 @@ long double JSONTextToNumber(const std::string& text) {
 // Pool
 
 namespace {
-constexpr size_t kPoolBlock = 64 * 1024;
+// Blocks grow from the first size to the largest, so that a small document
+// takes little and a large one few blocks.
+constexpr size_t kPoolFirstBlock = 16 * 1024;
+constexpr size_t kPoolLargestBlock = 4 * 1024 * 1024;
 }  // namespace
 
 TJSONPool::TJSONPool() = default;
@@ -47,7 +50,8 @@ TJSONPool::~TJSONPool() {
 }
 
 void TJSONPool::NewBlock(size_t size) {
-  const size_t bytes = std::max(size, kPoolBlock);
+  const size_t step = std::min(kPoolLargestBlock, kPoolFirstBlock << std::min<size_t>(blocks_.size(), 16));
+  const size_t bytes = std::max(size, step);
   blocks_.reserve(blocks_.size() + 1);
   next_ = static_cast<char*>(::operator new(bytes));
   blocks_.push_back(next_);

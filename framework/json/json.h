@@ -434,6 +434,7 @@ class TJSONArray : public TJSONValue<IJSONArray> {
   const std::vector<Ref<IJSONValue>>& Items() const { return items_; }
   // Add without counting the value again.
   void AddMoved(Ref<IJSONValue>&& value) { items_.push_back(std::move(value)); }
+  void Reserve(size_t count) { items_.reserve(count); }
 
  private:
   std::vector<Ref<IJSONValue>> items_;
@@ -481,6 +482,7 @@ class TJSONObject : public TJSONValue<IJSONObject> {
   const std::vector<Member>& Members() const { return members_; }
   // Add taking over the name and the value.
   int32_t AddMoved(std::string&& name, Ref<IJSONValue>&& value);
+  void Reserve(size_t count) { members_.reserve(count); }
 
  private:
   // Index of the member, -1 when absent.

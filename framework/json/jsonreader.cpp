@@ -138,6 +138,58 @@ std::string DecodeString(std::string_view token) {
   return out;
 }
 
+// A number token's value where one exact operation gives it: at most 19
+// significant digits (exact in the 64-bit mantissa of long double) scaled by
+// a power of ten up to 27 (exact too), so that the one rounding of the
+// product or quotient is the correctly rounded value the full conversion
+// gives. False for the rest.
+bool QuickNumber(std::string_view text, long double& value) {
+  static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                            1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+  size_t i = 0;
+  const size_t n = text.size();
+  const bool negative = i < n && text[i] == '-';
+  i += negative;
+  uint64_t mantissa = 0;
+  int32_t digits = 0, scale = 0;
+  bool fraction = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    if (mantissa == 0 && c == '0') {
+      scale -= fraction;
+      continue;
+    }
+    if (++digits > 19) return false;
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    scale -= fraction;
+  }
+  if (i < n) {  // the exponent
+    ++i;
+    const bool down = i < n && text[i] == '-';
+    i += i < n && (text[i] == '-' || text[i] == '+');
+    int32_t e = 0;
+    for (; i < n; ++i) {
+      if (e > 1000) return false;
+      e = e * 10 + (text[i] - '0');
+    }
+    scale += down ? -e : e;
+  }
+  long double v = 0;
+  if (mantissa != 0) {
+    if (scale < -27 || scale > 27) return false;
+    const long double m = static_cast<long double>(mantissa);
+    v = scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
 class jsonYaccClass : public TYaccParser {
  public:
   jsonYaccClass(TLexer* lexer, const TYaccTable& table, TJSONPool& pool) : TYaccParser(lexer, table), pool_(pool) {}
@@ -196,6 +248,7 @@ class jsonYaccClass : public TYaccParser {
         TjsonStackElement& member = Item(0);
         auto* object = new (pool_) TJSONObject();
         Ref<IJSONValue> made(static_cast<IJSONValue*>(object));
+        object->Reserve(kFirstCapacity);
         object->AddMoved(std::move(member.Name), std::move(member.Value));
         member.Value = std::move(made);
         return Element(0);
@@ -215,6 +268,7 @@ class jsonYaccClass : public TYaccParser {
         TjsonStackElement& value = Item(0);
         auto* array = new (pool_) TJSONArray();
         Ref<IJSONValue> made(static_cast<IJSONValue*>(array));
+        array->Reserve(kFirstCapacity);
         array->AddMoved(std::move(value.Value));
         value.Value = std::move(made);
         return Element(0);
@@ -225,7 +279,7 @@ class jsonYaccClass : public TYaccParser {
       case 16: {  // value -> number
         long double number = 0;
         // Underflow reads as the tiny value or zero; only overflow fails.
-        if (!TryDecimalTextToFloat(Text(0), '.', number)) {
+        if (!QuickNumber(Text(0), number) && !TryDecimalTextToFloat(Text(0), '.', number)) {
           const TTokenView& token = *ElementFromProduction(0)->Token();
           throw EJSONError(PositionedError("'" + std::string(token.text) + "' is not a valid floating point value",
                                            token.line, token.offset));
@@ -252,6 +306,9 @@ class jsonYaccClass : public TYaccParser {
   Ref<TYaccStackElement> Element(int32_t index) const { return Ref<TYaccStackElement>(ElementFromProduction(index)); }
   std::string_view Text(int32_t index) const { return ElementFromProduction(index)->TokenText(); }
 
+  // Room made at an object's or array's first entry: most have a few, and
+  // growing one entry at a time costs more than the spare room.
+  static constexpr size_t kFirstCapacity = 4;
   TJSONPool& pool_;
 };
 
