@@ -5,6 +5,7 @@
 // Bytes per second are those of the input text (reads) or of the written
 // text (writes).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -185,7 +186,10 @@ BENCHMARK(BM_NlohmannRead)->Unit(benchmark::kMillisecond);
 #endif
 
 // Reading, json_valid, the lexer-only pass and the peers found in turn on
-// the same bytes; the ratios are reading time over each of the others.
+// the same bytes; the ratios are reading time over each of the others. Each
+// run ends with malloc_trim: the heap defers sorting the small blocks a run
+// freed to the next large request, which would otherwise charge one run's
+// frees to the next.
 void BM_ReadJSONRatios(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const std::string& text = Document();
@@ -198,10 +202,13 @@ void BM_ReadJSONRatios(benchmark::State& state) {
       Ref<IJSONText> doc = TJSONText::CreateFromText(text);
       benchmark::DoNotOptimize(doc.get());
     }
+    malloc_trim(0);
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(q.Run(text));
+    malloc_trim(0);
     auto t2 = Clock::now();
     benchmark::DoNotOptimize(lex.Run(text));
+    malloc_trim(0);
     auto t3 = Clock::now();
     read += t1 - t0;
     valid += t2 - t1;
@@ -209,11 +216,13 @@ void BM_ReadJSONRatios(benchmark::State& state) {
 #ifdef ZUDAZ_BENCH_RAPIDJSON
     auto t4 = Clock::now();
     benchmark::DoNotOptimize(RapidJSONRead(text));
+    malloc_trim(0);
     rapid += Clock::now() - t4;
 #endif
 #ifdef ZUDAZ_BENCH_NLOHMANN
     auto t5 = Clock::now();
     benchmark::DoNotOptimize(NlohmannRead(text));
+    malloc_trim(0);
     nlohmann += Clock::now() - t5;
 #endif
   }

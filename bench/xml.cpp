@@ -3,6 +3,7 @@
 // with its peak resident memory.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -75,6 +76,9 @@ void BM_Libxml2ReadMemory(benchmark::State& state) {
 BENCHMARK(BM_Libxml2ReadMemory)->Unit(benchmark::kMillisecond);
 
 // Both parsers in turn on the same bytes; "ratio" is XML-lite time over libxml2 time.
+// Each side ends with malloc_trim: the heap defers sorting the small blocks
+// a side freed to the next large request, which would otherwise charge one
+// side's frees to the other.
 void BM_XMLLiteOverLibxml2(benchmark::State& state) {
   const std::string& text = ModelText();
   using Clock = std::chrono::steady_clock;
@@ -86,10 +90,12 @@ void BM_XMLLiteOverLibxml2(benchmark::State& state) {
       doc.LoadFromString(text);
       benchmark::DoNotOptimize(doc.Root());
     }
+    malloc_trim(0);
     auto t1 = Clock::now();
     xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
+    malloc_trim(0);
     auto t2 = Clock::now();
     lite += t1 - t0;
     libxml += t2 - t1;

@@ -34,33 +34,6 @@ long double JSONTextToNumber(const std::string& text) {
 }
 
 // ---------------------------------------------------------------------------
-// Pool
-
-namespace {
-// Blocks grow from the first size to the largest, so that a small document
-// takes little and a large one few blocks.
-constexpr size_t kPoolFirstBlock = 16 * 1024;
-constexpr size_t kPoolLargestBlock = 4 * 1024 * 1024;
-}  // namespace
-
-TJSONPool::TJSONPool() = default;
-
-TJSONPool::~TJSONPool() {
-  for (void* b : blocks_) ::operator delete(b);
-}
-
-void TJSONPool::NewBlock(size_t size) {
-  const size_t step = std::min(kPoolLargestBlock, kPoolFirstBlock << std::min<size_t>(blocks_.size(), 16));
-  const size_t bytes = std::max(size, step);
-  blocks_.reserve(blocks_.size() + 1);
-  next_ = static_cast<char*>(::operator new(bytes));
-  blocks_.push_back(next_);
-  left_ = bytes;
-}
-
-void TJSONPool::Seal() { holds_.fetch_add(made_ + 1 - kFilling, std::memory_order_acq_rel); }
-
-// ---------------------------------------------------------------------------
 // Writers
 
 void TJSONStringEncoder::Put(const char* text, size_t count) {

@@ -11,7 +11,6 @@
 //   doc->SetString(".patient.id", "42");        // creates "patient"
 //   std::string text = doc->GetText();          // formatted, CR LF lines
 //   Ref<IJSONText> back = TJSONText::CreateFromText(text);
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -19,6 +18,7 @@
 
 #include "framework/core/ebobject.h"
 #include "framework/core/stringbuffer.h"
+#include "framework/core/valuepool.h"
 #include "platform/datetime.h"
 #include "platform/sysutils.h"
 
@@ -262,76 +262,16 @@ std::string JSONNumberText(long double value);
 // Raises EConvertError "'<text>' is not a valid floating point value".
 long double JSONTextToNumber(const std::string& text);
 
-// Storage for the values the reader makes for one document: blocks handed
-// out in order, with no work per value when it is freed; the blocks go back
-// when the last value made in them is gone, so a value taken out of a
-// document stays valid (and keeps the blocks). Made and filled by one
-// thread; values freed on any thread.
-class TJSONPool {
- public:
-  TJSONPool();
-  ~TJSONPool();
-  TJSONPool(const TJSONPool&) = delete;
-  TJSONPool& operator=(const TJSONPool&) = delete;
-
-  // size a multiple of 16; only while the pool is being filled.
-  void* Allocate(size_t size) {
-    if (size > left_) NewBlock(size);
-    void* p = next_;
-    next_ += size;
-    left_ -= size;
-    ++made_;
-    return p;
-  }
-  // Filling ends: from now on the pool lives while its values do, and the
-  // filler's hold (given up by Drop) keeps it until then.
-  void Seal();
-  // Gives up a value's (or the filler's) hold.
-  void Drop() {
-    if (holds_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-  }
-
- private:
-  // Holds while filling: never reaches 0 before Seal counts the values in.
-  static constexpr int64_t kFilling = int64_t{1} << 62;
-  void NewBlock(size_t size);
-
-  std::atomic<int64_t> holds_{kFilling};
-  int64_t made_ = 0;
-  char* next_ = nullptr;
-  size_t left_ = 0;
-  std::vector<void*> blocks_;
-};
-
-namespace json_pool {
-// Every value carries a 16-byte head naming its pool (nullptr: the heap).
-constexpr size_t kHead = 16;
-inline void* Allocate(size_t size, TJSONPool* pool) {
-  const size_t total = (size + kHead + 15) & ~size_t{15};
-  void* block = pool ? pool->Allocate(total) : ::operator new(total);
-  *static_cast<TJSONPool**>(block) = pool;
-  return static_cast<char*>(block) + kHead;
-}
-inline void Free(void* p) noexcept {
-  if (!p) return;
-  void* block = static_cast<char*>(p) - kHead;
-  if (TJSONPool* pool = *static_cast<TJSONPool**>(block))
-    pool->Drop();
-  else
-    ::operator delete(block);
-}
-}  // namespace json_pool
-
 // The value classes. TJSONValue<I> gives every kind the shared operations
 // and the "type mismatch" defaults; each kind overrides what it supports.
 template <class I>
 class TJSONValue : public Implements<TebInterfacedObject, I> {
  public:
-  static void* operator new(std::size_t size) { return json_pool::Allocate(size, nullptr); }
+  static void* operator new(std::size_t size) { return value_pool::Allocate(size, nullptr); }
   // A value in pool (which must be filling).
-  static void* operator new(std::size_t size, TJSONPool& pool) { return json_pool::Allocate(size, &pool); }
-  static void operator delete(void* p) noexcept { json_pool::Free(p); }
-  static void operator delete(void* p, TJSONPool&) noexcept { json_pool::Free(p); }
+  static void* operator new(std::size_t size, TValuePool& pool) { return value_pool::Allocate(size, &pool); }
+  static void operator delete(void* p) noexcept { value_pool::Free(p); }
+  static void operator delete(void* p, TValuePool&) noexcept { value_pool::Free(p); }
 
   Ref<IJSONArray> GetAsArray() override;
   bool GetAsBoolean() override;

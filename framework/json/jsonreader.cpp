@@ -192,7 +192,7 @@ bool QuickNumber(std::string_view text, long double& value) {
 
 class jsonYaccClass : public TYaccParser {
  public:
-  jsonYaccClass(TLexer* lexer, const TYaccTable& table, TJSONPool& pool) : TYaccParser(lexer, table), pool_(pool) {}
+  jsonYaccClass(TLexer* lexer, const TYaccTable& table, TValuePool& pool) : TYaccParser(lexer, table), pool_(pool) {}
 
   int32_t ErrorLine = 0;
   int32_t ErrorOffset = 0;
@@ -309,7 +309,7 @@ class jsonYaccClass : public TYaccParser {
   // Room made at an object's or array's first entry: most have a few, and
   // growing one entry at a time costs more than the spare room.
   static constexpr size_t kFirstCapacity = 4;
-  TJSONPool& pool_;
+  TValuePool& pool_;
 };
 
 // Feeds the lexer from a stream through the engine's buffer.
@@ -335,14 +335,8 @@ Ref<IJSONValue> Parse(const std::function<std::unique_ptr<TLexConsumer>()>& make
     jsonLexClass lexer(*tables.Lex);
     lexer.SetConsumer(input.get());
     // The values' pool: once filled it lives as long as they do.
-    struct TFilling {
-      TJSONPool* pool = new TJSONPool();
-      ~TFilling() {
-        pool->Seal();
-        pool->Drop();
-      }
-    } filling;
-    jsonYaccClass parser(&lexer, *tables.Yacc, *filling.pool);
+    const TValuePoolFilling filling;
+    jsonYaccClass parser(&lexer, *tables.Yacc, filling.Pool());
     try {
       parser.Parse();
     } catch (const EGrammarError&) {

@@ -1,5 +1,8 @@
 #include "framework/xml/xmllite.h"
 
+#include <optional>
+#include <string_view>
+
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/sharedtables.h"
 
@@ -9,15 +12,15 @@ constexpr size_t kFileBufferSize = 32768;
 
 constinit TSharedGrammarTables gXMLLiteTables("XMLLITELEX", "XMLLITEYACC");
 
-bool IsBlankOnly(const std::string& text) {
+bool IsBlankOnly(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) > 32) return false;
   return true;
 }
 
-std::string WithoutLeadingBlanks(const std::string& text) {
+std::string WithoutLeadingBlanks(std::string_view text) {
   size_t i = text.find_first_not_of("\t\n\r ");
-  return i == std::string::npos ? std::string() : text.substr(i);
+  return i == std::string_view::npos ? std::string() : std::string(text.substr(i));
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ void xmlliteYaccClass::Error(const TLexeme& lexeme) {
 Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
   Ref<TYaccStackElement> result = NewStackElement();
   auto& e = static_cast<TXMLLiteStackElement&>(*result);
-  auto lexemeText = [&](int32_t index) { return Rhs(index).Lexeme()->Text(); };
+  auto lexemeText = [&](int32_t index) { return Rhs(index).TokenText(); };
   auto newElement = [&](TXMLLiteStackElement& tag, std::unique_ptr<TXMLNodeList> children) {
     auto node = std::make_unique<TXMLNode>(std::move(tag.Text));
     node->SetAttributes(std::move(tag.AttributeList));
@@ -99,7 +102,7 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
       appendNode(e.NodeList, std::move(Rhs(0).Node));
       break;
     case 10: {  // item -> MARKUP
-      const std::string& text = lexemeText(0);
+      const std::string_view text = lexemeText(0);
       if (!IsBlankOnly(text)) e.Node = std::make_unique<TXMLTextNode>(WithoutLeadingBlanks(text), Document);
       break;
     }
@@ -121,7 +124,7 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
       break;
     case 17:  // local-name -> ID
     case 18:  // prefix -> ID
-      e.Text = lexemeText(0);
+      e.Text.assign(lexemeText(0));
       break;
     case 19:  // attribute-list-option -> attribute-list
       e.AttributeList = std::move(Rhs(0).AttributeList);
@@ -140,11 +143,11 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
       e.Attribute = std::make_unique<TXMLAttribute>(std::move(Rhs(0).Text), std::move(Rhs(2).Text), Document);
       break;
     case 25: {  // value -> STR, without its quotes
-      const std::string& text = lexemeText(0);
-      e.Text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+      const std::string_view text = lexemeText(0);
+      e.Text = text.size() >= 2 ? std::string(text.substr(1, text.size() - 2)) : std::string();
       // Attributes are written in double quotes, so a single-quoted value
       // keeps its double quotes as references to stay well-formed.
-      if (text[0] == '\'' && e.Text.find('"') != std::string::npos) {
+      if (!text.empty() && text[0] == '\'' && e.Text.find('"') != std::string::npos) {
         std::string stored;
         for (char c : e.Text) stored += c == '"' ? std::string("&quot;") : std::string(1, c);
         e.Text = std::move(stored);
@@ -166,7 +169,7 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
       break;
     case 31:  // doctype -> "<!DOCTYPE" DOCTYPE_CONTENT ">"
       Result.HasDocType = true;
-      Result.DocType = lexemeText(1);
+      Result.DocType.assign(lexemeText(1));
       break;
     case 32:  // byte-order-mark-option -> UTFENC
       Result.UTF8 = true;
@@ -185,8 +188,8 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
     case 37:  // misc -> MARKUP: text outside the root is dropped
       break;
     case 38: {  // comment -> "<!--" COMMENT "-->"
-      const std::string& text = lexemeText(1);
-      if (!IsBlankOnly(text)) e.Node = std::make_unique<TXMLCommentNode>(text, Document);
+      const std::string_view text = lexemeText(1);
+      if (!IsBlankOnly(text)) e.Node = std::make_unique<TXMLCommentNode>(std::string(text), Document);
       break;
     }
     case 39:  // comment -> "<!--" "-->"
@@ -204,6 +207,9 @@ namespace {
 // Reads the whole input before the document changes, then hands it over.
 void ParseInto(TXMLDoc& document, TLexConsumer& input) {
   const TGrammarTables& tables = gXMLLiteTables.Get();
+  // The document's nodes, attributes and lists come from one pool; those
+  // made after the read, and the declaration made below, from the heap.
+  std::optional<TValuePoolFilling> filling(std::in_place);
   xmlliteLexClass lexer(*tables.Lex);
   lexer.SetConsumer(&input);
   xmlliteYaccClass parser(&lexer, *tables.Yacc, &document);
@@ -214,6 +220,7 @@ void ParseInto(TXMLDoc& document, TLexConsumer& input) {
                     " offset: " + std::to_string(parser.ErrorOffset) + " token: " + parser.ErrorText +
                     " state: " + std::to_string(lexer.State()) + " msg: " + e.what());
   }
+  filling.reset();
   auto& r = parser.Result;
   if (r.Declaration) {
     document.SetDeclarationAttributes(std::move(r.Declaration));
