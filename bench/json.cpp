@@ -186,10 +186,10 @@ BENCHMARK(BM_NlohmannRead)->Unit(benchmark::kMillisecond);
 #endif
 
 // Reading, json_valid, the lexer-only pass and the peers found in turn on
-// the same bytes; the ratios are reading time over each of the others. Each
-// run ends with malloc_trim: the heap defers sorting the small blocks a run
-// freed to the next large request, which would otherwise charge one run's
-// frees to the next.
+// the same bytes; the ratios are reading time over each of the others.
+// Between the timed runs, untimed, malloc_trim sorts the heap: it defers
+// sorting the small blocks a run freed to the next large request, which
+// would otherwise charge one run's frees to the next.
 void BM_ReadJSONRatios(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const std::string& text = Document();
@@ -197,33 +197,32 @@ void BM_ReadJSONRatios(benchmark::State& state) {
   TJSONLexOnly lex;
   Clock::duration read{}, valid{}, lexed{}, rapid{}, nlohmann{};
   for (auto _ : state) {
+    malloc_trim(0);
     auto t0 = Clock::now();
     {
       Ref<IJSONText> doc = TJSONText::CreateFromText(text);
       benchmark::DoNotOptimize(doc.get());
     }
+    read += Clock::now() - t0;
     malloc_trim(0);
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(q.Run(text));
+    valid += Clock::now() - t1;
     malloc_trim(0);
     auto t2 = Clock::now();
     benchmark::DoNotOptimize(lex.Run(text));
+    lexed += Clock::now() - t2;
+#ifdef ZUDAZ_BENCH_RAPIDJSON
     malloc_trim(0);
     auto t3 = Clock::now();
-    read += t1 - t0;
-    valid += t2 - t1;
-    lexed += t3 - t2;
-#ifdef ZUDAZ_BENCH_RAPIDJSON
-    auto t4 = Clock::now();
     benchmark::DoNotOptimize(RapidJSONRead(text));
-    malloc_trim(0);
-    rapid += Clock::now() - t4;
+    rapid += Clock::now() - t3;
 #endif
 #ifdef ZUDAZ_BENCH_NLOHMANN
-    auto t5 = Clock::now();
-    benchmark::DoNotOptimize(NlohmannRead(text));
     malloc_trim(0);
-    nlohmann += Clock::now() - t5;
+    auto t4 = Clock::now();
+    benchmark::DoNotOptimize(NlohmannRead(text));
+    nlohmann += Clock::now() - t4;
 #endif
   }
   const double r = std::chrono::duration<double>(read).count();
