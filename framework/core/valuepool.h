@@ -7,11 +7,21 @@
 //
 // A value class routes its storage through value_pool::Allocate and Free,
 // which put a 16-byte head before each value naming its pool (or none: the
-// heap).
+// heap). Under AddressSanitizer each value takes its own heap block, so that
+// the sanitizer sees its lifetime.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUDAZ_VALUE_POOL_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUDAZ_VALUE_POOL_HEAP 1
+#endif
+#endif
 
 class TValuePool {
  public:
@@ -21,6 +31,11 @@ class TValuePool {
 
   // size a multiple of 16; only while the pool is being filled.
   void* Allocate(size_t size) {
+#ifdef ZUDAZ_VALUE_POOL_HEAP
+    // The sanitizer sees each value's own lifetime; the counting stays.
+    ++made_;
+    return ::operator new(size);
+#endif
     if (size > left_) NewBlock(size);
     void* p = next_;
     next_ += size;
@@ -83,9 +98,15 @@ inline void* Allocate(size_t size, TValuePool* pool) {
 inline void Free(void* p) noexcept {
   if (!p) return;
   void* block = static_cast<char*>(p) - kHead;
-  if (TValuePool* pool = *static_cast<TValuePool**>(block))
+  TValuePool* pool = *static_cast<TValuePool**>(block);
+#ifdef ZUDAZ_VALUE_POOL_HEAP
+  ::operator delete(block);
+  if (pool) pool->Drop();
+#else
+  if (pool)
     pool->Drop();
   else
     ::operator delete(block);
+#endif
 }
 }  // namespace value_pool
