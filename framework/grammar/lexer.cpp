@@ -44,8 +44,10 @@ void TLexer::Notify() {
     listener_(*eof_);
     return;
   }
-  const TLexeme lexeme(token_.token, token_.text.data(), token_.text.size(), token_.line, token_.offset);
-  listener_(lexeme);
+  // Counted, as a listener may keep it.
+  const Ref<TLexeme> lexeme =
+      new TLexeme(token_.token, token_.text.data(), token_.text.size(), token_.line, token_.offset);
+  listener_(*lexeme);
 }
 
 void TLexer::ScanToken() {
