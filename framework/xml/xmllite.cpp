@@ -57,8 +57,34 @@ void xmlliteYaccClass::Error(const TLexeme& lexeme) {
   ErrorText = lexeme.Text();
 }
 
+namespace {
+
+// The right-hand-side element a production hands up with its result in it
+// (no new element), or -1 for a new one.
+int32_t HandedUp(int32_t production) {
+  switch (production) {
+    case 2: case 3: case 4: case 8: case 9: case 10: case 11: case 12: case 14: case 15: case 16: case 17:
+    case 18: case 19: case 21: case 22: case 23: case 24: case 25: case 38:
+      return 0;
+    case 5: case 6:
+      return 1;
+    default:
+      return -1;
+  }
+}
+
+// to = from, where the two may be one field of a handed-up element.
+template <class T>
+void Take(T& to, T& from) {
+  if (&to != &from) to = std::move(from);
+}
+
+}  // namespace
+
 Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
-  Ref<TYaccStackElement> result = NewStackElement();
+  const int32_t handedUp = HandedUp(production);
+  Ref<TYaccStackElement> result = handedUp >= 0 ? Ref<TYaccStackElement>(ElementFromProduction(handedUp))
+                                                : Ref<TYaccStackElement>(NewStackElement());
   auto& e = static_cast<TXMLLiteStackElement&>(*result);
   auto lexemeText = [&](int32_t index) { return Rhs(index).TokenText(); };
   auto newElement = [&](TXMLLiteStackElement& tag, std::unique_ptr<TXMLNodeList> children) {
@@ -89,13 +115,13 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
       break;
     case 5:  // start-tag -> "<" name attribute-list-option ">"
     case 6:  // empty-element-tag -> "<" name attribute-list-option "/>"
-      e.Text = std::move(Rhs(1).Text);
+      Take(e.Text, Rhs(1).Text);
       e.AttributeList = std::move(Rhs(2).AttributeList);
       break;
     case 7:  // end-tag: the name is not compared with the start tag's
       break;
     case 8:  // content -> content item
-      e.NodeList = std::move(Rhs(0).NodeList);
+      Take(e.NodeList, Rhs(0).NodeList);
       appendNode(e.NodeList, std::move(Rhs(1).Node));
       break;
     case 9:  // content -> item
@@ -108,31 +134,31 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
     }
     case 11:  // item -> element
     case 12:  // item -> comment
-      e.Node = std::move(Rhs(0).Node);
+      Take(e.Node, Rhs(0).Node);
       break;
     case 13:  // a processing instruction inside content is dropped
       break;
     case 14:  // name -> qualified-name
     case 24:  // attribute-name -> qualified-name
-      e.Text = std::move(Rhs(0).Text);
+      Take(e.Text, Rhs(0).Text);
       break;
     case 15:  // qualified-name -> prefix ":" local-name
       e.Text = std::move(Rhs(0).Text) + ":" + Rhs(2).Text;
       break;
     case 16:  // qualified-name -> local-name
-      e.Text = std::move(Rhs(0).Text);
+      Take(e.Text, Rhs(0).Text);
       break;
     case 17:  // local-name -> ID
     case 18:  // prefix -> ID
       e.Text.assign(lexemeText(0));
       break;
     case 19:  // attribute-list-option -> attribute-list
-      e.AttributeList = std::move(Rhs(0).AttributeList);
+      Take(e.AttributeList, Rhs(0).AttributeList);
       break;
     case 20:  // attribute-list-option -> (empty)
       break;
     case 21:  // attribute-list -> attribute-list attribute
-      e.AttributeList = std::move(Rhs(0).AttributeList);
+      Take(e.AttributeList, Rhs(0).AttributeList);
       e.AttributeList->Add(std::move(Rhs(1).Attribute));
       break;
     case 22:  // attribute-list -> attribute
