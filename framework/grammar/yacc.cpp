@@ -116,13 +116,34 @@ bool TYaccParser::Parse() {
   const uint8_t* rules = base + Word(base + 16);  // production records: length, left side
   const TYaccTable::Dense& dense = table_.Accelerated();
 
+  // With the dense form, the lookahead's column is found once for all the
+  // actions taken on it, and each production's goto column once per parser.
+  const bool denseActions = !dense.actions.empty();
+  const bool denseGotos = !dense.gotos.empty();
+  if (denseGotos && gotoColumns_.empty()) {
+    gotoColumns_.resize(static_cast<size_t>(productions));
+    for (int32_t p = 0; p < productions; ++p) {
+      const size_t i = static_cast<uint32_t>(SignedWord(rules + 8 * p + 4)) - static_cast<uint32_t>(dense.firstNonTerminal);
+      gotoColumns_[static_cast<size_t>(p)] = i < dense.nonTerminalColumn.size() ? dense.nonTerminalColumn[i] : -1;
+    }
+  }
+  int32_t column = -1;
+  auto columnOf = [&dense](int32_t token) {
+    const size_t i = static_cast<uint32_t>(token) - static_cast<uint32_t>(dense.firstTerminal);
+    return i < dense.terminalColumn.size() ? dense.terminalColumn[i] : -1;
+  };
   int32_t state = 0;
   TReductionRun run;
   run.Start(stack_.size());
   for (;;) {
-    if (!lookahead_) NextToken();
+    if (!lookahead_) {
+      NextToken();
+      if (denseActions) column = columnOf(lookahead_->token);
+    }
     const int32_t token = lookahead_->token;
-    const uint32_t action = TYaccTable::ActionIn(dense, base, state, token);
+    const uint32_t action =
+        !denseActions ? TYaccTable::ActionIn(base, state, token)
+                      : column < 0 ? 0 : dense.actions[static_cast<size_t>(state) * dense.terminals + column];
     const int32_t value = static_cast<int32_t>(action & kActionValueMask);
     switch (action & kActionKindMask) {
       case kActionShift: {
@@ -158,7 +179,12 @@ bool TYaccParser::Parse() {
             for (size_t i = reduceBase_; i < stack_.size(); ++i) result->AddChild(stack_[i].element);
         }
         PopTo(reduceBase_);
-        state = TYaccTable::GotoIn(dense, base, stack_.back().state, SignedWord(rules + 8 * value + 4));
+        if (denseGotos) {
+          const int32_t c = gotoColumns_[static_cast<size_t>(value)];
+          state = c < 0 ? -1 : dense.gotos[static_cast<size_t>(stack_.back().state) * dense.nonTerminals + c];
+        } else {
+          state = TYaccTable::GotoIn(base, stack_.back().state, SignedWord(rules + 8 * value + 4));
+        }
         if (state < 0 || state >= states) InvalidTable();
         stack_.push_back(Entry{state, result.detach()});  // the reference moves to the stack
         if (!run.Reduced(reduceBase_, stack_.size(), state, states)) InvalidTable();
@@ -172,7 +198,8 @@ bool TYaccParser::Parse() {
         Error(*offending);
         if (errorListener_) errorListener_(*offending);
         if (expectedListener_) expectedListener_(TokensOf(state), state);
-        Recover(*offending);
+        Recover(*offending);  // the lookahead may have moved on
+        if (denseActions) column = columnOf(lookahead_->token);
         state = stack_.back().state;
         run.Start(stack_.size());
         break;

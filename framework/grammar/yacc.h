@@ -182,4 +182,5 @@ class TYaccParser {
   bool parseTree_ = false;
   std::function<void(const TLexeme&)> errorListener_;
   TExpectedListener expectedListener_;
+  std::vector<int32_t> gotoColumns_;  // per production, its left side's dense goto column
 };
