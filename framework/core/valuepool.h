@@ -33,14 +33,14 @@ class TValuePool {
   void* Allocate(size_t size) {
 #ifdef ZUDAZ_VALUE_POOL_HEAP
     // The sanitizer sees each value's own lifetime; the counting stays.
-    ++made_;
-    return ::operator new(size);
-#endif
+    void* p = ::operator new(size);
+#else
     if (size > left_) NewBlock(size);
     void* p = next_;
     next_ += size;
     left_ -= size;
-    ++made_;
+#endif
+    ++made_;  // counted once it exists
     return p;
   }
   // Filling ends: from now on the pool lives while its values do, and the
