@@ -248,7 +248,7 @@ static void BM_EngineLexerOnly(benchmark::State& state) {
   for (auto _ : state) {
     TLexStringConsumer input(text);
     lexer.SetConsumer(&input);
-    while (lexer.Next()->Token() != -1) ++tokens;
+    while (lexer.Scan().token != -1) ++tokens;
     lexer.SetConsumer(nullptr);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -339,7 +339,7 @@ static void BM_LexerAgainstHandLexer(benchmark::State& state) {
     auto t0 = Clock::now();
     TLexStringConsumer input(text);
     lexer.SetConsumer(&input);
-    while (lexer.Next()->Token() != -1) ++engineTokens;
+    while (lexer.Scan().token != -1) ++engineTokens;
     lexer.SetConsumer(nullptr);
     auto t1 = Clock::now();
     THandLexer h(text);

@@ -1,9 +1,11 @@
 // JSON reading and writing on a generated 5 MB document, against SQLite's
-// json functions on the same text in the same run.
+// json functions, and RapidJSON's and nlohmann::json's documents where their
+// headers were found, on the same text in the same run.
 //   build/bench/bench_json
 // Bytes per second are those of the input text (reads) or of the written
 // text (writes).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -15,6 +17,13 @@
 #include "framework/grammar/lexer.h"
 #include "framework/json/json.h"
 #include "platform/register.h"
+
+#ifdef ZUDAZ_BENCH_RAPIDJSON
+#include <rapidjson/document.h>
+#endif
+#ifdef ZUDAZ_BENCH_NLOHMANN
+#include <nlohmann/json.hpp>
+#endif
 
 namespace {
 
@@ -128,7 +137,7 @@ class TJSONLexOnly {
     TLexStringConsumer input(text, true);
     lexer_.SetConsumer(&input);
     size_t tokens = 0;
-    while (lexer_.Next()->Token() != -1) ++tokens;
+    while (lexer_.Scan().token != -1) ++tokens;
     lexer_.SetConsumer(nullptr);
     return tokens;
   }
@@ -147,32 +156,80 @@ void BM_JSONLexerOnly(benchmark::State& state) {
   state.counters["dense_build_us"] = lex.Table().Accelerated().buildSeconds * 1e6;
 }
 
-// Reading, json_valid and the lexer-only pass in turn on the same bytes;
-// the ratios are reading time over each of the others.
+// The peers read the text into their documents and free them, as the
+// reading benchmark does with ours.
+#ifdef ZUDAZ_BENCH_RAPIDJSON
+size_t RapidJSONRead(const std::string& text) {
+  rapidjson::Document doc;
+  doc.Parse(text.data(), text.size());
+  if (doc.HasParseError()) throw std::runtime_error("RapidJSON refused the document");
+  return doc.MemberCount();
+}
+
+void BM_RapidJSONRead(benchmark::State& state) {
+  const std::string& text = Document();
+  for (auto _ : state) benchmark::DoNotOptimize(RapidJSONRead(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RapidJSONRead)->Unit(benchmark::kMillisecond);
+#endif
+
+#ifdef ZUDAZ_BENCH_NLOHMANN
+size_t NlohmannRead(const std::string& text) { return nlohmann::json::parse(text).size(); }
+
+void BM_NlohmannRead(benchmark::State& state) {
+  const std::string& text = Document();
+  for (auto _ : state) benchmark::DoNotOptimize(NlohmannRead(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_NlohmannRead)->Unit(benchmark::kMillisecond);
+#endif
+
+// Reading, json_valid, the lexer-only pass and the peers found in turn on
+// the same bytes; the ratios are reading time over each of the others.
+// Between the timed runs, untimed, malloc_trim sorts the heap: it defers
+// sorting the small blocks a run freed to the next large request, which
+// would otherwise charge one run's frees to the next.
 void BM_ReadJSONRatios(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const std::string& text = Document();
   SQLiteJSON q("SELECT json_valid(?1)");
   TJSONLexOnly lex;
-  Clock::duration read{}, valid{}, lexed{};
+  Clock::duration read{}, valid{}, lexed{}, rapid{}, nlohmann{};
   for (auto _ : state) {
+    malloc_trim(0);
     auto t0 = Clock::now();
     {
       Ref<IJSONText> doc = TJSONText::CreateFromText(text);
       benchmark::DoNotOptimize(doc.get());
     }
+    read += Clock::now() - t0;
+    malloc_trim(0);
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(q.Run(text));
+    valid += Clock::now() - t1;
+    malloc_trim(0);
     auto t2 = Clock::now();
     benchmark::DoNotOptimize(lex.Run(text));
+    lexed += Clock::now() - t2;
+#ifdef ZUDAZ_BENCH_RAPIDJSON
+    malloc_trim(0);
     auto t3 = Clock::now();
-    read += t1 - t0;
-    valid += t2 - t1;
-    lexed += t3 - t2;
+    benchmark::DoNotOptimize(RapidJSONRead(text));
+    rapid += Clock::now() - t3;
+#endif
+#ifdef ZUDAZ_BENCH_NLOHMANN
+    malloc_trim(0);
+    auto t4 = Clock::now();
+    benchmark::DoNotOptimize(NlohmannRead(text));
+    nlohmann += Clock::now() - t4;
+#endif
   }
   const double r = std::chrono::duration<double>(read).count();
   state.counters["over_json_valid"] = r / std::chrono::duration<double>(valid).count();
   state.counters["over_lexer_only"] = r / std::chrono::duration<double>(lexed).count();
+  if (rapid.count()) state.counters["over_rapidjson"] = r / std::chrono::duration<double>(rapid).count();
+  if (nlohmann.count()) state.counters["over_nlohmann"] = r / std::chrono::duration<double>(nlohmann).count();
   state.counters["read_MB/s"] = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / r / 1e6;
 }
 

@@ -3,6 +3,7 @@
 // with its peak resident memory.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -75,24 +76,28 @@ void BM_Libxml2ReadMemory(benchmark::State& state) {
 BENCHMARK(BM_Libxml2ReadMemory)->Unit(benchmark::kMillisecond);
 
 // Both parsers in turn on the same bytes; "ratio" is XML-lite time over libxml2 time.
+// Between the timed runs, untimed, malloc_trim sorts the heap: it defers
+// sorting the small blocks a run freed to the next large request, which
+// would otherwise charge one side's frees to the other.
 void BM_XMLLiteOverLibxml2(benchmark::State& state) {
   const std::string& text = ModelText();
   using Clock = std::chrono::steady_clock;
   Clock::duration lite{}, libxml{};
   for (auto _ : state) {
+    malloc_trim(0);
     auto t0 = Clock::now();
     {
       TXMLDoc doc;
       doc.LoadFromString(text);
       benchmark::DoNotOptimize(doc.Root());
     }
+    lite += Clock::now() - t0;
+    malloc_trim(0);
     auto t1 = Clock::now();
     xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
-    auto t2 = Clock::now();
-    lite += t1 - t0;
-    libxml += t2 - t1;
+    libxml += Clock::now() - t1;
   }
   state.counters["ratio"] = std::chrono::duration<double>(lite).count() / std::chrono::duration<double>(libxml).count();
   state.counters["MB"] = static_cast<double>(text.size()) / (1024 * 1024);

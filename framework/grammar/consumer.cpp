@@ -18,20 +18,103 @@ TLexConsumer::TLexConsumer(bool textMode, size_t bufferSize, size_t growthStep)
 }
 
 TLexConsumer::TLexConsumer(std::string_view text, bool textMode) : textMode_(textMode) {
-  exhausted_ = true;
+  data_ = reinterpret_cast<const uint8_t*>(text.data());
+  inPlace_ = true;
   if (textMode) {
-    buffer_.resize(text.size());
-    size_t n = 0;  // every byte is stored, the dropped ones overwritten: no branch per byte
-    for (char c : text) {
-      buffer_[n] = static_cast<uint8_t>(c);
-      n += !Dropped(static_cast<uint8_t>(c));
-    }
-    buffer_.resize(n);
-    data_ = buffer_.data();
-    end_ = buffer_.size();
+    // The window runs up to the first dropped byte; More passes the rest.
+    text_ = data_;
+    textSize_ = text.size();
+    end_ = src_ = NextDropped(0);
+    exhausted_ = src_ == textSize_;
   } else {
-    data_ = reinterpret_cast<const uint8_t*>(text.data());
     end_ = text.size();
+    exhausted_ = true;
+  }
+}
+
+size_t TLexConsumer::NextDropped(size_t from) {
+  if (from >= dropFrom_ && from <= nextDrop_) return nextDrop_;
+  dropFrom_ = from;
+  if (from > next26_ || next26_ == 0) {
+    const void* hit = std::memchr(text_ + from, 26, textSize_ - from);
+    next26_ = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - text_) : textSize_;
+  }
+  const void* hit = std::memchr(text_ + from, 13, next26_ - from);
+  nextDrop_ = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - text_) : next26_;
+  return nextDrop_;
+}
+
+void TLexConsumer::Splice() {
+  bool skipped = false;
+  while (src_ < textSize_ && Dropped(text_[src_])) ++src_, skipped = true;
+  if (skipped) spliced_ = end_;
+  const size_t count = std::min(NextDropped(src_), src_ + kSpliceStep) - src_;
+  if (end_ + count > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, end_ + count));
+  std::memcpy(buffer_.data() + end_, text_ + src_, count);
+  end_ += count;
+  src_ += count;
+}
+
+// The window stops at a dropped byte (or the end). With no lexeme in
+// progress it moves on in place past the dropped bytes; a lexeme in
+// progress goes to the buffer, which takes the text on in short steps
+// until a scan begins behind the last dropped byte and the window can
+// return to the text.
+bool TLexConsumer::MoreInPlace(size_t& scan) {
+  for (;;) {
+    if (inPlace_) {
+      if (start_ == end_) {
+        while (src_ < textSize_ && Dropped(text_[src_])) ++src_;
+        if (src_ == textSize_) {
+          exhausted_ = true;
+          return false;
+        }
+        start_ = scan = src_;
+        end_ = src_ = NextDropped(src_);
+        return true;
+      }
+      const size_t kept = end_ - start_;
+      if (buffer_.size() < kept + kSpliceStep) buffer_.resize(kept + kSpliceStep);
+      std::memcpy(buffer_.data(), data_ + start_, kept);
+      headOrigin_ = start_;
+      headEnd_ = kept;
+      scan -= start_;
+      start_ = 0;
+      end_ = kept;
+      spliced_ = kept;  // the dropped byte at src_ comes next
+      data_ = buffer_.data();
+      inPlace_ = false;
+    } else if (start_ >= spliced_ && src_ < textSize_ && !Dropped(text_[src_])) {
+      // The lexeme in progress is the text's bytes just before src_.
+      const size_t kept = end_ - start_;
+      scan = src_ - (end_ - scan);
+      start_ = src_ - kept;
+      end_ = src_ = NextDropped(src_);
+      data_ = text_;
+      inPlace_ = true;
+      return true;
+    } else {
+      if (start_ >= spliced_) {  // all of the lexeme in progress lies in the text before src_
+        headOrigin_ = src_ - (end_ - start_);
+        headEnd_ = end_ - start_;
+      } else {
+        headOrigin_ += start_;
+        headEnd_ = headEnd_ > start_ ? headEnd_ - start_ : 0;
+      }
+      spliced_ = spliced_ > start_ ? spliced_ - start_ : 0;
+      if (start_ > 0) std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+      end_ -= start_;
+      scan -= start_;
+      start_ = 0;
+    }
+    if (src_ == textSize_) {
+      exhausted_ = true;
+      return false;
+    }
+    const size_t before = end_;
+    Splice();
+    data_ = buffer_.data();
+    if (end_ > before) return true;
   }
 }
 
@@ -39,6 +122,7 @@ size_t TLexConsumer::Read(char*, size_t) { return 0; }
 
 bool TLexConsumer::More(size_t& scan) {
   if (exhausted_) return false;
+  if (text_) return MoreInPlace(scan);
   for (;;) {
     if (start_ > 0) {  // keep only the lexeme in progress
       std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);

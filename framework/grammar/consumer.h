@@ -29,7 +29,9 @@ class TLexConsumer {
  protected:
   // A streamed input: Read supplies the bytes.
   TLexConsumer(bool textMode, size_t bufferSize = kDefaultBufferSize, size_t growthStep = kDefaultBufferSize);
-  // An input over bytes that outlive the consumer (copied only in text mode).
+  // An input over bytes that outlive the consumer, read in place; in text
+  // mode only a lexeme that spans a dropped byte is put together in the
+  // buffer.
   TLexConsumer(std::string_view text, bool textMode);
 
   // Streamed inputs: stores up to max next bytes at dst; 0 at the end.
@@ -55,6 +57,25 @@ class TLexConsumer {
   }
   // Passes length bytes from start_ on, counting their line breaks.
   void Consume(size_t length);
+  // Where the window's bytes [at, at + length) lie in the caller's text,
+  // or nullptr (a string input in text mode puts a lexeme that spans a
+  // dropped byte together in the buffer; the bytes before the first and
+  // after the last dropped byte there are still the text's).
+  const uint8_t* InText(size_t at, size_t length) const {
+    if (inPlace_) return data_ + at;
+    if (!text_) return nullptr;
+    if (at + length <= headEnd_) return text_ + headOrigin_ + at;
+    if (at >= spliced_) return text_ + src_ - (end_ - at);
+    return nullptr;
+  }
+  // The index of the first byte 13 or 26 of the text from from on, or its size.
+  size_t NextDropped(size_t from);
+  // More for a text read in place in text mode.
+  bool MoreInPlace(size_t& scan);
+  // Appends the text's bytes from src_ on to the buffer, up to the next
+  // dropped byte and at most kSpliceStep of them.
+  void Splice();
+  static constexpr size_t kSpliceStep = 8;
 
   bool textMode_;
   bool exhausted_ = false;
@@ -65,6 +86,21 @@ class TLexConsumer {
   size_t end_ = 0;                 // bytes available
   int32_t line_ = 1;
   int64_t column_ = 0;
+  // The window is the caller's text (data_ == text_), not the buffer.
+  bool inPlace_ = false;
+  // A text read in place in text mode: the text, and the index of its
+  // first byte not yet in the window.
+  const uint8_t* text_ = nullptr;
+  size_t textSize_ = 0;
+  size_t src_ = 0;
+  // In the buffer, the bytes from here to end_ are the text's bytes just
+  // before src_, with no byte dropped between them; and the bytes before
+  // headEnd_ are the text's from headOrigin_ on.
+  size_t spliced_ = 0;
+  size_t headOrigin_ = 0;
+  size_t headEnd_ = 0;
+  size_t next26_ = 0;  // the index of the next byte 26 (or the size)
+  size_t dropFrom_ = 1, nextDrop_ = 0;  // NextDropped(from) is nextDrop_ for from in [dropFrom_, nextDrop_]
 };
 
 // A file read through a buffer (32768 bytes, growing by 32768).

@@ -23,13 +23,34 @@ std::string TLexer::TokenName(int32_t) const { return "Token Not Found"; }
 
 void TLexer::Error(const TLexeme&) {}
 
-Ref<TLexeme> TLexer::EndOfInput() {
-  if (!eof_) eof_ = new TLexeme(kEofToken, "eof", 0, 0);
-  if (listener_) listener_(*eof_);
-  return eof_;
-}
+void TLexer::EndOfInput() { token_ = TTokenView{kEofToken, 0, 0, true, "eof"}; }
 
 Ref<TLexeme> TLexer::Next() {
+  ScanToken();
+  Ref<TLexeme> lexeme;
+  if (token_.line == 0) {  // the end of the input; a rule may give -1 too
+    if (!eof_) eof_ = new TLexeme(kEofToken, "eof", 0, 0);
+    lexeme = eof_;
+  } else {
+    lexeme = new TLexeme(token_.token, token_.text.data(), token_.text.size(), token_.line, token_.offset);
+  }
+  if (listener_) listener_(*lexeme);
+  return lexeme;
+}
+
+void TLexer::Notify() {
+  if (token_.line == 0) {
+    if (!eof_) eof_ = new TLexeme(kEofToken, "eof", 0, 0);
+    listener_(*eof_);
+    return;
+  }
+  // Counted, as a listener may keep it.
+  const Ref<TLexeme> lexeme =
+      new TLexeme(token_.token, token_.text.data(), token_.text.size(), token_.line, token_.offset);
+  listener_(*lexeme);
+}
+
+void TLexer::ScanToken() {
   TLexConsumer* in = consumer_;
   if (!in) return EndOfInput();
   for (;;) {
@@ -69,6 +90,14 @@ Ref<TLexeme> TLexer::Next() {
         }
         const uint8_t c = data[p];
         const int32_t n = next[at + classOf[c]];
+        if (n == at && at < restart) {
+          // A run in one state (the body of a string, a number, blanks): the
+          // next byte's lookup then need not wait for this one.
+          ++p;
+          breaks += c == '\n';
+          afterBreak = c == '\n' ? p - start : afterBreak;
+          continue;
+        }
         if (n < 0) break;
         // A discarded lexeme ended before c (selects, not a branch: it
         // follows the input, which no predictor knows).
@@ -88,19 +117,18 @@ Ref<TLexeme> TLexer::Next() {
       const uint32_t flags = Word(rec + 8);
       if ((flags & (kStateAccepting | kStatePush | kStatePop)) == kStateAccepting && (p - start > lexemeAt || bof)) {
         state_ = state;
-        Ref<TLexeme> lexeme;
         if (!(flags & kStateDiscard)) {
           const int32_t line = in->line_ + breaksBefore;
           const int64_t column = breaksBefore ? static_cast<int64_t>(lexemeAt - afterBreakBefore)
                                               : in->column_ + static_cast<int64_t>(lexemeAt);
-          lexeme = new TLexeme(SignedWord(rec), reinterpret_cast<const char*>(data + start + lexemeAt),
-                               p - start - lexemeAt, line, static_cast<int32_t>(column) + (line > 1 ? 1 : 0));
+          token_.token = SignedWord(rec);
+          token_.line = line;
+          token_.offset = static_cast<int32_t>(column) + (line > 1 ? 1 : 0);
+          SetText(*in, start + lexemeAt, p - start - lexemeAt);
+          in->Passed(p - start, breaks, afterBreak);
+          return;
         }
         in->Passed(p - start, breaks, afterBreak);
-        if (lexeme) {
-          if (listener_) listener_(*lexeme);
-          return lexeme;
-        }
         continue;
       }
       if (lexemeAt > 0) {  // pass the discarded text; the lexeme starts afresh
@@ -151,10 +179,13 @@ Ref<TLexeme> TLexer::Next() {
     }
     const uint8_t* rec = list.records + static_cast<size_t>(accepted) * kRecordSize;
     const uint32_t flags = Word(rec + 8);
-    Ref<TLexeme> lexeme;
-    if (!(flags & kStateDiscard))
-      lexeme = new TLexeme(SignedWord(rec), reinterpret_cast<const char*>(data + start), acceptedLength, in->Line(),
-                           in->Offset());
+    const bool kept = !(flags & kStateDiscard);
+    if (kept) {
+      token_.token = SignedWord(rec);
+      token_.line = in->Line();
+      token_.offset = in->Offset();
+      SetText(*in, start, acceptedLength);
+    }
     if (acceptedLength == p - start)
       in->Passed(acceptedLength, breaks, afterBreak);
     else  // the scan went past the lexeme: count its own lines
@@ -170,10 +201,7 @@ Ref<TLexeme> TLexer::Next() {
       }
       EnterList(lists_.back());
     }
-    if (lexeme) {
-      if (listener_) listener_(*lexeme);
-      return lexeme;
-    }
+    if (kept) return;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/grammar/consumer.h"
@@ -38,6 +39,18 @@ class TLexeme : public TPooledCounted<TLexeme> {
   std::string text_;
 };
 
+// A token as the lexer scanned it, without an object: the text is a view of
+// the input. With inInput it lies in the text a string input reads in place
+// and stays valid as long as that text; otherwise in the input's buffer,
+// valid until the next scan.
+struct TTokenView {
+  int32_t token = 0;
+  int32_t line = 0;
+  int32_t offset = 0;
+  bool inInput = false;
+  std::string_view text;
+};
+
 class TLexer {
  public:
   // The id of the lexeme handed to Error for an invalid token.
@@ -61,6 +74,12 @@ class TLexer {
   // is passed, calls Error with the offending text and raises
   // "ZLex0105e: Invalid token, Line <line>, Offset <offset>, <text>".
   Ref<TLexeme> Next();
+  // The same as a view (the lexeme of Next without making it).
+  const TTokenView& Scan() {
+    ScanToken();
+    if (listener_) Notify();
+    return token_;
+  }
 
   // The current expression list, and the DFA state where the last scan stopped.
   int32_t ExpressionList() const { return lists_.back(); }
@@ -77,12 +96,21 @@ class TLexer {
   virtual void Error(const TLexeme& lexeme);
 
  private:
-  Ref<TLexeme> EndOfInput();
+  // Leaves the next token in token_.
+  void ScanToken();
+  void EndOfInput();
+  void Notify();
   void EnterList(int32_t list) {
     list_ = &table_.ListAt(list);
     denseList_ = &dense_.lists[static_cast<size_t>(list)];
   }
   [[noreturn]] void InvalidToken(size_t scanned);
+  // The token's text: the window's bytes from at on, in the caller's text where they lie there.
+  void SetText(const TLexConsumer& in, size_t at, size_t length) {
+    const uint8_t* inText = in.InText(at, length);
+    token_.inInput = inText != nullptr;
+    token_.text = std::string_view(reinterpret_cast<const char*>(inText ? inText : in.data_ + at), length);
+  }
 
   const TLexTable& table_;
   TLexConsumer* consumer_ = nullptr;
@@ -92,6 +120,7 @@ class TLexer {
   const TLexTable::DenseList* denseList_;  // the current one's dense form
   bool bofPending_ = true;
   int32_t state_ = 0;
+  TTokenView token_;
   Ref<TLexeme> eof_;
   std::function<void(const TLexeme&)> listener_;
 };

@@ -47,6 +47,23 @@ class TReductionRun {
 
 }  // namespace
 
+void TYaccStackElement::SetLexeme(Ref<TLexeme> lexeme) {
+  lexeme_ = std::move(lexeme);
+  isToken_ = static_cast<bool>(lexeme_);
+  if (lexeme_)
+    token_ = TTokenView{lexeme_->Token(), lexeme_->Line(), lexeme_->Offset(), false, lexeme_->Text()};
+  else
+    token_ = TTokenView{};
+}
+
+void TYaccStackElement::MakeLexeme() const {
+  lexeme_ = new TLexeme(token_.token, token_.text.data(), token_.text.size(), token_.line, token_.offset);
+  token_.text = lexeme_->Text();
+  token_.inInput = false;
+}
+
+const TTokenView TYaccParser::kEndOfInput{kEofToken, 0, 0, true, "eof"};
+
 TYaccParser::TYaccParser(TLexer* lexer, const TYaccTable& table) : lexer_(lexer), table_(table) {}
 
 TYaccParser::~TYaccParser() { Clear(); }
@@ -79,31 +96,63 @@ void TYaccParser::BadIndex(int32_t index) const {
 
 void TYaccParser::ReadPastEof() { throw EGrammarError("ZYacc0103e: Attempted read past eof"); }
 
+void TYaccParser::KeepTokens() {
+  for (const Entry& entry : stack_)
+    if (entry.element) entry.element->Lexeme();
+}
+
 bool TYaccParser::Parse() {
   Clear();
   errorFlag_ = false;
   aborted_ = false;
   Push(0, nullptr);
+  struct Keep {
+    TYaccParser* parser;
+    ~Keep() { parser->KeepTokens(); }
+  } keep{this};
   const int32_t states = table_.StateCount();
   const int32_t productions = table_.ProductionCount();
   const uint8_t* base = table_.Bytes().data();
   const uint8_t* rules = base + Word(base + 16);  // production records: length, left side
   const TYaccTable::Dense& dense = table_.Accelerated();
 
+  // With the dense form, the lookahead's column is found once for all the
+  // actions taken on it, and each production's goto column once per parser.
+  const bool denseActions = !dense.actions.empty();
+  const bool denseGotos = !dense.gotos.empty();
+  if (denseGotos && gotoColumns_.empty()) {
+    gotoColumns_.resize(static_cast<size_t>(productions));
+    for (int32_t p = 0; p < productions; ++p) {
+      const size_t i = static_cast<uint32_t>(SignedWord(rules + 8 * p + 4)) - static_cast<uint32_t>(dense.firstNonTerminal);
+      gotoColumns_[static_cast<size_t>(p)] = i < dense.nonTerminalColumn.size() ? dense.nonTerminalColumn[i] : -1;
+    }
+  }
+  int32_t column = -1;
+  auto columnOf = [&dense](int32_t token) {
+    const size_t i = static_cast<uint32_t>(token) - static_cast<uint32_t>(dense.firstTerminal);
+    return i < dense.terminalColumn.size() ? dense.terminalColumn[i] : -1;
+  };
   int32_t state = 0;
   TReductionRun run;
   run.Start(stack_.size());
   for (;;) {
-    if (!lookahead_) lookahead_ = NextLexeme();
-    const int32_t token = lookahead_->Token();
-    const uint32_t action = TYaccTable::ActionIn(dense, base, state, token);
+    if (!lookahead_) {
+      NextToken();
+      if (denseActions) column = columnOf(lookahead_->token);
+    }
+    const int32_t token = lookahead_->token;
+    const uint32_t action =
+        !denseActions ? TYaccTable::ActionIn(base, state, token)
+                      : column < 0 ? 0 : dense.actions[static_cast<size_t>(state) * dense.terminals + column];
     const int32_t value = static_cast<int32_t>(action & kActionValueMask);
     switch (action & kActionKindMask) {
       case kActionShift: {
         if (value >= states) InvalidTable();
         TYaccStackElement* e = NewStackElement();
         if (token == kEofToken) eofShifted_ = true;
-        e->SetLexeme(std::move(lookahead_));
+        e->SetToken(*lookahead_);
+        if (parseTree_ || !lookahead_->inInput) e->MakeLexeme();
+        lookahead_ = nullptr;
         Push(value, e);
         state = value;
         recovered_ = false;
@@ -130,7 +179,12 @@ bool TYaccParser::Parse() {
             for (size_t i = reduceBase_; i < stack_.size(); ++i) result->AddChild(stack_[i].element);
         }
         PopTo(reduceBase_);
-        state = TYaccTable::GotoIn(dense, base, stack_.back().state, SignedWord(rules + 8 * value + 4));
+        if (denseGotos) {
+          const int32_t c = gotoColumns_[static_cast<size_t>(value)];
+          state = c < 0 ? -1 : dense.gotos[static_cast<size_t>(stack_.back().state) * dense.nonTerminals + c];
+        } else {
+          state = TYaccTable::GotoIn(base, stack_.back().state, SignedWord(rules + 8 * value + 4));
+        }
         if (state < 0 || state >= states) InvalidTable();
         stack_.push_back(Entry{state, result.detach()});  // the reference moves to the stack
         if (!run.Reduced(reduceBase_, stack_.size(), state, states)) InvalidTable();
@@ -140,11 +194,12 @@ bool TYaccParser::Parse() {
         return !errorFlag_;
       case 0: {
         errorFlag_ = true;
-        Ref<TLexeme> offending = lookahead_;
+        Ref<TLexeme> offending = LookaheadLexeme();
         Error(*offending);
         if (errorListener_) errorListener_(*offending);
         if (expectedListener_) expectedListener_(TokensOf(state), state);
-        Recover(*offending);
+        Recover(*offending);  // the lookahead may have moved on
+        if (denseActions) column = columnOf(lookahead_->token);
         state = stack_.back().state;
         run.Start(stack_.size());
         break;
@@ -173,8 +228,8 @@ void TYaccParser::Recover(const TLexeme& offending) {
   // An error right after the error token was shifted, before any token:
   // the lookahead cannot follow, so drop it to make progress.
   if (recovered_) {
-    if (lookahead_->Token() == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
-    lookahead_ = NextLexeme();
+    if (lookahead_->token == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
+    NextToken();
   }
   bool anyToken = false;
   for (const Entry& entry : stack_) {
@@ -185,7 +240,7 @@ void TYaccParser::Recover(const TLexeme& offending) {
   for (;;) {
     for (size_t i = stack_.size(); i-- > 0;) {
       int32_t e = errorState(stack_[i].state);
-      if (e < 0 || !Accepts(e, lookahead_->Token())) continue;
+      if (e < 0 || !Accepts(e, lookahead_->token)) continue;
       PopTo(i + 1);
       TYaccStackElement* element = NewStackElement();
       element->SetLexeme(new TLexeme(kErrorToken, offending.Text(), offending.Line(), offending.Offset()));
@@ -193,8 +248,8 @@ void TYaccParser::Recover(const TLexeme& offending) {
       recovered_ = true;
       return;
     }
-    if (lookahead_->Token() == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
-    lookahead_ = NextLexeme();
+    if (lookahead_->token == kEofToken) throw EGrammarError("ZYacc0106e: SyncErr failed, eof");
+    NextToken();
   }
 }
 

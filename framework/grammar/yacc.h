@@ -24,8 +24,14 @@
 #include "framework/grammar/tables.h"
 
 // An entry of the parse stack. Shifted tokens (and the error token) carry
-// their lexeme; with a parse tree, a reduction's element holds the
+// their token; with a parse tree, a reduction's element holds the
 // right-hand-side elements as children, leftmost first.
+// A shifted token's text is a view of the input while the parse runs
+// (Token); Lexeme makes the counted lexeme, which stays valid, on first use.
+// With a parse tree, and where the input's buffer moves on, the lexeme is
+// made at the shift, and the parser makes those of the elements left on its
+// stack when a parse ends. An element a grammar keeps past the parse wants
+// its Lexeme taken while the parse runs.
 // Grammar subclasses inherit the per-thread recycling of elements.
 class TYaccStackElement : public TPooledCounted<TYaccStackElement> {
  public:
@@ -34,15 +40,32 @@ class TYaccStackElement : public TPooledCounted<TYaccStackElement> {
   TYaccStackElement(const TYaccStackElement&) = delete;
   TYaccStackElement& operator=(const TYaccStackElement&) = delete;
 
-  TLexeme* Lexeme() const { return lexeme_.get(); }
-  void SetLexeme(Ref<TLexeme> lexeme) { lexeme_ = std::move(lexeme); }
+  // nullptr for a reduction's element.
+  TLexeme* Lexeme() const {
+    if (!lexeme_ && isToken_) MakeLexeme();
+    return lexeme_.get();
+  }
+  void SetLexeme(Ref<TLexeme> lexeme);
+  // The shifted token, nullptr for a reduction's element.
+  const TTokenView* Token() const { return isToken_ ? &token_ : nullptr; }
+  // The token's text; empty for a reduction's element.
+  std::string_view TokenText() const { return token_.text; }
 
   int32_t ChildCount() const { return static_cast<int32_t>(children_.size()); }
   TYaccStackElement* Child(int32_t index) const { return children_.at(index).get(); }
   void AddChild(Ref<TYaccStackElement> child) { children_.push_back(std::move(child)); }
 
  private:
-  Ref<TLexeme> lexeme_;
+  friend class TYaccParser;
+  void SetToken(const TTokenView& token) {
+    token_ = token;
+    isToken_ = true;
+  }
+  void MakeLexeme() const;
+
+  bool isToken_ = false;
+  mutable TTokenView token_;  // its text moves to the lexeme once made
+  mutable Ref<TLexeme> lexeme_;
   std::vector<Ref<TYaccStackElement>> children_;
 };
 
@@ -126,10 +149,18 @@ class TYaccParser {
     }
   }
   void Clear();
-  Ref<TLexeme> NextLexeme() {
+  void NextToken() {
     if (eofShifted_) ReadPastEof();
-    return lexer_ ? lexer_->Next() : Ref<TLexeme>(new TLexeme(grammar_format::kEofToken, "eof", 0, 0));
+    lookahead_ = lexer_ ? &lexer_->Scan() : &kEndOfInput;
   }
+  Ref<TLexeme> LookaheadLexeme() const {
+    return new TLexeme(lookahead_->token, lookahead_->text.data(), lookahead_->text.size(), lookahead_->line,
+                       lookahead_->offset);
+  }
+  static const TTokenView kEndOfInput;
+  // Makes the lexemes of the token elements on the stack, whose text the
+  // input may not outlive.
+  void KeepTokens();
   [[noreturn]] static void ReadPastEof();
   bool Accepts(int32_t state, int32_t token) const;
   std::vector<int32_t> TokensOf(int32_t state) const;
@@ -140,7 +171,8 @@ class TYaccParser {
   TLexer* lexer_;
   const TYaccTable& table_;
   std::vector<Entry> stack_;
-  Ref<TLexeme> lookahead_;
+  // The lexer's token (valid until its next scan); nullptr when none is pending.
+  const TTokenView* lookahead_ = nullptr;
   size_t reduceBase_ = 0;  // stack index of the first right-hand-side element
   int32_t reduceLength_ = 0;
   bool errorFlag_ = false;
@@ -150,4 +182,5 @@ class TYaccParser {
   bool parseTree_ = false;
   std::function<void(const TLexeme&)> errorListener_;
   TExpectedListener expectedListener_;
+  std::vector<int32_t> gotoColumns_;  // per production, its left side's dense goto column
 };

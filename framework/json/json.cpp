@@ -519,11 +519,15 @@ int32_t TJSONObject::IndexOf(const std::string& name) const {
 }
 
 int32_t TJSONObject::Add(const std::string& name, const Ref<IJSONValue>& value) {
+  return AddMoved(std::string(name), Ref<IJSONValue>(value));
+}
+
+int32_t TJSONObject::AddMoved(std::string&& name, Ref<IJSONValue>&& value) {
   if (IndexOf(name) >= 0) throw EJSONError("Duplicate object member name : " + name);
   const auto index = static_cast<int32_t>(members_.size());
-  members_.push_back({name, value});
+  members_.push_back({std::move(name), std::move(value)});
   if (!index_.empty()) {
-    index_.emplace(name, index);
+    index_.emplace(members_.back().name, index);
   } else if (members_.size() > kHashFrom) {
     index_.reserve(members_.size() * 2);
     for (size_t i = 0; i < members_.size(); ++i) index_.emplace(members_[i].name, static_cast<int32_t>(i));

@@ -18,6 +18,7 @@
 
 #include "framework/core/ebobject.h"
 #include "framework/core/stringbuffer.h"
+#include "framework/core/valuepool.h"
 #include "platform/datetime.h"
 #include "platform/sysutils.h"
 
@@ -266,6 +267,12 @@ long double JSONTextToNumber(const std::string& text);
 template <class I>
 class TJSONValue : public Implements<TebInterfacedObject, I> {
  public:
+  static void* operator new(std::size_t size) { return value_pool::Allocate(size, nullptr); }
+  // A value in pool (which must be filling).
+  static void* operator new(std::size_t size, TValuePool& pool) { return value_pool::Allocate(size, &pool); }
+  static void operator delete(void* p) noexcept { value_pool::Free(p); }
+  static void operator delete(void* p, TValuePool&) noexcept { value_pool::Free(p); }
+
   Ref<IJSONArray> GetAsArray() override;
   bool GetAsBoolean() override;
   int64_t GetAsInteger() override;
@@ -365,6 +372,9 @@ class TJSONArray : public TJSONValue<IJSONArray> {
   void SetItem(int32_t index, const Ref<IJSONValue>& value) override;
 
   const std::vector<Ref<IJSONValue>>& Items() const { return items_; }
+  // Add without counting the value again.
+  void AddMoved(Ref<IJSONValue>&& value) { items_.push_back(std::move(value)); }
+  void Reserve(size_t count) { items_.reserve(count); }
 
  private:
   std::vector<Ref<IJSONValue>> items_;
@@ -410,6 +420,9 @@ class TJSONObject : public TJSONValue<IJSONObject> {
   void SetValue(const std::string& name, const Ref<IJSONValue>& value) override;
 
   const std::vector<Member>& Members() const { return members_; }
+  // Add taking over the name and the value.
+  int32_t AddMoved(std::string&& name, Ref<IJSONValue>&& value);
+  void Reserve(size_t count) { members_.reserve(count); }
 
  private:
   // Index of the member, -1 when absent.

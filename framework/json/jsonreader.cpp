@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/core/strutils.h"
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/lexer.h"
 #include "framework/grammar/sharedtables.h"
@@ -78,7 +79,7 @@ class TjsonStackElement : public TYaccStackElement {
 };
 
 // The value of the four hex digits at p, or -1 when they are not all there.
-int32_t Hex4(const std::string& s, size_t p) {
+int32_t Hex4(std::string_view s, size_t p) {
   if (p + 4 > s.size()) return -1;
   int32_t v = 0;
   for (size_t i = p; i < p + 4; ++i) {
@@ -92,8 +93,9 @@ int32_t Hex4(const std::string& s, size_t p) {
 // A string token's text without its quotes and escapes. Text is single-byte:
 // a "\u" escape above 255 becomes "?" (a surrogate pair, one character,
 // becomes one "?"), as the Latin-1 conversion writes characters it cannot hold.
-std::string DecodeString(const std::string& token) {
-  if (token.size() >= 2 && token.find('\\') == std::string::npos) return token.substr(1, token.size() - 2);
+std::string DecodeString(std::string_view token) {
+  if (token.size() >= 2 && token.find('\\') == std::string_view::npos)
+    return std::string(token.substr(1, token.size() - 2));
   std::string out;
   out.reserve(token.size());
   size_t i = token.empty() ? 0 : 1;  // the opening quote
@@ -136,9 +138,61 @@ std::string DecodeString(const std::string& token) {
   return out;
 }
 
+// A number token's value where one exact operation gives it: at most 19
+// significant digits (exact in the 64-bit mantissa of long double) scaled by
+// a power of ten up to 27 (exact too), so that the one rounding of the
+// product or quotient is the correctly rounded value the full conversion
+// gives. False for the rest.
+bool QuickNumber(std::string_view text, long double& value) {
+  static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                            1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+  size_t i = 0;
+  const size_t n = text.size();
+  const bool negative = i < n && text[i] == '-';
+  i += negative;
+  uint64_t mantissa = 0;
+  int32_t digits = 0, scale = 0;
+  bool fraction = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    if (mantissa == 0 && c == '0') {
+      scale -= fraction;
+      continue;
+    }
+    if (++digits > 19) return false;
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    scale -= fraction;
+  }
+  if (i < n) {  // the exponent
+    ++i;
+    const bool down = i < n && text[i] == '-';
+    i += i < n && (text[i] == '-' || text[i] == '+');
+    int32_t e = 0;
+    for (; i < n; ++i) {
+      if (e > 1000) return false;
+      e = e * 10 + (text[i] - '0');
+    }
+    scale += down ? -e : e;
+  }
+  long double v = 0;
+  if (mantissa != 0) {
+    if (scale < -27 || scale > 27) return false;
+    const long double m = static_cast<long double>(mantissa);
+    v = scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
 class jsonYaccClass : public TYaccParser {
  public:
-  using TYaccParser::TYaccParser;
+  jsonYaccClass(TLexer* lexer, const TYaccTable& table, TValuePool& pool) : TYaccParser(lexer, table), pool_(pool) {}
 
   int32_t ErrorLine = 0;
   int32_t ErrorOffset = 0;
@@ -165,7 +219,7 @@ class jsonYaccClass : public TYaccParser {
   void Error(const TLexeme& lexeme) override { EventError(lexeme); }
 
   // Every production hands up one of its right-hand-side elements with the
-  // value set on it, so reductions allocate only the values.
+  // value moved onto it, so reductions allocate only the values.
   Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
     switch (production) {
       case 1:  // text -> object
@@ -182,19 +236,21 @@ class jsonYaccClass : public TYaccParser {
       {
         Ref<TYaccStackElement> made(NewStackElement());
         static_cast<TjsonStackElement&>(*made).Value =
-            production == 5 ? Ref<IJSONValue>(new TJSONObject()) : Ref<IJSONValue>(new TJSONArray());
+            production == 5 ? Ref<IJSONValue>(new (pool_) TJSONObject()) : Ref<IJSONValue>(new (pool_) TJSONArray());
         return made;
       }
       case 6: {  // member list -> member list "," member
-        const TjsonStackElement& member = Item(2);
-        static_cast<TJSONObject*>(Item(0).Value.get())->Add(member.Name, member.Value);
+        TjsonStackElement& member = Item(2);
+        static_cast<TJSONObject*>(Item(0).Value.get())->AddMoved(std::move(member.Name), std::move(member.Value));
         return Element(0);
       }
       case 7: {  // member list -> member
         TjsonStackElement& member = Item(0);
-        Ref<TJSONObject> object(new TJSONObject());
-        object->Add(member.Name, member.Value);
-        member.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(object.get()));
+        auto* object = new (pool_) TJSONObject();
+        Ref<IJSONValue> made(static_cast<IJSONValue*>(object));
+        object->Reserve(kFirstCapacity);
+        object->AddMoved(std::move(member.Name), std::move(member.Value));
+        member.Value = std::move(made);
         return Element(0);
       }
       case 8:   // object -> "{" member list option "}"
@@ -202,39 +258,41 @@ class jsonYaccClass : public TYaccParser {
         return Element(1);
       case 9: {  // member -> string ":" value
         TjsonStackElement& value = Item(2);
-        value.Name = DecodeString(Token(0));
+        value.Name = DecodeString(Text(0));
         return Element(2);
       }
       case 12:  // item list -> item list "," value
-        static_cast<TJSONArray*>(Item(0).Value.get())->Add(Item(2).Value);
+        static_cast<TJSONArray*>(Item(0).Value.get())->AddMoved(std::move(Item(2).Value));
         return Element(0);
       case 13: {  // item list -> value
         TjsonStackElement& value = Item(0);
-        Ref<TJSONArray> array(new TJSONArray());
-        array->Add(value.Value);
-        value.Value = Ref<IJSONValue>(static_cast<IJSONValue*>(array.get()));
+        auto* array = new (pool_) TJSONArray();
+        Ref<IJSONValue> made(static_cast<IJSONValue*>(array));
+        array->Reserve(kFirstCapacity);
+        array->AddMoved(std::move(value.Value));
+        value.Value = std::move(made);
         return Element(0);
       }
       case 15:  // value -> string
-        Item(0).Value = Ref<IJSONValue>(new TJSONString(DecodeString(Token(0))));
+        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONString(DecodeString(Text(0))));
         return Element(0);
       case 16: {  // value -> number
-        long double number;
-        try {
-          number = JSONTextToNumber(Token(0));
-        } catch (const EConvertError& e) {  // beyond the range of the value type
-          const TLexeme& lexeme = *ElementFromProduction(0)->Lexeme();
-          throw EJSONError(PositionedError(e.Message(), lexeme.Line(), lexeme.Offset()));
+        long double number = 0;
+        // Underflow reads as the tiny value or zero; only overflow fails.
+        if (!QuickNumber(Text(0), number) && !TryDecimalTextToFloat(Text(0), '.', number)) {
+          const TTokenView& token = *ElementFromProduction(0)->Token();
+          throw EJSONError(PositionedError("'" + std::string(token.text) + "' is not a valid floating point value",
+                                           token.line, token.offset));
         }
-        Item(0).Value = Ref<IJSONValue>(new TJSONNumber(number));
+        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONNumber(number));
         return Element(0);
       }
       case 19:  // value -> "true"
       case 20:  // value -> "false"
-        Item(0).Value = Ref<IJSONValue>(new TJSONBoolean(production == 19));
+        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONBoolean(production == 19));
         return Element(0);
       case 21:  // value -> "null"
-        Item(0).Value = Ref<IJSONValue>(new TJSONNull());
+        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONNull());
         return Element(0);
       default:  // 3: text -> error
         return Ref<TYaccStackElement>(NewStackElement());
@@ -246,7 +304,12 @@ class jsonYaccClass : public TYaccParser {
     return static_cast<TjsonStackElement&>(*ElementFromProduction(index));
   }
   Ref<TYaccStackElement> Element(int32_t index) const { return Ref<TYaccStackElement>(ElementFromProduction(index)); }
-  const std::string& Token(int32_t index) const { return ElementFromProduction(index)->Lexeme()->Text(); }
+  std::string_view Text(int32_t index) const { return ElementFromProduction(index)->TokenText(); }
+
+  // Room made at an object's or array's first entry: most have a few, and
+  // growing one entry at a time costs more than the spare room.
+  static constexpr size_t kFirstCapacity = 4;
+  TValuePool& pool_;
 };
 
 // Feeds the lexer from a stream through the engine's buffer.
@@ -271,7 +334,9 @@ Ref<IJSONValue> Parse(const std::function<std::unique_ptr<TLexConsumer>()>& make
     const std::unique_ptr<TLexConsumer> input = makeInput();
     jsonLexClass lexer(*tables.Lex);
     lexer.SetConsumer(input.get());
-    jsonYaccClass parser(&lexer, *tables.Yacc);
+    // The values' pool: once filled it lives as long as they do.
+    const TValuePoolFilling filling;
+    jsonYaccClass parser(&lexer, *tables.Yacc, filling.Pool());
     try {
       parser.Parse();
     } catch (const EGrammarError&) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/core/stringbuffer.h"
+#include "framework/core/valuepool.h"
 #include "platform/datetime.h"
 #include "platform/interface.h"
 
@@ -29,6 +30,11 @@ class TStream;
 
 class TXMLObj : public TObject {
  public:
+  // Objects made while a document is read take their storage from the
+  // document's pool (TValuePoolFilling); the rest from the heap.
+  static void* operator new(std::size_t size) { return value_pool::Allocate(size, TValuePoolFilling::Current()); }
+  static void operator delete(void* p) noexcept { value_pool::Free(p); }
+
   virtual void WriteTo(TXMLWriter& writer) const = 0;
   // GetXML with formatting on (a document uses its FormatOutput).
   virtual std::string AsXML() const;

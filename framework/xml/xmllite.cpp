@@ -1,5 +1,8 @@
 #include "framework/xml/xmllite.h"
 
+#include <optional>
+#include <string_view>
+
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/sharedtables.h"
 
@@ -9,15 +12,15 @@ constexpr size_t kFileBufferSize = 32768;
 
 constinit TSharedGrammarTables gXMLLiteTables("XMLLITELEX", "XMLLITEYACC");
 
-bool IsBlankOnly(const std::string& text) {
+bool IsBlankOnly(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) > 32) return false;
   return true;
 }
 
-std::string WithoutLeadingBlanks(const std::string& text) {
+std::string WithoutLeadingBlanks(std::string_view text) {
   size_t i = text.find_first_not_of("\t\n\r ");
-  return i == std::string::npos ? std::string() : text.substr(i);
+  return i == std::string_view::npos ? std::string() : std::string(text.substr(i));
 }
 
 }  // namespace
@@ -54,10 +57,36 @@ void xmlliteYaccClass::Error(const TLexeme& lexeme) {
   ErrorText = lexeme.Text();
 }
 
+namespace {
+
+// The right-hand-side element a production hands up with its result in it
+// (no new element), or -1 for a new one.
+int32_t HandedUp(int32_t production) {
+  switch (production) {
+    case 2: case 3: case 4: case 8: case 9: case 10: case 11: case 12: case 14: case 15: case 16: case 17:
+    case 18: case 19: case 21: case 22: case 23: case 24: case 25: case 38:
+      return 0;
+    case 5: case 6:
+      return 1;
+    default:
+      return -1;
+  }
+}
+
+// to = from, where the two may be one field of a handed-up element.
+template <class T>
+void Take(T& to, T& from) {
+  if (&to != &from) to = std::move(from);
+}
+
+}  // namespace
+
 Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
-  Ref<TYaccStackElement> result = NewStackElement();
+  const int32_t handedUp = HandedUp(production);
+  Ref<TYaccStackElement> result = handedUp >= 0 ? Ref<TYaccStackElement>(ElementFromProduction(handedUp))
+                                                : Ref<TYaccStackElement>(NewStackElement());
   auto& e = static_cast<TXMLLiteStackElement&>(*result);
-  auto lexemeText = [&](int32_t index) { return Rhs(index).Lexeme()->Text(); };
+  auto lexemeText = [&](int32_t index) { return Rhs(index).TokenText(); };
   auto newElement = [&](TXMLLiteStackElement& tag, std::unique_ptr<TXMLNodeList> children) {
     auto node = std::make_unique<TXMLNode>(std::move(tag.Text));
     node->SetAttributes(std::move(tag.AttributeList));
@@ -86,50 +115,50 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
       break;
     case 5:  // start-tag -> "<" name attribute-list-option ">"
     case 6:  // empty-element-tag -> "<" name attribute-list-option "/>"
-      e.Text = std::move(Rhs(1).Text);
+      Take(e.Text, Rhs(1).Text);
       e.AttributeList = std::move(Rhs(2).AttributeList);
       break;
     case 7:  // end-tag: the name is not compared with the start tag's
       break;
     case 8:  // content -> content item
-      e.NodeList = std::move(Rhs(0).NodeList);
+      Take(e.NodeList, Rhs(0).NodeList);
       appendNode(e.NodeList, std::move(Rhs(1).Node));
       break;
     case 9:  // content -> item
       appendNode(e.NodeList, std::move(Rhs(0).Node));
       break;
     case 10: {  // item -> MARKUP
-      const std::string& text = lexemeText(0);
+      const std::string_view text = lexemeText(0);
       if (!IsBlankOnly(text)) e.Node = std::make_unique<TXMLTextNode>(WithoutLeadingBlanks(text), Document);
       break;
     }
     case 11:  // item -> element
     case 12:  // item -> comment
-      e.Node = std::move(Rhs(0).Node);
+      Take(e.Node, Rhs(0).Node);
       break;
     case 13:  // a processing instruction inside content is dropped
       break;
     case 14:  // name -> qualified-name
     case 24:  // attribute-name -> qualified-name
-      e.Text = std::move(Rhs(0).Text);
+      Take(e.Text, Rhs(0).Text);
       break;
     case 15:  // qualified-name -> prefix ":" local-name
       e.Text = std::move(Rhs(0).Text) + ":" + Rhs(2).Text;
       break;
     case 16:  // qualified-name -> local-name
-      e.Text = std::move(Rhs(0).Text);
+      Take(e.Text, Rhs(0).Text);
       break;
     case 17:  // local-name -> ID
     case 18:  // prefix -> ID
-      e.Text = lexemeText(0);
+      e.Text.assign(lexemeText(0));
       break;
     case 19:  // attribute-list-option -> attribute-list
-      e.AttributeList = std::move(Rhs(0).AttributeList);
+      Take(e.AttributeList, Rhs(0).AttributeList);
       break;
     case 20:  // attribute-list-option -> (empty)
       break;
     case 21:  // attribute-list -> attribute-list attribute
-      e.AttributeList = std::move(Rhs(0).AttributeList);
+      Take(e.AttributeList, Rhs(0).AttributeList);
       e.AttributeList->Add(std::move(Rhs(1).Attribute));
       break;
     case 22:  // attribute-list -> attribute
@@ -140,11 +169,11 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
       e.Attribute = std::make_unique<TXMLAttribute>(std::move(Rhs(0).Text), std::move(Rhs(2).Text), Document);
       break;
     case 25: {  // value -> STR, without its quotes
-      const std::string& text = lexemeText(0);
-      e.Text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+      const std::string_view text = lexemeText(0);
+      e.Text = text.size() >= 2 ? std::string(text.substr(1, text.size() - 2)) : std::string();
       // Attributes are written in double quotes, so a single-quoted value
       // keeps its double quotes as references to stay well-formed.
-      if (text[0] == '\'' && e.Text.find('"') != std::string::npos) {
+      if (!text.empty() && text[0] == '\'' && e.Text.find('"') != std::string::npos) {
         std::string stored;
         for (char c : e.Text) stored += c == '"' ? std::string("&quot;") : std::string(1, c);
         e.Text = std::move(stored);
@@ -166,7 +195,7 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
       break;
     case 31:  // doctype -> "<!DOCTYPE" DOCTYPE_CONTENT ">"
       Result.HasDocType = true;
-      Result.DocType = lexemeText(1);
+      Result.DocType.assign(lexemeText(1));
       break;
     case 32:  // byte-order-mark-option -> UTFENC
       Result.UTF8 = true;
@@ -185,8 +214,8 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
     case 37:  // misc -> MARKUP: text outside the root is dropped
       break;
     case 38: {  // comment -> "<!--" COMMENT "-->"
-      const std::string& text = lexemeText(1);
-      if (!IsBlankOnly(text)) e.Node = std::make_unique<TXMLCommentNode>(text, Document);
+      const std::string_view text = lexemeText(1);
+      if (!IsBlankOnly(text)) e.Node = std::make_unique<TXMLCommentNode>(std::string(text), Document);
       break;
     }
     case 39:  // comment -> "<!--" "-->"
@@ -204,6 +233,9 @@ namespace {
 // Reads the whole input before the document changes, then hands it over.
 void ParseInto(TXMLDoc& document, TLexConsumer& input) {
   const TGrammarTables& tables = gXMLLiteTables.Get();
+  // The document's nodes, attributes and lists come from one pool; those
+  // made after the read, and the declaration made below, from the heap.
+  std::optional<TValuePoolFilling> filling(std::in_place);
   xmlliteLexClass lexer(*tables.Lex);
   lexer.SetConsumer(&input);
   xmlliteYaccClass parser(&lexer, *tables.Yacc, &document);
@@ -214,6 +246,7 @@ void ParseInto(TXMLDoc& document, TLexConsumer& input) {
                     " offset: " + std::to_string(parser.ErrorOffset) + " token: " + parser.ErrorText +
                     " state: " + std::to_string(lexer.State()) + " msg: " + e.what());
   }
+  filling.reset();
   auto& r = parser.Result;
   if (r.Declaration) {
     document.SetDeclarationAttributes(std::move(r.Declaration));

@@ -2,6 +2,7 @@
 // Lexer and parser classes of the test grammar (calc.lex, calc.y). The
 // parser computes the same values as the actions of calc.y and records the
 // reductions and syntax errors it sees.
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -86,6 +87,17 @@ class TCalcParser : public TYaccParser {
     result = 0;
   }
 
+  // The value of a NUM token's digits as strtoul gives it (ULONG_MAX past the range).
+  static unsigned long Number(std::string_view digits) {
+    unsigned long v = 0;
+    for (char c : digits) {
+      const unsigned long d = static_cast<unsigned long>(c - '0');
+      if (v > (ULONG_MAX - d) / 10) return ULONG_MAX;
+      v = v * 10 + d;
+    }
+    return v;
+  }
+
   static unsigned long Power(unsigned long base, unsigned long exponent) {
     unsigned long r = 1;
     for (exponent %= 8; exponent > 0; --exponent) r *= base;
@@ -135,7 +147,7 @@ class TCalcParser : public TYaccParser {
       case 13:
         return at(1);
       case 14:
-        out = std::strtoul(e->Lexeme()->Text().c_str(), nullptr, 10);
+        out = Number(e->TokenText());
         break;
       default:
         break;  // 3, 4: the value passes up unchanged

@@ -150,6 +150,49 @@ TEST(LexConsumers, TextModeDropsCarriageReturnAndSubstitute) {
   EXPECT_THROW(Lexemes(raw), EGrammarError);  // without text mode byte 26 stays, and starts no token
 }
 
+// A text read in place in text mode: lexemes that span dropped bytes are
+// put together, and the lexemes after them are again views of the text.
+TEST(LexConsumers, TextModeInPlaceAcrossDroppedBytes) {
+  const std::string longComment = "/* " + std::string(700, 'c') + " */";
+  const std::string longNumber = std::string(600, '7');
+  const std::vector<std::string> texts = {
+      "\r\r12\r34 + 5\x1a" "6;\r\n", "1\r\r\r\r2", "\r", "\x1a\r\x1a", "12\r",
+      "1 " + longComment.substr(0, 300) + "\r\n" + longComment.substr(300) + " 2",
+      longNumber.substr(0, 10) + "\r" + longNumber.substr(10) + "\r\n;" + longNumber + "\r",
+      "1;\r\n2;\r\n3 -- a\r\n4 /* \r\n */ 5\r\n",
+  };
+  for (const std::string& text : texts) {
+    std::string dropped;
+    for (char c : text)
+      if (c != '\r' && c != '\x1a') dropped += c;
+    TLexStringConsumer input(text, true);
+    EXPECT_EQ(Lexemes(input), Lexemes(dropped)) << text.substr(0, 40);
+  }
+  // Whether a token's text lies in the text or was put together.
+  TCalcLexer lexer(CalcTable());
+  const std::string blanks(300, ' ');
+  const std::string text =
+      "11 2\r2" + blanks + "33 " + longNumber.substr(0, 10) + "\r" + longNumber + blanks + "4\r\r 5";
+  TLexStringConsumer input(text, true);
+  lexer.SetConsumer(&input);
+  std::vector<std::string> seen;
+  for (const TTokenView* t = &lexer.Scan(); t->token != -1; t = &lexer.Scan()) {
+    const bool inText = t->text.data() >= text.data() && t->text.data() < text.data() + text.size();
+    EXPECT_EQ(t->inInput, inText);
+    seen.push_back(std::string(t->text.substr(0, 3)) + (t->inInput ? "" : "*"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"11", "22*", "33", "777*", "4", "5"}));
+  // Lines ending in CR LF: no token spans a dropped byte, so all stay in the text.
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += std::to_string(i) + (i % 7 ? " +\r\n" : "\r\n  ;\r\n");
+  TLexStringConsumer crlf(lines, true);
+  lexer.SetConsumer(&crlf);
+  size_t tokens = 0;
+  for (const TTokenView* t = &lexer.Scan(); t->token != -1; t = &lexer.Scan(), ++tokens)
+    EXPECT_TRUE(t->inInput) << t->text << "@" << t->line;
+  EXPECT_EQ(tokens, 400u);
+}
+
 TEST(LexFileConsumer, MissingFileIsRefused) {
   try {
     TLexFileConsumer input("/nonexistent/input.calc");

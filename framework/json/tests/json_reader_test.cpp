@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <thread>
 
 #include <unistd.h>
 
+#include "framework/core/strutils.h"
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/lexer.h"
 #include "framework/grammar/tables.h"
@@ -229,6 +231,61 @@ TEST(JSONReader, ParsesOnSeveralThreadsShareTheTables) {
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(good.load(), 200);
+}
+
+// Values read from text share their document's storage: those taken out
+// stay valid, changeable, and may be released on another thread.
+TEST(JSONReader, ValuesTakenOutOutliveTheirDocument) {
+  Ref<IJSONObject> patient;
+  Ref<IJSONValue> name, code;
+  {
+    const Ref<IJSONText> doc =
+        TJSONText::CreateFromText("{\"patient\": {\"name\": \"a name longer than sixteen\", \"codes\": [\"C1\", 2]}}");
+    patient = doc->GetObject(".patient");
+    name = patient->Find("name");
+    code = doc->Lookup(".patient.codes[0]");
+    doc->LoadFromString("[1]");  // the document drops the first tree
+  }
+  patient->AddString("added", std::string(100, 'x'));
+  EXPECT_EQ(name->GetAsString(), "a name longer than sixteen");
+  EXPECT_EQ(code->GetAsString(), "C1");
+  EXPECT_EQ(patient->GetString("added").size(), 100u);
+  std::thread elsewhere([held = std::move(patient)]() mutable {
+    EXPECT_EQ(held->FindArray("codes")->Count(), 2);
+    held = nullptr;
+  });
+  elsewhere.join();
+  EXPECT_EQ(name->GetAsString(), "a name longer than sixteen");
+  // A failed read frees what it made (the sanitizer build sees a leak).
+  EXPECT_THROW(JSONParseString("{\"a\": [\"" + std::string(50, 'y') + "\", {\"b\": 1}], \"a\": 2}"), EJSONError);
+}
+
+// Numbers read as the full decimal conversion reads them, on both sides of
+// the digit counts and powers of ten that one exact operation covers.
+TEST(JSONReader, NumbersReadAsTheFullConversion) {
+  std::vector<std::string> texts = {"0", "-0", "0.0", "1", "-1", "9007199254740993", "18446744073709551615",
+                                    "18446744073709551616", "9999999999999999999", "99999999999999999999",
+                                    "0.1", "0.3", "2.5e-3", "1e27", "1e28", "1e-27", "1e-28", "123456789.123456789",
+                                    "1.7976931348623157e308", "4.9e-324", "0.000000000000000000000000001",
+                                    "12345678901234567890e-10", "1E+2", "5e-1", "3.14159265358979323846"};
+  uint64_t seed = 7;
+  auto next = [&seed] { return seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; };
+  for (int i = 0; i < 2000; ++i) {
+    std::string t = std::to_string(next() % 100000000000ULL);
+    if (i % 3 && t.size() > 1) t.insert(1 + next() % (t.size() - 1), ".");
+    if (i % 4 == 0) t += "e" + std::to_string(static_cast<int>(next() % 70) - 35);
+    texts.push_back(i % 5 ? t : "-" + t);
+  }
+  std::string array = "[";
+  for (const std::string& t : texts) array += (array.size() > 1 ? "," : "") + t;
+  const Ref<IJSONArray> read = JSONParseString(array + "]")->GetAsArray();
+  ASSERT_EQ(read->Count(), static_cast<int32_t>(texts.size()));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    long double expected = 0;
+    ASSERT_TRUE(TryDecimalTextToFloat(texts[i], '.', expected)) << texts[i];
+    const long double got = read->GetItem(static_cast<int32_t>(i))->GetAsNumber();
+    EXPECT_TRUE(got == expected && std::signbit(got) == std::signbit(expected)) << texts[i];
+  }
 }
 
 TEST(JSONReader, TablesKeepTheTokenCodesAndProductionNumbers) {

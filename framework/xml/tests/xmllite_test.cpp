@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "framework/xml/xmldoc.h"
 #include "platform/sysutils.h"
@@ -327,3 +328,22 @@ TEST_F(XMLLiteFiles, LargeTextInAFileIsReadWhole) {
 }
 
 }  // namespace
+
+// A read tree shares its storage: nodes added to it later, nodes removed from
+// it, a tree replaced by the next read and a document freed on another
+// thread each free only what is theirs (the sanitizer build checks).
+TEST(XMLLite, ReadNodesLiveAndDieOnTheirOwn) {
+  auto doc = std::make_unique<TXMLDoc>();
+  doc->LoadFromString("<a k=\"a value longer than sixteen\"><b>first text</b><c/><d>x</d></a>");
+  TXMLNode* root = doc->GetRoot();
+  root->AddChild("added")->SetText(std::string(100, 'y'));
+  EXPECT_EQ(root->RemoveChild(root->FindChild("c")), 1);
+  root->FindChild("b")->SetText("changed text longer than sixteen");
+  EXPECT_EQ(doc->AsXML().find("<c"), std::string::npos);
+  EXPECT_EQ(root->FindChild("added")->GetText(), std::string(100, 'y'));
+  EXPECT_EQ(root->GetAttribute("k"), "a value longer than sixteen");
+  const std::string second = "<z><y>second</y></z>";
+  doc->LoadFromString(second);
+  EXPECT_EQ(doc->GetRoot()->FindChild("y")->GetText(), "second");
+  std::thread([owned = std::move(doc)]() mutable { owned.reset(); }).join();
+}
