@@ -19,6 +19,21 @@ int32_t StoredItemCount(IInterface* value) {
   return outer > 0 ? typed->GetSubComponentCount(outer) : typed->GetComponentCount();
 }
 
+// The name part by part; of its authority only the namespace id.
+void CopyName(IHL7XCN* from, IHL7XCN* to) {
+  to->SetIDNumber(from->GetIDNumber());
+  to->SetFamilyName(from->GetFamilyName());
+  to->SetGivenName(from->GetGivenName());
+  to->SetMiddleName(from->GetMiddleName());
+  to->SetSuffix(from->GetSuffix());
+  to->SetPrefix(from->GetPrefix());
+  to->SetDegree(from->GetDegree());
+  if (std::string table = from->GetSourceTable(); table != kHiddenLocationText) to->SetSourceTable(table);
+  Ref<IHL7HD> fromAuthority = from->GetAssigningAuthority();
+  Ref<IHL7HD> toAuthority = to->GetAssigningAuthority();
+  if (fromAuthority && toAuthority) toAuthority->SetNameSpaceID(fromAuthority->GetNameSpaceID());
+}
+
 }  // namespace
 
 void AssignCM(IHL7CM* source, IHL7CM* dest) {
@@ -29,26 +44,18 @@ void AssignCM(IHL7CM* source, IHL7CM* dest) {
 
 void AssignCM_OBR_Common(IHL7CM_OBR32_33_34_35* source, IHL7CM_OBR32_33_34_35* dest) {
   if (!source || !dest || source == dest || SameHL7Place(source, dest)) return;
-  const std::string hidden = kHiddenLocationText;
   Ref<IHL7XCN> from = source->GetName();
   Ref<IHL7XCN> to = dest->GetName();
-  to->SetIDNumber(from->GetIDNumber());
-  to->SetFamilyName(from->GetFamilyName());
-  to->SetGivenName(from->GetGivenName());
-  to->SetMiddleName(from->GetMiddleName());
-  to->SetSuffix(from->GetSuffix());
-  to->SetPrefix(from->GetPrefix());
-  to->SetDegree(from->GetDegree());
-  if (std::string table = from->GetSourceTable(); table != hidden) to->SetSourceTable(table);
-  to->GetAssigningAuthority()->SetNameSpaceID(from->GetAssigningAuthority()->GetNameSpaceID());
+  if (from && to) CopyName(from.get(), to.get());
   dest->SetStartDate(source->GetStartDate());
   dest->SetEndDate(source->GetEndDate());
-  if (std::string point = source->GetPointOfCare(); point != hidden) dest->SetPointOfCare(point);
+  if (std::string point = source->GetPointOfCare(); point != kHiddenLocationText) dest->SetPointOfCare(point);
   dest->SetRoom(source->GetRoom());
   dest->SetBed(source->GetBed());
   dest->SetFacility(source->GetFacility().get());
   dest->SetLocationStatus(source->GetLocationStatus());
-  if (std::string type = source->GetPatientLocationType(); type != hidden) dest->SetPatientLocationType(type);
+  if (std::string type = source->GetPatientLocationType(); type != kHiddenLocationText)
+    dest->SetPatientLocationType(type);
   dest->SetBuilding(source->GetBuilding());
   dest->SetFloor(source->GetFloor());
 }

@@ -4,6 +4,10 @@
 // to OBR-35, which skip the hidden "AUSHICPR" texts.
 #include "hl7/core/gen/fieldcm.h"
 
+// The text that component 9 of OBR-32 to OBR-35 and a name's source table
+// hide: never read as a location type, never copied.
+inline constexpr const char* kHiddenLocationText = "AUSHICPR";
+
 // Every item of source into the same item of dest, up to the last item the
 // source holds in its message (GetCount stops at two empty items in a row,
 // and would lose what follows them); other objects give their GetCount
@@ -29,6 +33,3 @@ inline void AssignCM_OBR34(IHL7CM_OBR32_33_34_35* source, IHL7CM_OBR32_33_34_35*
 inline void AssignCM_OBR35(IHL7CM_OBR32_33_34_35* source, IHL7CM_OBR32_33_34_35* dest) {
   AssignCM_OBR_Common(source, dest);
 }
-
-// The text component 9 and a name's source table hide.
-inline constexpr const char* kHiddenLocationText = "AUSHICPR";

@@ -14,9 +14,9 @@ void THL7CM::SetItem(int32_t index, const std::string& value) {
 // Items are read until two empty ones follow each other; the count is the
 // last item before them, one empty item between filled ones counted over.
 int32_t THL7CM::GetCount() {
-  int32_t item = 1;
-  for (int32_t empties = 0; empties < 2; ++item) empties = GetItem(item - 1).empty() ? empties + 1 : 0;
-  return item - 3;
+  int32_t read = 0;
+  for (int32_t empties = 0; empties < 2; ++read) empties = GetItem(read).empty() ? empties + 1 : 0;
+  return read - 2;
 }
 
 namespace {
