@@ -191,13 +191,45 @@ TEST(HL7FieldCMTranscription, NameOutsideItsFirstComponent) {
                                   cn.GetIdentifierCheckDigit(), cn.GetCheckDigitSchemeCode(),
                                   cn.GetIdentifierTypeCode(), cn.GetAssigningFacility()->GetNameSpaceID()})
     EXPECT_EQ(read, "");
+  Ref<IHL7CX> cx = Supports<IHL7CX>(static_cast<IHL7XCN*>(&h->value));
+  ASSERT_TRUE(cx);
+  cx->SetCheckDigit("X");
+  EXPECT_EQ(cx->GetCheckDigit(), "");
+  EXPECT_EQ(cx->GetIDNumber(), "1.1");
+  EXPECT_EQ(message->GetSegmentText(1), before);
   hd->SetNameSpaceID("N");
   EXPECT_EQ(hd->GetNameSpaceID(), "N");
   EXPECT_NE(message->GetSegmentText(1).find("1.8&N^"), std::string::npos) << message->GetSegmentText(1);
   EXPECT_NE(message->GetSegmentText(1).find("^9.1&9.2"), std::string::npos);
 }
 
+// The CN answers every view of a name, each over the same parts.
+TEST(HL7FieldCMTranscription, NameAnswersEveryViewOfAName) {
+  Ref<IHL7Message> message(new THL7_Message);
+  message->SetHL7MessageString("MSH|^~\\&|LAB\rZZZ|a|b|1&Doe&John&M&Jr&Dr&MD&T&NS\r");
+  auto h = Ref<THolder<THL7CN>>::adopt(new THolder<THL7CN>(message, 0));
+  IInterface* cn = static_cast<IHL7XCN*>(&h->value);
+  Ref<IHL7CN> own = Supports<IHL7CN>(cn);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->GetIDNumber(), "1");
+  EXPECT_EQ(own->GetDegree(), "MD");
+  EXPECT_EQ(own->GetSourceTable(), "T");
+  EXPECT_EQ(own->GetAssigningAuthority()->GetNameSpaceID(), "NS");
+  ASSERT_TRUE(Supports<IHL7XPN>(cn));
+  EXPECT_EQ(Supports<IHL7XPN>(cn)->GetGivenName(), "John");
+  ASSERT_TRUE(Supports<IHL7XXN>(cn));
+  EXPECT_EQ(Supports<IHL7XXN>(cn)->GetFamilyName(), "Doe");
+  ASSERT_TRUE(Supports<IHL7HD>(cn));
+  EXPECT_EQ(Supports<IHL7HD>(cn)->GetNameSpaceID(), "NS");
+  own->SetMiddleName("Q");
+  EXPECT_EQ(Supports<IHL7XCN>(cn)->GetMiddleName(), "Q");
+}
+
 TEST(HL7FieldCMTranscription, PublishedProperties) {
+  CheckNames("THL7CN", {"IDNumber", "FamilyName", "GivenName", "MiddleName", "Suffix", "Prefix", "Degree",
+                        "SourceTable", "AssigningAuthority", "NameTypeCode", "IdentifierCheckDigit", "CheckDigit",
+                        "CheckDigitSchemeCode", "IdentifierTypeCode", "AssigningFacility", "NameSpaceID",
+                        "UniversalID", "UniversalIDType"});
   CheckNames("THL7CM", {});
   CheckNames("THL7CM_PV137", {"DischargeLocation", "EffectiveDate"});
   CheckNames("THL7CM_ORC_OBR", {"ParentsPlacerOrderNumber", "ParentsFillerOrderNumber"});
@@ -225,6 +257,9 @@ TEST(HL7FieldCMTranscription, SlotOrders) {
   EXPECT_EQ(Slots<IHL7CM_OBR32_33_34_35>(), Pairs({"Name", "StartDate", "EndDate", "PointOfCare", "Room", "Bed",
                                                    "Facility", "LocationStatus", "PatientLocationType", "Building",
                                                    "Floor"}));
+  EXPECT_EQ(Slots<IHL7CN>(), Pairs({"IDNumber", "FamilyName", "GivenName", "MiddleName", "Suffix", "Prefix", "Degree",
+                                    "SourceTable", "AssigningAuthority"}));
+  EXPECT_EQ(IHL7CN::IID, MakeGUID("{84828B0B-220E-11D2-9803-006097A41EF8}"));
   EXPECT_EQ(IHL7CM::IID, MakeGUID("{F3E6EF40-5FD0-11D2-8F2C-444553540000}"));
   EXPECT_EQ(IHL7CM_PV137::IID, MakeGUID("{91BF8362-6370-11D2-9804-006097A41EF8}"));
   EXPECT_EQ(IHL7CM_ORC8_OBR29::IID, MakeGUID("{91BF8363-6370-11D2-9804-006097A41EF8}"));
