@@ -34,6 +34,9 @@ struct TOp {
   std::string owner;  // interface, or class for a class's own operation
   int slot = 0;
   std::string name, form, prop, type;
+  // A call: its result, its C++ parameter list and the classes it names.
+  std::string result, params;
+  std::vector<std::string> declares;
 };
 
 struct TInterface {
@@ -140,9 +143,10 @@ std::string DerivedName(const std::string& form, const std::string& prop) {
 }
 
 const std::set<std::string> kForms = {"get",  "set",      "get(i)", "set(i)", "set(i,j)", "get(wrap)", "count",
-                                      "add",  "delete",   "exchange", "list", "do",      "clear",     "fill"};
+                                      "add",  "delete",   "exchange", "list", "do",      "clear",     "fill",
+                                      "call"};
 // Forms with no generated body: always bound by a hook.
-const std::set<std::string> kHookForms = {"set(i,j)", "do", "clear", "fill"};
+const std::set<std::string> kHookForms = {"set(i,j)", "do", "clear", "fill", "call"};
 const std::set<std::string> kScalars = {"String", "Boolean", "Integer", "TStrings"};
 const std::set<std::string> kBases = {"THL7MessageBase", "THL7MessageSegment"};
 
@@ -346,6 +350,22 @@ class TModel {
       op.type = r.cells[6];
       if (op.name == "-") op.name = DerivedName(op.form, op.prop);
       pendingOps_.push_back(std::move(op));
+    } else if (k == "call") {
+      // An operation with a signature of its own, always bound by a hook:
+      // "LoadFromStream void TStream* stream, uint8_t code TStream".
+      need(7);
+      TOp op;
+      op.at = r;
+      op.owner = r.cells[1];
+      op.slot = ToInt(r, r.cells[2], "slot");
+      op.name = op.prop = r.cells[3];
+      op.form = "call";
+      op.type = "-";
+      op.result = r.cells[4];
+      op.params = r.cells[5] == "-" ? std::string() : r.cells[5];
+      op.declares = SplitList(r.cells[6]);
+      if (op.result == "-") throw TTableError(r, "a call states its result (void for none)");
+      pendingOps_.push_back(std::move(op));
     } else if (k == "prop") {
       // A read/write property: its getter at the slot, its setter at the next.
       need(5);
@@ -510,6 +530,7 @@ class TModel {
   }
 
   void CheckType(const TOp& op) const {
+    if (op.form == "call") return;
     if (!kScalars.count(op.type) && !IsInterface(op.type))
       throw TTableError(op.at, "unknown type " + op.type);
     if (!kForms.count(op.form)) throw TTableError(op.at, "unknown form " + op.form);
@@ -980,6 +1001,7 @@ std::string EmptyValue(const std::string& t) {
 // Return type and parameter list of an operation.
 std::pair<std::string, std::string> Signature(const TModel& m, const TOp& op) {
   const std::string v = ValueType(m, op.type), p = ParamType(op.type);
+  if (op.form == "call") return {op.result, op.params};
   if (op.form == "get") return {v, ""};
   if (op.form == "get(wrap)") return {v, "bool wrap"};
   if (op.form == "set") return {"void", p + " value"};
@@ -1069,16 +1091,19 @@ void WriteInterfaceFile(const TModel& m, const std::string& root, const std::str
        "// names them) and its copy routines (source first, then dest).\n"
        "#include <array>\n#include <cstdint>\n#include <string>\n\n#include \"platform/interface.h\"\n";
   // Parents and aliases must be complete; every other interface is named only.
-  std::set<std::string> includes, named;
+  std::set<std::string> includes, named, declared;
   for (const std::string& n : m.intfOrder) {
     const TInterface& i = m.intfs.at(n);
     if (i.at.file != file || !i.header.empty()) continue;
     if (i.parent != "-" && m.IntfFile(i.parent) != file) includes.insert(TypesHeader(m.IntfFile(i.parent)));
-    for (const TOp& op : i.ops)
+    for (const TOp& op : i.ops) {
+      for (const std::string& d : op.declares)
+        if (d != "TStringList") declared.insert(d);
       if (m.IsInterface(op.type)) {
         if (m.AliasOf(op.type) && m.IntfFile(op.type) != file) includes.insert(TypesHeader(m.IntfFile(op.type)));
         if (!m.AliasOf(op.type)) named.insert(op.type);
       }
+    }
   }
   for (const TAlias& a : m.aliases)
     if (a.at.file == file && a.name.find('.') == std::string::npos) named.insert(a.target);
@@ -1089,6 +1114,7 @@ void WriteInterfaceFile(const TModel& m, const std::string& root, const std::str
     }
   for (const std::string& inc : includes) h << "#include \"" << inc << "\"\n";
   h << "\nclass TStringList;\n";
+  for (const std::string& n : declared) h << "class " << n << ";\n";
   for (const std::string& n : named) h << "struct " << n << ";\n";
   h << "\n";
   for (const std::string& n : InterfaceEmitOrder(m)) {
