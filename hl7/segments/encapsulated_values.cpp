@@ -43,12 +43,12 @@ std::string HexDecode(const std::string& text) {
 }  // namespace
 
 std::string THL7ED::GetData() {
-  THL7WrapScope unwrapped(GetMessage(), false);
+  const auto unwrapped = HL7WrapFor(GetMessage(), false);
   return GetComponentValue(5, 0);
 }
 
 void THL7ED::SetData(const std::string& value) {
-  THL7WrapScope unwrapped(GetMessage(), false);
+  const auto unwrapped = HL7WrapFor(GetMessage(), false);
   SetComponentValue(value, 5, 0);
 }
 
