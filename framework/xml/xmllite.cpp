@@ -107,13 +107,21 @@ Ref<TYaccStackElement> xmlliteYaccClass::Reduce(int32_t production, int32_t) {
       Result.Epilogue = std::move(Rhs(3).NodeList);
       break;
     case 2:  // element -> start-tag content end-tag
+      --OpenElements;
       e.Node = newElement(Rhs(0), std::move(Rhs(1).NodeList));
       break;
     case 3:  // element -> empty-element-tag
+      e.Node = newElement(Rhs(0), nullptr);
+      break;
     case 4:  // element -> start-tag end-tag
+      --OpenElements;
       e.Node = newElement(Rhs(0), nullptr);
       break;
     case 5:  // start-tag -> "<" name attribute-list-option ">"
+      // Reduced before the element's content is read.
+      if (++OpenElements > kMaxXMLNesting)
+        throw Exception("XML elements nest deeper than " + std::to_string(kMaxXMLNesting) + " levels");
+      [[fallthrough]];
     case 6:  // empty-element-tag -> "<" name attribute-list-option "/>"
       Take(e.Text, Rhs(1).Text);
       e.AttributeList = std::move(Rhs(2).AttributeList);

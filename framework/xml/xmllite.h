@@ -31,12 +31,19 @@ class TXMLLiteStackElement : public TYaccStackElement {
   std::unique_ptr<TXMLAttributeList> AttributeList;
 };
 
+// Elements open at once that a read accepts: the document model is freed,
+// copied and written recursively, so a deeper document is refused while it
+// is read, never built.
+inline constexpr int32_t kMaxXMLNesting = 10000;
+
 class xmlliteYaccClass : public TYaccParser {
  public:
   xmlliteYaccClass(TLexer* lexer, const TYaccTable& table, TXMLDoc* document)
       : TYaccParser(lexer, table), Document(document) {}
 
   TXMLDoc* Document;
+  // Start tags read whose end tag has not come yet.
+  int32_t OpenElements = 0;
   // The token of the last syntax error.
   int32_t ErrorLine = 0;
   int32_t ErrorOffset = 0;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "framework/xml/xmldoc.h"
+#include "framework/xml/xmllite.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -271,6 +272,30 @@ TEST(XMLLite, DeepAndWideDocuments) {
   while (n->ElementCount() > 0) n = n->Children().GetElement(0), ++depth;
   EXPECT_EQ(depth, 2000);
   EXPECT_EQ(n->GetText(), "x");
+
+  // The nesting limit: as deep as it allows reads, one more (or far more) is
+  // refused while reading, before a tree that deep exists.
+  const auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<e a=\"1\">";
+    text += "x";
+    for (int i = 0; i < levels; ++i) text += "</e>";
+    return text;
+  };
+  doc.LoadFromString(nested(kMaxXMLNesting));
+  n = doc.Root();
+  depth = 1;
+  while (n->ElementCount() > 0) n = n->Children().GetElement(0), ++depth;
+  EXPECT_EQ(depth, kMaxXMLNesting);
+  for (int levels : {kMaxXMLNesting + 1, 200000}) {
+    const std::string message = LoadError(nested(levels));
+    EXPECT_NE(message.find("msg: XML elements nest deeper than 10000 levels"), std::string::npos) << message;
+  }
+  // Empty elements and closed siblings do not count as open.
+  std::string flat;
+  for (int i = 0; i < kMaxXMLNesting + 10; ++i) flat += "<s/><t></t>";
+  doc.LoadFromString("<r>" + flat + "</r>");
+  EXPECT_EQ(doc.Root()->ElementCount(), 2 * (kMaxXMLNesting + 10));
 
   std::ostringstream wide;
   wide << "<list>\n";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "framework/xml/xmllite.h"
 #include "importfiles.h"
 #include "zudaz/symbols/globals.h"
 #include "zudaz/symbols/mifimport.h"
@@ -225,14 +226,22 @@ TEST_F(TMIFFixture, DeeplyNestedClassesAreRefused) {
   };
   package = CreateFromMIF(folder.Write("fits.mif", model(kMaxModelNesting - 2)), root);
   EXPECT_TRUE(Class("Inner"));
-  for (int depth : {kMaxModelNesting - 1, 20000}) {
-    SCOPED_TRACE(depth);
+  // Past the model limit the walk refuses it; far past it, the XML reader.
+  const struct {
+    int depth;
+    std::string message;
+  } rows[] = {
+      {kMaxModelNesting - 1, "model elements nest deeper than " + std::to_string(kMaxModelNesting) + " levels"},
+      {20000, "XML elements nest deeper than " + std::to_string(kMaxXMLNesting) + " levels"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.depth);
     Ref<IRTTIPackage> deep(new TRTTIPackage("deep"));
     try {
-      LoadFromMIF(deep, folder.Write("deep.mif", model(depth)), root);
+      LoadFromMIF(deep, folder.Write("deep.mif", model(r.depth)), root);
       ADD_FAILURE() << "read";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), "model elements nest deeper than " + std::to_string(kMaxModelNesting) + " levels");
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(r.message), std::string::npos) << e.Message();
     }
     deep->Clear();
   }

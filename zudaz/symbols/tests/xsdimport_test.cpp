@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "framework/xml/xmllite.h"
 #include "importfiles.h"
 #include "zudaz/symbols/globals.h"
 #include "zudaz/symbols/nodes.h"
@@ -434,13 +435,21 @@ TEST_F(TXSDFixture, DeeplyNestedSequencesAreRefused) {
   Ref<IRTTIPackage> p = Import(folder.Write("fits.xsd", schema(kMaxModelNesting - 3)));
   ASSERT_TRUE(Class(p, "Deep"));
   EXPECT_EQ(Properties(Class(p, "Deep")), (std::vector<std::string>{"a: String"}));
-  for (int depth : {kMaxModelNesting - 2, 20000}) {
-    SCOPED_TRACE(depth);
+  // Past the model limit the walk refuses it; far past it, the XML reader.
+  const struct {
+    int depth;
+    std::string message;
+  } rows[] = {
+      {kMaxModelNesting - 2, "model elements nest deeper than " + std::to_string(kMaxModelNesting) + " levels"},
+      {20000, "XML elements nest deeper than " + std::to_string(kMaxXMLNesting) + " levels"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.depth);
     try {
-      CreateFromXSD(folder.Write("deep.xsd", schema(depth)), true, root);
+      CreateFromXSD(folder.Write("deep.xsd", schema(r.depth)), true, root);
       ADD_FAILURE() << "read";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), "model elements nest deeper than " + std::to_string(kMaxModelNesting) + " levels");
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(r.message), std::string::npos) << e.Message();
     }
   }
 }
