@@ -1,8 +1,9 @@
 #pragma once
 // The real ini store over a data directory made for one test run and
 // removed when the process ends, for tests of code that reads and writes
-// settings. Register it before RegisterFrameworkLibraries, since the first
-// registration of an interface wins:
+// settings. It is registered for the registrar's mode, which the framework
+// asks for before "ANY" (where the framework's own store is registered), so
+// test processes running side by side never share a settings database:
 //
 //   void RegisterMyTestStore() { testing_settings::RegisterTempIniStore("/opt/zudaz/my_tests"); }
 #include <stdlib.h>
@@ -51,7 +52,7 @@ class TTempIniStore : public TebIniStore {
 inline void RegisterTempIniStore(const std::string& exePath) {
   TempStoreExePath() = exePath;
   RegisterClass<TTempIniStore>("TTempIniStore");
-  Registrar()->RegisterService("IebStore", "TTempIniStore", "ANY", kindInterfacedObject);
+  Registrar()->RegisterService("IebStore", "TTempIniStore", Registrar()->GetMode(), kindInterfacedObject);
 }
 
 }  // namespace testing_settings
