@@ -317,11 +317,7 @@ class TModel {
  private:
   void Take(TTableRecord r) {
     const std::string& k = r.Kind();
-    auto need = [&](size_t n) {
-      if (r.cells.size() != n)
-        throw TTableError(r, k + " record needs " + std::to_string(n - 1) + " cells, has " +
-                                 std::to_string(r.cells.size() - 1));
-    };
+    auto need = [&](size_t n) { RequireCells(r, n); };
     if (k == "interface" || k == "outside") {
       // An outside interface: name, header, count; its identity lives there.
       const bool outside = k == "outside";

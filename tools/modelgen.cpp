@@ -319,11 +319,7 @@ class TModel {
  private:
   void Take(TTableRecord r) {
     const std::string& k = r.Kind();
-    auto need = [&](size_t n) {
-      if (r.cells.size() != n)
-        throw TTableError(r, k + " record needs " + std::to_string(n - 1) + " cells, has " +
-                                 std::to_string(r.cells.size() - 1));
-    };
+    auto need = [&](size_t n) { RequireCells(r, n); };
     if (k == "model") {
       need(3);
       if (!package.empty()) throw TTableError(r, "a second model record");

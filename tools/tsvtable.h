@@ -67,6 +67,13 @@ inline std::vector<TTableRecord> ReadTableFile(const std::string& path) {
   return records;
 }
 
+// A record of exactly n cells, its kind included.
+inline void RequireCells(const TTableRecord& r, size_t n) {
+  if (r.cells.size() != n)
+    throw TTableError(r, r.Kind() + " record needs " + std::to_string(n - 1) + " cells, has " +
+                             std::to_string(r.cells.size() - 1));
+}
+
 // The items of a list cell ("-" is none).
 inline std::vector<std::string> SplitList(const std::string& s, char sep = ',') {
   std::vector<std::string> out;

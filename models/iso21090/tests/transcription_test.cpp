@@ -1,5 +1,5 @@
 // The registered ISO 21090 interfaces against transcription.txt, a listing
-// written from the specification's member lists, not from the tables: per
+// written from the data types' member lists, not from the tables: per
 // type its No., name, ancestor and element type, and per member in slot
 // order its record name, kind, parameter and result types and slot, and the
 // property a Get/Set record makes.
