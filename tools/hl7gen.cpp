@@ -1101,8 +1101,21 @@ void WriteInterfaceFile(const TModel& m, const std::string& root, const std::str
       }
     }
   }
-  for (const TAlias& a : m.aliases)
-    if (a.at.file == file && a.name.find('.') == std::string::npos) named.insert(a.target);
+  for (const TAlias& a : m.aliases) {
+    if (a.at.file != file) continue;
+    const size_t dot = a.name.find('.');
+    if (dot == std::string::npos) {
+      named.insert(a.target);
+      continue;
+    }
+    // An inline forwarder returns its operation's value: that type must be complete.
+    for (const TOp& op : m.intfs.at(a.name.substr(0, dot)).ops)
+      if (op.name == a.target) {
+        const std::string ret = Signature(m, op).first;
+        for (const std::string& n : m.intfOrder)
+          if (ret == "Ref<" + n + ">" && m.IntfFile(n) != file) includes.insert(TypesHeader(m.IntfFile(n)));
+      }
+  }
   for (const std::string& n : m.copyOrder)
     if (m.copies.at(n).at.file == file) {
       if (m.AliasOf(m.copies.at(n).intf)) includes.insert(TypesHeader(m.IntfFile(m.copies.at(n).intf)));
@@ -1461,9 +1474,11 @@ class TClassWriter {
     const TAdapter& a = *m_.AdapterFor(m_.RealIntf(op.type));
     const std::string prop = b.pos.substr(5);
     const bool text = a.item == "String";
-    const std::string field = "StoredField(" + std::to_string(m_.ListField(c_, prop)) + ")";
-    o << "  THL7ListOps<" << (text ? "std::string" : a.item) << "> ops;\n"
-      << "  ops.count = [this] { return " << m_.ClassOpOf(c_, prop, "count")->name << "(); };\n"
+    const int hl7Field = m_.ListField(c_, prop);
+    const std::string field = "StoredField(" + std::to_string(hl7Field) + ")";
+    o << "  THL7ListOps<" << (text ? "std::string" : a.item) << "> ops;\n";
+    if (hl7Field > 0) o << "  ops.field = " << field << ";\n";
+    o << "  ops.count = [this] { return " << m_.ClassOpOf(c_, prop, "count")->name << "(); };\n"
       << "  ops.item = [this](int32_t index) { return " << m_.ClassOpOf(c_, prop, "get(i)")->name << "(index); };\n";
     if (text)
       o << "  ops.setItem = [this](int32_t index, const std::string& value) { "

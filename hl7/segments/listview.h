@@ -27,4 +27,7 @@ struct THL7ListOps {
   // Empty when the field offers no delete or no exchange.
   std::function<void(int32_t index)> remove;
   std::function<void(int32_t a, int32_t b)> exchange;
+  // The stored field the repetitions are in, which tells two lists over
+  // one field apart from others; 0 when the list is not one field.
+  int32_t field = 0;
 };
