@@ -131,7 +131,9 @@ Ref<IHL7XPN> TGenericXPNListAdapter::GetItemOfType(uint8_t kind) {
   return AppendDefault<IHL7XPNList, IHL7XPN>(this, Ref<TSpecificXPN>(new TSpecificXPN(type)), AssignXPN);
 }
 
-void TGenericXPNListAdapter::SetItemOfType(uint8_t kind, IHL7XPN* value) { AssignXPN(value, GetItemOfType(kind).get()); }
+void TGenericXPNListAdapter::SetItemOfType(uint8_t kind, IHL7XPN* value) {
+  AssignXPN(value, GetItemOfType(kind).get());
+}
 
 void TGenericXPNListAdapter::RemoveUnassigned() { DeleteFrom(XPNIsAssigned); }
 
@@ -152,7 +154,9 @@ Ref<IHL7XAD> TGenericXADListAdapter::GetItemOfType(uint8_t kind) {
   return AppendDefault<IHL7XADList, IHL7XAD>(this, Ref<TSpecificXAD>(new TSpecificXAD(type)), AssignXAD);
 }
 
-void TGenericXADListAdapter::SetItemOfType(uint8_t kind, IHL7XAD* value) { AssignXAD(value, GetItemOfType(kind).get()); }
+void TGenericXADListAdapter::SetItemOfType(uint8_t kind, IHL7XAD* value) {
+  AssignXAD(value, GetItemOfType(kind).get());
+}
 
 void TGenericXADListAdapter::RemoveUnassigned() { DeleteFrom(XADIsAssigned); }
 
@@ -174,7 +178,9 @@ Ref<IHL7XTN> TGenericXTNListAdapter::GetItemOfType(uint8_t kind) {
   return AppendDefault<IHL7XTNList, IHL7XTN>(this, Ref<TDefaultXTN>(new TDefaultXTN(type)), AssignXTN);
 }
 
-void TGenericXTNListAdapter::SetItemOfType(uint8_t kind, IHL7XTN* value) { AssignXTN(value, GetItemOfType(kind).get()); }
+void TGenericXTNListAdapter::SetItemOfType(uint8_t kind, IHL7XTN* value) {
+  AssignXTN(value, GetItemOfType(kind).get());
+}
 
 void TGenericXTNListAdapter::RemoveUnassigned() {
   DeleteFrom([](IHL7XTN* x) {
