@@ -26,4 +26,3 @@ Ref<TST> TST::concat(const Ref<TST>&) { Unavailable("TST.concat"); }
 Ref<TST> TST::substring(const Ref<TINT>&, const Ref<TINT>&) { Unavailable("TST.substring"); }
 Ref<TINT> TST::toInteger() { Unavailable("TST.toInteger"); }
 Ref<TREAL> TST::toReal() { Unavailable("TST.toReal"); }
-Ref<TTS> TST::toTimestamp() { Unavailable("TST.toTimestamp"); }
