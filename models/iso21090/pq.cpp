@@ -53,7 +53,7 @@ Ref<TPQ> TPQ::CreateFromUnitText(const std::string& unit, long double value) {
 std::string TPQ::GetasString() {
   if (!measure_) return "<null:PQ.measure> " + GetExceptionMessage();
   Ref<IZudazMeasureUnits> units = measure_->GetUnits();
-  return RTTIFloatToStr(measure_->GetValue(), false, -1) + " " + (units ? units->GetName() : std::string());
+  return RTTIFloatToStr(measure_->GetValue(), false, -1) + " " + (units ? units->GetDisplayName() : std::string());
 }
 
 Ref<IZudazMeasure> TPQ::GetasMeasure() { return measure_; }
@@ -67,7 +67,8 @@ Ref<IOCLString> TPQ::Get_unit_() {
   if (!measure_) return {};
   Ref<IZudazMeasureUnits> units = measure_->GetUnits();
   if (!units) return {};
-  return TOCLString::Create(units->GetName());
+  // Units without a name (a product nothing registered) answer their text.
+  return TOCLString::Create(units->GetDisplayName());
 }
 
 void TPQ::Setvalue(const Ref<IOCLReal>& Value) {

@@ -80,6 +80,13 @@ TEST_F(PQTest, ValueAndUnitAreViewsOfTheMeasure) {
   EXPECT_EQ(u->GetasString(), "0 mg");
   EXPECT_EQ(u->Getvalue()->GetasExtended(), 0);
 
+  // Units nothing registered answer their text.
+  Ref<TPQ> odd = Q(2, "mg")->opMULTIPLY_PQ(Q(3, "s"));
+  const std::string text = odd->GetasMeasure()->GetUnits()->GetText();
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(odd->Get_unit_()->GetasString(), text);
+  EXPECT_EQ(odd->GetasString(), "6 " + text);
+
   // The setters change the very measure GetasMeasure hands out.
   Ref<IZudazMeasure> held = v->GetasMeasure();
   v->Setvalue(TOCLReal::Create(9));
