@@ -2,6 +2,7 @@
 // 00:00:00 with a precision letter that selects its HL7 timestamp text.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "iso21090/TBL.h"
 #include "iso21090/TIVL_TS.h"
@@ -203,7 +204,13 @@ void TTS::SetasString(const std::string& value) {
   // Both are stored only once the whole text has been read.
   long double seconds = 0;
   char letter = 0;
-  ParseTS(value, seconds, letter);
+  if (value == "INF s" || value == "-INF s") {
+    // The text of an interval's open end reads back as that end.
+    seconds = (value[0] == '-' ? -1 : 1) * std::numeric_limits<long double>::infinity();
+    letter = 's';
+  } else {
+    ParseTS(value, seconds, letter);
+  }
   measure_ = TZudazMeasure::CreateWithUnits(Seconds(), seconds);
   precision_ = letter;
 }

@@ -85,6 +85,20 @@ TEST_F(QuantityForms, IntervalsKeepBoundsAndClosedness) {
     EXPECT_FALSE(back->GetlowClosed()->GetasBoolean());
     EXPECT_FALSE(back->GethighClosed()->GetasBoolean());
   }
+  // One bound: the other is written as the derived infinite one.
+  Ref<TIVL_TS> since(new TIVL_TS);
+  since->Setlow(TTS::CreateFromString("20200101"));
+  Ref<TIVL_PQ> upTo(new TIVL_PQ);
+  upTo->Sethigh(Q(8, "h"));
+  for (const Ref<TIVL_TS>& back : Both(since)) {
+    EXPECT_EQ(back->Getlow()->GetasString(), "20200101");
+    EXPECT_EQ(back->Gethigh()->GetasString(), "INF s");
+  }
+  for (const Ref<TIVL_PQ>& back : Both(upTo)) {
+    EXPECT_EQ(back->Getlow()->GetasString(), "-INF h");
+    EXPECT_EQ(back->Gethigh()->GetasString(), "8 h");
+  }
+
   // The shared Booleans are stored, not copies, and are not written into.
   EXPECT_TRUE(TOCLBoolean::FromBoolean(true)->GetasBoolean());
   EXPECT_FALSE(TOCLBoolean::FromBoolean(false)->GetasBoolean());

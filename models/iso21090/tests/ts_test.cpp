@@ -91,6 +91,13 @@ TEST_F(TSTest, MillisecondsAndLettersOutsideTheTable) {
   EXPECT_EQ(odd->GetasString(), "86400 s");
   Ref<TTS> infinite = TTS::CreateFromMeasure(NewZudazMeasure("s", std::numeric_limits<long double>::infinity()));
   EXPECT_EQ(infinite->GetasString(), "INF s");
+  // The open ends an interval writes read back.
+  for (const char* end : {"INF s", "-INF s"}) {
+    Ref<TTS> back = TTS::CreateFromString(end);
+    EXPECT_EQ(back->GetasString(), end);
+    EXPECT_TRUE(std::isinf(Seconds(back)));
+  }
+  EXPECT_EQ(Message([] { TTS::CreateFromString("INF h"); }), "string -> TS: not enough digits component.");
 }
 
 TEST_F(TSTest, ANewTSAndTheEmptyText) {
