@@ -88,6 +88,16 @@ std::vector<Ref<TCD>> AllCodings(const Ref<TCD>& cd) {
   return codings;
 }
 
+// CD implies CD of two codings without their translations; a coding
+// without self is a missing value.
+Ref<IOCLBoolean> ImpliesWithoutTranslations(const TCoded& a, const TCoded& b) {
+  if (!a.self || !b.self) return Unknown();
+  if (a.self == b.self) return True();
+  if (SameCode(a, b)) return True();
+  if (Snomed(b) && Snomed(a)) return SnomedStep(a, b);
+  return Unknown();
+}
+
 Ref<IOCLBoolean> TaxonomyTest(const TCoded& cd, const std::string& taxonomyName) {
   if (!cd.hasCode || !cd.hasCodeSystemName || taxonomyName.empty()) return Unknown();
   return TOCLBoolean::FromBoolean(GetTermMapper()->ContainsCode(cd.code, cd.codeSystemName, taxonomyName));
@@ -123,18 +133,18 @@ Ref<IOCLBoolean> CDEqualsCD(const Ref<TCD>& a, const Ref<TCD>& b) {
 
 Ref<IOCLBoolean> CDImpliesCD(const Ref<TCD>& a, const Ref<TCD>& b, bool useTranslations) {
   if (!a || !b) return Unknown();
-  if (a.get() == b.get()) return True();
   const TCoded ca = Read(a.get()), cb = Read(b.get());
-  if (SameCode(ca, cb)) return True();
-  Ref<IOCLBoolean> result = Unknown();
-  if (Snomed(cb) && Snomed(ca)) result = SnomedStep(ca, cb);
+  Ref<IOCLBoolean> result = ImpliesWithoutTranslations(ca, cb);
   if (!useTranslations || Decided(result) || (!HasTranslations(a.get()) && !HasTranslations(b.get())))
     return result;
+  // Each coding is read once, not once per pair.
+  std::vector<TCoded> left, right;
+  for (const Ref<TCD>& x : AllCodings(a)) left.push_back(x ? Read(x.get()) : TCoded());
+  for (const Ref<TCD>& y : AllCodings(b)) right.push_back(y ? Read(y.get()) : TCoded());
   result = Unknown();
-  const std::vector<Ref<TCD>> left = AllCodings(a), right = AllCodings(b);
-  for (const Ref<TCD>& x : left)
-    for (const Ref<TCD>& y : right) {
-      result = CDImpliesCD(x, y, false);
+  for (const TCoded& x : left)
+    for (const TCoded& y : right) {
+      result = ImpliesWithoutTranslations(x, y);
       if (Decided(result)) return result;
     }
   return result;  // the last pair's
