@@ -158,6 +158,10 @@ TEST_F(CodedWithLookup, Equality) {
       EXPECT_EQ(Answer(c.a->equals(other)), c.expected ? "T" : "F");
     }
   }
+  // CS keeps identity: two CSs of one code are not equal, one CS is.
+  Ref<TCS> cs = MakeCS({"x", "1.2"});
+  EXPECT_FALSE(cs->isEqual(MakeCS({"x", "1.2"})));
+  EXPECT_TRUE(cs->isEqual(cs));
   // Membership asks the elements' equality.
   Ref<TSequence_CD_> codes(new TSequence_CD_);
   codes->AddElement(MakeCD({"x", "1.2", "LOINC"}));
