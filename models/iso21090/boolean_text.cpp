@@ -5,6 +5,7 @@
 #include "iso21090/TST.h"
 #include "iso21090/TTS.h"
 #include "zudaz/runtime/oclscalar.h"
+#include "operands.h"
 
 namespace {
 
@@ -13,17 +14,55 @@ namespace {
 
 }  // namespace
 
-Ref<IOCLBoolean> TBL::asBoolean() { Unavailable("TBL.asBoolean"); }
-Ref<TBL> TBL::opAND(const Ref<TBL>&) { Unavailable("TBL.opAND"); }
-Ref<TBL> TBL::opOR(const Ref<TBL>&) { Unavailable("TBL.opOR"); }
-Ref<TBL> TBL::opXOR(const Ref<TBL>&) { Unavailable("TBL.opXOR"); }
-Ref<TBL> TBL::opIMPLIES(const Ref<TBL>&) { Unavailable("TBL.opIMPLIES"); }
-Ref<TBL> TBL::opNOT() { Unavailable("TBL.opNOT"); }
-std::string TST::GetasString() { Unavailable("TST.GetasString"); }
-Ref<IOCLString> TST::mediaType() { Unavailable("TST.mediaType"); }
-Ref<IOCLInteger> TST::size() { Unavailable("TST.size"); }
-Ref<TST> TST::concat(const Ref<TST>&) { Unavailable("TST.concat"); }
-Ref<TST> TST::substring(const Ref<TINT>&, const Ref<TINT>&) { Unavailable("TST.substring"); }
-Ref<TINT> TST::toInteger() { Unavailable("TST.toInteger"); }
-Ref<TREAL> TST::toReal() { Unavailable("TST.toReal"); }
+// --- BL -----------------------------------------------------------------
+
+// The runtime Boolean holds the logic; its answers are the shared constants,
+// so each operator makes one object, the BL around the answer. A right BL
+// without a value hands absent on, which the Boolean answers with the shared
+// undefined Boolean.
+
+Ref<IOCLBoolean> TBL::asBoolean() { return value_; }
+Ref<TBL> TBL::opAND(const Ref<TBL>& other) {
+  const Ref<IOCLBoolean>& rhs = Present(other, "BL.and", "argument")->Getvalue();
+  return CreateValued(Present(value_, "BL.and", "value")->_AND_(rhs));
+}
+Ref<TBL> TBL::opOR(const Ref<TBL>& other) {
+  const Ref<IOCLBoolean>& rhs = Present(other, "BL.or", "argument")->Getvalue();
+  return CreateValued(Present(value_, "BL.or", "value")->_OR_(rhs));
+}
+Ref<TBL> TBL::opXOR(const Ref<TBL>& other) {
+  const Ref<IOCLBoolean>& rhs = Present(other, "BL.xor", "argument")->Getvalue();
+  return CreateValued(Present(value_, "BL.xor", "value")->_XOR_(rhs));
+}
+Ref<TBL> TBL::opIMPLIES(const Ref<TBL>& other) {
+  const Ref<IOCLBoolean>& rhs = Present(other, "BL.implies", "argument")->Getvalue();
+  return CreateValued(Present(value_, "BL.implies", "value")->implies(rhs));
+}
+Ref<TBL> TBL::opNOT() { return CreateValued(Present(value_, "BL.not", "value")->_NOT_()); }
+
+// --- ST -----------------------------------------------------------------
+
+std::string TST::GetasString() {
+  if (!GetunDefined() && value_) return value_->GetasString();
+  return TANY::GetasString();
+}
+Ref<IOCLString> TST::mediaType() { return TOCLString::Create("text/plain"); }
+Ref<IOCLInteger> TST::size() { return Present(value_, "ST.size", "value")->size(); }
+// The result keeps this ST's language and its very translation sequence;
+// an SC's code stays behind, the result being a plain ST.
+Ref<TST> TST::concat(const Ref<TST>& other) {
+  const Ref<IOCLString>& text = Present(value_, "ST.concat", "value");
+  const Ref<IOCLString> rhs = ValueOf(other, "ST.concat");
+  return CreateValued(language_, translation_, text->concat(rhs));
+}
+Ref<TST> TST::substring(const Ref<TINT>& lower, const Ref<TINT>& upper) {
+  const Ref<IOCLString>& text = Present(value_, "ST.substring", "value");
+  const Ref<IOCLInteger> from = Present(Present(lower, "ST.substring", "lower")->Getvalue(), "ST.substring",
+                                       "lower's value");
+  const Ref<IOCLInteger> to = Present(Present(upper, "ST.substring", "upper")->Getvalue(), "ST.substring",
+                                     "upper's value");
+  return CreateValued(language_, translation_, text->substring(from, to));
+}
+Ref<TINT> TST::toInteger() { return TINT::CreateValued(Present(value_, "ST.toInteger", "value")->toInteger()); }
+Ref<TREAL> TST::toReal() { return TREAL::CreateValued(Present(value_, "ST.toReal", "value")->toReal()); }
 Ref<TTS> TST::toTimestamp() { Unavailable("TST.toTimestamp"); }
