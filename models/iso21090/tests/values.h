@@ -33,7 +33,7 @@ inline Ref<TCD> Code(const std::string& code) {
 }
 inline Ref<TCO> CO(const Ref<TCD>& code, long double v) { return TCO::CreateValued(code, TOCLReal::Create(v)); }
 
-// "INT 5", "REAL 2.5", "MO 16 EUR", "CO A 7", "ST abc", a runtime value's
+// "INT 5", "REAL 2.5", "MO 16 EUR", "CO A 7", "ST abc", "BL true", a runtime value's
 // text, "absent" for nothing.
 inline std::string Describe(const Ref<IOCLAny>& v) {
   if (!v) return "absent";
@@ -45,6 +45,7 @@ inline std::string Describe(const Ref<IOCLAny>& v) {
   if (auto* c = dynamic_cast<TCO*>(o)) return "CO " + text(c->Getcode() ? c->Getcode()->Getcode() : nullptr) + " " +
                                               text(c->Getvalue());
   if (auto* s = dynamic_cast<TST*>(o)) return "ST " + text(s->Getvalue());
+  if (auto* b = dynamic_cast<TBL*>(o)) return "BL " + text(b->Getvalue());
   return v->GetasString();
 }
 
