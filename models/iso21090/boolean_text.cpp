@@ -1,4 +1,6 @@
 // The hand-written rules of BL and ST.
+#include <utility>
+
 #include "iso21090/TBL.h"
 #include "iso21090/TINT.h"
 #include "iso21090/TREAL.h"
@@ -19,26 +21,42 @@ namespace {
 // The runtime Boolean holds the logic; its answers are the shared constants,
 // so each operator makes one object, the BL around the answer. A right BL
 // without a value hands absent on, which the Boolean answers with the shared
-// undefined Boolean.
+// undefined Boolean. The operators read the fields and hand the answer's
+// reference over, as CreateValued would store it, without counting it again:
+// they run for every condition of a guideline.
 
 Ref<IOCLBoolean> TBL::asBoolean() { return value_; }
 Ref<TBL> TBL::opAND(const Ref<TBL>& other) {
-  const Ref<IOCLBoolean>& rhs = Present(other, "BL.and", "argument")->Getvalue();
-  return CreateValued(Present(value_, "BL.and", "value")->_AND_(rhs));
+  Ref<IOCLBoolean> answer = Present(value_, "BL.and", "value")->_AND_(Present(other, "BL.and", "argument")->value_);
+  Ref<TBL> result(new TBL(TModelValued{}));
+  result->value_ = std::move(answer);
+  return result;
 }
 Ref<TBL> TBL::opOR(const Ref<TBL>& other) {
-  const Ref<IOCLBoolean>& rhs = Present(other, "BL.or", "argument")->Getvalue();
-  return CreateValued(Present(value_, "BL.or", "value")->_OR_(rhs));
+  Ref<IOCLBoolean> answer = Present(value_, "BL.or", "value")->_OR_(Present(other, "BL.or", "argument")->value_);
+  Ref<TBL> result(new TBL(TModelValued{}));
+  result->value_ = std::move(answer);
+  return result;
 }
 Ref<TBL> TBL::opXOR(const Ref<TBL>& other) {
-  const Ref<IOCLBoolean>& rhs = Present(other, "BL.xor", "argument")->Getvalue();
-  return CreateValued(Present(value_, "BL.xor", "value")->_XOR_(rhs));
+  Ref<IOCLBoolean> answer = Present(value_, "BL.xor", "value")->_XOR_(Present(other, "BL.xor", "argument")->value_);
+  Ref<TBL> result(new TBL(TModelValued{}));
+  result->value_ = std::move(answer);
+  return result;
 }
 Ref<TBL> TBL::opIMPLIES(const Ref<TBL>& other) {
-  const Ref<IOCLBoolean>& rhs = Present(other, "BL.implies", "argument")->Getvalue();
-  return CreateValued(Present(value_, "BL.implies", "value")->implies(rhs));
+  Ref<IOCLBoolean> answer =
+      Present(value_, "BL.implies", "value")->implies(Present(other, "BL.implies", "argument")->value_);
+  Ref<TBL> result(new TBL(TModelValued{}));
+  result->value_ = std::move(answer);
+  return result;
 }
-Ref<TBL> TBL::opNOT() { return CreateValued(Present(value_, "BL.not", "value")->_NOT_()); }
+Ref<TBL> TBL::opNOT() {
+  Ref<IOCLBoolean> answer = Present(value_, "BL.not", "value")->_NOT_();
+  Ref<TBL> result(new TBL(TModelValued{}));
+  result->value_ = std::move(answer);
+  return result;
+}
 
 // --- ST -----------------------------------------------------------------
 
