@@ -106,6 +106,9 @@ struct TType {
   std::vector<std::string> overrides;
   int slots = 0;
   std::vector<TMember> members;  // in slot order
+  // Declarations the rules add to the class: public ones (constructors of
+  // their own), protected ones (the rules' state).
+  std::vector<std::string> publicDecls, protectedDecls;
   std::string Class() const { return "T" + Identifier(name); }
   std::string Intf() const { return "I" + Identifier(name); }
   static std::string Identifier(const std::string& n) {
@@ -382,6 +385,14 @@ class TModel {
         each.cells[0] = "member";
         Take(std::move(each));
       }
+    } else if (k == "declare") {
+      // A declaration the rules add to a type's class, without slot or record.
+      need(4);
+      if (r.cells[2] != "public" && r.cells[2] != "protected")
+        throw TTableError(r, "a declaration is public or protected, not " + r.cells[2]);
+      if (r.cells[3].find(';') != std::string::npos || r.cells[3].find('{') != std::string::npos)
+        throw TTableError(r, "a declaration is one declaration without ; or a body");
+      declares_.push_back(r);
     } else if (k == "member") {
       need(8);
       TMember m;
@@ -439,6 +450,12 @@ class TModel {
       guids[key] = t.name;
       for (const std::string& o : t.overrides)
         if (!kOverrides.count(o)) throw TTableError(t.at, "no base method " + o + " to override");
+    }
+    for (const TTableRecord& r : declares_) {
+      auto it = byName.find(r.cells[1]);
+      if (it == byName.end()) throw TTableError(r, "declaration of unknown type " + r.cells[1]);
+      TType& t = types[it->second];
+      (r.cells[2] == "public" ? t.publicDecls : t.protectedDecls).push_back(r.cells[3]);
     }
     for (TMember& m : members_) {
       auto it = byName.find(m.type);
@@ -581,6 +598,7 @@ class TModel {
   }
 
   std::vector<TMember> members_;
+  std::vector<TTableRecord> declares_;
   std::map<std::string, std::vector<std::string>> lists_;
   std::map<std::string, std::vector<std::string>> families_;
 };
@@ -682,7 +700,9 @@ void DeclareType(const TModel& model, const TType& t, const std::string& dir, co
       << ";" << (m.Hand() ? "  // hand-written" : "") << "\n";
     stored = stored || (!m.Hand() && !model.ItemAccessor(t, m));
   }
+  for (const std::string& d : t.publicDecls) h << "  " << d << ";  // hand-written\n";
   h << "\n protected:\n  bool GetInterface(const TGUID& iid, void** obj) override;\n";
+  for (const std::string& d : t.protectedDecls) h << "  " << d << ";  // the rules' own\n";
   if (t.valued) h << "  explicit " << cls << "(TModelValued);\n";
   if (std::count(t.overrides.begin(), t.overrides.end(), "Create"))
     h << "  // The rules' defaults, after the generated ones.\n  void Defaults();  // hand-written\n";

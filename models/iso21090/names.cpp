@@ -11,4 +11,5 @@ namespace {
 }  // namespace
 
 Ref<TEN> TEN::canonical() { Unavailable("TEN.canonical"); }
-Ref<TTEL> TTEL::canonical() { Unavailable("TTEL.canonical"); }
+// No canonical form of an address is defined: the answer is absent.
+Ref<TTEL> TTEL::canonical() { return {}; }

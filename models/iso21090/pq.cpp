@@ -1,38 +1,159 @@
-// The hand-written rules of PQ.
+// The hand-written rules of PQ: a number with units held as one measure,
+// whose arithmetic, comparison and conversion are the units library's.
 #include "iso21090/TIVL_PQ.h"
 #include "iso21090/TPQ.h"
 #include "zudaz/runtime/oclscalar.h"
+#include "zudaz/symbols/rttitext.h"
+#include "zudaz/units/registry.h"
 
 namespace {
 
-// A rule this build does not carry raises, as any failing ISO operation does.
-[[noreturn]] void Unavailable(const char* member) { throw EOCLException(std::string(member) + " is not available"); }
+// The operand's measure; an absent operand or one without a measure raises.
+IZudazMeasure* MeasureOf(const Ref<TPQ>& pq, const char* member) {
+  if (!pq) throw EOCLException(std::string("PQ.") + member + ": no quantity given");
+  Ref<IZudazMeasure> m = pq->GetasMeasure();
+  if (!m) throw EOCLException(std::string("PQ.") + member + ": the quantity has no measure");
+  return m.get();  // the PQ keeps it
+}
+
+long double NumberOf(const Ref<IOCLReal>& number, const char* member) {
+  if (!number) throw EOCLException(std::string("PQ.") + member + ": no number given");
+  return number->GetasExtended();
+}
+
+Ref<IZudazMeasureUnits> UnitsNamed(const Ref<IOCLString>& unit, const char* member) {
+  if (!unit) throw EOCLException(std::string("PQ.") + member + ": no unit given");
+  return GetZudazUnits(unit->GetasString());
+}
 
 }  // namespace
 
-std::string TPQ::GetasString() { Unavailable("TPQ.GetasString"); }
-Ref<TPQ> TPQ::abs() { Unavailable("TPQ.abs"); }
-Ref<TPQ> TPQ::convert(const Ref<IOCLString>&) { Unavailable("TPQ.convert"); }
-Ref<IZudazMeasure> TPQ::GetasMeasure() { Unavailable("TPQ.GetasMeasure"); }
-Ref<TPQ> TPQ::canonical() { Unavailable("TPQ.canonical"); }
-Ref<IOCLReal> TPQ::Getvalue() { Unavailable("TPQ.Getvalue"); }
-Ref<IOCLString> TPQ::Get_unit_() { Unavailable("TPQ.Get_unit_"); }
-Ref<TPQ> TPQ::inverted() { Unavailable("TPQ.inverted"); }
-Ref<TPQ> TPQ::max(const Ref<TPQ>&) { Unavailable("TPQ.max"); }
-Ref<TPQ> TPQ::min(const Ref<TPQ>&) { Unavailable("TPQ.min"); }
-void TPQ::Setvalue(const Ref<IOCLReal>&) { Unavailable("TPQ.Setvalue"); }
-void TPQ::Set_unit_(const Ref<IOCLString>&) { Unavailable("TPQ.Set_unit_"); }
-Ref<TIVL_PQ> TPQ::toInterval() { Unavailable("TPQ.toInterval"); }
-Ref<TPQ> TPQ::opDIVIDE_Integer(const Ref<IOCLInteger>&) { Unavailable("TPQ.opDIVIDE_Integer"); }
-Ref<TPQ> TPQ::opDIVIDE_Real(const Ref<IOCLReal>&) { Unavailable("TPQ.opDIVIDE_Real"); }
-Ref<TPQ> TPQ::opDIVIDE_PQ(const Ref<TPQ>&) { Unavailable("TPQ.opDIVIDE_PQ"); }
-Ref<IOCLBoolean> TPQ::opGE_PQ(const Ref<TPQ>&) { Unavailable("TPQ.opGE_PQ"); }
-Ref<IOCLBoolean> TPQ::opGT_PQ(const Ref<TPQ>&) { Unavailable("TPQ.opGT_PQ"); }
-Ref<IOCLBoolean> TPQ::opLE_PQ(const Ref<TPQ>&) { Unavailable("TPQ.opLE_PQ"); }
-Ref<IOCLBoolean> TPQ::opLT_PQ(const Ref<TPQ>&) { Unavailable("TPQ.opLT_PQ"); }
-Ref<TPQ> TPQ::opMINUS_none() { Unavailable("TPQ.opMINUS_none"); }
-Ref<TPQ> TPQ::opMINUS_PQ(const Ref<TPQ>&) { Unavailable("TPQ.opMINUS_PQ"); }
-Ref<TPQ> TPQ::opMULTIPLY_Integer(const Ref<IOCLInteger>&) { Unavailable("TPQ.opMULTIPLY_Integer"); }
-Ref<TPQ> TPQ::opMULTIPLY_Real(const Ref<IOCLReal>&) { Unavailable("TPQ.opMULTIPLY_Real"); }
-Ref<TPQ> TPQ::opMULTIPLY_PQ(const Ref<TPQ>&) { Unavailable("TPQ.opMULTIPLY_PQ"); }
-Ref<TPQ> TPQ::opPLUS_PQ(const Ref<TPQ>&) { Unavailable("TPQ.opPLUS_PQ"); }
+Ref<TPQ> TPQ::CreateFromValueUnit(const Ref<IOCLReal>& value, const Ref<IOCLString>& unit) {
+  const long double number = NumberOf(value, "CreateFromValueUnit");
+  Ref<IZudazMeasureUnits> units = UnitsNamed(unit, "CreateFromValueUnit");
+  Ref<TPQ> pq(new TPQ);
+  pq->measure_ = TZudazMeasure::CreateWithUnits(units.get(), number);
+  return pq;
+}
+
+Ref<TPQ> TPQ::CreateFromMeasure(const Ref<IZudazMeasure>& measure) {
+  if (!measure) throw EOCLException("PQ.CreateFromMeasure: no measure given");
+  // A measure of its own: the setters change it in place.
+  Ref<TPQ> pq(new TPQ);
+  pq->measure_ = TZudazMeasure::CreateWithUnits(measure->GetUnits().get(), measure->GetValue());
+  return pq;
+}
+
+Ref<TPQ> TPQ::CreateFromUnitText(const std::string& unit, long double value) {
+  Ref<TPQ> pq(new TPQ);
+  pq->measure_ = TZudazMeasure::CreateWithUnits(GetZudazUnits(unit).get(), value);
+  return pq;
+}
+
+std::string TPQ::GetasString() {
+  if (!measure_) return "<null:PQ.measure> " + GetExceptionMessage();
+  Ref<IZudazMeasureUnits> units = measure_->GetUnits();
+  return RTTIFloatToStr(measure_->GetValue(), false, -1) + " " + (units ? units->GetDisplayName() : std::string());
+}
+
+Ref<IZudazMeasure> TPQ::GetasMeasure() { return measure_; }
+
+Ref<IOCLReal> TPQ::Getvalue() {
+  if (!measure_) return {};
+  return TOCLReal::Create(measure_->GetValue());
+}
+
+Ref<IOCLString> TPQ::Get_unit_() {
+  if (!measure_) return {};
+  Ref<IZudazMeasureUnits> units = measure_->GetUnits();
+  if (!units) return {};
+  // Units without a name (a product nothing registered) answer their text.
+  return TOCLString::Create(units->GetDisplayName());
+}
+
+void TPQ::Setvalue(const Ref<IOCLReal>& Value) {
+  const long double number = NumberOf(Value, "value");
+  if (measure_)
+    measure_->SetValue(number);
+  else
+    measure_ = TZudazMeasure::CreateWithUnits(GetZudazUnits("").get(), number);
+}
+
+void TPQ::Set_unit_(const Ref<IOCLString>& Value) {
+  Ref<IZudazMeasureUnits> units = UnitsNamed(Value, "unit");
+  // Relabels: the number stays as it is.
+  if (measure_)
+    measure_->SetUnits(units.get());
+  else
+    measure_ = TZudazMeasure::CreateWithUnits(units.get(), 0);
+}
+
+Ref<TPQ> TPQ::abs() {
+  if (MeasureOf(this, "abs")->GetValue() >= 0) return this;
+  return opMINUS_none();
+}
+
+Ref<TPQ> TPQ::convert(const Ref<IOCLString>& _unit_) {
+  Ref<IZudazMeasureUnits> units = UnitsNamed(_unit_, "convert");
+  return CreateFromMeasure(MeasureOf(this, "convert")->Convert(units.get()));
+}
+
+Ref<TPQ> TPQ::canonical() { return this; }
+
+Ref<TPQ> TPQ::inverted() {
+  Ref<IZudazMeasure> one = TZudazMeasure::CreateWithUnits(GetZudazUnits("").get(), 1);
+  return CreateFromMeasure(one->Divide(MeasureOf(this, "inverted")));
+}
+
+// A tie answers other in both.
+Ref<TPQ> TPQ::max(const Ref<TPQ>& other) {
+  return MeasureOf(this, "max")->Compare(MeasureOf(other, "max")) <= 0 ? other : Ref<TPQ>(this);
+}
+Ref<TPQ> TPQ::min(const Ref<TPQ>& other) {
+  return MeasureOf(this, "min")->Compare(MeasureOf(other, "min")) < 0 ? Ref<TPQ>(this) : other;
+}
+
+Ref<TIVL_PQ> TPQ::toInterval() {
+  MeasureOf(this, "toInterval");
+  Ref<IOCLBoolean> closed = TOCLBoolean::FromBoolean(true);
+  return TIVL_PQ::CreateValued(nullptr, this, closed, this, closed, nullptr);
+}
+
+Ref<TPQ> TPQ::opDIVIDE_Integer(const Ref<IOCLInteger>& other) {
+  return CreateFromMeasure(MeasureOf(this, "divide")->DivideBy(NumberOf(other, "divide")));
+}
+Ref<TPQ> TPQ::opDIVIDE_Real(const Ref<IOCLReal>& other) {
+  return CreateFromMeasure(MeasureOf(this, "divide")->DivideBy(NumberOf(other, "divide")));
+}
+Ref<TPQ> TPQ::opDIVIDE_PQ(const Ref<TPQ>& other) {
+  return CreateFromMeasure(MeasureOf(this, "divide")->Divide(MeasureOf(other, "divide")));
+}
+Ref<TPQ> TPQ::opMULTIPLY_Integer(const Ref<IOCLInteger>& other) {
+  return CreateFromMeasure(MeasureOf(this, "multiply")->MultiplyBy(NumberOf(other, "multiply")));
+}
+Ref<TPQ> TPQ::opMULTIPLY_Real(const Ref<IOCLReal>& other) {
+  return CreateFromMeasure(MeasureOf(this, "multiply")->MultiplyBy(NumberOf(other, "multiply")));
+}
+Ref<TPQ> TPQ::opMULTIPLY_PQ(const Ref<TPQ>& other) {
+  return CreateFromMeasure(MeasureOf(this, "multiply")->Multiply(MeasureOf(other, "multiply")));
+}
+Ref<TPQ> TPQ::opMINUS_none() { return CreateFromMeasure(MeasureOf(this, "negate")->MultiplyBy(-1)); }
+Ref<TPQ> TPQ::opMINUS_PQ(const Ref<TPQ>& other) {
+  return CreateFromMeasure(MeasureOf(this, "minus")->Subtract(MeasureOf(other, "minus")));
+}
+Ref<TPQ> TPQ::opPLUS_PQ(const Ref<TPQ>& other) {
+  return CreateFromMeasure(MeasureOf(this, "plus")->Add(MeasureOf(other, "plus")));
+}
+
+Ref<IOCLBoolean> TPQ::opGE_PQ(const Ref<TPQ>& other) {
+  return TOCLBoolean::FromBoolean(MeasureOf(this, "ge")->Compare(MeasureOf(other, "ge")) >= 0);
+}
+Ref<IOCLBoolean> TPQ::opGT_PQ(const Ref<TPQ>& other) {
+  return TOCLBoolean::FromBoolean(MeasureOf(this, "gt")->Compare(MeasureOf(other, "gt")) > 0);
+}
+Ref<IOCLBoolean> TPQ::opLE_PQ(const Ref<TPQ>& other) {
+  return TOCLBoolean::FromBoolean(MeasureOf(this, "le")->Compare(MeasureOf(other, "le")) <= 0);
+}
+Ref<IOCLBoolean> TPQ::opLT_PQ(const Ref<TPQ>& other) {
+  return TOCLBoolean::FromBoolean(MeasureOf(this, "lt")->Compare(MeasureOf(other, "lt")) < 0);
+}

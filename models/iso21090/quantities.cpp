@@ -1,88 +1,168 @@
-// The hand-written rules of QTY, INT, REAL, MO and CO.
+// The hand-written rules of QTY, INT, REAL, MO and CO. Each operation hands
+// the receiver's number and the argument's to the runtime number's own
+// operation, which also raises its errors, and wraps the answer in a new
+// value: nothing of QTY or ANY (nullFlavor, originalText, uncertainty) is
+// carried over.
+#include "iso21090/TCD.h"
 #include "iso21090/TCO.h"
 #include "iso21090/TINT.h"
 #include "iso21090/TIVL_REAL.h"
 #include "iso21090/TMO.h"
 #include "iso21090/TQTY.h"
 #include "iso21090/TREAL.h"
+#include "operands.h"
 #include "zudaz/runtime/oclscalar.h"
 
-namespace {
+// --- QTY ----------------------------------------------------------------
 
-// A rule this build does not carry raises, as any failing ISO operation does.
-[[noreturn]] void Unavailable(const char* member) { throw EOCLException(std::string(member) + " is not available"); }
+// The kinds that compare or subtract declare their own; whatever reaches
+// these is a quantity that has none.
+Ref<IOCLBoolean> TQTY::opLT(const Ref<TQTY>&) { throw EOCLException("QTY.lt(QTY) is abstract"); }
+Ref<IOCLBoolean> TQTY::opLE(const Ref<TQTY>&) { throw EOCLException("QTY.le(QTY) is abstract"); }
+Ref<IOCLBoolean> TQTY::opGE(const Ref<TQTY>&) { throw EOCLException("QTY.ge(QTY) is abstract"); }
+Ref<IOCLBoolean> TQTY::opGT(const Ref<TQTY>&) { throw EOCLException("QTY.gt(QTY) is abstract"); }
+Ref<TQTY> TQTY::opMINUS(const Ref<TQTY>&) { throw EOCLException("QTY.minus(QTY) is abstract"); }
+Ref<TQTY> TQTY::opPLUS(const Ref<TQTY>&) { throw EOCLException("QTY.plus(QTY) is abstract"); }
+Ref<IOCLBoolean> TQTY::comparable(const Ref<TQTY>&) { throw EOCLException("QTY.comparable(QTY) is abstract"); }
+Ref<IOCLBoolean> TQTY::isDifference(const Ref<TQTY>&) { throw EOCLException("QTY.isDifference(QTY) is abstract"); }
 
-}  // namespace
+// --- INT ----------------------------------------------------------------
 
-Ref<IOCLBoolean> TQTY::opLT(const Ref<TQTY>&) { Unavailable("TQTY.opLT"); }
-Ref<IOCLBoolean> TQTY::opLE(const Ref<TQTY>&) { Unavailable("TQTY.opLE"); }
-Ref<IOCLBoolean> TQTY::opGE(const Ref<TQTY>&) { Unavailable("TQTY.opGE"); }
-Ref<IOCLBoolean> TQTY::opGT(const Ref<TQTY>&) { Unavailable("TQTY.opGT"); }
-Ref<TQTY> TQTY::opMINUS(const Ref<TQTY>&) { Unavailable("TQTY.opMINUS"); }
-Ref<TQTY> TQTY::opPLUS(const Ref<TQTY>&) { Unavailable("TQTY.opPLUS"); }
-Ref<IOCLBoolean> TQTY::comparable(const Ref<TQTY>&) { Unavailable("TQTY.comparable"); }
-Ref<IOCLBoolean> TQTY::isDifference(const Ref<TQTY>&) { Unavailable("TQTY.isDifference"); }
-Ref<TINT> TINT::opPLUS_INT(const Ref<TINT>&) { Unavailable("TINT.opPLUS_INT"); }
-Ref<TINT> TINT::opMINUS_INT(const Ref<TINT>&) { Unavailable("TINT.opMINUS_INT"); }
-Ref<TINT> TINT::opMULTIPLY(const Ref<TINT>&) { Unavailable("TINT.opMULTIPLY"); }
-Ref<TREAL> TINT::opDIVIDE_INT(const Ref<TINT>&) { Unavailable("TINT.opDIVIDE_INT"); }
-Ref<TREAL> TINT::opDIVIDE_REAL(const Ref<TREAL>&) { Unavailable("TINT.opDIVIDE_REAL"); }
-Ref<TINT> TINT::abs() { Unavailable("TINT.abs"); }
-Ref<TINT> TINT::opDIV(const Ref<TINT>&) { Unavailable("TINT.opDIV"); }
-Ref<TINT> TINT::opMOD(const Ref<TINT>&) { Unavailable("TINT.opMOD"); }
-Ref<TINT> TINT::min(const Ref<TINT>&) { Unavailable("TINT.min"); }
-Ref<TINT> TINT::max(const Ref<TINT>&) { Unavailable("TINT.max"); }
-Ref<TREAL> TREAL::opPLUS_REAL(const Ref<TREAL>&) { Unavailable("TREAL.opPLUS_REAL"); }
-Ref<TREAL> TREAL::opPLUS_Real(const Ref<IOCLReal>&) { Unavailable("TREAL.opPLUS_Real"); }
-Ref<TREAL> TREAL::opPLUS_INT(const Ref<TINT>&) { Unavailable("TREAL.opPLUS_INT"); }
-Ref<TREAL> TREAL::opPLUS_Integer(const Ref<IOCLInteger>&) { Unavailable("TREAL.opPLUS_Integer"); }
-Ref<TREAL> TREAL::opMINUS_REAL(const Ref<TREAL>&) { Unavailable("TREAL.opMINUS_REAL"); }
-Ref<TREAL> TREAL::opMINUS_Real(const Ref<IOCLReal>&) { Unavailable("TREAL.opMINUS_Real"); }
-Ref<TREAL> TREAL::opMINUS_INT(const Ref<TINT>&) { Unavailable("TREAL.opMINUS_INT"); }
-Ref<TREAL> TREAL::opMINUS_Integer(const Ref<IOCLInteger>&) { Unavailable("TREAL.opMINUS_Integer"); }
-Ref<TREAL> TREAL::opMULTIPLY_REAL(const Ref<TREAL>&) { Unavailable("TREAL.opMULTIPLY_REAL"); }
-Ref<TREAL> TREAL::opMULTIPLY_Real(const Ref<IOCLReal>&) { Unavailable("TREAL.opMULTIPLY_Real"); }
-Ref<TREAL> TREAL::opMULTIPLY_INT(const Ref<TINT>&) { Unavailable("TREAL.opMULTIPLY_INT"); }
-Ref<TREAL> TREAL::opMULTIPLY_Integer(const Ref<IOCLInteger>&) { Unavailable("TREAL.opMULTIPLY_Integer"); }
-Ref<TREAL> TREAL::opDIVIDE_REAL(const Ref<TREAL>&) { Unavailable("TREAL.opDIVIDE_REAL"); }
-Ref<TREAL> TREAL::opDIVIDE_Real(const Ref<IOCLReal>&) { Unavailable("TREAL.opDIVIDE_Real"); }
-Ref<TREAL> TREAL::opDIVIDE_INT(const Ref<TINT>&) { Unavailable("TREAL.opDIVIDE_INT"); }
-Ref<TREAL> TREAL::opDIVIDE_Integer(const Ref<IOCLInteger>&) { Unavailable("TREAL.opDIVIDE_Integer"); }
-Ref<TREAL> TREAL::min_REAL(const Ref<TREAL>&) { Unavailable("TREAL.min_REAL"); }
-Ref<TREAL> TREAL::min_INT(const Ref<TINT>&) { Unavailable("TREAL.min_INT"); }
-Ref<TREAL> TREAL::max_REAL(const Ref<TREAL>&) { Unavailable("TREAL.max_REAL"); }
-Ref<TREAL> TREAL::max_INT(const Ref<TINT>&) { Unavailable("TREAL.max_INT"); }
-Ref<TREAL> TREAL::opMINUS_none() { Unavailable("TREAL.opMINUS_none"); }
-Ref<IOCLBoolean> TREAL::opLT_REAL(const Ref<TREAL>&) { Unavailable("TREAL.opLT_REAL"); }
-Ref<IOCLBoolean> TREAL::opLT_Real(const Ref<IOCLReal>&) { Unavailable("TREAL.opLT_Real"); }
-Ref<IOCLBoolean> TREAL::opLT_INT(const Ref<TINT>&) { Unavailable("TREAL.opLT_INT"); }
-Ref<IOCLBoolean> TREAL::opLT_Integer(const Ref<IOCLInteger>&) { Unavailable("TREAL.opLT_Integer"); }
-Ref<IOCLBoolean> TREAL::opLE_REAL(const Ref<TREAL>&) { Unavailable("TREAL.opLE_REAL"); }
-Ref<IOCLBoolean> TREAL::opLE_Real(const Ref<IOCLReal>&) { Unavailable("TREAL.opLE_Real"); }
-Ref<IOCLBoolean> TREAL::opLE_INT(const Ref<TINT>&) { Unavailable("TREAL.opLE_INT"); }
-Ref<IOCLBoolean> TREAL::opLE_Integer(const Ref<IOCLInteger>&) { Unavailable("TREAL.opLE_Integer"); }
-Ref<IOCLBoolean> TREAL::opGE_REAL(const Ref<TREAL>&) { Unavailable("TREAL.opGE_REAL"); }
-Ref<IOCLBoolean> TREAL::opGE_Real(const Ref<IOCLReal>&) { Unavailable("TREAL.opGE_Real"); }
-Ref<IOCLBoolean> TREAL::opGE_INT(const Ref<TINT>&) { Unavailable("TREAL.opGE_INT"); }
-Ref<IOCLBoolean> TREAL::opGE_Integer(const Ref<IOCLInteger>&) { Unavailable("TREAL.opGE_Integer"); }
-Ref<IOCLBoolean> TREAL::opGT_REAL(const Ref<TREAL>&) { Unavailable("TREAL.opGT_REAL"); }
-Ref<IOCLBoolean> TREAL::opGT_Real(const Ref<IOCLReal>&) { Unavailable("TREAL.opGT_Real"); }
-Ref<IOCLBoolean> TREAL::opGT_INT(const Ref<TINT>&) { Unavailable("TREAL.opGT_INT"); }
-Ref<IOCLBoolean> TREAL::opGT_Integer(const Ref<IOCLInteger>&) { Unavailable("TREAL.opGT_Integer"); }
-Ref<TREAL> TREAL::abs() { Unavailable("TREAL.abs"); }
-Ref<TINT> TREAL::ceiling() { Unavailable("TREAL.ceiling"); }
-Ref<TINT> TREAL::floor() { Unavailable("TREAL.floor"); }
-Ref<TINT> TREAL::round() { Unavailable("TREAL.round"); }
-Ref<TREAL> TREAL::inverted() { Unavailable("TREAL.inverted"); }
-Ref<TREAL> TREAL::power(const Ref<TREAL>&) { Unavailable("TREAL.power"); }
-Ref<TIVL_REAL> TREAL::toInterval() { Unavailable("TREAL.toInterval"); }
-Ref<TMO> TMO::opPLUS_MO(const Ref<TMO>&) { Unavailable("TMO.opPLUS_MO"); }
-Ref<TMO> TMO::opMINUS_MO(const Ref<TMO>&) { Unavailable("TMO.opMINUS_MO"); }
-Ref<TMO> TMO::opMULTIPLY(const Ref<TREAL>&) { Unavailable("TMO.opMULTIPLY"); }
-Ref<TMO> TMO::opDIVIDE(const Ref<TREAL>&) { Unavailable("TMO.opDIVIDE"); }
-Ref<TMO> TMO::min(const Ref<TMO>&) { Unavailable("TMO.min"); }
-Ref<TMO> TMO::max(const Ref<TMO>&) { Unavailable("TMO.max"); }
-Ref<TCO> TCO::opPLUS_CO(const Ref<TCO>&) { Unavailable("TCO.opPLUS_CO"); }
-Ref<TCO> TCO::opMINUS_CO(const Ref<TCO>&) { Unavailable("TCO.opMINUS_CO"); }
-Ref<TCO> TCO::min(const Ref<TCO>&) { Unavailable("TCO.min"); }
-Ref<TCO> TCO::max(const Ref<TCO>&) { Unavailable("TCO.max"); }
+// Integer arithmetic wraps at 64 bits; div truncates and mod takes the
+// receiver's sign; / divides as reals and always answers a REAL.
+Ref<TINT> TINT::opPLUS_INT(const Ref<TINT>& other) {
+  return CreateValued(Present(value_, "INT.plus", "value")->_ADD_Int(ValueOf(other, "INT.plus")));
+}
+Ref<TINT> TINT::opMINUS_INT(const Ref<TINT>& other) {
+  return CreateValued(Present(value_, "INT.minus", "value")->_SUBTRACT_Int(ValueOf(other, "INT.minus")));
+}
+Ref<TINT> TINT::opMULTIPLY(const Ref<TINT>& other) {
+  return CreateValued(Present(value_, "INT.times", "value")->_MULTIPLY_Int(ValueOf(other, "INT.times")));
+}
+Ref<TREAL> TINT::opDIVIDE_INT(const Ref<TINT>& other) {
+  return TREAL::CreateValued(Present(value_, "INT.divide", "value")->_DIVIDE_(ValueOf(other, "INT.divide")));
+}
+Ref<TREAL> TINT::opDIVIDE_REAL(const Ref<TREAL>& other) {
+  return TREAL::CreateValued(Present(value_, "INT.divide", "value")->_DIVIDE_(ValueOf(other, "INT.divide")));
+}
+Ref<TINT> TINT::abs() { return CreateValued(Present(value_, "INT.abs", "value")->absInt()); }
+Ref<TINT> TINT::opDIV(const Ref<TINT>& other) {
+  return CreateValued(Present(value_, "INT.div", "value")->_DIV_(ValueOf(other, "INT.div")));
+}
+Ref<TINT> TINT::opMOD(const Ref<TINT>& other) {
+  return CreateValued(Present(value_, "INT.mod", "value")->_MOD_(ValueOf(other, "INT.mod")));
+}
+Ref<TINT> TINT::min(const Ref<TINT>& other) {
+  return CreateValued(Present(value_, "INT.min", "value")->minInt(ValueOf(other, "INT.min")));
+}
+Ref<TINT> TINT::max(const Ref<TINT>& other) {
+  return CreateValued(Present(value_, "INT.max", "value")->maxInt(ValueOf(other, "INT.max")));
+}
+
+// --- REAL ---------------------------------------------------------------
+
+// Each operation in four overloads: a REAL or an INT gives its value, a
+// runtime Real or Integer takes part itself.
+#define ZUDAZ_REAL_OVERLOADS(Result, Op, Name, Method, Wrap)                                          \
+  Result TREAL::Op##_REAL(const Ref<TREAL>& other) {                                                    \
+    return Wrap(Present(value_, Name, "value")->Method(ValueOf(other, Name)));                          \
+  }                                                                                                     \
+  Result TREAL::Op##_Real(const Ref<IOCLReal>& other) {                                                 \
+    return Wrap(Present(value_, Name, "value")->Method(Present(other, Name, "argument")));              \
+  }                                                                                                     \
+  Result TREAL::Op##_INT(const Ref<TINT>& other) {                                                      \
+    return Wrap(Present(value_, Name, "value")->Method(ValueOf(other, Name)));                          \
+  }                                                                                                     \
+  Result TREAL::Op##_Integer(const Ref<IOCLInteger>& other) {                                           \
+    return Wrap(Present(value_, Name, "value")->Method(Present(other, Name, "argument")));              \
+  }                                                                                                     \
+  static_assert(true)
+
+// Comparisons answer the runtime's shared Boolean unchanged.
+#define ZUDAZ_AS_IS(x) (x)
+
+ZUDAZ_REAL_OVERLOADS(Ref<TREAL>, opPLUS, "REAL.plus", _ADD_, CreateValued);
+ZUDAZ_REAL_OVERLOADS(Ref<TREAL>, opMINUS, "REAL.minus", _SUBTRACT_, CreateValued);
+ZUDAZ_REAL_OVERLOADS(Ref<TREAL>, opMULTIPLY, "REAL.times", _MULTIPLY_, CreateValued);
+ZUDAZ_REAL_OVERLOADS(Ref<TREAL>, opDIVIDE, "REAL.divide", _DIVIDE_, CreateValued);
+
+Ref<TREAL> TREAL::min_REAL(const Ref<TREAL>& other) {
+  return CreateValued(Present(value_, "REAL.min", "value")->min(ValueOf(other, "REAL.min")));
+}
+Ref<TREAL> TREAL::min_INT(const Ref<TINT>& other) {
+  return CreateValued(Present(value_, "REAL.min", "value")->min(ValueOf(other, "REAL.min")));
+}
+Ref<TREAL> TREAL::max_REAL(const Ref<TREAL>& other) {
+  return CreateValued(Present(value_, "REAL.max", "value")->max(ValueOf(other, "REAL.max")));
+}
+Ref<TREAL> TREAL::max_INT(const Ref<TINT>& other) {
+  return CreateValued(Present(value_, "REAL.max", "value")->max(ValueOf(other, "REAL.max")));
+}
+Ref<TREAL> TREAL::opMINUS_none() { return CreateValued(Present(value_, "REAL.negate", "value")->_NEGATE_()); }
+
+ZUDAZ_REAL_OVERLOADS(Ref<IOCLBoolean>, opLT, "REAL.lt", _LT_, ZUDAZ_AS_IS);
+ZUDAZ_REAL_OVERLOADS(Ref<IOCLBoolean>, opLE, "REAL.le", _LE_, ZUDAZ_AS_IS);
+ZUDAZ_REAL_OVERLOADS(Ref<IOCLBoolean>, opGE, "REAL.ge", _GE_, ZUDAZ_AS_IS);
+ZUDAZ_REAL_OVERLOADS(Ref<IOCLBoolean>, opGT, "REAL.gt", _GT_, ZUDAZ_AS_IS);
+
+#undef ZUDAZ_AS_IS
+#undef ZUDAZ_REAL_OVERLOADS
+
+Ref<TREAL> TREAL::abs() { return CreateValued(Present(value_, "REAL.abs", "value")->abs()); }
+// ceiling and floor answer in 32 bits, round (half to even) in 64; a number
+// outside raises the runtime's invalid-operation error.
+Ref<TINT> TREAL::ceiling() { return TINT::CreateValued(Present(value_, "REAL.ceiling", "value")->ceiling()); }
+Ref<TINT> TREAL::floor() { return TINT::CreateValued(Present(value_, "REAL.floor", "value")->floor()); }
+Ref<TINT> TREAL::round() { return TINT::CreateValued(Present(value_, "REAL.round", "value")->round()); }
+Ref<TREAL> TREAL::inverted() { return CreateValued(Present(value_, "REAL.inverted", "value")->inverted()); }
+Ref<TREAL> TREAL::power(const Ref<TREAL>& other) {
+  return CreateValued(Present(value_, "REAL.power", "value")->power(ValueOf(other, "REAL.power")));
+}
+// The point as an interval: both bounds are this very REAL, open below and
+// closed above.
+Ref<TIVL_REAL> TREAL::toInterval() {
+  const Ref<TREAL> self(this);
+  return TIVL_REAL::CreateValued(nullptr, self, TOCLBoolean::FromBoolean(true), self, TOCLBoolean::FromBoolean(false),
+                                 nullptr);
+}
+
+// --- MO -----------------------------------------------------------------
+
+// Currencies are never compared: the result has the receiver's currency
+// object, whatever the argument's.
+Ref<TMO> TMO::opPLUS_MO(const Ref<TMO>& other) {
+  return CreateValued(currency_, Present(value_, "MO.plus", "value")->_ADD_(ValueOf(other, "MO.plus")));
+}
+Ref<TMO> TMO::opMINUS_MO(const Ref<TMO>& other) {
+  return CreateValued(currency_, Present(value_, "MO.minus", "value")->_SUBTRACT_(ValueOf(other, "MO.minus")));
+}
+Ref<TMO> TMO::opMULTIPLY(const Ref<TREAL>& other) {
+  return CreateValued(currency_, Present(value_, "MO.times", "value")->_MULTIPLY_(ValueOf(other, "MO.times")));
+}
+Ref<TMO> TMO::opDIVIDE(const Ref<TREAL>& other) {
+  return CreateValued(currency_, Present(value_, "MO.divide", "value")->_DIVIDE_(ValueOf(other, "MO.divide")));
+}
+Ref<TMO> TMO::min(const Ref<TMO>& other) {
+  return CreateValued(currency_, Present(value_, "MO.min", "value")->min(ValueOf(other, "MO.min")));
+}
+Ref<TMO> TMO::max(const Ref<TMO>& other) {
+  return CreateValued(currency_, Present(value_, "MO.max", "value")->max(ValueOf(other, "MO.max")));
+}
+
+// --- CO -----------------------------------------------------------------
+
+// The receiver's code (the same CD) with the combined number; the
+// argument's code is not read, so min and max keep the receiver's code
+// whichever number wins.
+Ref<TCO> TCO::opPLUS_CO(const Ref<TCO>& other) {
+  return CreateValued(code_, Present(value_, "CO.plus", "value")->_ADD_(ValueOf(other, "CO.plus")));
+}
+Ref<TCO> TCO::opMINUS_CO(const Ref<TCO>& other) {
+  return CreateValued(code_, Present(value_, "CO.minus", "value")->_SUBTRACT_(ValueOf(other, "CO.minus")));
+}
+Ref<TCO> TCO::min(const Ref<TCO>& other) {
+  return CreateValued(code_, Present(value_, "CO.min", "value")->min(ValueOf(other, "CO.min")));
+}
+Ref<TCO> TCO::max(const Ref<TCO>& other) {
+  return CreateValued(code_, Present(value_, "CO.max", "value")->max(ValueOf(other, "CO.max")));
+}

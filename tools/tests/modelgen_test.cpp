@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -73,6 +74,23 @@ TEST_F(ModelGen, TheSmallModelGenerates) {
                         "s/clinic_reg.cpp"})
     EXPECT_TRUE(fs::exists(dir_ / f)) << f;
   EXPECT_FALSE(fs::exists(dir_ / "s/clinic_2.cpp"));  // two types a part
+}
+
+// The rules' declarations: public ones beside the members, protected ones
+// beside the fields.
+TEST_F(ModelGen, DeclarationsGoWhereTheirSectionSays) {
+  const TRun run = Generate(std::string(kModel) + "declare\tDoctor\tpublic\tstatic Ref<TDoctor> CreateOnCall()\n" +
+                            "declare\tDoctor\tprotected\tint visits_ = 0\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::ifstream in(dir_ / "h/TDoctor.h");
+  const std::string header((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t created = header.find("  static Ref<TDoctor> CreateOnCall();");
+  const size_t visits = header.find("  int visits_ = 0;");
+  const size_t hidden = header.find(" protected:");
+  ASSERT_NE(created, std::string::npos) << header;
+  ASSERT_NE(visits, std::string::npos) << header;
+  EXPECT_LT(created, hidden);
+  EXPECT_GT(visits, hidden);
 }
 
 // A change of one type rewrites its header and part only, so files that
@@ -281,6 +299,10 @@ TEST_F(ModelGen, BrokenTablesNameTheirLine) {
       {7, "member\tDoctor\ttreat\top\tpatient:Person\tBoolean\thand\tnot-a-name",
        "clinic.tsv:7: malformed C++ name not-a-name"},
       {7, "member\tDoctor\ttreat\top\tpatient:Person\t\thand\t-", "clinic.tsv:7: empty cell (write - for none)"},
+      {0, "declare\tDoctor\tprivate\tint visits_", "clinic.tsv:8: a declaration is public or protected, not private"},
+      {0, "declare\tNurse\tpublic\tstatic int Count()", "clinic.tsv:8: declaration of unknown type Nurse"},
+      {0, "declare\tDoctor\tpublic\tint Count() { return 1; }",
+       "clinic.tsv:8: a declaration is one declaration without ; or a body"},
       {0, "klass\tDoctor", "clinic.tsv:8: unknown record \"klass\""},
       {0, "model\tClinic\tClinic", "clinic.tsv:8: a second model record"},
       {1, "# no model", "clinic.tsv: no model record"},

@@ -42,6 +42,10 @@ bool IsPlainScalarClass(const Ref<IRTTIClass>& cls) {
   }
 }
 
+bool IsReadOnlyProperty(const Ref<IRTTIProperty>& property) {
+  return property && !property->GetPropInfo() && property->GetGetterIndex() >= 1 && property->GetSetterIndex() < 1;
+}
+
 Ref<IRTTIProperty> PropertyForXMLName(const Ref<IRTTIClass>& cls, const std::string& name) {
   if (!cls) return {};
   const auto find = [&](const std::string& candidate) {

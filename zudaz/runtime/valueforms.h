@@ -28,6 +28,10 @@ std::vector<TValueProperty> ValueProperties(IRTTIClassInstance& value);
 // its values are read by making a new one, filling it and storing it.
 bool IsPlainScalarClass(const Ref<IRTTIClass>& cls);
 
+// A property served by a slot getter without a setter (TS's precision): the
+// readers pass it over, as its value follows from the others.
+bool IsReadOnlyProperty(const Ref<IRTTIProperty>& property);
+
 // The property of cls that an element or attribute name stands for: the
 // name itself, then "_" + name, then "XX" + name + "XX" (the escapes of
 // names that are ZUDAZ keywords, such as "string" and "context").

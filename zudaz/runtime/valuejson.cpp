@@ -106,9 +106,14 @@ bool ScalarTakes(TRTTIClassKind kind, const Ref<IJSONValue>& json) {
 
 // One member into the property it names. A scalar is made new, filled and
 // stored, so a shared value or one a setter copies is never written into.
+// A read-only property is passed over, except that a value it holds is
+// filled in place. A held value is stored back once filled: a getter may
+// answer one it does not keep (an interval's derived bound).
 void ReadMember(TOCLAny& owner, const Ref<IRTTIProperty>& property, const Ref<IJSONValue>& member) {
   const std::string name = property->GetName();
   Ref<IRTTIClass> type = property->GetPropertyType();
+  const bool readOnly = IsReadOnlyProperty(property);
+  if (readOnly && IsPlainScalarClass(type)) return;
   Ref<IRTTIClassInstance> current = owner.GetPropertyByName(name);
   if (IsPlainScalarClass(type)) {
     if (current && !ScalarTakes(type->GetClassKind(), member)) return;
@@ -118,10 +123,14 @@ void ReadMember(TOCLAny& owner, const Ref<IRTTIProperty>& property, const Ref<IJ
     return;
   }
   if (!current) {
+    if (readOnly) return;
     current = TOCLAny::CreateInstance(type);
     owner.SetPropertyByName(name, current);
+    current->SetasCompactJSON(member);
+    return;
   }
   current->SetasCompactJSON(member);
+  if (!readOnly) owner.SetPropertyByName(name, current);
 }
 
 Ref<IRTTIClass> PackageClass(const Ref<IRTTIPackage>& package, const std::string& name) {

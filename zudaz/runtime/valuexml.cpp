@@ -211,11 +211,21 @@ class TValueReader {
                                    TPendingStore& store) {
     const TPropertyEntry& entry = PropertyFor(parent->GetInstanceType(), name);
     if (!entry.property) return {};
+    const bool readOnly = IsReadOnlyProperty(entry.property);
     if (entry.scalar) {
-      store = {parent, entry.property, NewOCLValue(entry.scalar, entry.type, true)};
-      return store.value;
+      Ref<IOCLAny> fresh = NewOCLValue(entry.scalar, entry.type, true);
+      if (!readOnly) store = {parent, entry.property, fresh};  // a read-only one is read and dropped
+      return fresh;
     }
-    return HeldOrNew(parent, entry);
+    if (readOnly) {
+      Ref<IOCLAny> held = TOCLAny::Of(parent.get())->GetProperty(entry.property);
+      return held ? Ref<IRTTIClassInstance>(held) : Ref<IRTTIClassInstance>(TOCLAny::CreateInstance(entry.type));
+    }
+    // Stored back at the element's end: a getter may answer a value it does
+    // not keep (an interval's derived bound).
+    Ref<IRTTIClassInstance> held = HeldOrNew(parent, entry);
+    store = {parent, entry.property, Supports<IOCLAny>(held)};
+    return held;
   }
 
   void Attribute(const Ref<IRTTIClassInstance>& target, const std::string& name, const std::string& text) {
@@ -227,12 +237,14 @@ class TValueReader {
         Missing(*target, name, reader_.Path() + "/" + name);
       return;
     }
+    if (IsReadOnlyProperty(entry.property)) return;
     if (entry.scalar) {
       Ref<IOCLAny> fresh = NewOCLValue(entry.scalar, entry.type, true);
       if (SetText(*fresh, text, name)) TOCLAny::Of(target.get())->SetProperty(entry.property, fresh);
       return;
     }
-    SetText(*HeldOrNew(target, entry), text, name);
+    Ref<IRTTIClassInstance> held = HeldOrNew(target, entry);
+    if (SetText(*held, text, name)) TOCLAny::Of(target.get())->SetProperty(entry.property, Supports<IOCLAny>(held));
   }
 
   void Text() {

@@ -1,7 +1,9 @@
 // Slot calls and the property paths of native classes built on them.
 #include <gtest/gtest.h>
 
+#include "framework/json/jsonreader.h"
 #include "zudaz/runtime/tests/model.h"
+#include "zudaz/runtime/valueforms.h"
 #include "zudaz/symbols/rtticlass.h"
 #include "zudaz/symbols/tests/capture.h"
 
@@ -116,6 +118,18 @@ TEST_F(SlotCalls, ReadOnlyPropertiesRefuseWrites) {
   leaf->SetPropertyByName("parent", parent);  // the leaf's own "parent" has no setter
   EXPECT_FALSE(leaf->GetPropertyByName("parent"));
   EXPECT_EQ(log.lines, std::vector<std::string>{"Internal OCL error: VMTIndex undefined for property Leaf.parent"});
+}
+
+// The value-form readers pass a read-only property over without the line
+// a write of it logs; one that holds a value has it filled in place.
+TEST_F(SlotCalls, ReadersPassReadOnlyPropertiesOverSilently) {
+  Ref<IOCLAny> leaf(new TTestLeaf);
+  TDiagnosticCapture log;
+  TOCLAny::Of(leaf.get())->SetasCompactJSON(JSONParseString("{\"parent\": {\"#type\": \"Node\"}}"));
+  EXPECT_FALSE(leaf->GetPropertyByName("parent"));
+  EXPECT_EQ(log.lines, std::vector<std::string>{});
+  EXPECT_TRUE(IsReadOnlyProperty(Property(gTestModel.leaf, "parent")));
+  EXPECT_FALSE(IsReadOnlyProperty(Property(gTestModel.node, "parent")));
 }
 
 TEST_F(SlotCalls, NativePropertiesAreReadAndWrittenDirectly) {

@@ -421,6 +421,10 @@ TEST_F(Typing, AMethodDeclaredAgainHidesTheAncestorsOfItsName) {
   Ref<IRTTIMethod> personLabel = AddMethod(person_, "label", {}, Str());
   Ref<IRTTIMethod> ownRate = AddMethod(employee, "rate", {Int()}, Int());
   Ref<IRTTIMethod> ownRateText = AddMethod(employee, "rate", {Str()}, Str());
+  // An own overload for the own class beside an ancestor's for any value
+  // (TS's equals(TS) and ANY's equals(ANY)): both fit, the own one wins.
+  AddMethod(person_, "same", {symbols_->GetAnyClass()}, Bool());
+  Ref<IRTTIMethod> ownSame = AddMethod(employee, "same", {employee}, Bool());
   struct Case {
     Ref<IRTTIClass> receiver;
     std::string name;
@@ -430,6 +434,7 @@ TEST_F(Typing, AMethodDeclaredAgainHidesTheAncestorsOfItsName) {
       {employee, "rate", {I(1)}, ownRate},
       {employee, "rate", {S("a")}, ownRateText},
       {employee, "label", {}, personLabel},  // not declared again: the ancestor's
+      {employee, "same", {Var("y", employee)}, ownSame},
       {person_, "rate", {I(1)}, personRate},
   };
   for (const Case& c : cases) {
