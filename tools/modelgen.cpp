@@ -1127,10 +1127,31 @@ void Write(const TModel& model, const TLayout& layout) {
       out[layout.hdrDir + "/" + t.Class() + ".h"] = h.str();
     }
   const size_t count = model.types.size();
-  const size_t perPart = layout.parts ? std::max<size_t>(1, (count + layout.parts - 1) / layout.parts) : layout.perPart;
-  const size_t parts = layout.parts ? layout.parts : (count + perPart - 1) / perPart;
+  // Where each part starts: perPart types each, or parts of about the same
+  // weight (a type's members and its own declarations), in No. order.
+  std::vector<size_t> starts;
+  if (layout.parts) {
+    std::vector<size_t> weight;
+    size_t total = 0;
+    for (const TType& t : model.types) {
+      // An operation's body, record and call row weigh about three accessors.
+      size_t w = 4;
+      for (const TMember& m : t.members) w += m.call ? 3 : 1;
+      total += weight.emplace_back(w);
+    }
+    size_t done = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (starts.size() < layout.parts && done * layout.parts >= starts.size() * total) starts.push_back(i);
+      done += weight[i];
+    }
+    while (starts.size() < layout.parts) starts.push_back(count);
+  } else {
+    for (size_t first = 0; first < count; first += layout.perPart) starts.push_back(first);
+  }
+  const size_t parts = starts.size();
+  starts.push_back(count);
   for (size_t part = 0; part < parts; ++part) {
-    const size_t first = std::min(count, part * perPart), last = std::min(count, first + perPart);
+    const size_t first = starts[part], last = starts[part + 1];
     std::set<std::string> headers;
     for (size_t i = first; i < last; ++i) {
       headers.insert(model.types[i].Class());
@@ -1157,17 +1178,22 @@ void Write(const TModel& model, const TLayout& layout) {
   std::ostringstream r;
   r << kBanner << "#include \"" << fwd << "\"\n\n#include \"zudaz/runtime/registry.h\"\n\n" << ns;
   for (size_t part = 0; part < parts; ++part) r << "extern const TModelEntry k" << name << "Part" << part << "[];\n";
-  r << "\nnamespace {\nconstexpr size_t kPerPart = " << perPart << ";\n"
+  r << "\nnamespace {\n// The parts and the No. (less one) each starts at.\n"
     << "const TModelEntry* const kParts[] = {";
   for (size_t part = 0; part < parts; ++part) r << (part ? ", " : "") << "k" << name << "Part" << part;
   if (parts == 0) r << "nullptr";
-  r << "};\n}  // namespace\n\n"
+  r << "};\nconstexpr size_t kStarts[] = {";
+  for (size_t part = 0; part <= parts; ++part) r << (part ? ", " : "") << starts[part];
+  r << "};\n"
+    << "const TModelEntry& Entry(size_t k) {\n"
+    << "  size_t part = 0;\n  while (k >= kStarts[part + 1]) ++part;\n"
+    << "  return kParts[part][k - kStarts[part]];\n}\n}  // namespace\n\n"
     << "void Register" << name << "(size_t count) {\n"
     << "  TOCLClassRegistry& r = OCLClassRegistry();\n"
     << "  count = count < k" << name << "TypeCount ? count : k" << name << "TypeCount;\n"
-    << "  for (size_t k = 0; k < count; ++k) r.AddIntf(kParts[k / kPerPart][k % kPerPart].name, kParts[k / kPerPart][k % kPerPart].info);\n"
+    << "  for (size_t k = 0; k < count; ++k) r.AddIntf(Entry(k).name, Entry(k).info);\n"
     << "  for (size_t k = 0; k < count; ++k) {\n"
-    << "    const TModelEntry& e = kParts[k / kPerPart][k % kPerPart];\n"
+    << "    const TModelEntry& e = Entry(k);\n"
     << "    *e.symbol = r.RegisterRTTIInterface(e.name, e.info, e.element, e.implementation);\n"
     << "  }\n}\n" << endNs;
   out[layout.srcDir + "/" + stem + "_reg.cpp"] = r.str();
