@@ -25,16 +25,14 @@ class StavrelRegistered : public ::testing::Test {
   // The package's classes in registration order.
   static std::vector<Ref<IRTTIClass>> Classes() {
     std::vector<Ref<IRTTIClass>> out;
-    Ref<IRTTIScope> package =
-        Supports<IRTTIScope>(OCLClassRegistry().Globals()->Lookup("Stavrel", IRTTIElement::IID));
+    Ref<IRTTIScope> package = Supports<IRTTIScope>(OCLClassRegistry().Globals()->Lookup("Stavrel", IRTTIElement::IID));
     if (!package) return out;
     Ref<IRTTIElementList> members = package->GetMembers();
     for (int32_t i = 0; i < members->Count(); ++i) out.push_back(Supports<IRTTIClass>(members->Get(i)));
     return out;
   }
   static Ref<IRTTIClass> Class(const std::string& name) {
-    Ref<IRTTIScope> package =
-        Supports<IRTTIScope>(OCLClassRegistry().Globals()->Lookup("Stavrel", IRTTIElement::IID));
+    Ref<IRTTIScope> package = Supports<IRTTIScope>(OCLClassRegistry().Globals()->Lookup("Stavrel", IRTTIElement::IID));
     return package ? Supports<IRTTIClass>(package->Lookup(name, IRTTIClass::IID)) : Ref<IRTTIClass>();
   }
   std::vector<std::string> log;

@@ -54,7 +54,8 @@ TListing Read() {
         out.classes.back().props.push_back({w[i].substr(0, colon), w[i].substr(colon + 1)});
       }
     } else if (w[0] == "op" && w.size() == 5) {
-      out.ops.push_back({std::stoi(w[1]), number, w[2], w[4], w[3] == "-" ? std::vector<std::string>{} : Words(w[3], ',')});
+      out.ops.push_back(
+          {std::stoi(w[1]), number, w[2], w[4], w[3] == "-" ? std::vector<std::string>{} : Words(w[3], ',')});
     } else if (w[0] == "names" && w.size() > 3) {
       std::vector<std::string> names(w.begin() + 3, w.end());
       EXPECT_EQ(std::to_string(names.size()) + ":", w[2]) << at << ": " << w[1];
@@ -100,7 +101,9 @@ TEST_F(StavrelTranscription, EveryClassAsListed) {
     const std::string at = "line " + std::to_string(c.line) + " " + c.name;
     Ref<IRTTIClass> cls = Class(c.name);
     ASSERT_TRUE(cls) << at;
-    const std::string ancestor = c.parent == "Sequence" ? "Sequence(T)" : c.parent == "WebServiceClient" ? "" : c.parent;
+    const std::string ancestor = c.parent == "Sequence"           ? "Sequence(T)"
+                                 : c.parent == "WebServiceClient" ? ""
+                                                                  : c.parent;
     ASSERT_TRUE(cls->GetAncestor()) << at;
     EXPECT_EQ(cls->GetAncestor()->GetName(), ancestor) << at;
     Ref<IRTTIClass> element = cls->GetImmediateElementType();
