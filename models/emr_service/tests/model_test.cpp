@@ -205,6 +205,9 @@ TEST_F(StavrelModel, ASequenceAnswersItsOwnClassHoweverMade) {
   other->CreateOfClass(OCLSystemClass(scSequence), true);
   EXPECT_EQ(other->GetInstanceType(), own);
   EXPECT_EQ(Class("Sequence(SiteTO)")->GetElementType(), Class("SiteTO"));
+  // The item accessors' index is no value: no ZUDAZ member.
+  for (const char* name : {"GetItems", "SetItems", "Items"})
+    EXPECT_FALSE(own->FindMember(name, IRTTIElement::IID)) << name;
 }
 
 }  // namespace
