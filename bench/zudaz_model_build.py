@@ -10,9 +10,11 @@ seconds per compile, so the number of parallel jobs does not enter.
 
 With --iso21090 the model is the ISO 21090 data types (models/iso21090/
 tables, its rules files beside them, 20 types a source as its library builds
-them) and the consumer constructs ten of them.
+them) and the consumer constructs ten of them. With --emr-service it is the
+record service's record model (models/emr_service/tables, one header, 8
+sources as its library builds them, the proxies' exchange as rules file).
 
-usage: bench/zudaz_model_build.py [--build build] [--count 400] [--jobs 3] [--iso21090]
+usage: bench/zudaz_model_build.py [--build build] [--count 400] [--jobs 3] [--iso21090 | --emr-service]
 """
 import argparse
 import concurrent.futures
@@ -65,6 +67,7 @@ def main():
     p.add_argument("--count", type=int, default=400)
     p.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "3")))
     p.add_argument("--iso21090", action="store_true")
+    p.add_argument("--emr-service", action="store_true")
     a = p.parse_args()
     build = (ROOT / a.build).resolve()
     gen = build / "tools" / "zudaz_modelgen"
@@ -89,6 +92,19 @@ def main():
                                     for k in picks) + "  return sum;\n}\n")
         rules = sorted((ROOT / "models/iso21090").glob("*.cpp"))
         a.count = 236
+    elif a.emr_service:
+        per_part = "8 parts"
+        (work / "gen/emr_service").mkdir(parents=True)
+        subprocess.run([str(gen), "stavrel", str(work / "gen/emr_service"), "emr_service", str(work / "src"), "1",
+                        "--header=StavrelIntf", "--parts=8", str(ROOT / "models/emr_service/tables/stavrel.tsv")],
+                       check=True)
+        picks = ["PatientTO", "SiteTO", "TaggedText", "TaggedTextArray", "ArrayOfTaggedText", "Sequence_TaggedText_",
+                 "UserTO", "DataSourceArray", "selectResponse", "getProblemList"]
+        consumer.write_text('#include "emr_service/StavrelIntf.h"\n\nint Consume() {\n  int sum = 0;\n' +
+                            "".join(f"  {{\n    Ref<stavrel::I{k}> v(new stavrel::T{k});\n"
+                                    f"    sum += v->GetPropertyCount();\n  }}\n" for k in picks) + "  return sum;\n}\n")
+        rules = sorted((ROOT / "models/emr_service").glob("*.cpp"))
+        a.count = 420
     else:
         subprocess.run([sys.executable, str(ROOT / "scripts/gen_zudaz_model.py"), str(a.count), str(work)], check=True)
         (work / "gen/synmodel").mkdir(parents=True)
@@ -114,8 +130,9 @@ def main():
         rules_cpu = sum(r[0] for r in results[n:-1])
         rows.append((flavour, gen_cpu, max(r[0] for r in results[:n]), max(r[1] for r in results[:n]),
                      sum(r[2] for r in results[:n]), rules_cpu, results[-1]))
+    layout = per_part if a.emr_service else f"{per_part} types each"
     print(f"\n{a.count} model types, chains of {os.environ.get('SYN_CHAIN', '5')}, {len(generated)} generated sources "
-          f"({per_part} types each, and the registration), {len(rules)} rules files; CPU seconds (user + sys)\n")
+          f"({layout}, and the registration), {len(rules)} rules files; CPU seconds (user + sys)\n")
     print("| flavour | generated sources, total | largest source | peak memory | objects | rules files | "
           "consumer constructing 10 types |")
     print("|---|---|---|---|---|---|---|")

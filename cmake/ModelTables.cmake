@@ -2,7 +2,7 @@
 # (docs/object-model.md, "Generated ZUDAZ model types").
 #
 # zudaz_add_model_tables(<target> NAME <stem> HEADER_DIR <folder> TABLES <table.tsv...>
-#                        [TYPES_PER_PART <n>])
+#                        [TYPES_PER_PART <n>] [HEADER <name> PARTS <n>])
 #
 # Runs zudaz_modelgen over the tables and adds the generated sources to
 # <target>. The headers land in <binary dir>/generated/<folder>/ and are
@@ -15,10 +15,38 @@
 # The outputs are named from the tables' "type" and "family" records (with
 # their "list" records), read here, so a new type joins on the next
 # configure (which an edit of a table starts).
+#
+# With HEADER, every type is declared in "<folder>/<name>.h" and the
+# sources are PARTS files, whatever the number of types: the form of the
+# record models (docs/model-tables.md), whose types the tables derive.
 function(zudaz_add_model_tables target)
-  cmake_parse_arguments(M "" "NAME;HEADER_DIR;TYPES_PER_PART" "TABLES" ${ARGN})
+  cmake_parse_arguments(M "" "NAME;HEADER_DIR;TYPES_PER_PART;HEADER;PARTS" "TABLES" ${ARGN})
   if(NOT M_NAME OR NOT M_HEADER_DIR OR NOT M_TABLES)
     message(FATAL_ERROR "zudaz_add_model_tables: NAME, HEADER_DIR and TABLES are needed")
+  endif()
+  if(M_HEADER)
+    if(NOT M_PARTS)
+      message(FATAL_ERROR "zudaz_add_model_tables: HEADER needs PARTS")
+    endif()
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+    set(src_dir ${dir}/${M_NAME}_sources)
+    file(MAKE_DIRECTORY ${dir}/${M_HEADER_DIR} ${src_dir})
+    set(headers ${dir}/${M_HEADER_DIR}/${M_HEADER}.h)
+    set(sources ${src_dir}/${M_NAME}_reg.cpp)
+    math(EXPR last "${M_PARTS} - 1")
+    foreach(i RANGE ${last})
+      list(APPEND sources ${src_dir}/${M_NAME}_${i}.cpp)
+    endforeach()
+    add_custom_command(OUTPUT ${headers} ${sources}
+      COMMAND zudaz_modelgen ${M_NAME} ${dir}/${M_HEADER_DIR} ${M_HEADER_DIR} ${src_dir} 1
+              --header=${M_HEADER} --parts=${M_PARTS} ${M_TABLES}
+      DEPENDS zudaz_modelgen ${M_TABLES}
+      COMMENT "ZUDAZ model ${M_NAME} from its tables"
+      VERBATIM)
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS -g1)
+    target_sources(${target} PRIVATE ${headers} ${sources})
+    target_include_directories(${target} PUBLIC ${dir})
+    return()
   endif()
   if(NOT M_TYPES_PER_PART)
     set(M_TYPES_PER_PART 50)

@@ -79,6 +79,10 @@ struct TMember {
   std::string type, name, form, result, mark, cppName;
   std::vector<TParam> params;
   bool item = false;  // a typed item accessor: its element is a value
+  // An operation of a service proxy: its body hands the call to the class's
+  // Call, with the names its parameters go out under.
+  bool call = false;
+  std::vector<std::string> passed;
   bool Marked(const std::string& what) const {
     for (size_t start = 0; start <= mark.size();) {
       const size_t comma = std::min(mark.find(',', start), mark.size());
@@ -103,6 +107,7 @@ struct TType {
   int number = 0;
   std::string name, parent, guid, element;
   bool valued = false;  // has CreateValued
+  std::string family;   // a record model's family (record rows and what they derive)
   std::vector<std::string> overrides;
   int slots = 0;
   std::vector<TMember> members;  // in slot order
@@ -176,10 +181,16 @@ class TModel {
     for (const std::string& f : files)
       for (TTableRecord& r : ReadTableFile(f)) Take(std::move(r));
     if (package.empty()) throw std::runtime_error((files.empty() ? "" : files.front()) + ": no model record");
+    if (!rows_.empty()) Derive();
     Check();
+    if (records) CheckOrder();
+    for (const TTableRecord& c : checks_) RunCheck(c);
   }
 
   std::string package, cppName;
+  std::string cppNamespace = "-";  // the generated code's C++ namespace, or -
+  std::string guidNamespace;       // the record model's GUID namespace
+  bool records = false;            // written in record rows (docs/model-tables.md)
   std::vector<TType> types;  // in No. order once checked
   std::map<std::string, size_t> byName;
   std::map<std::string, TNative> natives;
@@ -287,7 +298,7 @@ class TModel {
   // class's own; else null.
   const TType* DefaultCollection(const TType& t) const {
     const std::vector<const TMember*> props = Properties(t);
-    if (props.size() != 1 || props[0]->Hand() || !Declares(t, *props[0])) return nullptr;
+    if (records || props.size() != 1 || props[0]->Hand() || !Declares(t, *props[0])) return nullptr;
     const TType* c = Find(props[0]->result);
     return c && Root(*c).collection && RuntimeBase(c->parent) ? c : nullptr;
   }
@@ -324,12 +335,28 @@ class TModel {
     const std::string& k = r.Kind();
     auto need = [&](size_t n) { RequireCells(r, n); };
     if (k == "model") {
-      need(3);
+      if (r.cells.size() != 5) need(3);
       if (!package.empty()) throw TTableError(r, "a second model record");
       package = r.cells[1];
       cppName = r.cells[2];
       if (!IsIdentifier(package) || !IsIdentifier(cppName))
         throw TTableError(r, "package and C++ name are identifiers");
+      if (r.cells.size() == 5) {
+        cppNamespace = r.cells[3];
+        guidNamespace = r.cells[4];
+        if (cppNamespace != "-" && !IsIdentifier(cppNamespace)) throw TTableError(r, "malformed C++ namespace " + cppNamespace);
+        if (guidNamespace != "-" && !IsGuid(guidNamespace)) throw TTableError(r, "malformed GUID " + guidNamespace);
+      }
+    } else if (k == "record" || k == "element" || k == "operation" || k == "request" || k == "proxy") {
+      const size_t cells = k == "record" ? 6 : k == "element" ? 4 : k == "operation" ? 5 : k == "request" ? 4 : 3;
+      need(cells);
+      if (package.empty()) throw TTableError(r, "a " + k + " row follows the model record");
+      if (guidNamespace.empty() || guidNamespace == "-")
+        throw TTableError(r, "a " + k + " row needs the model record's GUID namespace");
+      rows_.push_back(std::move(r));
+    } else if (k == "check") {
+      need(4);
+      checks_.push_back(std::move(r));
     } else if (k == "native") {
       need(4);
       TNative n{r, r.cells[1], r.cells[2], r.cells[3]};
@@ -429,6 +456,238 @@ class TModel {
     }
   }
 
+  // ---- record models: record, element, operation, request and proxy rows
+  // (docs/model-tables.md, "Record models"). Everything else is derived:
+  // wrappers and sequences per element, request wrappers and responses per
+  // operation, the proxies' operations, the order, No.s, GUIDs and slots.
+
+  static TParam ParseProperty(const TTableRecord& r, const std::string& p) {
+    const size_t colon = p.find(':');
+    TParam out{p.substr(0, colon), colon == std::string::npos ? "String" : p.substr(colon + 1)};
+    if (!IsIdentifier(out.name) || out.type.empty()) throw TTableError(r, "a property is name or name:type, not \"" + p + "\"");
+    return out;
+  }
+  // A type of the record model with its getters, then its setters.
+  TType MakeRecordType(const TTableRecord& r, const std::string& family, const std::string& name,
+                   const std::string& parent, const std::vector<TParam>& props) {
+    TType t;
+    t.at = r;
+    t.family = family;
+    t.name = name;
+    t.parent = parent;
+    t.element = "-";
+    for (int pass = 0; pass < 2; ++pass)
+      for (const TParam& p : props) {
+        TMember m;
+        m.at = r;
+        m.type = name;
+        m.name = p.name;
+        m.form = pass == 0 ? "get" : "set";
+        if (pass == 0)
+          m.result = p.type;
+        else
+          m.params.push_back({"Value", p.type}), m.result = "-";
+        m.mark = m.cppName = "-";
+        members_.push_back(std::move(m));
+      }
+    t.slots = static_cast<int>(props.size() * 2);
+    return t;
+  }
+  TMember Native(const TTableRecord& r, const std::string& type, const std::string& name, const std::string& form,
+                 std::vector<TParam> params, const std::string& result, const std::string& cpp) {
+    TMember m;
+    m.at = r;
+    m.type = type;
+    m.name = name;
+    m.form = form;
+    m.params = std::move(params);
+    m.result = result;
+    m.mark = "-";
+    m.cppName = cpp;
+    return m;
+  }
+
+  void Derive() {
+    records = true;
+    if (!types.empty()) throw TTableError(types.front().at, "a model is written in type or in record rows, not both");
+    std::vector<TType> derived;
+    std::map<std::string, const TTableRecord*> declared;  // record rows by name
+    struct TOperation {
+      const TTableRecord* at;
+      std::string name, result;
+      std::vector<std::string> params, passed;
+    };
+    std::vector<TOperation> operations;
+    std::map<std::string, std::pair<std::string, std::string>> requests;  // parameter -> property, type
+    std::vector<const TTableRecord*> proxies;
+    for (const TTableRecord& r : rows_)
+      if (r.Kind() == "record") declared[r.cells[2]] = &r;
+    std::set<std::string> before;  // record names on earlier rows
+    for (const TTableRecord& r : rows_) {
+      const std::string& k = r.Kind();
+      if (k == "record") {
+        const std::string& parent = r.cells[3];
+        if (parent != "-" && !before.count(parent))
+          throw TTableError(r, declared.count(parent) ? "parent " + parent + " comes after its child " + r.cells[2]
+                                                      : "unknown parent " + parent);
+        before.insert(r.cells[2]);
+        std::vector<TParam> props;
+        for (const std::string& p : SplitList(r.cells[5])) props.push_back(ParseProperty(r, p));
+        const int n = ToInt(r, r.cells[4], "property count");
+        if (n != static_cast<int>(props.size()))
+          throw TTableError(r, r.cells[2] + " lists " + std::to_string(props.size()) + " properties, its count says " +
+                                   std::to_string(n));
+        derived.push_back(MakeRecordType(r, r.cells[1], r.cells[2], parent, props));
+      } else if (k == "element") {
+        // The wrapper ArrayOf<X> (X with a capital) holds Sequence(X) in its
+        // one property, named X unless the row names it.
+        const std::string& x = r.cells[1];
+        if (!IsIdentifier(x)) throw TTableError(r, "malformed element name " + x);
+        const std::string seq = "Sequence(" + x + ")";
+        std::string wrapper = "ArrayOf" + x;
+        wrapper[7] = static_cast<char>(std::toupper(static_cast<unsigned char>(wrapper[7])));
+        derived.push_back(MakeRecordType(r, "arrayof", wrapper, "-", {{r.cells[3] == "-" ? x : r.cells[3], seq}}));
+        TType s;
+        s.at = r;
+        s.family = "sequence";
+        s.name = seq;
+        s.parent = "Sequence";
+        s.element = r.cells[2];
+        s.slots = 2;
+        members_.push_back(Native(r, seq, "GetItems", "native", {{"Index", "Integer"}}, s.element, "GetItem"));
+        members_.push_back(
+            Native(r, seq, "SetItems", "native", {{"Index", "Integer"}, {"Value", s.element}}, "-", "SetItem"));
+        members_.push_back(Native(r, seq, "Items", "accessor", {{"Index", "Integer"}}, s.element, "-"));
+        derived.push_back(std::move(s));
+      } else if (k == "operation") {
+        const int pos = ToInt(r, r.cells[1], "Pos.");
+        if (pos != static_cast<int>(operations.size()) + 1)
+          throw TTableError(r, "Pos. " + std::to_string(pos) + " where " + std::to_string(operations.size() + 1) +
+                                   " comes next");
+        TOperation op{&r, r.cells[2], r.cells[4], {}, {}};
+        if (!IsIdentifier(op.name)) throw TTableError(r, "malformed operation name " + op.name);
+        for (const std::string& p : SplitList(r.cells[3])) {
+          const size_t eq = p.find('=');
+          op.params.push_back(p.substr(0, eq));
+          op.passed.push_back(eq == std::string::npos ? p : p.substr(eq + 1));
+          if (!IsIdentifier(op.params.back()) || op.passed.back().empty())
+            throw TTableError(r, "a parameter is name or name=passed name, not \"" + p + "\"");
+        }
+        operations.push_back(std::move(op));
+      } else if (k == "request") {
+        if (requests.count(r.cells[1])) throw TTableError(r, "parameter " + r.cells[1] + " given twice");
+        if (!IsIdentifier(r.cells[2])) throw TTableError(r, "malformed property name " + r.cells[2]);
+        requests[r.cells[1]] = {r.cells[2], r.cells[3]};
+      } else {
+        proxies.push_back(&r);
+      }
+    }
+    std::set<std::string> opNames;
+    for (const TOperation& op : operations) {
+      if (!opNames.insert(op.name).second) throw TTableError(*op.at, "operation " + op.name + " given twice");
+      if (!op.params.empty()) {
+        // The request wrapper: a property per parameter, String unless a
+        // request row says otherwise.
+        std::vector<TParam> props;
+        for (const std::string& p : op.params) {
+          auto o = requests.find(p);
+          props.push_back(o == requests.end() ? TParam{p, "String"} : TParam{o->second.first, o->second.second});
+        }
+        derived.push_back(MakeRecordType(*op.at, "request", op.name, "-", props));
+      }
+      derived.push_back(MakeRecordType(*op.at, "response", op.name + "Response", "-", {{op.name + "Result", op.result}}));
+    }
+    for (const TTableRecord* r : proxies) {
+      TType p;
+      p.at = *r;
+      p.family = "proxy";
+      p.name = r->cells[1];
+      p.parent = r->cells[2];
+      p.element = "-";
+      p.slots = static_cast<int>(operations.size());
+      for (const TOperation& op : operations) {
+        std::vector<TParam> params;
+        for (const std::string& n : op.params) params.push_back({n, "String"});
+        TMember m = Native(*op.at, p.name, op.name, "op", params, op.result, "-");
+        m.call = true;
+        m.passed = op.passed;
+        members_.push_back(std::move(m));
+      }
+      derived.push_back(std::move(p));
+    }
+    operations_ = operations.size();
+    for (const TOperation& op : operations) noParams_ += op.params.empty();
+    // Registration order: names lower-cased, compared bytewise; a type that
+    // would stand ahead of its parent exchanges places with it.
+    for (const TType& t : derived) {
+      std::set<std::string> seen;
+      for (const TType* p = &t; p;) {
+        if (!seen.insert(p->name).second) throw TTableError(t.at, "parent cycle at " + t.name);
+        auto it = std::find_if(derived.begin(), derived.end(), [&](const TType& d) { return d.name == p->parent; });
+        p = it == derived.end() ? nullptr : &*it;
+      }
+    }
+    auto lower = [](std::string s) {
+      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return s;
+    };
+    std::stable_sort(derived.begin(), derived.end(),
+                     [&](const TType& a, const TType& b) { return lower(a.name) < lower(b.name); });
+    for (bool swapped = true; swapped;) {
+      swapped = false;
+      for (size_t i = 0; i < derived.size(); ++i)
+        for (size_t j = i + 1; j < derived.size(); ++j)
+          if (derived[j].name == derived[i].parent) {
+            std::swap(derived[i], derived[j]);
+            swapped = true;
+          }
+    }
+    for (size_t i = 0; i < derived.size(); ++i) {
+      derived[i].number = static_cast<int>(i) + 1;
+      derived[i].guid = GuidV5(guidNamespace, package + "::" + derived[i].name);
+    }
+    types = std::move(derived);
+  }
+
+  // Every parent registers before its children, and no GUID is null.
+  void CheckOrder() const {
+    for (const TType& t : types) {
+      if (const TType* p = Find(t.parent); p && p->number > t.number)
+        throw TTableError(t.at, "parent " + p->name + " registers after its child " + t.name);
+      if (t.guid == "{00000000-0000-0000-0000-000000000000}") throw TTableError(t.at, "null GUID for " + t.name);
+    }
+  }
+
+  // A check row: "check what which count" against the model.
+  void RunCheck(const TTableRecord& c) const {
+    const std::string& what = c.cells[1];
+    const std::string& which = c.cells[2];
+    const int expected = ToInt(c, c.cells[3], "check count");
+    int n = 0;
+    if (what == "classes" && which == "-") {
+      n = static_cast<int>(types.size());
+    } else if (what == "family") {
+      for (const TType& t : types) n += t.family == which;
+      if (n == 0) throw TTableError(c, "no family " + which);
+    } else if (what == "properties") {
+      // Own properties by type: a System value by name, "generated" for a
+      // model type other than a typed sequence, "sequence" for one.
+      for (const TType& t : types)
+        for (const TMember* p : Properties(t)) {
+          const TType* pt = Find(p->result);
+          const std::string kind = !pt ? p->result : pt->family == "sequence" ? "sequence" : "generated";
+          n += which == "-" || which == kind;
+        }
+    } else if (what == "operations" && (which == "-" || which == "noparams")) {
+      n = static_cast<int>(which == "-" ? operations_ : noParams_);
+    } else {
+      throw TTableError(c, "a check counts classes, family <name>, properties <type> or operations [noparams]");
+    }
+    if (n != expected)
+      throw TTableError(c, what + (which == "-" ? "" : " " + which) + ": the model has " + std::to_string(n) +
+                               ", the check says " + std::to_string(expected));
+  }
+
   void Check() {
     std::stable_sort(types.begin(), types.end(), [](const TType& a, const TType& b) { return a.number < b.number; });
     std::map<std::string, std::string> guids;
@@ -509,7 +768,7 @@ class TModel {
         throw TTableError(m.at, "a uniform procedure takes one parameter: make it native");
       const bool item = ItemAccessor(t, m);
       if (item && m.cppName == "-") throw TTableError(m.at, "a typed item accessor needs a C++ name of its own");
-      if ((m.form == "op" || m.form == "native") && !m.Hand() && !item)
+      if ((m.form == "op" || m.form == "native") && !m.Hand() && !item && !m.call)
         throw TTableError(m.at, "an operation has no generated body: mark it hand");
       if (m.form == "accessor") {
         if (m.Hand() || m.cppName != "-") throw TTableError(m.at, "an accessor is a record only: mark and C++ name are -");
@@ -599,6 +858,8 @@ class TModel {
 
   std::vector<TMember> members_;
   std::vector<TTableRecord> declares_;
+  std::vector<TTableRecord> rows_, checks_;  // record-model rows, check rows
+  size_t operations_ = 0, noParams_ = 0;
   std::map<std::string, std::vector<std::string>> lists_;
   std::map<std::string, std::vector<std::string>> families_;
 };
@@ -657,14 +918,8 @@ std::string ValuedParams(const TModel& model, const TType& t, bool names = true)
   return out;
 }
 
-void DeclareType(const TModel& model, const TType& t, const std::string& dir, const std::string& fwd,
-                 std::ostringstream& h) {
-  const std::string cls = t.Class();
-  h << "#pragma once\n" << kBanner << "#include \"" << fwd << "\"\n";
-  if (const TType* p = model.Find(t.parent))
-    h << "#include \"" << dir << "/" << p->Class() << ".h\"\n";
-  else
-    h << "#include \"" << RuntimeBase(t.parent)->header << "\"\n";
+// The headers of the native types t's members name.
+std::set<std::string> NativeHeaders(const TModel& model, const TType& t) {
   std::set<std::string> headers;
   auto native = [&](const std::string& n) {
     auto it = model.natives.find(n);
@@ -674,8 +929,39 @@ void DeclareType(const TModel& model, const TType& t, const std::string& dir, co
     native(m.result);
     for (const TParam& p : m.params) native(p.type);
   }
-  for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
-  h << "\n// " << model.package << "::" << t.name << " (No. " << t.number << ")\n"
+  return headers;
+}
+
+bool Calls(const TType& t) {
+  return std::any_of(t.members.begin(), t.members.end(), [](const TMember& m) { return m.call; });
+}
+
+// The C++ namespace around generated code ("" for none).
+std::string OpenNamespace(const TModel& model) {
+  return model.cppNamespace == "-" ? "" : "namespace " + model.cppNamespace + " {\n\n";
+}
+std::string CloseNamespace(const TModel& model) {
+  return model.cppNamespace == "-" ? "" : "}  // namespace " + model.cppNamespace + "\n";
+}
+
+void DeclareClass(const TModel& model, const TType& t, std::ostringstream& h);
+
+void DeclareType(const TModel& model, const TType& t, const std::string& dir, const std::string& fwd,
+                 std::ostringstream& h) {
+  h << "#pragma once\n" << kBanner << "#include \"" << fwd << "\"\n";
+  if (const TType* p = model.Find(t.parent))
+    h << "#include \"" << dir << "/" << p->Class() << ".h\"\n";
+  else
+    h << "#include \"" << RuntimeBase(t.parent)->header << "\"\n";
+  for (const std::string& inc : NativeHeaders(model, t)) h << "#include \"" << inc << "\"\n";
+  h << "\n" << OpenNamespace(model);
+  DeclareClass(model, t, h);
+  h << CloseNamespace(model);
+}
+
+void DeclareClass(const TModel& model, const TType& t, std::ostringstream& h) {
+  const std::string cls = t.Class();
+  h << "// " << model.package << "::" << t.name << " (No. " << t.number << ")\n"
     << "class " << cls << " : public " << model.BaseClass(t) << " {\n public:\n"
     << "  static constexpr TGUID IID = MakeGUID(\"" << t.guid << "\");\n"
     << "  using Parent = " << model.ParentIntf(t) << ";\n"
@@ -689,6 +975,12 @@ void DeclareType(const TModel& model, const TType& t, const std::string& dir, co
       << "  // argument, in declaration order; this class's defaults are not applied.\n"
       << "  static Ref<" << cls << "> CreateValued(" << ValuedParams(model, t) << ");\n";
   h << "  Ref<IRTTIClass> GetInstanceType() override;\n";
+  if (Calls(t))
+    h << "  // The operations in declaration order: name, the names their parameters\n"
+      << "  // go out under, the result class.\n"
+      << "  static const TServiceCall kCalls[" << t.members.size() << "];\n"
+      << "  // The exchange behind every operation, with its values in order.\n"
+      << "  Ref<IOCLAny> Call(const TServiceCall& call, std::initializer_list<Ref<IOCLAny>> values);  // hand-written\n";
   for (const std::string& o : t.overrides)
     if (o != "Create") h << "  " << kOverrides.at(o) << " override;  // hand-written\n";
   bool stored = false;
@@ -698,7 +990,7 @@ void DeclareType(const TModel& model, const TType& t, const std::string& dir, co
     const bool over = model.Inherited(t, m) != nullptr;
     h << "  " << (over ? "" : "virtual ") << ret << " " << m.CppId() << "(" << params << ")" << (over ? " override" : "")
       << ";" << (m.Hand() ? "  // hand-written" : "") << "\n";
-    stored = stored || (!m.Hand() && !model.ItemAccessor(t, m));
+    stored = stored || (!m.Hand() && !model.ItemAccessor(t, m) && !m.call);
   }
   for (const std::string& d : t.publicDecls) h << "  " << d << ";  // hand-written\n";
   h << "\n protected:\n  bool GetInterface(const TGUID& iid, void** obj) override;\n";
@@ -709,7 +1001,7 @@ void DeclareType(const TModel& model, const TType& t, const std::string& dir, co
   if (stored) {
     std::set<std::string> done;
     for (const TMember& m : t.members) {
-      if (!model.Declares(t, m) || m.Hand() || model.ItemAccessor(t, m)) continue;
+      if (!model.Declares(t, m) || m.Hand() || model.ItemAccessor(t, m) || m.call) continue;
       const std::string field = TModel::Field(m);
       if (!done.insert(field).second) continue;
       h << "  " << model.ValueCpp(m.form == "get" ? m.result : m.params[0].type) << " " << field << ";\n";
@@ -749,11 +1041,31 @@ void DefineType(const TModel& model, const TType& t, std::ostringstream& c) {
     c << "  return v;\n}\n";
   }
   c << "Ref<IRTTIClass> " << cls << "::GetInstanceType() { return ClassSymbol; }\n";
+  if (Calls(t)) {
+    c << "namespace {\n";
+    for (const TMember& m : t.members)
+      if (!m.passed.empty()) {
+        c << "const char* const k" << cls << "_" << m.name << "[] = {";
+        for (size_t i = 0; i < m.passed.size(); ++i) c << (i ? ", " : "") << "\"" << m.passed[i] << "\"";
+        c << "};\n";
+      }
+    c << "}  // namespace\nconst TServiceCall " << cls << "::kCalls[" << t.members.size() << "] = {\n";
+    for (const TMember& m : t.members) {
+      const TType* r = model.Find(m.result);
+      c << "    {\"" << m.name << "\", " << (m.passed.empty() ? "nullptr" : "k" + cls + "_" + m.name) << ", "
+        << m.passed.size() << ", " << (r ? "&" + r->Class() + "::ClassSymbol" : std::string("nullptr")) << "},\n";
+    }
+    c << "};\n";
+  }
   for (const TMember& m : t.members) {
     if (!model.Declares(t, m) || m.Hand()) continue;
     auto [ret, params] = model.Signature(m);
-    c << ret << " " << cls << "::" << m.CppId() << "(" << params << ") { ";
-    if (model.ItemAccessor(t, m)) {
+    c << ret << " " << cls << "::" << m.CppId() << "(" << params << ") {" << (m.call ? "" : " ");
+    if (m.call) {
+      c << "\n  return As<" << ret.substr(4, ret.size() - 5) << ">(Call(kCalls[" << (&m - t.members.data()) << "], {";
+      for (size_t i = 0; i < m.params.size(); ++i) c << (i ? ", " : "") << m.params[i].name;
+      c << "}));\n}\n";
+    } else if (model.ItemAccessor(t, m)) {
       // The collection's own element read and write, narrowed to the element.
       if (m.RecordName() == "GetItems")
         c << "return As<" << ret.substr(4, ret.size() - 5) << ">(GetItems(" << m.params[0].name << ")); }\n";
@@ -782,31 +1094,84 @@ std::string ElementInfo(const TModel& model, const TType& t) {
   return "&" + model.RecordType(t.element) + "::TypeInfo";
 }
 
-void Write(const TModel& model, const std::string& stem, const std::string& hdrDir, const std::string& prefix,
-           const std::string& srcDir, size_t perPart) {
+// Where the generated code goes: a header per type beside the model's
+// header (the default), or every type in one header; parts of a number of
+// types each, or a number of parts.
+struct TLayout {
+  std::string stem, hdrDir, prefix, srcDir;
+  size_t perPart = 0, parts = 0;  // one of them
+  std::string header;             // the one header's name, or ""
+};
+
+void Write(const TModel& model, const TLayout& layout) {
   std::map<std::string, std::string> out;  // path -> text
-  const std::string fwd = prefix + "/" + stem + ".h";
+  const std::string& stem = layout.stem;
+  const std::string& prefix = layout.prefix;
+  const bool one = !layout.header.empty();
+  const std::string fwd = prefix + "/" + (one ? layout.header : stem) + ".h";
   const std::string name = model.cppName;
+  const std::string ns = OpenNamespace(model), endNs = CloseNamespace(model);
   {
     std::ostringstream h;
     h << "#pragma once\n" << kBanner << "// The types of " << model.package
-      << ": each T<name> in its header of that name; I<name> is the same class.\n"
-      << "#include <cstddef>\n\n#include \"zudaz/runtime/modelclass.h\"\n\n";
+      << (one ? ": every T<name>" : ": each T<name> in its header of that name") << "; I<name> is the same class.\n"
+      << "#include <cstddef>\n";
+    if (one) h << "#include <initializer_list>\n";
+    h << "\n#include \"zudaz/runtime/modelclass.h\"\n";
+    if (one) {
+      std::set<std::string> headers;
+      for (const TType& t : model.types) {
+        if (!model.Find(t.parent)) headers.insert(RuntimeBase(t.parent)->header);
+        for (const std::string& n : NativeHeaders(model, t)) headers.insert(n);
+      }
+      for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
+    }
+    h << "\n" << ns;
     for (const TType& t : model.types) h << "class " << t.Class() << ";\nusing " << t.Intf() << " = " << t.Class() << ";\n";
     h << "\ninline constexpr size_t k" << name << "TypeCount = " << model.types.size() << ";\n"
       << "// Registers the first count types in No. order (AddIntf for each, then\n"
       << "// RegisterRTTIInterface), keeping each class symbol in its class's ClassSymbol.\n"
       << "void Register" << name << "(size_t count = k" << name << "TypeCount);\n";
-    out[hdrDir + "/" + stem + ".h"] = h.str();
+    if (one)
+      for (const TType& t : model.types) {
+        h << "\n";
+        DeclareClass(model, t, h);
+      }
+    h << endNs;
+    out[layout.hdrDir + "/" + (one ? layout.header : stem) + ".h"] = h.str();
   }
-  for (const TType& t : model.types) {
-    std::ostringstream h;
-    DeclareType(model, t, prefix, fwd, h);
-    out[hdrDir + "/" + t.Class() + ".h"] = h.str();
+  if (!one)
+    for (const TType& t : model.types) {
+      std::ostringstream h;
+      DeclareType(model, t, prefix, fwd, h);
+      out[layout.hdrDir + "/" + t.Class() + ".h"] = h.str();
+    }
+  const size_t count = model.types.size();
+  // Where each part starts: perPart types each, or parts of about the same
+  // weight (a type's members and its own declarations), in No. order.
+  std::vector<size_t> starts;
+  if (layout.parts) {
+    std::vector<size_t> weight;
+    size_t total = 0;
+    for (const TType& t : model.types) {
+      // An operation's body, record and call row weigh about three accessors.
+      size_t w = 4;
+      for (const TMember& m : t.members) w += m.call ? 3 : 1;
+      total += weight.emplace_back(w);
+    }
+    size_t done = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (starts.size() < layout.parts && done * layout.parts >= starts.size() * total) starts.push_back(i);
+      done += weight[i];
+    }
+    while (starts.size() < layout.parts) starts.push_back(count);
+  } else {
+    for (size_t first = 0; first < count; first += layout.perPart) starts.push_back(first);
   }
-  const size_t parts = (model.types.size() + perPart - 1) / perPart;
+  const size_t parts = starts.size();
+  starts.push_back(count);
   for (size_t part = 0; part < parts; ++part) {
-    const size_t first = part * perPart, last = std::min(model.types.size(), first + perPart);
+    const size_t first = starts[part], last = starts[part + 1];
     std::set<std::string> headers;
     for (size_t i = first; i < last; ++i) {
       headers.insert(model.types[i].Class());
@@ -814,8 +1179,11 @@ void Write(const TModel& model, const std::string& stem, const std::string& hdrD
     }
     std::ostringstream c;
     c << kBanner;
-    for (const std::string& h : headers) c << "#include \"" << prefix << "/" << h << ".h\"\n";
-    c << "\n";
+    if (one)
+      c << "#include \"" << fwd << "\"\n";
+    else
+      for (const std::string& h : headers) c << "#include \"" << prefix << "/" << h << ".h\"\n";
+    c << "\n" << ns;
     for (size_t i = first; i < last; ++i) DefineType(model, model.types[i], c);
     c << "extern const TModelEntry k" << name << "Part" << part << "[] = {\n";
     for (size_t i = first; i < last; ++i) {
@@ -823,26 +1191,32 @@ void Write(const TModel& model, const std::string& stem, const std::string& hdrD
       c << "    {\"" << model.package << "::" << t.name << "\", &" << t.Intf() << "::TypeInfo, " << ElementInfo(model, t)
         << ", &" << t.Class() << "::kRuntimeClass, &" << t.Class() << "::ClassSymbol},\n";
     }
-    c << "};\n";
-    out[srcDir + "/" + stem + "_" + std::to_string(part) + ".cpp"] = c.str();
+    if (first == last) c << "    {nullptr, nullptr, nullptr, nullptr, nullptr},\n";
+    c << "};\n" << endNs;
+    out[layout.srcDir + "/" + stem + "_" + std::to_string(part) + ".cpp"] = c.str();
   }
   std::ostringstream r;
-  r << kBanner << "#include \"" << fwd << "\"\n\n#include \"zudaz/runtime/registry.h\"\n\n";
+  r << kBanner << "#include \"" << fwd << "\"\n\n#include \"zudaz/runtime/registry.h\"\n\n" << ns;
   for (size_t part = 0; part < parts; ++part) r << "extern const TModelEntry k" << name << "Part" << part << "[];\n";
-  r << "\nnamespace {\nconstexpr size_t kPerPart = " << perPart << ";\n"
+  r << "\nnamespace {\n// The parts and the No. (less one) each starts at.\n"
     << "const TModelEntry* const kParts[] = {";
   for (size_t part = 0; part < parts; ++part) r << (part ? ", " : "") << "k" << name << "Part" << part;
   if (parts == 0) r << "nullptr";
-  r << "};\n}  // namespace\n\n"
+  r << "};\nconstexpr size_t kStarts[] = {";
+  for (size_t part = 0; part <= parts; ++part) r << (part ? ", " : "") << starts[part];
+  r << "};\n"
+    << "const TModelEntry& Entry(size_t k) {\n"
+    << "  size_t part = 0;\n  while (k >= kStarts[part + 1]) ++part;\n"
+    << "  return kParts[part][k - kStarts[part]];\n}\n}  // namespace\n\n"
     << "void Register" << name << "(size_t count) {\n"
     << "  TOCLClassRegistry& r = OCLClassRegistry();\n"
     << "  count = count < k" << name << "TypeCount ? count : k" << name << "TypeCount;\n"
-    << "  for (size_t k = 0; k < count; ++k) r.AddIntf(kParts[k / kPerPart][k % kPerPart].name, kParts[k / kPerPart][k % kPerPart].info);\n"
+    << "  for (size_t k = 0; k < count; ++k) r.AddIntf(Entry(k).name, Entry(k).info);\n"
     << "  for (size_t k = 0; k < count; ++k) {\n"
-    << "    const TModelEntry& e = kParts[k / kPerPart][k % kPerPart];\n"
+    << "    const TModelEntry& e = Entry(k);\n"
     << "    *e.symbol = r.RegisterRTTIInterface(e.name, e.info, e.element, e.implementation);\n"
-    << "  }\n}\n";
-  out[srcDir + "/" + stem + "_reg.cpp"] = r.str();
+    << "  }\n}\n" << endNs;
+  out[layout.srcDir + "/" + stem + "_reg.cpp"] = r.str();
   for (const auto& [path, text] : out)
     if (!WriteIfChanged(path, text)) throw std::runtime_error("cannot write " + path);
 }
@@ -852,16 +1226,29 @@ void Write(const TModel& model, const std::string& stem, const std::string& hdrD
 int main(int argc, char** argv) {
   if (argc < 7) {
     std::cerr << "usage: zudaz_modelgen <stem> <header dir> <include prefix> <source dir> <types per part> "
-                 "<table.tsv...>\n";
+                 "[--header=<name>] [--parts=<n>] <table.tsv...>\n";
     return 2;
   }
   try {
-    const std::string perPart = argv[5];
-    if (perPart.empty() || perPart.find_first_not_of("0123456789") != std::string::npos || std::stoi(perPart) < 1)
-      throw std::runtime_error("types per part must be a positive number");
+    auto number = [](const std::string& s, const char* what) {
+      if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos || std::stoi(s) < 1)
+        throw std::runtime_error(std::string(what) + " must be a positive number");
+      return static_cast<size_t>(std::stoul(s));
+    };
+    TLayout layout{argv[1], argv[2], argv[3], argv[4], number(argv[5], "types per part"), 0, ""};
+    int first = 6;
+    for (; first < argc && std::string(argv[first]).rfind("--", 0) == 0; ++first) {
+      const std::string option = argv[first];
+      if (option.rfind("--header=", 0) == 0 && IsIdentifier(option.substr(9)))
+        layout.header = option.substr(9);
+      else if (option.rfind("--parts=", 0) == 0)
+        layout.parts = number(option.substr(8), "parts");
+      else
+        throw std::runtime_error("unknown option " + option);
+    }
     TModel model;
-    model.Read(std::vector<std::string>(argv + 6, argv + argc));
-    Write(model, argv[1], argv[2], argv[3], argv[4], std::stoul(perPart));
+    model.Read(std::vector<std::string>(argv + first, argv + argc));
+    Write(model, layout);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

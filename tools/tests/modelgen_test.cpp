@@ -318,3 +318,80 @@ TEST_F(ModelGen, BrokenTablesNameTheirLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small record model: the types, order, GUIDs and slots are derived.
+const char* const kRecords =
+    "model\tWard\tWardClasses\tward\t{6BA7B811-9DAD-11D1-80B4-00C04FD430C8}\n"  // line 1
+    "record\tbase\tBaseTO\t-\t1\tfault:FaultTO\n"                              // line 2
+    "record\tfault\tFaultTO\t-\t2\tmessage,code:Integer\n"                     // line 3
+    "record\trecord\tPersonTO\tBaseTO\t1\tname\n"                              // line 4
+    "record\trecord\tBedTO\tBaseTO\t2\tpatient:PersonTO,beds:ArrayOfBedTO\n"    // line 5
+    "element\tBedTO\tBedTO\t-\n"                                               // line 6
+    "element\tstring\tString\t_string\n"                                       // line 7
+    "operation\t1\tgetBed\tbedId,_type=type\tBedTO\n"                          // line 8
+    "operation\t2\tgetVersion\t-\tString\n"                                    // line 9
+    "request\t_type\t_type_\tString\n"                                         // line 10
+    "proxy\tWardHttpGet\tWebService\n"                                          // line 11
+    "check\tclasses\t-\t12\n"                                                   // line 12
+    "check\tfamily\tsequence\t2\n"                                              // line 13
+    "check\tproperties\tString\t5\n"                                            // line 14
+    "check\toperations\tnoparams\t1\n";                                         // line 15
+
+}  // namespace
+
+TEST_F(ModelGen, ARecordModelDerivesItsTypesInOrder) {
+  const TRun run = Generate(kRecords);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string fwd = Read(dir_ / "h/clinic.h");
+  // Lower-cased byte order; a child before its parent swaps with it.
+  const char* const order[] = {"TArrayOfBedTO", "TArrayOfString", "TBaseTO", "TBedTO", "TFaultTO", "TgetBed",
+                               "TgetBedResponse", "TgetVersionResponse", "TPersonTO", "TSequence_BedTO_",
+                               "TSequence_string_", "TWardHttpGet"};
+  size_t at = 0;
+  for (const char* name : order) {
+    const size_t found = fwd.find("class " + std::string(name) + ";");
+    ASSERT_NE(found, std::string::npos) << name;
+    EXPECT_GT(found, at) << name;
+    at = found;
+  }
+  EXPECT_NE(fwd.find("namespace ward {"), std::string::npos);
+  const std::string request = Read(dir_ / "h/TgetBed.h");
+  EXPECT_NE(request.find("Get_type_()"), std::string::npos);
+  EXPECT_NE(request.find("GetbedId()"), std::string::npos);
+  std::string sources;
+  for (const auto& f : fs::directory_iterator(dir_ / "s")) sources += Read(f.path());
+  EXPECT_NE(sources.find("{\"getBed\", kTWardHttpGet_getBed, 2, &TBedTO::ClassSymbol}"), std::string::npos);
+  EXPECT_NE(sources.find("{\"bedId\", \"type\"}"), std::string::npos);
+  EXPECT_NE(sources.find("{\"getVersion\", nullptr, 0, nullptr}"), std::string::npos);
+}
+
+TEST_F(ModelGen, BrokenRecordModelsNameTheirLine) {
+  struct Case {
+    int line;
+    std::string with, message;
+  } cases[] = {
+      {4, "record\trecord\tPersonTO\tBaseTO\t1\tname:NameTO", "clinic.tsv:4: unknown type NameTO"},
+      {4, "record\trecord\tBedTO\tBaseTO\t1\tname", "clinic.tsv:5: type BedTO declared twice"},
+      {4, "record\trecord\tPersonTO\tBedTO\t1\tname", "clinic.tsv:4: parent BedTO comes after its child PersonTO"},
+      {4, "record\trecord\tPersonTO\tNurseTO\t1\tname", "clinic.tsv:4: unknown parent NurseTO"},
+      {4, "record\trecord\tPersonTO\tBaseTO\t2\tname", "clinic.tsv:4: PersonTO lists 1 properties, its count says 2"},
+      {12, "check\tclasses\t-\t13", "clinic.tsv:12: classes: the model has 12, the check says 13"},
+      {13, "check\tfamily\tsequence\t1", "clinic.tsv:13: family sequence: the model has 2, the check says 1"},
+      {14, "check\tproperties\tString\t6", "clinic.tsv:14: properties String: the model has 5, the check says 6"},
+      {15, "check\toperations\tnoparams\t0", "clinic.tsv:15: operations noparams: the model has 1, the check says 0"},
+      {9, "operation\t3\tgetVersion\t-\tString", "clinic.tsv:9: Pos. 3 where 2 comes next"},
+      {9, "operation\t2\tgetBed\t-\tString", "clinic.tsv:9: operation getBed given twice"},
+      {9, "operation\t2\tgetVersion\t-\tVersionTO", "clinic.tsv:9: unknown type VersionTO"},
+      {6, "element\tBedTO\tCotTO\t-", "clinic.tsv:6: unknown element type CotTO"},
+      {1, "model\tWard\tWardClasses\tward\t-", "clinic.tsv:2: a record row needs the model record's GUID namespace"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.with);
+    const TRun run = Generate(Replace(kRecords, k.line, k.with));
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.output, k.message);
+    EXPECT_FALSE(Wrote());
+  }
+}

@@ -52,3 +52,14 @@ struct TModelEntry {
   const TRTTIRuntimeClass* implementation;
   Ref<IRTTIClass>* symbol;
 };
+
+// One operation of a generated service proxy as its body hands it to the
+// proxy's Call: the operation's name, the names its parameters go out
+// under (in order, as many as values), and where the result class's symbol
+// is kept (null for a System result).
+struct TServiceCall {
+  const char* operation;
+  const char* const* names;
+  size_t count;
+  Ref<IRTTIClass>* result;
+};
