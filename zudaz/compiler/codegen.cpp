@@ -198,6 +198,10 @@ void TZudazCodeGenerator::GenerateCall(const Ref<IRTTIMethodCall>& call) {
     vm_.Emit<T_ISDEFINED>();
   } else if (method->GetResultValue()) {
     GetCallInstruction(method, vm_.CodeCount(), receiverClass);
+  } else if (TZudazArithmetic operation;
+             argCount == 1 && T_ARITHMETIC::OperationOf(receiverClass, method->GetSlotIndex(), operation)) {
+    vm_.Emit<T_ARITHMETIC>(operation, std::make_unique<T_NATIVE_METHOD>(false, name, argCount, method->GetResultType(),
+                                                                        method->GetSlotIndex(), receiverClass));
   } else if (method->GetSlotIndex() > 0) {
     vm_.Emit<T_NATIVE_METHOD>(name == "oclIsDefined", name, argCount, method->GetResultType(),
                               method->GetSlotIndex(), receiverClass);

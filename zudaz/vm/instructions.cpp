@@ -1,6 +1,7 @@
 #include "zudaz/vm/instructions.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -21,14 +22,19 @@ Ref<IOCLAny> Undefined(const Ref<IRTTIClass>& cls, const std::string& message) {
   return TOCLAny::CreateWithError(rc ? *rc : TOCLAny::kRuntimeClass, message);
 }
 
-bool IsTrue(const Ref<IOCLAny>& value) {
-  Ref<IOCLBoolean> b = Supports<IOCLBoolean>(value);
-  return b && b->GetasExtendedBoolean() == rtti_true;
+// The tests of a body's result, which they take off the stack.
+bool IsTrue(TZudazVM& vm) {
+  bool isBoolean = false;
+  return vm.PopCondition(isBoolean) == rtti_true;
 }
 
 // The two-valued test of reject and forAll: GetasBoolean raises on unknown.
-bool IsFalse(const Ref<IOCLAny>& value) {
-  Ref<IOCLBoolean> b = Supports<IOCLBoolean>(value);
+bool IsFalse(TZudazVM& vm) {
+  if (vm.RawAt(0).Kind == TZudazEntryKind::Boolean && vm.RawAt(0).Boolean != rtti_unknown) {
+    bool isBoolean = false;
+    return vm.PopCondition(isBoolean) == rtti_false;
+  }
+  Ref<IOCLBoolean> b = Supports<IOCLBoolean>(vm.Pop());
   return b && !b->GetasBoolean();
 }
 
@@ -69,21 +75,21 @@ Ref<IOCLAny> QueryValue(const Ref<IRTTIClassInstance>& value, const TGUID& iid) 
 
 // ---- Constants ------------------------------------------------------------------
 
-void T_ICONST::Execute(TZudazVM& vm) { vm.Push(TOCLInteger::Create(Value)); }
+T_ICONST::T_ICONST(int64_t value) : Value(value), Box(TOCLInteger::Create(value)) {}
 
+T_RCONST::T_RCONST(long double value) : Value(value), Box(TOCLReal::Create(value)) {}
 std::string T_RCONST::Text() const { return "RCONST " + FloatToGeneralText(Value, 15, -4, '.'); }
-void T_RCONST::Execute(TZudazVM& vm) { vm.Push(TOCLReal::Create(Value)); }
 
 std::string T_BCONST::Text() const {
   static const char* const kNames[] = {"false", "true", "unknown"};
   return std::string("BCONST ") + kNames[Value];
 }
-void T_BCONST::Execute(TZudazVM& vm) { vm.Push(TOCLBoolean::FromExtendedBoolean(Value)); }
+void T_BCONST::Execute(TZudazVM& vm) { vm.PushBoolean(Value); }
 
-void T_SCONST::Execute(TZudazVM& vm) { vm.Push(TOCLString::Create(Value)); }
+T_SCONST::T_SCONST(std::string text) : Value(std::move(text)), Box(TOCLString::Create(Value)) {}
 
+T_CCONST::T_CCONST(const Ref<IRTTIClass>& cls) : Class(cls), Box(TOCLT::CreateForClass(cls)) {}
 std::string T_CCONST::Text() const { return "CCONST " + ClassNameOf(Class); }
-void T_CCONST::Execute(TZudazVM& vm) { vm.Push(TOCLT::CreateForClass(Class)); }
 
 // ---- Calls and properties -----------------------------------------------------------
 
@@ -154,9 +160,10 @@ void T_PROPERTY_SET::Execute(TZudazVM& vm) {
 // ---- Branches ---------------------------------------------------------------------
 
 void T_BRFL::Execute(TZudazVM& vm) {
-  Ref<IOCLBoolean> condition = Supports<IOCLBoolean>(vm.Pop());
-  if (condition) {
-    switch (condition->GetasExtendedBoolean()) {
+  bool isBoolean = false;
+  const TRTTIExtendedBoolean condition = vm.PopCondition(isBoolean);
+  if (isBoolean) {
+    switch (condition) {
       case rtti_false:
         vm.SetPC(ElseAddress);
         return;
@@ -252,19 +259,19 @@ void T_ENTER::Execute(TZudazVM& vm) {
 }
 
 void T_EXIT::Execute(TZudazVM& vm) {
-  Ref<IOCLAny> result = vm.Pop();
+  TZudazSlot result = vm.TakeTop();
   vm.Drop(vm.Top() - vm.FramePointer());
   vm.SetFramePointer(vm.PopInt());
   vm.SetPC(vm.PopInt());
   if (DropCount > 0) vm.Drop(DropCount);
-  vm.Push(result);
+  vm.PushSlot(std::move(result));
 }
 
 void T_RETURN::Execute(TZudazVM& vm) {
-  Ref<IOCLAny> result = vm.Pop();
+  TZudazSlot result = vm.TakeTop();
   vm.SetPC(vm.PopInt());
   if (DropCount > 0) vm.Drop(DropCount);
-  vm.Push(result);
+  vm.PushSlot(std::move(result));
 }
 
 // ---- Web-service methods -------------------------------------------------------------
@@ -328,7 +335,7 @@ void T_SelectLike::Finish(TZudazVM& vm, const Ref<IOCLCollection>& result) const
   vm.SetTop(QueryValue(result, SourceClass ? SourceClass->GetGUID() : TGUID()));
 }
 
-void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(const Ref<IOCLAny>& body)) const {
+void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(TZudazVM& vm)) const {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewResult();
@@ -336,7 +343,8 @@ void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(const Ref<IOCLAny>& body)) 
     Ref<IOCLAny> item = QueryValue(element, ElementId);
     if (!item) return true;
     vm.StoreLocal(IteratorOffset, item);
-    if (keep(vm.CallAt(BodyAddress))) result->Add(item);
+    vm.RunAt(BodyAddress);
+    if (keep(vm)) result->Add(item);
     return true;
   });
   Finish(vm, result);
@@ -354,7 +362,8 @@ void T_EXISTS::Execute(TZudazVM& vm) {
     Ref<IOCLAny> item = QueryValue(element, ElementId);
     if (!item) return true;
     vm.StoreLocal(IteratorOffset, item);
-    found = IsTrue(vm.CallAt(BodyAddress));
+    vm.RunAt(BodyAddress);
+    found = IsTrue(vm);
     return !found;
   });
   vm.SetTop(OCLBoolean(found));
@@ -368,7 +377,8 @@ void T_FORALL::Execute(TZudazVM& vm) {
     Ref<IOCLAny> item = QueryValue(element, ElementId);
     if (!item) return true;
     vm.StoreLocal(IteratorOffset, item);
-    all = !IsFalse(vm.CallAt(BodyAddress));
+    vm.RunAt(BodyAddress);
+    all = !IsFalse(vm);
     return all;
   });
   vm.SetTop(OCLBoolean(all));
@@ -391,10 +401,12 @@ void T_ITERATE::Execute(TZudazVM& vm) {
   if (!source) return vm.SetTop(nullptr);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
     vm.StoreLocal(IteratorOffset, QueryValue(element, ElementId));
-    vm.StoreLocal(AccumulatorOffset, vm.CallAt(BodyAddress));
+    vm.RunAt(BodyAddress);
+    vm.PopToLocal(AccumulatorOffset);
     return true;
   });
-  vm.SetTop(vm.LoadLocal(AccumulatorOffset));
+  vm.Drop(1);
+  vm.PushLocal(AccumulatorOffset);
 }
 
 void T_SORTEDBY::Execute(TZudazVM& vm) {
@@ -438,4 +450,137 @@ void T_SORTEDBY::Sort(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t lo
     if (low < j) Sort(vm, items, low, j);
     low = i;
   }
+}
+
+// ---- Arithmetic ----------------------------------------------------------------------
+
+bool T_ARITHMETIC::OperationOf(const Ref<IRTTIClass>& receiverClass, int32_t slot, TZudazArithmetic& operation) {
+  const TRTTIInterfaceInfo* info = SlotInterfaceOf(receiverClass, slot);
+  const TRTTIMethodInfo* record = info ? info->SlotRecord(slot) : nullptr;
+  if (!record) return false;
+  struct TRow {
+    std::string_view name;
+    TZudazArithmetic operation;
+  };
+  static constexpr TRow kInteger[] = {
+      {"_ADD_", TZudazArithmetic::Add}, {"_SUBTRACT_", TZudazArithmetic::Subtract},
+      {"_MULTIPLY_", TZudazArithmetic::Multiply}, {"_DIV_", TZudazArithmetic::Div},
+      {"_MOD_", TZudazArithmetic::Mod}};
+  static constexpr TRow kReal[] = {
+      {"_ADD_", TZudazArithmetic::RealAdd},         {"_SUBTRACT_", TZudazArithmetic::RealSubtract},
+      {"_MULTIPLY_", TZudazArithmetic::RealMultiply}, {"_DIVIDE_", TZudazArithmetic::RealDivide},
+      {"_EQ_", TZudazArithmetic::Equal},             {"_NE_", TZudazArithmetic::NotEqual},
+      {"_LT_", TZudazArithmetic::Less},              {"_LE_", TZudazArithmetic::LessEqual},
+      {"_GT_", TZudazArithmetic::Greater},           {"_GE_", TZudazArithmetic::GreaterEqual}};
+  auto find = [&](const auto& rows) {
+    for (const TRow& row : rows) {
+      if (row.name == record->name) {
+        operation = row.operation;
+        return true;
+      }
+    }
+    return false;
+  };
+  if (info->guid == IOCLInteger::IID) return find(kInteger);
+  if (info->guid == IOCLReal::IID) return find(kReal);
+  return false;
+}
+
+namespace {
+int64_t Wrapped(uint64_t v) { return static_cast<int64_t>(v); }
+
+// The Integer operation of a and b as the runtime computes it; false where
+// the runtime raises (a zero divisor).
+bool IntegerResult(TZudazArithmetic operation, int64_t a, int64_t b, int64_t& result) {
+  const uint64_t x = static_cast<uint64_t>(a);
+  const uint64_t y = static_cast<uint64_t>(b);
+  switch (operation) {
+    case TZudazArithmetic::Add:
+      result = Wrapped(x + y);
+      return true;
+    case TZudazArithmetic::Subtract:
+      result = Wrapped(x - y);
+      return true;
+    case TZudazArithmetic::Multiply:
+      result = Wrapped(x * y);
+      return true;
+    case TZudazArithmetic::Div:
+      if (b == 0) return false;
+      result = b == -1 ? Wrapped(0 - x) : a / b;  // the lowest value wraps to itself
+      return true;
+    case TZudazArithmetic::Mod:
+      if (b == 0) return false;
+      result = b == -1 ? 0 : a % b;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The Real operation of finite x and y; false where the runtime's result is
+// not a finite number (it raises, or the caller leaves it to the runtime).
+bool RealResult(TZudazArithmetic operation, long double x, long double y, long double& result) {
+  switch (operation) {
+    case TZudazArithmetic::RealAdd:
+      result = x + y;
+      break;
+    case TZudazArithmetic::RealSubtract:
+      result = x - y;
+      break;
+    case TZudazArithmetic::RealMultiply:
+      result = x * y;
+      break;
+    case TZudazArithmetic::RealDivide:
+      if (y == 0) return false;
+      result = x / y;
+      break;
+    default:
+      return false;
+  }
+  return std::isfinite(result);
+}
+
+bool Compare(TZudazArithmetic operation, long double x, long double y) {
+  switch (operation) {
+    case TZudazArithmetic::Equal:
+      return x == y;
+    case TZudazArithmetic::NotEqual:
+      return x != y;
+    case TZudazArithmetic::Less:
+      return x < y;
+    case TZudazArithmetic::LessEqual:
+      return x <= y;
+    case TZudazArithmetic::Greater:
+      return x > y;
+    default:
+      return x >= y;
+  }
+}
+}  // namespace
+
+void T_ARITHMETIC::Execute(TZudazVM& vm) {
+  if (Operation <= TZudazArithmetic::Mod) {
+    int64_t a = 0, b = 0, result = 0;
+    if (vm.IntegerAt(1, a) && vm.IntegerAt(0, b) && IntegerResult(Operation, a, b, result)) {
+      vm.Drop(1);
+      vm.SetTopInteger(result);
+      return;
+    }
+  } else {
+    long double x = 0, y = 0;
+    if (vm.RealAt(1, x) && vm.RealAt(0, y)) {
+      if (Operation >= TZudazArithmetic::Equal) {
+        vm.Drop(1);
+        vm.SetTopBoolean(Compare(Operation, x, y) ? rtti_true : rtti_false);
+        return;
+      }
+      long double result = 0;
+      if (std::isfinite(x) && std::isfinite(y) && RealResult(Operation, x, y, result)) {
+        vm.Drop(1);
+        vm.SetTopReal(result);
+        return;
+      }
+    }
+  }
+  Call->Execute(vm);
 }
