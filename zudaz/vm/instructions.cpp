@@ -8,6 +8,7 @@
 #include "platform/sysutils.h"
 #include "zudaz/runtime/nativeintf.h"
 #include "zudaz/runtime/oclany.h"
+#include "zudaz/runtime/oclcollection.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/runtime/slotcall.h"
@@ -43,13 +44,50 @@ Ref<IOCLCollection> NewCollection(const TRTTIRuntimeClass* rc, const Ref<IRTTICl
 }
 
 // Calls visit for each element of source in order until it answers false.
+// The element passed may go with a change the visit makes to source. A
+// runtime collection with its own list is read in place (its count read
+// again at every step, as its iterator does).
 template <class Visit>
 void ForEachElement(const Ref<IOCLCollection>& source, Visit visit) {
+  TOCLCollection* own = dynamic_cast<TOCLCollection*>(TOCLAny::Of(source.get()));
+  if (const std::vector<Ref<IOCLAny>>* values = own ? own->OwnElements() : nullptr) {
+    for (size_t i = 0; i < values->size(); ++i)
+      if (!visit((*values)[i])) break;
+    return;
+  }
   Ref<IFastIterator> it = source->FastIterator();
   while (!it->AtEnd()) {
     if (it->Next()) break;
     if (!visit(it->Current())) break;
   }
+}
+
+// Sets an iterator's local to element as viewId sees it: a plain Integer or
+// Real unboxed (it answers every number view by itself), anything else
+// through QueryValue. False, with the local untouched, where skipNull and
+// that view is null; item, when given, receives the view.
+bool BindElement(TZudazVM& vm, int32_t offset, const Ref<IOCLAny>& element, const TGUID& viewId, bool skipNull,
+                 Ref<IOCLAny>* item = nullptr) {
+  const bool realView = viewId == IOCLAny::IID || viewId == IOCLReal::IID;
+  if (realView || viewId == IOCLInteger::IID) {
+    int64_t integer = 0;
+    long double real = 0;
+    if (TZudazVM::PlainInteger(element.get(), integer)) {
+      vm.StoreLocalInteger(offset, integer);
+      if (item) *item = element;
+      return true;
+    }
+    if (realView && TZudazVM::PlainReal(element.get(), real)) {
+      vm.StoreLocalReal(offset, real);
+      if (item) *item = element;
+      return true;
+    }
+  }
+  Ref<IOCLAny> view = QueryValue(element, viewId);
+  if (!view && skipNull) return false;
+  vm.StoreLocal(offset, view);
+  if (item) *item = std::move(view);
+  return true;
 }
 
 std::string ClassNameOf(const Ref<IRTTIClass>& cls) { return cls ? cls->GetName() : "<nil>"; }
@@ -340,9 +378,8 @@ void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(TZudazVM& vm)) const {
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewResult();
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    Ref<IOCLAny> item = QueryValue(element, ElementId);
-    if (!item) return true;
-    vm.StoreLocal(IteratorOffset, item);
+    Ref<IOCLAny> item;  // held: the body may change the source
+    if (!BindElement(vm, IteratorOffset, element, ElementId, true, &item)) return true;
     vm.RunAt(BodyAddress);
     if (keep(vm)) result->Add(item);
     return true;
@@ -359,9 +396,7 @@ void T_EXISTS::Execute(TZudazVM& vm) {
   if (!source) return vm.SetTop(nullptr);
   bool found = false;
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    Ref<IOCLAny> item = QueryValue(element, ElementId);
-    if (!item) return true;
-    vm.StoreLocal(IteratorOffset, item);
+    if (!BindElement(vm, IteratorOffset, element, ElementId, true)) return true;
     vm.RunAt(BodyAddress);
     found = IsTrue(vm);
     return !found;
@@ -374,9 +409,7 @@ void T_FORALL::Execute(TZudazVM& vm) {
   if (!source) return vm.SetTop(nullptr);
   bool all = true;
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    Ref<IOCLAny> item = QueryValue(element, ElementId);
-    if (!item) return true;
-    vm.StoreLocal(IteratorOffset, item);
+    if (!BindElement(vm, IteratorOffset, element, ElementId, true)) return true;
     vm.RunAt(BodyAddress);
     all = !IsFalse(vm);
     return all;
@@ -389,7 +422,7 @@ void T_COLLECT::Execute(TZudazVM& vm) {
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewCollection(ImplementingClass, ResultClass);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    vm.StoreLocal(IteratorOffset, QueryValue(element, ElementId));
+    BindElement(vm, IteratorOffset, element, ElementId, false);
     result->Add(vm.CallAt(BodyAddress));
     return true;
   });
@@ -400,7 +433,7 @@ void T_ITERATE::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    vm.StoreLocal(IteratorOffset, QueryValue(element, ElementId));
+    BindElement(vm, IteratorOffset, element, ElementId, false);
     vm.RunAt(BodyAddress);
     vm.PopToLocal(AccumulatorOffset);
     return true;

@@ -137,17 +137,27 @@ TOCLAny* ExactlyOf(IOCLAny* value) {
 }
 }  // namespace
 
+bool TZudazVM::PlainInteger(IOCLAny* value, int64_t& number) {
+  TOCLAny* object = ExactlyOf<TOCLInteger>(value);
+  if (!object) return false;
+  number = static_cast<TOCLInteger*>(object)->Value();
+  return true;
+}
+
+bool TZudazVM::PlainReal(IOCLAny* value, long double& number) {
+  TOCLAny* object = ExactlyOf<TOCLReal>(value);
+  if (!object) return false;
+  number = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
+  return true;
+}
+
 bool TZudazVM::IntegerAt(int32_t k, int64_t& value) const {
   const TZudazEntry& e = RawAt(k);
   if (e.Kind == TZudazEntryKind::Integer) {
     value = e.Integer;
     return true;
   }
-  if (e.Kind != TZudazEntryKind::Value) return false;
-  TOCLAny* object = ExactlyOf<TOCLInteger>(ValueAt(k));
-  if (!object) return false;
-  value = static_cast<TOCLInteger*>(object)->Value();
-  return true;
+  return e.Kind == TZudazEntryKind::Value && PlainInteger(ValueAt(k), value);
 }
 
 bool TZudazVM::RealAt(int32_t k, long double& value) const {

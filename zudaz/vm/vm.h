@@ -191,6 +191,24 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     e.Box = nullptr;
     e.Boolean = value;
   }
+  // value's number when it is a defined value of exactly the runtime's own
+  // Integer (Real) class: a descendant may answer the operations differently.
+  static bool PlainInteger(IOCLAny* value, int64_t& number);
+  static bool PlainReal(IOCLAny* value, long double& number);
+  void StoreLocalInteger(int32_t offset, int64_t value) {
+    const size_t i = Index(offset);
+    valueStack_[i] = nullptr;
+    raw_[i].Kind = TZudazEntryKind::Integer;
+    raw_[i].Box = nullptr;
+    raw_[i].Integer = value;
+  }
+  void StoreLocalReal(int32_t offset, long double value) {
+    const size_t i = Index(offset);
+    valueStack_[i] = nullptr;
+    raw_[i].Kind = TZudazEntryKind::Real;
+    raw_[i].Box = nullptr;
+    raw_[i].Real = value;
+  }
   // Pushes a copy of a local as it is held (LDL): an unboxed local stays so.
   void PushLocal(int32_t offset);
   // Moves the top entry into a local (STL).
