@@ -454,24 +454,71 @@ void T_SORTEDBY::Execute(TZudazVM& vm) {
   Finish(vm, result);
 }
 
-Ref<IOCLAny> T_SORTEDBY::Key(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t index) const {
-  vm.StoreLocal(IteratorOffset, items->GetItems(index));
-  return vm.CallAt(BodyAddress);
+TZudazSlot T_SORTEDBY::Key(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t index) const {
+  Ref<IOCLAny> item = items->GetItems(index);
+  int64_t integer = 0;
+  long double real = 0;
+  if (TZudazVM::PlainInteger(item.get(), integer))
+    vm.StoreLocalInteger(IteratorOffset, integer);
+  else if (TZudazVM::PlainReal(item.get(), real))
+    vm.StoreLocalReal(IteratorOffset, real);
+  else
+    vm.StoreLocal(IteratorOffset, item);
+  vm.RunAt(BodyAddress);
+  return vm.TakeTop();
 }
 
 namespace {
-// A missing key orders before nothing and nothing orders before it.
-bool Less(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) { return a && b && a->_LessThan(b); }
+// The number of a key that is an Integer or Real of the runtime's own classes.
+bool NumberOf(const TZudazSlot& key, long double& number) {
+  switch (key.Raw.Kind) {
+    case TZudazEntryKind::Integer:
+      number = static_cast<long double>(key.Raw.Integer);
+      return true;
+    case TZudazEntryKind::Real:
+      number = key.Raw.Real;
+      return true;
+    case TZudazEntryKind::Boolean:
+      return false;
+    case TZudazEntryKind::Value:
+      break;
+  }
+  int64_t integer = 0;
+  if (TZudazVM::PlainInteger(key.Value.get(), integer)) {
+    number = static_cast<long double>(integer);
+    return true;
+  }
+  return TZudazVM::PlainReal(key.Value.get(), number);
+}
+
+// A missing key orders before nothing and nothing orders before it. Two
+// numbers compare as the Real's _LessThan compares them; other keys are
+// asked, boxed.
+bool Less(TZudazSlot& a, TZudazSlot& b) {
+  long double x = 0, y = 0;
+  if (NumberOf(a, x) && NumberOf(b, y)) return x < y;
+  const Ref<IOCLAny>& left = TZudazVM::Boxed(a);
+  const Ref<IOCLAny>& right = TZudazVM::Boxed(b);
+  return left && right && left->_LessThan(right);
+}
 }  // namespace
 
 void T_SORTEDBY::Sort(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t low, int32_t high) const {
   while (low < high) {
-    Ref<IOCLAny> pivot = Key(vm, items, (low + high) / 2);
+    TZudazSlot pivot = Key(vm, items, (low + high) / 2);
     int32_t i = low;
     int32_t j = high;
     do {
-      while (i < high && Less(Key(vm, items, i), pivot)) ++i;
-      while (j > low && Less(pivot, Key(vm, items, j))) --j;
+      while (i < high) {
+        TZudazSlot key = Key(vm, items, i);
+        if (!Less(key, pivot)) break;
+        ++i;
+      }
+      while (j > low) {
+        TZudazSlot key = Key(vm, items, j);
+        if (!Less(pivot, key)) break;
+        --j;
+      }
       if (i <= j) {
         Ref<IOCLAny> swap = items->GetItems(i);
         items->SetItems(i, items->GetItems(j));

@@ -297,7 +297,8 @@ class T_SORTEDBY final : public T_SelectLike {
 
  private:
   void Sort(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t low, int32_t high) const;
-  Ref<IOCLAny> Key(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t index) const;
+  // The body's value for the element at index, as the machine holds it.
+  TZudazSlot Key(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t index) const;
 };
 
 class T_ExistsLike : public TZudazInstruction {

@@ -103,26 +103,35 @@ void TZudazVM::Reserve(int32_t n) {
 
 // ---- Unboxed entries ----------------------------------------------------------
 
-void TZudazVM::MakeBox(size_t i) const {
-  TZudazEntry& e = raw_[i];
-  if (e.Box) {
-    valueStack_[i] = Ref<IOCLAny>(e.Box);
-  } else {
-    switch (e.Kind) {
-      case TZudazEntryKind::Integer:
-        valueStack_[i] = TOCLInteger::Create(e.Integer);
-        break;
-      case TZudazEntryKind::Real:
-        valueStack_[i] = TOCLReal::Create(e.Real);
-        break;
-      case TZudazEntryKind::Boolean:
-        valueStack_[i] = TOCLBoolean::FromExtendedBoolean(e.Boolean);
-        break;
-      case TZudazEntryKind::Value:
-        break;
-    }
+namespace {
+// The counted value of an unboxed entry.
+Ref<IOCLAny> BoxOf(const TZudazEntry& e) {
+  if (e.Box) return Ref<IOCLAny>(e.Box);
+  switch (e.Kind) {
+    case TZudazEntryKind::Integer:
+      return TOCLInteger::Create(e.Integer);
+    case TZudazEntryKind::Real:
+      return TOCLReal::Create(e.Real);
+    case TZudazEntryKind::Boolean:
+      return TOCLBoolean::FromExtendedBoolean(e.Boolean);
+    case TZudazEntryKind::Value:
+      break;
   }
-  e.Kind = TZudazEntryKind::Value;
+  return {};
+}
+}  // namespace
+
+void TZudazVM::MakeBox(size_t i) const {
+  valueStack_[i] = BoxOf(raw_[i]);
+  raw_[i].Kind = TZudazEntryKind::Value;
+}
+
+const Ref<IOCLAny>& TZudazVM::Boxed(TZudazSlot& slot) {
+  if (slot.Raw.Kind != TZudazEntryKind::Value) {
+    slot.Value = BoxOf(slot.Raw);
+    slot.Raw.Kind = TZudazEntryKind::Value;
+  }
+  return slot.Value;
 }
 
 namespace {

@@ -216,6 +216,8 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   // Takes the top entry off, as it is held; PushSlot puts one back.
   TZudazSlot TakeTop();
   void PushSlot(TZudazSlot&& slot);
+  // slot's counted value, made first when it is unboxed.
+  static const Ref<IOCLAny>& Boxed(TZudazSlot& slot);
   // The top entry as a condition, then dropped: its extended Boolean, or
   // false in isBoolean when it is no Boolean.
   TRTTIExtendedBoolean PopCondition(bool& isBoolean);

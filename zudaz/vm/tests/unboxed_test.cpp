@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "zudaz/runtime/oclcollection.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/ocltuple.h"
 #include "zudaz/runtime/registry.h"
@@ -213,6 +214,84 @@ TEST_F(Unboxed, ValuesLeaveTheMachineAsBefore) {
   EXPECT_EQ(As<IOCLInteger>(seven)->GetasInt64(), 7);
   Ref<IOCLAny> again = vm->Execute(nullptr, results);
   EXPECT_EQ(Supports<IOCLAny>(results->GetPropertyByName("seven")).get(), Supports<IOCLAny>(seven).get());
+}
+
+TEST_F(Unboxed, IteratorsBindElementsAsTheirViewSeesThem) {
+  const Ref<IRTTIClass> seq = OCLSystemClass(scSequence);
+  Ref<IOCLCollection> items = As<IOCLCollection>(NewOCLValue(OCLValueClasses().sequence, seq, true));
+  const Ref<IOCLAny> elements[] = {
+      TOCLInteger::Create(4),
+      TOCLReal::Create(3.5L),
+      Ref<IOCLAny>(static_cast<IOCLInteger*>(new TSevenInteger(100))),
+      TOCLAny::CreateWithError(TOCLInteger::kRuntimeClass, "gone"),
+      TOCLString::Create("x"),
+      TOCLInteger::Create(10),
+  };
+  for (const Ref<IOCLAny>& e : elements) items->Add(e);
+  const int32_t greater = Slot(Real(), ">", Real());
+  const int32_t add = Slot(Integer(), "+", Integer());
+  TZudazArithmetic isGreater, plus;
+  ASSERT_TRUE(T_ARITHMETIC::OperationOf(Real(), greater, isGreater));
+  ASSERT_TRUE(T_ARITHMETIC::OperationOf(Integer(), add, plus));
+
+  // select(e : Real | e > 3): the Reals and Integers above 3, the very
+  // elements; the String has no Real view, the undefined value's test is no
+  // Boolean, the descendant compares as a Real.
+  Ref<TZudazVM> select(new TZudazVM);
+  select->Emit<T_ENTER>(1);
+  select->Emit<T_LDL>(-2);
+  select->Emit<T_SELECT>(seq, IOCLReal::IID, 1, OCLValueClasses().sequence, 4);
+  select->Emit<T_EXIT>(1);
+  select->Emit<T_LDL>(1);  // 4: the body
+  select->Emit<T_ICONST>(3);
+  select->Emit<T_ARITHMETIC>(isGreater, std::make_unique<T_NATIVE_METHOD>(false, ">", 1, OCLSystemClass(scBoolean),
+                                                                         greater, Real()));
+  select->Emit<T_RETURN>(0);
+  Ref<IOCLCollection> selected = As<IOCLCollection>(select->Execute(items, nullptr));
+  ASSERT_TRUE(selected);
+  ASSERT_EQ(selected->GetCount(), 4);
+  const size_t kept[] = {0, 1, 2, 5};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(selected->GetItems(i).get(), elements[kept[i]].get()) << i;
+
+  // iterate(e : Integer; acc = 0 | e + acc) over the Integers: the
+  // descendant's own + answers where it is the receiver.
+  Ref<IOCLCollection> integers = As<IOCLCollection>(NewOCLValue(OCLValueClasses().sequence, seq, true));
+  for (int i : {0, 2, 5}) integers->Add(elements[i]);
+  Ref<TZudazVM> iterate(new TZudazVM);
+  iterate->Emit<T_ENTER>(2);
+  iterate->Emit<T_ICONST>(0);
+  iterate->Emit<T_STL>(2);
+  iterate->Emit<T_LDL>(-2);
+  iterate->Emit<T_ITERATE>(2, IOCLInteger::IID, 1, 6);
+  iterate->Emit<T_EXIT>(1);
+  iterate->Emit<T_LDL>(1);  // 6: the body
+  iterate->Emit<T_LDL>(2);
+  iterate->Emit<T_ARITHMETIC>(plus, std::make_unique<T_NATIVE_METHOD>(false, "+", 1, Integer(), add, Integer()));
+  iterate->Emit<T_RETURN>(0);
+  EXPECT_EQ(Describe(iterate->Execute(integers, nullptr)), "TOCLInteger 17");  // 4, then 7, then 10 + 7
+  EXPECT_EQ(iterate->Top(), -1);
+
+  // sortedBy(e : Real | 0 - e): unboxed keys order as the boxed ones do,
+  // the descendant's key through its own call.
+  Ref<IOCLCollection> numbers = As<IOCLCollection>(NewOCLValue(OCLValueClasses().sequence, seq, true));
+  for (int i : {0, 1, 2, 5}) numbers->Add(elements[i]);
+  const int32_t minus = Slot(Real(), "-", Real());
+  TZudazArithmetic subtract;
+  ASSERT_TRUE(T_ARITHMETIC::OperationOf(Real(), minus, subtract));
+  Ref<TZudazVM> sort(new TZudazVM);
+  sort->Emit<T_ENTER>(1);
+  sort->Emit<T_LDL>(-2);
+  sort->Emit<T_SORTEDBY>(seq, IOCLReal::IID, 1, OCLValueClasses().sequence, 4);
+  sort->Emit<T_EXIT>(1);
+  sort->Emit<T_RCONST>(0);  // 4: the body
+  sort->Emit<T_LDL>(1);
+  sort->Emit<T_ARITHMETIC>(subtract, std::make_unique<T_NATIVE_METHOD>(false, "-", 1, Real(), minus, Real()));
+  sort->Emit<T_RETURN>(0);
+  Ref<IOCLCollection> sorted = As<IOCLCollection>(sort->Execute(numbers, nullptr));
+  ASSERT_TRUE(sorted);
+  const size_t order[] = {2, 5, 0, 1};  // 100, 10, 4, 3.5
+  ASSERT_EQ(sorted->GetCount(), 4);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(sorted->GetItems(i).get(), elements[order[i]].get()) << i;
 }
 
 }  // namespace
