@@ -282,7 +282,7 @@ void T_ASTYPE::Execute(TZudazVM& vm) {
 void T_ISDEFINED::Execute(TZudazVM& vm) {
   const Ref<IOCLAny>& value = vm.Peek();
   if (!value)
-    vm.SetTop(TOCLBooleanValue::CreateBoolean(false));
+    vm.SetTopBoolean(rtti_false);  // the shared false where it leaves
   else
     vm.SetTop(value->oclIsDefined());
 }
@@ -401,7 +401,7 @@ void T_EXISTS::Execute(TZudazVM& vm) {
     found = IsTrue(vm);
     return !found;
   });
-  vm.SetTop(OCLBoolean(found));
+  vm.SetTopBoolean(found ? rtti_true : rtti_false);
 }
 
 void T_FORALL::Execute(TZudazVM& vm) {
@@ -414,7 +414,7 @@ void T_FORALL::Execute(TZudazVM& vm) {
     all = !IsFalse(vm);
     return all;
   });
-  vm.SetTop(OCLBoolean(all));
+  vm.SetTopBoolean(all ? rtti_true : rtti_false);
 }
 
 void T_COLLECT::Execute(TZudazVM& vm) {

@@ -214,6 +214,14 @@ TEST_F(Unboxed, ValuesLeaveTheMachineAsBefore) {
   EXPECT_EQ(As<IOCLInteger>(seven)->GetasInt64(), 7);
   Ref<IOCLAny> again = vm->Execute(nullptr, results);
   EXPECT_EQ(Supports<IOCLAny>(results->GetPropertyByName("seven")).get(), Supports<IOCLAny>(seven).get());
+
+  // null->oclIsDefined() is the shared false, not a Boolean of its own.
+  Ref<TZudazVM> defined(new TZudazVM);
+  defined->Emit<T_ENTER>(0);
+  defined->Emit<T_NULL>();
+  defined->Emit<T_ISDEFINED>();
+  defined->Emit<T_EXIT>(1);
+  EXPECT_EQ(defined->Execute(nullptr, nullptr).get(), Ref<IOCLAny>(OCLBoolean(false)).get());
 }
 
 TEST_F(Unboxed, IteratorsBindElementsAsTheirViewSeesThem) {
