@@ -199,7 +199,8 @@ void TZudazCodeGenerator::GenerateCall(const Ref<IRTTIMethodCall>& call) {
   } else if (method->GetResultValue()) {
     GetCallInstruction(method, vm_.CodeCount(), receiverClass);
   } else if (TZudazArithmetic operation;
-             argCount == 1 && T_ARITHMETIC::OperationOf(receiverClass, method->GetSlotIndex(), operation)) {
+             T_ARITHMETIC::OperationOf(receiverClass, method->GetSlotIndex(), operation) &&
+             argCount == T_ARITHMETIC::ArgumentsOf(operation)) {
     vm_.Emit<T_ARITHMETIC>(operation, std::make_unique<T_NATIVE_METHOD>(false, name, argCount, method->GetResultType(),
                                                                         method->GetSlotIndex(), receiverClass));
   } else if (method->GetSlotIndex() > 0) {

@@ -561,8 +561,14 @@ bool T_ARITHMETIC::OperationOf(const Ref<IRTTIClass>& receiverClass, int32_t slo
     }
     return false;
   };
+  static constexpr TRow kBoolean[] = {
+      {"_AND_", TZudazArithmetic::And},   {"_OR_", TZudazArithmetic::Or},
+      {"_XOR_", TZudazArithmetic::Xor},   {"implies", TZudazArithmetic::Implies},
+      {"_EQ_", TZudazArithmetic::BooleanEqual}, {"_NE_", TZudazArithmetic::BooleanNotEqual},
+      {"_NOT_", TZudazArithmetic::Not}};
   if (info->guid == IOCLInteger::IID) return find(kInteger);
   if (info->guid == IOCLReal::IID) return find(kReal);
+  if (info->guid == IOCLBoolean::IID) return find(kBoolean);
   return false;
 }
 
@@ -620,6 +626,30 @@ bool RealResult(TZudazArithmetic operation, long double x, long double y, long d
   return std::isfinite(result);
 }
 
+// The three-valued operations as TOCLBoolean answers them.
+TRTTIExtendedBoolean BooleanResult(TZudazArithmetic operation, TRTTIExtendedBoolean a, TRTTIExtendedBoolean b) {
+  const auto of = [](bool v) { return v ? rtti_true : rtti_false; };
+  switch (operation) {
+    case TZudazArithmetic::And:
+      if (a == rtti_false || b == rtti_false) return rtti_false;
+      return a == rtti_true && b == rtti_true ? rtti_true : rtti_unknown;
+    case TZudazArithmetic::Or:
+      if (a == rtti_true || b == rtti_true) return rtti_true;
+      return a == rtti_false && b == rtti_false ? rtti_false : rtti_unknown;
+    case TZudazArithmetic::Xor:
+      return a == rtti_unknown || b == rtti_unknown ? rtti_unknown : of(a != b);
+    case TZudazArithmetic::Implies:
+      if (a == rtti_false || b == rtti_true) return rtti_true;
+      return a == rtti_true ? b : rtti_unknown;
+    case TZudazArithmetic::BooleanEqual:
+      return of(a == b);
+    case TZudazArithmetic::BooleanNotEqual:
+      return of(a != b);
+    default:  // Not
+      return a == rtti_unknown ? rtti_unknown : of(a != rtti_true);
+  }
+}
+
 bool Compare(TZudazArithmetic operation, long double x, long double y) {
   switch (operation) {
     case TZudazArithmetic::Equal:
@@ -639,7 +669,16 @@ bool Compare(TZudazArithmetic operation, long double x, long double y) {
 }  // namespace
 
 void T_ARITHMETIC::Execute(TZudazVM& vm) {
-  if (Operation <= TZudazArithmetic::Mod) {
+  if (Operation == TZudazArithmetic::Not) {
+    TRTTIExtendedBoolean a = rtti_unknown;
+    if (vm.BooleanAt(0, a)) return vm.SetTopBoolean(BooleanResult(Operation, a, a));
+  } else if (Operation >= TZudazArithmetic::And) {
+    TRTTIExtendedBoolean a = rtti_unknown, b = rtti_unknown;
+    if (vm.BooleanAt(1, a) && vm.BooleanAt(0, b)) {
+      vm.Drop(1);
+      return vm.SetTopBoolean(BooleanResult(Operation, a, b));
+    }
+  } else if (Operation <= TZudazArithmetic::Mod) {
     int64_t a = 0, b = 0, result = 0;
     if (vm.IntegerAt(1, a) && vm.IntegerAt(0, b) && IntegerResult(Operation, a, b, result)) {
       vm.Drop(1);

@@ -135,25 +135,29 @@ class T_NATIVE_METHOD final : public TZudazInstruction {
   const TRTTIInterfaceInfo* SlotInterface;
 };
 
-// The arithmetic and comparisons of Integer and Real that run without a
-// call: the operands' numbers are read where both are defined values of the
-// runtime's own Integer or Real classes (unboxed or not) and the result is
-// left unboxed. Any other case (a zero divisor, an overflow, a descendant
-// class, an undefined value) is the slot call it stands for, with its
-// results and errors. The listing shows that call.
+// The arithmetic and comparisons of Integer and Real, and the Boolean
+// operations, that run without a call: the operands are read where all are
+// defined values of the runtime's own Integer, Real or Boolean classes
+// (unboxed or not) and the result is left unboxed. Any other case (a zero
+// divisor, an overflow, a descendant class, an undefined value) is the slot
+// call it stands for, with its results and errors. The listing shows that
+// call.
 enum class TZudazArithmetic : uint8_t {
   Add, Subtract, Multiply, Div, Mod,  // Integer
   RealAdd, RealSubtract, RealMultiply, RealDivide,
-  Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual  // as Reals
+  Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,  // as Reals
+  And, Or, Xor, Implies, BooleanEqual, BooleanNotEqual, Not  // three-valued
 };
 
 class T_ARITHMETIC final : public TZudazInstruction {
  public:
   T_ARITHMETIC(TZudazArithmetic operation, std::unique_ptr<T_NATIVE_METHOD> call)
       : Operation(operation), Call(std::move(call)) {}
-  // The operation the slot call of (receiverClass, slot) with one argument
-  // stands for; false when it is none of them.
+  // The operation the slot call of (receiverClass, slot) stands for; false
+  // when it is none of them.
   static bool OperationOf(const Ref<IRTTIClass>& receiverClass, int32_t slot, TZudazArithmetic& operation);
+  // The arguments after the receiver: 0 for Not, else 1.
+  static int32_t ArgumentsOf(TZudazArithmetic operation) { return operation == TZudazArithmetic::Not ? 0 : 1; }
   std::string Text() const override { return Call->Text(); }
   void Execute(TZudazVM& vm) override;
   TZudazArithmetic Operation;

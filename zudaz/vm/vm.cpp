@@ -191,6 +191,19 @@ bool TZudazVM::RealAt(int32_t k, long double& value) const {
   return true;
 }
 
+bool TZudazVM::BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const {
+  const TZudazEntry& e = RawAt(k);
+  if (e.Kind == TZudazEntryKind::Boolean) {
+    value = e.Boolean;
+    return true;
+  }
+  if (e.Kind != TZudazEntryKind::Value) return false;
+  TOCLAny* object = ExactlyOf<TOCLBooleanValue>(ValueAt(k));
+  if (!object) return false;
+  value = static_cast<TOCLBooleanValue*>(object)->TOCLBooleanValue::GetasExtendedBoolean();
+  return true;
+}
+
 void TZudazVM::PushLocal(int32_t offset) {
   if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
   const size_t from = Index(offset);

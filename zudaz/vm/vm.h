@@ -155,6 +155,8 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   bool IntegerAt(int32_t k, int64_t& value) const;
   // The same for a Real or Integer, as a Real.
   bool RealAt(int32_t k, long double& value) const;
+  // The same for a Boolean of the runtime's own class.
+  bool BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const;
   void PushInteger(int64_t value, IOCLAny* box = nullptr) {
     TZudazEntry& e = PushRaw();
     e.Kind = TZudazEntryKind::Integer;

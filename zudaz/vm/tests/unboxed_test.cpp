@@ -166,6 +166,55 @@ TEST_F(Unboxed, ArithmeticAnswersWhatTheSlotCallAnswers) {
   }
 }
 
+TEST_F(Unboxed, BooleanOperationsAnswerWhatTheSlotCallAnswers) {
+  const Ref<IRTTIClass> boolean = OCLSystemClass(scBoolean);
+  const TRTTIExtendedBoolean values[] = {rtti_false, rtti_true, rtti_unknown};
+  // Each operation over every pair, one operand the context (the shared
+  // value, or the shared undefined one) and the other a constant.
+  for (const char* name : {"and", "or", "xor", "implies", "=", "<>", "not"}) {
+    const bool unary = std::string(name) == "not";
+    Ref<IRTTIElementList> args(new TRTTIElementList);
+    if (!unary) args->Add(Ref<IRTTIElement>(new TRTTIValue(boolean)));
+    Ref<IRTTIMethod> method = boolean->ResolveMember(name, args);
+    ASSERT_TRUE(method) << name;
+    TZudazArithmetic operation;
+    ASSERT_TRUE(T_ARITHMETIC::OperationOf(boolean, method->GetSlotIndex(), operation)) << name;
+    ASSERT_EQ(T_ARITHMETIC::ArgumentsOf(operation), unary ? 0 : 1);
+    auto call = [&] {
+      return std::make_unique<T_NATIVE_METHOD>(false, name, unary ? 0 : 1, boolean, method->GetSlotIndex(), boolean);
+    };
+    std::vector<Ref<IOCLAny>> contexts;
+    for (TRTTIExtendedBoolean v : values) contexts.push_back(OCLExtendedBoolean(v));
+    contexts.push_back(OCLUndefinedBoolean());
+    for (const Ref<IOCLAny>& context : contexts) {
+      for (TRTTIExtendedBoolean constant : values) {
+        for (bool contextFirst : {true, false}) {
+          if (unary && !contextFirst) continue;
+          SCOPED_TRACE(std::string(name) + " " + Describe(context) + " " + std::to_string(constant) +
+                       (contextFirst ? "" : " (constant first)"));
+          auto run = [&](std::unique_ptr<TZudazInstruction> op) {
+            Ref<TZudazVM> vm(new TZudazVM);
+            vm->Emit<T_ENTER>(0);
+            if (!contextFirst) vm->Emit<T_BCONST>(constant);
+            vm->Emit<T_LDL>(-2);
+            if (contextFirst && !unary) vm->Emit<T_BCONST>(constant);
+            vm->Append(std::move(op));
+            vm->Emit<T_EXIT>(1);
+            Ref<IOCLAny> value = vm->Execute(context, nullptr);
+            return Describe(value) + (value.get() == Ref<IOCLAny>(OCLExtendedBoolean(rtti_true)).get() ||
+                                              value.get() == Ref<IOCLAny>(OCLExtendedBoolean(rtti_false)).get() ||
+                                              value.get() == Ref<IOCLAny>(OCLExtendedBoolean(rtti_unknown)).get()
+                                          ? " shared"
+                                          : "");
+          };
+          const std::string expected = run(call());
+          EXPECT_EQ(run(std::make_unique<T_ARITHMETIC>(operation, call())), expected);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Unboxed, ValuesLeaveTheMachineAsBefore) {
   const int32_t add = Slot(Integer(), "+", Integer());
   const int32_t less = Slot(Integer(), "<", Integer());
