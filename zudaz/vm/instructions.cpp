@@ -535,7 +535,7 @@ void T_SORTEDBY::Sort(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t lo
 // ---- Arithmetic ----------------------------------------------------------------------
 
 bool T_ARITHMETIC::OperationOf(const Ref<IRTTIClass>& receiverClass, int32_t slot, TZudazArithmetic& operation) {
-  const TRTTIInterfaceInfo* info = SlotInterfaceOf(receiverClass, slot);
+  const TRTTIInterfaceInfo* info = slot > 0 ? SlotInterfaceOf(receiverClass, slot) : nullptr;
   const TRTTIMethodInfo* record = info ? info->SlotRecord(slot) : nullptr;
   if (!record) return false;
   struct TRow {
