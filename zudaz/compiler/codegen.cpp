@@ -198,6 +198,11 @@ void TZudazCodeGenerator::GenerateCall(const Ref<IRTTIMethodCall>& call) {
     vm_.Emit<T_ISDEFINED>();
   } else if (method->GetResultValue()) {
     GetCallInstruction(method, vm_.CodeCount(), receiverClass);
+  } else if (TZudazArithmetic operation;
+             T_ARITHMETIC::OperationOf(receiverClass, method->GetSlotIndex(), operation) &&
+             argCount == T_ARITHMETIC::ArgumentsOf(operation)) {
+    vm_.Emit<T_ARITHMETIC>(operation, std::make_unique<T_NATIVE_METHOD>(false, name, argCount, method->GetResultType(),
+                                                                        method->GetSlotIndex(), receiverClass));
   } else if (method->GetSlotIndex() > 0) {
     vm_.Emit<T_NATIVE_METHOD>(name == "oclIsDefined", name, argCount, method->GetResultType(),
                               method->GetSlotIndex(), receiverClass);

@@ -88,6 +88,8 @@ class TOCLCollection : public ImplementsValue<TOCLMemInstance, IRTTICollectionIn
   void AdoptElements(std::vector<Ref<IOCLAny>>&& items) {
     if (hasList_) Values() = std::move(items);
   }
+  // The own list, read in place (null without one); it changes with the collection.
+  const std::vector<Ref<IOCLAny>>* OwnElements() { return hasList_ ? &Values() : nullptr; }
 
  protected:
   // The runtime class's own default class symbol.

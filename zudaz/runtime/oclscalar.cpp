@@ -182,17 +182,27 @@ int64_t IntOf(const Ref<IOCLInteger>& rhs) { return Need(rhs).GetasInt64(); }
 
 Ref<IOCLInteger> TOCLInteger::Create(int64_t value) { return NewInteger(value); }
 
-int64_t TOCLInteger::GetasInt64() {
-  const long double r = std::nearbyintl(value_);
+namespace {
+// x rounded to the nearest, ties to even, saturated to 64 bits; NaN is 0.
+int64_t RoundedInt64(long double x) {
+  const long double r = std::nearbyintl(x);
   if (std::isnan(r)) return 0;
   if (r <= static_cast<long double>(std::numeric_limits<int64_t>::min())) return std::numeric_limits<int64_t>::min();
   if (r >= static_cast<long double>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
   return static_cast<int64_t>(r);
 }
+}  // namespace
+
+void TOCLInteger::SetasExtended(long double value) {
+  value_ = value;
+  integer_ = RoundedInt64(value);
+}
 
 Ref<IOCLInteger> TOCLInteger::absInt() {
+  // The lowest value has no 64-bit absolute: the Real view holds 2^63 and
+  // the integer saturates.
   TOCLInteger* result = new TOCLInteger;
-  result->value_ = std::fabs(value_);
+  result->SetasExtended(std::fabs(value_));
   return Ref<IOCLInteger>(result);
 }
 

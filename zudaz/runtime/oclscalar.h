@@ -64,22 +64,33 @@ class TOCLReal : public ImplementsValue<TOCLAny, IOCLReal> {
   long double value_ = 0;
 };
 
-// The number lives in the Real's field; the integer is that value rounded
-// to the nearest, ties to even. Arithmetic is 64-bit and wraps.
+// The integer is kept as such, so reading it never rounds; the Real's
+// field holds the same number for the Real view. A Real set into an
+// Integer becomes the integer rounded to the nearest, ties to even (the
+// Real view keeps what was set). Arithmetic is 64-bit and wraps.
 class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
   ZUDAZ_VALUE_CLASS(TOCLInteger, IOCLInteger)
 
  public:
   TOCLInteger() = default;
-  explicit TOCLInteger(int64_t value) { value_ = static_cast<long double>(value); }
+  explicit TOCLInteger(int64_t value) : integer_(value) { value_ = static_cast<long double>(value); }
   static Ref<IOCLInteger> Create(int64_t value);
+
+  // The integer of an Integer known to be one (the machine's fast paths).
+  int64_t Value() const { return integer_; }
+
+  // IOCLReal
+  void SetasExtended(long double value) override;
 
   // IOCLInteger
   Ref<IOCLInteger> absInt() override;
-  int64_t GetasInt64() override;
+  int64_t GetasInt64() override { return integer_; }
   Ref<IOCLInteger> maxInt(const Ref<IOCLInteger>& rhs) override;
   Ref<IOCLInteger> minInt(const Ref<IOCLInteger>& rhs) override;
-  void SetasInt64(int64_t value) override { value_ = static_cast<long double>(value); }
+  void SetasInt64(int64_t value) override {
+    integer_ = value;
+    value_ = static_cast<long double>(value);
+  }
   Ref<IOCLString> toCharInt() override;
   Ref<IOCLInteger> _ADD_Int(const Ref<IOCLInteger>& rhs) override;
   Ref<IOCLInteger> _DIV_(const Ref<IOCLInteger>& rhs) override;
@@ -93,6 +104,9 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
   Ref<IRTTIClass> GetInstanceType() override;
   // A 64-bit decimal; text that does not convert gives 0.
   void SetasString(const std::string& value) override;
+
+ private:
+  int64_t integer_ = 0;
 };
 
 class TOCLString : public ImplementsValue<TOCLAny, IOCLString> {

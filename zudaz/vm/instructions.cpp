@@ -1,12 +1,14 @@
 #include "zudaz/vm/instructions.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
 #include "platform/sysutils.h"
 #include "zudaz/runtime/nativeintf.h"
 #include "zudaz/runtime/oclany.h"
+#include "zudaz/runtime/oclcollection.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/runtime/slotcall.h"
@@ -21,14 +23,19 @@ Ref<IOCLAny> Undefined(const Ref<IRTTIClass>& cls, const std::string& message) {
   return TOCLAny::CreateWithError(rc ? *rc : TOCLAny::kRuntimeClass, message);
 }
 
-bool IsTrue(const Ref<IOCLAny>& value) {
-  Ref<IOCLBoolean> b = Supports<IOCLBoolean>(value);
-  return b && b->GetasExtendedBoolean() == rtti_true;
+// The tests of a body's result, which they take off the stack.
+bool IsTrue(TZudazVM& vm) {
+  bool isBoolean = false;
+  return vm.PopCondition(isBoolean) == rtti_true;
 }
 
 // The two-valued test of reject and forAll: GetasBoolean raises on unknown.
-bool IsFalse(const Ref<IOCLAny>& value) {
-  Ref<IOCLBoolean> b = Supports<IOCLBoolean>(value);
+bool IsFalse(TZudazVM& vm) {
+  if (vm.RawAt(0).Kind == TZudazEntryKind::Boolean && vm.RawAt(0).Boolean != rtti_unknown) {
+    bool isBoolean = false;
+    return vm.PopCondition(isBoolean) == rtti_false;
+  }
+  Ref<IOCLBoolean> b = Supports<IOCLBoolean>(vm.Pop());
   return b && !b->GetasBoolean();
 }
 
@@ -37,13 +44,50 @@ Ref<IOCLCollection> NewCollection(const TRTTIRuntimeClass* rc, const Ref<IRTTICl
 }
 
 // Calls visit for each element of source in order until it answers false.
+// The element passed may go with a change the visit makes to source. A
+// runtime collection with its own list is read in place (its count read
+// again at every step, as its iterator does).
 template <class Visit>
 void ForEachElement(const Ref<IOCLCollection>& source, Visit visit) {
+  TOCLCollection* own = dynamic_cast<TOCLCollection*>(TOCLAny::Of(source.get()));
+  if (const std::vector<Ref<IOCLAny>>* values = own ? own->OwnElements() : nullptr) {
+    for (size_t i = 0; i < values->size(); ++i)
+      if (!visit((*values)[i])) break;
+    return;
+  }
   Ref<IFastIterator> it = source->FastIterator();
   while (!it->AtEnd()) {
     if (it->Next()) break;
     if (!visit(it->Current())) break;
   }
+}
+
+// Sets an iterator's local to element as viewId sees it: a plain Integer or
+// Real unboxed (it answers every number view by itself), anything else
+// through QueryValue. False, with the local untouched, where skipNull and
+// that view is null; item, when given, receives the view.
+bool BindElement(TZudazVM& vm, int32_t offset, const Ref<IOCLAny>& element, const TGUID& viewId, bool skipNull,
+                 Ref<IOCLAny>* item = nullptr) {
+  const bool realView = viewId == IOCLAny::IID || viewId == IOCLReal::IID;
+  if (realView || viewId == IOCLInteger::IID) {
+    int64_t integer = 0;
+    long double real = 0;
+    if (TZudazVM::PlainInteger(element.get(), integer)) {
+      vm.StoreLocalInteger(offset, integer);
+      if (item) *item = element;
+      return true;
+    }
+    if (realView && TZudazVM::PlainReal(element.get(), real)) {
+      vm.StoreLocalReal(offset, real);
+      if (item) *item = element;
+      return true;
+    }
+  }
+  Ref<IOCLAny> view = QueryValue(element, viewId);
+  if (!view && skipNull) return false;
+  vm.StoreLocal(offset, view);
+  if (item) *item = std::move(view);
+  return true;
 }
 
 std::string ClassNameOf(const Ref<IRTTIClass>& cls) { return cls ? cls->GetName() : "<nil>"; }
@@ -69,21 +113,21 @@ Ref<IOCLAny> QueryValue(const Ref<IRTTIClassInstance>& value, const TGUID& iid) 
 
 // ---- Constants ------------------------------------------------------------------
 
-void T_ICONST::Execute(TZudazVM& vm) { vm.Push(TOCLInteger::Create(Value)); }
+T_ICONST::T_ICONST(int64_t value) : Value(value), Box(TOCLInteger::Create(value)) {}
 
+T_RCONST::T_RCONST(long double value) : Value(value), Box(TOCLReal::Create(value)) {}
 std::string T_RCONST::Text() const { return "RCONST " + FloatToGeneralText(Value, 15, -4, '.'); }
-void T_RCONST::Execute(TZudazVM& vm) { vm.Push(TOCLReal::Create(Value)); }
 
 std::string T_BCONST::Text() const {
   static const char* const kNames[] = {"false", "true", "unknown"};
   return std::string("BCONST ") + kNames[Value];
 }
-void T_BCONST::Execute(TZudazVM& vm) { vm.Push(TOCLBoolean::FromExtendedBoolean(Value)); }
+void T_BCONST::Execute(TZudazVM& vm) { vm.PushBoolean(Value); }
 
-void T_SCONST::Execute(TZudazVM& vm) { vm.Push(TOCLString::Create(Value)); }
+T_SCONST::T_SCONST(std::string text) : Value(std::move(text)), Box(TOCLString::Create(Value)) {}
 
+T_CCONST::T_CCONST(const Ref<IRTTIClass>& cls) : Class(cls), Box(TOCLT::CreateForClass(cls)) {}
 std::string T_CCONST::Text() const { return "CCONST " + ClassNameOf(Class); }
-void T_CCONST::Execute(TZudazVM& vm) { vm.Push(TOCLT::CreateForClass(Class)); }
 
 // ---- Calls and properties -----------------------------------------------------------
 
@@ -154,9 +198,10 @@ void T_PROPERTY_SET::Execute(TZudazVM& vm) {
 // ---- Branches ---------------------------------------------------------------------
 
 void T_BRFL::Execute(TZudazVM& vm) {
-  Ref<IOCLBoolean> condition = Supports<IOCLBoolean>(vm.Pop());
-  if (condition) {
-    switch (condition->GetasExtendedBoolean()) {
+  bool isBoolean = false;
+  const TRTTIExtendedBoolean condition = vm.PopCondition(isBoolean);
+  if (isBoolean) {
+    switch (condition) {
       case rtti_false:
         vm.SetPC(ElseAddress);
         return;
@@ -237,7 +282,7 @@ void T_ASTYPE::Execute(TZudazVM& vm) {
 void T_ISDEFINED::Execute(TZudazVM& vm) {
   const Ref<IOCLAny>& value = vm.Peek();
   if (!value)
-    vm.SetTop(TOCLBooleanValue::CreateBoolean(false));
+    vm.SetTopBoolean(rtti_false);  // the shared false where it leaves
   else
     vm.SetTop(value->oclIsDefined());
 }
@@ -252,19 +297,19 @@ void T_ENTER::Execute(TZudazVM& vm) {
 }
 
 void T_EXIT::Execute(TZudazVM& vm) {
-  Ref<IOCLAny> result = vm.Pop();
+  TZudazSlot result = vm.TakeTop();
   vm.Drop(vm.Top() - vm.FramePointer());
   vm.SetFramePointer(vm.PopInt());
   vm.SetPC(vm.PopInt());
   if (DropCount > 0) vm.Drop(DropCount);
-  vm.Push(result);
+  vm.PushSlot(std::move(result));
 }
 
 void T_RETURN::Execute(TZudazVM& vm) {
-  Ref<IOCLAny> result = vm.Pop();
+  TZudazSlot result = vm.TakeTop();
   vm.SetPC(vm.PopInt());
   if (DropCount > 0) vm.Drop(DropCount);
-  vm.Push(result);
+  vm.PushSlot(std::move(result));
 }
 
 // ---- Web-service methods -------------------------------------------------------------
@@ -328,15 +373,15 @@ void T_SelectLike::Finish(TZudazVM& vm, const Ref<IOCLCollection>& result) const
   vm.SetTop(QueryValue(result, SourceClass ? SourceClass->GetGUID() : TGUID()));
 }
 
-void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(const Ref<IOCLAny>& body)) const {
+void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(TZudazVM& vm)) const {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewResult();
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    Ref<IOCLAny> item = QueryValue(element, ElementId);
-    if (!item) return true;
-    vm.StoreLocal(IteratorOffset, item);
-    if (keep(vm.CallAt(BodyAddress))) result->Add(item);
+    Ref<IOCLAny> item;  // held: the body may change the source
+    if (!BindElement(vm, IteratorOffset, element, ElementId, true, &item)) return true;
+    vm.RunAt(BodyAddress);
+    if (keep(vm)) result->Add(item);
     return true;
   });
   Finish(vm, result);
@@ -351,13 +396,12 @@ void T_EXISTS::Execute(TZudazVM& vm) {
   if (!source) return vm.SetTop(nullptr);
   bool found = false;
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    Ref<IOCLAny> item = QueryValue(element, ElementId);
-    if (!item) return true;
-    vm.StoreLocal(IteratorOffset, item);
-    found = IsTrue(vm.CallAt(BodyAddress));
+    if (!BindElement(vm, IteratorOffset, element, ElementId, true)) return true;
+    vm.RunAt(BodyAddress);
+    found = IsTrue(vm);
     return !found;
   });
-  vm.SetTop(OCLBoolean(found));
+  vm.SetTopBoolean(found ? rtti_true : rtti_false);
 }
 
 void T_FORALL::Execute(TZudazVM& vm) {
@@ -365,13 +409,12 @@ void T_FORALL::Execute(TZudazVM& vm) {
   if (!source) return vm.SetTop(nullptr);
   bool all = true;
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    Ref<IOCLAny> item = QueryValue(element, ElementId);
-    if (!item) return true;
-    vm.StoreLocal(IteratorOffset, item);
-    all = !IsFalse(vm.CallAt(BodyAddress));
+    if (!BindElement(vm, IteratorOffset, element, ElementId, true)) return true;
+    vm.RunAt(BodyAddress);
+    all = !IsFalse(vm);
     return all;
   });
-  vm.SetTop(OCLBoolean(all));
+  vm.SetTopBoolean(all ? rtti_true : rtti_false);
 }
 
 void T_COLLECT::Execute(TZudazVM& vm) {
@@ -379,7 +422,7 @@ void T_COLLECT::Execute(TZudazVM& vm) {
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewCollection(ImplementingClass, ResultClass);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    vm.StoreLocal(IteratorOffset, QueryValue(element, ElementId));
+    BindElement(vm, IteratorOffset, element, ElementId, false);
     result->Add(vm.CallAt(BodyAddress));
     return true;
   });
@@ -390,11 +433,13 @@ void T_ITERATE::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    vm.StoreLocal(IteratorOffset, QueryValue(element, ElementId));
-    vm.StoreLocal(AccumulatorOffset, vm.CallAt(BodyAddress));
+    BindElement(vm, IteratorOffset, element, ElementId, false);
+    vm.RunAt(BodyAddress);
+    vm.PopToLocal(AccumulatorOffset);
     return true;
   });
-  vm.SetTop(vm.LoadLocal(AccumulatorOffset));
+  vm.Drop(1);
+  vm.PushLocal(AccumulatorOffset);
 }
 
 void T_SORTEDBY::Execute(TZudazVM& vm) {
@@ -409,24 +454,71 @@ void T_SORTEDBY::Execute(TZudazVM& vm) {
   Finish(vm, result);
 }
 
-Ref<IOCLAny> T_SORTEDBY::Key(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t index) const {
-  vm.StoreLocal(IteratorOffset, items->GetItems(index));
-  return vm.CallAt(BodyAddress);
+TZudazSlot T_SORTEDBY::Key(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t index) const {
+  Ref<IOCLAny> item = items->GetItems(index);
+  int64_t integer = 0;
+  long double real = 0;
+  if (TZudazVM::PlainInteger(item.get(), integer))
+    vm.StoreLocalInteger(IteratorOffset, integer);
+  else if (TZudazVM::PlainReal(item.get(), real))
+    vm.StoreLocalReal(IteratorOffset, real);
+  else
+    vm.StoreLocal(IteratorOffset, item);
+  vm.RunAt(BodyAddress);
+  return vm.TakeTop();
 }
 
 namespace {
-// A missing key orders before nothing and nothing orders before it.
-bool Less(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) { return a && b && a->_LessThan(b); }
+// The number of a key that is an Integer or Real of the runtime's own classes.
+bool NumberOf(const TZudazSlot& key, long double& number) {
+  switch (key.Raw.Kind) {
+    case TZudazEntryKind::Integer:
+      number = static_cast<long double>(key.Raw.Integer);
+      return true;
+    case TZudazEntryKind::Real:
+      number = key.Raw.Real;
+      return true;
+    case TZudazEntryKind::Boolean:
+      return false;
+    case TZudazEntryKind::Value:
+      break;
+  }
+  int64_t integer = 0;
+  if (TZudazVM::PlainInteger(key.Value.get(), integer)) {
+    number = static_cast<long double>(integer);
+    return true;
+  }
+  return TZudazVM::PlainReal(key.Value.get(), number);
+}
+
+// A missing key orders before nothing and nothing orders before it. Two
+// numbers compare as the Real's _LessThan compares them; other keys are
+// asked, boxed.
+bool Less(TZudazSlot& a, TZudazSlot& b) {
+  long double x = 0, y = 0;
+  if (NumberOf(a, x) && NumberOf(b, y)) return x < y;
+  const Ref<IOCLAny>& left = TZudazVM::Boxed(a);
+  const Ref<IOCLAny>& right = TZudazVM::Boxed(b);
+  return left && right && left->_LessThan(right);
+}
 }  // namespace
 
 void T_SORTEDBY::Sort(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t low, int32_t high) const {
   while (low < high) {
-    Ref<IOCLAny> pivot = Key(vm, items, (low + high) / 2);
+    TZudazSlot pivot = Key(vm, items, (low + high) / 2);
     int32_t i = low;
     int32_t j = high;
     do {
-      while (i < high && Less(Key(vm, items, i), pivot)) ++i;
-      while (j > low && Less(pivot, Key(vm, items, j))) --j;
+      while (i < high) {
+        TZudazSlot key = Key(vm, items, i);
+        if (!Less(key, pivot)) break;
+        ++i;
+      }
+      while (j > low) {
+        TZudazSlot key = Key(vm, items, j);
+        if (!Less(pivot, key)) break;
+        --j;
+      }
       if (i <= j) {
         Ref<IOCLAny> swap = items->GetItems(i);
         items->SetItems(i, items->GetItems(j));
@@ -438,4 +530,176 @@ void T_SORTEDBY::Sort(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t lo
     if (low < j) Sort(vm, items, low, j);
     low = i;
   }
+}
+
+// ---- Arithmetic ----------------------------------------------------------------------
+
+bool T_ARITHMETIC::OperationOf(const Ref<IRTTIClass>& receiverClass, int32_t slot, TZudazArithmetic& operation) {
+  const TRTTIInterfaceInfo* info = slot > 0 ? SlotInterfaceOf(receiverClass, slot) : nullptr;
+  const TRTTIMethodInfo* record = info ? info->SlotRecord(slot) : nullptr;
+  if (!record) return false;
+  struct TRow {
+    std::string_view name;
+    TZudazArithmetic operation;
+  };
+  static constexpr TRow kInteger[] = {
+      {"_ADD_", TZudazArithmetic::Add}, {"_SUBTRACT_", TZudazArithmetic::Subtract},
+      {"_MULTIPLY_", TZudazArithmetic::Multiply}, {"_DIV_", TZudazArithmetic::Div},
+      {"_MOD_", TZudazArithmetic::Mod}};
+  static constexpr TRow kReal[] = {
+      {"_ADD_", TZudazArithmetic::RealAdd},         {"_SUBTRACT_", TZudazArithmetic::RealSubtract},
+      {"_MULTIPLY_", TZudazArithmetic::RealMultiply}, {"_DIVIDE_", TZudazArithmetic::RealDivide},
+      {"_EQ_", TZudazArithmetic::Equal},             {"_NE_", TZudazArithmetic::NotEqual},
+      {"_LT_", TZudazArithmetic::Less},              {"_LE_", TZudazArithmetic::LessEqual},
+      {"_GT_", TZudazArithmetic::Greater},           {"_GE_", TZudazArithmetic::GreaterEqual}};
+  auto find = [&](const auto& rows) {
+    for (const TRow& row : rows) {
+      if (row.name == record->name) {
+        operation = row.operation;
+        return true;
+      }
+    }
+    return false;
+  };
+  static constexpr TRow kBoolean[] = {
+      {"_AND_", TZudazArithmetic::And},   {"_OR_", TZudazArithmetic::Or},
+      {"_XOR_", TZudazArithmetic::Xor},   {"implies", TZudazArithmetic::Implies},
+      {"_EQ_", TZudazArithmetic::BooleanEqual}, {"_NE_", TZudazArithmetic::BooleanNotEqual},
+      {"_NOT_", TZudazArithmetic::Not}};
+  if (info->guid == IOCLInteger::IID) return find(kInteger);
+  if (info->guid == IOCLReal::IID) return find(kReal);
+  if (info->guid == IOCLBoolean::IID) return find(kBoolean);
+  return false;
+}
+
+namespace {
+int64_t Wrapped(uint64_t v) { return static_cast<int64_t>(v); }
+
+// The Integer operation of a and b as the runtime computes it; false where
+// the runtime raises (a zero divisor).
+bool IntegerResult(TZudazArithmetic operation, int64_t a, int64_t b, int64_t& result) {
+  const uint64_t x = static_cast<uint64_t>(a);
+  const uint64_t y = static_cast<uint64_t>(b);
+  switch (operation) {
+    case TZudazArithmetic::Add:
+      result = Wrapped(x + y);
+      return true;
+    case TZudazArithmetic::Subtract:
+      result = Wrapped(x - y);
+      return true;
+    case TZudazArithmetic::Multiply:
+      result = Wrapped(x * y);
+      return true;
+    case TZudazArithmetic::Div:
+      if (b == 0) return false;
+      result = b == -1 ? Wrapped(0 - x) : a / b;  // the lowest value wraps to itself
+      return true;
+    case TZudazArithmetic::Mod:
+      if (b == 0) return false;
+      result = b == -1 ? 0 : a % b;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The Real operation of finite x and y; false where the runtime's result is
+// not a finite number (it raises, or the caller leaves it to the runtime).
+bool RealResult(TZudazArithmetic operation, long double x, long double y, long double& result) {
+  switch (operation) {
+    case TZudazArithmetic::RealAdd:
+      result = x + y;
+      break;
+    case TZudazArithmetic::RealSubtract:
+      result = x - y;
+      break;
+    case TZudazArithmetic::RealMultiply:
+      result = x * y;
+      break;
+    case TZudazArithmetic::RealDivide:
+      if (y == 0) return false;
+      result = x / y;
+      break;
+    default:
+      return false;
+  }
+  return std::isfinite(result);
+}
+
+// The three-valued operations as TOCLBoolean answers them.
+TRTTIExtendedBoolean BooleanResult(TZudazArithmetic operation, TRTTIExtendedBoolean a, TRTTIExtendedBoolean b) {
+  const auto of = [](bool v) { return v ? rtti_true : rtti_false; };
+  switch (operation) {
+    case TZudazArithmetic::And:
+      if (a == rtti_false || b == rtti_false) return rtti_false;
+      return a == rtti_true && b == rtti_true ? rtti_true : rtti_unknown;
+    case TZudazArithmetic::Or:
+      if (a == rtti_true || b == rtti_true) return rtti_true;
+      return a == rtti_false && b == rtti_false ? rtti_false : rtti_unknown;
+    case TZudazArithmetic::Xor:
+      return a == rtti_unknown || b == rtti_unknown ? rtti_unknown : of(a != b);
+    case TZudazArithmetic::Implies:
+      if (a == rtti_false || b == rtti_true) return rtti_true;
+      return a == rtti_true ? b : rtti_unknown;
+    case TZudazArithmetic::BooleanEqual:
+      return of(a == b);
+    case TZudazArithmetic::BooleanNotEqual:
+      return of(a != b);
+    default:  // Not
+      return a == rtti_unknown ? rtti_unknown : of(a != rtti_true);
+  }
+}
+
+bool Compare(TZudazArithmetic operation, long double x, long double y) {
+  switch (operation) {
+    case TZudazArithmetic::Equal:
+      return x == y;
+    case TZudazArithmetic::NotEqual:
+      return x != y;
+    case TZudazArithmetic::Less:
+      return x < y;
+    case TZudazArithmetic::LessEqual:
+      return x <= y;
+    case TZudazArithmetic::Greater:
+      return x > y;
+    default:
+      return x >= y;
+  }
+}
+}  // namespace
+
+void T_ARITHMETIC::Execute(TZudazVM& vm) {
+  if (Operation == TZudazArithmetic::Not) {
+    TRTTIExtendedBoolean a = rtti_unknown;
+    if (vm.BooleanAt(0, a)) return vm.SetTopBoolean(BooleanResult(Operation, a, a));
+  } else if (Operation >= TZudazArithmetic::And) {
+    TRTTIExtendedBoolean a = rtti_unknown, b = rtti_unknown;
+    if (vm.BooleanAt(1, a) && vm.BooleanAt(0, b)) {
+      vm.Drop(1);
+      return vm.SetTopBoolean(BooleanResult(Operation, a, b));
+    }
+  } else if (Operation <= TZudazArithmetic::Mod) {
+    int64_t a = 0, b = 0, result = 0;
+    if (vm.IntegerAt(1, a) && vm.IntegerAt(0, b) && IntegerResult(Operation, a, b, result)) {
+      vm.Drop(1);
+      vm.SetTopInteger(result);
+      return;
+    }
+  } else {
+    long double x = 0, y = 0;
+    if (vm.RealAt(1, x) && vm.RealAt(0, y)) {
+      if (Operation >= TZudazArithmetic::Equal) {
+        vm.Drop(1);
+        vm.SetTopBoolean(Compare(Operation, x, y) ? rtti_true : rtti_false);
+        return;
+      }
+      long double result = 0;
+      if (std::isfinite(x) && std::isfinite(y) && RealResult(Operation, x, y, result)) {
+        vm.Drop(1);
+        vm.SetTopReal(result);
+        return;
+      }
+    }
+  }
+  Call->Execute(vm);
 }

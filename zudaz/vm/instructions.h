@@ -13,6 +13,7 @@
 //   iterators: collection -> result    ASTYPE: value, type -> value
 //   CALL: receiver, arguments -> result (through ENTER ... LEAVE)
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -30,7 +31,7 @@ class T_LDL final : public TZudazInstruction {
  public:
   explicit T_LDL(int32_t offset) : Offset(offset) {}
   std::string Text() const override { return "LDL " + std::to_string(Offset); }
-  void Execute(TZudazVM& vm) override { vm.Push(vm.LoadLocal(Offset)); }
+  void Execute(TZudazVM& vm) override { vm.PushLocal(Offset); }
   int32_t Offset;
 };
 
@@ -46,25 +47,29 @@ class T_STL final : public TZudazInstruction {
  public:
   explicit T_STL(int32_t offset) : Offset(offset) {}
   std::string Text() const override { return "STL " + std::to_string(Offset); }
-  void Execute(TZudazVM& vm) override { vm.StoreLocal(Offset, vm.Pop()); }
+  void Execute(TZudazVM& vm) override { vm.PopToLocal(Offset); }
   int32_t Offset;
 };
 
+// The literals push their number unboxed; the counted value, made once
+// with the instruction, is what leaves the machine.
 class T_ICONST final : public TZudazInstruction {
  public:
-  explicit T_ICONST(int64_t value) : Value(value) {}
+  explicit T_ICONST(int64_t value);
   std::string Text() const override { return "ICONST " + std::to_string(Value); }
-  void Execute(TZudazVM& vm) override;
+  void Execute(TZudazVM& vm) override { vm.PushInteger(Value, Box.get()); }
   int64_t Value;
+  Ref<IOCLAny> Box;
 };
 
 class T_RCONST final : public TZudazInstruction {
  public:
-  explicit T_RCONST(long double value) : Value(value) {}
+  explicit T_RCONST(long double value);
   // General format, 15 significant digits.
   std::string Text() const override;
-  void Execute(TZudazVM& vm) override;
+  void Execute(TZudazVM& vm) override { vm.PushReal(Value, Box.get()); }
   long double Value;
+  Ref<IOCLAny> Box;
 };
 
 class T_BCONST final : public TZudazInstruction {
@@ -78,18 +83,20 @@ class T_BCONST final : public TZudazInstruction {
 
 class T_SCONST final : public TZudazInstruction {
  public:
-  explicit T_SCONST(std::string text) : Value(std::move(text)) {}
+  explicit T_SCONST(std::string text);
   std::string Text() const override { return "SCONST " + Value; }
-  void Execute(TZudazVM& vm) override;
+  void Execute(TZudazVM& vm) override { vm.Push(Box); }
   std::string Value;
+  Ref<IOCLAny> Box;  // made once
 };
 
 class T_CCONST final : public TZudazInstruction {
  public:
-  explicit T_CCONST(const Ref<IRTTIClass>& cls) : Class(cls) {}
+  explicit T_CCONST(const Ref<IRTTIClass>& cls);
   std::string Text() const override;
-  void Execute(TZudazVM& vm) override;
+  void Execute(TZudazVM& vm) override { vm.Push(Box); }
   Ref<IRTTIClass> Class;
+  Ref<IOCLAny> Box;  // made once
 };
 
 class T_NULL final : public TZudazInstruction {
@@ -126,6 +133,35 @@ class T_NATIVE_METHOD final : public TZudazInstruction {
   Ref<IRTTIClass> ResultClass;
   int32_t Slot;
   const TRTTIInterfaceInfo* SlotInterface;
+};
+
+// The arithmetic and comparisons of Integer and Real, and the Boolean
+// operations, that run without a call: the operands are read where all are
+// defined values of the runtime's own Integer, Real or Boolean classes
+// (unboxed or not) and the result is left unboxed. Any other case (a zero
+// divisor, an overflow, a descendant class, an undefined value) is the slot
+// call it stands for, with its results and errors. The listing shows that
+// call.
+enum class TZudazArithmetic : uint8_t {
+  Add, Subtract, Multiply, Div, Mod,  // Integer
+  RealAdd, RealSubtract, RealMultiply, RealDivide,
+  Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,  // as Reals
+  And, Or, Xor, Implies, BooleanEqual, BooleanNotEqual, Not  // three-valued
+};
+
+class T_ARITHMETIC final : public TZudazInstruction {
+ public:
+  T_ARITHMETIC(TZudazArithmetic operation, std::unique_ptr<T_NATIVE_METHOD> call)
+      : Operation(operation), Call(std::move(call)) {}
+  // The operation the slot call of (receiverClass, slot) stands for; false
+  // when it is none of them.
+  static bool OperationOf(const Ref<IRTTIClass>& receiverClass, int32_t slot, TZudazArithmetic& operation);
+  // The arguments after the receiver: 0 for Not, else 1.
+  static int32_t ArgumentsOf(TZudazArithmetic operation) { return operation == TZudazArithmetic::Not ? 0 : 1; }
+  std::string Text() const override { return Call->Text(); }
+  void Execute(TZudazVM& vm) override;
+  TZudazArithmetic Operation;
+  std::unique_ptr<T_NATIVE_METHOD> Call;
 };
 
 class T_PROPERTY_GET final : public TZudazInstruction {
@@ -235,7 +271,7 @@ class T_SelectLike : public TZudazInstruction {
   // The result seen as SourceClass's interface, at the top.
   void Finish(TZudazVM& vm, const Ref<IOCLCollection>& result) const;
   // Keeps the elements providing ElementId whose body keep accepts.
-  void Filter(TZudazVM& vm, bool (*keep)(const Ref<IOCLAny>& body)) const;
+  void Filter(TZudazVM& vm, bool (*keep)(TZudazVM& vm)) const;
 };
 
 // Keeps the elements whose body is true (unknown is not).
@@ -265,7 +301,8 @@ class T_SORTEDBY final : public T_SelectLike {
 
  private:
   void Sort(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t low, int32_t high) const;
-  Ref<IOCLAny> Key(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t index) const;
+  // The body's value for the element at index, as the machine holds it.
+  TZudazSlot Key(TZudazVM& vm, const Ref<IOCLCollection>& items, int32_t index) const;
 };
 
 class T_ExistsLike : public TZudazInstruction {

@@ -1,7 +1,10 @@
 #include "zudaz/vm/vm.h"
 
+#include <typeinfo>
+
 #include "platform/dialogs.h"
 #include "zudaz/runtime/oclany.h"
+#include "zudaz/runtime/oclscalar.h"
 #include "zudaz/symbols/rtticlass.h"
 
 namespace {
@@ -25,7 +28,9 @@ TZudazCodeGenHook SetZudazCodeGenerator(TZudazCodeGenHook generator) {
   return previous;
 }
 
-TZudazVM::TZudazVM() : intStack_(kInitialLength), valueStack_(kInitialLength) { code_.reserve(kInitialLength); }
+TZudazVM::TZudazVM() : intStack_(kInitialLength), valueStack_(kInitialLength), raw_(kInitialLength) {
+  code_.reserve(kInitialLength);
+}
 
 TZudazVM::~TZudazVM() = default;
 
@@ -40,6 +45,7 @@ void TZudazVM::Grow(int32_t newTop) {
   if (length != valueStack_.size()) {
     valueStack_.resize(length);
     intStack_.resize(length);
+    raw_.resize(length);
   }
 }
 
@@ -48,38 +54,200 @@ void TZudazVM::Push(const Ref<IOCLAny>& value) {
     // value may be an entry of the stack itself (LDL), which growing moves.
     Ref<IOCLAny> held = value;
     Grow(top_ + 1);
-    valueStack_[static_cast<size_t>(++top_)] = std::move(held);
+    const size_t i = static_cast<size_t>(++top_);
+    valueStack_[i] = std::move(held);
+    raw_[i].Kind = TZudazEntryKind::Value;
     return;
   }
-  valueStack_[static_cast<size_t>(++top_)] = value;
+  const size_t i = static_cast<size_t>(++top_);
+  valueStack_[i] = value;
+  raw_[i].Kind = TZudazEntryKind::Value;
 }
 
 Ref<IOCLAny> TZudazVM::Pop() {
   assert(top_ >= 0);
-  return std::move(valueStack_[static_cast<size_t>(top_--)]);
+  const size_t i = static_cast<size_t>(top_--);
+  Boxed(i);
+  return std::move(valueStack_[i]);
 }
 
 void TZudazVM::PushInt(int32_t value) {
   if (static_cast<size_t>(top_ + 1) >= intStack_.size()) Grow(top_ + 1);
-  intStack_[static_cast<size_t>(++top_)] = value;
+  const size_t i = static_cast<size_t>(++top_);
+  intStack_[i] = value;
+  raw_[i].Kind = TZudazEntryKind::Value;
 }
 
 void TZudazVM::Drop(int32_t n) {
   assert(n >= 0 && top_ - n >= -1);
-  for (int32_t i = 0; i < n; ++i) valueStack_[static_cast<size_t>(top_--)] = nullptr;
+  for (int32_t k = 0; k < n; ++k) {
+    const size_t i = static_cast<size_t>(top_--);
+    valueStack_[i] = nullptr;
+    raw_[i].Kind = TZudazEntryKind::Value;
+  }
 }
 
 const Ref<IOCLAny>& TZudazVM::LoadProgramLocal(int32_t offset) const {
   const int32_t index = programFrame_ + offset;
   if (programFrame_ < 0 || index < 0 || index > top_)
     throw EOCLException("no program frame holds local " + std::to_string(offset));
-  return valueStack_[static_cast<size_t>(index)];
+  return Boxed(static_cast<size_t>(index));
 }
 
 void TZudazVM::Reserve(int32_t n) {
   assert(n >= 0);
   Grow(top_ + n);
+  for (int32_t k = 1; k <= n; ++k) raw_[static_cast<size_t>(top_ + k)].Kind = TZudazEntryKind::Value;
   top_ += n;
+}
+
+// ---- Unboxed entries ----------------------------------------------------------
+
+namespace {
+// The counted value of an unboxed entry.
+Ref<IOCLAny> BoxOf(const TZudazEntry& e) {
+  if (e.Box) return Ref<IOCLAny>(e.Box);
+  switch (e.Kind) {
+    case TZudazEntryKind::Integer:
+      return TOCLInteger::Create(e.Integer);
+    case TZudazEntryKind::Real:
+      return TOCLReal::Create(e.Real);
+    case TZudazEntryKind::Boolean:
+      return TOCLBoolean::FromExtendedBoolean(e.Boolean);
+    case TZudazEntryKind::Value:
+      break;
+  }
+  return {};
+}
+}  // namespace
+
+void TZudazVM::MakeBox(size_t i) const {
+  valueStack_[i] = BoxOf(raw_[i]);
+  raw_[i].Kind = TZudazEntryKind::Value;
+}
+
+const Ref<IOCLAny>& TZudazVM::Boxed(TZudazSlot& slot) {
+  if (slot.Raw.Kind != TZudazEntryKind::Value) {
+    slot.Value = BoxOf(slot.Raw);
+    slot.Raw.Kind = TZudazEntryKind::Value;
+  }
+  return slot.Value;
+}
+
+namespace {
+// value's implementing object when it is a defined value of exactly the
+// C++ class T: a descendant (registered or not) may answer the operations
+// differently.
+template <class T>
+TOCLAny* ExactlyOf(IOCLAny* value) {
+  if (!value || value->GetunDefined()) return nullptr;
+  TOCLAny* object = TOCLAny::Of(value);
+  return object && typeid(*object) == typeid(T) ? object : nullptr;
+}
+}  // namespace
+
+bool TZudazVM::PlainInteger(IOCLAny* value, int64_t& number) {
+  TOCLAny* object = ExactlyOf<TOCLInteger>(value);
+  if (!object) return false;
+  number = static_cast<TOCLInteger*>(object)->Value();
+  return true;
+}
+
+bool TZudazVM::PlainReal(IOCLAny* value, long double& number) {
+  TOCLAny* object = ExactlyOf<TOCLReal>(value);
+  if (!object) return false;
+  number = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
+  return true;
+}
+
+bool TZudazVM::IntegerAt(int32_t k, int64_t& value) const {
+  const TZudazEntry& e = RawAt(k);
+  if (e.Kind == TZudazEntryKind::Integer) {
+    value = e.Integer;
+    return true;
+  }
+  return e.Kind == TZudazEntryKind::Value && PlainInteger(ValueAt(k), value);
+}
+
+bool TZudazVM::RealAt(int32_t k, long double& value) const {
+  const TZudazEntry& e = RawAt(k);
+  switch (e.Kind) {
+    case TZudazEntryKind::Real:
+      value = e.Real;
+      return true;
+    case TZudazEntryKind::Integer:
+      value = static_cast<long double>(e.Integer);
+      return true;
+    case TZudazEntryKind::Boolean:
+      return false;
+    case TZudazEntryKind::Value:
+      break;
+  }
+  IOCLAny* v = ValueAt(k);
+  TOCLAny* object = ExactlyOf<TOCLReal>(v);
+  if (!object) object = ExactlyOf<TOCLInteger>(v);
+  if (!object) return false;
+  value = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
+  return true;
+}
+
+bool TZudazVM::BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const {
+  const TZudazEntry& e = RawAt(k);
+  if (e.Kind == TZudazEntryKind::Boolean) {
+    value = e.Boolean;
+    return true;
+  }
+  if (e.Kind != TZudazEntryKind::Value) return false;
+  TOCLAny* object = ExactlyOf<TOCLBooleanValue>(ValueAt(k));
+  if (!object) return false;
+  value = static_cast<TOCLBooleanValue*>(object)->TOCLBooleanValue::GetasExtendedBoolean();
+  return true;
+}
+
+void TZudazVM::PushLocal(int32_t offset) {
+  if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+  const size_t from = Index(offset);
+  const size_t to = static_cast<size_t>(++top_);
+  raw_[to] = raw_[from];
+  if (raw_[from].Kind == TZudazEntryKind::Value) valueStack_[to] = valueStack_[from];
+}
+
+void TZudazVM::PopToLocal(int32_t offset) {
+  assert(top_ >= 0);
+  const size_t to = Index(offset);
+  const size_t from = static_cast<size_t>(top_--);
+  if (to == from) return;
+  raw_[to] = raw_[from];
+  valueStack_[to] = std::move(valueStack_[from]);
+  raw_[from].Kind = TZudazEntryKind::Value;
+}
+
+TZudazSlot TZudazVM::TakeTop() {
+  assert(top_ >= 0);
+  const size_t i = static_cast<size_t>(top_--);
+  TZudazSlot slot{std::move(valueStack_[i]), raw_[i]};
+  raw_[i].Kind = TZudazEntryKind::Value;
+  return slot;
+}
+
+void TZudazVM::PushSlot(TZudazSlot&& slot) {
+  if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+  const size_t i = static_cast<size_t>(++top_);
+  valueStack_[i] = std::move(slot.Value);
+  raw_[i] = slot.Raw;
+}
+
+TRTTIExtendedBoolean TZudazVM::PopCondition(bool& isBoolean) {
+  const TZudazEntry& e = RawAt(0);
+  if (e.Kind == TZudazEntryKind::Boolean) {
+    const TRTTIExtendedBoolean value = e.Boolean;
+    Drop(1);
+    isBoolean = true;
+    return value;
+  }
+  Ref<IOCLBoolean> condition = Supports<IOCLBoolean>(Pop());
+  isBoolean = condition != nullptr;
+  return condition ? condition->GetasExtendedBoolean() : rtti_unknown;
 }
 
 void TZudazVM::Unwind(int32_t top, int32_t framePointer) {
@@ -93,6 +261,12 @@ void TZudazVM::Unwind(int32_t top, int32_t framePointer) {
 
 Ref<IOCLAny> TZudazVM::CallAt(int32_t address) {
   if (!running_) return {};
+  RunAt(address);
+  return Pop();
+}
+
+void TZudazVM::RunAt(int32_t address) {
+  if (!running_) return Push(nullptr);
   if (callDepth_ >= kMaxCallDepth) throw EOCLException("stack overflow");
   TCallDepth depth(callDepth_);
   const int32_t returnAddress = pc_;
@@ -106,7 +280,6 @@ Ref<IOCLAny> TZudazVM::CallAt(int32_t address) {
     ++steps_;
     instruction->Execute(*this);
   }
-  return Pop();
 }
 
 Ref<IOCLAny> TZudazVM::Execute(const Ref<IOCLAny>& context, const Ref<IOCLAny>& results) {

@@ -10,9 +10,12 @@
 //   vm->Compile(symbolTable, nullptr);              // the listing goes to the diagnostic log
 //   Ref<IOCLAny> result = vm->Execute(context, resultsTuple);
 //
-// The stack is one index space over two slot arrays: entry i has a value
-// slot and an integer slot, and each entry is used as one or the other.
-// Value slots above Top always hold null.
+// The stack is one index space over three slot arrays: entry i has a value
+// slot, an integer slot and an unboxed slot, and each entry is used as one
+// of them. The unboxed slot keeps an Integer, Real or Boolean without a
+// counted value; the counted form is made only where the value leaves the
+// machine's own instructions (Pop, Peek, LoadLocal, Entries). Value slots
+// above Top always hold null.
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -24,6 +27,26 @@
 #include "zudaz/runtime/zudazvm.h"
 
 class TZudazVM;
+
+enum class TZudazEntryKind : uint8_t { Value, Integer, Real, Boolean };
+
+// An entry's unboxed slot. Box, when set, is a counted value of the same
+// number that the program owns (a constant's): boxing it makes nothing.
+struct TZudazEntry {
+  TZudazEntryKind Kind = TZudazEntryKind::Value;
+  IOCLAny* Box = nullptr;
+  union {
+    int64_t Integer = 0;
+    long double Real;
+    TRTTIExtendedBoolean Boolean;
+  };
+};
+
+// One entry taken off the stack with whatever slot it used.
+struct TZudazSlot {
+  Ref<IOCLAny> Value;
+  TZudazEntry Raw;
+};
 
 class TZudazInstruction {
  public:
@@ -72,6 +95,9 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
 
   // IZudazVM
   Ref<IOCLAny> CallAt(int32_t address) override;
+  // CallAt leaving the result on the stack as it is held (null when the
+  // machine is not running).
+  void RunAt(int32_t address);
   Ref<IOCLAny> Execute(const Ref<IOCLAny>& context, const Ref<IOCLAny>& results) override;
   // Also after a failed generation, the listing goes to the diagnostic log.
   void Compile(const Ref<IRTTIGlobals>& globals, TZudazDebugList* debugList) override;
@@ -87,24 +113,116 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   const Ref<IOCLAny>& Peek() const { return PeekAt(0); }
   const Ref<IOCLAny>& PeekAt(int32_t k) const {
     assert(top_ - k >= 0);
-    return valueStack_[static_cast<size_t>(top_ - k)];
+    return Boxed(static_cast<size_t>(top_ - k));
   }
   void SetTop(const Ref<IOCLAny>& value) {
     assert(top_ >= 0);
-    valueStack_[static_cast<size_t>(top_)] = value;
+    const size_t i = static_cast<size_t>(top_);
+    valueStack_[i] = value;
+    raw_[i].Kind = TZudazEntryKind::Value;
   }
   void Drop(int32_t n);
   void Reserve(int32_t n);
-  const Ref<IOCLAny>& LoadLocal(int32_t offset) const { return valueStack_[Index(offset)]; }
+  const Ref<IOCLAny>& LoadLocal(int32_t offset) const { return Boxed(Index(offset)); }
   // A local of the frame the main program opened; raises before it opened one.
   const Ref<IOCLAny>& LoadProgramLocal(int32_t offset) const;
   void SetProgramFrame(int32_t framePointer) { programFrame_ = framePointer; }
-  void StoreLocal(int32_t offset, const Ref<IOCLAny>& value) { valueStack_[Index(offset)] = value; }
+  void StoreLocal(int32_t offset, const Ref<IOCLAny>& value) {
+    const size_t i = Index(offset);
+    valueStack_[i] = value;
+    raw_[i].Kind = TZudazEntryKind::Value;
+  }
   // The n + 1 values from Top - n up to Top, in stack order.
   const Ref<IOCLAny>* Entries(int32_t n) const {
     assert(top_ - n >= 0);
+    for (int32_t k = n; k >= 0; --k) Boxed(static_cast<size_t>(top_ - k));
     return &valueStack_[static_cast<size_t>(top_ - n)];
   }
+
+  // ---- Unboxed entries ------------------------------------------------------
+  // The entry k below Top as it is held: its unboxed slot, and its value
+  // slot when that kind is Value.
+  const TZudazEntry& RawAt(int32_t k) const {
+    assert(top_ - k >= 0);
+    return raw_[static_cast<size_t>(top_ - k)];
+  }
+  IOCLAny* ValueAt(int32_t k) const {
+    assert(top_ - k >= 0);
+    return valueStack_[static_cast<size_t>(top_ - k)].get();
+  }
+  // The Integer k below Top, when it is a defined Integer of the runtime's
+  // own class (unboxed or not); false otherwise.
+  bool IntegerAt(int32_t k, int64_t& value) const;
+  // The same for a Real or Integer, as a Real.
+  bool RealAt(int32_t k, long double& value) const;
+  // The same for a Boolean of the runtime's own class.
+  bool BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const;
+  void PushInteger(int64_t value, IOCLAny* box = nullptr) {
+    TZudazEntry& e = PushRaw();
+    e.Kind = TZudazEntryKind::Integer;
+    e.Box = box;
+    e.Integer = value;
+  }
+  void PushReal(long double value, IOCLAny* box = nullptr) {
+    TZudazEntry& e = PushRaw();
+    e.Kind = TZudazEntryKind::Real;
+    e.Box = box;
+    e.Real = value;
+  }
+  void PushBoolean(TRTTIExtendedBoolean value) {
+    TZudazEntry& e = PushRaw();
+    e.Kind = TZudazEntryKind::Boolean;
+    e.Box = nullptr;
+    e.Boolean = value;
+  }
+  void SetTopInteger(int64_t value) {
+    TZudazEntry& e = TopRaw();
+    e.Kind = TZudazEntryKind::Integer;
+    e.Box = nullptr;
+    e.Integer = value;
+  }
+  void SetTopReal(long double value) {
+    TZudazEntry& e = TopRaw();
+    e.Kind = TZudazEntryKind::Real;
+    e.Box = nullptr;
+    e.Real = value;
+  }
+  void SetTopBoolean(TRTTIExtendedBoolean value) {
+    TZudazEntry& e = TopRaw();
+    e.Kind = TZudazEntryKind::Boolean;
+    e.Box = nullptr;
+    e.Boolean = value;
+  }
+  // value's number when it is a defined value of exactly the runtime's own
+  // Integer (Real) class: a descendant may answer the operations differently.
+  static bool PlainInteger(IOCLAny* value, int64_t& number);
+  static bool PlainReal(IOCLAny* value, long double& number);
+  void StoreLocalInteger(int32_t offset, int64_t value) {
+    const size_t i = Index(offset);
+    valueStack_[i] = nullptr;
+    raw_[i].Kind = TZudazEntryKind::Integer;
+    raw_[i].Box = nullptr;
+    raw_[i].Integer = value;
+  }
+  void StoreLocalReal(int32_t offset, long double value) {
+    const size_t i = Index(offset);
+    valueStack_[i] = nullptr;
+    raw_[i].Kind = TZudazEntryKind::Real;
+    raw_[i].Box = nullptr;
+    raw_[i].Real = value;
+  }
+  // Pushes a copy of a local as it is held (LDL): an unboxed local stays so.
+  void PushLocal(int32_t offset);
+  // Moves the top entry into a local (STL).
+  void PopToLocal(int32_t offset);
+  // Takes the top entry off, as it is held; PushSlot puts one back.
+  TZudazSlot TakeTop();
+  void PushSlot(TZudazSlot&& slot);
+  // slot's counted value, made first when it is unboxed.
+  static const Ref<IOCLAny>& Boxed(TZudazSlot& slot);
+  // The top entry as a condition, then dropped: its extended Boolean, or
+  // false in isBoolean when it is no Boolean.
+  TRTTIExtendedBoolean PopCondition(bool& isBoolean);
 
   int32_t Top() const { return top_; }
   int32_t FramePointer() const { return framePointer_; }
@@ -143,6 +261,23 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   Ref<IRTTIProperty> FindLocal(const std::string& name) const;
 
  private:
+  // The value slot of entry i, the counted value made first when the entry is unboxed.
+  const Ref<IOCLAny>& Boxed(size_t i) const {
+    if (raw_[i].Kind != TZudazEntryKind::Value) MakeBox(i);
+    return valueStack_[i];
+  }
+  void MakeBox(size_t i) const;
+  TZudazEntry& PushRaw() {
+    if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+    return raw_[static_cast<size_t>(++top_)];
+  }
+  // The top entry's unboxed slot, its value slot released.
+  TZudazEntry& TopRaw() {
+    assert(top_ >= 0);
+    const size_t i = static_cast<size_t>(top_);
+    valueStack_[i] = nullptr;
+    return raw_[i];
+  }
   size_t Index(int32_t offset) const {
     assert(framePointer_ + offset >= 0 && framePointer_ + offset <= top_);
     return static_cast<size_t>(framePointer_ + offset);
@@ -160,7 +295,9 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   int32_t pc_ = -1;
   bool running_ = false;
   int32_t top_ = -1;
-  std::vector<Ref<IOCLAny>> valueStack_;
+  // Boxing on a read changes how an entry is held, not its value: mutable.
+  mutable std::vector<Ref<IOCLAny>> valueStack_;
+  mutable std::vector<TZudazEntry> raw_;
   Ref<IOCLAny> results_;
   int32_t callDepth_ = 0;
   uint64_t steps_ = 0;

@@ -99,6 +99,38 @@ TEST_F(Scalars, TextSettersAndWholeNumberToCharFormat) {
   EXPECT_EQ(tie->GetasInt64(), 4);
 }
 
+TEST_F(Scalars, AnIntegerKeepsItsIntegerBesideItsRealView) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  // Every 64-bit value reads back exactly, through both interfaces.
+  for (int64_t v : {kMax, kMax - 1, kMin, kMin + 1, int64_t{1} << 53 | 1}) {
+    Ref<IOCLInteger> i = I(v);
+    EXPECT_EQ(i->GetasInt64(), v);
+    EXPECT_EQ(i->GetasExtended(), static_cast<long double>(v));
+    EXPECT_EQ(i->_ADD_Int(I(0))->GetasInt64(), v);
+  }
+  // A Real set into an Integer: the Real view keeps it, the integer is it
+  // rounded and saturated.
+  struct Case {
+    long double set;
+    int64_t integer;
+  } cases[] = {
+      {2.5L, 2}, {-2.5L, -2}, {1e30L, kMax}, {-1e30L, kMin}, {std::numeric_limits<long double>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) {
+    Ref<IOCLInteger> i = I(7);
+    i->SetasExtended(c.set);
+    EXPECT_EQ(i->GetasInt64(), c.integer) << static_cast<double>(c.set);
+    if (!std::isnan(c.set)) EXPECT_EQ(i->GetasExtended(), c.set);
+    i->SetasInt64(-9);
+    EXPECT_EQ(i->GetasExtended(), -9.0L);
+  }
+  // The lowest value has no 64-bit absolute: the integer saturates.
+  Ref<IOCLInteger> a = I(kMin)->absInt();
+  EXPECT_EQ(a->GetasInt64(), kMax);
+  EXPECT_EQ(a->GetasExtended(), 9223372036854775808.0L);
+}
+
 TEST_F(Scalars, ArithmeticAndItsFailures) {
   const TTextCase cases[] = {
       {"7 div 2", [] { return I(7)->_DIV_(I(2)); }, "3"},
