@@ -2,6 +2,9 @@
 // from text against a context record and read through the results tuple.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "../coded_fixture.h"
 #include "iso21090/TFactory.h"
 #include "iso21090/TPQ.h"
@@ -45,14 +48,14 @@ class FactoryProgram : public CodedValues {
   // The results tuple of the program run on a lab record; absent when it
   // does not compile (its messages reported).
   Ref<IOCLAny> Run(const std::string& source, const Ref<TTS>& taken, const Ref<TCD>& test,
-                   const Ref<TSequence_CD_>& tests) {
+                   const Ref<TSequence_CD_>& tests, const std::string& imports = "") {
     compilers_.push_back(Ref<TZudazV1_1Parser>(new TZudazV1_1Parser));
     Zudaz_rev2a_norwYaccClass& c = *compilers_.back()->GetCompiler();
     messages_.Clear();
     c.Messages = &messages_;
     c.NoOutputFiles = true;
-    c.SearchPath = "/nonexistent";
-    const bool parsed = compilers_.back()->ParseString("context Lab\n" + source);
+    c.SearchPath = dir_.empty() ? "/nonexistent" : dir_;
+    const bool parsed = compilers_.back()->ParseString(imports + "context Lab\n" + source);
     EXPECT_TRUE(parsed && c.ErrorCount == 0) << source << "\n" << messages_.Text();
     if (!parsed || c.ErrorCount > 0) return nullptr;
     Ref<IOCLAny> lab = NewOCLValue(OCLValueClasses().tuple, lab_, true);
@@ -80,6 +83,7 @@ class FactoryProgram : public CodedValues {
   }
 
   TFactoryClock savedClock_ = SetFactoryClock([] { return At(2024, 3, 31, 12, 0); });
+  std::string dir_;
   Ref<IRTTIPackage> model_;
   Ref<IRTTIClass> lab_;
   Ref<IRTTIClass> resultsClass_;
@@ -149,6 +153,20 @@ TEST_F(FactoryProgram, LoincCodesCompared) {
   EXPECT_EQ(Text(r, "implied"), "T");
   EXPECT_EQ(Text(r, "listed"), "true");
   EXPECT_EQ(Text(r, "missing"), "false");
+}
+
+// A program importing a package with a Factory class of its own.
+TEST_F(FactoryProgram, ImportedFactory) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "factory_program_import";
+  std::filesystem::create_directories(dir);
+  dir_ = dir.string();
+  std::ofstream(dir / "Ward.zudaz_model") << "package Ward class Factory makeBed() : String = 'bed' endpackage\n";
+  Ref<IOCLAny> r = Run("let dose : PQ = factory.PQ(7.5, 'mmol/L')\nlet bed : String = factory.makeBed()\ndose", nullptr,
+                       nullptr, nullptr, "imports Ward\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(Text(r, "dose"), "7.5 mmol/L");
+  EXPECT_EQ(Text(r, "bed"), "bed");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
