@@ -247,8 +247,12 @@ std::mutex clockLock;
 TFactoryClock factoryClock;
 
 TDateTime CurrentTime() {
-  std::lock_guard<std::mutex> guard(clockLock);
-  return factoryClock ? factoryClock() : ::Now();
+  TFactoryClock clock;
+  {
+    std::lock_guard<std::mutex> guard(clockLock);
+    clock = factoryClock;
+  }
+  return clock ? clock() : ::Now();
 }
 
 // The text an argument must give; absent raises naming the call.
