@@ -1,4 +1,9 @@
-// The hand-written rules of The factory.
+// The factory's constructor functions: the value builders store their
+// arguments unchanged, the container and set-expression builders make the
+// type's default value and fill the properties whose arguments are given.
+#include <cmath>
+#include <mutex>
+
 #include "iso21090/TAD.h"
 #include "iso21090/TADXP.h"
 #include "iso21090/TANY.h"
@@ -82,6 +87,7 @@
 #include "iso21090/TGLIST_PQ.h"
 #include "iso21090/TGLIST_REAL.h"
 #include "iso21090/TGLIST_TS.h"
+#include "iso21090/THD.h"
 #include "iso21090/TII.h"
 #include "iso21090/TINT.h"
 #include "iso21090/TIVL_CO.h"
@@ -222,6 +228,7 @@
 #include "iso21090/TUVP_ST.h"
 #include "iso21090/TUVP_TEL.h"
 #include "iso21090/TUVP_TS.h"
+#include "iso21090/TXAD.h"
 #include "iso21090/TXP.h"
 #include "iso21090/TXReference.h"
 #include "iso21090/Tset_Code.h"
@@ -230,205 +237,322 @@
 #include "iso21090/Tset_EntityNameUse.h"
 #include "iso21090/Tset_TelecommunicationAddressUse.h"
 #include "iso21090/Tset_TelecommunicationCapability.h"
+#include "models/iso21090/cdutils.h"
+#include "models/iso21090/factoryclock.h"
 #include "zudaz/runtime/oclscalar.h"
 
 namespace {
 
-// A rule this build does not carry raises, as any failing ISO operation does.
-[[noreturn]] void Unavailable(const char* member) { throw EOCLException(std::string(member) + " is not available"); }
+std::mutex clockLock;
+TFactoryClock factoryClock;
+
+TDateTime CurrentTime() {
+  TFactoryClock clock;
+  {
+    std::lock_guard<std::mutex> guard(clockLock);
+    clock = factoryClock;
+  }
+  return clock ? clock() : ::Now();
+}
+
+// The text an argument must give; absent raises naming the call.
+std::string TextOf(const Ref<IOCLString>& value, const char* member, const char* what) {
+  if (!value) throw EOCLException(std::string("Factory.") + member + ": no " + what + " given");
+  return value->GetasString();
+}
+
+// A property filled only where its argument is given, so an absent one keeps
+// the default of the type's construction.
+template <class V, class S, class A>
+void Fill(const Ref<V>& target, void (S::*setter)(const Ref<A>&), const Ref<A>& argument) {
+  if (argument) (target.get()->*setter)(argument);
+}
 
 }  // namespace
 
-Ref<TTS> TFactory::GetNow() { Unavailable("TFactory.GetNow"); }
-Ref<TAD> TFactory::AD(const Ref<IOCLBoolean>&, const Ref<TSequence_ADXP_>&, const Ref<TSet_PostalAddressUse_>&, const Ref<TQSET_TS>&) { Unavailable("TFactory.AD"); }
-Ref<TADXP> TFactory::ADXP(const Ref<IOCLString>&) { Unavailable("TFactory.ADXP"); }
-Ref<TANY> TFactory::ANY(const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&) { Unavailable("TFactory.ANY"); }
-Ref<TBAG_AD> TFactory::BAG_AD(const Ref<TBag_AD_>&) { Unavailable("TFactory.BAG_AD"); }
-Ref<TBAG_BL> TFactory::BAG_BL(const Ref<TBag_BL_>&) { Unavailable("TFactory.BAG_BL"); }
-Ref<TBAG_CD> TFactory::BAG_CD(const Ref<TBag_CD_>&) { Unavailable("TFactory.BAG_CD"); }
-Ref<TBAG_CO> TFactory::BAG_CO(const Ref<TBag_CO_>&) { Unavailable("TFactory.BAG_CO"); }
-Ref<TBAG_CS> TFactory::BAG_CS(const Ref<TBag_CS_>&) { Unavailable("TFactory.BAG_CS"); }
-Ref<TBAG_ED> TFactory::BAG_ED(const Ref<TBag_ED_>&) { Unavailable("TFactory.BAG_ED"); }
-Ref<TBAG_EN> TFactory::BAG_EN(const Ref<TBag_EN_>&) { Unavailable("TFactory.BAG_EN"); }
-Ref<TBAG_II> TFactory::BAG_II(const Ref<TBag_II_>&) { Unavailable("TFactory.BAG_II"); }
-Ref<TBAG_INT> TFactory::BAG_INT(const Ref<TBag_INT_>&) { Unavailable("TFactory.BAG_INT"); }
-Ref<TBAG_MO> TFactory::BAG_MO(const Ref<TBag_MO_>&) { Unavailable("TFactory.BAG_MO"); }
-Ref<TBAG_PQ> TFactory::BAG_PQ(const Ref<TBag_PQ_>&) { Unavailable("TFactory.BAG_PQ"); }
-Ref<TBAG_REAL> TFactory::BAG_REAL(const Ref<TBag_REAL_>&) { Unavailable("TFactory.BAG_REAL"); }
-Ref<TBAG_RTO> TFactory::BAG_RTO(const Ref<TBag_RTO_>&) { Unavailable("TFactory.BAG_RTO"); }
-Ref<TBAG_SC> TFactory::BAG_SC(const Ref<TBag_SC_>&) { Unavailable("TFactory.BAG_SC"); }
-Ref<TBAG_ST> TFactory::BAG_ST(const Ref<TBag_ST_>&) { Unavailable("TFactory.BAG_ST"); }
-Ref<TBAG_TEL> TFactory::BAG_TEL(const Ref<TBag_TEL_>&) { Unavailable("TFactory.BAG_TEL"); }
-Ref<TBAG_TS> TFactory::BAG_TS(const Ref<TBag_TS_>&) { Unavailable("TFactory.BAG_TS"); }
-Ref<TBL> TFactory::BL(const Ref<IOCLBoolean>&) { Unavailable("TFactory.BL"); }
-Ref<TCD> TFactory::CD(const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<TST>&, const Ref<IOCLString>&, const Ref<TED>&, const Ref<TXReference>&, const Ref<TSequence_CD_>&, const Ref<IOCLString>&, const Ref<IOCLString>&) { Unavailable("TFactory.CD"); }
-Ref<TCD> TFactory::CD_SNOMED_CT(const Ref<IOCLString>&) { Unavailable("TFactory.CD_SNOMED_CT"); }
-Ref<TCD> TFactory::CD_LOINC(const Ref<IOCLString>&) { Unavailable("TFactory.CD_LOINC"); }
-Ref<TCO> TFactory::CO(const Ref<TCD>&, const Ref<IOCLReal>&) { Unavailable("TFactory.CO"); }
-Ref<IOCLString> TFactory::Code(const Ref<IOCLString>&) { Unavailable("TFactory.Code"); }
-Ref<TCOLL_AD> TFactory::COLL_AD(const Ref<TANY>&) { Unavailable("TFactory.COLL_AD"); }
-Ref<TCOLL_BL> TFactory::COLL_BL(const Ref<TANY>&) { Unavailable("TFactory.COLL_BL"); }
-Ref<TCOLL_CD> TFactory::COLL_CD(const Ref<TANY>&) { Unavailable("TFactory.COLL_CD"); }
-Ref<TCOLL_CO> TFactory::COLL_CO(const Ref<TANY>&) { Unavailable("TFactory.COLL_CO"); }
-Ref<TCOLL_CS> TFactory::COLL_CS(const Ref<TANY>&) { Unavailable("TFactory.COLL_CS"); }
-Ref<TCOLL_ED> TFactory::COLL_ED(const Ref<TANY>&) { Unavailable("TFactory.COLL_ED"); }
-Ref<TCOLL_EN> TFactory::COLL_EN(const Ref<TANY>&) { Unavailable("TFactory.COLL_EN"); }
-Ref<TCOLL_II> TFactory::COLL_II(const Ref<TANY>&) { Unavailable("TFactory.COLL_II"); }
-Ref<TCOLL_INT> TFactory::COLL_INT(const Ref<TANY>&) { Unavailable("TFactory.COLL_INT"); }
-Ref<TCOLL_MO> TFactory::COLL_MO(const Ref<TANY>&) { Unavailable("TFactory.COLL_MO"); }
-Ref<TCOLL_PQ> TFactory::COLL_PQ(const Ref<TANY>&) { Unavailable("TFactory.COLL_PQ"); }
-Ref<TCOLL_REAL> TFactory::COLL_REAL(const Ref<TANY>&) { Unavailable("TFactory.COLL_REAL"); }
-Ref<TCOLL_RTO> TFactory::COLL_RTO(const Ref<TANY>&) { Unavailable("TFactory.COLL_RTO"); }
-Ref<TCOLL_SC> TFactory::COLL_SC(const Ref<TANY>&) { Unavailable("TFactory.COLL_SC"); }
-Ref<TCOLL_ST> TFactory::COLL_ST(const Ref<TANY>&) { Unavailable("TFactory.COLL_ST"); }
-Ref<TCOLL_TEL> TFactory::COLL_TEL(const Ref<TANY>&) { Unavailable("TFactory.COLL_TEL"); }
-Ref<TCOLL_TS> TFactory::COLL_TS(const Ref<TANY>&) { Unavailable("TFactory.COLL_TS"); }
-Ref<TCS> TFactory::CS(const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&) { Unavailable("TFactory.CS"); }
-Ref<IOCLReal> TFactory::Decimal(const Ref<IOCLReal>&) { Unavailable("TFactory.Decimal"); }
-Ref<TDSET_AD> TFactory::DSET_AD(const Ref<TSequence_AD_>&) { Unavailable("TFactory.DSET_AD"); }
-Ref<TDSET_BL> TFactory::DSET_BL(const Ref<TSequence_BL_>&) { Unavailable("TFactory.DSET_BL"); }
-Ref<TDSET_CD> TFactory::DSET_CD(const Ref<TSequence_CD_>&) { Unavailable("TFactory.DSET_CD"); }
-Ref<TDSET_CO> TFactory::DSET_CO(const Ref<TSequence_CO_>&) { Unavailable("TFactory.DSET_CO"); }
-Ref<TDSET_CS> TFactory::DSET_CS(const Ref<TSequence_CS_>&) { Unavailable("TFactory.DSET_CS"); }
-Ref<TDSET_ED> TFactory::DSET_ED(const Ref<TSequence_ED_>&) { Unavailable("TFactory.DSET_ED"); }
-Ref<TDSET_EN> TFactory::DSET_EN(const Ref<TSequence_EN_>&) { Unavailable("TFactory.DSET_EN"); }
-Ref<TDSET_II> TFactory::DSET_II(const Ref<TSequence_II_>&) { Unavailable("TFactory.DSET_II"); }
-Ref<TDSET_INT> TFactory::DSET_INT(const Ref<TSequence_INT_>&) { Unavailable("TFactory.DSET_INT"); }
-Ref<TDSET_MO> TFactory::DSET_MO(const Ref<TSequence_MO_>&) { Unavailable("TFactory.DSET_MO"); }
-Ref<TDSET_PQ> TFactory::DSET_PQ(const Ref<TSequence_PQ_>&) { Unavailable("TFactory.DSET_PQ"); }
-Ref<TDSET_REAL> TFactory::DSET_REAL(const Ref<TSequence_REAL_>&) { Unavailable("TFactory.DSET_REAL"); }
-Ref<TDSET_RTO> TFactory::DSET_RTO(const Ref<TSequence_RTO_>&) { Unavailable("TFactory.DSET_RTO"); }
-Ref<TDSET_SC> TFactory::DSET_SC(const Ref<TSequence_SC_>&) { Unavailable("TFactory.DSET_SC"); }
-Ref<TDSET_ST> TFactory::DSET_ST(const Ref<TSequence_ST_>&) { Unavailable("TFactory.DSET_ST"); }
-Ref<TDSET_TEL> TFactory::DSET_TEL(const Ref<TSequence_TEL_>&) { Unavailable("TFactory.DSET_TEL"); }
-Ref<TDSET_TS> TFactory::DSET_TS(const Ref<TSequence_TS_>&) { Unavailable("TFactory.DSET_TS"); }
-Ref<TED> TFactory::ED(const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<TST>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<TTEL>&, const Ref<TED>&, const Ref<TSequence_ED_>&, const Ref<IOCLString>&, const Ref<IOCLAny>&) { Unavailable("TFactory.ED"); }
-Ref<TEIVL_TS> TFactory::EIVL_TS(const Ref<IOCLString>&, const Ref<TIVL_PQ>&) { Unavailable("TFactory.EIVL_TS"); }
-Ref<TEN> TFactory::EN(const Ref<TSequence_ENXP_>&, const Ref<Tset_EntityNameUse>&) { Unavailable("TFactory.EN"); }
-Ref<TENXP> TFactory::ENXP(const Ref<TSet_EntityNamePartQualifier_>&, const Ref<IOCLString>&) { Unavailable("TFactory.ENXP"); }
-Ref<TGLIST_PQ> TFactory::GLIST_PQ(const Ref<IOCLInteger>&, const Ref<TPQ>&, const Ref<TQTY>&, const Ref<IOCLInteger>&) { Unavailable("TFactory.GLIST_PQ"); }
-Ref<TGLIST_REAL> TFactory::GLIST_REAL(const Ref<IOCLInteger>&, const Ref<TREAL>&, const Ref<TQTY>&, const Ref<IOCLInteger>&) { Unavailable("TFactory.GLIST_REAL"); }
-Ref<TGLIST_TS> TFactory::GLIST_TS(const Ref<IOCLInteger>&, const Ref<TTS>&, const Ref<TQTY>&, const Ref<IOCLInteger>&) { Unavailable("TFactory.GLIST_TS"); }
-Ref<TLIST_AD> TFactory::HIST_AD(const Ref<TLIST_AD>&) { Unavailable("TFactory.HIST_AD"); }
-Ref<TLIST_BL> TFactory::HIST_BL(const Ref<TLIST_BL>&) { Unavailable("TFactory.HIST_BL"); }
-Ref<TLIST_CD> TFactory::HIST_CD(const Ref<TLIST_CD>&) { Unavailable("TFactory.HIST_CD"); }
-Ref<TLIST_CO> TFactory::HIST_CO(const Ref<TLIST_CO>&) { Unavailable("TFactory.HIST_CO"); }
-Ref<TLIST_CS> TFactory::HIST_CS(const Ref<TLIST_CS>&) { Unavailable("TFactory.HIST_CS"); }
-Ref<TLIST_ED> TFactory::HIST_ED(const Ref<TLIST_ED>&) { Unavailable("TFactory.HIST_ED"); }
-Ref<TLIST_EN> TFactory::HIST_EN(const Ref<TLIST_EN>&) { Unavailable("TFactory.HIST_EN"); }
-Ref<TLIST_II> TFactory::HIST_II(const Ref<TLIST_II>&) { Unavailable("TFactory.HIST_II"); }
-Ref<TLIST_INT> TFactory::HIST_INT(const Ref<TLIST_INT>&) { Unavailable("TFactory.HIST_INT"); }
-Ref<TLIST_MO> TFactory::HIST_MO(const Ref<TLIST_MO>&) { Unavailable("TFactory.HIST_MO"); }
-Ref<TLIST_PQ> TFactory::HIST_PQ(const Ref<TLIST_PQ>&) { Unavailable("TFactory.HIST_PQ"); }
-Ref<TLIST_REAL> TFactory::HIST_REAL(const Ref<TLIST_REAL>&) { Unavailable("TFactory.HIST_REAL"); }
-Ref<TLIST_RTO> TFactory::HIST_RTO(const Ref<TLIST_RTO>&) { Unavailable("TFactory.HIST_RTO"); }
-Ref<TLIST_SC> TFactory::HIST_SC(const Ref<TLIST_SC>&) { Unavailable("TFactory.HIST_SC"); }
-Ref<TLIST_ST> TFactory::HIST_ST(const Ref<TLIST_ST>&) { Unavailable("TFactory.HIST_ST"); }
-Ref<TLIST_TEL> TFactory::HIST_TEL(const Ref<TLIST_TEL>&) { Unavailable("TFactory.HIST_TEL"); }
-Ref<TLIST_TS> TFactory::HIST_TS(const Ref<TLIST_TS>&) { Unavailable("TFactory.HIST_TS"); }
-Ref<IOCLAny> TFactory::HXIT(const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&) { Unavailable("TFactory.HXIT"); }
-Ref<TII> TFactory::II(const Ref<IOCLBoolean>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&) { Unavailable("TFactory.II"); }
-Ref<TINT> TFactory::INT(const Ref<IOCLInteger>&) { Unavailable("TFactory.INT"); }
-Ref<TIVL_CO> TFactory::IVL_CO(const Ref<TCO>&, const Ref<TCO>&, const Ref<IOCLBoolean>&, const Ref<TCO>&, const Ref<IOCLBoolean>&, const Ref<TQTY>&) { Unavailable("TFactory.IVL_CO"); }
-Ref<TIVL_INT> TFactory::IVL_INT(const Ref<TINT>&, const Ref<TINT>&, const Ref<IOCLBoolean>&, const Ref<TINT>&, const Ref<IOCLBoolean>&, const Ref<TQTY>&) { Unavailable("TFactory.IVL_INT"); }
-Ref<TIVL_MO> TFactory::IVL_MO(const Ref<TMO>&, const Ref<TMO>&, const Ref<IOCLBoolean>&, const Ref<TMO>&, const Ref<IOCLBoolean>&, const Ref<TQTY>&) { Unavailable("TFactory.IVL_MO"); }
-Ref<TIVL_PQ> TFactory::IVL_PQ(const Ref<TPQ>&, const Ref<TPQ>&, const Ref<IOCLBoolean>&, const Ref<TPQ>&, const Ref<IOCLBoolean>&, const Ref<TQTY>&) { Unavailable("TFactory.IVL_PQ"); }
-Ref<TIVL_QTY> TFactory::IVL_QTY(const Ref<TQTY>&, const Ref<TQTY>&, const Ref<IOCLBoolean>&, const Ref<TQTY>&, const Ref<IOCLBoolean>&, const Ref<TQTY>&) { Unavailable("TFactory.IVL_QTY"); }
-Ref<TIVL_REAL> TFactory::IVL_REAL(const Ref<TREAL>&, const Ref<TREAL>&, const Ref<IOCLBoolean>&, const Ref<TREAL>&, const Ref<IOCLBoolean>&, const Ref<TQTY>&) { Unavailable("TFactory.IVL_REAL"); }
-Ref<TIVL_TS> TFactory::IVL_TS(const Ref<TTS>&, const Ref<TTS>&, const Ref<IOCLBoolean>&, const Ref<TTS>&, const Ref<IOCLBoolean>&, const Ref<TQTY>&) { Unavailable("TFactory.IVL_TS"); }
-Ref<TLIST_AD> TFactory::LIST_AD(const Ref<TSequence_AD_>&) { Unavailable("TFactory.LIST_AD"); }
-Ref<TLIST_BL> TFactory::LIST_BL(const Ref<TSequence_BL_>&) { Unavailable("TFactory.LIST_BL"); }
-Ref<TLIST_CD> TFactory::LIST_CD(const Ref<TSequence_CD_>&) { Unavailable("TFactory.LIST_CD"); }
-Ref<TLIST_CO> TFactory::LIST_CO(const Ref<TSequence_CO_>&) { Unavailable("TFactory.LIST_CO"); }
-Ref<TLIST_CS> TFactory::LIST_CS(const Ref<TSequence_CS_>&) { Unavailable("TFactory.LIST_CS"); }
-Ref<TLIST_ED> TFactory::LIST_ED(const Ref<TSequence_ED_>&) { Unavailable("TFactory.LIST_ED"); }
-Ref<TLIST_EN> TFactory::LIST_EN(const Ref<TSequence_EN_>&) { Unavailable("TFactory.LIST_EN"); }
-Ref<TLIST_II> TFactory::LIST_II(const Ref<TSequence_II_>&) { Unavailable("TFactory.LIST_II"); }
-Ref<TLIST_INT> TFactory::LIST_INT(const Ref<TSequence_INT_>&) { Unavailable("TFactory.LIST_INT"); }
-Ref<TLIST_MO> TFactory::LIST_MO(const Ref<TSequence_MO_>&) { Unavailable("TFactory.LIST_MO"); }
-Ref<TLIST_PQ> TFactory::LIST_PQ(const Ref<TSequence_PQ_>&) { Unavailable("TFactory.LIST_PQ"); }
-Ref<TLIST_REAL> TFactory::LIST_REAL(const Ref<TSequence_REAL_>&) { Unavailable("TFactory.LIST_REAL"); }
-Ref<TLIST_RTO> TFactory::LIST_RTO(const Ref<TSequence_RTO_>&) { Unavailable("TFactory.LIST_RTO"); }
-Ref<TLIST_SC> TFactory::LIST_SC(const Ref<TSequence_SC_>&) { Unavailable("TFactory.LIST_SC"); }
-Ref<TLIST_ST> TFactory::LIST_ST(const Ref<TSequence_ST_>&) { Unavailable("TFactory.LIST_ST"); }
-Ref<TLIST_TEL> TFactory::LIST_TEL(const Ref<TSequence_TEL_>&) { Unavailable("TFactory.LIST_TEL"); }
-Ref<TLIST_TS> TFactory::LIST_TS(const Ref<TSequence_TS_>&) { Unavailable("TFactory.LIST_TS"); }
-Ref<TMO> TFactory::MO(const Ref<IOCLString>&, const Ref<IOCLReal>&) { Unavailable("TFactory.MO"); }
-Ref<TNPPD_AD> TFactory::NPPD_AD(const Ref<TSequence_UVP_AD_>&) { Unavailable("TFactory.NPPD_AD"); }
-Ref<TNPPD_BL> TFactory::NPPD_BL(const Ref<TSequence_UVP_BL_>&) { Unavailable("TFactory.NPPD_BL"); }
-Ref<TNPPD_CD> TFactory::NPPD_CD(const Ref<TSequence_UVP_CD_>&) { Unavailable("TFactory.NPPD_CD"); }
-Ref<TNPPD_CO> TFactory::NPPD_CO(const Ref<TSequence_UVP_CO_>&) { Unavailable("TFactory.NPPD_CO"); }
-Ref<TNPPD_CS> TFactory::NPPD_CS(const Ref<TSequence_UVP_CS_>&) { Unavailable("TFactory.NPPD_CS"); }
-Ref<TNPPD_ED> TFactory::NPPD_ED(const Ref<TSequence_UVP_ED_>&) { Unavailable("TFactory.NPPD_ED"); }
-Ref<TNPPD_EN> TFactory::NPPD_EN(const Ref<TSequence_UVP_EN_>&) { Unavailable("TFactory.NPPD_EN"); }
-Ref<TNPPD_II> TFactory::NPPD_II(const Ref<TSequence_UVP_II_>&) { Unavailable("TFactory.NPPD_II"); }
-Ref<TNPPD_INT> TFactory::NPPD_INT(const Ref<TSequence_UVP_INT_>&) { Unavailable("TFactory.NPPD_INT"); }
-Ref<TNPPD_MO> TFactory::NPPD_MO(const Ref<TSequence_UVP_MO_>&) { Unavailable("TFactory.NPPD_MO"); }
-Ref<TNPPD_PQ> TFactory::NPPD_PQ(const Ref<TSequence_UVP_PQ_>&) { Unavailable("TFactory.NPPD_PQ"); }
-Ref<TNPPD_REAL> TFactory::NPPD_REAL(const Ref<TSequence_UVP_REAL_>&) { Unavailable("TFactory.NPPD_REAL"); }
-Ref<TNPPD_RTO> TFactory::NPPD_RTO(const Ref<TSequence_UVP_RTO_>&) { Unavailable("TFactory.NPPD_RTO"); }
-Ref<TNPPD_SC> TFactory::NPPD_SC(const Ref<TSequence_UVP_SC_>&) { Unavailable("TFactory.NPPD_SC"); }
-Ref<TNPPD_ST> TFactory::NPPD_ST(const Ref<TSequence_UVP_ST_>&) { Unavailable("TFactory.NPPD_ST"); }
-Ref<TNPPD_TEL> TFactory::NPPD_TEL(const Ref<TSequence_UVP_TEL_>&) { Unavailable("TFactory.NPPD_TEL"); }
-Ref<TNPPD_TS> TFactory::NPPD_TS(const Ref<TSequence_UVP_TS_>&) { Unavailable("TFactory.NPPD_TS"); }
-Ref<TPIVL_TS> TFactory::PIVL_TS(const Ref<IOCLString>&, const Ref<TINT>&, const Ref<TRTO>&, const Ref<IOCLBoolean>&, const Ref<TPQ>&, const Ref<TIVL_TS>&) { Unavailable("TFactory.PIVL_TS"); }
-Ref<TPQ> TFactory::PQ(const Ref<IOCLReal>&, const Ref<IOCLString>&) { Unavailable("TFactory.PQ"); }
-Ref<TPQR> TFactory::PQR(const Ref<IOCLReal>&) { Unavailable("TFactory.PQR"); }
-Ref<TQSC_TS> TFactory::QSC_TS(const Ref<TCD>&) { Unavailable("TFactory.QSC_TS"); }
-Ref<TQSD_PQ> TFactory::QSD_PQ(const Ref<TQSET_PQ>&, const Ref<TQSET_PQ>&) { Unavailable("TFactory.QSD_PQ"); }
-Ref<TQSD_TS> TFactory::QSD_TS(const Ref<TQSET_TS>&, const Ref<TQSET_TS>&) { Unavailable("TFactory.QSD_TS"); }
-Ref<TQSET_CO> TFactory::QSET_CO(const Ref<TED>&) { Unavailable("TFactory.QSET_CO"); }
-Ref<TQSET_INT> TFactory::QSET_INT(const Ref<TED>&) { Unavailable("TFactory.QSET_INT"); }
-Ref<TQSET_MO> TFactory::QSET_MO(const Ref<TED>&) { Unavailable("TFactory.QSET_MO"); }
-Ref<TQSET_PQ> TFactory::QSET_PQ(const Ref<TED>&) { Unavailable("TFactory.QSET_PQ"); }
-Ref<TQSET_QTY> TFactory::QSET_QTY(const Ref<TED>&) { Unavailable("TFactory.QSET_QTY"); }
-Ref<TQSET_REAL> TFactory::QSET_REAL(const Ref<TED>&) { Unavailable("TFactory.QSET_REAL"); }
-Ref<TQSET_TS> TFactory::QSET_TS(const Ref<TED>&) { Unavailable("TFactory.QSET_TS"); }
-Ref<TQSI_PQ> TFactory::QSI_PQ(const Ref<TSequence_QSET_PQ_>&) { Unavailable("TFactory.QSI_PQ"); }
-Ref<TQSI_TS> TFactory::QSI_TS(const Ref<TSequence_QSET_TS_>&) { Unavailable("TFactory.QSI_TS"); }
-Ref<TQSP_PQ> TFactory::QSP_PQ(const Ref<TQSET_PQ>&, const Ref<TQSET_PQ>&) { Unavailable("TFactory.QSP_PQ"); }
-Ref<TQSP_TS> TFactory::QSP_TS(const Ref<TQSET_TS>&, const Ref<TQSET_TS>&) { Unavailable("TFactory.QSP_TS"); }
-Ref<TQSS_PQ> TFactory::QSS_PQ(const Ref<TSequence_PQ_>&) { Unavailable("TFactory.QSS_PQ"); }
-Ref<TQSS_TS> TFactory::QSS_TS(const Ref<TSequence_TS_>&) { Unavailable("TFactory.QSS_TS"); }
-Ref<TQSU_PQ> TFactory::QSU_PQ(const Ref<TSequence_QSET_PQ_>&) { Unavailable("TFactory.QSU_PQ"); }
-Ref<TQSU_TS> TFactory::QSU_TS(const Ref<TSequence_QSET_TS_>&) { Unavailable("TFactory.QSU_TS"); }
-Ref<TQTY> TFactory::QTY(const Ref<TED>&, const Ref<TED>&, const Ref<TIVL_QTY>&, const Ref<TQTY>&, const Ref<IOCLString>&) { Unavailable("TFactory.QTY"); }
-Ref<TREAL> TFactory::REAL(const Ref<IOCLReal>&) { Unavailable("TFactory.REAL"); }
-Ref<TRTO> TFactory::RTO(const Ref<TQTY>&, const Ref<TQTY>&) { Unavailable("TFactory.RTO"); }
-Ref<TSC> TFactory::SC(const Ref<TCD>&) { Unavailable("TFactory.SC"); }
-Ref<TSD_TEXT> TFactory::SD_TEXT(const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<Tset_Code>&) { Unavailable("TFactory.SD_TEXT"); }
-Ref<TSD_TITLE> TFactory::SD_TITLE(const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<Tset_Code>&) { Unavailable("TFactory.SD_TITLE"); }
-Ref<Tset_Code> TFactory::set_Code(const Ref<TSet_Code_>&) { Unavailable("TFactory.set_Code"); }
-Ref<Tset_CodingRationale> TFactory::set_CodingRationale(const Ref<TSet_CodingRationale_>&) { Unavailable("TFactory.set_CodingRationale"); }
-Ref<Tset_EntityNamePartQualifier> TFactory::set_EntityNamePartQualifier(const Ref<TSet_EntityNamePartQualifier_>&) { Unavailable("TFactory.set_EntityNamePartQualifier"); }
-Ref<Tset_EntityNameUse> TFactory::set_EntityNameUse(const Ref<TSet_EntityNameUse_>&) { Unavailable("TFactory.set_EntityNameUse"); }
-Ref<Tset_TelecommunicationAddressUse> TFactory::set_TelecommunicationAddressUse(const Ref<TSet_TelecommunicationAddressUse_>&) { Unavailable("TFactory.set_TelecommunicationAddressUse"); }
-Ref<Tset_TelecommunicationCapability> TFactory::set_TelecommunicationCapability(const Ref<TSet_TelecommunicationCapability_>&) { Unavailable("TFactory.set_TelecommunicationCapability"); }
-Ref<TSLIST_INT> TFactory::SLIST_INT(const Ref<TSequence_INT_>&, const Ref<TINT>&, const Ref<TQTY>&) { Unavailable("TFactory.SLIST_INT"); }
-Ref<TSLIST_PQ> TFactory::SLIST_PQ(const Ref<TSequence_INT_>&, const Ref<TPQ>&, const Ref<TQTY>&) { Unavailable("TFactory.SLIST_PQ"); }
-Ref<TSLIST_REAL> TFactory::SLIST_REAL(const Ref<TSequence_INT_>&, const Ref<TREAL>&, const Ref<TQTY>&) { Unavailable("TFactory.SLIST_REAL"); }
-Ref<TSLIST_TS> TFactory::SLIST_TS(const Ref<TSequence_INT_>&, const Ref<TTS>&, const Ref<TQTY>&) { Unavailable("TFactory.SLIST_TS"); }
-Ref<TST> TFactory::ST(const Ref<IOCLString>&, const Ref<TSequence_ST_>&, const Ref<IOCLString>&) { Unavailable("TFactory.ST"); }
-Ref<TTEL> TFactory::TEL(const Ref<TSet_TelecommunicationCapability_>&, const Ref<TSet_TelecommunicationAddressUse_>&, const Ref<TQSET_TS>&, const Ref<IOCLString>&) { Unavailable("TFactory.TEL"); }
-Ref<TTS> TFactory::TS(const Ref<IOCLString>&) { Unavailable("TFactory.TS"); }
-Ref<IOCLString> TFactory::Uid(const Ref<IOCLString>&) { Unavailable("TFactory.Uid"); }
-Ref<IOCLString> TFactory::Uri(const Ref<IOCLString>&) { Unavailable("TFactory.Uri"); }
-Ref<TUVP_AD> TFactory::UVP_AD(const Ref<IOCLReal>&, const Ref<TAD>&) { Unavailable("TFactory.UVP_AD"); }
-Ref<TUVP_BL> TFactory::UVP_BL(const Ref<IOCLReal>&, const Ref<TBL>&) { Unavailable("TFactory.UVP_BL"); }
-Ref<TUVP_CD> TFactory::UVP_CD(const Ref<IOCLReal>&, const Ref<TCD>&) { Unavailable("TFactory.UVP_CD"); }
-Ref<TUVP_CO> TFactory::UVP_CO(const Ref<IOCLReal>&, const Ref<TCO>&) { Unavailable("TFactory.UVP_CO"); }
-Ref<TUVP_CS> TFactory::UVP_CS(const Ref<IOCLReal>&, const Ref<TCS>&) { Unavailable("TFactory.UVP_CS"); }
-Ref<TUVP_ED> TFactory::UVP_ED(const Ref<IOCLReal>&, const Ref<TED>&) { Unavailable("TFactory.UVP_ED"); }
-Ref<TUVP_EN> TFactory::UVP_EN(const Ref<IOCLReal>&, const Ref<TEN>&) { Unavailable("TFactory.UVP_EN"); }
-Ref<TUVP_II> TFactory::UVP_II(const Ref<IOCLReal>&, const Ref<TII>&) { Unavailable("TFactory.UVP_II"); }
-Ref<TUVP_INT> TFactory::UVP_INT(const Ref<IOCLReal>&, const Ref<TINT>&) { Unavailable("TFactory.UVP_INT"); }
-Ref<TUVP_MO> TFactory::UVP_MO(const Ref<IOCLReal>&, const Ref<TMO>&) { Unavailable("TFactory.UVP_MO"); }
-Ref<TUVP_PQ> TFactory::UVP_PQ(const Ref<IOCLReal>&, const Ref<TPQ>&) { Unavailable("TFactory.UVP_PQ"); }
-Ref<TUVP_REAL> TFactory::UVP_REAL(const Ref<IOCLReal>&, const Ref<TREAL>&) { Unavailable("TFactory.UVP_REAL"); }
-Ref<TUVP_RTO> TFactory::UVP_RTO(const Ref<IOCLReal>&, const Ref<TRTO>&) { Unavailable("TFactory.UVP_RTO"); }
-Ref<TUVP_SC> TFactory::UVP_SC(const Ref<IOCLReal>&, const Ref<TSC>&) { Unavailable("TFactory.UVP_SC"); }
-Ref<TUVP_ST> TFactory::UVP_ST(const Ref<IOCLReal>&, const Ref<TST>&) { Unavailable("TFactory.UVP_ST"); }
-Ref<TUVP_TEL> TFactory::UVP_TEL(const Ref<IOCLReal>&, const Ref<TTEL>&) { Unavailable("TFactory.UVP_TEL"); }
-Ref<TUVP_TS> TFactory::UVP_TS(const Ref<IOCLReal>&, const Ref<TTS>&) { Unavailable("TFactory.UVP_TS"); }
-Ref<TXP> TFactory::XP(const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&) { Unavailable("TFactory.XP"); }
-Ref<TXReference> TFactory::XReference(const Ref<IOCLString>&) { Unavailable("TFactory.XReference"); }
+TFactoryClock SetFactoryClock(TFactoryClock clock) {
+  std::lock_guard<std::mutex> guard(clockLock);
+  TFactoryClock previous = std::move(factoryClock);
+  factoryClock = std::move(clock);
+  return previous;
+}
+
+// ---- Now and TS ----------------------------------------------------------
+
+Ref<TTS> TFactory::GetNow() {
+  if (Now_) return Now_;
+  return TTS::CreateFromDateTime('s', CurrentTime());
+}
+
+Ref<TTS> TFactory::TS(const Ref<IOCLString>& value) {
+  const std::string text = TextOf(value, "TS", "text");
+  if (text == "now") return GetNow();
+  if (text == "today") {
+    // The whole days of the date-time: before the base day the fraction
+    // still counts forward, so truncation keeps the day.
+    return TTS::CreateFromDateTime('D', std::trunc(CurrentTime()));
+  }
+  return TTS::CreateFromValue(value);
+}
+
+// ---- Coded values ---------------------------------------------------------
+
+Ref<TCD> TFactory::CD_LOINC(const Ref<IOCLString>& loincCode) {
+  return TCD::CreateValued(loincCode, TOCLString::Create("2.16.840.1.113883.6.1"), TOCLString::Create("LOINC"), {}, {},
+                           {}, {}, {}, {}, {}, {}, {});
+}
+
+Ref<TCD> TFactory::CD_SNOMED_CT(const Ref<IOCLString>& snomedCode) {
+  Ref<IOCLString> displayName = SnomedDisplayName(TextOf(snomedCode, "CD_SNOMED_CT", "code"));
+  return TCD::CreateValued(snomedCode, TOCLString::Create("2.16.840.1.113883.6.96"), TOCLString::Create("SNOMED-CT"), {},
+                           {}, TST::CreateValued({}, {}, displayName), {}, {}, {}, {}, {}, {});
+}
+
+// ---- Value builders: every argument stored as given ---------------------
+
+Ref<TAD> TFactory::AD(const Ref<IOCLBoolean>& isNotOrdered, const Ref<TSequence_ADXP_>& part,
+                      const Ref<TSet_PostalAddressUse_>& use, const Ref<TQSET_TS>& useablePeriod) {
+  return TAD::CreateValued(isNotOrdered, part, use, useablePeriod, {});
+}
+Ref<TADXP> TFactory::ADXP(const Ref<IOCLString>& _type_) { return TADXP::CreateValued(_type_); }
+Ref<TANY> TFactory::ANY(const Ref<IOCLString>& flavorId, const Ref<IOCLString>& nullFlavor, const Ref<IOCLString>&) {
+  return TANY::CreateValued(flavorId, nullFlavor);
+}
+Ref<TBL> TFactory::BL(const Ref<IOCLBoolean>& value) { return TBL::CreateValued(value); }
+Ref<TCD> TFactory::CD(const Ref<IOCLString>& code, const Ref<IOCLString>& codeSystem,
+                      const Ref<IOCLString>& codeSystemName, const Ref<IOCLString>& codeSystemVersion,
+                      const Ref<IOCLString>& codingRationale, const Ref<TST>& displayName, const Ref<IOCLString>& id,
+                      const Ref<TED>& originalText, const Ref<TXReference>& source,
+                      const Ref<TSequence_CD_>& translation, const Ref<IOCLString>& valueSet,
+                      const Ref<IOCLString>& valueSetVersion) {
+  return TCD::CreateValued(code, codeSystem, codeSystemName, codeSystemVersion, codingRationale, displayName, id,
+                           originalText, source, translation, valueSet, valueSetVersion);
+}
+Ref<TCO> TFactory::CO(const Ref<TCD>& code, const Ref<IOCLReal>& value) { return TCO::CreateValued(code, value); }
+Ref<TCS> TFactory::CS(const Ref<IOCLString>& code, const Ref<IOCLString>& codeSystem,
+                      const Ref<IOCLString>& codeSystemName, const Ref<IOCLString>& codeSystemVersion) {
+  return TCS::CreateValued(code, codeSystem, codeSystemName, codeSystemVersion);
+}
+Ref<TED> TFactory::ED(const Ref<IOCLString>& charset, const Ref<IOCLString>& compression, const Ref<IOCLString>& data,
+                      const Ref<TST>& description, const Ref<IOCLString>& integrityCheck,
+                      const Ref<IOCLString>& integrityCheckAlgorithm, const Ref<IOCLString>& language,
+                      const Ref<IOCLString>& mediaType, const Ref<TTEL>& reference, const Ref<TED>& thumbnail,
+                      const Ref<TSequence_ED_>& translation, const Ref<IOCLString>& value, const Ref<IOCLAny>& xml) {
+  return TED::CreateValued(charset, compression, data, description, integrityCheck, integrityCheckAlgorithm, language,
+                           mediaType, reference, thumbnail, translation, value, xml);
+}
+Ref<TEIVL_TS> TFactory::EIVL_TS(const Ref<IOCLString>& event, const Ref<TIVL_PQ>& offset) {
+  return TEIVL_TS::CreateValued(event, offset);
+}
+Ref<TEN> TFactory::EN(const Ref<TSequence_ENXP_>& part, const Ref<Tset_EntityNameUse>& use) {
+  return TEN::CreateValued(part, use);
+}
+Ref<TENXP> TFactory::ENXP(const Ref<TSet_EntityNamePartQualifier_>& qualifier, const Ref<IOCLString>& _type_) {
+  return TENXP::CreateValued(qualifier, _type_);
+}
+Ref<TII> TFactory::II(const Ref<IOCLBoolean>& displayable, const Ref<IOCLString>& extension,
+                      const Ref<IOCLString>& identifierName, const Ref<IOCLString>& reliability,
+                      const Ref<IOCLString>& root, const Ref<IOCLString>& scope) {
+  return TII::CreateValued(displayable, extension, identifierName, reliability, root, scope, {});
+}
+Ref<TINT> TFactory::INT(const Ref<IOCLInteger>& value) { return TINT::CreateValued(value); }
+Ref<TMO> TFactory::MO(const Ref<IOCLString>& currency, const Ref<IOCLReal>& value) {
+  return TMO::CreateValued(currency, value);
+}
+Ref<TPIVL_TS> TFactory::PIVL_TS(const Ref<IOCLString>& alignment, const Ref<TINT>& count, const Ref<TRTO>& frequency,
+                                const Ref<IOCLBoolean>& isFlexible, const Ref<TPQ>& period,
+                                const Ref<TIVL_TS>& phase) {
+  return TPIVL_TS::CreateValued(alignment, count, frequency, isFlexible, period, phase);
+}
+Ref<TPQ> TFactory::PQ(const Ref<IOCLReal>& value, const Ref<IOCLString>& _unit_) {
+  return TPQ::CreateFromValueUnit(value, _unit_);
+}
+Ref<TPQR> TFactory::PQR(const Ref<IOCLReal>& value) { return TPQR::CreateValued(value); }
+Ref<TQTY> TFactory::QTY(const Ref<TED>& expression, const Ref<TED>& originalText, const Ref<TIVL_QTY>& uncertainRange,
+                        const Ref<TQTY>& uncertainty, const Ref<IOCLString>& uncertaintyType) {
+  return TQTY::CreateValued(expression, originalText, uncertainRange, uncertainty, uncertaintyType);
+}
+Ref<TREAL> TFactory::REAL(const Ref<IOCLReal>& value) { return TREAL::CreateValued(value); }
+Ref<TRTO> TFactory::RTO(const Ref<TQTY>& denominator, const Ref<TQTY>& numerator) {
+  return TRTO::CreateValued(denominator, numerator);
+}
+Ref<TSC> TFactory::SC(const Ref<TCD>& code) { return TSC::CreateValued(code); }
+Ref<TSD_TEXT> TFactory::SD_TEXT(const Ref<IOCLString>& ID, const Ref<IOCLString>& language,
+                                const Ref<IOCLString>& mediaType, const Ref<Tset_Code>& styleCode) {
+  return TSD_TEXT::CreateValued(ID, language, mediaType, styleCode);
+}
+Ref<TSD_TITLE> TFactory::SD_TITLE(const Ref<IOCLString>& ID, const Ref<IOCLString>& language,
+                                  const Ref<IOCLString>& mediaType, const Ref<Tset_Code>& styleCode) {
+  return TSD_TITLE::CreateValued(ID, language, mediaType, styleCode);
+}
+Ref<TST> TFactory::ST(const Ref<IOCLString>& language, const Ref<TSequence_ST_>& translation,
+                      const Ref<IOCLString>& value) {
+  return TST::CreateValued(language, translation, value);
+}
+Ref<TTEL> TFactory::TEL(const Ref<TSet_TelecommunicationCapability_>& capabilities,
+                        const Ref<TSet_TelecommunicationAddressUse_>& use, const Ref<TQSET_TS>& useablePeriod,
+                        const Ref<IOCLString>& value) {
+  return TTEL::CreateValued(capabilities, use, useablePeriod, value);
+}
+Ref<TXP> TFactory::XP(const Ref<IOCLString>& code, const Ref<IOCLString>& codeSystem,
+                      const Ref<IOCLString>& codeSystemVersion, const Ref<IOCLString>& language,
+                      const Ref<IOCLString>& nullFlavor, const Ref<IOCLString>& value) {
+  return TXP::CreateValued(code, codeSystem, codeSystemVersion, language, nullFlavor, value);
+}
+Ref<TXReference> TFactory::XReference(const Ref<IOCLString>& xref) { return TXReference::CreateValued(xref); }
+
+// ---- The argument itself ---------------------------------------------------
+
+Ref<IOCLString> TFactory::Code(const Ref<IOCLString>& ancestor) { return ancestor; }
+Ref<IOCLReal> TFactory::Decimal(const Ref<IOCLReal>& ancestor) { return ancestor; }
+Ref<IOCLString> TFactory::Uid(const Ref<IOCLString>& ancestor) { return ancestor; }
+Ref<IOCLString> TFactory::Uri(const Ref<IOCLString>& ancestor) { return ancestor; }
+
+// A plain runtime value: the four texts have no property to go to.
+Ref<IOCLAny> TFactory::HXIT(const Ref<IOCLString>&, const Ref<IOCLString>&, const Ref<IOCLString>&,
+                            const Ref<IOCLString>&) {
+  return Ref<IOCLAny>(new TOCLAny);
+}
+
+// ---- Containers and set expressions: the default value, given parts set ----
+
+#define ZUDAZ_E17(M) \
+  M(AD) M(BL) M(CD) M(CO) M(CS) M(ED) M(EN) M(II) M(INT) M(MO) M(PQ) M(REAL) M(RTO) M(SC) M(ST) M(TEL) M(TS)
+
+#define ZUDAZ_BAG(X)                                              \
+  Ref<TBAG_##X> TFactory::BAG_##X(const Ref<TBag_##X##_>& value) { \
+    Ref<TBAG_##X> result(new TBAG_##X);                            \
+    Fill(result, &TBAG_##X::SetbagValue, value);                   \
+    return result;                                                 \
+  }
+// A COLL_X has no property its argument could fill.
+#define ZUDAZ_COLL(X) \
+  Ref<TCOLL_##X> TFactory::COLL_##X(const Ref<TANY>&) { return {}; }
+#define ZUDAZ_SEQUENCE_BUILDER(F, X)                                  \
+  Ref<T##F##_##X> TFactory::F##_##X(const Ref<TSequence_##X##_>& value) { \
+    Ref<T##F##_##X> result(new T##F##_##X);                               \
+    Fill(result, &T##F##_##X::Setvalue, value);                           \
+    return result;                                                        \
+  }
+#define ZUDAZ_DSET(X) ZUDAZ_SEQUENCE_BUILDER(DSET, X)
+#define ZUDAZ_LIST(X) ZUDAZ_SEQUENCE_BUILDER(LIST, X)
+// There is no HIST class: the list given is the history.
+#define ZUDAZ_HIST(X) \
+  Ref<TLIST_##X> TFactory::HIST_##X(const Ref<TLIST_##X>& ancestor) { return ancestor; }
+#define ZUDAZ_NPPD(X)                                                       \
+  Ref<TNPPD_##X> TFactory::NPPD_##X(const Ref<TSequence_UVP_##X##_>& value) { \
+    Ref<TNPPD_##X> result(new TNPPD_##X);                                     \
+    Fill(result, &TNPPD_##X::Setvalue, value);                                \
+    return result;                                                            \
+  }
+#define ZUDAZ_UVP(X)                                                                   \
+  Ref<TUVP_##X> TFactory::UVP_##X(const Ref<IOCLReal>& probability, const Ref<T##X>& value) { \
+    Ref<TUVP_##X> result(new TUVP_##X);                                                  \
+    Fill(result, &TUVP_##X::Setprobability, probability);                                \
+    Fill(result, &TUVP_##X::Setvalue, value);                                            \
+    return result;                                                                       \
+  }
+
+ZUDAZ_E17(ZUDAZ_BAG)
+ZUDAZ_E17(ZUDAZ_COLL)
+ZUDAZ_E17(ZUDAZ_DSET)
+ZUDAZ_E17(ZUDAZ_LIST)
+ZUDAZ_E17(ZUDAZ_HIST)
+ZUDAZ_E17(ZUDAZ_NPPD)
+ZUDAZ_E17(ZUDAZ_UVP)
+
+#define ZUDAZ_GLIST(X)                                                                                      \
+  Ref<TGLIST_##X> TFactory::GLIST_##X(const Ref<IOCLInteger>& denominator, const Ref<T##X>& head,          \
+                                      const Ref<TQTY>& increment, const Ref<IOCLInteger>& period) {        \
+    Ref<TGLIST_##X> result(new TGLIST_##X);                                                                 \
+    Fill(result, &TGLIST_##X::Setdenominator, denominator);                                                 \
+    Fill(result, &TGLIST_##X::Sethead, head);                                                               \
+    Fill(result, &TGLIST_##X::Setincrement, increment);                                                     \
+    Fill(result, &TGLIST_##X::Setperiod, period);                                                           \
+    return result;                                                                                          \
+  }
+ZUDAZ_GLIST(PQ)
+ZUDAZ_GLIST(REAL)
+ZUDAZ_GLIST(TS)
+
+#define ZUDAZ_SLIST(X)                                                                                       \
+  Ref<TSLIST_##X> TFactory::SLIST_##X(const Ref<TSequence_INT_>& digit, const Ref<T##X>& origin,            \
+                                      const Ref<TQTY>& scale) {                                             \
+    Ref<TSLIST_##X> result(new TSLIST_##X);                                                                  \
+    Fill(result, &TSLIST_##X::Setdigit, digit);                                                              \
+    Fill(result, &TSLIST_##X::Setorigin, origin);                                                            \
+    Fill(result, &TSLIST_##X::Setscale, scale);                                                              \
+    return result;                                                                                           \
+  }
+ZUDAZ_SLIST(INT)
+ZUDAZ_SLIST(PQ)
+ZUDAZ_SLIST(REAL)
+ZUDAZ_SLIST(TS)
+
+// An interval's closedness keeps the type's default unless given.
+#define ZUDAZ_IVL(X)                                                                                     \
+  Ref<TIVL_##X> TFactory::IVL_##X(const Ref<T##X>& any, const Ref<T##X>& high,                          \
+                                  const Ref<IOCLBoolean>& highClosed, const Ref<T##X>& low,             \
+                                  const Ref<IOCLBoolean>& lowClosed, const Ref<TQTY>& width) {          \
+    Ref<TIVL_##X> result(new TIVL_##X);                                                                  \
+    Fill(result, &TIVL_##X::Setany, any);                                                                \
+    Fill(result, &TIVL_##X::Sethigh, high);                                                              \
+    Fill(result, &TIVL_##X::SethighClosed, highClosed);                                                  \
+    Fill(result, &TIVL_##X::Setlow, low);                                                                \
+    Fill(result, &TIVL_##X::SetlowClosed, lowClosed);                                                    \
+    Fill(result, &TIVL_##X::Setwidth, width);                                                            \
+    return result;                                                                                       \
+  }
+#define ZUDAZ_QSET(X)                                                    \
+  Ref<TQSET_##X> TFactory::QSET_##X(const Ref<TED>& originalText) {     \
+    Ref<TQSET_##X> result(new TQSET_##X);                                \
+    Fill(result, &TQSET_##X::SetoriginalText, originalText);             \
+    return result;                                                       \
+  }
+#define ZUDAZ_QUANTITIES(M) M(CO) M(INT) M(MO) M(PQ) M(QTY) M(REAL) M(TS)
+ZUDAZ_QUANTITIES(ZUDAZ_IVL)
+ZUDAZ_QUANTITIES(ZUDAZ_QSET)
+
+Ref<TQSC_TS> TFactory::QSC_TS(const Ref<TCD>& code) {
+  Ref<TQSC_TS> result(new TQSC_TS);
+  Fill(result, &TQSC_TS::Setcode, code);
+  return result;
+}
+
+#define ZUDAZ_QSD(X)                                                                                  \
+  Ref<TQSD_##X> TFactory::QSD_##X(const Ref<TQSET_##X>& minuend, const Ref<TQSET_##X>& subtrahend) { \
+    Ref<TQSD_##X> result(new TQSD_##X);                                                               \
+    Fill(result, &TQSD_##X::Setminuend, minuend);                                                     \
+    Fill(result, &TQSD_##X::Setsubtrahend, subtrahend);                                               \
+    return result;                                                                                    \
+  }
+#define ZUDAZ_QSP(X)                                                                        \
+  Ref<TQSP_##X> TFactory::QSP_##X(const Ref<TQSET_##X>& high, const Ref<TQSET_##X>& low) { \
+    Ref<TQSP_##X> result(new TQSP_##X);                                                     \
+    Fill(result, &TQSP_##X::Sethigh, high);                                                 \
+    Fill(result, &TQSP_##X::Setlow, low);                                                   \
+    return result;                                                                          \
+  }
+#define ZUDAZ_TERMS(F, Term, X)                                               \
+  Ref<TQS##F##_##X> TFactory::QS##F##_##X(const Ref<TSequence_##Term##_>& term) { \
+    Ref<TQS##F##_##X> result(new TQS##F##_##X);                                   \
+    Fill(result, &TQS##F##_##X::Setterm, term);                                   \
+    return result;                                                                \
+  }
+#define ZUDAZ_SET_EXPRESSIONS(X) \
+  ZUDAZ_QSD(X) ZUDAZ_QSP(X) ZUDAZ_TERMS(I, QSET_##X, X) ZUDAZ_TERMS(S, X, X) ZUDAZ_TERMS(U, QSET_##X, X)
+ZUDAZ_SET_EXPRESSIONS(PQ)
+ZUDAZ_SET_EXPRESSIONS(TS)
+
+#define ZUDAZ_CODE_SET(E)                                            \
+  Ref<Tset_##E> TFactory::set_##E(const Ref<TSet_##E##_>& value) {  \
+    Ref<Tset_##E> result(new Tset_##E);                              \
+    Fill(result, &Tset_##E::Setvalue, value);                        \
+    return result;                                                   \
+  }
+ZUDAZ_CODE_SET(Code)
+ZUDAZ_CODE_SET(CodingRationale)
+ZUDAZ_CODE_SET(EntityNamePartQualifier)
+ZUDAZ_CODE_SET(EntityNameUse)
+ZUDAZ_CODE_SET(TelecommunicationAddressUse)
+ZUDAZ_CODE_SET(TelecommunicationCapability)

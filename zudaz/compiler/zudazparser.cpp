@@ -271,9 +271,11 @@ void Zudaz_rev2a_norwYaccClass::MergeFactory(const Ref<IRTTIPackage>& package) {
   Ref<IRTTIClass> factory = Supports<IRTTIClass>(package->FindMember("Factory", IRTTIClass::IID));
   if (!factory || factory == FactoryClass) return;
   if (!FactoryClass) {
-    // Derived from the first factory, so its instances are made as that
-    // one's are; later factories only add members.
-    FactoryClass = Ref<IRTTIClass>(new TRTTIClass("Factory", factory));
+    // Derived from the factory the registry's packages already show, else
+    // from the first imported one: its instances are made as that one's
+    // and its methods stay reachable; imported factories only add members.
+    Ref<IRTTIClass> visible = Supports<IRTTIClass>(SymbolTable->Lookup("Factory", IRTTIClass::IID));
+    FactoryClass = Ref<IRTTIClass>(new TRTTIClass("Factory", visible ? visible : factory));
     FactoryClass->SetOwnsMembers(false);
     FactoryClass->SetResolved(true);
     SymbolTable->GetMembers()->Insert(0, FactoryClass);

@@ -7,6 +7,7 @@
 #include "coded_fixture.h"
 #include "framework/core/registrar.h"
 #include "framework/core/snomedlookup.h"
+#include "iso21090/TFactory.h"
 #include "iso21090/TPQR.h"
 #include "iso21090/TST.h"
 #include "models/iso21090/cdutils.h"
@@ -310,6 +311,39 @@ TEST_F(CodedWithLookup, SnomedDisplayName) {
   ASSERT_TRUE(failed);
   EXPECT_TRUE(failed->GetunDefined());
   EXPECT_EQ(failed->GetExceptionMessage(), "ETerminologyDown: server down");
+}
+
+// The factory's SNOMED CT descriptor: a code the lookup does not know gets
+// an empty, defined display name, a failing lookup an undefined one inside
+// a defined CD.
+TEST_F(CodedWithLookup, FactorySnomedConcepts) {
+  Ref<TFactory> factory(new TFactory);
+  struct Case {
+    const char* code;
+    bool raises;
+    const char* display;
+    bool undefined;
+  } cases[] = {
+      {kAsthma, false, "Asthma", false},
+      {"1", false, "", false},
+      {kAsthma, true, "ETerminologyDown: server down", true},
+  };
+  for (const Case& c : cases) {
+    gLookupRaises = c.raises;
+    Ref<IOCLString> code = TOCLString::Create(c.code);
+    Ref<TCD> cd = factory->CD_SNOMED_CT(code);
+    ASSERT_TRUE(cd);
+    EXPECT_FALSE(cd->GetunDefined());
+    EXPECT_EQ(cd->Getcode().get(), code.get());
+    EXPECT_EQ(cd->GetcodeSystem()->GetasString(), kSnomedOid);
+    EXPECT_EQ(cd->GetcodeSystemName()->GetasString(), "SNOMED-CT");
+    EXPECT_FALSE(cd->Gettranslation());
+    Ref<TST> name = cd->GetdisplayName();
+    ASSERT_TRUE(name && name->Getvalue()) << c.code;
+    EXPECT_FALSE(name->Getlanguage());
+    EXPECT_EQ(name->Getvalue()->GetunDefined(), c.undefined) << c.code;
+    EXPECT_EQ(c.undefined ? name->Getvalue()->GetExceptionMessage() : name->Getvalue()->GetasString(), c.display);
+  }
 }
 
 TEST_F(CodedWithLookup, SharedSteps) {

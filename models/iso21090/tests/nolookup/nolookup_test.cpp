@@ -3,6 +3,7 @@
 // the display name an undefined String.
 #include "../coded_fixture.h"
 #include "framework/core/registrar.h"
+#include "iso21090/TFactory.h"
 #include "models/iso21090/cdutils.h"
 
 namespace {
@@ -54,6 +55,21 @@ TEST_F(NoLookup, SnomedStepAnswersTheUndefinedBoolean) {
 
 TEST_F(NoLookup, DisplayNameIsUndefined) {
   Ref<IOCLString> name = SnomedDisplayName("195967001");
+  ASSERT_TRUE(name);
+  EXPECT_TRUE(name->GetunDefined());
+  EXPECT_EQ(name->GetExceptionMessage(), "no snomed lookup available");
+}
+
+// The factory's SNOMED CT descriptor is defined; only its display name's
+// value carries the missing lookup.
+TEST_F(NoLookup, FactorySnomedConceptIsDefined) {
+  Ref<TCD> cd = Ref<TFactory>(new TFactory)->CD_SNOMED_CT(TOCLString::Create("195967001"));
+  ASSERT_TRUE(cd);
+  EXPECT_FALSE(cd->GetunDefined());
+  EXPECT_EQ(cd->GetcodeSystem()->GetasString(), kSnomedOid);
+  EXPECT_EQ(cd->GetcodeSystemName()->GetasString(), kSnomed);
+  ASSERT_TRUE(cd->GetdisplayName());
+  Ref<IOCLString> name = cd->GetdisplayName()->Getvalue();
   ASSERT_TRUE(name);
   EXPECT_TRUE(name->GetunDefined());
   EXPECT_EQ(name->GetExceptionMessage(), "no snomed lookup available");

@@ -260,6 +260,46 @@ TEST_F(PackageImport, FactoryClassesOfImportedPackagesMergeIntoOne) {
   }
 }
 
+// A Factory the registry's packages show stays the base of the merged one:
+// its instances are made for the factory expression and its methods stay
+// reachable beside the imported ones.
+TEST_F(PackageImport, TheRegistrysFactoryStaysUnderTheImportedOnes) {
+  Ref<IRTTIPackage> registered(new TRTTIPackage("Registered"));
+  Ref<IRTTIClass> base(new TRTTIClass("Factory", OCLClassRegistry().Globals()->GetAnyClass()));
+  base->SetResolved(true);
+  base->AddMember(new TRTTIMethod("makeValue", nullptr, OCLClassRegistry().Globals()->GetAnyClass()));
+  registered->AddMember(base);
+  OCLClassRegistry().Globals()->AddMember(registered);
+  {
+    Ref<IRTTIPackage> package(new TRTTIPackage("P"));
+    Ref<IRTTIClass> own(new TRTTIClass("Factory", OCLClassRegistry().Globals()->GetAnyClass()));
+    own->SetResolved(true);
+    own->AddMember(new TRTTIMethod("makeA", nullptr, OCLClassRegistry().Globals()->GetAnyClass()));
+    package->AddMember(own);
+    package->SaveToModelFile(PathOf("P.model"));
+    package->Clear();
+  }
+  TActionOverride none(kIntegerLiteral, nullptr);
+  {
+    Ref<TZudazV1_1Parser> p(NewCompiler());
+    Zudaz_rev2a_norwYaccClass& c = *p->GetCompiler();
+    c.ImportPackage("P", true, "");
+    EXPECT_EQ(c.ErrorCount, 0);
+    Ref<IRTTIClass> factory = Supports<IRTTIClass>(c.SymbolTable->Lookup("Factory", IRTTIClass::IID));
+    ASSERT_TRUE(factory);
+    EXPECT_EQ(factory, c.FactoryClass);
+    EXPECT_EQ(factory->GetAncestor(), base);
+    EXPECT_TRUE(factory->Lookup("makeValue", IRTTIMethod::IID));
+    EXPECT_TRUE(factory->Lookup("makeA", IRTTIMethod::IID));
+    EXPECT_TRUE(p->ParseString("1"));
+  }
+  // The registry's own factory is left whole.
+  EXPECT_FALSE(base->FindMember("makeA", IRTTIMethod::IID));
+  Ref<IRTTIElementList> members = OCLClassRegistry().Globals()->GetMembers();
+  members->Delete(members->IndexOf(registered));
+  registered->Clear();
+}
+
 TEST_F(PackageImport, TheDefaultModelIsImportedByEveryCompileButPackageSources) {
   SaveModel("models/Vmr.model", "Vmr", {"Patient"});
   Ref<TZudazV1_1Parser> p = NewCompiler();
