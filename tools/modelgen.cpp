@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -177,6 +178,13 @@ class TModel {
   }
 
   std::string package, cppName;
+  // The "option" records (docs/model-tables.md, "Record models"); the
+  // defaults leave a table's output as it was.
+  struct TOptions {
+    std::string ns;           // the C++ namespace of the classes; "" none
+    bool oneHeader = false;   // every type in <stem>.h
+    bool bareCreate = false;  // the default construction makes no collection
+  } options;
   std::vector<TType> types;  // in No. order once checked
   std::map<std::string, size_t> byName;
   std::map<std::string, TNative> natives;
@@ -202,13 +210,16 @@ class TModel {
     return p ? p->Class() : RuntimeBase(t.parent)->intf;
   }
 
+  // A class or I-name as code outside the model's namespace writes it.
+  std::string Qualified(const std::string& id) const { return options.ns.empty() ? id : options.ns + "::" + id; }
+
   // A value type: a model type or a System value.
   bool IsValue(const std::string& type) const { return Find(type) || kSystemValues.count(type); }
   // The name a record gives a value type or, in a native record, a plain or
   // declared native type (as written).
   std::string RecordType(const std::string& type, bool native = false) const {
     if (native && (kPlainNatives.count(type) || natives.count(type))) return type;
-    if (const TType* t = Find(type)) return t->Intf();
+    if (const TType* t = Find(type)) return Qualified(t->Intf());
     auto s = kSystemValues.find(type);
     return s == kSystemValues.end() ? type : s->second;
   }
@@ -283,6 +294,7 @@ class TModel {
   // property when its type is a typed collection and its field is the
   // class's own; else null.
   const TType* DefaultCollection(const TType& t) const {
+    if (options.bareCreate) return nullptr;
     const std::vector<const TMember*> props = Properties(t);
     if (props.size() != 1 || props[0]->Hand() || !Declares(t, *props[0])) return nullptr;
     const TType* c = Find(props[0]->result);
@@ -327,6 +339,8 @@ class TModel {
       cppName = r.cells[2];
       if (!IsIdentifier(package) || !IsIdentifier(cppName))
         throw TTableError(r, "package and C++ name are identifiers");
+    } else if (k == "option") {
+      TakeOption(r);
     } else if (k == "native") {
       need(4);
       TNative n{r, r.cells[1], r.cells[2], r.cells[3]};
@@ -552,6 +566,30 @@ class TModel {
       if (!gets.count(p)) throw TTableError(m->at, "property " + p + " of " + t.name + " has no getter");
   }
 
+  // option	namespace	<C++ namespace>: the classes live in it, and their
+  // records name model types by the qualified I-name, so the registry
+  // resolves them to this model's interfaces whatever else shares a name.
+  // option	header	one: one header for the whole model.
+  // option	create	bare: the default construction sets nothing.
+  void TakeOption(const TTableRecord& r) {
+    RequireCells(r, 3);
+    const std::string& key = r.cells[1];
+    const std::string& value = r.cells[2];
+    if (!seenOptions_.insert(key).second) throw TTableError(r, "option " + key + " given twice");
+    if (key == "namespace") {
+      if (!IsIdentifier(value)) throw TTableError(r, "a namespace is an identifier, not " + value);
+      options.ns = value;
+    } else if (key == "header") {
+      if (value != "one") throw TTableError(r, "option header is one, not " + value);
+      options.oneHeader = true;
+    } else if (key == "create") {
+      if (value != "bare") throw TTableError(r, "option create is bare, not " + value);
+      options.bareCreate = true;
+    } else {
+      throw TTableError(r, "unknown option " + key);
+    }
+  }
+
   // A type from the cells of a type record (a family's with its item).
   TType TypeOf(const TTableRecord& r, const std::vector<std::string>& cells) {
     TType t;
@@ -581,6 +619,7 @@ class TModel {
   }
 
   std::vector<TMember> members_;
+  std::set<std::string> seenOptions_;
   std::map<std::string, std::vector<std::string>> lists_;
   std::map<std::string, std::vector<std::string>> families_;
 };
@@ -639,14 +678,8 @@ std::string ValuedParams(const TModel& model, const TType& t, bool names = true)
   return out;
 }
 
-void DeclareType(const TModel& model, const TType& t, const std::string& dir, const std::string& fwd,
-                 std::ostringstream& h) {
-  const std::string cls = t.Class();
-  h << "#pragma once\n" << kBanner << "#include \"" << fwd << "\"\n";
-  if (const TType* p = model.Find(t.parent))
-    h << "#include \"" << dir << "/" << p->Class() << ".h\"\n";
-  else
-    h << "#include \"" << RuntimeBase(t.parent)->header << "\"\n";
+// The headers of the native types t's members name.
+std::set<std::string> NativeHeaders(const TModel& model, const TType& t) {
   std::set<std::string> headers;
   auto native = [&](const std::string& n) {
     auto it = model.natives.find(n);
@@ -656,7 +689,26 @@ void DeclareType(const TModel& model, const TType& t, const std::string& dir, co
     native(m.result);
     for (const TParam& p : m.params) native(p.type);
   }
-  for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
+  return headers;
+}
+
+void DeclareClass(const TModel& model, const TType& t, std::ostringstream& h);
+
+void DeclareType(const TModel& model, const TType& t, const std::string& dir, const std::string& fwd,
+                 std::ostringstream& h) {
+  h << "#pragma once\n" << kBanner << "#include \"" << fwd << "\"\n";
+  if (const TType* p = model.Find(t.parent))
+    h << "#include \"" << dir << "/" << p->Class() << ".h\"\n";
+  else
+    h << "#include \"" << RuntimeBase(t.parent)->header << "\"\n";
+  for (const std::string& inc : NativeHeaders(model, t)) h << "#include \"" << inc << "\"\n";
+  if (!model.options.ns.empty()) h << "\nnamespace " << model.options.ns << " {\n";
+  DeclareClass(model, t, h);
+  if (!model.options.ns.empty()) h << "}  // namespace " << model.options.ns << "\n";
+}
+
+void DeclareClass(const TModel& model, const TType& t, std::ostringstream& h) {
+  const std::string cls = t.Class();
   h << "\n// " << model.package << "::" << t.name << " (No. " << t.number << ")\n"
     << "class " << cls << " : public " << model.BaseClass(t) << " {\n public:\n"
     << "  static constexpr TGUID IID = MakeGUID(\"" << t.guid << "\");\n"
@@ -750,11 +802,36 @@ void DefineType(const TModel& model, const TType& t, std::ostringstream& c) {
   if (t.members.empty()) {
     c << "ZUDAZ_TYPEINFO_EMPTY(" << t.Intf() << ");\n";
   } else {
-    c << "ZUDAZ_TYPEINFO(" << t.Intf();
+    if (model.options.ns.empty())
+      c << "ZUDAZ_TYPEINFO(" << t.Intf();
+    else  // named as its records name it, so the registry finds this model's
+      c << "ZUDAZ_TYPEINFO_AS(\"" << model.Qualified(t.Intf()) << "\", " << t.Intf();
     for (const TMember& m : t.members) c << ",\n               " << Record(model, m);
     c << ");\n";
   }
   c << "ZUDAZ_DEFINE_MODEL_CLASS(" << cls << ", " << base << ");\n\n";
+}
+
+// One header: the runtime bases' and native types' headers of every type.
+void OneHeaderIncludes(const TModel& model, std::ostringstream& h) {
+  std::set<std::string> headers;
+  for (const TType& t : model.types) {
+    if (!model.Find(t.parent)) headers.insert(RuntimeBase(t.parent)->header);
+    for (const std::string& inc : NativeHeaders(model, t)) headers.insert(inc);
+  }
+  for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
+}
+
+// One header: every class in No. order, each after its parent.
+void OneHeaderClasses(const TModel& model, std::ostringstream& h) {
+  std::set<std::string> done;
+  std::function<void(const TType&)> declare = [&](const TType& t) {
+    if (done.count(t.name)) return;
+    if (const TType* p = model.Find(t.parent)) declare(*p);
+    done.insert(t.name);
+    DeclareClass(model, t, h);
+  };
+  for (const TType& t : model.types) declare(t);
 }
 
 std::string ElementInfo(const TModel& model, const TType& t) {
@@ -769,10 +846,17 @@ void Write(const TModel& model, const std::string& stem, const std::string& hdrD
   const std::string name = model.cppName;
   {
     std::ostringstream h;
+    const std::string& ns = model.options.ns;
     h << "#pragma once\n" << kBanner << "// The types of " << model.package
-      << ": each T<name> in its header of that name; I<name> is the same class.\n"
-      << "#include <cstddef>\n\n#include \"zudaz/runtime/modelclass.h\"\n\n";
+      << (model.options.oneHeader ? ": every T<name> in this header" : ": each T<name> in its header of that name")
+      << "; I<name> is the same class.\n"
+      << "#include <cstddef>\n\n#include \"zudaz/runtime/modelclass.h\"\n";
+    if (model.options.oneHeader) OneHeaderIncludes(model, h);
+    h << "\n";
+    if (!ns.empty()) h << "namespace " << ns << " {\n\n";
     for (const TType& t : model.types) h << "class " << t.Class() << ";\nusing " << t.Intf() << " = " << t.Class() << ";\n";
+    if (model.options.oneHeader) OneHeaderClasses(model, h);
+    if (!ns.empty()) h << "\n}  // namespace " << ns << "\n";
     h << "\ninline constexpr size_t k" << name << "TypeCount = " << model.types.size() << ";\n"
       << "// Registers the first count types in No. order (AddIntf for each, then\n"
       << "// RegisterRTTIInterface), keeping each class symbol in its class's ClassSymbol.\n"
@@ -780,6 +864,7 @@ void Write(const TModel& model, const std::string& stem, const std::string& hdrD
     out[hdrDir + "/" + stem + ".h"] = h.str();
   }
   for (const TType& t : model.types) {
+    if (model.options.oneHeader) break;
     std::ostringstream h;
     DeclareType(model, t, prefix, fwd, h);
     out[hdrDir + "/" + t.Class() + ".h"] = h.str();
@@ -792,16 +877,20 @@ void Write(const TModel& model, const std::string& stem, const std::string& hdrD
       headers.insert(model.types[i].Class());
       for (const std::string& u : model.Uses(model.types[i])) headers.insert(model.Find(u)->Class());
     }
+    if (model.options.oneHeader) headers = {stem};
     std::ostringstream c;
     c << kBanner;
     for (const std::string& h : headers) c << "#include \"" << prefix << "/" << h << ".h\"\n";
     c << "\n";
+    if (!model.options.ns.empty()) c << "namespace " << model.options.ns << " {\n\n";
     for (size_t i = first; i < last; ++i) DefineType(model, model.types[i], c);
+    if (!model.options.ns.empty()) c << "}  // namespace " << model.options.ns << "\n\n";
     c << "extern const TModelEntry k" << name << "Part" << part << "[] = {\n";
     for (size_t i = first; i < last; ++i) {
       const TType& t = model.types[i];
-      c << "    {\"" << model.package << "::" << t.name << "\", &" << t.Intf() << "::TypeInfo, " << ElementInfo(model, t)
-        << ", &" << t.Class() << "::kRuntimeClass, &" << t.Class() << "::ClassSymbol},\n";
+      c << "    {\"" << model.package << "::" << t.name << "\", &" << model.Qualified(t.Intf()) << "::TypeInfo, "
+        << ElementInfo(model, t) << ", &" << model.Qualified(t.Class()) << "::kRuntimeClass, &"
+        << model.Qualified(t.Class()) << "::ClassSymbol},\n";
     }
     c << "};\n";
     out[srcDir + "/" + stem + "_" + std::to_string(part) + ".cpp"] = c.str();
