@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -191,6 +192,7 @@ class TModel {
   std::string cppNamespace = "-";  // the generated code's C++ namespace, or -
   std::string guidNamespace;       // the record model's GUID namespace
   bool records = false;            // written in record rows (docs/model-tables.md)
+  bool bareCreate = false;         // option create bare: the default construction makes no collection
   std::vector<TType> types;  // in No. order once checked
   std::map<std::string, size_t> byName;
   std::map<std::string, TNative> natives;
@@ -216,13 +218,16 @@ class TModel {
     return p ? p->Class() : RuntimeBase(t.parent)->intf;
   }
 
+  // A class or I-name as code outside the model's namespace writes it.
+  std::string Qualified(const std::string& id) const { return cppNamespace == "-" ? id : cppNamespace + "::" + id; }
+
   // A value type: a model type or a System value.
   bool IsValue(const std::string& type) const { return Find(type) || kSystemValues.count(type); }
   // The name a record gives a value type or, in a native record, a plain or
   // declared native type (as written).
   std::string RecordType(const std::string& type, bool native = false) const {
     if (native && (kPlainNatives.count(type) || natives.count(type))) return type;
-    if (const TType* t = Find(type)) return t->Intf();
+    if (const TType* t = Find(type)) return Qualified(t->Intf());
     auto s = kSystemValues.find(type);
     return s == kSystemValues.end() ? type : s->second;
   }
@@ -297,6 +302,7 @@ class TModel {
   // property when its type is a typed collection and its field is the
   // class's own; else null.
   const TType* DefaultCollection(const TType& t) const {
+    if (bareCreate) return nullptr;
     const std::vector<const TMember*> props = Properties(t);
     if (records || props.size() != 1 || props[0]->Hand() || !Declares(t, *props[0])) return nullptr;
     const TType* c = Find(props[0]->result);
@@ -357,6 +363,8 @@ class TModel {
     } else if (k == "check") {
       need(4);
       checks_.push_back(std::move(r));
+    } else if (k == "option") {
+      TakeOption(r);
     } else if (k == "native") {
       need(4);
       TNative n{r, r.cells[1], r.cells[2], r.cells[3]};
@@ -828,6 +836,18 @@ class TModel {
       if (!gets.count(p)) throw TTableError(m->at, "property " + p + " of " + t.name + " has no getter");
   }
 
+  // option	create	bare: the default construction sets nothing, so a
+  // reader or a setter supplies every value (a model of plain records).
+  void TakeOption(const TTableRecord& r) {
+    RequireCells(r, 3);
+    const std::string& key = r.cells[1];
+    const std::string& value = r.cells[2];
+    if (!seenOptions_.insert(key).second) throw TTableError(r, "option " + key + " given twice");
+    if (key != "create") throw TTableError(r, "unknown option " + key);
+    if (value != "bare") throw TTableError(r, "option create is bare, not " + value);
+    bareCreate = true;
+  }
+
   // A type from the cells of a type record (a family's with its item).
   TType TypeOf(const TTableRecord& r, const std::vector<std::string>& cells) {
     TType t;
@@ -860,6 +880,7 @@ class TModel {
   std::vector<TTableRecord> declares_;
   std::vector<TTableRecord> rows_, checks_;  // record-model rows, check rows
   size_t operations_ = 0, noParams_ = 0;
+  std::set<std::string> seenOptions_;
   std::map<std::string, std::vector<std::string>> lists_;
   std::map<std::string, std::vector<std::string>> families_;
 };
@@ -1082,11 +1103,37 @@ void DefineType(const TModel& model, const TType& t, std::ostringstream& c) {
   if (t.members.empty()) {
     c << "ZUDAZ_TYPEINFO_EMPTY(" << t.Intf() << ");\n";
   } else {
-    c << "ZUDAZ_TYPEINFO(" << t.Intf();
+    if (model.cppNamespace == "-")
+      c << "ZUDAZ_TYPEINFO(" << t.Intf();
+    else  // named as its records name it, so the registry finds this model's
+      c << "ZUDAZ_TYPEINFO_AS(\"" << model.Qualified(t.Intf()) << "\", " << t.Intf();
     for (const TMember& m : t.members) c << ",\n               " << Record(model, m);
     c << ");\n";
   }
   c << "ZUDAZ_DEFINE_MODEL_CLASS(" << cls << ", " << base << ");\n\n";
+}
+
+// One header: the runtime bases' and native types' headers of every type.
+void OneHeaderIncludes(const TModel& model, std::ostringstream& h) {
+  std::set<std::string> headers;
+  for (const TType& t : model.types) {
+    if (!model.Find(t.parent)) headers.insert(RuntimeBase(t.parent)->header);
+    for (const std::string& inc : NativeHeaders(model, t)) headers.insert(inc);
+  }
+  for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
+}
+
+// One header: every class in No. order, each after its parent.
+void OneHeaderClasses(const TModel& model, std::ostringstream& h) {
+  std::set<std::string> done;
+  std::function<void(const TType&)> declare = [&](const TType& t) {
+    if (done.count(t.name)) return;
+    if (const TType* p = model.Find(t.parent)) declare(*p);
+    done.insert(t.name);
+    h << "\n";
+    DeclareClass(model, t, h);
+  };
+  for (const TType& t : model.types) declare(t);
 }
 
 std::string ElementInfo(const TModel& model, const TType& t) {
@@ -1118,25 +1165,14 @@ void Write(const TModel& model, const TLayout& layout) {
       << "#include <cstddef>\n";
     if (one) h << "#include <initializer_list>\n";
     h << "\n#include \"zudaz/runtime/modelclass.h\"\n";
-    if (one) {
-      std::set<std::string> headers;
-      for (const TType& t : model.types) {
-        if (!model.Find(t.parent)) headers.insert(RuntimeBase(t.parent)->header);
-        for (const std::string& n : NativeHeaders(model, t)) headers.insert(n);
-      }
-      for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";
-    }
+    if (one) OneHeaderIncludes(model, h);
     h << "\n" << ns;
     for (const TType& t : model.types) h << "class " << t.Class() << ";\nusing " << t.Intf() << " = " << t.Class() << ";\n";
     h << "\ninline constexpr size_t k" << name << "TypeCount = " << model.types.size() << ";\n"
       << "// Registers the first count types in No. order (AddIntf for each, then\n"
       << "// RegisterRTTIInterface), keeping each class symbol in its class's ClassSymbol.\n"
       << "void Register" << name << "(size_t count = k" << name << "TypeCount);\n";
-    if (one)
-      for (const TType& t : model.types) {
-        h << "\n";
-        DeclareClass(model, t, h);
-      }
+    if (one) OneHeaderClasses(model, h);
     h << endNs;
     out[layout.hdrDir + "/" + (one ? layout.header : stem) + ".h"] = h.str();
   }

@@ -207,8 +207,6 @@ TXMLTextReader::~TXMLTextReader() {
 }
 
 void TXMLTextReader::ReleaseKept() {
-  xmlFree(name_);
-  xmlFree(value_);
   name_ = value_ = nullptr;
   nameKept_ = valueKept_ = false;
 }
@@ -224,7 +222,7 @@ bool TXMLTextReader::IsEmptyElement() { return xmlTextReaderIsEmptyElement(reade
 
 std::string TXMLTextReader::Name() {
   if (!nameKept_) {
-    name_ = xmlTextReaderName(reader_);
+    name_ = xmlTextReaderConstName(reader_);
     nameKept_ = true;
   }
   return Text(name_);
@@ -234,7 +232,7 @@ int32_t TXMLTextReader::NodeType() { return xmlTextReaderNodeType(reader_); }
 
 std::string TXMLTextReader::Value() {
   if (!valueKept_) {
-    value_ = xmlTextReaderValue(reader_);
+    value_ = xmlTextReaderConstValue(reader_);
     valueKept_ = true;
   }
   return Text(value_);

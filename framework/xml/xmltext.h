@@ -90,8 +90,9 @@ class TXMLTextReader : public Implements<TebInterfacedObject, IXMLTextReader> {
   std::unique_ptr<TSource> source_;
   xmlTextReaderPtr reader_ = nullptr;
   std::string path_;
-  xmlChar* name_ = nullptr;  // as libxml2 handed them out
-  xmlChar* value_ = nullptr;
+  // libxml2's own strings, valid until the next Read or attribute move.
+  const xmlChar* name_ = nullptr;
+  const xmlChar* value_ = nullptr;
   bool nameKept_ = false;
   bool valueKept_ = false;
   bool lastWasEmpty_ = false;

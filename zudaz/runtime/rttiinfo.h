@@ -195,6 +195,22 @@ void DispatchSlot(I* self, int32_t slot, const Ref<IOCLAny>* args, Ref<IOCLAny>&
                                        static_cast<int32_t>(std::size(zudaz_typeinfo_##I::kRecords)), \
                                        tkInterface}
 
+// The same under an interface name of its own: a model in a C++ namespace
+// names its interfaces, in its records too, with the namespace
+// ("nhin::Ivisit"), so they resolve apart from another model's.
+#define ZUDAZ_TYPEINFO_AS(Name, I, ...)                                                              \
+  namespace zudaz_typeinfo_##I {                                                                     \
+  using Self = I;                                                                                    \
+  constexpr TRTTIMethodInfo kRecords[] = {__VA_ARGS__};                                              \
+  static_assert(rtti_detail::CountSlots(kRecords) == I::kSlotEnd - I::kSlotBase,                     \
+                #I ": ZUDAZ_SLOTS differs from the number of records");                              \
+  static_assert(rtti_detail::AccessorsLast(kRecords), #I ": accessors must follow the methods");    \
+  }                                                                                                  \
+  const TRTTIInterfaceInfo I::TypeInfo{Name, &I::Parent::TypeInfo, I::IID, I::kSlotBase,             \
+                                       I::kSlotEnd - I::kSlotBase, zudaz_typeinfo_##I::kRecords,     \
+                                       static_cast<int32_t>(std::size(zudaz_typeinfo_##I::kRecords)), \
+                                       tkInterface}
+
 // An interface with method information but no methods of its own.
 #define ZUDAZ_TYPEINFO_EMPTY(I)                                                                     \
   static_assert(I::kSlotEnd == I::kSlotBase, #I ": declares no methods");                           \

@@ -67,12 +67,13 @@ TListing Read() {
   return out;
 }
 
-// A listed type as method records name it.
+// A listed type as method records name it: the model's own types under
+// the model's namespace, so they resolve apart from another model's.
 std::string RecordType(const std::string& type) {
   static const std::map<std::string, std::string> system = {
       {"String", "IOCLString"}, {"Integer", "IOCLInteger"}, {"Boolean", "IOCLBoolean"}, {"Any", "IOCLAny"}};
   if (auto s = system.find(type); s != system.end()) return s->second;
-  std::string id = "I" + type;
+  std::string id = "stavrel::I" + type;
   for (char& c : id)
     if (c == '(' || c == ')') c = '_';
   return id;

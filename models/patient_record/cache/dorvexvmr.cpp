@@ -1,0 +1,20 @@
+#include "models/patient_record/cache/dorvexvmr.h"
+
+#include "zudaz/runtime/registry.h"
+
+ZUDAZ_TYPEINFO(IDorvex_VMR, ZUDAZ_FN0(Getraw, nhin::Iresults), ZUDAZ_PROC1(Setraw, nhin::Iresults, Value));
+ZUDAZ_DEFINE_VALUE_CLASS(TDorvex_VMR, TOCLAny);
+
+Ref<IRTTIClass> TDorvex_VMR::ClassSymbol;
+
+void TDorvex_VMR::load_raw(const Ref<IOCLAny>& value) {
+  Ref<nhin::Iresults> root = As<nhin::Iresults>(value);  // raises before raw changes
+  raw_ = root;
+}
+
+void RegisterDorvexCacheClasses() {
+  TOCLClassRegistry& r = OCLClassRegistry();
+  r.AddIntf("Dorvex_Cache::Dorvex_VMR", &IDorvex_VMR::TypeInfo);
+  TDorvex_VMR::ClassSymbol =
+      r.RegisterRTTIInterface("Dorvex_Cache::Dorvex_VMR", &IDorvex_VMR::TypeInfo, nullptr, &TDorvex_VMR::kRuntimeClass);
+}

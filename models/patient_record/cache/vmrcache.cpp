@@ -1,0 +1,100 @@
+#include "models/patient_record/cache/vmrcache.h"
+
+#include <time.h>
+
+#include <algorithm>
+
+ZUDAZ_TYPEINFO(IVMRBase, ZUDAZ_PROC1(load_raw, IOCLAny, value), ZUDAZ_NATIVE_PROC("Lock", ""),
+               ZUDAZ_NATIVE_PROC("Unlock", ""));
+ZUDAZ_TYPEINFO(IVMRCache, ZUDAZ_FN0(Getroot_dir, IOCLString), ZUDAZ_FN1(load, IVMRBase, IOCLString, PID),
+               ZUDAZ_FN1(loadFromFile, IVMRBase, IOCLString, PID), ZUDAZ_PROC1(Setroot_dir, IOCLString, Value));
+ZUDAZ_TYPEINFO(IVMRCacheElement, ZUDAZ_FN0(GetKey, IOCLString), ZUDAZ_NATIVE_FN("GetExpiry", "", "Cardinal"),
+               ZUDAZ_FN0(GetValue, IVMRBase), ZUDAZ_PROC1(SetKey, IOCLString, value),
+               ZUDAZ_PROC1(SetValue, IVMRBase, value));
+ZUDAZ_DEFINE_VALUE_CLASS(TVMRCacheElement, TOCLAny);
+
+uint32_t MonotonicTickCount() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);  // wraps as the platform's tick count does
+}
+
+TVMRCacheElement::TVMRCacheElement(const std::string& key, const Ref<IVMRBase>& value, uint32_t now)
+    : key_(TOCLString::Create(key)), expiry_(now + kLifetime), value_(value) {}
+
+TVMRCacheSingleton::TVMRCacheSingleton(TVMRTickSource tick) : tick_(std::move(tick)) {}
+
+std::string TVMRCacheSingleton::Getroot_dir() {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  return rootDir_;
+}
+
+void TVMRCacheSingleton::Setroot_dir(const std::string& Value) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  rootDir_ = Value;
+}
+
+Ref<IVMRBase> TVMRCacheSingleton::load(const Ref<IOCLString>& PID) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  return Lookup(PID);
+}
+
+Ref<IVMRBase> TVMRCacheSingleton::loadFromFile(const Ref<IOCLString>& PID) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  return Lookup(PID);
+}
+
+Ref<IVMRBase> TVMRCacheSingleton::Lookup(const Ref<IOCLString>& PID) {
+  const uint32_t now = tick_();
+  // Expired when expiry - now, read as signed 32 bits, is negative: the
+  // difference stays right across the tick count's wrap.
+  for (size_t i = entries_.size(); i-- > 0;)
+    if (static_cast<int32_t>(entries_[i]->GetExpiry() - now) < 0) entries_.erase(entries_.begin() + i);
+  if (!PID) return {};
+  const std::string key = PID->GetasString();
+  for (size_t n = 0; n < entries_.size(); ++n) {
+    if (entries_[n]->GetKey()->GetasString() != key) continue;
+    // Entries 0 .. n-1 move back one place; the hit becomes entry 0.
+    std::rotate(entries_.begin(), entries_.begin() + n, entries_.begin() + n + 1);
+    return entries_.front()->GetValue();
+  }
+  return {};
+}
+
+void TVMRCacheSingleton::Insert(const Ref<IOCLString>& PID, const Ref<IVMRBase>& record) {
+  if (!PID) throw EOCLException("A patient record is stored under a patient id");
+  if (static_cast<int32_t>(entries_.size()) >= capacity_) entries_.pop_back();
+  entries_.insert(entries_.begin(), Ref<IVMRCacheElement>(new TVMRCacheElement(PID->GetasString(), record, tick_())));
+}
+
+std::vector<std::string> TVMRCacheSingleton::Keys() {
+  std::vector<std::string> keys;
+  for (const Ref<IVMRCacheElement>& e : entries_) keys.push_back(e->GetKey()->GetasString());
+  return keys;
+}
+
+namespace {
+std::mutex gCacheLock;
+Ref<IVMRCacheSingleton> gCache;
+}  // namespace
+
+Ref<IVMRCacheSingleton> GetVMRCache() {
+  std::lock_guard<std::mutex> hold(gCacheLock);
+  if (!gCache) throw Exception("No VMR cache registered.");
+  return gCache;
+}
+
+void SetVMRCache(const Ref<IVMRCacheSingleton>& cache) {
+  Ref<IVMRCacheSingleton> old;
+  {
+    std::lock_guard<std::mutex> hold(gCacheLock);
+    old = std::exchange(gCache, cache);
+  }
+  // The old cache goes outside the lock: its records may take a while.
+}
+
+bool VMRCacheRegistered() {
+  std::lock_guard<std::mutex> hold(gCacheLock);
+  return static_cast<bool>(gCache);
+}
