@@ -11,6 +11,7 @@
 #include "hl7/core/obxcopy.h"
 #include "hl7/segments/gen/registry.h"
 #include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/obxvalues.h"
 #include "hl7/segments/tests/holder.h"
 #include "platform/classes.h"
 
@@ -147,6 +148,40 @@ TEST(HL7OBX, ValueTypeChangesAndTheStoredValues) {
     EXPECT_TRUE(t.message->GetClearSubItemsOnWrite());
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(As<IHL7SimpleTypes>(t.obx->GetObservationValue(i))->GetSimpleTypeValue(false), "");
   }
+}
+
+TEST(HL7OBX, TheValueTypeCodeList) {
+  const std::pair<const char*, const char*> positions[kOBXValueTypeCount] = {
+      {"CE", "THL7OBXCE"},          {"CF", "THL7OBXCF"},   {"CK", "THL7OBXCK"},  {"CP", "THL7OBXCP"},
+      {"CX", "THL7OBXCX"},          {"DT", "THL7OBXSimpleTypes"}, {"ED", "THL7OBXED"}, {"FT", "THL7OBXFT"},
+      {"MO", "THL7OBXMO"},          {"NM", "THL7OBXSimpleTypes"}, {"RP", "THL7OBXRP"}, {"SN", "THL7OBXSN"},
+      {"ST", "THL7OBXSimpleTypes"}, {"TM", "THL7OBXSimpleTypes"}, {"TS", "THL7OBXTS"}, {"TX", "THL7OBXTX"},
+      {"XAD", "THL7OBXXAD"},        {"XCN", "THL7OBXXCN"}, {"XON", "THL7OBXXON"}, {"XPN", "THL7OBXXPN"},
+      {"XTN", "THL7OBXXTN"},        {"", "THL7OBXNULL"},   {"\"\"", "THL7OBXNULL"}, {"CD", "THL7OBXCD"},
+      {"NA", "THL7OBXNA"},          {"MA", "THL7OBXMA"},   {"EI", "THL7OBXEI"},  {"DR", "THL7OBXDR"},
+      {"CWE", "THL7OBXCE"},         {"CNE", "THL7OBXCE"}};
+  TOBX t("OBX|1");
+  for (int32_t i = 0; i < kOBXValueTypeCount; ++i) {
+    EXPECT_EQ(OBXValueTypeCode(i), std::string(positions[i].first)) << i;
+    EXPECT_EQ(MakeOBXValue(t.object.get(), i)->ClassName(), positions[i].second) << i;
+    EXPECT_EQ(FindOBXValueType(positions[i].first), i);
+  }
+  EXPECT_EQ(FindOBXValueType("cwe"), 28);
+  EXPECT_EQ(FindOBXValueType("QQ"), -1);
+  EXPECT_EQ(MakeOBXValue(t.object.get(), 1)->GetDataType(), "CF");
+  EXPECT_EQ(MakeOBXValue(t.object.get(), 28)->GetDataType(), "CE");
+  EXPECT_EQ(MakeOBXValue(t.object.get(), 21)->GetDataType(), "SimpleTypes");
+}
+
+// Each position keeps its own object for the segment object's life.
+TEST(HL7OBX, EachPositionHasItsOwnObject) {
+  TOBX t("OBX|1|DT|3||20200101");
+  Ref<IInterface> dt = t.obx->GetObservationValue(0);
+  t.obx->SetValue_Type("NM");
+  Ref<IInterface> nm = t.obx->GetObservationValue(0);
+  EXPECT_NE(nm.get(), dt.get());
+  t.obx->SetValue_Type("DT");
+  EXPECT_EQ(t.obx->GetObservationValue(0).get(), dt.get());
 }
 
 TEST(HL7OBX, AnotherSegmentChoosesAfreshWithoutClearing) {
