@@ -213,6 +213,22 @@ TEST(HL7OBR, AssignCopiesFieldsOneToFortyFive) {
   EXPECT_EQ(to.Text(), copied);
 }
 
+// Nothing is copied from or to nothing, onto the same object, or between
+// two objects of one segment.
+TEST(HL7OBR, AssignSkipsWhatIsNoCopy) {
+  const std::string text = WithField(10, "a^A~b^B") + "|||||||A=1";
+  TOBR t(text);
+  AssignOBR(nullptr, t.obr.get());
+  AssignOBR(t.obr.get(), nullptr);
+  AssignOBR(t.obr.get(), t.obr.get());
+  auto* second = dynamic_cast<THL7MessageSegment*>(FindClass("THL7OBR").NewObject());
+  Ref<THL7MessageSegment> other = Ref<THL7MessageSegment>::adopt(second);
+  other->SetMessage(t.message);
+  other->SetSegmentIndex(1);
+  AssignOBR(t.obr.get(), Supports<IOBR>(static_cast<IHL7SegmentAccess*>(other.get())).get());
+  EXPECT_EQ(t.Text(), text);
+}
+
 // ---- order details
 
 std::vector<std::string> Details(TOBR& t) {

@@ -345,4 +345,21 @@ TEST(HL7OBX, AssignCopiesEveryFieldAndEveryValue) {
   EXPECT_EQ(free.Simple(0), "line 1\r\nline 2");
 }
 
+// Nothing is copied from or to nothing, onto the same object, or between
+// two objects of one segment (emptying Dest would empty Source).
+TEST(HL7OBX, AssignSkipsWhatIsNoCopy) {
+  const std::string text = "OBX|1|CE|3||a^A~b^B|||H~L";
+  TOBX t(text);
+  AssignOBX(nullptr, t.obx.get());
+  AssignOBX(t.obx.get(), nullptr);
+  AssignOBX(t.obx.get(), t.obx.get());
+  auto* second = dynamic_cast<THL7MessageSegment*>(FindClass("THL7OBX").NewObject());
+  Ref<THL7MessageSegment> other = Ref<THL7MessageSegment>::adopt(second);
+  other->SetMessage(t.message);
+  other->SetSegmentIndex(1);
+  t.message->SetClearSubItemsOnWrite(false);
+  AssignOBX(t.obx.get(), Supports<IOBX>(static_cast<IHL7SegmentAccess*>(other.get())).get());
+  EXPECT_EQ(t.Text(), text);
+}
+
 }  // namespace
