@@ -146,7 +146,7 @@ TEST(HL7OBX, ValueTypeChangesAndTheStoredValues) {
     t.message->SetClearSubItemsOnWrite(false);
     t.obx->SetValue_Type("ST");
     EXPECT_TRUE(t.message->GetClearSubItemsOnWrite());
-    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(As<IHL7SimpleTypes>(t.obx->GetObservationValue(i))->GetSimpleTypeValue(false), "");
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(t.Simple(i), "");
   }
 }
 
@@ -323,7 +323,8 @@ TEST(HL7OBX, AssignNeedsAnObservation) {
   Ref<IHL7Message> other(new THL7_Message);
   other->SetHL7MessageString("MSH|^~\\&|LAB\rZZZ|a|b|1^2\r");
   auto holder = Ref<THolder<THL7OCC>>::adopt(new THolder<THL7OCC>(other, 0));
-  EXPECT_EQ(Raised([&] { Supports<IHL7Assignable>(t.obx)->HL7Assign(static_cast<IHL7OCC*>(&holder->value)); }), "No IOBX interface");
+  Ref<IHL7Assignable> self = Supports<IHL7Assignable>(t.obx);
+  EXPECT_EQ(Raised([&] { self->HL7Assign(static_cast<IHL7OCC*>(&holder->value)); }), "No IOBX interface");
   EXPECT_EQ(t.Text(), "OBX|1|ST|3||v");
 }
 
