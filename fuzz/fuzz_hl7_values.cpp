@@ -3,7 +3,9 @@
 // field 3 of the second segment, or raise (a bad escape in the text);
 // encapsulated data saves whatever its Data and Encoding hold, and Base64
 // loading gives any bytes back; a CM copied into an empty message loses no
-// item.
+// item. An OBX reads its values and an OBR its filler pairs and order
+// details from the same segment.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -78,6 +80,38 @@ void ReadValues(const Ref<IHL7Message>& m) {
   rp->value.GetTypeCodes(type, subtype);
 }
 
+// The segment object of class T over segment 1 of m.
+template <class T>
+Ref<T> Over(const Ref<IHL7Message>& m) {
+  Ref<T> segment = Ref<T>::adopt(new T);
+  segment->SetMessage(m);
+  segment->SetSegmentIndex(1);
+  return segment;
+}
+
+// An observation's values through the value object its OBX-2 names (or the
+// unknown type's error), its raw simple value; a request's filler pairs,
+// which read back the same once reading has packed them.
+void ReadObservation(const Ref<IHL7Message>& m) {
+  auto obx = Over<THL7OBX>(m);
+  obx->GetRawObservationValue();
+  for (int32_t i = 0, n = std::min(obx->GetObservationValueCount(), 3); i < n; ++i) obx->GetObservationValue(i);
+}
+
+void ReadRequest(const Ref<IHL7Message>& m) {
+  auto obr = Over<THL7OBR>(m);
+  obr->GetPKIProcessed();
+  // The message's text rules may change a piece once (a tab reads as
+  // spaces); from then on the packed text reads back as written.
+  obr->GetFiller_Field_1();
+  const std::string pairs = obr->GetFiller_Field_1();
+  FUZZ_CHECK(obr->GetFiller_Field_1() == pairs, pairs);
+  Ref<IOBROrders> orders = obr->GetOrders();
+  orders->GetSmearSite();
+  orders->GetGestationalAge();
+  orders->GetOrderedList();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -103,9 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (m->GetSegmentCount() < 2) return 0;
-  try {
-    ReadValues(m);
-  } catch (const Exception&) {
+  for (void (*read)(const Ref<IHL7Message>&) : {ReadValues, ReadObservation, ReadRequest}) {
+    try {
+      read(m);
+    } catch (const Exception&) {
+    }
   }
   return 0;
 }

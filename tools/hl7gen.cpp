@@ -71,6 +71,7 @@ struct TClass {
   std::vector<TChild> children;
   std::vector<TOp> ownOps;
   std::vector<std::pair<std::string, std::string>> members;  // C++ type, name: state of the hooks
+  std::vector<std::string> overrides;  // "void SegmentChanged()": virtuals of the base written by hand
 };
 
 struct TCopyStep {
@@ -517,6 +518,12 @@ class TModel {
     } else if (k == "member") {
       need(4);
       pendingMembers_.push_back({r, r.cells[1], r.cells[2], r.cells[3]});
+    } else if (k == "override") {
+      // A virtual operation of the class's base written by hand: result,
+      // name and parameters ("void HL7Assign IInterface* source").
+      need(5);
+      pendingOverrides_.push_back(
+          {r, r.cells[1], r.cells[2] + " " + r.cells[3] + "(" + (r.cells[4] == "-" ? "" : r.cells[4]) + ")"});
     } else if (k == "alias") {
       need(3);
       aliases.push_back({r, r.cells[1], r.cells[2]});
@@ -612,6 +619,10 @@ class TModel {
     for (const TMember& mb : pendingMembers_) {
       if (!classes.count(mb.cls)) throw TTableError(mb.at, "member of unknown class " + mb.cls);
       classes[mb.cls].members.emplace_back(mb.type, mb.name);
+    }
+    for (const TOverride& ov : pendingOverrides_) {
+      if (!classes.count(ov.cls)) throw TTableError(ov.at, "override of unknown class " + ov.cls);
+      classes[ov.cls].overrides.push_back(ov.declaration);
     }
     for (auto& [cls, ch] : pendingChildren_) {
       if (!classes.count(cls)) throw TTableError(ch.at, "child of unknown class " + cls);
@@ -966,6 +977,11 @@ class TModel {
     std::string cls, type, name;
   };
   std::vector<TMember> pendingMembers_;
+  struct TOverride {
+    TTableRecord at;
+    std::string cls, declaration;
+  };
+  std::vector<TOverride> pendingOverrides_;
   std::vector<TLike> likes_;
   std::map<std::string, std::string> likeIntfs_;  // model interface -> the one written like it
 };
@@ -1260,6 +1276,7 @@ class TClassWriter {
     else
       h << "  explicit " << c_.name << "(THL7MessageSegment* owner = nullptr);\n";
     if (c_.assignStyle != "-") h << "  void HL7Assign(IInterface* source) override;\n";
+    for (const std::string& d : c_.overrides) h << "  " << d << " override;  // hand-written\n";
     for (const TOp* op : Ops()) {
       auto [ret, params] = Signature(m_, *op);
       const bool own = op->owner == c_.name;

@@ -7,9 +7,12 @@
 bool HL7TextToBool(const std::string& text) {
   if (SameText(text, "true")) return true;
   if (text.empty()) return false;
+  // Any decimal number, fractions too: "2.5" is true, "0.0" false (and
+  // no "nan", "inf" or hexadecimal text counts as one).
+  if (text.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   char* end = nullptr;
-  const long n = std::strtol(text.c_str(), &end, 10);
-  return *end == '\0' && n != 0;
+  const double n = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && n != 0;
 }
 
 bool HL7TextToBoolTF(const std::string& text) { return SameText(text, "T"); }
