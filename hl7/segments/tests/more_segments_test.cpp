@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/core/exceptions.h"
+#include "hl7/core/defaultvalues.h"
 #include "hl7/core/hl7combobase.h"
 #include "hl7/segments/gen/registry.h"
 #include "hl7/segments/hl7classes_gen.h"
@@ -262,6 +263,52 @@ TEST(HL7MoreSegments, StaffProviderViewRaisesUntilItIsBuilt) {
   m->SetHL7MessageString("MSH|^~\\&|LAB\rSTF|a|123^^^AUSHICPR|Smith^John\r");
   Ref<ISTF> stf = As<ISTF>(MakeSegment("THL7STF", m, 1));
   EXPECT_THROW(stf->GetAsProviderXCN(), EHL7FailedMethod);
+}
+
+// The provider as a person value: PRD-2's first name, PRD-7's first
+// identifier, and empty parts PRD has no place for.
+TEST(HL7MoreSegments, ProviderSeenAsAPersonValue) {
+  Ref<IHL7Message> m(new THL7_Message);
+  m->SetHL7MessageString("MSH|^~\\&|LAB\rPRD|RP|||||||\r");
+  Ref<THL7MessageSegment> object = MakeSegment("THL7PRD", m, 1);
+  Ref<IHL7XCN> xcn = As<IHL7XCN>(object);
+  EXPECT_EQ(xcn->GetFamilyName(), "");
+  xcn->SetFamilyName("Smith");
+  xcn->SetDegree("MD");
+  EXPECT_EQ(m->GetSegmentText(1), "PRD|RP|Smith^^^^^MD");
+
+  m->SetHL7MessageString("MSH|^~\\&|LAB\rPRD|RP|Jones^Ann~Brown^Bob|||||456789BJ^kind^AUSHICPR~x\r");
+  Ref<IPRD> prd = As<IPRD>(object);
+  EXPECT_EQ(prd->GetProvider_Name(1)->GetFamilyName(), "Brown");  // the shared child now at repetition 2
+  EXPECT_EQ(xcn->GetFamilyName(), "Jones");
+  EXPECT_EQ(xcn->GetGivenName(), "Ann");
+  EXPECT_EQ(prd->GetProvider_Identifiers(1)->GetID_Number(), "x");
+  EXPECT_EQ(xcn->GetIDNumber(), "456789BJ");
+  EXPECT_EQ(xcn->GetIdentifierTypeCode(), "UPIN");
+  EXPECT_EQ(xcn->GetAssigningAuthority()->GetNameSpaceID(), "AUSHICPR");
+  xcn->GetAssigningAuthority()->SetNameSpaceID("changed");  // a fresh value: the segment keeps its own
+  xcn->SetAssigningAuthority(Ref<IHL7HD>(new TDefaultHD("NEW", "", "")).get());
+  EXPECT_EQ(xcn->GetAssigningAuthority()->GetNameSpaceID(), "AUSHICPR");
+  EXPECT_EQ(prd->GetProvider_Identifiers(0)->GetType_of_ID_Number(), "NEW");
+  xcn->SetAssigningAuthority(nullptr);
+  EXPECT_EQ(prd->GetProvider_Identifiers(0)->GetType_of_ID_Number(), "");
+
+  const std::string before = m->GetSegmentText(1);
+  xcn->SetSourceTable("T");
+  xcn->SetNameTypeCode("L");
+  xcn->SetIdentifierCheckDigit("1");
+  xcn->SetCheckDigitSchemeCode("M10");
+  xcn->SetIdentifierTypeCode("PN");
+  xcn->SetAssigningFacility(Ref<IHL7HD>(new TDefaultHD("F", "", "")).get());
+  EXPECT_EQ(m->GetSegmentText(1), before);
+  EXPECT_EQ(xcn->GetSourceTable(), "");
+  EXPECT_EQ(xcn->GetNameTypeCode(), "");
+  EXPECT_EQ(xcn->GetIdentifierCheckDigit(), "");
+  EXPECT_EQ(xcn->GetCheckDigitSchemeCode(), "");
+  EXPECT_EQ(xcn->GetAssigningFacility()->GetNameSpaceID(), "");
+
+  xcn->SetIDNumber("12345");
+  EXPECT_EQ(xcn->GetIdentifierTypeCode(), "");
 }
 
 // The reply check reads MFA-4 without the MFA class: the same texts.

@@ -216,7 +216,9 @@ TEST(HL7MoreSegmentsTranscription, PublishedProperties) {
   CheckPublished<IAL1>("AL1");
   CheckPublished<INK1>("NK1");
   CheckPublished<ISTF>("STF", {"AsProviderXCN"});
-  CheckPublished<IPRD>("PRD");
+  CheckPublished<IPRD>("PRD", {"FamilyName", "GivenName", "MiddleName", "Suffix", "Prefix", "Degree", "IDNumber",
+                               "SourceTable", "AssigningAuthority", "NameTypeCode", "IdentifierCheckDigit",
+                               "CheckDigitSchemeCode", "IdentifierTypeCode", "AssigningFacility"});
   CheckPublished<IRF1>("RF1");
   CheckPublished<IZUA>("ZUA");
   CheckPublished<IZUS>("ZUS");
