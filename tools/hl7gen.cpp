@@ -244,6 +244,14 @@ class TModel {
       if (c.intf == intf) return &c;
     return nullptr;
   }
+  // The routine a composite setter copies with and its header: the type's copy
+  // record, else a hand-written routine of that interface (AssignCM).
+  std::pair<std::string, std::string> SetterCopy(const std::string& intf) const {
+    if (const TCopy* c = CopyFor(intf)) return {c->routine, "hl7/core/gen/" + FileStem(c->at.file) + ".h"};
+    for (const TRoutine& r : routines)
+      if (r.intf == intf) return {r.name, r.header};
+    return {};
+  }
   bool IsSegmentClass(const TClass& c) const {
     std::string b = c.base;
     while (classes.count(b)) b = classes.at(b).base;
@@ -543,7 +551,6 @@ class TModel {
   void Check() {
     // Operations go to their interface or class.
     for (TOp& op : pendingOps_) {
-      CheckType(op);
       if (intfs.count(op.owner)) {
         intfs[op.owner].ops.push_back(op);
       } else if (classes.count(op.owner)) {
@@ -568,6 +575,8 @@ class TModel {
       intfs[l.name] = std::move(i);
       likeIntfs_[l.model] = l.name;
     }
+    // Types are known once the interfaces written like others exist.
+    for (const TOp& op : pendingOps_) CheckType(op);
     std::map<std::string, std::string> guids;
     for (const std::string& n : intfOrder) {
       TInterface& i = intfs[n];
@@ -755,13 +764,26 @@ class TModel {
             std::find(repeated.begin(), repeated.end(), s.prop) == repeated.end())
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + ", which " + c.intf + " cannot set");
         const bool refill = s.method == "each" && cleared == s.prop;
-        cleared = s.method == "clear" ? s.prop : std::string();
+        cleared = s.method == "clear" || s.method == "delete" ? s.prop : std::string();
         if (!seen.insert(s.prop).second && !refill)
           throw TTableError(c.at, std::string(which) + " order names " + s.prop + " twice");
         if (s.method != "set" && s.method != "routine" && s.method != "skip" && s.method != "each" &&
-            s.method != "clear")
-          throw TTableError(c.at, "copy method of " + s.prop + " is set, routine, each, clear, skip or a routine record's");
+            s.method != "clear" && s.method != "delete" && s.method != "blank")
+          throw TTableError(c.at, "copy method of " + s.prop +
+                                      " is set, routine, each, clear, delete, blank, skip or a routine record's");
         const bool repeats = FindOp(c.intf, s.prop, "set(i)") != nullptr;
+        if (s.method == "delete") {
+          if (!FindOp(c.intf, s.prop, "delete") || !FindOp(c.intf, s.prop, "count"))
+            throw TTableError(c.at, s.prop + " needs count and delete to be emptied :delete");
+          continue;
+        }
+        if (s.method == "blank") {
+          if (std::string(which) != "clear" || c.nilSource != "clear")
+            throw TTableError(c.at, s.prop + ":blank belongs to the clear order of a nil-Source clear");
+          if (!repeats || !FindOp(c.intf, s.prop, "count"))
+            throw TTableError(c.at, s.prop + " needs count and set(i) to be blanked");
+          continue;
+        }
         if (s.method == "clear") {
           if (!FindOp(c.intf, s.prop, "clear")) throw TTableError(c.at, s.prop + " has no clear operation");
           continue;
@@ -863,7 +885,7 @@ class TModel {
           throw TTableError(b->at, member + " has no " + (reads ? "getter" : "setter") + " of " + prop);
       }
       if (composite && (op->form == "set" || op->form == "set(i)" || op->form == "add") && b->pos != "hook" &&
-          b->pos != "none" && !CopyFor(op->type))
+          b->pos != "none" && SetterCopy(op->type).first.empty())
         throw TTableError(b->at, b->prop + " needs a copy routine of " + op->type);
     }
   }
@@ -1096,6 +1118,18 @@ std::string CopyCall(const TModel& m, const TCopy& cp, const TCopyStep& s, bool 
   return "dest->" + set->name + "(source->" + GetCall(*get) + (m.IsInterface(get->type) ? ".get()" : "") + ");\n";
 }
 
+// :delete removes Dest's repetitions from the last; :blank sets each of Dest's
+// repetitions from nothing and keeps their number.
+std::string CopyEmpty(const TModel& m, const TCopy& cp, const TCopyStep& s, const std::string& indent) {
+  const std::string count = "dest->" + m.FindOp(cp.intf, s.prop, "count")->name + "()";
+  if (s.method == "delete")
+    return indent + "for (int32_t i = " + count + " - 1; i >= 0; --i) dest->" + m.FindOp(cp.intf, s.prop, "delete")->name +
+           "(i);\n";
+  const TOp* set = m.FindOp(cp.intf, s.prop, "set(i)");
+  return indent + "for (int32_t i = 0, n = " + count + "; i < n; ++i) dest->" + set->name + "(i, " +
+         EmptyValue(set->type) + ");\n";
+}
+
 void WriteInterfaceFile(const TModel& m, const std::string& root, const std::string& file) {
   std::ostringstream h;
   h << "#pragma once\n" << kBanner << "// The HL7 interfaces of " << FileStem(file)
@@ -1197,11 +1231,21 @@ void WriteInterfaceFile(const TModel& m, const std::string& root, const std::str
     if (cp.same == "segment") body << "  if (source == dest || SameHL7Segment(source, dest)) return;\n";
     body << "  if (!source) {\n";
     if (cp.nilSource == "clear")
-      for (const TCopyStep& s : cp.clear)
-        if (s.method != "skip") body << "    " << CopyCall(m, cp, s, true);
+      for (const TCopyStep& s : cp.clear) {
+        if (s.method == "skip") continue;
+        if (s.method == "blank" || s.method == "delete") {
+          body << CopyEmpty(m, cp, s, "    ");
+          continue;
+        }
+        body << "    " << CopyCall(m, cp, s, true);
+      }
     body << "    return;\n  }\n";
     for (const TCopyStep& s : cp.order) {
       if (s.method == "skip") continue;
+      if (s.method == "delete") {
+        body << CopyEmpty(m, cp, s, "  ");
+        continue;
+      }
       if (s.method == "each") {
         const TOp* get = m.FindOp(cp.intf, s.prop, "get(i)");
         body << "  for (int32_t i = 0, n = source->" << m.FindOp(cp.intf, s.prop, "count")->name
@@ -1450,7 +1494,7 @@ class TClassWriter {
       if (op.form == "get" || op.form == "get(i)") {
         o << "  return Ref<" << op.type << ">(" << obj << ");\n";
       } else if (setter) {
-        o << "  " << m_.CopyFor(op.type)->routine << "(value, " << obj << ");\n";
+        o << "  " << m_.SetterCopy(op.type).first << "(value, " << obj << ");\n";
       } else if (op.form == "count") {
         o << "  SetFieldNo(StoredField(" << field << "));\n  return GetRepeatCount();\n";
       } else if (op.form == "delete") {
@@ -1541,7 +1585,7 @@ void WriteClassFile(const TModel& m, const std::string& root, const std::string&
     for (const TChild& ch : c.children)
       if (m.classes.at(ch.cls).at.file != file) includes.insert(ClassesHeader(m.classes.at(ch.cls).at.file));
     for (const TOp* op : m.ClassOps(c)) {
-      if (m.IsInterface(op->type) && m.CopyFor(op->type)) uses.insert(TypesHeader(m.CopyFor(op->type)->at.file));
+      if (m.IsInterface(op->type) && !m.SetterCopy(op->type).first.empty()) uses.insert(m.SetterCopy(op->type).second);
       const TBind* b = m.BindOf(c, *op);
       if (op->form == "list" && b && b->pos.rfind("list:", 0) == 0) {
         uses.insert(m.AdapterFor(m.RealIntf(op->type))->header);
