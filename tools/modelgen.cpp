@@ -1129,13 +1129,13 @@ void Write(const TModel& model, const TLayout& layout) {
     h << "\n" << ns;
     for (const TType& t : model.types) h << "class " << t.Class() << ";\nusing " << t.Intf() << " = " << t.Class() << ";\n";
     h << "\ninline constexpr size_t k" << name << "TypeCount = " << model.types.size() << ";\n"
-      << "// Registers the first count types in No. order (AddIntf for each, then\n"
-      << "// RegisterRTTIInterface), keeping each class symbol in its class's ClassSymbol.\n"
-      << "void Register" << name << "(size_t count = k" << name << "TypeCount);\n"
+      << "// Row k of the registration (No. k + 1).\n"
+      << "const TModelEntry& " << name << "Row(size_t k);\n"
       << "// Empties every type's ClassSymbol, for the program's end.\n"
       << "void Release" << name << "();\n"
-      << "// Row k of the registration (No. k + 1).\n"
-      << "const TModelEntry& " << name << "Row(size_t k);\n";
+      << "// Registers the first count types in No. order (AddIntf for each, then\n"
+      << "// RegisterRTTIInterface), keeping each class symbol in its class's ClassSymbol.\n"
+      << "void Register" << name << "(size_t count = k" << name << "TypeCount);\n";
     if (one)
       for (const TType& t : model.types) {
         h << "\n";
