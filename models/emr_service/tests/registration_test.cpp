@@ -81,7 +81,7 @@ TEST_F(StavrelRegistration, OneLinePerTypedSequenceAndNoOther) {
     Ref<IRTTIClass> element = cls->GetImmediateElementType();
     if (!element) continue;
     expected.insert("Bad Return type for RTTI " + std::string(cls->GetTypeInfo()->name) +
-                    ".GetItems:" + (element->GetName() == "String" ? "IOCLString" : "I" + element->GetName()));
+                    ".GetItems:" + element->GetTypeInfo()->name);
   }
   ASSERT_EQ(expected.size(), 55u);
   EXPECT_EQ(log.size(), 55u);
