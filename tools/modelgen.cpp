@@ -1169,6 +1169,10 @@ void Write(const TModel& model, const TLayout& layout) {
     h << "\n" << ns;
     for (const TType& t : model.types) h << "class " << t.Class() << ";\nusing " << t.Intf() << " = " << t.Class() << ";\n";
     h << "\ninline constexpr size_t k" << name << "TypeCount = " << model.types.size() << ";\n"
+      << "// Row k of the registration (No. k + 1).\n"
+      << "const TModelEntry& " << name << "Row(size_t k);\n"
+      << "// Empties every type's ClassSymbol, for the program's end.\n"
+      << "void Release" << name << "();\n"
       << "// Registers the first count types in No. order (AddIntf for each, then\n"
       << "// RegisterRTTIInterface), keeping each class symbol in its class's ClassSymbol.\n"
       << "void Register" << name << "(size_t count = k" << name << "TypeCount);\n";
@@ -1232,7 +1236,7 @@ void Write(const TModel& model, const TLayout& layout) {
     out[layout.srcDir + "/" + stem + "_" + std::to_string(part) + ".cpp"] = c.str();
   }
   std::ostringstream r;
-  r << kBanner << "#include \"" << fwd << "\"\n\n#include \"zudaz/runtime/registry.h\"\n\n" << ns;
+  r << kBanner << "#include \"" << fwd << "\"\n\n#include \"zudaz/runtime/modelrows.h\"\n\n" << ns;
   for (size_t part = 0; part < parts; ++part) r << "extern const TModelEntry k" << name << "Part" << part << "[];\n";
   r << "\nnamespace {\n// The parts and the No. (less one) each starts at.\n"
     << "const TModelEntry* const kParts[] = {";
@@ -1241,17 +1245,14 @@ void Write(const TModel& model, const TLayout& layout) {
   r << "};\nconstexpr size_t kStarts[] = {";
   for (size_t part = 0; part <= parts; ++part) r << (part ? ", " : "") << starts[part];
   r << "};\n"
-    << "const TModelEntry& Entry(size_t k) {\n"
+    << "}  // namespace\n\n"
+    << "const TModelEntry& " << name << "Row(size_t k) {\n"
     << "  size_t part = 0;\n  while (k >= kStarts[part + 1]) ++part;\n"
-    << "  return kParts[part][k - kStarts[part]];\n}\n}  // namespace\n\n"
+    << "  return kParts[part][k - kStarts[part]];\n}\n\n"
     << "void Register" << name << "(size_t count) {\n"
-    << "  TOCLClassRegistry& r = OCLClassRegistry();\n"
-    << "  count = count < k" << name << "TypeCount ? count : k" << name << "TypeCount;\n"
-    << "  for (size_t k = 0; k < count; ++k) r.AddIntf(Entry(k).name, Entry(k).info);\n"
-    << "  for (size_t k = 0; k < count; ++k) {\n"
-    << "    const TModelEntry& e = Entry(k);\n"
-    << "    *e.symbol = r.RegisterRTTIInterface(e.name, e.info, e.element, e.implementation);\n"
-    << "  }\n}\n" << endNs;
+    << "  RegisterModelRows(count < k" << name << "TypeCount ? count : k" << name << "TypeCount, &" << name << "Row);\n"
+    << "}\n\n"
+    << "void Release" << name << "() { ReleaseModelRows(k" << name << "TypeCount, &" << name << "Row); }\n" << endNs;
   out[layout.srcDir + "/" + stem + "_reg.cpp"] = r.str();
   for (const auto& [path, text] : out)
     if (!WriteIfChanged(path, text)) throw std::runtime_error("cannot write " + path);
