@@ -162,16 +162,17 @@ TEST_F(StavrelProxy, AReplyTrickledWithinTheTimeOutIsRead) {
   TestServer server([](TestConn& c) {
     if (c.ReadRequest().empty()) return;
     const std::string reply = Reply(kPatient);
-    for (size_t at = 0; at < reply.size(); at += reply.size() / 5 + 1) {
-      c.Send(reply.substr(at, reply.size() / 5 + 1));
-      std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    const size_t piece = reply.size() / 6 + 1;
+    for (size_t at = 0; at < reply.size(); at += piece) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      c.Send(reply.substr(at, piece));
     }
   });
-  Set("TIMEOUT", "300");
+  Set("TIMEOUT", "600");
   Ref<TStavrelHttpGet> proxy = ProxyOf(server);
   const auto start = std::chrono::steady_clock::now();
   Ref<stavrel::TPatientTO> patient = proxy->select(S("1"));
-  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
   ASSERT_TRUE(patient);
   EXPECT_EQ(patient->Getname()->GetasString(), "R");
 }
@@ -306,6 +307,26 @@ TEST_F(StavrelProxy, SettingsAreReadOncePerProxy) {
   ASSERT_FALSE(Lines().empty());
   EXPECT_EQ(Lines()[0], "http request https://localhost/Stavrel.asmx/disconnect");
   EXPECT_EQ(SecurityLog().size(), 2u);
+}
+
+// No setting, or one that is not a positive number, keeps the default: a
+// silent service never holds the caller for ever.
+TEST_F(StavrelProxy, TheTimeOutIsAlwaysBounded) {
+  TestServer server({Step{Reply(kPatient)}});
+  struct Case {
+    const char* setting;
+    int32_t timeout;
+  } cases[] = {{nullptr, 60000}, {"", 60000}, {"0", 60000}, {"-5", 60000}, {"soon", 60000}, {"300", 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "none");
+    if (c.setting) Set("TIMEOUT", c.setting);
+    else Storage()->DeleteKey("STAVREL", "TIMEOUT");
+    Set("CAFILE", "/etc/zudaz/ca.pem");
+    Ref<TStavrelHttpGet> proxy = ProxyOf(server);
+    ASSERT_TRUE(proxy->select(S("1")));
+    EXPECT_EQ(proxy->HTTPClient().Timeout(), c.timeout);
+    EXPECT_EQ(proxy->HTTPClient().CAFile, "/etc/zudaz/ca.pem");
+  }
 }
 
 TEST_F(StavrelProxy, TwoThreadsOnOneProxyEachGetTheirOwnReply) {

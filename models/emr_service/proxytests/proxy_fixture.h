@@ -13,6 +13,7 @@
 #include "framework/app/tests/fakes.h"
 #include "framework/core/framework.h"
 #include "framework/net/tests/tsl_test_server.h"
+#include "framework/net/tsl_http.h"
 #include "framework/settings/storeintf.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/oclscalar.h"
