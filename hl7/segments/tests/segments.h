@@ -86,6 +86,19 @@ inline void CheckFields(const char* cls, const std::string& segment,
   }
 }
 
+// Segment id with the given fields (HL7 numbering) and every other field
+// up to the last given empty: Seg("PID", {{3, "a~b"}, {8, "F"}}).
+inline std::string Seg(const std::string& id, const std::vector<std::pair<int, std::string>>& fields) {
+  int last = 0;
+  for (const auto& [f, v] : fields) last = f > last ? f : last;
+  std::vector<std::string> cells(last + 1);
+  cells[0] = id;
+  for (const auto& [f, v] : fields) cells[f] = v;
+  std::string out;
+  for (size_t i = 0; i < cells.size(); ++i) out += (i ? "|" : "") + cells[i];
+  return out;
+}
+
 // A fixture segment: field f holds "f" (text), "f.1^f.2" (composite, kind
 // 'c'), or three repetitions "fa~fb~fc" (kind 'r') or "fa.1^fa.2~..." (kind
 // 'R'); kinds[f - 1] is the kind of field f, '-' a text.
