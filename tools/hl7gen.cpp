@@ -72,6 +72,9 @@ struct TClass {
   std::vector<TOp> ownOps;
   std::vector<std::pair<std::string, std::string>> members;  // C++ type, name: state of the hooks
   std::vector<std::string> overrides;  // "void SegmentChanged()": virtuals of the base written by hand
+  // The row base whose views the class hands out (views record), with where it was said.
+  std::string views;
+  TTableRecord viewsAt;
 };
 
 struct TCopyStep {
@@ -184,6 +187,13 @@ class TModel {
     for (const TRoutine& r : routines)
       if (r.name == name) return &r;
     return nullptr;
+  }
+  // The row views over row base name, in table order.
+  std::vector<const TRow*> RowsOver(const std::string& name) const {
+    std::vector<const TRow*> out;
+    for (const TRow& r : rows)
+      if (r.base == name) out.push_back(&r);
+    return out;
   }
   const TRowBase* RowBaseNamed(const std::string& name) const {
     for (const TRowBase& b : rowBases)
@@ -422,6 +432,9 @@ class TModel {
     } else if (k == "rowbase") {
       need(3);
       rowBases.push_back({r, r.cells[1], r.cells[2]});
+    } else if (k == "views") {
+      need(3);
+      pendingViews_.push_back({r, r.cells[1], r.cells[2]});
     } else if (k == "row") {
       // The view class, its base, its interface (declared here) and the
       // columns its getters read in slot order.
@@ -653,6 +666,14 @@ class TModel {
       CheckHeader(r.at, r.header);
     }
     for (const TRowBase& b : rowBases) CheckHeader(b.at, b.header);
+    for (const TViews& v : pendingViews_) {
+      if (!classes.count(v.cls)) throw TTableError(v.at, "views of unknown class " + v.cls);
+      if (!RowBaseNamed(v.base)) throw TTableError(v.at, "unknown row base " + v.base);
+      TClass& c = classes[v.cls];
+      if (!c.views.empty()) throw TTableError(v.at, v.cls + " hands out the views of " + c.views + " already");
+      c.views = v.base;
+      c.viewsAt = v.at;
+    }
     for (const TRow& row : rows) {
       if (!RowBaseNamed(row.base)) throw TTableError(row.at, "unknown row base " + row.base);
       if (classes.count(row.cls)) throw TTableError(row.at, "class " + row.cls + " declared twice");
@@ -750,6 +771,15 @@ class TModel {
       std::string cleared;  // the property just emptied, which :each may refill
       for (const TCopyStep& s : steps) {
         if (const TRoutine* r = RoutineNamed(s.method)) {
+          if (RealIntf(r->intf) == RealIntf(c.intf)) {
+            // A hand-written step over the whole values, named by the repeating
+            // property it copies (PID-3 gathers PID-4 too).
+            if (!FindOp(c.intf, s.prop, "set(i)"))
+              throw TTableError(c.at, r->name + " copies " + c.intf + " whole: name a repeating property of it");
+            if (!seen.insert(s.prop).second) throw TTableError(c.at, std::string(which) + " order names " + s.prop + " twice");
+            cleared.clear();
+            continue;
+          }
           // A hand-written routine from Source's value into Dest's (a list copy).
           const TOp* get = FindOp(c.intf, s.prop, "get");
           if (!get) get = FindOp(c.intf, s.prop, "list");
@@ -822,6 +852,13 @@ class TModel {
     if (!segment && c.group != "-") throw TTableError(c.at, "only segments are registered");
     if (c.assignStyle != "-" && !CopyFor(c.intfs.front()))
       throw TTableError(c.at, "HL7Assign needs a copy routine of " + c.intfs.front());
+    if (!c.views.empty()) {
+      const std::vector<const TRow*> views = RowsOver(c.views);
+      if (views.empty()) throw TTableError(c.viewsAt, "no row view is over " + c.views);
+      for (const TRow* row : views)
+        if (row->at.file != c.at.file)
+          throw TTableError(c.viewsAt, row->cls + " is declared in another table file than " + c.name);
+    }
     for (const TChild& ch : c.children) {
       if (IsSegmentClass(classes.at(ch.cls))) throw TTableError(ch.at, "a child is a data type");
       if (segment ? ch.field < 1 : ch.field != 0)
@@ -1004,6 +1041,11 @@ class TModel {
     std::string cls, declaration;
   };
   std::vector<TOverride> pendingOverrides_;
+  struct TViews {
+    TTableRecord at;
+    std::string cls, base;
+  };
+  std::vector<TViews> pendingViews_;
   std::vector<TLike> likes_;
   std::map<std::string, std::string> likeIntfs_;  // model interface -> the one written like it
 };
@@ -1103,6 +1145,7 @@ void AddTypeHeaders(const TModel& m, const std::vector<const TOp*>& ops, std::se
 std::string CopyCall(const TModel& m, const TCopy& cp, const TCopyStep& s, bool nilSource) {
   const std::string src = nilSource ? std::string() : "source->";
   if (const TRoutine* r = m.RoutineNamed(s.method)) {
+    if (m.RealIntf(r->intf) == m.RealIntf(cp.intf)) return r->name + "(" + (nilSource ? "nullptr" : "source") + ", dest);\n";
     const TOp* get = m.FindOp(cp.intf, s.prop, "get");
     if (!get) get = m.FindOp(cp.intf, s.prop, "list");
     return r->name + "(" + (nilSource ? "nullptr" : src + GetCall(*get) + ".get()") + ", dest->" + GetCall(*get) +
@@ -1312,6 +1355,7 @@ class TClassWriter {
   TClassWriter(const TModel& m, const TClass& c) : m_(m), c_(c), segment_(m.IsSegmentClass(c)) {}
 
   void Declare(std::ostringstream& h) const {
+    for (const TRow* row : m_.RowsOver(c_.views)) h << "class " << row->cls << ";\n";
     h << "class " << c_.name << " : public Implements<" << c_.base;
     for (const std::string& i : c_.intfs) h << ", " << i;
     h << "> {\n public:\n";
@@ -1329,10 +1373,17 @@ class TClassWriter {
     }
     h << "  // Property name -> accessor of the plain and interface-valued properties.\n"
          "  static const THL7AccessorMap& Accessors();\n";
-    if (!c_.children.empty() || !c_.members.empty()) {
+    const std::vector<const TRow*> views = m_.RowsOver(c_.views);
+    if (!views.empty())
+      h << "  // Frees the row views handed out.\n  ~" << c_.name << "() override;\n\n protected:\n"
+        << "  // A row view's interface gives that view over this row, made on the first\n"
+           "  // request and kept: aggregated, it counts on this object.\n"
+           "  bool GetInterface(const TGUID& iid, void** obj) override;\n";
+    if (!c_.children.empty() || !c_.members.empty() || !views.empty()) {
       h << "\n private:\n";
       for (const TChild& ch : c_.children) h << "  " << ch.cls << " " << ch.member << "_;\n";
       for (const auto& [type, name] : c_.members) h << "  " << type << " " << name << ";  // hand-written use\n";
+      for (const TRow* row : views) h << "  " << row->cls << "* view_" << row->cls << "_ = nullptr;\n";
     }
     h << "};\n\n";
   }
@@ -1363,6 +1414,18 @@ class TClassWriter {
         o << "  AddChild(&" << ch.member << "_);\n";
       }
       o << "}\n\n";
+    }
+    if (const std::vector<const TRow*> views = m_.RowsOver(c_.views); !views.empty()) {
+      o << c_.name << "::~" << c_.name << "() {\n";
+      for (const TRow* row : views) o << "  delete view_" << row->cls << "_;\n";
+      o << "}\n\nbool " << c_.name << "::GetInterface(const TGUID& iid, void** obj) {\n";
+      for (const TRow* row : views) {
+        const std::string v = "view_" + row->cls + "_";
+        o << "  if (iid == " << row->intf << "::IID) {\n    if (!" << v << ") " << v << " = CreateAggregated<"
+          << row->cls << ">(" << m_.SelfCast(c_, c_.intfs.front()) << ");\n    *obj = static_cast<" << row->intf
+          << "*>(" << v << ");\n    return true;\n  }\n";
+      }
+      o << "  return Implements::GetInterface(iid, obj);\n}\n\n";
     }
     if (c_.assignStyle != "-") {
       const std::string& intf = c_.intfs.front();

@@ -72,6 +72,18 @@ T* CreateAggregated(IInterface* controller, Args&&... args) {
   return obj;
 }
 
+// The base of an aggregated object that is a facet of its controller: its
+// QueryInterface goes to the controller too, so the inner object answers
+// whatever the outer one answers (the outer one hands the inner one out for
+// the inner one's own interfaces). Made with CreateAggregated<>.
+class TebDelegatingObject : public TebInterfacedObject {
+ public:
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override {
+    IInterface* controller = Controller();
+    return controller ? controller->QueryInterface(iid, obj) : TebInterfacedObject::QueryInterface(iid, obj);
+  }
+};
+
 // A component that is also reference counted. The constructor takes one
 // reference on the new component itself, so the last outside reference
 // brings the count back to 1 and does not free it: it lives until its

@@ -117,6 +117,8 @@ void THL7ComboBase::RaiseFromERR(int32_t index, const std::string& facility, con
 
 Ref<IMSH> THL7ComboBase::AddMSH() { return As<IMSH>(AddSegment("MSH")); }
 
+Ref<IRDT> THL7ComboBase::AddRDT() { return As<IRDT>(AddSegment("RDT")); }
+
 // ---- Stand-alone routines ------------------------------------------------
 
 THL7MessageSummary GetHL7MessageSummary(const std::string& text) {

@@ -53,6 +53,8 @@ class THL7ComboBase : public TComponent {
   // A new MSH with the site's defaults; EIntfCastError when the MSH class
   // does not answer IMSH.
   Ref<IMSH> AddMSH();
+  // A new RDT row; EIntfCastError when the RDT class does not answer IRDT.
+  Ref<IRDT> AddRDT();
 
  private:
   [[noreturn]] void RaiseFromERR(int32_t index, const std::string& facility, const std::string& application);

@@ -155,6 +155,51 @@ TEST(ObjectBase, ReferencesThroughAnAggregateKeepTheWholeObject) {
   EXPECT_EQ(gAlive, 0);
 }
 
+// The same with a delegating inner object: asked for anything, it answers
+// as the outer object does, the outer object's own interface included.
+class TDelegatingProbe : public Implements<TebDelegatingObject, IProbe> {
+ public:
+  int Value() override { return 7; }
+};
+
+int gContainers = 0;
+
+class TFacetContainer : public Implements<TebInterfacedObject, IUnrelated> {
+ public:
+  TFacetContainer() : inner_(CreateAggregated<TDelegatingProbe>(static_cast<IUnrelated*>(this))) { ++gContainers; }
+  ~TFacetContainer() override {
+    delete inner_;
+    --gContainers;
+  }
+  TDelegatingProbe* Inner() const { return inner_; }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (Implements::GetInterface(iid, obj)) return true;
+    return iid == IProbe::IID && (*obj = static_cast<IProbe*>(inner_), true);
+  }
+
+ private:
+  TDelegatingProbe* inner_;
+};
+
+TEST(ObjectBase, ADelegatingAggregateAnswersAsItsController) {
+  auto* container = new TFacetContainer;
+  Ref<IUnrelated> outer(container);
+  Ref<IProbe> probe = Supports<IProbe>(outer);
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(container->GetRefCount(), 2);
+  EXPECT_EQ(Supports<IUnrelated>(probe).get(), outer.get());
+  EXPECT_EQ(Supports<IProbe>(probe).get(), probe.get());
+  EXPECT_EQ(Supports<IebObjectIdentity>(probe)->GetObject(), static_cast<TObject*>(container));
+  EXPECT_FALSE(Supports<IProbeEx>(probe));
+  outer = nullptr;
+  EXPECT_EQ(probe->Value(), 7);
+  EXPECT_EQ(gContainers, 1);
+  probe = nullptr;
+  EXPECT_EQ(gContainers, 0);
+}
+
 TEST(ObjectBase, InterfacedObjectIsPersistent) {
   Ref<IProbe> p(new TProbe);
   auto* obj = static_cast<TebInterfacedObject*>(Supports<IebObjectIdentity>(p)->GetObject());
