@@ -45,6 +45,17 @@ std::string TNhinTermMap::KeyOf(const std::string& column0) {
 TNhinTermMap::TNhinTermMap(const std::string& fileName) {
   if (!FileExists(fileName)) return;
   file_.LoadFromFile(fileName);
+  ReadRows();
+}
+
+Ref<TNhinTermMap> TNhinTermMap::FromText(const std::string& text) {
+  Ref<TNhinTermMap> map(new TNhinTermMap);
+  map->file_.Lines().SetText(text);
+  map->ReadRows();
+  return map;
+}
+
+void TNhinTermMap::ReadRows() {
   std::vector<std::pair<std::string, TNhinMapCode>> rows;
   for (int32_t r = 0; r < file_.RowCount(); ++r) {
     file_.SetRow(r);

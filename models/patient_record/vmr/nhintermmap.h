@@ -49,6 +49,8 @@ class TNhinTermMap final : public Implements<TebInterfacedObject, INhinTermMap> 
   // Reads the file: a missing file gives an empty map, one that cannot be
   // read raises the reader's error.
   explicit TNhinTermMap(const std::string& fileName);
+  // The same from the file's text, for the fuzz harness.
+  static Ref<TNhinTermMap> FromText(const std::string& text);
 
   // "NHIN_term_mapper".
   std::string GetName() override;
@@ -66,6 +68,10 @@ class TNhinTermMap final : public Implements<TebInterfacedObject, INhinTermMap> 
   static std::string KeyOf(const std::string& column0);
 
  private:
+  TNhinTermMap() = default;
+  // The rows of the file's lines.
+  void ReadRows();
+
   TcsFile file_;
   std::vector<std::pair<std::string, TNhinMapCode>> rows_;
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "models/patient_record/vmr/nhintermmap.h"
 #include "platform/sysutils.h"
@@ -35,6 +36,19 @@ TEST(NhinTermMap, RowsAreKeyedSortedAndTheFirstOfEqualKeysStays) {
       {" \t#med:A:B \r:tail", "#med:A:B"},  {"x:", "x"},                        {"", ""},
   };
   for (const auto& k : kKeys) EXPECT_EQ(TNhinTermMap::KeyOf(k.column0), k.key) << '"' << k.column0 << '"';
+}
+
+TEST(NhinTermMap, TheFileTextReadsAsTheFile) {
+  std::ifstream in(NHIN_TERMMAP_FIXTURE, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Ref<TNhinTermMap> fromText = TNhinTermMap::FromText(text), fromFile = Fixture();
+  ASSERT_EQ(fromText->Rows().size(), fromFile->Rows().size());
+  for (size_t i = 0; i < fromFile->Rows().size(); ++i) {
+    EXPECT_EQ(fromText->Rows()[i].first, fromFile->Rows()[i].first);
+    for (int32_t c = 2; c <= 12; ++c) EXPECT_EQ(fromText->Rows()[i].second.Text(c), fromFile->Rows()[i].second.Text(c));
+  }
+  EXPECT_TRUE(TNhinTermMap::FromText("")->Rows().empty());
+  EXPECT_TRUE(TNhinTermMap::FromText("#med:A:x,,1")->Rows().empty());  // the header line only
 }
 
 TEST(NhinTermMap, FindIgnoresCaseAndLeavesTheCodeWhenAbsent) {
