@@ -130,6 +130,14 @@ struct TNative {
   std::string name, cpp, header;
 };
 
+// A value type declared outside the model (another model's, or a
+// hand-written class a root type derives from): the C++ class, the
+// interface records name it by, and its header.
+struct TOutside {
+  TTableRecord at;
+  std::string name, cls, intf, header;
+};
+
 // The name-based GUID (UUID version 5, RFC 4122) of name in the namespace
 // ns ("{...}"): the same name always gives the same GUID.
 std::string GuidV5(const std::string& ns, const std::string& name) {
@@ -196,6 +204,7 @@ class TModel {
   std::vector<TType> types;  // in No. order once checked
   std::map<std::string, size_t> byName;
   std::map<std::string, TNative> natives;
+  std::map<std::string, TOutside> outsides;
 
   const TType* Find(const std::string& name) const {
     auto it = byName.find(name);
@@ -208,31 +217,49 @@ class TModel {
     return out;
   }
   // The runtime base at the root of t's chain.
-  const TRuntimeBase& Root(const TType& t) const { return *RuntimeBase(Chain(t).back()->parent); }
+  // An outside parent is no collection.
+  const TRuntimeBase& Root(const TType& t) const {
+    static const TRuntimeBase kOutsideBase{"", "", "", "", false};
+    const TRuntimeBase* b = RuntimeBase(Chain(t).back()->parent);
+    return b ? *b : kOutsideBase;
+  }
+  const TOutside* Outside(const std::string& name) const {
+    auto it = outsides.find(name);
+    return it == outsides.end() ? nullptr : &it->second;
+  }
   std::string BaseClass(const TType& t) const {
-    const TType* p = Find(t.parent);
-    return p ? p->Class() : RuntimeBase(t.parent)->cls;
+    if (const TType* p = Find(t.parent)) return p->Class();
+    if (const TOutside* o = Outside(t.parent)) return o->cls;
+    return RuntimeBase(t.parent)->cls;
   }
   std::string ParentIntf(const TType& t) const {
-    const TType* p = Find(t.parent);
-    return p ? p->Class() : RuntimeBase(t.parent)->intf;
+    if (const TType* p = Find(t.parent)) return p->Class();
+    if (const TOutside* o = Outside(t.parent)) return o->intf;
+    return RuntimeBase(t.parent)->intf;
+  }
+  // The header a root type's parent comes from.
+  std::string ParentHeader(const TType& t) const {
+    if (const TOutside* o = Outside(t.parent)) return o->header;
+    return RuntimeBase(t.parent)->header;
   }
 
   // A class or I-name as code outside the model's namespace writes it.
   std::string Qualified(const std::string& id) const { return cppNamespace == "-" ? id : cppNamespace + "::" + id; }
 
   // A value type: a model type or a System value.
-  bool IsValue(const std::string& type) const { return Find(type) || kSystemValues.count(type); }
+  bool IsValue(const std::string& type) const { return Find(type) || kSystemValues.count(type) || Outside(type); }
   // The name a record gives a value type or, in a native record, a plain or
   // declared native type (as written).
   std::string RecordType(const std::string& type, bool native = false) const {
     if (native && (kPlainNatives.count(type) || natives.count(type))) return type;
     if (const TType* t = Find(type)) return Qualified(t->Intf());
+    if (const TOutside* o = Outside(type)) return o->intf;
     auto s = kSystemValues.find(type);
     return s == kSystemValues.end() ? type : s->second;
   }
   std::string ValueCpp(const std::string& type) const {
     if (const TType* t = Find(type)) return "Ref<" + t->Class() + ">";
+    if (const TOutside* o = Outside(type)) return "Ref<" + o->intf + ">";
     return "Ref<" + kSystemValues.at(type) + ">";
   }
   // A native record's C++ type: a plain native, a declared native, else a value.
@@ -373,6 +400,16 @@ class TModel {
       if (n.header != "-" && (n.header.find('/') == std::string::npos || n.header.find('"') != std::string::npos))
         throw TTableError(r, "a native type names its header from the source root, or -");
       natives[n.name] = std::move(n);
+    } else if (k == "outside") {
+      // outside	name	C++ class	interface	header
+      need(5);
+      TOutside o{r, r.cells[1], r.cells[2], r.cells[3], r.cells[4]};
+      if (outsides.count(o.name) || kSystemValues.count(o.name) || RuntimeBase(o.name))
+        throw TTableError(r, "outside type " + o.name + " declared twice or a System name");
+      if (!IsIdentifier(o.cls) || !IsIdentifier(o.intf)) throw TTableError(r, "class and interface are identifiers");
+      if (o.header.find('/') == std::string::npos || o.header.find('"') != std::string::npos)
+        throw TTableError(r, "an outside type names its header from the source root");
+      outsides[o.name] = std::move(o);
     } else if (k == "list") {
       need(3);
       if (lists_.count(r.cells[1])) throw TTableError(r, "list " + r.cells[1] + " given twice");
@@ -708,7 +745,7 @@ class TModel {
       }
       if (t.name.empty() || RuntimeBase(t.name) || kSystemValues.count(t.name) || kPlainNatives.count(t.name))
         throw TTableError(t.at, t.name + " is a System name");
-      if (byName.count(t.name)) throw TTableError(t.at, "type " + t.name + " declared twice");
+      if (byName.count(t.name) || outsides.count(t.name)) throw TTableError(t.at, "type " + t.name + " declared twice");
       if (!classes.insert(t.Class()).second) throw TTableError(t.at, t.name + " gives a C++ name another type has: " + t.Class());
       byName[t.name] = i;
       if (!IsGuid(t.guid)) throw TTableError(t.at, "malformed GUID " + t.guid);
@@ -730,7 +767,8 @@ class TModel {
       types[it->second].members.push_back(std::move(m));
     }
     for (const TType& t : types) {
-      if (!Find(t.parent) && !RuntimeBase(t.parent)) throw TTableError(t.at, "unknown parent " + t.parent);
+      if (!Find(t.parent) && !RuntimeBase(t.parent) && !Outside(t.parent))
+        throw TTableError(t.at, "unknown parent " + t.parent);
       std::set<std::string> seen;
       for (const TType* p = &t; p; p = Find(p->parent))
         if (!seen.insert(p->name).second) throw TTableError(t.at, "parent cycle at " + t.name);
@@ -939,12 +977,13 @@ std::string ValuedParams(const TModel& model, const TType& t, bool names = true)
   return out;
 }
 
-// The headers of the native types t's members name.
+// The headers of the native and outside types t's members name.
 std::set<std::string> NativeHeaders(const TModel& model, const TType& t) {
   std::set<std::string> headers;
   auto native = [&](const std::string& n) {
     auto it = model.natives.find(n);
     if (it != model.natives.end() && it->second.header != "-") headers.insert(it->second.header);
+    if (const TOutside* o = model.Outside(n)) headers.insert(o->header);
   };
   for (const TMember& m : t.members) {
     native(m.result);
@@ -973,7 +1012,7 @@ void DeclareType(const TModel& model, const TType& t, const std::string& dir, co
   if (const TType* p = model.Find(t.parent))
     h << "#include \"" << dir << "/" << p->Class() << ".h\"\n";
   else
-    h << "#include \"" << RuntimeBase(t.parent)->header << "\"\n";
+    h << "#include \"" << model.ParentHeader(t) << "\"\n";
   for (const std::string& inc : NativeHeaders(model, t)) h << "#include \"" << inc << "\"\n";
   h << "\n" << OpenNamespace(model);
   DeclareClass(model, t, h);
@@ -1117,7 +1156,7 @@ void DefineType(const TModel& model, const TType& t, std::ostringstream& c) {
 void OneHeaderIncludes(const TModel& model, std::ostringstream& h) {
   std::set<std::string> headers;
   for (const TType& t : model.types) {
-    if (!model.Find(t.parent)) headers.insert(RuntimeBase(t.parent)->header);
+    if (!model.Find(t.parent)) headers.insert(model.ParentHeader(t));
     for (const std::string& inc : NativeHeaders(model, t)) headers.insert(inc);
   }
   for (const std::string& inc : headers) h << "#include \"" << inc << "\"\n";

@@ -103,6 +103,46 @@ TEST_F(ModelGenOptions, WithoutTheOptionsTheModelIsAsBefore) {
   EXPECT_NE(c.find("Tvisits::Tvisits() { visit_ = Ref<TSequence_visit_>(new TSequence_visit_); }"), std::string::npos);
 }
 
+// Types of another model and a hand-written base, declared by outside records.
+TEST_F(ModelGenOptions, OutsideTypesHoldPropertiesAndParentARoot) {
+  std::string table = Replace(Replace(kRecords, 2, "outside\tCD\tTCD\tICD\tiso21090/TCD.h"), 3,
+                              "outside\tBase\tTRecordBase\tIRecordBase\tmodels/ward/recordbase.h");
+  table = Replace(table, 7, "type\t3\tvisit\tBase\t{5A0C7E21-9B3D-4E6F-8A1B-2C3D4E5F6A03}\t-\t-\t-\t4");
+  table += "member\tvisit\tcode\tget\t-\tCD\t-\t-\nmember\tvisit\tcode\tset\tValue:CD\t-\t-\t-\n";
+  const auto [status, output] = Generate(table);
+  ASSERT_EQ(status, 0) << output;
+  const std::string h = Read(dir_ / "h/ward.h"), c = Read(dir_ / "s/ward_0.cpp");
+  EXPECT_NE(h.find("#include \"iso21090/TCD.h\""), std::string::npos);
+  EXPECT_NE(h.find("#include \"models/ward/recordbase.h\""), std::string::npos);
+  EXPECT_NE(h.find("class Tvisit : public TRecordBase {"), std::string::npos);
+  EXPECT_NE(h.find("using Parent = IRecordBase;"), std::string::npos);
+  EXPECT_NE(h.find("virtual Ref<ICD> Getcode();"), std::string::npos);
+  EXPECT_NE(h.find("Ref<ICD> code_;"), std::string::npos);
+  // Records name an outside type by its own interface, without the namespace.
+  EXPECT_NE(c.find("ZUDAZ_FN0(Getcode, ICD)"), std::string::npos);
+  EXPECT_NE(c.find("return TRecordBase::GetInterface(iid, obj);"), std::string::npos);
+  EXPECT_NE(c.find("ZUDAZ_DEFINE_MODEL_CLASS(Tvisit, TRecordBase);"), std::string::npos);
+
+  const struct {
+    int line;
+    const char* with;
+    const char* message;
+  } broken[] = {
+      {3, "outside\tCD\tTCD\tICD\tiso21090/TCD.h", "ward.tsv:3: outside type CD declared twice or a System name"},
+      {3, "outside\tString\tTS\tIS\tiso21090/TS.h", "ward.tsv:3: outside type String declared twice or a System name"},
+      {3, "outside\tBase\tTRecordBase\tIRecordBase\trecordbase.h",
+       "ward.tsv:3: an outside type names its header from the source root"},
+      {3, "outside\tBase\tT::Base\tIRecordBase\tmodels/b.h", "ward.tsv:3: class and interface are identifiers"},
+      {3, "outside\tvisit\tTv\tIv\tmodels/v.h", "ward.tsv:7: type visit declared twice"},
+  };
+  for (const auto& k : broken) {
+    SCOPED_TRACE(k.with);
+    const auto [bad, message] = Generate(Replace(table, k.line, k.with));
+    EXPECT_NE(bad, 0);
+    EXPECT_EQ(message, k.message);
+  }
+}
+
 TEST_F(ModelGenOptions, BrokenOptionsNameTheirLine) {
   const struct {
     int line;
