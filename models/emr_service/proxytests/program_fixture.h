@@ -56,14 +56,15 @@ class StavrelProgram : public StavrelProxy {
 
   // The compiled program, or nothing when it does not compile (its messages
   // in Messages()).
-  TZudazV1_1Parser* Compile(const std::string& source, const std::string& context) {
+  // The preamble goes ahead of the context line (a package's text).
+  TZudazV1_1Parser* Compile(const std::string& source, const std::string& context, const std::string& preamble = "") {
     compilers_.push_back(Ref<TZudazV1_1Parser>(new TZudazV1_1Parser));
     Zudaz_rev2a_norwYaccClass& c = *compilers_.back()->GetCompiler();
     messages_.Clear();
     c.Messages = &messages_;
     c.NoOutputFiles = true;
     c.SearchPath = "/nonexistent";
-    const bool parsed = compilers_.back()->ParseString("context " + context + "\n" + source);
+    const bool parsed = compilers_.back()->ParseString(preamble + "context " + context + "\n" + source);
     if (!parsed || c.ErrorCount > 0) return nullptr;
     return compilers_.back().get();
   }
@@ -78,8 +79,9 @@ class StavrelProgram : public StavrelProxy {
   }
 
   // Compiled and run; absent (with a failure) when it does not compile.
-  Ref<IOCLAny> Run(const std::string& source, const std::string& context, const Ref<IOCLAny>& value) {
-    TZudazV1_1Parser* program = Compile(source, context);
+  Ref<IOCLAny> Run(const std::string& source, const std::string& context, const Ref<IOCLAny>& value,
+                   const std::string& preamble = "") {
+    TZudazV1_1Parser* program = Compile(source, context, preamble);
     EXPECT_TRUE(program) << source << "\n" << messages_.Text();
     return program ? Execute(program, value) : Ref<IOCLAny>();
   }
