@@ -10,6 +10,7 @@
 #include "proxy_fixture.h"
 #include "zudaz/compiler/zudazparser.h"
 #include "zudaz/runtime/ocltuple.h"
+#include "zudaz/runtime/zudazvm.h"
 
 namespace stavreltest {
 
@@ -54,10 +55,10 @@ class StavrelProgram : public StavrelProxy {
     StavrelProxy::TearDown();
   }
 
-  // The compiled program, or nothing when it does not compile (its messages
-  // in Messages()).
-  // The preamble goes ahead of the context line (a package's text).
-  TZudazV1_1Parser* Compile(const std::string& source, const std::string& context, const std::string& preamble = "") {
+  // The compiled program's machine, its code generated once; nothing when
+  // it does not compile (its messages in Messages()). The preamble goes
+  // ahead of the context line (a package's text).
+  Ref<IZudazVM> Compile(const std::string& source, const std::string& context, const std::string& preamble = "") {
     compilers_.push_back(Ref<TZudazV1_1Parser>(new TZudazV1_1Parser));
     Zudaz_rev2a_norwYaccClass& c = *compilers_.back()->GetCompiler();
     messages_.Clear();
@@ -66,25 +67,28 @@ class StavrelProgram : public StavrelProxy {
     c.SearchPath = "/nonexistent";
     const bool parsed = compilers_.back()->ParseString(preamble + "context " + context + "\n" + source);
     if (!parsed || c.ErrorCount > 0) return nullptr;
-    return compilers_.back().get();
+    return c.CreateVM();
   }
 
   // The results tuple of a compiled program run on the context value.
-  static Ref<IOCLAny> Execute(TZudazV1_1Parser* program, const Ref<IOCLAny>& context) {
+  static Ref<IOCLAny> Execute(const Ref<IZudazVM>& program, const Ref<IOCLAny>& context) {
     Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
     resultsClass->SetIsTuple(true);
     Ref<IOCLAny> results = NewOCLValue(OCLValueClasses().tuple, resultsClass, true);
-    program->GetCompiler()->CreateVM()->Execute(context, results);
+    program->Execute(context, results);
     return results;
   }
 
   // Compiled and run; absent (with a failure) when it does not compile.
   Ref<IOCLAny> Run(const std::string& source, const std::string& context, const Ref<IOCLAny>& value,
                    const std::string& preamble = "") {
-    TZudazV1_1Parser* program = Compile(source, context, preamble);
+    Ref<IZudazVM> program = Compile(source, context, preamble);
     EXPECT_TRUE(program) << source << "\n" << messages_.Text();
     return program ? Execute(program, value) : Ref<IOCLAny>();
   }
+
+  // Drops the compiled programs and with them what they hold.
+  void ClearCompilers() { compilers_.clear(); }
 
   std::string Messages() { return messages_.Text(); }
 
