@@ -184,7 +184,10 @@ TEST_F(ModelForm, OtherBasesAndProcedures) {
   EXPECT_FALSE(Supports<IOCLBag>(wards));
   EXPECT_TRUE(Supports<TBeds>(TOCLAny::CreateInstance(TBeds::ClassSymbol)));
 
-  const Ref<IOCLAny> service = TOCLAny::CreateInstance(TWardService::ClassSymbol);
+  // A web-service client's descendant has no kind: the factory cannot make
+  // one, its own constructor can.
+  EXPECT_THROW(TOCLAny::CreateInstance(TWardService::ClassSymbol), EOCLException);
+  const Ref<IOCLAny> service = Ref<IOCLAny>(new TWardService);
   const Ref<TWardService> proxy = Supports<TWardService>(service);
   ASSERT_TRUE(proxy && Supports<IOCLWebServiceClient>(service));
   EXPECT_EQ(service->GetInstanceType(), TWardService::ClassSymbol);

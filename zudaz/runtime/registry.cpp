@@ -8,6 +8,7 @@
 #include "zudaz/runtime/nativeintf.h"
 #include "zudaz/runtime/oclcollection.h"
 #include "zudaz/runtime/oclscalar.h"
+#include "zudaz/runtime/webserviceintf.h"
 #include "zudaz/symbols/package.h"
 #include "zudaz/symbols/rtticlass.h"
 
@@ -265,9 +266,13 @@ Ref<IRTTIClass> TOCLClassRegistry::RegisterRTTIInterface(const std::string& name
     cls->SetAncestor(AddIntf("", typeInfo->parent));
     // The parent may not be registered yet: take the kind from the first
     // class up the interface chain that has one, so the order of
-    // registration does not matter.
-    for (const TRTTIInterfaceInfo* p = typeInfo->parent; p && cls->GetClassKind() == ckClass; p = p->parent)
+    // registration does not matter. The web-service client's interface is
+    // never registered: the walk stops there, so what derives from it keeps
+    // no kind and the factory cannot make one.
+    for (const TRTTIInterfaceInfo* p = typeInfo->parent; p && cls->GetClassKind() == ckClass; p = p->parent) {
+      if (p->guid == IOCLWebServiceClient::IID) break;
       if (p->DescendsFrom(&IOCLAny::TypeInfo)) cls->SetClassKind(AddIntf("", p)->GetClassKind());
+    }
   }
   if (elementTypeInfo) cls->SetImmediateElementType(AddIntf("", elementTypeInfo));
   cls->SetResolved(true);

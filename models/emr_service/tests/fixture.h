@@ -35,6 +35,16 @@ class StavrelRegistered : public ::testing::Test {
     Ref<IRTTIScope> package = Supports<IRTTIScope>(OCLClassRegistry().Globals()->Lookup("Stavrel", IRTTIElement::IID));
     return package ? Supports<IRTTIClass>(package->Lookup(name, IRTTIClass::IID)) : Ref<IRTTIClass>();
   }
+
+ public:
+  // A new value of the class: the proxies, whose kind the factory cannot
+  // make, by their own constructors, as the record cache makes its proxy.
+  static Ref<IOCLAny> Make(const Ref<IRTTIClass>& cls) {
+    if (cls->GetClassKind() == ckClass) return NewOCLValue(cls->GetImplementingClass(), cls, true);
+    return TOCLAny::CreateInstance(cls);
+  }
+
+ protected:
   std::vector<std::string> log;
 
  private:

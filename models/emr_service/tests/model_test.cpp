@@ -45,7 +45,7 @@ TOCLAny* Object(const Ref<IOCLAny>& v) { return TOCLAny::Of(v.get()); }
 
 // A new instance of cls with a new value of its type in every property.
 Ref<IOCLAny> Filled(const Ref<IRTTIClass>& cls) {
-  Ref<IOCLAny> v = TOCLAny::CreateInstance(cls);
+  Ref<IOCLAny> v = StavrelRegistered::Make(cls);
   TOCLAny* o = Object(v);
   for (int32_t i = 0; i < cls->GetPropertyCount(); ++i) {
     Ref<IRTTIProperty> p = cls->GetPropertyByIndex(i);
@@ -60,7 +60,7 @@ TEST_F(StavrelModel, EveryClassStartsEmptyAndKeepsTheVeryObjectSet) {
   int properties = 0;
   for (const Ref<IRTTIClass>& cls : classes) {
     const std::string at = cls->GetName();
-    Ref<IOCLAny> v = TOCLAny::CreateInstance(cls);
+    Ref<IOCLAny> v = Make(cls);
     ASSERT_TRUE(v) << at;
     TOCLAny* o = Object(v);
     EXPECT_EQ(o->GetInstanceType(), cls) << at;

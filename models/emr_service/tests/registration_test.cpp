@@ -45,7 +45,7 @@ TEST_F(StavrelRegistration, TheRowsInOrderWithTheirDescriptors) {
     EXPECT_EQ(*row.symbol, classes[k]) << name;
     EXPECT_EQ(classes[k]->GetImplementingClass(), row.implementation) << name;
     EXPECT_EQ(OCLClassRegistry().FindClassByGUID(row.info->guid), classes[k]) << name;
-    Ref<IOCLAny> v = TOCLAny::CreateInstance(classes[k]);
+    Ref<IOCLAny> v = Make(classes[k]);
     EXPECT_EQ(TOCLAny::Of(v.get())->GetInstanceType(), classes[k]) << name;
   }
   // The order: the bases first, then by name ignoring case, with each
