@@ -151,4 +151,57 @@ TEST(HL7XCNSTF, FourteenPropertiesByName) {
   }
 }
 
+// PRD seen as an XCN, part by part through its published names: where each
+// part is read and written. The authority is read from PRD-7.3 and written
+// to PRD-7.2, as peers' messages carry it.
+TEST(HL7PRDAsXCN, EveryPartReadAndWritten) {
+  const std::string prd = "PRD|RP|Jones^Ann^M^Jr^Dr^MD~Brown^Bob|||||456789BJ^kind^AUSHICPR~x";
+  struct Row {
+    const char* part;
+    std::string read;
+    std::string written;  // the segment after writing "X" (an HD with namespace "X")
+  };
+  const std::string ids = "|||||456789BJ^kind^AUSHICPR~x";
+  const std::string names = "PRD|RP|Jones^Ann^M^Jr^Dr^MD~Brown^Bob";
+  const Row rows[] = {
+      {"FamilyName", "Jones", "PRD|RP|X^Ann^M^Jr^Dr^MD~Brown^Bob" + ids},
+      {"GivenName", "Ann", "PRD|RP|Jones^X^M^Jr^Dr^MD~Brown^Bob" + ids},
+      {"MiddleName", "M", "PRD|RP|Jones^Ann^X^Jr^Dr^MD~Brown^Bob" + ids},
+      {"Suffix", "Jr", "PRD|RP|Jones^Ann^M^X^Dr^MD~Brown^Bob" + ids},
+      {"Prefix", "Dr", "PRD|RP|Jones^Ann^M^Jr^X^MD~Brown^Bob" + ids},
+      {"Degree", "MD", "PRD|RP|Jones^Ann^M^Jr^Dr^X~Brown^Bob" + ids},
+      {"IDNumber", "456789BJ", names + "|||||X^kind^AUSHICPR~x"},
+      {"IdentifierTypeCode", "UPIN", prd},
+      {"AssigningAuthority", "AUSHICPR", names + "|||||456789BJ^X^AUSHICPR~x"},
+      {"AssigningFacility", "", prd},
+      {"SourceTable", "", prd},
+      {"NameTypeCode", "", prd},
+      {"IdentifierCheckDigit", "", prd},
+      {"CheckDigitSchemeCode", "", prd},
+  };
+  const THL7AccessorMap& accessors = *FindHL7Accessors("THL7PRD");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.part);
+    Ref<IHL7Message> m(new THL7_Message);
+    m->SetHL7MessageString("MSH|^~\\&|LAB\r" + prd + "\r");
+    Ref<THL7MessageSegment> object = MakeSegment("THL7PRD", m, 1);
+    const THL7Accessor& a = HL7Accessor(accessors, "THL7PRD", row.part);
+    const THL7Value v = a.get(*object);
+    ASSERT_TRUE(a.set);
+    if (v.object) {
+      Ref<IHL7HD> hd = Supports<IHL7HD>(v.object);
+      ASSERT_TRUE(hd);
+      EXPECT_EQ(hd->GetNameSpaceID() + hd->GetUniversalID() + hd->GetUniversalIDType(), row.read);
+      hd->SetNameSpaceID("changed");  // a value of its own: the segment stays
+      EXPECT_EQ(m->GetSegmentText(1), prd);
+      EXPECT_NE(a.get(*object).object.get(), v.object.get());  // a new one on every read
+      a.set(*object, THL7Value::Of(Ref<IHL7HD>(new TDefaultHD("X", "1.2", "ISO"))));
+    } else {
+      EXPECT_EQ(v.text, row.read);
+      a.set(*object, THL7Value::Of(std::string("X")));
+    }
+    EXPECT_EQ(m->GetSegmentText(1), row.written);
+  }
+}
+
 }  // namespace
