@@ -6,8 +6,9 @@
 
 namespace {
 
-// Takes the first identifier of STF-2 that accepts takes; a later one
-// replaces it until one under the provider-number authority stops the scan.
+// Takes each identifier of STF-2 that accepts passes, in order, so a later
+// one replaces an earlier; one under the provider-number authority ends the
+// scan. False when none passed.
 template <class Accepts>
 bool TakeIdentifier(ISTF& stf, THL7XCNSTF& xcn, Accepts accepts) {
   bool taken = false;
