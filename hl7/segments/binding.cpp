@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "framework/core/exceptions.h"
 #include "platform/sysutils.h"
 
 bool HL7TextToBool(const std::string& text) {
@@ -22,4 +23,10 @@ THL7AccessorMap MakeHL7AccessorMap(const THL7AccessorEntry* entries, size_t coun
   for (size_t i = 0; i < count; ++i)
     if (entries[i].name) map[entries[i].name] = THL7Accessor{entries[i].get, entries[i].set};
   return map;
+}
+
+const THL7Accessor& HL7Accessor(const THL7AccessorMap& map, const std::string& cls, const std::string& name) {
+  auto it = map.find(name);
+  if (it == map.end()) E_Factory()->RaiseError<EHL7FailedMethod>(nullptr, cls + " has no property \"" + name + "\"");
+  return it->second;
 }

@@ -59,6 +59,9 @@ struct THL7AccessorEntry {
   void (*set)(THL7Object&, const THL7Value&);
 };
 THL7AccessorMap MakeHL7AccessorMap(const THL7AccessorEntry* entries, size_t count);
+// The accessor of property name in map, the accessors of class cls; a name
+// cls does not publish raises EHL7FailedMethod naming both.
+const THL7Accessor& HL7Accessor(const THL7AccessorMap& map, const std::string& cls, const std::string& name);
 
 // "-1"/"0" fields: true for a non-zero number or "true" (any case), false
 // for everything else.

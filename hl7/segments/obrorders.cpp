@@ -21,9 +21,11 @@ const char* const kRadiotherapy = "Radiotherapy";
 const char* const kHeight = "Height";
 const char* const kWeight = "Weight";
 
-// The lines a smear no longer taken removes.
-const char* const kSmearLines[] = {kCervicalSmear, "Abnormal_Smear", kIUCD, kSmearAppearance,
-                                   kPostMenopausal, kPostNatal,     kSmearSite};
+// The lines a smear no longer taken removes. "Abnormal_Smear" is an older
+// spelling of the bleeding line; both go, so no earlier answer outlives the
+// smear.
+const char* const kSmearLines[] = {kCervicalSmear,   "Abnormal_Smear", kAbnormalBleeding, kIUCD,
+                                   kSmearAppearance, kPostMenopausal,  kPostNatal,        kSmearSite};
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
@@ -180,15 +182,15 @@ bool TOBROrders::IsOrdered(const std::string& code) {
   return codes.IndexOf(code) >= 0;
 }
 
+// Whole items compare, so "FB" is not taken for ordered while "FBC" is.
 void TOBROrders::SetOrdered(const std::string& code, bool ordered) {
-  const std::string text = OrderedText();
-  const bool occurs = text.find(code) != std::string::npos;
-  if (ordered == occurs) return;
   TStringList codes;
-  codes.SetCommaText(text);
+  codes.SetCommaText(OrderedText());
+  const int32_t i = codes.IndexOf(code);
+  if (ordered == (i >= 0)) return;
   if (ordered) {
     codes.Add(code);
-  } else if (const int32_t i = codes.IndexOf(code); i >= 0) {
+  } else {
     codes.Delete(i);
   }
   obr_->GetDanger_Code()->SetText(codes.CommaText());
@@ -206,7 +208,10 @@ void TOBROrders::BeginUpdate() {
   ++depth_;
 }
 
+// An unmatched EndUpdate does nothing: a depth below 0 would skip every
+// later save.
 void TOBROrders::EndUpdate() {
+  if (depth_ == 0) return;
   if (--depth_ == 0) Save();
 }
 

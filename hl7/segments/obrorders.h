@@ -26,7 +26,7 @@ class TOBROrders : public Implements<TebInterfacedObject, IOBROrders> {
   explicit TOBROrders(IOBR* obr) : obr_(obr) {}
 
   bool GetCervicalSmear() override;
-  // False removes the smear's lines (an "Abnormal Bleeding" line stays).
+  // False removes the smear's lines, "Abnormal Bleeding" among them.
   void SetCervicalSmear(bool value) override;
   // The smear's details read empty / false while "Cervical Smear" is not
   // true; writing one sets it.
@@ -50,7 +50,7 @@ class TOBROrders : public Implements<TebInterfacedObject, IOBROrders> {
   void SetLNMP(const std::string& value) override;
   int32_t GetGestationalAge() override;
   void SetGestationalAge(int32_t value) override;
-  // Case ignored; the stored text is searched as text before an append.
+  // Whole codes, case ignored.
   bool IsOrdered(const std::string& code) override;
   void SetOrdered(const std::string& code, bool ordered) override;
   bool GetFasting() override;
@@ -60,7 +60,7 @@ class TOBROrders : public Implements<TebInterfacedObject, IOBROrders> {
   bool GetRadiotherapy() override;
   void SetRadiotherapy(bool value) override;
   // Paired: inside an update nothing reloads or saves; the outermost
-  // EndUpdate saves once.
+  // EndUpdate saves once; an EndUpdate without its BeginUpdate does nothing.
   void BeginUpdate() override;
   void EndUpdate() override;
   // Refilled from OBR-12 on every call; owned by this object.

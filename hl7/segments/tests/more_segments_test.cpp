@@ -258,13 +258,6 @@ TEST(HL7MoreSegments, DirectoryServerConnectionsDeletedAndExchanged) {
   EXPECT_EQ(zdl->GetServer_Connection_Details_Count(), 1);
 }
 
-TEST(HL7MoreSegments, StaffProviderViewRaisesUntilItIsBuilt) {
-  Ref<IHL7Message> m(new THL7_Message);
-  m->SetHL7MessageString("MSH|^~\\&|LAB\rSTF|a|123^^^AUSHICPR|Smith^John\r");
-  Ref<ISTF> stf = As<ISTF>(MakeSegment("THL7STF", m, 1));
-  EXPECT_THROW(stf->GetAsProviderXCN(), EHL7FailedMethod);
-}
-
 // The provider as a person value: PRD-2's first name, PRD-7's first
 // identifier, and empty parts PRD has no place for.
 TEST(HL7MoreSegments, ProviderSeenAsAPersonValue) {

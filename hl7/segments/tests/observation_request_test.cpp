@@ -258,10 +258,9 @@ TEST(HL7OBROrders, SmearDetailsNeedTheSmear) {
   EXPECT_TRUE(orders->GetIUCD());
   EXPECT_EQ(orders->GetSmearSite(), "Cervix");
   orders->SetCervicalSmear(false);
-  EXPECT_EQ(Details(t), (V{"Abnormal Bleeding:True"}));
-  EXPECT_FALSE(orders->GetAbnormalBleeding());
+  EXPECT_EQ(Details(t), V{});
   orders->SetPostNatal(true);
-  EXPECT_TRUE(orders->GetAbnormalBleeding());
+  EXPECT_FALSE(orders->GetAbnormalBleeding());  // the old answer went with the smear
   EXPECT_TRUE(orders->GetPostNatal());
   EXPECT_FALSE(orders->GetPostMenopausal());
 }
@@ -301,13 +300,67 @@ TEST(HL7OBROrders, OrderedCodesInTheDangerCode) {
   orders->SetOrdered("LIP PROF", true);
   EXPECT_EQ(t.obr->GetDanger_Code()->GetText(), "FBC,\"LIP PROF\"");
   EXPECT_TRUE(orders->IsOrdered("fbc"));
-  orders->SetOrdered("FB", true);  // found inside FBC: nothing appended
-  EXPECT_FALSE(orders->IsOrdered("FB"));
-  EXPECT_EQ(Lines(orders->GetOrderedList()), (V{"FBC", "LIP PROF"}));
+  orders->SetOrdered("FB", true);  // a code of its own, though FBC holds its letters
+  EXPECT_TRUE(orders->IsOrdered("FB"));
+  EXPECT_EQ(Lines(orders->GetOrderedList()), (V{"FBC", "LIP PROF", "FB"}));
   orders->SetOrdered("FBC", false);
-  EXPECT_EQ(t.obr->GetDanger_Code()->GetText(), "\"LIP PROF\"");
+  EXPECT_EQ(t.obr->GetDanger_Code()->GetText(), "\"LIP PROF\",FB");
   orders->SetOrdered("XYZ", false);
-  EXPECT_EQ(Lines(orders->GetOrderedList()), (V{"LIP PROF"}));
+  EXPECT_EQ(Lines(orders->GetOrderedList()), (V{"LIP PROF", "FB"}));
+}
+
+// Setter sequences and the OBR-39 and OBR-12 texts they leave.
+TEST(HL7OBROrders, SetterSequences) {
+  using Step = std::function<void(IOBROrders&)>;
+  struct Case {
+    const char* name;
+    std::string start;  // fields after "OBR|1", field 1 left out
+    std::vector<Step> steps;
+    std::string details;  // OBR-39
+    std::string ordered;  // OBR-12
+  };
+  const std::vector<Case> cases = {
+      {"dropping the smear drops the bleeding answer",
+       "",
+       {[](IOBROrders& o) { o.SetAbnormalBleeding(true); }, [](IOBROrders& o) { o.SetCervicalSmear(false); },
+        [](IOBROrders& o) { o.SetIUCD(true); }},
+       "^Cervical Smear:True~^IUCD:True",
+       ""},
+      {"and the older spelling of it",
+       WithField(39, "^Cervical Smear:True~^Abnormal_Smear:True~^Fasting:True").substr(4),
+       {[](IOBROrders& o) { o.SetCervicalSmear(false); }},
+       "^Fasting:True",
+       ""},
+      {"a code inside a stored one is added",
+       WithField(12, "^FBC").substr(4),
+       {[](IOBROrders& o) { o.SetOrdered("FB", true); }, [](IOBROrders& o) { o.SetOrdered("fbc", true); }},
+       "",
+       "^FBC,FB"},
+      {"removing a code leaves the longer one",
+       WithField(12, "^FBC,FB").substr(4),
+       {[](IOBROrders& o) { o.SetOrdered("fb", false); }},
+       "",
+       "^FBC"},
+      {"an unmatched EndUpdate leaves saving on",
+       "",
+       {[](IOBROrders& o) { o.EndUpdate(); }, [](IOBROrders& o) { o.EndUpdate(); },
+        [](IOBROrders& o) { o.SetFasting(true); }},
+       "^Fasting:True",
+       ""},
+      {"and a later update still saves once at its end",
+       "",
+       {[](IOBROrders& o) { o.EndUpdate(); }, [](IOBROrders& o) { o.BeginUpdate(); },
+        [](IOBROrders& o) { o.SetHeight("170"); }, [](IOBROrders& o) { o.EndUpdate(); }},
+       "^Height:170",
+       ""},
+  };
+  for (const Case& c : cases) {
+    TOBR t("OBR|1" + c.start);
+    Ref<IOBROrders> orders = t.obr->GetOrders();
+    for (const Step& step : c.steps) step(*orders);
+    EXPECT_EQ(t.Field(39), c.details) << c.name;
+    EXPECT_EQ(t.Field(12), c.ordered) << c.name;
+  }
 }
 
 // Inside an update nothing reloads or saves: a repetition added to OBR-39

@@ -163,7 +163,7 @@ TEST(HL7MoreSegmentsTranscription, SlotOrders) {
   EXPECT_EQ(Slots<INK1>(), Layout<INK1>());
   {  // the provider view between the counts and the lists
     V stf = Layout<ISTF>();
-    stf.insert(stf.begin() + 62, "GetAsProviderXCN");
+    stf.insert(stf.begin() + 62, "GetStaff_As_XCN");
     EXPECT_EQ(Slots<ISTF>(), stf);
   }
   EXPECT_EQ(Slots<IPRD>(), Layout<IPRD>());
@@ -215,7 +215,7 @@ TEST(HL7MoreSegmentsTranscription, PublishedProperties) {
   CheckPublished<ICTI>("CTI");
   CheckPublished<IAL1>("AL1");
   CheckPublished<INK1>("NK1");
-  CheckPublished<ISTF>("STF", {"AsProviderXCN"});
+  CheckPublished<ISTF>("STF", {"Staff_As_XCN"});
   CheckPublished<IPRD>("PRD", {"FamilyName", "GivenName", "MiddleName", "Suffix", "Prefix", "Degree", "IDNumber",
                                "SourceTable", "AssigningAuthority", "NameTypeCode", "IdentifierCheckDigit",
                                "CheckDigitSchemeCode", "IdentifierTypeCode", "AssigningFacility"});
