@@ -77,9 +77,10 @@ TEST_F(SafeMemIniFile, FailedRenameLeavesTheOldFileWhole) {
 }
 
 TEST_F(SafeMemIniFile, UnwritableTemporaryRaisesBeforeTouchingTheFile) {
-  // A name the folder holds, but too long for one more suffix: the
+  // A name the folder holds, but too long for any suffix (the temporary's
+  // carries the process and thread ids, short when the ids are): the
   // temporary file cannot be made.
-  const std::string file = Path(std::string(240, 'a') + ".ini");
+  const std::string file = Path(std::string(250, 'a') + ".ini");
   std::ofstream(file) << "[A]\r\nk=1\r\n";
   TSafeMemIniFile ini(file);
   ini.WriteString("A", "k", "2");
