@@ -148,7 +148,7 @@ Ref<IVMRBase> TDorvex_VMRCacheSingleton::Fetch(const Ref<IOCLString>& PID) {
   Ref<stavrel::TSequence_TaggedText_> tagged = results ? results->GetTaggedText() : nullptr;
   if (!tagged) return nullptr;
 
-  Ref<kzvmr::TSinglePatient> record(new kzvmr::TSinglePatient);
+  Ref<kzvmr::TSinglePatient> record = kzvmr::TSinglePatient::Create();
   Ref<stavrel::TTaggedText> first = tagged->GetCount() > 0 ? tagged->GetItem(0) : nullptr;
   Ref<IOCLString> text = first ? first->Gettext() : nullptr;
   if (!text || text->GetunDefined()) throw EOCLException("Dorvex cache - getNHINdata returned no extract text");
@@ -190,7 +190,7 @@ Ref<IVMRBase> TDorvex_VMRCacheSingleton::loadFromFile(const Ref<IOCLString>& PID
   if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
   name += "getNHINdata." + id + ".xml";
   if (!FileExists(name)) return nullptr;
-  Ref<kzvmr::TSinglePatient> record(new kzvmr::TSinglePatient);
+  Ref<kzvmr::TSinglePatient> record = kzvmr::TSinglePatient::Create();
   record->load_raw(Read([&](const TExtractProgress& progress) { return ReadExtractFile(name, progress); }));
   Insert(PID, record);
   return record;
