@@ -61,6 +61,7 @@ TEST_F(VMRPlugin, StartRegistersEverythingAndStopUndoesIt) {
   Ref<IDorvex_VMRCacheSingleton> cache = Supports<IDorvex_VMRCacheSingleton>(GetVMRCache());
   ASSERT_TRUE(cache);
   EXPECT_EQ(cache->Getroot_dir(), "./nhin");
+  EXPECT_TRUE(Supports<IVMRLoadProgress>(GetVMRCache()));
   for (const char* name : {"Dorvex_VMR", "Dorvex_VMRCache"}) EXPECT_TRUE(Resolves("Dorvex_Cache", name)) << name;
   EXPECT_TRUE(Resolves("KZVMR", "SinglePatient"));
   EXPECT_TRUE(Resolves("NHIN", "results"));
