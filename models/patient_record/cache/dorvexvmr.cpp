@@ -1,5 +1,6 @@
 #include "models/patient_record/cache/dorvexvmr.h"
 
+#include "models/patient_record/cache/dorvexcache.h"
 #include "zudaz/runtime/registry.h"
 
 ZUDAZ_TYPEINFO(IDorvex_VMR, ZUDAZ_FN0(Getraw, nhin::Iresults), ZUDAZ_PROC1(Setraw, nhin::Iresults, Value));
@@ -15,6 +16,9 @@ void TDorvex_VMR::load_raw(const Ref<IOCLAny>& value) {
 void RegisterDorvexCacheClasses() {
   TOCLClassRegistry& r = OCLClassRegistry();
   r.AddIntf("Dorvex_Cache::Dorvex_VMR", &IDorvex_VMR::TypeInfo);
+  r.AddIntf("Dorvex_Cache::Dorvex_VMRCache", &IDorvex_VMRCache::TypeInfo);
   TDorvex_VMR::ClassSymbol =
       r.RegisterRTTIInterface("Dorvex_Cache::Dorvex_VMR", &IDorvex_VMR::TypeInfo, nullptr, &TDorvex_VMR::kRuntimeClass);
+  TDorvex_VMRCache::ClassSymbol = r.RegisterRTTIInterface("Dorvex_Cache::Dorvex_VMRCache", &IDorvex_VMRCache::TypeInfo,
+                                                          nullptr, &TDorvex_VMRCache::kRuntimeClass);
 }

@@ -36,6 +36,6 @@ class TDorvex_VMR : public ImplementsValue<TOCLAny, IDorvex_VMR> {
   Ref<nhin::Iresults> raw_;
 };
 
-// Declares "Dorvex_Cache::Dorvex_VMR", then binds it to TDorvex_VMR and
-// keeps its class symbol.
+// Declares "Dorvex_Cache::Dorvex_VMR" and "Dorvex_Cache::Dorvex_VMRCache",
+// then binds each to its class and keeps its class symbol.
 void RegisterDorvexCacheClasses();

@@ -1,0 +1,50 @@
+#include "models/patient_record/cache/plugin.h"
+
+#include <mutex>
+
+#include "emr_service/StavrelIntf.h"
+#include "iso21090/iso21090.h"
+#include "kzvmr/kzvmr.h"
+#include "models/patient_record/cache/dorvexcache.h"
+#include "models/patient_record/cache/dorvexvmr.h"
+#include "models/patient_record/vmr/nhintermmap.h"
+#include "nhin/nhin.h"
+#include "zudaz/runtime/registry.h"
+#include "zudaz/units/unitsparser.h"
+
+void LoadKZUnits() {
+  // The units stay for the process, and the units language refuses a name
+  // defined twice: a second start keeps the first load.
+  static std::mutex lock;
+  static bool loaded = false;
+  std::lock_guard<std::mutex> hold(lock);
+  if (loaded) return;
+  LoadZudazUnitsResource("KZ_UNITS");
+  loaded = true;
+}
+
+void RegisterVMRPluginClasses() {
+  RegisterDorvexVMRCache();
+  LoadKZUnits();
+  kzvmr::RegisterNhinTermMapLookup();
+  stavrel::RegisterStavrelClasses();
+  nhin::RegisterNHINClasses();
+  RegisterDorvexCacheClasses();
+  kzvmr::RegisterKZVMRClasses();
+}
+
+void UnregisterVMRPluginClasses() {
+  UnregisterDorvexVMRCache();
+  kzvmr::UnregisterNhinTermMapLookup();
+}
+
+void RegisterVMRPlugin() {
+  InitOCLClassRegistry();
+  RegisterIsoDatatypeClasses();
+  RegisterVMRPluginClasses();
+}
+
+void UnregisterVMRPlugin() {
+  InitOCLClassRegistry();
+  UnregisterVMRPluginClasses();
+}
