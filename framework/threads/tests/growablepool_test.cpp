@@ -147,15 +147,19 @@ TEST(GrowablePool, AWorkerAtTheMinimumThatTimedOutClaimsNoExtraJob) {
   std::this_thread::sleep_for(150ms);
   std::atomic<int> arrived{0};
   std::atomic<int> met{0};
+  std::atomic<int> threads{0};  // while both jobs run: the surplus worker may leave 20 ms after
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(pool->Dispatch(Job([&] {
       ++arrived;
       for (int w = 0; w < 2000 && arrived < 2; ++w) std::this_thread::sleep_for(1ms);
-      if (arrived == 2) ++met;
+      if (arrived == 2) {
+        threads = pool->ThreadCount();
+        ++met;
+      }
     })));
   }
   EXPECT_TRUE(Eventually([&] { return met == 2; })) << met;
-  EXPECT_EQ(pool->ThreadCount(), 2);
+  EXPECT_EQ(threads, 2);
   pool->Shutdown();
 }
 
