@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,21 @@ std::vector<std::string> Slots() {
 // Getter then setter of each property, in the order given: the slots of an
 // interface made of plain properties.
 inline std::vector<std::string> Pairs(const std::vector<const char*>& props) {
+  std::vector<std::string> out;
+  for (const char* p : props) {
+    out.push_back(std::string("Get") + p);
+    out.push_back(std::string("Set") + p);
+  }
+  return out;
+}
+
+// Slot lists put together: parts in order, and a getter and setter per property.
+inline std::vector<std::string> Cat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+inline std::vector<std::string> GetSet(std::initializer_list<const char*> props) {
   std::vector<std::string> out;
   for (const char* p : props) {
     out.push_back(std::string("Get") + p);

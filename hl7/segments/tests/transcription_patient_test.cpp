@@ -19,19 +19,6 @@ using namespace hl7_transcription;
 using namespace hl7_segment_tests;
 using V = std::vector<std::string>;
 
-V Cat(std::initializer_list<V> parts) {
-  V out;
-  for (const V& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-V GetSet(std::initializer_list<const char*> props) {
-  V out;
-  for (const char* p : props) {
-    out.push_back(std::string("Get") + p);
-    out.push_back(std::string("Set") + p);
-  }
-  return out;
-}
 // Count, item getter, item setter (and the appender).
 V Items(const std::string& p) { return {"Get" + p + "_Count", "Get" + p, "Set" + p}; }
 V ItemsAdd(const std::string& p) { return Cat({Items(p), {"Add" + p}}); }

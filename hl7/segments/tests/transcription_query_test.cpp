@@ -18,19 +18,6 @@ using namespace hl7_transcription;
 using namespace hl7_segment_tests;
 using V = std::vector<std::string>;
 
-V Cat(std::initializer_list<V> parts) {
-  V out;
-  for (const V& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-V GetSet(std::initializer_list<const char*> props) {
-  V out;
-  for (const char* p : props) {
-    out.push_back(std::string("Get") + p);
-    out.push_back(std::string("Set") + p);
-  }
-  return out;
-}
 // A repeating field's four operations: count, append, item getter, item setter.
 V Four(const std::string& p) { return {"Get" + p + "_Count", "Add" + p, "Get" + p, "Set" + p}; }
 
