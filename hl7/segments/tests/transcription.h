@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -104,6 +105,25 @@ inline std::vector<std::string> GetSet(std::initializer_list<const char*> props)
     out.push_back(std::string("Set") + p);
   }
   return out;
+}
+
+// One repeating field of a fixture: its count, and its first component at
+// repetition i; every fixture field holds three repetitions "<n>a" to "<n>c".
+struct TRepeating {
+  const char* name;
+  int field;
+  std::function<int32_t()> count;
+  std::function<std::string(int32_t)> item;
+};
+
+inline void CheckRepeating(const std::vector<TRepeating>& fields) {
+  for (const TRepeating& r : fields) {
+    SCOPED_TRACE(r.name);
+    const std::string f = std::to_string(r.field);
+    EXPECT_EQ(r.count(), 3);
+    EXPECT_EQ(r.item(2), f + "c.1");
+    EXPECT_EQ(r.item(0), f + "a.1");
+  }
 }
 
 }  // namespace hl7_transcription

@@ -173,24 +173,6 @@ TEST(HL7PatientTranscription, FieldsAtTheirHL7Positions) {
   CheckFields("THL7NPU", Fixture("NPU", "c-"), {{"Bed_Location.PointOfCare", "1.1"}, {"Bed_Status", "2"}});
 }
 
-// One repeating field: its count, and its first component at repetition i.
-struct TRepeating {
-  const char* name;
-  int field;
-  std::function<int32_t()> count;
-  std::function<std::string(int32_t)> item;
-};
-
-void CheckRepeating(const std::vector<TRepeating>& fields) {
-  for (const TRepeating& r : fields) {
-    SCOPED_TRACE(r.name);
-    const std::string f = std::to_string(r.field);
-    EXPECT_EQ(r.count(), 3);
-    EXPECT_EQ(r.item(2), f + "c.1");
-    EXPECT_EQ(r.item(0), f + "a.1");
-  }
-}
-
 TEST(HL7PatientTranscription, RepeatingFieldsByIndex) {
   Ref<IPID> pid = SegmentAs<IPID>("THL7PID", Message({Fixture("PID", kPID)}));
   CheckRepeating({

@@ -84,24 +84,6 @@ TEST(HL7QueryTranscription, FieldsAtTheirHL7Positions) {
                {"Account_ID.CheckDigit", "3.2"}});
 }
 
-// One repeating field: its count, repetition i's first component, and a write of it.
-struct TRepeating {
-  const char* name;
-  int field;
-  std::function<int32_t()> count;
-  std::function<std::string(int32_t)> item;
-};
-
-void CheckRepeating(const std::vector<TRepeating>& fields) {
-  for (const TRepeating& r : fields) {
-    SCOPED_TRACE(r.name);
-    const std::string f = std::to_string(r.field);
-    EXPECT_EQ(r.count(), 3);
-    EXPECT_EQ(r.item(2), f + "c.1");
-    EXPECT_EQ(r.item(0), f + "a.1");
-  }
-}
-
 TEST(HL7QueryTranscription, RepeatingFieldsByIndex) {
   const auto text = [](std::function<std::string(int32_t)> get) {
     return [get](int32_t i) { return get(i) + ".1"; };
