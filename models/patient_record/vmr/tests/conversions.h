@@ -42,7 +42,10 @@ class Conversions : public KzvmrRegistered {
   }
 
  public:
-  static std::string Text(const Ref<IOCLString>& s) { return s ? s->GetasString() : "(unset)"; }
+  // An undefined string (what an unset code system answers) reads as unset.
+  static std::string Text(const Ref<IOCLString>& s) {
+    return s && !s->GetunDefined() ? s->GetasString() : "(unset)";
+  }
   static std::string Text(const Ref<IOCLBoolean>& b) { return b ? (b->GetasBoolean() ? "true" : "false") : "(unset)"; }
   // "value@language", every string carrying a language.
   static std::string Text(const Ref<TST>& st) {
@@ -59,10 +62,18 @@ class Conversions : public KzvmrRegistered {
            Text(ivl->Gethigh()) + (Text(ivl->GethighClosed()) == "true" ? "]" : ")") +
            (ivl->Getany() || ivl->Getwidth() ? " any/width set" : "");
   }
+  // Each concept of a list, one per line.
+  static std::string Text(const Ref<TSequence_CD_>& list) {
+    if (!list) return "(unset)";
+    std::string text;
+    for (int32_t i = 0; i < list->GetCount(); ++i) text += Text(list->GetItem(i)) + "\n";
+    return text;
+  }
   // code|system oid|system name|display, then the translations in
   // brackets ("[]" empty, nothing when unset); original text after "~".
   static std::string Text(const Ref<TCD>& cd) {
     if (!cd) return "(unset)";
+    if (cd->GetunDefined()) return "undefined: " + cd->GetExceptionMessage();
     std::string text = Text(cd->Getcode()) + "|" + Text(cd->GetcodeSystem()) + "|" + Text(cd->GetcodeSystemName()) +
                        "|" + Text(cd->GetdisplayName());
     if (Ref<TED> ed = cd->GetoriginalText()) text += " ~" + Text(ed->Getvalue()) + "@" + Text(ed->Getlanguage());
