@@ -6,6 +6,7 @@
 #include "models/patient_record/vmr/codesystems.h"
 #include "models/patient_record/vmr/extracttext.h"
 #include "models/patient_record/vmr/patientroot.h"
+#include "models/patient_record/vmr/visits.h"
 #include "zudaz/runtime/oclscalar.h"
 
 namespace kzvmr {
@@ -58,11 +59,8 @@ void ConditionFromVisit(TSinglePatient& record, nhin::Tvisit& visit, TSequence_C
   code->SetoriginalText(TED::CreateValued(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           record.GetDisplayLanguage(), nullptr, nullptr, nullptr, nullptr,
                                           reason->Getnarrative(), nullptr));
-  AddTermMapTranslations(record,
-                         TermKey(TTermKey::VisitReasonNarrative, {TextOrEmpty(reason->Getcode()),
-                                                                  TextOrEmpty(reason->Getname()),
-                                                                  TextOrEmpty(reason->Getnarrative())}),
-                         *code->Gettranslation());
+  AddVisitReasonTranslations(record, *code->Gettranslation(), TextOrEmpty(reason->Getname()),
+                             TextOrEmpty(reason->Getcode()), TextOrEmpty(reason->Getnarrative()));
   into.Add(Ref<IOCLAny>(condition.get()));
 }
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "iso21090/TIVL_TS.h"
-#include "models/patient_record/vmr/tests/conversions.h"
+#include "models/patient_record/vmr/tests/records.h"
 
 namespace {
 
-using namespace conversions;
+using namespace records;
 using namespace kzvmr;
 
-using Conditions = Conversions;
+using Conditions = Records;
 
 std::string Codes(const Ref<TSequence_CD_>& list) {
   if (!list) return "(none)";

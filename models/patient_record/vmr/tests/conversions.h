@@ -1,100 +1,87 @@
 #pragma once
-// Records over extracts the tests write, and the values the conversions
-// make as short texts: "PQ 7.4 mmol/L", "REAL 0", "IVL<PQ> [85 mmHg;135 mmHg]",
-// "ST >10", "CD 900202 SNOMED-CT".
-#include <cstdio>
-#include <fstream>
+// The record conversions' test fixture: a root over an extract written by
+// the test and read through the extract reader, the conversions' term map
+// installed, and one-line texts of the values that tables compare.
+#include <gtest/gtest.h>
+
 #include <string>
 
-#include "iso21090/TIVL_PQ.h"
-#include "iso21090/TIVL_REAL.h"
+#include "iso21090/TCD.h"
+#include "iso21090/TED.h"
+#include "iso21090/TIVL_TS.h"
 #include "iso21090/TPQ.h"
-#include "iso21090/TREAL.h"
-#include "models/patient_record/cache/plugin.h"
+#include "iso21090/TSequence_CD_.h"
+#include "iso21090/TST.h"
+#include "iso21090/TTS.h"
 #include "models/patient_record/extract/extractreader.h"
 #include "models/patient_record/vmr/nhintermmap.h"
 #include "models/patient_record/vmr/patientroot.h"
 #include "models/patient_record/vmr/tests/fixture.h"
-#include "platform/sysutils.h"
-#include "zudaz/runtime/oclscalar.h"
-
-namespace conversions {
-
-// An unset property, or an unset one a getter answers as undefined: "(unset)".
-inline std::string Text(const Ref<IOCLString>& s) { return s && !s->GetunDefined() ? s->GetasString() : "(unset)"; }
-
-inline std::string Number(long double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.10Lg", v);
-  return buf;
-}
-
-inline std::string Describe(const Ref<IOCLAny>& value) {
-  if (!value) return "(unset)";
-  if (Ref<TPQ> pq = Supports<TPQ>(value)) {
-    const std::string unit = Text(pq->Get_unit_());
-    return "PQ " + Number(pq->Getvalue()->GetasExtended()) + (unit.empty() ? "" : " " + unit);
-  }
-  if (Ref<TREAL> real = Supports<TREAL>(value)) return "REAL " + Number(real->Getvalue()->GetasExtended());
-  if (Ref<TIVL_PQ> ivl = Supports<TIVL_PQ>(value))
-    return std::string("IVL<PQ> ") + (ivl->GetlowClosed()->GetasBoolean() ? "[" : "(") +
-           Describe(Ref<IOCLAny>(ivl->Getlow().get())).substr(3) + ";" +
-           Describe(Ref<IOCLAny>(ivl->Gethigh().get())).substr(3) + (ivl->GethighClosed()->GetasBoolean() ? "]" : ")");
-  if (Ref<TIVL_REAL> ivl = Supports<TIVL_REAL>(value))
-    return std::string("IVL<REAL> ") + (ivl->GetlowClosed()->GetasBoolean() ? "[" : "(") +
-           Describe(Ref<IOCLAny>(ivl->Getlow().get())).substr(5) + ";" +
-           Describe(Ref<IOCLAny>(ivl->Gethigh().get())).substr(5) + (ivl->GethighClosed()->GetasBoolean() ? "]" : ")");
-  if (Ref<TST> st = Supports<TST>(value)) return "ST " + Text(st->Getvalue());
-  if (Ref<TCD> cd = Supports<TCD>(value)) return "CD " + Text(cd->Getcode()) + " " + Text(cd->GetcodeSystemName());
-  return "other " + value->GetasString();
-}
-template <class T>
-std::string Describe(const Ref<T>& value) {
-  return Describe(Ref<IOCLAny>(value.get()));
-}
-
-// The original text a value keeps, or "(unset)".
-inline std::string OriginalText(const Ref<IOCLAny>& value) {
-  Ref<TED> ed;
-  if (Ref<TQTY> q = Supports<TQTY>(value)) ed = q->GetoriginalText();
-  if (Ref<TIVL_PQ> i = Supports<TIVL_PQ>(value)) ed = i->GetoriginalText();
-  if (Ref<TIVL_REAL> i = Supports<TIVL_REAL>(value)) ed = i->GetoriginalText();
-  if (Ref<TCD> cd = Supports<TCD>(value)) ed = cd->GetoriginalText();
-  return ed ? Text(ed->Getvalue()) : "(unset)";
-}
 
 class Conversions : public KzvmrRegistered {
  protected:
   void SetUp() override {
     KzvmrRegistered::SetUp();
-    LoadKZUnits();  // before any test makes a unit of a name they define
-    UseTermMap("");  // no entry unless the test writes one
-  }
-  // A root over the extract text (none: no raw extract).
-  static Ref<kzvmr::TSinglePatient> Root(const std::string* extract) {
-    Ref<kzvmr::TSinglePatient> root = kzvmr::TSinglePatient::Create();
-    if (extract) root->load_raw(Ref<IOCLAny>(ReadExtractText(*extract).get()));
-    return root;
-  }
-  static Ref<kzvmr::TSinglePatient> Root(const std::string& extract) { return Root(&extract); }
-
-  // A term map of the given lines after its heading, for this test only.
-  void UseTermMap(const std::string& lines) {
-    termMap_ = ::testing::TempDir() + "conversions_termmap_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
-    std::ofstream(termMap_) << "key,note,snomed_code,snomed_name,c4,c5,c6,c7,loinc_code,loinc_name\n" << lines;
-    kzvmr::SetNhinTermMapForTesting(termMap_);
+    kzvmr::SetNhinTermMapForTesting(NHIN_CONVERSIONS_TERMMAP);
   }
   void TearDown() override {
-    if (!termMap_.empty()) {
-      kzvmr::SetNhinTermMapForTesting("");
-      std::remove(termMap_.c_str());
-    }
+    kzvmr::SetNhinTermMapForTesting("");
     KzvmrRegistered::TearDown();
   }
 
- private:
-  std::string termMap_;
-};
+  // A root over <results> holding body.
+  static Ref<kzvmr::TSinglePatient> Root(const std::string& body) {
+    Ref<kzvmr::TSinglePatient> root = kzvmr::TSinglePatient::Create();
+    root->load_raw(Ref<IOCLAny>(ReadExtractText("<results>" + body + "</results>").get()));
+    return root;
+  }
+  static Ref<kzvmr::TSinglePatient> SampleRoot() {
+    Ref<kzvmr::TSinglePatient> root = kzvmr::TSinglePatient::Create();
+    root->load_raw(Ref<IOCLAny>(ReadExtractFile(NHIN_SAMPLE).get()));
+    return root;
+  }
 
-}  // namespace conversions
+ public:
+  // An undefined string (what an unset code system answers) reads as unset.
+  static std::string Text(const Ref<IOCLString>& s) {
+    return s && !s->GetunDefined() ? s->GetasString() : "(unset)";
+  }
+  static std::string Text(const Ref<IOCLBoolean>& b) { return b ? (b->GetasBoolean() ? "true" : "false") : "(unset)"; }
+  // "value@language", every string carrying a language.
+  static std::string Text(const Ref<TST>& st) {
+    return st ? Text(st->Getvalue()) + "@" + Text(st->Getlanguage()) : "(unset)";
+  }
+  static std::string Text(const Ref<TTS>& ts) { return ts ? Text(ts->Getvalue()) : "(unset)"; }
+  static std::string Text(const Ref<TPQ>& pq) {
+    return pq ? pq->Getvalue()->GetasString() + " " + Text(pq->Get_unit_()) : "(unset)";
+  }
+  // "[low, high]" with "(" or ")" for an open bound.
+  static std::string Text(const Ref<TIVL_TS>& ivl) {
+    if (!ivl) return "(unset)";
+    return std::string(Text(ivl->GetlowClosed()) == "true" ? "[" : "(") + Text(ivl->Getlow()) + ", " +
+           Text(ivl->Gethigh()) + (Text(ivl->GethighClosed()) == "true" ? "]" : ")") +
+           (ivl->Getany() || ivl->Getwidth() ? " any/width set" : "");
+  }
+  // Each concept of a list, one per line.
+  static std::string Text(const Ref<TSequence_CD_>& list) {
+    if (!list) return "(unset)";
+    std::string text;
+    for (int32_t i = 0; i < list->GetCount(); ++i) text += Text(list->GetItem(i)) + "\n";
+    return text;
+  }
+  // code|system oid|system name|display, then the translations in
+  // brackets ("[]" empty, nothing when unset); original text after "~".
+  static std::string Text(const Ref<TCD>& cd) {
+    if (!cd) return "(unset)";
+    if (cd->GetunDefined()) return "undefined: " + cd->GetExceptionMessage();
+    std::string text = Text(cd->Getcode()) + "|" + Text(cd->GetcodeSystem()) + "|" + Text(cd->GetcodeSystemName()) +
+                       "|" + Text(cd->GetdisplayName());
+    if (Ref<TED> ed = cd->GetoriginalText()) text += " ~" + Text(ed->Getvalue()) + "@" + Text(ed->Getlanguage());
+    if (Ref<TSequence_CD_> t = cd->Gettranslation()) {
+      text += " [";
+      for (int32_t i = 0; i < t->GetCount(); ++i) text += (i ? ", " : "") + Text(t->GetItem(i));
+      text += "]";
+    }
+    return text;
+  }
+};

@@ -2,14 +2,14 @@
 // severity as the one component, in both lists after every other observation.
 #include <gtest/gtest.h>
 
-#include "models/patient_record/vmr/tests/conversions.h"
+#include "models/patient_record/vmr/tests/records.h"
 
 namespace {
 
-using namespace conversions;
+using namespace records;
 using namespace kzvmr;
 
-using HealthFactors = Conversions;
+using HealthFactors = Records;
 
 TEST_F(HealthFactors, TheFactorIsTheValueOfItsCategory) {
   Ref<TSinglePatient> root = Root(std::string(

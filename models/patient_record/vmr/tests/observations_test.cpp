@@ -3,11 +3,11 @@
 // order of the observation list and what a failing entry leaves.
 #include <gtest/gtest.h>
 
-#include "models/patient_record/vmr/tests/conversions.h"
+#include "models/patient_record/vmr/tests/records.h"
 
 namespace {
 
-using namespace conversions;
+using namespace records;
 using namespace kzvmr;
 
 // An extract with one panel (type CHEM on specimen SER/SERUM) holding the
@@ -18,7 +18,7 @@ std::string Panel(const std::string& values) {
          values + "</values></panel></panels></results>";
 }
 
-class Labs : public Conversions {
+class Labs : public Records {
  protected:
   // The observation of the only lab of a panel holding that value.
   Ref<TObservation> Lab(const std::string& value) {

@@ -81,8 +81,10 @@ TEST_F(KzvmrRegistration, TheRootDerivesFromTheRecordBaseWithSixteenReadOnlyProp
 
   Ref<kzvmr::TSinglePatient> record(new kzvmr::TSinglePatient);
   EXPECT_EQ(record->GetInstanceType(), root);
-  EXPECT_FALSE(record->GetAllergies());
-  EXPECT_FALSE(record->GetVisits());
+  ASSERT_TRUE(record->GetAllergies());
+  EXPECT_EQ(record->GetAllergies()->GetCount(), 0);
+  ASSERT_TRUE(record->GetVisits());  // without an extract: empty
+  EXPECT_EQ(record->GetVisits()->GetCount(), 0);
   EXPECT_FALSE(record->Getraw());
   EXPECT_TRUE(Supports<IDorvex_VMR>(Ref<IOCLAny>(record)));
 }

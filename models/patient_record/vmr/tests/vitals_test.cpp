@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "models/patient_record/vmr/observations.h"
-#include "models/patient_record/vmr/tests/conversions.h"
+#include "models/patient_record/vmr/tests/records.h"
 
 namespace {
 
-using namespace conversions;
+using namespace records;
 using namespace kzvmr;
 
 std::string Vitals(const std::string& entries) { return "<results><vitals>" + entries + "</vitals></results>"; }
@@ -15,7 +15,7 @@ std::string Entry(const std::string& measurements) {
   return "<vital taken=\"3121001.08\"><measurements>" + measurements + "</measurements></vital>";
 }
 
-class VitalSigns : public Conversions {
+class VitalSigns : public Records {
  protected:
   // The list a vital sign is filed in, by its property name.
   static Ref<TSequence_Observation_> List(TVitals& v, const std::string& name) {
