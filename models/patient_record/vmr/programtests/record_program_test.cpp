@@ -1,0 +1,149 @@
+// A ZUDAZ program on a loaded patient record: the plug-in started, the
+// sample extract loaded from a folder of its own through the registered
+// cache, the program compiled by the compiler in the record's context and
+// run on the machine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/classes.h"
+#include "kzvmr/kzvmr.h"
+#include "models/patient_record/cache/dorvexcache.h"
+#include "models/patient_record/cache/plugin.h"
+#include "platform/dialogs.h"
+#include "zudaz/compiler/zudazparser.h"
+#include "zudaz/runtime/ocltuple.h"
+#include "zudaz/runtime/registry.h"
+#include "zudaz/runtime/zudazvm.h"
+
+namespace {
+
+std::string FileText(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// "undefined(<message>)", "null" for an absent value, else its text.
+std::string ResultText(const Ref<IOCLAny>& results, const std::string& name) {
+  Ref<IOCLAny> v = As<IOCLAny>(results->GetPropertyByName(name));
+  if (!v) return "null";
+  if (v->GetunDefined()) return "undefined(" + v->GetExceptionMessage() + ")";
+  return v->GetasString();
+}
+
+class RecordProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = SetDiagnosticHook([](const std::string&) {});
+    ClearZudazPackageCache();
+    InitOCLClassRegistry();
+    RegisterVMRPlugin();
+    char pattern[] = "/tmp/recordprogramXXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    dir_ = pattern;
+    // The sample as it comes, and the sample with an allergy type of one
+    // letter, a blood pressure without units and a height beside its weight.
+    const std::string sample = FileText(NHIN_SAMPLE);
+    ASSERT_FALSE(sample.empty());
+    std::ofstream(dir_ + "/getNHINdata.8.xml") << sample;
+    std::string measured = sample;
+    const std::string bp = "value=\"128/82\" units=\"mm[Hg]\"";
+    const std::string weight = "<measurement id=\"M3\"";
+    const std::string type = "<adverseEventType value=\"DRUG\"/>";
+    ASSERT_NE(measured.find(type), std::string::npos);
+    measured.replace(measured.find(type), type.size(), "<adverseEventType value=\"D\"/>");
+    ASSERT_NE(measured.find(bp), std::string::npos);
+    ASSERT_NE(measured.find(weight), std::string::npos);
+    measured.replace(measured.find(bp), bp.size(), "value=\"128/82\"");
+    measured.insert(measured.find(weight), "<measurement id=\"M4\" name=\"HEIGHT\" value=\"70\" units=\"in\"/>");
+    std::ofstream(dir_ + "/getNHINdata.9.xml") << measured;
+    GetVMRCache()->Setroot_dir(dir_);
+  }
+  void TearDown() override {
+    compilers_.clear();
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    UnregisterVMRPlugin();
+    ReleaseOCLClassRegistry();
+    ClearZudazPackageCache();
+    SetDiagnosticHook(saved_);
+  }
+
+  Ref<IOCLAny> Load(const std::string& id) {
+    return As<IOCLAny>(GetVMRCache()->loadFromFile(Supports<IOCLString>(TOCLString::Create(id))));
+  }
+
+  // The results tuple of source run on the record; nothing when it does not
+  // compile.
+  Ref<IOCLAny> Run(const std::string& source, const Ref<IOCLAny>& record) {
+    compilers_.push_back(Ref<TZudazV1_1Parser>(new TZudazV1_1Parser));
+    Zudaz_rev2a_norwYaccClass& c = *compilers_.back()->GetCompiler();
+    messages_.Clear();
+    c.Messages = &messages_;
+    c.NoOutputFiles = true;
+    c.SearchPath = "/nonexistent";
+    const bool parsed = compilers_.back()->ParseString("context KZVMR::SinglePatient\n" + source);
+    EXPECT_TRUE(parsed && c.ErrorCount == 0) << messages_.Text();
+    if (!parsed || c.ErrorCount > 0) return nullptr;
+    Ref<IZudazVM> program = c.CreateVM();
+    Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
+    resultsClass->SetIsTuple(true);
+    Ref<IOCLAny> results = NewOCLValue(OCLValueClasses().tuple, resultsClass, true);
+    program->Execute(record, results);
+    return results;
+  }
+
+  std::string dir_;
+
+ private:
+  TDiagnosticHook saved_;
+  std::vector<Ref<TZudazV1_1Parser>> compilers_;
+  TStringList messages_;
+};
+
+constexpr char kProgram[] =
+    "let allergies : Integer = Allergies->size()\n"
+    "let bmi : Real = Vitals.BMI->last().value.oclAsType(PQ).value\n"
+    "let conditions : Integer = Conditions->size()\n"
+    "allergies";
+
+TEST_F(RecordProgram, TheProgramReadsTheAllergiesAndTheLastBodyMassIndex) {
+  Ref<IOCLAny> record = Load("9");
+  ASSERT_TRUE(record);
+  Ref<IOCLAny> results = Run(kProgram, record);
+  ASSERT_TRUE(results);
+  EXPECT_EQ(ResultText(results, "allergies"), "1");
+  EXPECT_EQ(ResultText(results, "conditions"), "2");
+  // 190 lb over the square of 70 in
+  EXPECT_EQ(ResultText(results, "bmi").substr(0, 5), "27.26") << ResultText(results, "bmi");
+  EXPECT_EQ(ResultText(results, "_Result_"), "1");
+}
+
+// The sample as it comes stops both reads: its allergy type is a word where
+// one of four letters belongs, and its blood pressure comes with units, so
+// it must be one number (kept as the rules give it).
+TEST_F(RecordProgram, TheSampleAsItComesStopsTheAllergiesAndTheVitalSigns) {
+  Ref<IOCLAny> record = Load("8");
+  ASSERT_TRUE(record);
+  struct {
+    const char* program;
+    const char* result;
+  } rows[] = {
+      {"let allergies : Integer = Allergies->size()\nallergies",
+       "undefined(nhin allergy event type \"DRUG\" unknown)"},
+      {"let bmi : Integer = Vitals.BMI->size()\nbmi", "undefined('128/82' is not a valid floating point value)"},
+      {"let bmi : Integer = HealthFactors->size()\nbmi", "undefined('128/82' is not a valid floating point value)"},
+      {"let conditions : Integer = Conditions->size()\nconditions", "2"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.program);
+    Ref<IOCLAny> results = Run(row.program, record);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(ResultText(results, "_Result_"), row.result);
+  }
+}
+
+}  // namespace
