@@ -46,7 +46,8 @@ class RecordProgram : public ::testing::Test {
     ASSERT_TRUE(mkdtemp(pattern));
     dir_ = pattern;
     // The sample as it comes, and the sample with an allergy type of one
-    // letter, a blood pressure without units and a height beside its weight.
+    // letter, a med of one dose, a blood pressure without units and a height
+    // beside its weight.
     const std::string sample = FileText(NHIN_SAMPLE);
     ASSERT_FALSE(sample.empty());
     std::ofstream(dir_ + "/getNHINdata.8.xml") << sample;
@@ -56,6 +57,9 @@ class RecordProgram : public ::testing::Test {
     const std::string type = "<adverseEventType value=\"DRUG\"/>";
     ASSERT_NE(measured.find(type), std::string::npos);
     measured.replace(measured.find(type), type.size(), "<adverseEventType value=\"D\"/>");
+    const std::string dose = "<dose><dose>1000</dose><units value=\"MG\"/><schedule>QPM</schedule></dose>";
+    ASSERT_NE(measured.find(dose), std::string::npos);
+    measured.erase(measured.find(dose), dose.size());
     ASSERT_NE(measured.find(bp), std::string::npos);
     ASSERT_NE(measured.find(weight), std::string::npos);
     measured.replace(measured.find(bp), bp.size(), "value=\"128/82\"");
@@ -108,6 +112,7 @@ constexpr char kProgram[] =
     "let allergies : Integer = Allergies->size()\n"
     "let bmi : Real = Vitals.BMI->last().value.oclAsType(PQ).value\n"
     "let conditions : Integer = Conditions->size()\n"
+    "let meds : Integer = SubstanceAdministration->size()\n"
     "allergies";
 
 TEST_F(RecordProgram, TheProgramReadsTheAllergiesAndTheLastBodyMassIndex) {
@@ -117,15 +122,17 @@ TEST_F(RecordProgram, TheProgramReadsTheAllergiesAndTheLastBodyMassIndex) {
   ASSERT_TRUE(results);
   EXPECT_EQ(ResultText(results, "allergies"), "1");
   EXPECT_EQ(ResultText(results, "conditions"), "2");
+  EXPECT_EQ(ResultText(results, "meds"), "1");
   // 190 lb over the square of 70 in
   EXPECT_EQ(ResultText(results, "bmi").substr(0, 5), "27.26") << ResultText(results, "bmi");
   EXPECT_EQ(ResultText(results, "_Result_"), "1");
 }
 
-// The sample as it comes stops both reads: its allergy type is a word where
-// one of four letters belongs, and its blood pressure comes with units, so
-// it must be one number (kept as the rules give it).
-TEST_F(RecordProgram, TheSampleAsItComesStopsTheAllergiesAndTheVitalSigns) {
+// The sample as it comes stops three reads: its allergy type is a word where
+// one of four letters belongs, its med with a product has two doses, and its
+// blood pressure comes with units, so it must be one number (kept as the
+// rules give it).
+TEST_F(RecordProgram, TheSampleAsItComesStopsTheAllergiesTheMedicationsAndTheVitalSigns) {
   Ref<IOCLAny> record = Load("8");
   ASSERT_TRUE(record);
   struct {
@@ -136,6 +143,7 @@ TEST_F(RecordProgram, TheSampleAsItComesStopsTheAllergiesAndTheVitalSigns) {
        "undefined(nhin allergy event type \"DRUG\" unknown)"},
       {"let bmi : Integer = Vitals.BMI->size()\nbmi", "undefined('128/82' is not a valid floating point value)"},
       {"let bmi : Integer = HealthFactors->size()\nbmi", "undefined('128/82' is not a valid floating point value)"},
+      {"let meds : Integer = ActiveMedication->size()\nmeds", "undefined(Expected 1 dose but found 2)"},
       {"let conditions : Integer = Conditions->size()\nconditions", "2"},
   };
   for (const auto& row : rows) {
