@@ -3,6 +3,7 @@
 // range and the panel's time and specimen.
 #include "models/patient_record/vmr/observations.h"
 
+#include "framework/core/strutils.h"
 #include "iso21090/TIVL_PQ.h"
 #include "iso21090/TIVL_REAL.h"
 #include "iso21090/TPQ.h"
@@ -13,7 +14,6 @@
 #include "models/patient_record/vmr/extracttext.h"
 #include "models/patient_record/vmr/patientroot.h"
 #include "platform/sysutils.h"
-#include "framework/core/strutils.h"
 #include "zudaz/runtime/oclscalar.h"
 
 namespace kzvmr {
@@ -33,6 +33,8 @@ Ref<TED> TextOnly(const Ref<IOCLString>& language, const Ref<IOCLString>& value)
                            nullptr, value, nullptr);
 }
 Ref<IOCLBoolean> Closed() { return TOCLBoolean::FromBoolean(true); }
+// A concept's string as it holds it: an unset one reads as undefined.
+Ref<IOCLString> Held(const Ref<IOCLString>& s) { return s && !s->GetunDefined() ? s : nullptr; }
 
 // The panel's specimen concept: by its KZUID, else its local code, named
 // by its name; nothing without any of the three.
@@ -53,7 +55,7 @@ Ref<TCD> SpecimenConcept(TSinglePatient& record, const Ref<nhin::Tcd>& specimen)
   }
   if (!Blank(specimen->Getname())) {
     if (!cd) cd = new TCD;
-    cd->SetdisplayName(TST::CreateValued(NewString("en"), nullptr, specimen->Getname()));
+    cd->SetdisplayName(TST::CreateValued(record.GetDisplayLanguage(), nullptr, specimen->Getname()));
   }
   return cd;
 }
@@ -123,9 +125,10 @@ Ref<IOCLAny> LabValue(TSinglePatient& record, nhin::Tpanel& panel, nhin::Tlab& l
   AddLabResultTranslations(record, panel, lab, *codes);
   if (codes->GetCount() > 0) {
     Ref<TCD> first = codes->GetItem(0);
-    return Ref<IOCLAny>(TCD::CreateValued(first->Getcode(), first->GetcodeSystem(), first->GetcodeSystemName(),
-                                          first->GetcodeSystemVersion(), first->GetcodingRationale(),
-                                          first->GetdisplayName(), first->Getid(),
+    return Ref<IOCLAny>(TCD::CreateValued(Held(first->Getcode()), Held(first->GetcodeSystem()),
+                                          Held(first->GetcodeSystemName()), Held(first->GetcodeSystemVersion()),
+                                          Held(first->GetcodingRationale()), first->GetdisplayName(),
+                                          Held(first->Getid()),
                                           TextOnly(record.GetDisplayLanguage(), result), nullptr, nullptr, nullptr,
                                           nullptr)
                             .get());

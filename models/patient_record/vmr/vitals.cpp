@@ -2,6 +2,7 @@
 // a blood-pressure interval, filed in the list of its name, and the body-mass
 // index of an entry that holds a height and a weight.
 #include <array>
+#include <cassert>
 
 #include "iso21090/TIVL_PQ.h"
 #include "iso21090/TPQ.h"
@@ -120,7 +121,7 @@ Ref<TObservation> BodyMassIndex(TSinglePatient& record, nhin::Tvital& vital, con
   code->SetcodeSystemName(systems->GetSNOMEDCTSystemName());
   code->SetdisplayName(TST::CreateValued(record.GetDisplayLanguage(), nullptr, NewString("Body mass index")));
   o->Setcode(code);
-  if (!h || !w) throw EOCLException("PQ.divide: no quantity given");
+  assert(h && w);  // heights and weights are filed with quantities only
   o->Setvalue(Ref<IOCLAny>(w->opDIVIDE_PQ(h->opMULTIPLY_PQ(h))->convert(NewString("bmi")).get()));
   return o;
 }

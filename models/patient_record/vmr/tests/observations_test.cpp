@@ -78,6 +78,8 @@ TEST_F(Labs, ATermMapResultIsACopyOfItsFirstConcept) {
   EXPECT_EQ(Text(cd->GetoriginalText()->Getlanguage()), "en");
   EXPECT_EQ(Text(cd->GetoriginalText()->Getvalue()), "7.4");
   EXPECT_FALSE(cd->Gettranslation());
+  EXPECT_FALSE(cd->GetcodeSystemVersion());
+  EXPECT_FALSE(cd->Getid());
 }
 
 TEST_F(Labs, ReferenceRangesNeedUnitsAndNumberLimits) {
