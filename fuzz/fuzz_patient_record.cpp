@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Ref<kzvmr::TSinglePatient> record = kzvmr::TSinglePatient::Create();
   record->load_raw(Ref<IOCLAny>(raw.get()));
-  using TRead = std::function<IInterface*()>;
+  using TRead = std::function<const void*()>;
   kzvmr::TSinglePatient& r = *record;
   const std::vector<std::pair<const char*, TRead>> properties = {
       {"Allergies", [&] { return r.GetAllergies().get(); }},
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"Visits", [&] { return r.GetVisits().get(); }},
   };
   for (const auto& [name, read] : properties) {
-    IInterface* first = nullptr;
+    const void* first = nullptr;
     bool raised = false;
     try {
       first = read();
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       raised = true;
     }
     try {
-      IInterface* second = read();
+      const void* second = read();
       FUZZ_CHECK(!raised, std::string(name) + " answered after raising");
       FUZZ_CHECK(second == first, std::string(name) + " answered another object");
     } catch (const Exception&) {
