@@ -1,12 +1,11 @@
 #include "models/patient_record/vmr/medications.h"
 
-#include <cstdio>
-
 #include "iso21090/TIVL_TS.h"
 #include "iso21090/TPQ.h"
 #include "iso21090/TSequence_CD_.h"
 #include "iso21090/TSequence_ST_.h"
 #include "models/patient_record/vmr/codesystems.h"
+#include "models/patient_record/vmr/conversionhelpers.h"
 #include "models/patient_record/vmr/extracttext.h"
 #include "models/patient_record/vmr/patientroot.h"
 #include "zudaz/runtime/oclany.h"
@@ -15,8 +14,6 @@
 namespace kzvmr {
 
 namespace {
-
-Ref<IOCLAny> AsAny(IOCLAny* value) { return Ref<IOCLAny>(value); }
 
 // A product's display name carries an empty translation list of its own.
 Ref<TST> ProductText(TSinglePatient& record, const Ref<IOCLString>& value) {
@@ -105,7 +102,7 @@ Ref<TMedication> ConvertMedication(TSinglePatient& record, const Ref<nhin::Tmed>
   Ref<TSequence_Product_> components(new TSequence_Product_);
   m->Setcomponents(components);
   ForEachEntry(ProductsOf(med), [&](const Ref<nhin::Tproduct>& p) {
-    if (p) components->Add(AsAny(ConvertProduct(record, med, p).get()));
+    if (p) components->Add(AsElement(ConvertProduct(record, med, p).get()));
   });
 
   Ref<nhin::Tdose> dose = FirstDose(med);
@@ -129,7 +126,7 @@ Ref<TProduct> ConvertProduct(TSinglePatient& record, const Ref<nhin::Tmed>& med,
                                ProductText(record, product->Getname()), nullptr, nullptr, nullptr, translations,
                                nullptr, nullptr));
   if (Ref<IOCLInteger> kzuid = product->Getkzuid())
-    translations->Add(AsAny(TCD::CreateValued(TOCLString::Create(kzuid->GetasString()), systems->GetKZUIDSystemOid(),
+    translations->Add(AsElement(TCD::CreateValued(TOCLString::Create(kzuid->GetasString()), systems->GetKZUIDSystemOid(),
                                               systems->GetKZUIDSystemName(), nullptr, nullptr,
                                               ProductText(record, product->Getname()), nullptr, nullptr, nullptr,
                                               nullptr, nullptr, nullptr)
@@ -149,11 +146,7 @@ Ref<TProduct> ConvertProduct(TSinglePatient& record, const Ref<nhin::Tmed>& med,
   Ref<nhin::Tdoses> doses = med->Getdoses();
   if (Ref<nhin::TSequence_dose_> list = doses ? doses->Getdose() : nullptr) {
     const int32_t count = list->GetCount();
-    if (count != 1) {
-      char message[64];
-      std::snprintf(message, sizeof message, "Expected 1 dose but found %d", static_cast<int>(count));
-      throw EOCLException(message);
-    }
+    if (count != 1) throw EOCLException(WithNumber("Expected 1 dose but found %d", count));
     Ref<nhin::Tdose> one = list->GetItem(0);
     if (one && one->Getdose() && one->GetunitsPerDose() && one->Getunits()) {
       Ref<IOCLReal> value = one->Getdose()->toReal()->_MULTIPLY_(Ref<IOCLReal>(one->GetunitsPerDose().get()));
