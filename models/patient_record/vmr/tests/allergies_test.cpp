@@ -64,6 +64,8 @@ TEST_F(Allergies, TypeSeverityTimeAndId) {
       "<allergy id=\"A1\" severity=\"MODERATE\" entered=\"3100101\" verified=\"3100102.1\">"
       "<adverseEventType value=\"DF\"/></allergy><allergy entered=\"3100101\"/>");
   Ref<TAllergy> a = root->GetAllergies()->GetItem(0);
+  EXPECT_EQ(root->GetAllergies(), root->GetAllergies());  // built once: the same objects
+  EXPECT_EQ(root->GetAllergies()->GetItem(0), a);
   EXPECT_EQ(a->Getid(), root->Getraw()->Getreactions()->Getallergy()->GetItem(0)->Getid());
   Ref<TCD> type = a->GetallergyType();
   EXPECT_EQ(Text(type), "DF|(unset)|nhin_allergy_adverse_event_type|Drug & Food@en [DF|(unset)|"
