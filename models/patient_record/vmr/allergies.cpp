@@ -35,16 +35,15 @@ Ref<TSequence_CD_> CodesOf(TSinglePatient& record, const Ref<nhin::Tcd>& c, cons
   if (c->Getname()) codes->Add(AsElement(Coded(c->Getname(), systems.byNameOid, systems.byNameName, display).get()));
   if (c->Getcode()) codes->Add(AsElement(Coded(c->Getcode(), systems.byCodeOid, systems.byCodeName, display).get()));
   if (HasKzuid(c->Getkzuid()))
-    codes->Add(AsElement(Coded(NewString(c->Getkzuid()->GetasString()), table->GetKZUIDSystemOid(),
-                           table->GetKZUIDSystemName(), display)
-                         .get()));
+    codes->Add(AsElement(
+        Coded(NewString(c->Getkzuid()->GetasString()), table->GetKZUIDSystemOid(), table->GetKZUIDSystemName(), display)
+            .get()));
   return codes;
 }
 
 // The first code translated by the others.
 Ref<TCD> FirstOf(const Ref<TSequence_CD_>& codes) {
-  if (codes->GetCount() == 0)
-    return Supports<TCD>(TOCLAny::CreateWithError(TCD::kRuntimeClass, "no translations"));
+  if (codes->GetCount() == 0) return Supports<TCD>(TOCLAny::CreateWithError(TCD::kRuntimeClass, "no translations"));
   Ref<TCD> first = codes->GetItem(0);
   first->Settranslation(Supports<TSequence_CD_>(codes->excluding(Ref<IOCLAny>(first.get()))));
   return first;
@@ -83,9 +82,9 @@ std::string AllergyKey(const Ref<nhin::Tallergy>& allergy) {
 }
 
 std::string DrugIngredientKey(const Ref<nhin::Tcd>& ingredient) {
-  return TermKey(TTermKey::AllergyDrugIngredient, {TextOrEmpty(ingredient->Getname()),
-                                                   TextOrEmpty(ingredient->Getcode()),
-                                                   IntegerText(ingredient->Getkzuid())});
+  return TermKey(
+      TTermKey::AllergyDrugIngredient,
+      {TextOrEmpty(ingredient->Getname()), TextOrEmpty(ingredient->Getcode()), IntegerText(ingredient->Getkzuid())});
 }
 
 Ref<TCD> ConvertAllergyType(TSinglePatient& record, const Ref<nhin::TSet_String_>& types) {
@@ -94,7 +93,8 @@ Ref<TCD> ConvertAllergyType(TSinglePatient& record, const Ref<nhin::TSet_String_
     const char* display;
   } kTypes[] = {{"D", "Drug"}, {"F", "Food"}, {"O", "Other"}, {"DF", "Drug & Food"}};
   const int32_t count = types->GetCount();
-  if (count != 1) throw EOCLException(WithNumber("nhin allergy should have 1 adverse event type value but has %d", count));
+  if (count != 1)
+    throw EOCLException(WithNumber("nhin allergy should have 1 adverse event type value but has %d", count));
   Ref<IOCLString> value = types->GetItem(0);
   const std::string v = TextOrEmpty(value);
   const char* display = nullptr;
@@ -116,9 +116,10 @@ Ref<TCD> ConvertAllergyType(TSinglePatient& record, const Ref<nhin::TSet_String_
 
 Ref<TCD> ConvertReaction(TSinglePatient& record, const Ref<nhin::Tcd>& reaction) {
   Ref<ITermCodeSystems> t = GetTermCodeSystems();
-  return FirstOf(CodesOf(record, reaction,
-                         {t->GetNhinAllergyReactionNameSystemOid(), t->GetNhinAllergyReactionNameSystemName(),
-                          t->GetNhinAllergyReactionLocalCodeSystemOid(), t->GetNhinAllergyReactionLocalCodeSystemName()}));
+  return FirstOf(
+      CodesOf(record, reaction,
+              {t->GetNhinAllergyReactionNameSystemOid(), t->GetNhinAllergyReactionNameSystemName(),
+               t->GetNhinAllergyReactionLocalCodeSystemOid(), t->GetNhinAllergyReactionLocalCodeSystemName()}));
 }
 
 Ref<TCD> ConvertDrugIngredient(TSinglePatient& record, const Ref<nhin::Tcd>& ingredient) {
@@ -142,12 +143,12 @@ Ref<TAllergy> ConvertAllergy(TSinglePatient& record, const Ref<nhin::Tallergy>& 
   Ref<TSequence_CD_> codes(new TSequence_CD_);
   if (a->GetlocalCode())
     codes->Add(AsElement(Coded(a->GetlocalCode(), systems->GetNhinLocalAllergyCodeSystemOid(),
-                           systems->GetNhinLocalAllergyCodeSystemName(), display)
-                         .get()));
+                               systems->GetNhinLocalAllergyCodeSystemName(), display)
+                             .get()));
   if (HasKzuid(a->Getkzuid()))
     codes->Add(AsElement(Coded(NewString(a->Getkzuid()->GetasString()), systems->GetKZUIDSystemOid(),
-                           systems->GetKZUIDSystemName(), display)
-                         .get()));
+                               systems->GetKZUIDSystemName(), display)
+                             .get()));
   // The allergen has no code of its own: its codes are all translations.
   Ref<TCD> allergen(new TCD);
   allergen->Settranslation(codes);

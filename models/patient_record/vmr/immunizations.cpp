@@ -62,7 +62,8 @@ Ref<TImmunization> ConvertImmunization(TSinglePatient& record, const Ref<nhin::T
     m->Setfacility(TOrganization::CreateValued(facility->Getname(), facility->Getcode()));
   if (Ref<nhin::Tprovider> provider = immunization->Getprovider()) {
     Ref<IOCLString> name = provider->Getname();
-    m->Setprovider(TProvider::CreateValued(name ? PersonNameFromText(name->GetasString()) : nullptr, provider->Getcode()));
+    m->Setprovider(
+        TProvider::CreateValued(name ? PersonNameFromText(name->GetasString()) : nullptr, provider->Getcode()));
   }
   return m;
 }

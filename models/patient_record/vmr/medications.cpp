@@ -90,10 +90,9 @@ Ref<TMedication> ConvertMedication(TSinglePatient& record, const Ref<nhin::Tmed>
   Ref<TMedication> m(new TMedication);
   m->Setid(med->Getid());
 
-  Ref<TCD> code = TCD::CreateValued(med->Getname(), systems->GetNhinMedNameSystemOid(),
-                                    systems->GetNhinMedNameSystemName(), nullptr, nullptr,
-                                    DisplayText(record, med->Getname()), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr);
+  Ref<TCD> code = TCD::CreateValued(
+      med->Getname(), systems->GetNhinMedNameSystemOid(), systems->GetNhinMedNameSystemName(), nullptr, nullptr,
+      DisplayText(record, med->Getname()), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   Ref<TSequence_CD_> translations(new TSequence_CD_);
   code->Settranslation(translations);
   m->Setcode(code);
@@ -107,10 +106,9 @@ Ref<TMedication> ConvertMedication(TSinglePatient& record, const Ref<nhin::Tmed>
 
   Ref<nhin::Tdose> dose = FirstDose(med);
   if (dose)
-    m->Setroute(TCD::CreateValued(dose->Getroute(), systems->GetNhinMedDoseRouteSystemOid(),
-                                  systems->GetNhinMedDoseRouteSystemName(), nullptr, nullptr,
-                                  DisplayText(record, dose->Getroute()), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr));
+    m->Setroute(TCD::CreateValued(
+        dose->Getroute(), systems->GetNhinMedDoseRouteSystemOid(), systems->GetNhinMedDoseRouteSystemName(), nullptr,
+        nullptr, DisplayText(record, dose->Getroute()), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
   if (Ref<IOCLString> form = med->Getform())
     m->Setform(NewConcept(record, form, systems->GetNhinMedFormSystemOid(), systems->GetNhinMedFormSystemName(), form));
   m->SeteffectiveTime(EffectiveTime(med, dose));
@@ -121,16 +119,15 @@ Ref<TProduct> ConvertProduct(TSinglePatient& record, const Ref<nhin::Tmed>& med,
   Ref<ITermCodeSystems> systems = GetTermCodeSystems();
   Ref<TProduct> p(new TProduct);
   Ref<TSequence_CD_> translations(new TSequence_CD_);
-  p->Setcode(TCD::CreateValued(product->Getcode(), systems->GetNhinMedProductSystemOid(),
-                               systems->GetNhinMedProductSystemName(), nullptr, nullptr,
-                               ProductText(record, product->Getname()), nullptr, nullptr, nullptr, translations,
-                               nullptr, nullptr));
+  p->Setcode(TCD::CreateValued(
+      product->Getcode(), systems->GetNhinMedProductSystemOid(), systems->GetNhinMedProductSystemName(), nullptr,
+      nullptr, ProductText(record, product->Getname()), nullptr, nullptr, nullptr, translations, nullptr, nullptr));
   if (Ref<IOCLInteger> kzuid = product->Getkzuid())
-    translations->Add(AsElement(TCD::CreateValued(TOCLString::Create(kzuid->GetasString()), systems->GetKZUIDSystemOid(),
-                                              systems->GetKZUIDSystemName(), nullptr, nullptr,
-                                              ProductText(record, product->Getname()), nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr)
-                                .get()));
+    translations->Add(AsElement(TCD::CreateValued(TOCLString::Create(kzuid->GetasString()),
+                                                  systems->GetKZUIDSystemOid(), systems->GetKZUIDSystemName(), nullptr,
+                                                  nullptr, ProductText(record, product->Getname()), nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr)
+                                    .get()));
 
   Ref<nhin::Tcd> cls = product->Get_class_();
   if (cls && cls->Getcode()) {

@@ -1,5 +1,7 @@
 // The problem list: status, the ICD-9 or named problem code with its
 // term-map codes, the interval from onset to the last update, the facility.
+#include "models/patient_record/vmr/problems.h"
+
 #include "iso21090/TED.h"
 #include "iso21090/TIVL_TS.h"
 #include "iso21090/TSequence_CD_.h"
@@ -9,7 +11,6 @@
 #include "models/patient_record/vmr/conversionhelpers.h"
 #include "models/patient_record/vmr/extracttext.h"
 #include "models/patient_record/vmr/patientroot.h"
-#include "models/patient_record/vmr/problems.h"
 
 namespace kzvmr {
 
@@ -18,10 +19,9 @@ namespace {
 Ref<TCD> ProblemStatus(TSinglePatient& record, const Ref<nhin::Tcd>& status) {
   Ref<ITermCodeSystems> systems = GetTermCodeSystems();
   Ref<TSequence_CD_> translations(new TSequence_CD_);
-  Ref<TCD> cd = TCD::CreateValued(status->Getcode(), systems->GetNhinProblemStatusSystemOid(),
-                                  systems->GetNhinProblemStatusSystemName(), nullptr, nullptr,
-                                  DisplayText(record, status->Getname()), nullptr, nullptr, nullptr, translations,
-                                  nullptr, nullptr);
+  Ref<TCD> cd = TCD::CreateValued(
+      status->Getcode(), systems->GetNhinProblemStatusSystemOid(), systems->GetNhinProblemStatusSystemName(), nullptr,
+      nullptr, DisplayText(record, status->Getname()), nullptr, nullptr, nullptr, translations, nullptr, nullptr);
   if (Ref<IOCLInteger> kzuid = status->Getkzuid())
     translations->Add(AsElement(TCD::CreateValued(NewString(kzuid->GetasString()), systems->GetKZUIDSystemOid(),
                                                   systems->GetKZUIDSystemName(), nullptr, nullptr,
@@ -74,7 +74,8 @@ Ref<TIVL_TS> ProblemDate(const Ref<nhin::Tproblem>& problem) {
     Ref<nhin::Tcd> status = problem->Getstatus();
     std::string code = status ? TextOrEmpty(status->Getcode()) : std::string();
     const size_t first = code.find_first_not_of(" \t\r\n");
-    code = first == std::string::npos ? std::string() : code.substr(first, code.find_last_not_of(" \t\r\n") - first + 1);
+    code =
+        first == std::string::npos ? std::string() : code.substr(first, code.find_last_not_of(" \t\r\n") - first + 1);
     if (status && code == "I") date->SethighClosed(TOCLBoolean::FromBoolean(true));
     if (status && code == "A") date->SethighClosed(TOCLBoolean::FromBoolean(false));
     date->Sethigh(NHINDateTS(updated->GetasString()));

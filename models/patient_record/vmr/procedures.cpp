@@ -55,8 +55,8 @@ Ref<TProcedure> ConvertProcedure(TSinglePatient& record, const Ref<nhin::Tproced
   if (Ref<IOCLReal> when = procedure->GetdateTime()) p->SeteffectiveDate(NHINDateTS(when->GetasString()));
   if (Ref<nhin::Tprovider> provider = procedure->Getprovider()) {
     Ref<IOCLString> name = provider->Getname();
-    p->Setprovider(TProvider::CreateValued(name ? ProcedureProviderName(name->GetasString()) : nullptr,
-                                           provider->Getcode()));
+    p->Setprovider(
+        TProvider::CreateValued(name ? ProcedureProviderName(name->GetasString()) : nullptr, provider->Getcode()));
   }
   return p;
 }

@@ -72,8 +72,8 @@ Ref<TVisit> ConvertVisit(TSinglePatient& record, const Ref<nhin::Tvisit>& visit)
       if (p) providers->Add(AsElement(ConvertProvider(p).get()));
     });
   if (Ref<IOCLString> specialty = visit->Getspecialty())
-    v->Setspecialty(
-        SelfNamed(record, specialty, systems->GetNhinVisitSpecialtySystemOid(), systems->GetNhinVisitSpecialtySystemName()));
+    v->Setspecialty(SelfNamed(record, specialty, systems->GetNhinVisitSpecialtySystemOid(),
+                              systems->GetNhinVisitSpecialtySystemName()));
   return v;
 }
 

@@ -1,10 +1,11 @@
 // The immunizations: the CPT code and its two names, series and whether it
 // is complete, contraindication, reaction, and the provider's name.
+#include "models/patient_record/vmr/immunizations.h"
+
 #include <gtest/gtest.h>
 
 #include "iso21090/TBL.h"
 #include "iso21090/TSequence_ST_.h"
-#include "models/patient_record/vmr/immunizations.h"
 #include "models/patient_record/vmr/tests/conversions.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(Immunizations, EachImmunizationFieldByField) {
 }
 
 TEST_F(Immunizations, OnlyCompleteOrBoosterCompleteASeries) {
-  const std::pair<const char*, bool> rows[] = {{"COMPLETE", true}, {"BOOSTER", true},   {"complete", false},
+  const std::pair<const char*, bool> rows[] = {{"COMPLETE", true},  {"BOOSTER", true},     {"complete", false},
                                                {"BOOSTER ", false}, {"INCOMPLETE", false}, {"1", false},
                                                {"", false}};
   for (const auto& [series, complete] : rows) {
@@ -76,7 +77,8 @@ TEST_F(Immunizations, TheNameRule) {
     const char* text;
     const char* given;
     const char* family;
-  } rows[] = {{"JONES,MARY", "JONES", "MARY"}, {"JONES", "(unset)", "JONES"}, {"A,B,C", "A", "B,C"}, {"A, B", "A", " B"}};
+  } rows[] = {
+      {"JONES,MARY", "JONES", "MARY"}, {"JONES", "(unset)", "JONES"}, {"A,B,C", "A", "B,C"}, {"A, B", "A", " B"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
     Ref<TPersonName> name = PersonNameFromText(row.text);

@@ -23,12 +23,16 @@ const TKeyOf kMed = [](const Ref<nhin::Iresults>& r) { return MedicationKey(r->G
 const TKeyOf kProductClass = [](const Ref<nhin::Iresults>& r) {
   return ProductClassKey(r->Getmeds()->Getmed()->GetItem(0)->Getproducts()->Getproduct()->GetItem(0));
 };
-const TKeyOf kAllergy = [](const Ref<nhin::Iresults>& r) { return AllergyKey(r->Getreactions()->Getallergy()->GetItem(0)); };
+const TKeyOf kAllergy = [](const Ref<nhin::Iresults>& r) {
+  return AllergyKey(r->Getreactions()->Getallergy()->GetItem(0));
+};
 const TKeyOf kIngredient = [](const Ref<nhin::Iresults>& r) {
   return DrugIngredientKey(
       r->Getreactions()->Getallergy()->GetItem(0)->GetdrugIngredients()->GetdrugIngredient()->GetItem(0));
 };
-const TKeyOf kProblem = [](const Ref<nhin::Iresults>& r) { return ProblemKey(r->Getproblems()->Getproblem()->GetItem(0)); };
+const TKeyOf kProblem = [](const Ref<nhin::Iresults>& r) {
+  return ProblemKey(r->Getproblems()->Getproblem()->GetItem(0));
+};
 const TKeyOf kProcedure = [](const Ref<nhin::Iresults>& r) {
   return ProcedureTypeKey(r->Getprocedures()->Get_procedure_()->GetItem(0)->Get_type_());
 };
@@ -47,7 +51,8 @@ TEST_F(TermKeys, EachConversionsKey) {
   } rows[] = {
       {"med: all parts", kMed,
        "<meds><med name=\"N\"><products><product code=\"1\" name=\"P\" kzuid=\"2\"><kzGeneric code=\"3\" name=\"G\" "
-       "kzuid=\"4\"/><kzProduct code=\"5\" name=\"K\" kzuid=\"6\"/></product><product code=\"9\"/></products></med></meds>",
+       "kzuid=\"4\"/><kzProduct code=\"5\" name=\"K\" kzuid=\"6\"/></product><product "
+       "code=\"9\"/></products></med></meds>",
        "#med:N:1:P:2:3:G:4:5:K:6"},
       {"med: blank name kept", kMed, "<meds><med name=\" A \"/></meds>", "#med: A :::::::::"},
       {"product class", kProductClass,

@@ -1,8 +1,9 @@
 // The problem list: status, problem code and its key, the interval, the
 // facility, extract order, and a malformed date.
+#include "models/patient_record/vmr/problems.h"
+
 #include <gtest/gtest.h>
 
-#include "models/patient_record/vmr/problems.h"
 #include "models/patient_record/vmr/tests/conversions.h"
 
 namespace {
@@ -11,7 +12,9 @@ using namespace kzvmr;
 
 class Problems : public Conversions {
  protected:
-  static Ref<TSinglePatient> RootOf(const std::string& problems) { return Root("<problems>" + problems + "</problems>"); }
+  static Ref<TSinglePatient> RootOf(const std::string& problems) {
+    return Root("<problems>" + problems + "</problems>");
+  }
   static Ref<TProblem> First(const std::string& problem) {
     Ref<TSequence_Problem_> list = RootOf(problem)->GetProblemList();
     EXPECT_EQ(list->GetCount(), 1);
@@ -29,15 +32,16 @@ TEST_F(Problems, TheProblemCodeAndItsKey) {
     const char* key;
   } rows[] = {
       {"icd and name", "<problem icd=\"250.00\" name=\"DIABETES\"/>",
-       std::string("250.00|") + kIcd9 + "|ICD9|DIABETES@en ~DIABETES@en ["
-                                       "900407|2.16.840.1.113883.6.96|SNOMED-CT|Diabetes mellitus@en]",
+       std::string("250.00|") + kIcd9 +
+           "|ICD9|DIABETES@en ~DIABETES@en ["
+           "900407|2.16.840.1.113883.6.96|SNOMED-CT|Diabetes mellitus@en]",
        "#problem.icd:250.00:DIABETES"},
       {"an icd of spaces: the name's code, the spaces in the key", "<problem icd=\"   \" name=\"DIABETES\"/>",
        "DIABETES|(unset)|nhin_problem_name|DIABETES@en ~DIABETES@en ["
        "900408|2.16.840.1.113883.6.96|SNOMED-CT|Diabetes (no icd)@en]",
        "#problem.icd:   :DIABETES"},
-      {"icd without name: no look-up", "<problem icd=\"250.00\"/>",
-       std::string("250.00|") + kIcd9 + "|ICD9|(unset) []", "#problem.icd:250.00:"},
+      {"icd without name: no look-up", "<problem icd=\"250.00\"/>", std::string("250.00|") + kIcd9 + "|ICD9|(unset) []",
+       "#problem.icd:250.00:"},
       {"name without icd: no look-up", "<problem name=\"DIABETES\"/>",
        "DIABETES|(unset)|nhin_problem_name|DIABETES@en ~DIABETES@en []", "#problem.icd::DIABETES"},
       {"a blank name", "<problem icd=\"250.00 \" name=\" \"/>", std::string("250.00 |") + kIcd9 + "|ICD9|(unset) []",
@@ -68,12 +72,14 @@ TEST_F(Problems, StatusDateAndFacility) {
     const char* status;
     const char* date;
   } rows[] = {
-      {"active with an agency id", "<problem onset=\"3050501\" updated=\"3120101\">"
-                                   "<status code=\"A\" name=\"ACTIVE\" kzuid=\"31\"/></problem>",
+      {"active with an agency id",
+       "<problem onset=\"3050501\" updated=\"3120101\">"
+       "<status code=\"A\" name=\"ACTIVE\" kzuid=\"31\"/></problem>",
        "A|2.16.840.1.113883.2.3.3.77.88.1.7|nhin_problem_status|ACTIVE@en [31|2.16.840.1.113883.6.233|KZUID|ACTIVE@en]",
        "[20050501, 20120101)"},
-      {"inactive: the update closes it", "<problem onset=\"3050501\" updated=\"3120101\">"
-                                         "<status code=\" I \" name=\"INACTIVE\"/></problem>",
+      {"inactive: the update closes it",
+       "<problem onset=\"3050501\" updated=\"3120101\">"
+       "<status code=\" I \" name=\"INACTIVE\"/></problem>",
        " I |2.16.840.1.113883.2.3.3.77.88.1.7|nhin_problem_status|INACTIVE@en []", "[20050501, 20120101]"},
       {"update only", "<problem updated=\"3120101\"><status code=\"I\"/></problem>",
        "I|2.16.840.1.113883.2.3.3.77.88.1.7|nhin_problem_status|(unset)@en []", "[-INF s, 20120101]"},
@@ -90,8 +96,9 @@ TEST_F(Problems, StatusDateAndFacility) {
     EXPECT_FALSE(p->Getfacility());
   }
   Ref<TSequence_Problem_> two = RootOf(
-      "<problem id=\"P1\"><facility code=\"818\" name=\"SAMPLE VAMC\"/></problem>"
-      "<problem id=\"P2\"><facility code=\" \" name=\"\"/></problem>")->GetProblemList();
+                                    "<problem id=\"P1\"><facility code=\"818\" name=\"SAMPLE VAMC\"/></problem>"
+                                    "<problem id=\"P2\"><facility code=\" \" name=\"\"/></problem>")
+                                    ->GetProblemList();
   ASSERT_EQ(two->GetCount(), 2);
   EXPECT_EQ(Text(two->GetItem(0)->Getid()), "P1");
   EXPECT_EQ(Text(two->GetItem(0)->Getfacility()->Getname()), "SAMPLE VAMC");

@@ -1,8 +1,9 @@
 // The procedures with the radiology and surgery lists of the same objects,
 // the codes, the shared display text, the provider's name.
+#include "models/patient_record/vmr/procedures.h"
+
 #include <gtest/gtest.h>
 
-#include "models/patient_record/vmr/procedures.h"
 #include "models/patient_record/vmr/tests/conversions.h"
 
 namespace {
