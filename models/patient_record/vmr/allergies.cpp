@@ -1,8 +1,7 @@
 #include "models/patient_record/vmr/allergies.h"
 
-#include <cstdio>
-
 #include "models/patient_record/vmr/codesystems.h"
+#include "models/patient_record/vmr/conversionhelpers.h"
 #include "models/patient_record/vmr/extracttext.h"
 #include "models/patient_record/vmr/patientroot.h"
 #include "zudaz/runtime/oclany.h"
@@ -12,21 +11,10 @@ namespace kzvmr {
 
 namespace {
 
-Ref<IOCLAny> AsAny(IOCLAny* value) { return Ref<IOCLAny>(value); }
-Ref<IOCLString> NewString(const std::string& text) { return TOCLString::Create(text); }
-
-std::string Message(const char* format, int value) {
-  char text[160];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
-
 std::string IntegerText(const Ref<IOCLInteger>& value) { return ValueTextOrEmpty(Ref<IOCLAny>(value.get())); }
 
 // An agency id counts when its text is not blank.
-bool HasKzuid(const Ref<IOCLInteger>& kzuid) { return kzuid && !Blank(kzuid->GetasString()); }
+bool HasKzuid(const Ref<IOCLInteger>& kzuid) { return IsPresentAndNotBlank(Ref<IOCLAny>(kzuid.get())); }
 
 Ref<TCD> Coded(const Ref<IOCLString>& code, const Ref<IOCLString>& oid, const Ref<IOCLString>& name,
                const Ref<TST>& display) {
@@ -44,19 +32,18 @@ Ref<TSequence_CD_> CodesOf(TSinglePatient& record, const Ref<nhin::Tcd>& c, cons
   Ref<ITermCodeSystems> table = GetTermCodeSystems();
   Ref<TST> display = c->Getname() ? DisplayText(record, c->Getname()) : nullptr;
   Ref<TSequence_CD_> codes(new TSequence_CD_);
-  if (c->Getname()) codes->Add(AsAny(Coded(c->Getname(), systems.byNameOid, systems.byNameName, display).get()));
-  if (c->Getcode()) codes->Add(AsAny(Coded(c->Getcode(), systems.byCodeOid, systems.byCodeName, display).get()));
+  if (c->Getname()) codes->Add(AsElement(Coded(c->Getname(), systems.byNameOid, systems.byNameName, display).get()));
+  if (c->Getcode()) codes->Add(AsElement(Coded(c->Getcode(), systems.byCodeOid, systems.byCodeName, display).get()));
   if (HasKzuid(c->Getkzuid()))
-    codes->Add(AsAny(Coded(NewString(c->Getkzuid()->GetasString()), table->GetKZUIDSystemOid(),
-                           table->GetKZUIDSystemName(), display)
-                         .get()));
+    codes->Add(AsElement(
+        Coded(NewString(c->Getkzuid()->GetasString()), table->GetKZUIDSystemOid(), table->GetKZUIDSystemName(), display)
+            .get()));
   return codes;
 }
 
 // The first code translated by the others.
 Ref<TCD> FirstOf(const Ref<TSequence_CD_>& codes) {
-  if (codes->GetCount() == 0)
-    return Supports<TCD>(TOCLAny::CreateWithError(TCD::kRuntimeClass, "no translations"));
+  if (codes->GetCount() == 0) return Supports<TCD>(TOCLAny::CreateWithError(TCD::kRuntimeClass, "no translations"));
   Ref<TCD> first = codes->GetItem(0);
   first->Settranslation(Supports<TSequence_CD_>(codes->excluding(Ref<IOCLAny>(first.get()))));
   return first;
@@ -67,8 +54,8 @@ Ref<TSequence_CD_> ConvertEntries(const Ref<List>& list, const char* nilMessage,
   Ref<TSequence_CD_> into(new TSequence_CD_);
   int32_t i = 0;
   ForEachEntry(list, [&](const Ref<nhin::Tcd>& c) {
-    if (!c) throw EOCLException(Message(nilMessage, i));
-    into->Add(AsAny(convert(c).get()));
+    if (!c) throw EOCLException(WithNumber(nilMessage, i));
+    into->Add(AsElement(convert(c).get()));
     ++i;
   });
   return into;
@@ -95,9 +82,9 @@ std::string AllergyKey(const Ref<nhin::Tallergy>& allergy) {
 }
 
 std::string DrugIngredientKey(const Ref<nhin::Tcd>& ingredient) {
-  return TermKey(TTermKey::AllergyDrugIngredient, {TextOrEmpty(ingredient->Getname()),
-                                                   TextOrEmpty(ingredient->Getcode()),
-                                                   IntegerText(ingredient->Getkzuid())});
+  return TermKey(
+      TTermKey::AllergyDrugIngredient,
+      {TextOrEmpty(ingredient->Getname()), TextOrEmpty(ingredient->Getcode()), IntegerText(ingredient->Getkzuid())});
 }
 
 Ref<TCD> ConvertAllergyType(TSinglePatient& record, const Ref<nhin::TSet_String_>& types) {
@@ -106,7 +93,8 @@ Ref<TCD> ConvertAllergyType(TSinglePatient& record, const Ref<nhin::TSet_String_
     const char* display;
   } kTypes[] = {{"D", "Drug"}, {"F", "Food"}, {"O", "Other"}, {"DF", "Drug & Food"}};
   const int32_t count = types->GetCount();
-  if (count != 1) throw EOCLException(Message("nhin allergy should have 1 adverse event type value but has %d", count));
+  if (count != 1)
+    throw EOCLException(WithNumber("nhin allergy should have 1 adverse event type value but has %d", count));
   Ref<IOCLString> value = types->GetItem(0);
   const std::string v = TextOrEmpty(value);
   const char* display = nullptr;
@@ -119,7 +107,7 @@ Ref<TCD> ConvertAllergyType(TSinglePatient& record, const Ref<nhin::TSet_String_
   copy->Setcode(value);
   copy->SetcodeSystemName(NewString(GetTermCodeSystems()->GetNhinAllergyAdverseEventTypeSystemName()->GetasString()));
   Ref<TSequence_CD_> translations(new TSequence_CD_);
-  translations->Add(AsAny(copy.get()));
+  translations->Add(AsElement(copy.get()));
   Ref<TCD> type(new TCD);
   CopyCD(copy, *type);
   type->Settranslation(translations);
@@ -128,9 +116,10 @@ Ref<TCD> ConvertAllergyType(TSinglePatient& record, const Ref<nhin::TSet_String_
 
 Ref<TCD> ConvertReaction(TSinglePatient& record, const Ref<nhin::Tcd>& reaction) {
   Ref<ITermCodeSystems> t = GetTermCodeSystems();
-  return FirstOf(CodesOf(record, reaction,
-                         {t->GetNhinAllergyReactionNameSystemOid(), t->GetNhinAllergyReactionNameSystemName(),
-                          t->GetNhinAllergyReactionLocalCodeSystemOid(), t->GetNhinAllergyReactionLocalCodeSystemName()}));
+  return FirstOf(
+      CodesOf(record, reaction,
+              {t->GetNhinAllergyReactionNameSystemOid(), t->GetNhinAllergyReactionNameSystemName(),
+               t->GetNhinAllergyReactionLocalCodeSystemOid(), t->GetNhinAllergyReactionLocalCodeSystemName()}));
 }
 
 Ref<TCD> ConvertDrugIngredient(TSinglePatient& record, const Ref<nhin::Tcd>& ingredient) {
@@ -153,13 +142,13 @@ Ref<TAllergy> ConvertAllergy(TSinglePatient& record, const Ref<nhin::Tallergy>& 
   Ref<TST> display = a->Getname() ? DisplayText(record, a->Getname()) : nullptr;
   Ref<TSequence_CD_> codes(new TSequence_CD_);
   if (a->GetlocalCode())
-    codes->Add(AsAny(Coded(a->GetlocalCode(), systems->GetNhinLocalAllergyCodeSystemOid(),
-                           systems->GetNhinLocalAllergyCodeSystemName(), display)
-                         .get()));
+    codes->Add(AsElement(Coded(a->GetlocalCode(), systems->GetNhinLocalAllergyCodeSystemOid(),
+                               systems->GetNhinLocalAllergyCodeSystemName(), display)
+                             .get()));
   if (HasKzuid(a->Getkzuid()))
-    codes->Add(AsAny(Coded(NewString(a->Getkzuid()->GetasString()), systems->GetKZUIDSystemOid(),
-                           systems->GetKZUIDSystemName(), display)
-                         .get()));
+    codes->Add(AsElement(Coded(NewString(a->Getkzuid()->GetasString()), systems->GetKZUIDSystemOid(),
+                               systems->GetKZUIDSystemName(), display)
+                             .get()));
   // The allergen has no code of its own: its codes are all translations.
   Ref<TCD> allergen(new TCD);
   allergen->Settranslation(codes);
@@ -188,7 +177,7 @@ Ref<TSequence_Allergy_> TSinglePatient::GetAllergies() {
     if (!reactions) return;
     ForEachEntry(reactions->Getallergy(), [&](const Ref<nhin::Tallergy>& a) {
       if (!a) throw EOCLException("nil item found in Nhin source allergies sequence");
-      into.Add(AsAny(ConvertAllergy(*this, a).get()));
+      into.Add(AsElement(ConvertAllergy(*this, a).get()));
     });
   });
 }

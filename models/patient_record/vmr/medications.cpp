@@ -1,12 +1,11 @@
 #include "models/patient_record/vmr/medications.h"
 
-#include <cstdio>
-
 #include "iso21090/TIVL_TS.h"
 #include "iso21090/TPQ.h"
 #include "iso21090/TSequence_CD_.h"
 #include "iso21090/TSequence_ST_.h"
 #include "models/patient_record/vmr/codesystems.h"
+#include "models/patient_record/vmr/conversionhelpers.h"
 #include "models/patient_record/vmr/extracttext.h"
 #include "models/patient_record/vmr/patientroot.h"
 #include "zudaz/runtime/oclany.h"
@@ -15,8 +14,6 @@
 namespace kzvmr {
 
 namespace {
-
-Ref<IOCLAny> AsAny(IOCLAny* value) { return Ref<IOCLAny>(value); }
 
 // A product's display name carries an empty translation list of its own.
 Ref<TST> ProductText(TSinglePatient& record, const Ref<IOCLString>& value) {
@@ -93,10 +90,9 @@ Ref<TMedication> ConvertMedication(TSinglePatient& record, const Ref<nhin::Tmed>
   Ref<TMedication> m(new TMedication);
   m->Setid(med->Getid());
 
-  Ref<TCD> code = TCD::CreateValued(med->Getname(), systems->GetNhinMedNameSystemOid(),
-                                    systems->GetNhinMedNameSystemName(), nullptr, nullptr,
-                                    DisplayText(record, med->Getname()), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr);
+  Ref<TCD> code = TCD::CreateValued(
+      med->Getname(), systems->GetNhinMedNameSystemOid(), systems->GetNhinMedNameSystemName(), nullptr, nullptr,
+      DisplayText(record, med->Getname()), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   Ref<TSequence_CD_> translations(new TSequence_CD_);
   code->Settranslation(translations);
   m->Setcode(code);
@@ -105,15 +101,14 @@ Ref<TMedication> ConvertMedication(TSinglePatient& record, const Ref<nhin::Tmed>
   Ref<TSequence_Product_> components(new TSequence_Product_);
   m->Setcomponents(components);
   ForEachEntry(ProductsOf(med), [&](const Ref<nhin::Tproduct>& p) {
-    if (p) components->Add(AsAny(ConvertProduct(record, med, p).get()));
+    if (p) components->Add(AsElement(ConvertProduct(record, med, p).get()));
   });
 
   Ref<nhin::Tdose> dose = FirstDose(med);
   if (dose)
-    m->Setroute(TCD::CreateValued(dose->Getroute(), systems->GetNhinMedDoseRouteSystemOid(),
-                                  systems->GetNhinMedDoseRouteSystemName(), nullptr, nullptr,
-                                  DisplayText(record, dose->Getroute()), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr));
+    m->Setroute(TCD::CreateValued(
+        dose->Getroute(), systems->GetNhinMedDoseRouteSystemOid(), systems->GetNhinMedDoseRouteSystemName(), nullptr,
+        nullptr, DisplayText(record, dose->Getroute()), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
   if (Ref<IOCLString> form = med->Getform())
     m->Setform(NewConcept(record, form, systems->GetNhinMedFormSystemOid(), systems->GetNhinMedFormSystemName(), form));
   m->SeteffectiveTime(EffectiveTime(med, dose));
@@ -124,16 +119,15 @@ Ref<TProduct> ConvertProduct(TSinglePatient& record, const Ref<nhin::Tmed>& med,
   Ref<ITermCodeSystems> systems = GetTermCodeSystems();
   Ref<TProduct> p(new TProduct);
   Ref<TSequence_CD_> translations(new TSequence_CD_);
-  p->Setcode(TCD::CreateValued(product->Getcode(), systems->GetNhinMedProductSystemOid(),
-                               systems->GetNhinMedProductSystemName(), nullptr, nullptr,
-                               ProductText(record, product->Getname()), nullptr, nullptr, nullptr, translations,
-                               nullptr, nullptr));
+  p->Setcode(TCD::CreateValued(
+      product->Getcode(), systems->GetNhinMedProductSystemOid(), systems->GetNhinMedProductSystemName(), nullptr,
+      nullptr, ProductText(record, product->Getname()), nullptr, nullptr, nullptr, translations, nullptr, nullptr));
   if (Ref<IOCLInteger> kzuid = product->Getkzuid())
-    translations->Add(AsAny(TCD::CreateValued(TOCLString::Create(kzuid->GetasString()), systems->GetKZUIDSystemOid(),
-                                              systems->GetKZUIDSystemName(), nullptr, nullptr,
-                                              ProductText(record, product->Getname()), nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr)
-                                .get()));
+    translations->Add(AsElement(TCD::CreateValued(TOCLString::Create(kzuid->GetasString()),
+                                                  systems->GetKZUIDSystemOid(), systems->GetKZUIDSystemName(), nullptr,
+                                                  nullptr, ProductText(record, product->Getname()), nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr)
+                                    .get()));
 
   Ref<nhin::Tcd> cls = product->Get_class_();
   if (cls && cls->Getcode()) {
@@ -149,11 +143,7 @@ Ref<TProduct> ConvertProduct(TSinglePatient& record, const Ref<nhin::Tmed>& med,
   Ref<nhin::Tdoses> doses = med->Getdoses();
   if (Ref<nhin::TSequence_dose_> list = doses ? doses->Getdose() : nullptr) {
     const int32_t count = list->GetCount();
-    if (count != 1) {
-      char message[64];
-      std::snprintf(message, sizeof message, "Expected 1 dose but found %d", static_cast<int>(count));
-      throw EOCLException(message);
-    }
+    if (count != 1) throw EOCLException(WithNumber("Expected 1 dose but found %d", count));
     Ref<nhin::Tdose> one = list->GetItem(0);
     if (one && one->Getdose() && one->GetunitsPerDose() && one->Getunits()) {
       Ref<IOCLReal> value = one->Getdose()->toReal()->_MULTIPLY_(Ref<IOCLReal>(one->GetunitsPerDose().get()));

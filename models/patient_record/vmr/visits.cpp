@@ -4,14 +4,13 @@
 #include "iso21090/TSequence_ED_.h"
 #include "iso21090/TTEL.h"
 #include "models/patient_record/vmr/codesystems.h"
+#include "models/patient_record/vmr/conversionhelpers.h"
 #include "models/patient_record/vmr/extracttext.h"
 #include "models/patient_record/vmr/patientroot.h"
 
 namespace kzvmr {
 
 namespace {
-
-Ref<IOCLAny> AsAny(IOCLAny* value) { return Ref<IOCLAny>(value); }
 
 // A concept of the visit's local systems named by its own code.
 Ref<TCD> SelfNamed(TSinglePatient& record, const Ref<IOCLString>& code, const Ref<IOCLString>& oid,
@@ -70,11 +69,11 @@ Ref<TVisit> ConvertVisit(TSinglePatient& record, const Ref<nhin::Tvisit>& visit)
   v->Setproviders(providers);
   if (Ref<nhin::Tproviders> wrapper = visit->Getproviders())
     ForEachEntry(wrapper->Getprovider(), [&](const Ref<nhin::Tprovider>& p) {
-      if (p) providers->Add(AsAny(ConvertProvider(p).get()));
+      if (p) providers->Add(AsElement(ConvertProvider(p).get()));
     });
   if (Ref<IOCLString> specialty = visit->Getspecialty())
-    v->Setspecialty(
-        SelfNamed(record, specialty, systems->GetNhinVisitSpecialtySystemOid(), systems->GetNhinVisitSpecialtySystemName()));
+    v->Setspecialty(SelfNamed(record, specialty, systems->GetNhinVisitSpecialtySystemOid(),
+                              systems->GetNhinVisitSpecialtySystemName()));
   return v;
 }
 
@@ -84,7 +83,7 @@ Ref<TSequence_Visit_> TSinglePatient::GetVisits() {
     Ref<nhin::Tvisits> visits = raw ? raw->Getvisits() : nullptr;
     if (!visits) return;
     ForEachEntry(visits->Getvisit(), [&](const Ref<nhin::Tvisit>& visit) {
-      if (visit) into.Add(AsAny(ConvertVisit(*this, visit).get()));
+      if (visit) into.Add(AsElement(ConvertVisit(*this, visit).get()));
     });
   });
 }

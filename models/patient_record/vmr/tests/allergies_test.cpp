@@ -1,8 +1,9 @@
 // The allergies: the allergen's translations, the event type, severity,
 // reactions and drug ingredients as first code plus the rest, the errors.
+#include "models/patient_record/vmr/allergies.h"
+
 #include <gtest/gtest.h>
 
-#include "models/patient_record/vmr/allergies.h"
 #include "models/patient_record/vmr/tests/conversions.h"
 
 namespace {
@@ -11,7 +12,9 @@ using namespace kzvmr;
 
 class Allergies : public Conversions {
  protected:
-  static Ref<TSinglePatient> RootOf(const std::string& allergies) { return Root("<reactions>" + allergies + "</reactions>"); }
+  static Ref<TSinglePatient> RootOf(const std::string& allergies) {
+    return Root("<reactions>" + allergies + "</reactions>");
+  }
   static Ref<TAllergy> First(const std::string& allergy) {
     Ref<TSinglePatient> root = RootOf(allergy);
     Ref<TSequence_Allergy_> list = root->GetAllergies();
@@ -29,11 +32,11 @@ TEST_F(Allergies, TheAllergenIsAConceptWithoutCode) {
     const char* allergy;
     std::string code;
   } rows[] = {
-      {"local code, agency id, then the term map",
-       "<allergy name=\"LATEX\" localCode=\"77\" kzuid=\"4001\"/>",
+      {"local code, agency id, then the term map", "<allergy name=\"LATEX\" localCode=\"77\" kzuid=\"4001\"/>",
        std::string("(unset)|(unset)|(unset)|LATEX@en [77|") + kLocal + "|nhin_local_allergy_code|LATEX@en, 4001|" +
-           kKzuid + "|KZUID|LATEX@en, 900404|2.16.840.1.113883.6.96|SNOMED-CT|Latex allergy@en, "
-                    "900504|2.16.840.1.113883.6.1|LOINC|Latex IgE@en]"},
+           kKzuid +
+           "|KZUID|LATEX@en, 900404|2.16.840.1.113883.6.96|SNOMED-CT|Latex allergy@en, "
+           "900504|2.16.840.1.113883.6.1|LOINC|Latex IgE@en]"},
       {"no agency id", "<allergy name=\"LATEX\" localCode=\"77\"/>",
        std::string("(unset)|(unset)|(unset)|LATEX@en [77|") + kLocal +
            "|nhin_local_allergy_code|LATEX@en, 900404|2.16.840.1.113883.6.96|SNOMED-CT|Latex allergy@en, "
@@ -55,8 +58,10 @@ TEST_F(Allergies, TheAllergenIsAConceptWithoutCode) {
     EXPECT_FALSE(a->GetdrugIngredients());
     EXPECT_FALSE(a->GeteffectiveTime());
   }
-  EXPECT_EQ(AllergyKey(RootOf("<allergy name=\"LATEX\" localCode=\"77\"/>")->Getraw()->Getreactions()->Getallergy()->GetItem(0)),
-            "#allergy:LATEX:77");
+  EXPECT_EQ(
+      AllergyKey(
+          RootOf("<allergy name=\"LATEX\" localCode=\"77\"/>")->Getraw()->Getreactions()->Getallergy()->GetItem(0)),
+      "#allergy:LATEX:77");
 }
 
 TEST_F(Allergies, TypeSeverityTimeAndId) {
@@ -64,10 +69,13 @@ TEST_F(Allergies, TypeSeverityTimeAndId) {
       "<allergy id=\"A1\" severity=\"MODERATE\" entered=\"3100101\" verified=\"3100102.1\">"
       "<adverseEventType value=\"DF\"/></allergy><allergy entered=\"3100101\"/>");
   Ref<TAllergy> a = root->GetAllergies()->GetItem(0);
+  EXPECT_EQ(root->GetAllergies(), root->GetAllergies());  // built once: the same objects
+  EXPECT_EQ(root->GetAllergies()->GetItem(0), a);
   EXPECT_EQ(a->Getid(), root->Getraw()->Getreactions()->Getallergy()->GetItem(0)->Getid());
   Ref<TCD> type = a->GetallergyType();
-  EXPECT_EQ(Text(type), "DF|(unset)|nhin_allergy_adverse_event_type|Drug & Food@en [DF|(unset)|"
-                        "nhin_allergy_adverse_event_type|Drug & Food@en]");
+  EXPECT_EQ(Text(type),
+            "DF|(unset)|nhin_allergy_adverse_event_type|Drug & Food@en [DF|(unset)|"
+            "nhin_allergy_adverse_event_type|Drug & Food@en]");
   EXPECT_EQ(type->GetdisplayName(), type->Gettranslation()->GetItem(0)->GetdisplayName());  // shared
   EXPECT_EQ(Text(a->GetseverityCode()),
             "MODERATE|2.16.840.1.113883.2.3.3.77.88.1.22|nhin_local_allergy_severity_code|(unset)");
@@ -148,8 +156,9 @@ TEST_F(Allergies, AbsentEntriesAreErrors) {
       EXPECT_EQ(e.what(), message);
     }
   };
-  Ref<TSinglePatient> root = RootOf("<allergy><reactions><reaction name=\"RASH\"/></reactions>"
-                                    "<drugIngredients><drugIngredient name=\"X\"/></drugIngredients></allergy>");
+  Ref<TSinglePatient> root = RootOf(
+      "<allergy><reactions><reaction name=\"RASH\"/></reactions>"
+      "<drugIngredients><drugIngredient name=\"X\"/></drugIngredients></allergy>");
   Ref<nhin::Tallergy> a = root->Getraw()->Getreactions()->Getallergy()->GetItem(0);
   a->Getreactions()->Getreaction()->Add(nullptr);
   expectError([&] { ConvertAllergy(*root, a); }, "Nhin Allergy[].Reactions.reaction.Items[1]");
@@ -163,11 +172,10 @@ TEST_F(Allergies, AbsentEntriesAreErrors) {
 
 TEST_F(Allergies, CopyCDSharesEveryReference) {
   Ref<TSinglePatient> root = Root("");
-  Ref<TCD> source = TCD::CreateValued(TOCLString::Create("c"), TOCLString::Create("1.2"), TOCLString::Create("S"),
-                                      TOCLString::Create("v1"), TOCLString::Create("r"),
-                                      DisplayText(*root, TOCLString::Create("d")), TOCLString::Create("i"), nullptr,
-                                      nullptr, Ref<TSequence_CD_>(new TSequence_CD_), TOCLString::Create("vs"),
-                                      TOCLString::Create("vsv"));
+  Ref<TCD> source = TCD::CreateValued(
+      TOCLString::Create("c"), TOCLString::Create("1.2"), TOCLString::Create("S"), TOCLString::Create("v1"),
+      TOCLString::Create("r"), DisplayText(*root, TOCLString::Create("d")), TOCLString::Create("i"), nullptr, nullptr,
+      Ref<TSequence_CD_>(new TSequence_CD_), TOCLString::Create("vs"), TOCLString::Create("vsv"));
   Ref<TCD> target(new TCD);
   CopyCD(source, *target);
   EXPECT_EQ(target->Getcode(), source->Getcode());

@@ -10,8 +10,8 @@
 #include "iso21090/TED.h"
 #include "iso21090/TIVL_TS.h"
 #include "iso21090/TPQ.h"
-#include "iso21090/TSequence_CD_.h"
 #include "iso21090/TST.h"
+#include "iso21090/TSequence_CD_.h"
 #include "iso21090/TTS.h"
 #include "models/patient_record/extract/extractreader.h"
 #include "models/patient_record/vmr/nhintermmap.h"
@@ -43,9 +43,7 @@ class Conversions : public KzvmrRegistered {
 
  public:
   // An undefined string (what an unset code system answers) reads as unset.
-  static std::string Text(const Ref<IOCLString>& s) {
-    return s && !s->GetunDefined() ? s->GetasString() : "(unset)";
-  }
+  static std::string Text(const Ref<IOCLString>& s) { return s && !s->GetunDefined() ? s->GetasString() : "(unset)"; }
   static std::string Text(const Ref<IOCLBoolean>& b) { return b ? (b->GetasBoolean() ? "true" : "false") : "(unset)"; }
   // "value@language", every string carrying a language.
   static std::string Text(const Ref<TST>& st) {

@@ -1,8 +1,9 @@
 // One extract medication as a record medication: concepts, the term-map key,
 // products with their class and dose, the interval rules and the dose error.
+#include "models/patient_record/vmr/medications.h"
+
 #include <gtest/gtest.h>
 
-#include "models/patient_record/vmr/medications.h"
 #include "models/patient_record/vmr/tests/conversions.h"
 
 namespace {
@@ -12,7 +13,9 @@ using namespace kzvmr;
 class Medications : public Conversions {
  protected:
   // The first med of an extract holding body as its only med.
-  static Ref<nhin::Tmed> Med(const Ref<TSinglePatient>& root) { return root->Getraw()->Getmeds()->Getmed()->GetItem(0); }
+  static Ref<nhin::Tmed> Med(const Ref<TSinglePatient>& root) {
+    return root->Getraw()->Getmeds()->Getmed()->GetItem(0);
+  }
   static Ref<TSinglePatient> RootOf(const std::string& med) { return Root("<meds>" + med + "</meds>"); }
 };
 
@@ -54,7 +57,8 @@ TEST_F(Medications, ConceptsProductsAndTheirTranslations) {
             "AM111|2.16.840.1.113883.2.3.3.77.88.1.3|nhin_med_product_class|AMOXICILLIN@en ["
             "900403|2.16.840.1.113883.6.96|SNOMED-CT|Penicillins@en]");
   Ref<TProduct> second = products->GetItem(1);
-  EXPECT_EQ(Text(second->Getcode()), "312|2.16.840.1.113883.2.3.3.77.88.1.2|nhin_med_product|AMOXICILLIN TRIHYDRATE@en []");
+  EXPECT_EQ(Text(second->Getcode()),
+            "312|2.16.840.1.113883.2.3.3.77.88.1.2|nhin_med_product|AMOXICILLIN TRIHYDRATE@en []");
   EXPECT_FALSE(second->GetdrugClass());  // a class without a code
   // 1.5 x 2 mL for every product.
   EXPECT_EQ(Text(first->Getdose()), "3 mL");
@@ -71,8 +75,9 @@ TEST_F(Medications, KeysTakeTheFirstProductsCodes) {
       {"the sample's form", kAmoxicillin, "#med:AMOXICILLIN 500MG CAP:311:AMOXICILLIN:4410:72:AMOXICILLIN:8831:::"},
       {"no products", "<med name=\"ASPIRIN 81MG TAB\"/>", "#med:ASPIRIN 81MG TAB:::::::::"},
       {"empty product list", "<med name=\"ASPIRIN 81MG TAB\"><products/></med>", "#med:ASPIRIN 81MG TAB:::::::::"},
-      {"no name", "<med><products><product code=\" 1 \"><kzProduct code=\"9\" name=\"P\" kzuid=\"3\"/>"
-                  "</product></products></med>",
+      {"no name",
+       "<med><products><product code=\" 1 \"><kzProduct code=\"9\" name=\"P\" kzuid=\"3\"/>"
+       "</product></products></med>",
        "#med:: 1 ::::::9:P:3"},
   };
   for (const auto& row : rows) {
@@ -99,13 +104,15 @@ TEST_F(Medications, TheIntervalRulesInOrder) {
     const char* med;
     const char* interval;
   } rows[] = {
-      {"dose start and stop", "<med start=\"3000101\" stop=\"3010101\"><doses><dose doseStart=\"3120105\" "
-                              "doseStop=\"3120110\"/></doses></med>",
+      {"dose start and stop",
+       "<med start=\"3000101\" stop=\"3010101\"><doses><dose doseStart=\"3120105\" "
+       "doseStop=\"3120110\"/></doses></med>",
        "[20120105, 20120110]"},
       {"dose start only", "<med start=\"3000101\" stop=\"3010101\"><doses><dose doseStart=\"3120105\"/></doses></med>",
        "[20120105, INF s]"},
-      {"dose stop only: the med's own", "<med start=\"3000101\" stop=\"3010101\"><doses><dose doseStop=\"3120110\"/>"
-                                        "</doses></med>",
+      {"dose stop only: the med's own",
+       "<med start=\"3000101\" stop=\"3010101\"><doses><dose doseStop=\"3120110\"/>"
+       "</doses></med>",
        "[20000101, 20010101]"},
       {"start only", "<med start=\"3000101\"/>", "[20000101, INF s]"},
       {"start and stop", "<med start=\"3000101\" stop=\"3010101\"/>", "[20000101, 20010101]"},
@@ -126,11 +133,11 @@ TEST_F(Medications, TheDoseOfEveryProduct) {
   struct {
     const char* name;
     std::string med;
-    const char* dose;     // of the first product; nullptr: raises error
+    const char* dose;  // of the first product; nullptr: raises error
     const char* error;
   } rows[] = {
-      {"one dose", "<med>" + product + "<doses><dose dose=\"2\" unitsPerDose=\"2\" units=\"mg\"/></doses></med>", "4 mg",
-       nullptr},
+      {"one dose", "<med>" + product + "<doses><dose dose=\"2\" unitsPerDose=\"2\" units=\"mg\"/></doses></med>",
+       "4 mg", nullptr},
       {"no units per dose", "<med>" + product + "<doses><dose dose=\"2\" units=\"mg\"/></doses></med>", "(unset)",
        nullptr},
       {"no doses", "<med>" + product + "</med>", "(unset)", nullptr},

@@ -1,8 +1,9 @@
 // The visits: organization, local concepts, the ICD-9 reason with its
 // narrative and term-map codes, the providers' whole names, built once.
+#include "models/patient_record/vmr/visits.h"
+
 #include <gtest/gtest.h>
 
-#include "models/patient_record/vmr/visits.h"
 #include "models/patient_record/vmr/tests/conversions.h"
 
 namespace {
@@ -34,7 +35,8 @@ TEST_F(Visits, EachVisitFieldByField) {
             "A|2.16.840.1.113883.2.3.3.77.88.1.11|nhin_visit_serviceCategory|AMBULATORY@en []");
   EXPECT_EQ(Text(v->GetpatientClass()), "AMB|2.16.840.1.113883.2.3.3.77.88.1.12|nhin_visit_patientClass|AMB@en");
   EXPECT_EQ(Text(v->Getservice()), "MEDICINE");
-  EXPECT_EQ(Text(v->Getspecialty()), "CARDIOLOGY|2.16.840.1.113883.2.3.3.77.88.1.13|nhin_visit_specialty|CARDIOLOGY@en");
+  EXPECT_EQ(Text(v->Getspecialty()),
+            "CARDIOLOGY|2.16.840.1.113883.2.3.3.77.88.1.13|nhin_visit_specialty|CARDIOLOGY@en");
   // The reason's agency id is not read.
   EXPECT_EQ(Text(v->Getreason()),
             "789.00|2.16.840.1.113883.6.42|ICD9|ABDOMINAL PAIN@en ~RLQ@en ["
