@@ -15,6 +15,7 @@ namespace {
 
 Ref<IOCLString> NewString(const std::string& text) { return Supports<IOCLString>(TOCLString::Create(text)); }
 
+// An ICD-9 concept whose display text is there even without a name.
 Ref<TCD> Icd9Concept(TSinglePatient& record, const Ref<IOCLString>& code, const Ref<IOCLString>& name) {
   Ref<ITermCodeSystems> systems = GetTermCodeSystems();
   Ref<TCD> cd = NewConcept(record, code, systems->GetICD9SystemOid(), systems->GetICD9SystemName(), nullptr);
@@ -23,7 +24,8 @@ Ref<TCD> Icd9Concept(TSinglePatient& record, const Ref<IOCLString>& code, const 
   return cd;
 }
 
-Ref<TIVL_TS> From(const Ref<IOCLReal>& date, bool closed) {
+// The interval from the extract date, without an upper end.
+Ref<TIVL_TS> From(const Ref<IOCLAny>& date, bool closed) {
   return TIVL_TS::CreateValued(nullptr, nullptr, nullptr, NHINDateTS(date->GetasString()),
                                TOCLBoolean::FromBoolean(closed), nullptr);
 }
@@ -33,10 +35,7 @@ void ConditionFromProblem(TSinglePatient& record, nhin::Tproblem& problem, TSequ
   Ref<IOCLString> icd = problem.Geticd();
   if (!icd) return;
   Ref<IOCLInteger> onset = problem.Getonset();
-  Ref<TIVL_TS> effective =
-      onset ? TIVL_TS::CreateValued(nullptr, nullptr, nullptr, NHINDateTS(onset->GetasString()),
-                                    TOCLBoolean::FromBoolean(false), nullptr)
-            : nullptr;
+  Ref<TIVL_TS> effective = onset ? From(Ref<IOCLAny>(onset.get()), false) : nullptr;
   into.Add(Ref<IOCLAny>(
       TCondition::CreateValued(Icd9Concept(record, icd, problem.Getname()), effective, NewString("Problem")).get()));
 }
@@ -46,7 +45,7 @@ void ConditionFromVisit(TSinglePatient& record, nhin::Tvisit& visit, TSequence_C
   Ref<nhin::Tcd> reason = visit.Getreason();
   if (!reason || !reason->Getcode()) return;
   Ref<IOCLReal> dateTime = visit.GetdateTime();
-  Ref<TIVL_TS> effective = dateTime ? From(dateTime, true) : nullptr;
+  Ref<TIVL_TS> effective = dateTime ? From(Ref<IOCLAny>(dateTime.get()), true) : nullptr;
   Ref<TCD> code = Icd9Concept(record, reason->Getcode(), reason->Getname());
   Ref<TCondition> condition = TCondition::CreateValued(code, effective, NewString("Visit"));
   if (Ref<IOCLInteger> kzuid = reason->Getkzuid()) {
