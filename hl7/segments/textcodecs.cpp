@@ -74,7 +74,11 @@ void THL7DTDecoder::SetText(const std::string& text) {
 std::string THL7DTDecoder::GetText() {
   if (!HoldsCarrier()) return {};
   const std::string text = combo_->GetHL7Message()->Message()->GetSegmentText(0);
-  return text.size() > 4 ? text.substr(4) : std::string();
+  if (text.size() <= 4) return {};
+  // A field 1 of exactly the carrier's id, with fields after it, would read
+  // back as a prefix and be dropped: the id is kept in front then.
+  const std::string prefix = text.substr(0, 4);
+  return text.compare(4, 4, prefix) == 0 ? text : text.substr(4);
 }
 
 bool THL7DTDecoder::HoldsCarrier() { return combo_->GetHL7Decoder()->GetSegmentCount() == 1; }
