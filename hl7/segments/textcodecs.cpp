@@ -65,8 +65,13 @@ THL7DTDecoder::~THL7DTDecoder() = default;
 void THL7DTDecoder::Clear() { combo_->Clear(); }
 
 void THL7DTDecoder::SetText(const std::string& text) {
-  combo_->Clear();
-  combo_->AddSegment(segmentId_);
+  // A held carrier is refilled in place: emptying the combination and adding
+  // the carrier again would end in the same one-segment message, at several
+  // times the cost (settings are read item by item).
+  if (!HoldsCarrier()) {
+    combo_->Clear();
+    combo_->AddSegment(segmentId_);
+  }
   // The raw message drops a leading "<id>|" itself.
   combo_->GetHL7Message()->Message()->SetSegmentText(0, ReadableText(text));
 }
