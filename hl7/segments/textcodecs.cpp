@@ -8,6 +8,7 @@
 #include "hl7/core/hl7compare.h"
 #include "hl7/core/hl7display.h"
 #include "hl7/core/identifiers.h"
+#include "platform/sysutils.h"
 
 namespace {
 
@@ -91,7 +92,10 @@ bool THL7DTDecoder::HoldsCarrier() { return combo_->GetHL7Decoder()->GetSegmentC
 Ref<IInterface> THL7DTDecoder::Carrier() {
   THL7MsgTranslator* translator = combo_->GetHL7Decoder();
   if (translator->GetSegmentCount() == 0) combo_->AddSegment(segmentId_);
-  return translator->GetSegment(0);
+  Ref<IInterface> segment = translator->GetSegment(0);
+  // Only before RegisterHL7Segments: the translator then has no class to make.
+  if (!segment) throw Exception("No class registered for the carrier segment " + segmentId_);
+  return segment;
 }
 
 void THL7DTDecoder::DeleteItem(int32_t index) {

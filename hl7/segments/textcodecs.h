@@ -47,7 +47,8 @@ class THL7DTDecoder : public TebInterfacedObject {
  protected:
   // True when exactly one segment is held.
   bool HoldsCarrier();
-  // Segment 0, added first when the codec is empty.
+  // Segment 0, added first when the codec is empty. Raises Exception when
+  // the carrier's class is not registered.
   Ref<IInterface> Carrier();
   // Repetition index + 1 of field 1 removed, or a and b swapped; nothing
   // when the codec is empty.

@@ -6,6 +6,9 @@
 #include "hl7/core/defaultvalues.h"
 #include "hl7/segments/codectests/counted_carrier.h"
 #include "hl7/segments/textcodecs.h"
+#include "platform/classes.h"
+
+void RegisterHL7CodecTestCarrier();
 
 namespace {
 
@@ -65,6 +68,22 @@ TEST(HL7CodecLifetime, ItemsKeepTheirCarrierAndCodecsFreeIt) {
     EXPECT_EQ(XCNToText(TextToXCN("7^Ode").get()), "7^Ode");
   }
   EXPECT_EQ(CarriersAlive(), 0);
+}
+
+// Before the carrier's class is registered a codec raises rather than
+// handing out nothing.
+TEST(HL7CodecLifetime, CarrierWithoutItsClassRaises) {
+  UnRegisterClass("THL7ZZ1");
+  Ref<TXCNDecoder> codec(new TXCNDecoder);
+  try {
+    codec->GetItem(0);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "No class registered for the carrier segment ZZ1");
+  }
+  RegisterHL7CodecTestCarrier();
+  Ref<TXCNDecoder> again(new TXCNDecoder("1^Lee"));
+  EXPECT_EQ(again->GetItem(0)->GetFamilyName(), "Lee");
 }
 
 }  // namespace
