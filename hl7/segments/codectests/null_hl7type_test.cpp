@@ -21,7 +21,8 @@ std::string AllTexts(IInterface* value) {
   return xxn->GetFamilyName() + xxn->GetGivenName() + xxn->GetMiddleName() + xxn->GetSuffix() + xxn->GetPrefix() +
          xxn->GetDegree() + xpn->GetFamilyName() + xpn->GetNameTypeCode() + xcn->GetIDNumber() + xcn->GetFamilyName() +
          xcn->GetSourceTable() + xcn->GetNameTypeCode() + xcn->GetIdentifierCheckDigit() +
-         xcn->GetCheckDigitSchemeCode() + xcn->GetIdentifierTypeCode() + xcn->GetAssigningAuthority()->GetNameSpaceID() +
+         xcn->GetCheckDigitSchemeCode() + xcn->GetIdentifierTypeCode() +
+         xcn->GetAssigningAuthority()->GetNameSpaceID() +
          xcn->GetAssigningFacility()->GetUniversalID() + hd->GetNameSpaceID() + hd->GetUniversalID() +
          hd->GetUniversalIDType() + cx->GetIDNumber() + cx->GetCheckDigit() + cx->GetCheckDigitSchemeCode() +
          cx->GetIdentifierTypeCode() + cx->GetAssigningAuthority()->GetUniversalIDType() +
