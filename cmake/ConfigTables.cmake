@@ -1,19 +1,26 @@
 # The configuration areas generated at build time from the tables in
 # config/tables/ (docs/config-tables.md).
 #
-# zudaz_add_config_tables(<target>)
+# zudaz_add_config_tables(<target> [TABLES <table.tsv...>])
 #
 # Runs zudaz_configgen over every config/tables/*.tsv (a new table file
-# joins on the next configure) and adds to <target> a header and a source
+# joins on the next configure), or over the TABLES given (a test's own, into
+# <binary dir>/<target>_generated/), and adds to <target> a header and a source
 # per table file under <binary dir>/generated/config/gen/ ("config/gen/<file>.h"),
 # the enumerations (config/gen/enums.h) and the aggregate with the accessor
 # registry (config/gen/framework.h). That include folder is PUBLIC on
 # <target>. Outputs are rewritten only when their text changes, and the
 # sources build in parallel.
 function(zudaz_add_config_tables target)
-  file(GLOB tables CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/config/tables/*.tsv)
-  list(SORT tables)
+  cmake_parse_arguments(G "" "" "TABLES" ${ARGN})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  if(G_TABLES)
+    set(tables ${G_TABLES})
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_generated)
+  else()
+    file(GLOB tables CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/config/tables/*.tsv)
+    list(SORT tables)
+  endif()
   set(outputs ${dir}/config/gen/framework.h ${dir}/config/gen/framework.cpp
     ${dir}/config/gen/enums.h ${dir}/config/gen/enums.cpp)
   foreach(table ${tables})
