@@ -154,6 +154,37 @@ void TConfigObjectBase::WriteComma(TConfigStore store, const std::string& sectio
   WriteString(store, section, key, list.CommaText());
 }
 
+void TConfigObjectBase::ReadSectionValues(TConfigStore store, const std::string& section, TStringList& list) {
+  TConfigReadGuard guard;
+  Storage(store)->ReadSectionValues(section, list);
+}
+
+void TConfigObjectBase::WriteSectionValues(TConfigStore store, const std::string& section, const TStringList& list) {
+  TConfigWriteGuard guard(framework_.get());
+  Ref<IebStorage> storage = Storage(store);
+  storage->EraseSection(section);
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const std::string& line = list[i];
+    const size_t eq = line.find('=');
+    storage->WriteString(section, line.substr(0, eq), eq == std::string::npos ? std::string() : line.substr(eq + 1));
+  }
+  guard.Commit();
+}
+
+void TConfigObjectBase::ReadSectionKeys(TConfigStore store, const std::string& section, TStringList& list) {
+  TConfigReadGuard guard;
+  Storage(store)->ReadSection(section, list);
+}
+
+void TConfigObjectBase::WriteSectionKeys(TConfigStore store, const std::string& section, const TStringList& list,
+                                         const std::string& keyValue) {
+  TConfigWriteGuard guard(framework_.get());
+  Ref<IebStorage> storage = Storage(store);
+  storage->EraseSection(section);
+  for (int32_t i = 0; i < list.Count(); ++i) storage->WriteString(section, list[i], keyValue);
+  guard.Commit();
+}
+
 std::string TConfigObjectBase::ReadSecret(TConfigStore store, const std::string& section, const char* key,
                                           const std::string& def) {
   TConfigReadGuard guard;

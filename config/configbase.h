@@ -115,6 +115,14 @@ class TConfigObjectBase : public TebInterfacedObject {
   // A list as comma text; the read replaces the list's content.
   void ReadComma(TConfigStore store, const std::string& section, const char* key, TStringList& list);
   void WriteComma(TConfigStore store, const std::string& section, const char* key, const TStringList& list);
+  // A whole section: its "name=value" lines, or its key names. A write
+  // erases the section, then writes each line (each name with keyValue),
+  // all under one guard.
+  void ReadSectionValues(TConfigStore store, const std::string& section, TStringList& list);
+  void WriteSectionValues(TConfigStore store, const std::string& section, const TStringList& list);
+  void ReadSectionKeys(TConfigStore store, const std::string& section, TStringList& list);
+  void WriteSectionKeys(TConfigStore store, const std::string& section, const TStringList& list,
+                        const std::string& keyValue);
   // A secret sealed with the data directory's key (SecretValue); text
   // stored unsealed (an imported ini file) reads as it is.
   std::string ReadSecret(TConfigStore store, const std::string& section, const char* key, const std::string& def);

@@ -63,7 +63,8 @@ bool EndsWith(const std::string& s, const std::string& p) {
 bool KnownKind(const std::string& k) {
   static const std::set<std::string> kinds = {"String", "Integer", "Boolean", "DateTime", "BoolText",
                                               "Comma",  "Secret",  "Base64",  "Memory", "HD",
-                                              "HDList", "HDDecoder", "XCN", "XCNList", "CEList"};
+                                              "HDList", "HDDecoder", "XCN", "XCNList", "CEList",
+                                              "SectionValues", "SectionKeys"};
   return kinds.count(k) || StartsWith(k, "Enum:") || StartsWith(k, "Set:");
 }
 
@@ -225,14 +226,14 @@ class TModel {
     const std::string& d = op.def;
     const std::string& k = op.kind;
     const bool quoted = d.size() >= 2 && d.front() == '"' && d.back() == '"';
-    if (k == "String" || k == "Secret" || k == "Base64" || k == "BoolText") {
+    if (k == "String" || k == "Secret" || k == "Base64" || k == "BoolText" || k == "SectionKeys") {
       if (!quoted && !StartsWith(d, "main:") && !StartsWith(d, "const:"))
         throw TTableError(op.at, "a text default is quoted, main:<path> or const:<name>");
     } else if (k == "Integer" || k == "DateTime" || StartsWith(k, "Set:")) {
       ToInt(op.at, d[0] == '-' ? d.substr(1) : d, "default");
     } else if (k == "Boolean" || k == "Memory") {
       if (d != "true" && d != "false") throw TTableError(op.at, "a Boolean default is true or false");
-    } else if (k == "Comma" || !CompositeOf(k).stem.empty()) {
+    } else if (k == "Comma" || k == "SectionValues" || !CompositeOf(k).stem.empty()) {
       if (d != "\"\"") throw TTableError(op.at, "a list's or a composite's default is \"\"");
     }
   }
@@ -261,6 +262,10 @@ class TModel {
 // ---- C++ forms --------------------------------------------------------------
 
 bool IsComposite(const TOp& op) { return !op.hook && !CompositeOf(op.kind).stem.empty(); }
+// A list of strings handed in and out through a TStringList: comma text or a whole section.
+bool IsList(const TOp& op) {
+  return !op.hook && (op.kind == "Comma" || op.kind == "SectionValues" || op.kind == "SectionKeys");
+}
 
 std::string ValueType(const TOp& op) {
   const std::string& k = op.kind;
@@ -280,7 +285,7 @@ std::string ParamType(const TOp& op) {
 
 std::string Declaration(const TOp& op) {
   if (op.hook) return op.result + " " + op.name + "(" + op.params + ")";
-  if (op.kind == "Comma")
+  if (IsList(op))
     return op.getter ? "void " + op.name + "(TStringList& list)" : "void " + op.name + "(const TStringList& list)";
   if (op.getter) return ValueType(op) + " " + op.name + "()";
   return "void " + op.name + "(" + ParamType(op) + " value)";
@@ -345,6 +350,15 @@ std::string Body(const TOp& op) {
       b << "  WriteString(" << args << ", Config" << stem << "Text(value));\n";
     return b.str();
   }
+  if (k == "SectionValues" || k == "SectionKeys") {
+    const std::string what = k == "SectionValues" ? "SectionValues" : "SectionKeys";
+    const std::string where = StoreArg(op) + ", " + SectionArg(op);
+    if (op.getter)
+      b << "  Read" << what << "(" << where << ", list);\n";
+    else
+      b << "  Write" << what << "(" << where << ", list" << (k == "SectionKeys" ? ", " + DefaultExpr(op) : "") << ");\n";
+    return b.str();
+  }
   if (k == "Comma") {
     if (op.getter) {
       if (op.transform == "quote-whole") {
@@ -375,7 +389,7 @@ std::string Body(const TOp& op) {
 
 // The accessor table's text conversion of a scalar key, or "nullptr".
 std::string AccessorGet(const TArea& a, const TOp& op) {
-  if (op.hook || op.kind == "Comma") return "nullptr";
+  if (op.hook || IsList(op)) return "nullptr";
   const std::string call = "As<" + a.intf + ">(area)->" + op.name + "()";
   std::string text;
   const std::string t = ValueType(op);
@@ -388,7 +402,7 @@ std::string AccessorGet(const TArea& a, const TOp& op) {
   return "[](IInterface* area) -> std::string { return " + text + "; }";
 }
 std::string AccessorSet(const TArea& a, const TOp& op) {
-  if (op.hook || op.kind == "Comma") return "nullptr";
+  if (op.hook || IsList(op)) return "nullptr";
   const std::string t = ValueType(op);
   std::string value;
   if (IsComposite(op)) value = "Config" + CompositeOf(op.kind).stem + "(text).get()";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/gen/framework.h"
 #include "framework/settings/secretvalue.h"
@@ -20,6 +21,8 @@ class Kinds : public ::testing::Test {
     for (Ref<IebStorage> s : {Global(), User()}) {
       s->EraseSection("KINDS");
       s->EraseSection("Nightly/DBBACKUP");
+      s->EraseSection("KINDS FORWARDING");
+      s->EraseSection("KINDS CLIENTS");
     }
   }
   Ref<IFrameworkConfig> config_{new TFrameworkConfig(GetFramework())};
@@ -81,6 +84,34 @@ TEST_F(Kinds, EachKindIsStoredInItsFormAndReadBack) {
 
   kinds_->SetFlags(0xFF);
   EXPECT_EQ(Global()->ReadInteger("KINDS", "FLAGS", 0), 7);
+}
+
+std::vector<std::string> Items(const TStringList& list) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+  return out;
+}
+
+TEST_F(Kinds, WholeSectionsAreReplacedLineByLine) {
+  Global()->WriteString("KINDS FORWARDING", "OLD", "gone");
+  TStringList lines;
+  lines.Add("LAB=lab.local");
+  lines.Add("WARD=");
+  kinds_->SetForwarding(lines);
+  TStringList read;
+  kinds_->GetForwarding(read);
+  EXPECT_EQ(Items(read), (std::vector<std::string>{"LAB=lab.local", "WARD="}));
+
+  TStringList clients;
+  clients.Add("Front desk");
+  clients.Add("Ward 3");
+  kinds_->SetClients(clients);
+  EXPECT_EQ(Global()->ReadString("KINDS CLIENTS", "Ward 3", ""), "CHECK");
+  TStringList names;
+  kinds_->GetClients(names);
+  EXPECT_EQ(Items(names), (std::vector<std::string>{"Front desk", "Ward 3"}));
+  kinds_->SetClients(TStringList());
+  EXPECT_FALSE(Global()->SectionExists("KINDS CLIENTS"));
 }
 
 TEST_F(Kinds, AnAreaPerNameReadsItsOwnSection) {
