@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/core/creationlock.h"
+#include "platform/sysutils.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ Ref<IFrameworkConfig> GetFrameworkConfig(IFramework* framework) {
 }
 
 Ref<IFrameworkConfig> GetNamedFrameworkConfig(IFramework* framework) {
+  if (!framework) throw Exception("GetNamedFrameworkConfig needs a framework");
   const std::string name = framework->GetName();
   Ref<IFrameworkConfig> config = Current(&TConfigs::namedConfig);
   if (config && config->GetFrameworkName() == name) return config;

@@ -54,6 +54,7 @@ TEST_F(Lifecycle, OnlyTheLastNamedConfigurationIsKeptAndItIsMatchedByName) {
   EXPECT_NE(third, first);
   EXPECT_NE(third, second);
   EXPECT_NE(GetFrameworkConfig(), first);
+  EXPECT_ANY_THROW(GetNamedFrameworkConfig(nullptr));
 }
 
 TEST_F(Lifecycle, AreasAreHeldMadeOnFirstRequestOrMadeOnEveryCall) {
