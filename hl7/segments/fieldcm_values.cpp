@@ -1,7 +1,9 @@
 // The hand-written operations of the CM composites and the CN name (hook
 // bindings of hl7/tables/fieldcm.tsv).
 
+#include "hl7/core/defaultvalues.h"
 #include "hl7/core/fieldcm.h"
+#include "hl7/core/identifiers.h"
 #include "hl7/segments/gen/fieldcm.h"
 
 // Item i is component i + 1, or subcomponent i + 1 of OuterComponent.
@@ -19,28 +21,25 @@ int32_t THL7CM::GetCount() {
   return read - 2;
 }
 
-namespace {
-
-// The facility of a CN: always empty, never written. Uncounted, as every
-// typed HL7 object.
-class TEmptyHD : public Implements<THL7Object, IHL7HD> {
- public:
-  std::string GetNameSpaceID() override { return {}; }
-  void SetNameSpaceID(const std::string&) override {}
-  std::string GetUniversalID() override { return {}; }
-  void SetUniversalID(const std::string&) override {}
-  std::string GetUniversalIDType() override { return {}; }
-  void SetUniversalIDType(const std::string&) override {}
-};
-
-}  // namespace
-
-Ref<IHL7HD> THL7CN::GetAssigningFacility() {
-  static TEmptyHD empty;
-  return Ref<IHL7HD>(&empty);
-}
+Ref<IHL7HD> THL7CN::GetAssigningFacility() { return GetNullHD(); }
 
 void THL7CN::SetAssigningFacility(IHL7HD*) {}
+
+// Only the namespace id has a place; none empties it, whatever the message's
+// switch was (it stays on).
+void THL7CN::SetAssigningAuthority(IHL7HD* value) {
+  if (!value) {
+    GetMessage()->SetClearSubItemsOnWrite(true);
+    SetNameSpaceID({});
+    return;
+  }
+  SetNameSpaceID(value->GetNameSpaceID());
+}
+
+std::string THL7CN::GetIdentifierTypeCode() { return IsProviderIdentifier(GetIDNumber()) ? "UPIN" : "L"; }
+
+// The owner's index is the CN's: a CN is re-pointed with its owner.
+void THL7CN::SetSegmentIndex(int32_t) {}
 
 std::string THL7CN::GetNameSpaceID() {
   std::string id = GetComponentValue(1, 9);

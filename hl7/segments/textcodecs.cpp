@@ -65,8 +65,13 @@ THL7DTDecoder::~THL7DTDecoder() = default;
 void THL7DTDecoder::Clear() { combo_->Clear(); }
 
 void THL7DTDecoder::SetText(const std::string& text) {
-  combo_->Clear();
-  combo_->AddSegment(segmentId_);
+  // A held carrier is refilled in place: emptying the combination and adding
+  // the carrier again would end in the same one-segment message, at several
+  // times the cost (settings are read item by item).
+  if (!HoldsCarrier()) {
+    combo_->Clear();
+    combo_->AddSegment(segmentId_);
+  }
   // The raw message drops a leading "<id>|" itself.
   combo_->GetHL7Message()->Message()->SetSegmentText(0, ReadableText(text));
 }
@@ -74,7 +79,11 @@ void THL7DTDecoder::SetText(const std::string& text) {
 std::string THL7DTDecoder::GetText() {
   if (!HoldsCarrier()) return {};
   const std::string text = combo_->GetHL7Message()->Message()->GetSegmentText(0);
-  return text.size() > 4 ? text.substr(4) : std::string();
+  if (text.size() <= 4) return {};
+  // A field 1 of exactly the carrier's id, with fields after it, would read
+  // back as a prefix and be dropped: the id is kept in front then.
+  const std::string prefix = text.substr(0, 4);
+  return text.compare(4, 4, prefix) == 0 ? text : text.substr(4);
 }
 
 bool THL7DTDecoder::HoldsCarrier() { return combo_->GetHL7Decoder()->GetSegmentCount() == 1; }

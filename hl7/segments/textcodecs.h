@@ -37,7 +37,9 @@ class THL7DTDecoder : public TebInterfacedObject {
   // Replaces the content with text; a leading carrier id and field
   // separator are dropped first.
   void SetText(const std::string& text);
-  // The carrier's text from its fifth character; "" when empty.
+  // The carrier's text from its fifth character; "" when empty. A text that
+  // would itself start with the carrier's id and field separator keeps the
+  // prefix, so that SetText reads it back the same.
   std::string GetText();
   const std::string& GetTypeName() const { return typeName_; }
   const std::string& GetSegmentId() const { return segmentId_; }

@@ -30,6 +30,12 @@ V FamiliesOf(IXCNDecoder* codec) {
   return out;
 }
 
+// Without trailing empty entries, which written text leaves out.
+V Trimmed(V v) {
+  while (!v.empty() && v.back().empty()) v.pop_back();
+  return v;
+}
+
 V NamespacesOf(IHDDecoder* codec) {
   V out;
   for (int32_t i = 0; i < codec->GetCount(); ++i) out.push_back(codec->GetItem(i)->GetNameSpaceID());
@@ -67,6 +73,10 @@ TEST(HL7TextCodecs, TextToItemsAndBack) {
       {"1^Lee~2^Ng", {"Lee", "Ng"}, "1^Lee~2^Ng"},
       // An id that is not this carrier's stays part of the text.
       {"ZZ4|1^Lee", {""}, "ZZ4|1^Lee"},
+      // Only one prefix is dropped; one left in the text is written with its
+      // prefix again, so that it reads back the same.
+      {"ZZ1|ZZ1|1^Lee", {""}, "ZZ1|ZZ1|1^Lee"},
+      {"ZZ1|ZZ1", {""}, "ZZ1"},
       // Each escape decodes in the item and is written again the same way.
       {"1^A\\F\\B", {"A|B"}, "1^A\\F\\B"},
       {"1^A\\S\\B", {"A^B"}, "1^A\\S\\B"},
@@ -93,6 +103,9 @@ TEST(HL7TextCodecs, TextToItemsAndBack) {
     EXPECT_EQ(codec->Count(), static_cast<int32_t>(r.families.size()));
     EXPECT_EQ(FamiliesOf(codec.get()), r.families);
     EXPECT_EQ(codec->GetText(), r.back);
+    // What a codec writes reads back to the same items.
+    Ref<IXCNDecoder> again(new TXCNDecoder(r.back));
+    EXPECT_EQ(Trimmed(FamiliesOf(again.get())), Trimmed(r.families));
     // SetText on a used codec replaces what it held.
     Ref<IXCNDecoder> reused(new TXCNDecoder("9^Old~8^Older~7^Oldest"));
     reused->SetText(r.text);

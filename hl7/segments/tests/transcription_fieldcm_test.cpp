@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hl7/core/defaultvalues.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/transcription.h"
 
@@ -189,8 +190,9 @@ TEST(HL7FieldCMTranscription, NameOutsideItsFirstComponent) {
   EXPECT_EQ(message->GetSegmentText(1), before);
   for (const std::string& read : {hd->GetUniversalID(), hd->GetUniversalIDType(), cn.GetNameTypeCode(),
                                   cn.GetIdentifierCheckDigit(), cn.GetCheckDigitSchemeCode(),
-                                  cn.GetIdentifierTypeCode(), cn.GetAssigningFacility()->GetNameSpaceID()})
+                                  cn.GetAssigningFacility()->GetNameSpaceID()})
     EXPECT_EQ(read, "");
+  EXPECT_EQ(cn.GetIdentifierTypeCode(), "L");
   Ref<IHL7CX> cx = Supports<IHL7CX>(static_cast<IHL7XCN*>(&h->value));
   ASSERT_TRUE(cx);
   cx->SetCheckDigit("X");
@@ -201,6 +203,47 @@ TEST(HL7FieldCMTranscription, NameOutsideItsFirstComponent) {
   EXPECT_EQ(hd->GetNameSpaceID(), "N");
   EXPECT_NE(message->GetSegmentText(1).find("1.8&N^"), std::string::npos) << message->GetSegmentText(1);
   EXPECT_NE(message->GetSegmentText(1).find("^9.1&9.2"), std::string::npos);
+}
+
+// The identifier type follows from the id, the facility is the shared empty
+// HD, the authority takes only a namespace id, and the CN keeps its owner's
+// segment index.
+TEST(HL7FieldCMTranscription, NameIdentifierTypeFacilityAndAuthority) {
+  struct TRow {
+    const char* id;
+    const char* type;
+  };
+  const TRow rows[] = {{"456789BJ", "UPIN"}, {"CD5678PQRSA", "UPIN"}, {"0000000Y", "L"}, {"123KM", "L"}, {"", "L"}};
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.id);
+    Ref<IHL7Message> message(new THL7_Message);
+    message->SetHL7MessageString(std::string("MSH|^~\\&|LAB\rZZZ|a|b|") + r.id + "&Lee\r");
+    auto h = Ref<THolder<THL7CN>>::adopt(new THolder<THL7CN>(message, 0));
+    EXPECT_EQ(h->value.GetIdentifierTypeCode(), r.type);
+    EXPECT_EQ(Supports<IHL7CX>(static_cast<IHL7XCN*>(&h->value))->GetIdentifierTypeCode(), r.type);
+  }
+
+  Ref<IHL7Message> message(new THL7_Message);
+  message->SetHL7MessageString("MSH|^~\\&|LAB\rZZZ|a|b|1&Lee&&&&&&&OLD\r");
+  auto h = Ref<THolder<THL7CN>>::adopt(new THolder<THL7CN>(message, 0));
+  IHL7XCN& cn = h->value;
+  EXPECT_EQ(cn.GetAssigningFacility().get(), GetNullHD().get());
+  cn.SetAssigningFacility(GetNullHD().get());
+  EXPECT_EQ(message->GetSegmentText(1), "ZZZ|a|b|1&Lee&&&&&&&OLD");
+
+  Ref<IHL7HD> authority(new TDefaultHD("AUSHICPR", "1.2.36", "ISO"));
+  cn.SetAssigningAuthority(authority.get());
+  EXPECT_EQ(message->GetSegmentText(1), "ZZZ|a|b|1&Lee&&&&&&&AUSHICPR");
+  // No authority empties the namespace id even with the switch off, and
+  // leaves the switch on.
+  message->SetClearSubItemsOnWrite(false);
+  cn.SetAssigningAuthority(nullptr);
+  EXPECT_EQ(message->GetSegmentText(1), "ZZZ|a|b|1&Lee");
+  EXPECT_TRUE(message->GetClearSubItemsOnWrite());
+
+  EXPECT_NO_THROW(h->value.SetSegmentIndex(7));
+  EXPECT_EQ(h->value.GetSegmentIndex(), 1);
+  EXPECT_EQ(cn.GetFamilyName(), "Lee");
 }
 
 // The CN answers every view of a name, each over the same parts.
