@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "config/frameworkconfig.h"
 #include "config/ui/configforms.h"
 #include "framework/app/framework.h"
 #include "framework/core/exceptions.h"
@@ -164,34 +165,14 @@ int32_t TConfigItemList::AddItem(const std::string& frameClassName, const std::s
   return static_cast<int32_t>(items_.size() - 1);
 }
 
-namespace {
-// Holds the framework's read guard for one block.
-class TReadGuard {
- public:
-  explicit TReadGuard(Ref<ISync> sync) : sync_(std::move(sync)) {
-    if (sync_) sync_->BeginRead();
-  }
-  ~TReadGuard() {
-    if (sync_) sync_->EndRead();
-  }
-  TReadGuard(const TReadGuard&) = delete;
-  TReadGuard& operator=(const TReadGuard&) = delete;
-
- private:
-  Ref<ISync> sync_;
-};
-}  // namespace
-
 bool TConfigItemList::EditAll() {
   TTimConfigEditForm form(*this);
-  {
-    const Ref<IFramework> fw = Framework();
-    TReadGuard guard(fw->GetSync());
-    const std::string name = fw->GetGlobalStorage()->ReadString("SERVER", "DISPLAYNAME", ApplicationTitle());
-    const std::string kind =
-        Trim(FrameworkTypeName(fw->GetFrameworkType()) + " " + ProductNumberToName(fw->GetProduct()));
-    form.setWindowTitle(QString::fromLatin1(("Configuration Editor - " + name + " (" + kind + ")").c_str()));
-  }
+  const Ref<IFramework> fw = Framework();
+  // The configuration's getter brackets its own read of the framework's settings.
+  std::string name = GetFrameworkConfig(fw.get())->GetServerParameters()->GetDisplayName();
+  if (name.empty()) name = ApplicationTitle();
+  const std::string kind = Trim(FrameworkTypeName(fw->GetFrameworkType()) + " " + ProductNumberToName(fw->GetProduct()));
+  form.setWindowTitle(QString::fromLatin1(("Configuration Editor - " + name + " (" + kind + ")").c_str()));
   return RunConfigForm(form);
 }
 

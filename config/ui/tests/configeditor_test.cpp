@@ -248,25 +248,33 @@ TEST_F(EditorTest, PagesThatCannotBeMadeAreReported) {
 TEST_F(EditorTest, EditAllCaptionAndOtherResults) {
   Ref<IebStorage> storage = GetFramework()->GetGlobalStorage();
   const std::string saved = storage->ReadString("SERVER", "DISPLAYNAME", "");
-  storage->WriteString("SERVER", "DISPLAYNAME", "North Clinic");
+  const std::string kind = FrameworkTypeName(GetFramework()->GetFrameworkType()) + " " +
+                           ProductNumberToName(GetFramework()->GetProduct());
+  EXPECT_EQ(kind, "Client ZUDAZ IDE");
+  // Without a display name the application's title stands in.
+  const struct {
+    const char* displayName;
+    std::string caption;
+  } rows[] = {{"North Clinic", "Configuration Editor - North Clinic (" + kind + ")"},
+              {"", "Configuration Editor - " + ApplicationTitle() + " (" + kind + ")"}};
   Ref<TConfigItemList> list = ListOf({{"TPageA", "Page A", 0}});
-  QString caption;
-  WhenModal([&](QWidget* form) {
-    caption = form->windowTitle();
-    static_cast<QDialog*>(form)->done(5);
-  });
-  try {
-    list->EditAll();
-    ADD_FAILURE() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Unhandled exit strategy in TConfigItemList");
+  for (const auto& r : rows) {
+    storage->WriteString("SERVER", "DISPLAYNAME", r.displayName);
+    QString caption;
+    WhenModal([&](QWidget* form) {
+      caption = form->windowTitle();
+      static_cast<QDialog*>(form)->done(5);
+    });
+    try {
+      list->EditAll();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Unhandled exit strategy in TConfigItemList");
+    }
+    EXPECT_EQ(caption.toStdString(), r.caption);
+    EXPECT_EQ(Take(), Concat({Made("A"), {"A.Free"}}));
   }
   storage->WriteString("SERVER", "DISPLAYNAME", saved);
-  EXPECT_EQ(caption.toStdString(), "Configuration Editor - North Clinic (" +
-                                       FrameworkTypeName(GetFramework()->GetFrameworkType()) + " " +
-                                       ProductNumberToName(GetFramework()->GetProduct()) + ")");
-  EXPECT_EQ(caption.toStdString(), "Configuration Editor - North Clinic (Client ZUDAZ IDE)");
-  EXPECT_EQ(Take(), Concat({Made("A"), {"A.Free"}}));
 }
 
 TEST_F(EditorTest, HelpAndF1OpenTheItemsHelpPage) {
