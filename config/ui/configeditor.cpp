@@ -96,7 +96,11 @@ TConfigItem::~TConfigItem() { Unload(); }
 Ref<IFramework> TConfigItem::Framework() const { return framework_ ? framework_ : GetFramework(); }
 
 void TConfigItem::MakePage() {
-  if (frame_) return;
+  if (frame_) {
+    // Made before, without the contract: refused again rather than used.
+    if (!editor_) throw Exception("IConfigEditor interface not supported by " + className_);
+    return;
+  }
   QWidget* page = CreateConfigPage(className_);
   frame_ = page;
   loaded_ = true;

@@ -236,12 +236,15 @@ TEST_F(EditorTest, ListFormARefusedChangeKeepsThePage) {
 TEST_F(EditorTest, PagesThatCannotBeMadeAreReported) {
   Ref<TConfigItemList> list = ListOf({{"TNoContractPage", "Plain", 0}, {"TMissingPage", "Missing", 0}});
   WhenModal([&](QWidget* form) {
-    form->findChild<QListWidget*>("ListBox1")->setCurrentRow(1);
-    Click(form, "btnCancel");
+    auto* box = form->findChild<QListWidget*>("ListBox1");
+    box->setCurrentRow(1);
+    box->setCurrentRow(0);  // made before without the contract: refused again
+    Click(form, "btnOK");
   });
-  EXPECT_FALSE(list->EditAll());
-  EXPECT_EQ(boxes_.Boxes(),
-            (Log{"IConfigEditor interface not supported by TNoContractPage", "Class TMissingPage not found"}));
+  EXPECT_TRUE(list->EditAll());
+  EXPECT_EQ(boxes_.Boxes(), (Log{"IConfigEditor interface not supported by TNoContractPage",
+                                 "Class TMissingPage not found",
+                                 "IConfigEditor interface not supported by TNoContractPage"}));
   EXPECT_THROW(CreateConfigPage("TMissingPage"), EClassNotFound);
 }
 
