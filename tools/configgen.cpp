@@ -62,10 +62,26 @@ bool EndsWith(const std::string& s, const std::string& p) {
 // The kinds a key can have; Enum:<name> and Set:<bits> carry an argument.
 bool KnownKind(const std::string& k) {
   static const std::set<std::string> kinds = {"String", "Integer", "Boolean", "DateTime", "BoolText",
-                                              "Comma",  "Secret",  "Base64",  "Memory"};
+                                              "Comma",  "Secret",  "Base64",  "Memory", "HD",
+                                              "HDList", "HDDecoder", "XCN", "XCNList", "CEList"};
   return kinds.count(k) || StartsWith(k, "Enum:") || StartsWith(k, "Set:");
 }
 
+// A composite kind: its value's interface as a getter returns it and as a
+// setter takes it, and the stem of its routines in config/composites.h
+// (Config<stem>(text), Config<stem>Text(value)); empty for other kinds.
+struct TComposite {
+  std::string result, param, stem;
+};
+TComposite CompositeOf(const std::string& k) {
+  if (k == "HD") return {"Ref<IHL7HD>", "IHL7HD*", "HD"};
+  if (k == "HDList") return {"Ref<IHL7HDList>", "IHL7HDList*", "HDList"};
+  if (k == "HDDecoder") return {"Ref<IHDDecoder>", "IHL7HDList*", "HDList"};
+  if (k == "XCN") return {"Ref<IHL7XCN>", "IHL7XCN*", "XCN"};
+  if (k == "XCNList") return {"Ref<IHL7XCNList>", "IHL7XCNList*", "XCNList"};
+  if (k == "CEList") return {"Ref<IHL7CEList>", "IHL7CEList*", "CEList"};
+  return {};
+}
 std::string CString(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
@@ -216,8 +232,8 @@ class TModel {
       ToInt(op.at, d[0] == '-' ? d.substr(1) : d, "default");
     } else if (k == "Boolean" || k == "Memory") {
       if (d != "true" && d != "false") throw TTableError(op.at, "a Boolean default is true or false");
-    } else if (k == "Comma") {
-      if (d != "\"\"") throw TTableError(op.at, "a list's default is \"\"");
+    } else if (k == "Comma" || !CompositeOf(k).stem.empty()) {
+      if (d != "\"\"") throw TTableError(op.at, "a list's or a composite's default is \"\"");
     }
   }
 
@@ -234,13 +250,7 @@ class TModel {
       if (!slots.emplace(a.configSlot, a.intf).second)
         throw TTableError(a.at, "configuration slot " + std::to_string(a.configSlot) + " given twice");
       if (a.rank >= 0 && !ranks.insert(a.rank).second) throw TTableError(a.at, "eager rank given twice");
-      std::sort(a.ops.begin(), a.ops.end(), [](const TOp& x, const TOp& y) { return x.slot < y.slot; });
-      std::set<int> taken;
-      for (const TOp& op : a.ops) {
-        if (op.slot >= a.count) throw TTableError(op.at, a.intf + " has " + std::to_string(a.count) + " operations");
-        if (!taken.insert(op.slot).second)
-          throw TTableError(op.at, a.intf + " slot " + std::to_string(op.slot) + " given twice");
-      }
+      SortAndCheckSlots(a.ops, a.at, a.intf, a.count);
       std::set<std::string> names;
       for (const TOp& op : a.ops)
         if (!names.insert(op.name).second) throw TTableError(op.at, "operation " + op.name + " twice in " + a.intf);
@@ -250,8 +260,11 @@ class TModel {
 
 // ---- C++ forms --------------------------------------------------------------
 
+bool IsComposite(const TOp& op) { return !op.hook && !CompositeOf(op.kind).stem.empty(); }
+
 std::string ValueType(const TOp& op) {
   const std::string& k = op.kind;
+  if (IsComposite(op)) return CompositeOf(k).result;
   if (k == "Integer") return "int32_t";
   if (k == "Boolean" || k == "BoolText" || k == "Memory") return "bool";
   if (k == "DateTime") return "TDateTime";
@@ -260,6 +273,7 @@ std::string ValueType(const TOp& op) {
   return "std::string";
 }
 std::string ParamType(const TOp& op) {
+  if (IsComposite(op)) return CompositeOf(op.kind).param;
   const std::string t = ValueType(op);
   return t == "std::string" ? "const std::string&" : t;
 }
@@ -323,6 +337,14 @@ std::string Body(const TOp& op) {
       b << "  WriteString(" << args << ", " << e << "Name(value));\n";
     return b.str();
   }
+  if (IsComposite(op)) {
+    const std::string stem = CompositeOf(k).stem;
+    if (op.getter)
+      b << "  return Config" << stem << "(ReadString(" << args << ", \"\"));\n";
+    else
+      b << "  WriteString(" << args << ", Config" << stem << "Text(value));\n";
+    return b.str();
+  }
   if (k == "Comma") {
     if (op.getter) {
       if (op.transform == "quote-whole") {
@@ -357,7 +379,8 @@ std::string AccessorGet(const TArea& a, const TOp& op) {
   const std::string call = "As<" + a.intf + ">(area)->" + op.name + "()";
   std::string text;
   const std::string t = ValueType(op);
-  if (t == "std::string") text = call;
+  if (IsComposite(op)) text = "Config" + CompositeOf(op.kind).stem + "Text(" + call + ".get())";
+  else if (t == "std::string") text = call;
   else if (t == "bool") text = "std::string(" + call + " ? \"1\" : \"0\")";
   else if (t == "TDateTime") text = "FloatToStr(" + call + ")";
   else if (StartsWith(op.kind, "Enum:")) text = op.kind.substr(5) + "Name(" + call + ")";
@@ -368,7 +391,8 @@ std::string AccessorSet(const TArea& a, const TOp& op) {
   if (op.hook || op.kind == "Comma") return "nullptr";
   const std::string t = ValueType(op);
   std::string value;
-  if (t == "std::string") value = "text";
+  if (IsComposite(op)) value = "Config" + CompositeOf(op.kind).stem + "(text).get()";
+  else if (t == "std::string") value = "text";
   else if (t == "bool") value = "ConfigTextToBool(text)";
   else if (t == "TDateTime") value = "StrToFloat(text)";
   else if (StartsWith(op.kind, "Enum:")) value = op.kind.substr(5) + "FromName(text, " + op.kind.substr(5) + "::" + op.def + ")";
@@ -390,7 +414,7 @@ void WriteAreaFile(const TModel& m, const std::string& root, const std::string& 
   std::ostringstream h, c;
   const std::string stem = FileStem(file);
   h << "#pragma once\n// Generated by zudaz_configgen from config/tables/" << stem << ".tsv; do not edit.\n"
-    << "#include <cstdint>\n#include <string>\n\n#include \"config/configbase.h\"\n#include \"config/gen/enums.h\"\n";
+    << "#include <cstdint>\n#include <string>\n\n#include \"config/composites.h\"\n#include \"config/configbase.h\"\n#include \"config/gen/enums.h\"\n";
   for (const std::string& inc : m.includes) h << "#include \"" << inc << "\"\n";
   h << "\n";
   for (const TArea* a : list) {

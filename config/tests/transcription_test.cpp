@@ -35,6 +35,8 @@ const std::map<std::string, std::vector<TExpected>> kAreas = {
         {"IsMessageDirSet", 1, "", "", "", ""},
         {"GetAddPITDisplayAlways", 2, "SERVER", "ADD_PIT_DISPLAY_ALWAYS", "Boolean", "false"},
         {"SetAddPITDisplayAlways", 71, "SERVER", "ADD_PIT_DISPLAY_ALWAYS", "Boolean", "false"},
+        {"GetADTSubscribers", 3, "SERVER", "ADTSUBSCRIBERS", "list of HD", "\"\""},
+        {"SetADTSubscribers", 72, "SERVER", "ADTSUBSCRIBERS", "list of HD", "\"\""},
         {"GetADTSubscribersADTTrigger", 4, "SERVER", "ADT_SUBSCRIBERS_ADT_TRIGGER", "String", "\"A28\""},
         {"SetADTSubscribersADTTrigger", 73, "SERVER", "ADT_SUBSCRIBERS_ADT_TRIGGER", "String", "\"A28\""},
         {"GetArchiveMFNMessages", 5, "SERVER", "ARCHIVE_MFN_MESSAGES", "Boolean", "false"},
@@ -56,6 +58,8 @@ const std::map<std::string, std::vector<TExpected>> kAreas = {
         {"SetHalvostOutput", 81, "SERVER", "HALVOST_OUTPUT", "String", "main directory + \"INCOMING\" + \"\\\""},
         {"GetRSD", 14, "MD OPTIONS", "RSD", "Boolean", "false"},
         {"SetRSD", 82, "MD OPTIONS", "RSD", "Boolean", "false"},
+        {"GetCompletedOrderSubscribers", 15, "SERVER", "COMPLETED_ORDER_SUBSCRIBERS", "list of HD", "\"\""},
+        {"SetCompletedOrderSubscribers", 83, "SERVER", "COMPLETED_ORDER_SUBSCRIBERS", "list of HD", "\"\""},
         {"GetConvertToPIT", 16, "SERVER", "CONVERT_TO_PIT", "Boolean", "false"},
         {"SetConvertToPIT", 84, "SERVER", "CONVERT_TO_PIT", "Boolean", "false"},
         {"GetDetachHTMLDisplay", 17, "SERVER", "DETACH_HTML_DISPLAY", "Boolean", "true"},
@@ -168,6 +172,10 @@ const std::map<std::string, std::vector<TExpected>> kAreas = {
         {"SetMasterFiles", 14, "SERVER", "MASTER_FILES", "String", "\"\""},
         {"GetCancerRegIDs", 1, "SERVER", "CANCER_REG_IDS", "String", "\"\""},
         {"SetCancerRegIDs", 10, "SERVER", "CANCER_REG_IDS", "String", "\"\""},
+        {"GetCancerRegHD", 2, "SERVER", "CANCER_REG_HD", "HD value as HL7 text", "\"\""},
+        {"SetCancerRegHD", 11, "SERVER", "CANCER_REG_HD", "HD value as HL7 text", "\"\""},
+        {"GetCancerRegXCN", 3, "SERVER", "CANCER_REG_XCN", "list of XCN as HL7 text", "\"\""},
+        {"SetCancerRegXCN", 12, "SERVER", "CANCER_REG_XCN", "list of XCN as HL7 text", "\"\""},
         {"GetGatewayToForwardAllMessagesForZDLsManagedByThisGateway", 4, "SERVER", "GATEWAY_TO_FORWARD_ALL_MESSAGES_FOR_ZDLS_MANAGED_BY_THIS_GATEWAY", "String", "\"\""},
         {"SetGatewayToForwardAllMessagesForZDLsManagedByThisGateway", 13, "SERVER", "GATEWAY_TO_FORWARD_ALL_MESSAGES_FOR_ZDLS_MANAGED_BY_THIS_GATEWAY", "String", "\"\""},
         {"GetMIMS", 5, "SERVER", "MIMS", "String", "\"\""},
@@ -205,6 +213,8 @@ const std::map<std::string, std::vector<TExpected>> kAreas = {
         {"SetGlobalFormAcceptKey", 44, "GENERAL", "GLOBAL_FORM_ACCEPT_KEY", "String", "\"F6\""},
         {"GetHTTPClientImplementation", 11, "GENERAL", "HTTP_CLIENT_IMPLEMENTATION", "String", "\"INDY\""},
         {"SetHTTPClientImplementation", 45, "GENERAL", "HTTP_CLIENT_IMPLEMENTATION", "String", "\"INDY\""},
+        {"GetLastLoggedOnUserXCN", 12, "GENERAL", "LAST_LOGGED_ON_USER_XCN", "XCN as HL7 text", "\"\""},
+        {"SetLastLoggedOnUserXCN", 46, "GENERAL", "LAST_LOGGED_ON_USER_XCN", "XCN as HL7 text", "\"\""},
         {"GetLogMaxParts", 13, "GENERAL", "LOGMAXPARTS", "Integer", "3"},
         {"SetLogMaxParts", 48, "GENERAL", "LOGMAXPARTS", "Integer", "3"},
         {"GetLogMaxSize", 14, "GENERAL", "LOGMAXSIZE", "Integer", "4000"},
@@ -239,6 +249,8 @@ const std::map<std::string, std::vector<TExpected>> kAreas = {
         {"SetAllowUnsignedReferrals", 63, "CORVANE", "ALLOW_UNSIGNED_REFERRALS", "Boolean", "true"},
         {"GetForceSigningService", 29, "CORVANE", "FORCE_SIGNING_SERVICE", "Boolean", "false"},
         {"SetForceSigningService", 64, "CORVANE", "FORCE_SIGNING_SERVICE", "Boolean", "false"},
+        {"GetPIDEntityIdentifierHD", 30, "", "", "", ""},
+        {"SetPIDEntityIdentifierHD", 65, "CORVANE", "PID_EntityIdentifierHD", "HD as HL7 text", "\"\""},
         {"GetBadRTF", 31, "PIRROW", "BADRTF", "Boolean", "false"},
         {"SetBadRTF", 66, "PIRROW", "BADRTF", "Boolean", "false"},
         {"GetFirebirdDependencyService", 32, "GENERAL", "FirebirdDependencyService", "Boolean", "false"},
@@ -254,6 +266,8 @@ const std::map<std::string, std::vector<TExpected>> kAreas = {
         {"SetAssigningAuthority", 7, "", "", "", ""},
         {"GetAssigningFacility", 2, "", "", "", ""},
         {"SetAssigningFacility", 8, "", "", "", ""},
+        {"GetOtherAssigningFacilities", 3, "MASTER IDENTIFIERS", "OTHER ASSIGNING FACILITIES", "list of HD as HL7 text", "\"\""},
+        {"SetOtherAssigningFacilities", 9, "MASTER IDENTIFIERS", "OTHER ASSIGNING FACILITIES", "list of HD as HL7 text", "\"\""},
         {"LoadAssigningAuthority", 4, "", "", "", ""},
         {"LoadAssigningFacility", 5, "", "", "", ""}}},
     {"IServerTransportTLS", {
@@ -304,6 +318,11 @@ std::string KindOf(const TExpected& e) {
   if (t == "set of server-type flags (bits 0-6)") return "Set:7";
   if (t == "list of strings as comma text") return "Comma";
   if (t == "memory") return "Memory";
+  if (t == "list of HD") return "HDList";
+  if (t == "HD value as HL7 text" || t == "list of HD as HL7 text") return "HDDecoder";
+  if (t == "list of XCN as HL7 text") return "XCNList";
+  if (t == "XCN as HL7 text") return "XCN";
+  if (t == "HD as HL7 text") return "HD";
   return t;
 }
 
@@ -325,6 +344,10 @@ std::string SampleText(const std::string& kind) {
   if (kind == "Integer") return "7";
   if (kind == "Set:7") return "5";
   if (kind == "Boolean" || kind == "BoolText" || kind == "Memory") return "1";
+  if (kind == "HD") return "NS^1.2.36^ISO";
+  if (kind == "HDList" || kind == "HDDecoder") return "A^1.2^ISO~B";
+  if (kind == "XCN") return "4410^Okafor^Ada";
+  if (kind == "XCNList") return "4410^Okafor^Ada~4411^Brandt";
   return "sample_value";
 }
 
