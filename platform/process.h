@@ -1,8 +1,12 @@
 #pragma once
 // The running process: its executable and its threads.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/syncobjs.h"
+#include "platform/sysutils.h"
 
 // The id of the running process.
 uint32_t GetCurrentProcessId();
@@ -33,3 +37,78 @@ std::string ExecutableDir();
 // executable's name until the program sets one.
 std::string ApplicationTitle();
 void SetApplicationTitle(const std::string& title);
+
+// Child processes. A program starts from an argument list and never through
+// a shell, so text from settings or users cannot add commands:
+//   TChildProcess child("gpg", SplitCommandLine(parameters), options);
+//   if (child.Wait(5000) == wrSignaled) code = child.ExitCode();
+
+// Wait for ever.
+constexpr uint32_t kInfiniteWait = 0xFFFFFFFFu;
+
+// A program could not be started; Error() is the errno value.
+class EProcessError : public Exception {
+ public:
+  EProcessError(std::string message, int error) : Exception(std::move(message)), error_(error) {}
+  int Error() const { return error_; }
+
+ private:
+  int error_;
+};
+
+// Splits a command line into arguments the way a POSIX shell groups words,
+// expanding nothing: blanks separate; '...' keeps its text as it stands;
+// "..." keeps its text but for \" \\ \$ \` ; a backslash outside quotes keeps
+// the next character; "" and '' give an empty argument. Raises EConvertError
+// on an unclosed quote or a trailing backslash.
+std::vector<std::string> SplitCommandLine(const std::string& line);
+
+struct TProcessOptions {
+  // The child's working folder; "" keeps the caller's.
+  std::string workDir;
+  // Fed to the child's standard input through a pipe, which is then closed;
+  // without it the child shares the caller's standard input.
+  std::optional<std::string> input;
+  // The child's standard output and standard error; -1 shares the caller's.
+  int outputFd = -1;
+};
+
+class TChildProcess {
+ public:
+  // program is a path when it holds a "/", else a name looked up on PATH;
+  // args follow the program's own name. Raises EProcessError when the
+  // program cannot be started (missing, not executable, no such workDir).
+  TChildProcess(const std::string& program, const std::vector<std::string>& args,
+                const TProcessOptions& options = {});
+  // A child still running goes on; it is reaped in the background when it ends.
+  ~TChildProcess();
+  TChildProcess(const TChildProcess&) = delete;
+  TChildProcess& operator=(const TChildProcess&) = delete;
+
+  int Pid() const { return pid_; }
+  // Waits up to timeoutMs (kInfiniteWait: for ever) for the child to end,
+  // feeding its input meanwhile. wrSignaled: it ended (ExitCode() is set);
+  // wrTimeout: still running; wrError: the wait failed.
+  TWaitResult Wait(uint32_t timeoutMs);
+  bool Finished() const { return finished_; }
+  // The exit status, or 128 + the signal number that ended it; -1 while running.
+  int ExitCode() const { return exitCode_; }
+
+ private:
+  void FeedInput();
+  void CloseInput();
+
+  int pid_ = -1;
+  int pidFd_ = -1;
+  int inputFd_ = -1;
+  std::string input_;
+  size_t inputSent_ = 0;
+  bool finished_ = false;
+  int exitCode_ = -1;
+};
+
+// Opens a document, folder or web address in the user's chosen program
+// through xdg-open (target passed as one argument); waits only for xdg-open.
+// True when xdg-open reported success; raises EProcessError when it cannot
+// be started.
+bool OpenDocument(const std::string& target);
