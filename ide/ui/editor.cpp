@@ -31,8 +31,9 @@ void AppendEscaped(std::string& html, char c) {
 
 void ConfigureEditor(QsciScintilla& editor, const std::string& fileName, const QPixmap& positionMark) {
   editor.setUtf8(false);
+  // 13 pixels at 96 dpi; the editor takes its sizes in points only.
   QFont font("Courier New");
-  font.setPixelSize(13);
+  font.setPointSizeF(kEditorFontPoints);
   font.setStyleHint(QFont::Monospace);
   editor.setFont(font);
   if (ExtractFileExt(fileName) == ".pas") {
@@ -78,22 +79,23 @@ std::string EditorHtml(QsciScintilla& editor) {
   const long background = editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_DEFAULT);
   std::string html = "<html><body style=\"background:" + HtmlColour(background) +
                      "\"><pre style=\"font-family:'Courier New',monospace;font-size:13px\">";
-  int open = -1;
+  // Styles that look alike share one span.
+  std::string open;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    const int style = static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
-    if (style != open) {
-      if (open >= 0) html += "</span>";
-      const long fore = editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style));
-      const bool bold = editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, static_cast<unsigned long>(style)) != 0;
-      const bool italic =
-          editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, static_cast<unsigned long>(style)) != 0;
-      html += "<span style=\"color:" + HtmlColour(fore) + (bold ? ";font-weight:bold" : "") +
-              (italic ? ";font-style:italic" : "") + "\">";
-      open = style;
+    const auto style = static_cast<unsigned long>(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, i));
+    const long fore = editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style);
+    const bool bold = editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, style) != 0;
+    const bool italic = editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, style) != 0;
+    const std::string look =
+        "color:" + HtmlColour(fore) + (bold ? ";font-weight:bold" : "") + (italic ? ";font-style:italic" : "");
+    if (look != open) {
+      if (!open.empty()) html += "</span>";
+      html += "<span style=\"" + look + "\">";
+      open = look;
     }
     AppendEscaped(html, bytes[i]);
   }
-  if (open >= 0) html += "</span>";
+  if (!open.empty()) html += "</span>";
   html += "</pre></body></html>";
   return html;
 }

@@ -8,6 +8,9 @@
 class QsciScintilla;
 class QPixmap;
 
+// Courier New 13 pixels high on a 96 dpi screen.
+inline constexpr double kEditorFontPoints = 9.75;
+
 // The marker number of the position mark (the gutter's image 10).
 inline constexpr int kPositionMarker = 10;
 

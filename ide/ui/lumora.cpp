@@ -405,6 +405,7 @@ void TLumora::BuildLayout() {
   splitter->addWidget(bottom);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
+  splitter->setSizes({480, 200});
   setCentralWidget(splitter);
 
   statusBar()->setObjectName("StatusBar1");

@@ -18,6 +18,7 @@
 #include "ide/ui/lumora.h"
 #include "ide/ui/memotabsheet.h"
 #include "platform/dialogs.h"
+#include "platform/process.h"
 
 struct TAskedBox {
   std::string text, caption;
@@ -68,7 +69,10 @@ class TDialogScript {
 
 class TLumoraTest : public ::testing::Test {
  protected:
-  void SetUp() override { App(); }
+  void SetUp() override {
+    App();
+    SetApplicationTitle(kLumoraTitle);
+  }
   void TearDown() override { window.reset(); }
 
   TLumora& Open(const std::vector<std::string>& args = {}) {
