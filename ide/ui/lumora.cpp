@@ -53,14 +53,6 @@ namespace {
 constexpr const char* kOpenFilter = "ZUDAZ files (*.zudaz)|*.zudaz;*.txt|ZUDAZ packages (*.zudaz_model)|*.zudaz_model";
 constexpr const char* kSaveFilter = "ZUDAZ files (*.zudaz)|*.zudaz;*.txt|OCL files (*.ocl)|*.ocl";
 
-// The commands this window runs itself; the others belong to the compile,
-// execution, model, record and wizard commands and stay disabled here.
-const char* const kOwnCommands[] = {"actNew",      "actOpen",        "actSave",     "actSaveAs",       "actClose",
-                                    "actExit",     "actUndo",        "actRedo",     "actCut",          "actCopy",
-                                    "actPaste",    "actDelete",      "actExporttoHTML", "actFind",     "actReplace",
-                                    "actSettings", "actServerConfig", "actZudazWizard", "actZudazWizard2",
-                                    "actHelp",     "actAbout"};
-
 // The help context of a widget: its own or its nearest parent's.
 int HelpContextOf(QWidget* widget) {
   for (; widget; widget = widget->parentWidget()) {
@@ -91,7 +83,6 @@ TLumora::TLumora(const std::vector<std::string>& arguments, const std::string& s
   setObjectName("Lumora");
   setWindowTitle(kLumoraTitle);
   setProperty("helpContext", kHelpMainWindow);
-  DefaultIdeSettings(settingsFolder_);
   BuildActions();
   BuildMenus();
   BuildToolbars();
@@ -618,6 +609,7 @@ void TLumora::SaveActiveTab(const std::string& name) {
 }
 
 void TLumora::BindEditorTools(bool refresh) {
+  // With refresh the explorers follow the active tab, once they show its objects.
   QsciScintilla* memo = ActiveMemo();
   find_->SetEditor(memo);
   replace_->SetEditor(memo);

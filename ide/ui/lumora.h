@@ -8,6 +8,7 @@
 //   window.OpenFile("rules.zudaz", true);
 #include <QMainWindow>
 #include <QPixmap>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>

@@ -37,6 +37,8 @@ class TMemoTabSheet : public QWidget {
   std::string Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
+  // The compile context's diagnostics; declared first, so it outlives the parser.
+  TStringList Messages;
   std::string FileName;
   QsciScintilla* Memo = nullptr;  // owned by the window
   Ref<IRTTIClassInstance> ViewObject;
@@ -45,8 +47,6 @@ class TMemoTabSheet : public QWidget {
   Ref<IRTTIClassInstance> DataObject;
   std::string TestDataFile;
   Ref<IZudazVM> Program;
-  // The compile context's diagnostics.
-  TStringList Messages;
 
  private:
   QTabWidget* pageControl_ = nullptr;

@@ -17,6 +17,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The end of the program's output, a sanitizer's report first.
+show_log() { sed -n '/ERROR: /,+40p' "$work/ide.log" | head -n 40; tail -n 10 "$work/ide.log"; }
 
 # The server picks a free display number and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -25,16 +27,19 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "smoke: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$(head -n1 "$work/display")
 export QT_QPA_PLATFORM=xcb
+# Under the sanitizers: libxkbcommon-x11 strndup()s counted names that are
+# not NUL-terminated, which strict string checks flag; the X keymap is not ours.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 
 ZUDAZ_DATA_DIR="$work/data" ZUDAZ_IDE="$ide" "$repo/scripts/launch" >"$work/ide.log" 2>&1 &
 ide_pid=$!
 window=
 for _ in $(seq 300); do
   window=$(xdotool search --name '^Quendrix Lumora$' 2>/dev/null | head -n1) && [ -n "$window" ] && break
-  kill -0 "$ide_pid" 2>/dev/null || { echo "smoke: the program ended early"; tail -n 20 "$work/ide.log"; exit 1; }
+  kill -0 "$ide_pid" 2>/dev/null || { echo "smoke: the program ended early"; show_log; exit 1; }
   sleep 0.1
 done
-[ -n "$window" ] || { echo "smoke: no window \"Quendrix Lumora\""; tail -n 20 "$work/ide.log"; exit 1; }
+[ -n "$window" ] || { echo "smoke: no window \"Quendrix Lumora\""; show_log; exit 1; }
 [ -f "$work/data/zudaz_ide.ini" ] || [ -f "$work/data/zudaz_ide.ini.imported" ] ||
   { echo "smoke: the data directory was not seeded"; exit 1; }
 sleep 1
@@ -54,5 +59,5 @@ fi
 status=0
 wait "$ide_pid" || status=$?
 ide_pid=
-[ "$status" -eq 0 ] || { echo "smoke: exit status $status"; tail -n 20 "$work/ide.log"; exit 1; }
+[ "$status" -eq 0 ] || { echo "smoke: exit status $status"; show_log; exit 1; }
 echo "smoke: File > Exit, status 0"

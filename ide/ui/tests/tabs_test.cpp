@@ -111,7 +111,9 @@ TEST_F(TabsTest, AskSaveTabAnswers) {
     EXPECT_EQ(boxes.asked[0].caption, "Save file");
     EXPECT_EQ(boxes.asked[0].flags & kMBButtonMask, static_cast<uint32_t>(MB_YESNOCANCEL));
     EXPECT_EQ(window->ActiveMemo()->isModified(), row.modifiedAfter);
-    if (row.save == kDone) EXPECT_EQ(TTestFolder::Read(target), "text");
+    if (row.save == kDone) {
+      EXPECT_EQ(TTestFolder::Read(target), "text");
+    }
     if (row.save == kFailing) {
       // The failure is reported in an error box.
       ASSERT_EQ(boxes.asked.size(), 2u);
