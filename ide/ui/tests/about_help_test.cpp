@@ -1,7 +1,9 @@
 // The about box, help and the image module, with the screenshots.
 #include <sys/stat.h>
 
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -138,6 +140,33 @@ TEST_F(AboutHelpTest, TwoTabsScreenshot) {
   Screenshot(window.get(), "two_tabs");
   EXPECT_TRUE(NotBlank("screenshots/two_tabs.png"));
   EXPECT_EQ(window->TabCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileDialogs, TheOpenDialogsHelpButtonShowsContext12) {
+  App();
+  std::string helpCaption;
+  bool hadHelpButton = false;
+  WhenModal([&](QWidget* dialog) {
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QPushButton* help = buttons ? buttons->button(QDialogButtonBox::Help) : nullptr;
+    hadHelpButton = help != nullptr;
+    if (help) {
+      WhenModal([&](QWidget* form) {
+        helpCaption = form->windowTitle().toStdString();
+        qobject_cast<QDialog*>(form)->accept();
+      });
+      help->click();
+    }
+    qobject_cast<QDialog*>(dialog)->reject();
+  });
+  TFileDialogRequest request{TFileDialogKind::Open, "Open", "ZUDAZ files (*.zudaz)|*.zudaz;*.txt", "zudaz", 12};
+  EXPECT_FALSE(RunFileDialog(nullptr, request));
+  EXPECT_TRUE(hadHelpButton);
+  EXPECT_EQ(helpCaption, "Opening ZUDAZ files");
 }
 
 }  // namespace
