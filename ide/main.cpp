@@ -91,7 +91,10 @@ int main(int argc, char** argv) {
     }
     return result;
   } catch (const std::exception& e) {
+    // A start that fails before the message loop: the handlers show or
+    // report it, and the terminal names it too.
     std::fprintf(stderr, "%s: %s\n", kLumoraTitle, e.what());
+    HandleCurrentException();
     return 1;
   }
 }
