@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel.h"
 #include "platform/syncobjs.h"
 #include "platform/sysutils.h"
 
@@ -46,14 +47,11 @@ void SetApplicationTitle(const std::string& title);
 // Wait for ever.
 constexpr uint32_t kInfiniteWait = 0xFFFFFFFFu;
 
-// A program could not be started; Error() is the errno value.
-class EProcessError : public Exception {
+// A program could not be started; Error() (and ErrorCode()) is the errno value.
+class EProcessError : public EOSError {
  public:
-  EProcessError(std::string message, int error) : Exception(std::move(message)), error_(error) {}
-  int Error() const { return error_; }
-
- private:
-  int error_;
+  EProcessError(std::string message, int error) : EOSError(std::move(message), static_cast<uint32_t>(error)) {}
+  int Error() const { return static_cast<int>(ErrorCode()); }
 };
 
 // Splits a command line into arguments the way a POSIX shell groups words,

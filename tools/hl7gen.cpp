@@ -122,19 +122,6 @@ struct TLike {
   std::string name, model, guid;
 };
 
-std::string FileStem(const std::string& path) {
-  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  const size_t dot = base.rfind('.');
-  return dot == std::string::npos ? base : base.substr(0, dot);
-}
-// The stem as part of a C++ name ("composites-more" -> "composites_more").
-std::string StemIdent(const std::string& stem) {
-  std::string out = stem;
-  for (char& c : out)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return out;
-}
-
 // The conventional name of an operation written "-" in its op record.
 std::string DerivedName(const std::string& form, const std::string& prop) {
   if (form == "count") return "Get" + prop + "_Count";
@@ -600,17 +587,7 @@ class TModel {
         guids[key] = n;
       }
       if (i.parent != "-" && !intfs.count(i.parent)) throw TTableError(i.at, "unknown parent " + i.parent);
-      std::sort(i.ops.begin(), i.ops.end(), [](const TOp& a, const TOp& b) { return a.slot < b.slot; });
-      for (size_t s = 0; s < i.ops.size(); ++s) {
-        if (i.ops[s].slot != static_cast<int>(s)) {
-          if (i.ops[s].slot < static_cast<int>(s))
-            throw TTableError(i.ops[s].at, n + " slot " + std::to_string(i.ops[s].slot) + " given twice");
-          throw TTableError(i.ops[s].at, n + " has no operation in slot " + std::to_string(s));
-        }
-      }
-      if (static_cast<int>(i.ops.size()) != i.count)
-        throw TTableError(i.at, n + " states " + std::to_string(i.count) + " operations, the table gives " +
-                                    std::to_string(i.ops.size()));
+      SortAndCheckSlots(i.ops, i.at, n, i.count);
       std::set<std::string> names;
       for (const TInterface* link : Chain(n))
         for (const TOp& op : link->ops)
@@ -1127,11 +1104,6 @@ std::string CopyDecl(const TCopy& c) {
 // Where the outputs of one table file go, from the output root.
 std::string TypesHeader(const std::string& file) { return "hl7/core/gen/" + FileStem(file) + ".h"; }
 std::string ClassesHeader(const std::string& file) { return "hl7/segments/gen/" + FileStem(file) + ".h"; }
-
-void Write(const std::string& root, const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(root + "/" + path).parent_path());
-  if (!WriteIfChanged(root + "/" + path, text)) throw std::runtime_error("cannot write " + root + "/" + path);
-}
 
 // The interface headers that make the types an operation list names complete.
 void AddTypeHeaders(const TModel& m, const std::vector<const TOp*>& ops, std::set<std::string>& out) {

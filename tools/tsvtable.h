@@ -3,7 +3,9 @@
 // line, cells split at tabs, "#" starts a comment line, blank lines are
 // skipped. Every record keeps its file and line so a checker can stop the
 // build naming the line at fault (docs/hl7-tables.md).
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -117,4 +119,41 @@ inline bool WriteIfChanged(const std::string& path, const std::string& text) {
     }
   }
   return WriteTableFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The file name of a table without folder and extension ("person").
+inline std::string FileStem(const std::string& path) {
+  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  const size_t dot = base.rfind('.');
+  return dot == std::string::npos ? base : base.substr(0, dot);
+}
+// The stem as part of a C++ name ("composites-more" -> "composites_more").
+inline std::string StemIdent(const std::string& stem) {
+  std::string out = stem;
+  for (char& c : out)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return out;
+}
+
+// Writes a generated file under root, making its folders; raises when it cannot.
+inline void Write(const std::string& root, const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(root + "/" + path).parent_path());
+  if (!WriteIfChanged(root + "/" + path, text)) throw std::runtime_error("cannot write " + root + "/" + path);
+}
+
+// Sorts the operations of one interface by slot and checks that slots 0 to
+// count - 1 are each given once (T has `at` and `slot`).
+template <class T>
+void SortAndCheckSlots(std::vector<T>& ops, const TTableRecord& owner, const std::string& name, int count) {
+  std::sort(ops.begin(), ops.end(), [](const T& a, const T& b) { return a.slot < b.slot; });
+  for (size_t s = 0; s < ops.size(); ++s) {
+    if (ops[s].slot != static_cast<int>(s)) {
+      if (ops[s].slot < static_cast<int>(s))
+        throw TTableError(ops[s].at, name + " slot " + std::to_string(ops[s].slot) + " given twice");
+      throw TTableError(ops[s].at, name + " has no operation in slot " + std::to_string(s));
+    }
+  }
+  if (static_cast<int>(ops.size()) != count)
+    throw TTableError(owner, name + " states " + std::to_string(count) + " operations, the table gives " +
+                                 std::to_string(ops.size()));
 }

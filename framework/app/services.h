@@ -94,7 +94,7 @@ struct IEditConfig : IInterface {
   static constexpr TGUID IID = MakeGUID("{9BFD5B00-B4CF-11D5-88ED-0010A497C634}");
   using Parent = IInterface;
   virtual bool EditAll() = 0;
-  // The new item's index; when the frame class is listed already, its index plus one.
+  // The item's index: the new one's, or the listed one's when the frame class is there already.
   virtual int32_t AddItem(const std::string& frameClassName, const std::string& caption, uint32_t rights,
                           TObject* data) = 0;
   virtual bool EditItem(const std::string& frameClassName) = 0;

@@ -114,6 +114,10 @@ template class TSortableListAdapter<IHL7XPNList, IHL7XPN>;
 template class TSortableListAdapter<IHL7XADList, IHL7XAD>;
 template class TSortableListAdapter<IHL7XCNList, IHL7XCN>;
 template class TSortableListAdapter<IHL7CEList, IHL7CE>;
+// The text codecs' sorting views (hl7/segments/textcodecs.h).
+template class TListSortView<IHL7XCNList, IHL7XCN>;
+template class TListSortView<IHL7CEList, IHL7CE>;
+template class TListSortView<IHL7HDList, IHL7HD>;
 
 // ---- Names -------------------------------------------------------------------
 

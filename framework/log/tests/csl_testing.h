@@ -17,6 +17,7 @@
 #include "framework/core/ebobject.h"
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
+#include "framework/settings/tests/fakeframework.h"
 #include "framework/settings/tests/memorystorage.h"
 #include "platform/sysutils.h"
 
@@ -157,56 +158,7 @@ class TFakeStore : public Implements<TebInterfacedObject, IebStore> {
   void Reset() override {}
 };
 
-// The framework the log service asks for its store and data directory.
-class TFakeFramework : public Implements<TebInterfacedObject, IFramework> {
- public:
-  TFakeFramework(Ref<IebStore> store, std::string mainDir) : store_(std::move(store)), mainDir_(std::move(mainDir)) {}
-  Ref<IebStore> GetStore() override { return store_; }
-  std::string GetMainDir() override { return mainDir_; }
-  void Startup() override {}
-  void Shutdown() override {}
-
-#define CSL_UNUSED(T, name, ...) \
-  T name(__VA_ARGS__) override { throw Exception(#name " is not used by the log"); }
-  CSL_UNUSED(Ref<IebFileFinder>, GetFileFinder)
-  CSL_UNUSED(Ref<IebStorage>, GetGlobalStorage)
-  CSL_UNUSED(std::string, GetMode)
-  CSL_UNUSED(Ref<IebPopup>, GetPopup)
-  CSL_UNUSED(Ref<IebResource>, GetResource)
-  CSL_UNUSED(Ref<IebLogin>, GetLogin)
-  CSL_UNUSED(Ref<IStatusManager>, GetStatusManager)
-  CSL_UNUSED(Ref<IebStorage>, GetUserStorage)
-  CSL_UNUSED(void, SetMode, const std::string&)
-  CSL_UNUSED(std::string, GetCountry)
-  CSL_UNUSED(void, SetCountry, const std::string&)
-  CSL_UNUSED(Ref<ISync>, GetSync)
-  CSL_UNUSED(Ref<IebLoginSecurity>, GetLoginSecurity)
-  CSL_UNUSED(Ref<IebFormStorage>, GetFormStorage)
-  CSL_UNUSED(Ref<IebLog>, GetLog)
-  CSL_UNUSED(Ref<IEditConfig>, GetEditConfig)
-  CSL_UNUSED(Ref<IProvideHelp>, GetHelp)
-  CSL_UNUSED(void, LogSecurity, const std::string&)
-  CSL_UNUSED(Ref<IThreadManager>, GetThreadManager)
-  CSL_UNUSED(TStringList*, GetStrings)
-  CSL_UNUSED(void, SetStrings, const TStringList&)
-  CSL_UNUSED(void, ReleaseModel)
-  CSL_UNUSED(Ref<IebSharedStorage>, GetSharedStorage)
-  CSL_UNUSED(std::string, GetProcessID)
-  CSL_UNUSED(std::string, GetContext)
-  CSL_UNUSED(uint8_t, GetFrameworkType)
-  CSL_UNUSED(bool, GetEnabled)
-  CSL_UNUSED(Ref<IFrameworkHL7Registrar>, GetHL7Registrar)
-  CSL_UNUSED(std::string, GetName)
-  CSL_UNUSED(uint8_t, GetProduct)
-  CSL_UNUSED(Ref<IInterface>, GetReserved)
-  CSL_UNUSED(Ref<IPostCode>, GetPostCode)
-  CSL_UNUSED(void, SetContext, const std::string&)
-#undef CSL_UNUSED
-
- private:
-  Ref<IebStore> store_;
-  std::string mainDir_;
-};
+using testing_settings::TFakeFramework;
 
 // Runs the default framework as the fake for the test's life.
 class TFrameworkScope {

@@ -18,10 +18,10 @@ std::atomic<int>& SegmentsAlive() {
 }
 
 void RegisterTestSegments() {
-  RegisterClass<TTestSegmentClass<1>>("THL7ZZ1");
-  RegisterClass<TTestSegmentClass<2>>("THL7ZZ2");
-  RegisterClass<TTestSegmentClass<3>>("THL7ZZ3");
-  RegisterClass<TTestSegmentClass<11>>("THL7XZZ1");
+  RegisterClass<TTestSegmentClass<1>>("THL7ZY1");
+  RegisterClass<TTestSegmentClass<2>>("THL7ZY2");
+  RegisterClass<TTestSegmentClass<3>>("THL7ZY3");
+  RegisterClass<TTestSegmentClass<11>>("THL7XZY1");
 }
 
 std::string ClassOf(IInterface* object) {

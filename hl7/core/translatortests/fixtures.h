@@ -1,7 +1,7 @@
 #pragma once
 // What the translator tests share: a message component over a real raw
-// message, small segment classes registered by name ("THL7ZZ1" ... and the
-// prefixed "THL7XZZ1"), and a look into the real log's file.
+// message, small segment classes registered by name ("THL7ZY1" ... and the
+// prefixed "THL7XZY1"), and a look into the real log's file.
 #include <atomic>
 #include <cstdint>
 #include <string>

@@ -116,7 +116,7 @@ TEST(THL7MsgTranslator, NoMessageInIndividualModeHasNoCurrentMessage) {
 
 TEST(THL7MsgTranslator, BindingErrors) {
   THL7MsgTranslator t(nullptr);
-  EXPECT_EQ(RaisedText<EHL7ParameterError>([&] { t.AddSegment("ZZ1"); }), "No Message interface in translator");
+  EXPECT_EQ(RaisedText<EHL7ParameterError>([&] { t.AddSegment("ZY1"); }), "No Message interface in translator");
 
   TComponent plain(nullptr);
   EXPECT_EQ(RaisedText<EHL7ParameterError>([&] { t.SetMessageComponent(&plain); }),
@@ -130,7 +130,7 @@ TEST(THL7MsgTranslator, BindingErrors) {
   // Clear keeps the component; the next use takes the message again.
   EXPECT_EQ(t.GetMessageComponent(), &component);
   EXPECT_FALSE(t.GetMessageIntf());
-  EXPECT_EQ(t.AddSegment("zz1"), 0);
+  EXPECT_EQ(t.AddSegment("zy1"), 0);
   EXPECT_TRUE(t.GetMessageIntf());
 
   component.Answer(false);
@@ -147,12 +147,12 @@ TEST(THL7MsgTranslator, ForgetsAComponentThatGoes) {
   component.reset();
   EXPECT_EQ(t.GetMessageComponent(), nullptr);
   EXPECT_FALSE(t.GetMessageIntf());
-  EXPECT_EQ(RaisedText<EHL7ParameterError>([&] { t.AddSegment("ZZ1"); }), "No Message interface in translator");
+  EXPECT_EQ(RaisedText<EHL7ParameterError>([&] { t.AddSegment("ZY1"); }), "No Message interface in translator");
 }
 
 TEST(TSegmentStore, WalkingMakesOneObjectPerClass) {
   TBound b;
-  for (int i = 0; i < 10000; ++i) b.translator.AddSegment("ZZ" + std::to_string(i % 3 + 1));
+  for (int i = 0; i < 10000; ++i) b.translator.AddSegment("ZY" + std::to_string(i % 3 + 1));
   const int before = hl7test::SegmentsAlive();
   for (int32_t i = 0; i < b.translator.GetSegmentCount(); ++i) {
     Ref<hl7test::ITestFields> fields = As<hl7test::ITestFields>(b.translator.GetSegment(i));
@@ -160,11 +160,11 @@ TEST(TSegmentStore, WalkingMakesOneObjectPerClass) {
   }
   EXPECT_EQ(b.translator.Store().ObjectCount(), 3u);
   EXPECT_EQ(hl7test::SegmentsAlive() - before, 3);
-  EXPECT_EQ(b.Raw().GetSegmentText(9999), "ZZ1|9999");
+  EXPECT_EQ(b.Raw().GetSegmentText(9999), "ZY1|9999");
 }
 
 TEST(TSegmentStore, HeldObjectsAreNotReused) {
-  TBound b("ZZ1|a\rZZ1|b\r");
+  TBound b("ZY1|a\rZY1|b\r");
   Ref<IInterface> first = b.translator.GetSegment(0);
   Ref<IInterface> second = b.translator.GetSegment(0);
   ASSERT_TRUE(first && second);
@@ -182,7 +182,7 @@ TEST(TSegmentStore, ObjectsOutliveTheStore) {
   const int before = hl7test::SegmentsAlive();
   Ref<hl7test::ITestFields> kept;
   {
-    TBound b("ZZ2|x\r");
+    TBound b("ZY2|x\r");
     kept = As<hl7test::ITestFields>(b.translator.GetSegment(0));
     b.translator.Clear();
     EXPECT_EQ(hl7test::SegmentsAlive() - before, 1);
@@ -193,7 +193,7 @@ TEST(TSegmentStore, ObjectsOutliveTheStore) {
 }
 
 TEST(TSegmentStore, ClassesAreKeyedByPrefixAndId) {
-  TBound b("ZZ1|a\rZQ9|b\r");
+  TBound b("ZY1|a\rZQ9|b\r");
   // Asked with the prefix first, the id must still find its own class without it.
   EXPECT_EQ(ClassOf(b.translator.GetSegmentEx(0, "X").get()), "TTestSegmentClass11");
   EXPECT_EQ(ClassOf(b.translator.GetSegment(0).get()), "TTestSegmentClass1");
@@ -215,14 +215,14 @@ TEST(THL7MsgTranslator, AddSegmentReturnsIndexInTheView) {
 }
 
 TEST(THL7MsgTranslator, AddSegmentFromCopiesOrRecordsTheError) {
-  TBound source("ZZ1|a|b|c\r");
+  TBound source("ZY1|a|b|c\r");
   Ref<IInterface> from = source.translator.GetSegment(0);
 
   TBound b;
-  b.translator.AddSegment("ZZ2");
-  Ref<IInterface> added = b.translator.AddSegmentFrom("ZZ1", from.get());
+  b.translator.AddSegment("ZY2");
+  Ref<IInterface> added = b.translator.AddSegmentFrom("ZY1", from.get());
   ASSERT_TRUE(added);
-  EXPECT_EQ(b.Raw().GetSegmentText(1), "ZZ1|a|b|c");
+  EXPECT_EQ(b.Raw().GetSegmentText(1), "ZY1|a|b|c");
   EXPECT_EQ(b.translator.GetSegmentCount(), 2);
   EXPECT_EQ(As<hl7test::ITestFields>(added)->GetField(2), "b");
 
@@ -235,48 +235,48 @@ TEST(THL7MsgTranslator, AddSegmentFromCopiesOrRecordsTheError) {
 }
 
 TEST(THL7MsgTranslator, CopyToCopiesEverySegment) {
-  TBound source("ZZ1|a\rZZ2|b|c\rZZ3|d\r");
+  TBound source("ZY1|a\rZY2|b|c\rZY3|d\r");
   TBound dest;
   int notified = 0;
   dest.translator.SetOnNewMessage([&](TObject* sender) {
     EXPECT_EQ(sender, &dest.translator);
     ++notified;
   });
-  // ZZ3 has no copy of its own: its HL7Assign raises, and the copy stops there.
+  // ZY3 has no copy of its own: its HL7Assign raises, and the copy stops there.
   EXPECT_THROW(source.translator.CopyTo(&dest.translator), Exception);
-  EXPECT_EQ(dest.Raw().GetHL7MessageString(), "ZZ1|a\rZZ2|b|c\rZZ3|\r");
+  EXPECT_EQ(dest.Raw().GetHL7MessageString(), "ZY1|a\rZY2|b|c\rZY3|\r");
   EXPECT_EQ(notified, 0);
 
-  TBound two("ZZ1|a\rZZ2|b|c\r");
+  TBound two("ZY1|a\rZY2|b|c\r");
   TBound copy;
   copy.translator.SetOnNewMessage([&](TObject*) { ++notified; });
   two.translator.CopyTo(&copy.translator);
-  EXPECT_EQ(copy.translator.GetMessageText(), "ZZ1|a\rZZ2|b|c\r");
+  EXPECT_EQ(copy.translator.GetMessageText(), "ZY1|a\rZY2|b|c\r");
   EXPECT_EQ(notified, 1);
 }
 
 TEST(THL7MsgTranslator, CopyToInIndividualModeCopiesTheCurrentMessage) {
-  TBound source("MSH|^~\\&|A\rZZ1|a\rMSH|^~\\&|B\rZZ2|b\rZZ1|c\r");
+  TBound source("MSH|^~\\&|A\rZY1|a\rMSH|^~\\&|B\rZY2|b\rZY1|c\r");
   source.translator.SetIndividualMessages(true);
   source.translator.SetCurrentMessage(1);
   TBound dest;
   source.translator.CopyTo(&dest.translator);
   const std::string text = dest.translator.GetMessageText();
-  EXPECT_NE(text.find("ZZ2|b\rZZ1|c\r"), std::string::npos) << text;
-  EXPECT_EQ(text.find("ZZ1|a"), std::string::npos) << text;
+  EXPECT_NE(text.find("ZY2|b\rZY1|c\r"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ZY1|a"), std::string::npos) << text;
 }
 
 TEST(THL7MsgTranslator, ExchangeMapsBothIndexes) {
-  TBound b("MSH|^~\\&|\rPID|1\rMSH|^~\\&|\rZZ1|x\rZZ2|y\r");
+  TBound b("MSH|^~\\&|\rPID|1\rMSH|^~\\&|\rZY1|x\rZY2|y\r");
   b.translator.SetIndividualMessages(true);
   b.translator.ExchangeSegments(1, 2);
   // The ids wait for a refresh; the text follows the message.
-  EXPECT_EQ(b.translator.GetSegmentName(1), "ZZ1");
-  EXPECT_EQ(b.Raw().GetSegmentName(3), "ZZ2");
+  EXPECT_EQ(b.translator.GetSegmentName(1), "ZY1");
+  EXPECT_EQ(b.Raw().GetSegmentName(3), "ZY2");
   b.translator.Refresh();
   EXPECT_TRUE(b.translator.GetIndividualMessages());
-  EXPECT_EQ(b.translator.GetSegmentName(1), "ZZ2");
-  EXPECT_EQ(b.translator.GetMessageText(), "MSH|^~\\&\rZZ2|y\rZZ1|x\r");
+  EXPECT_EQ(b.translator.GetSegmentName(1), "ZY2");
+  EXPECT_EQ(b.translator.GetMessageText(), "MSH|^~\\&\rZY2|y\rZY1|x\r");
 }
 
 TEST(THL7MsgTranslator, SmallOperations) {

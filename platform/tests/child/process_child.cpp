@@ -6,7 +6,10 @@
 //   pwd           the working folder
 //   fds           the open descriptors above 2, one a line
 //   abort         ends by SIGABRT
+//   stdin         "pipe" when standard input is a pipe, else "other"
+//   unlinkout     removes the file its standard output goes to, ends with 5
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,5 +58,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "abort") std::abort();
+  if (mode == "stdin") {
+    struct stat st;
+    std::printf("%s\n", ::fstat(0, &st) == 0 && S_ISFIFO(st.st_mode) ? "pipe" : "other");
+    return 0;
+  }
+  if (mode == "unlinkout") {
+    char target[4096];
+    const ssize_t n = ::readlink("/proc/self/fd/1", target, sizeof target - 1);
+    if (n <= 0) return 103;
+    target[n] = '\0';
+    return ::unlink(target) == 0 ? 5 : 104;
+  }
   return 100;
 }

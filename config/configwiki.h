@@ -1,0 +1,27 @@
+#pragma once
+// Help pages of configuration items on the product's help wiki:
+// <base><program>/<section>/<item>, the item reduced to letters, digits and
+// "_" for blanks ("Mail & SMTP (2)" gives "Mail__SMTP_2").
+//   ShowConfigHelp("Server Setup", "Configuration");
+#include <string>
+
+#include "config/launcher.h"
+
+// Where the help wiki's pages start.
+extern const char* const kConfigWikiBase;
+
+// The page's address for a program name (without folder and extension).
+std::string ConfigHelpAddress(const std::string& programName, const std::string& item, const std::string& section);
+
+class TConfigWiki : public TObject {
+ public:
+  TConfigWiki();
+  // Opens the page of this program's item in the desktop's browser and
+  // waits for xdg-open only. Raises EWinExError when xdg-open cannot start.
+  void OpenPage(const std::string& item, const std::string& section);
+
+ private:
+  TebLauncher launcher_{nullptr};
+};
+
+void ShowConfigHelp(const std::string& item, const std::string& section);

@@ -1,0 +1,10 @@
+#pragma once
+// Defaults of the site settings that are this installation's own choice.
+#include <string>
+
+// The help site, without scheme (pages are fetched over http): a neutral
+// host of ours followed by the help path.
+inline const std::string kDefaultWebRoot = "help.zudaz.example.org/hl7help/";
+// A listener's password when none is stored. Peers that speak to an
+// unconfigured listener expect it; configuring a listener replaces it.
+inline const std::string kDefaultListenerPassword = "JQW";
