@@ -8,8 +8,26 @@
 #include <QTreeWidget>
 #include <iostream>
 
+#include "framework/app/services.h"
+#include "framework/core/ebobject.h"
+#include "framework/core/registrar.h"
 #include "ide/ui/tests/lumorafixture.h"
 #include "models/patient_record/cache/vmrcache.h"
+
+// The configuration editor Server Configuration opens.
+class TRecordingEditConfig : public Implements<TebInterfacedObject, IEditConfig> {
+ public:
+  static int& EditAllCalls() {
+    static int calls = 0;
+    return calls;
+  }
+  bool EditAll() override {
+    ++EditAllCalls();
+    return true;
+  }
+  int32_t AddItem(const std::string&, const std::string&, uint32_t, TObject*) override { return 0; }
+  bool EditItem(const std::string&) override { return false; }
+};
 
 namespace {
 
@@ -190,6 +208,16 @@ TEST_F(WindowTest, CommandLine) {
     EXPECT_EQ(Act("actExportDelphi")->isEnabled(), row.exportOn);
     window.reset();
   }
+}
+
+TEST_F(WindowTest, ServerConfigurationEditsEveryRegisteredPage) {
+  RegisterClass<TRecordingEditConfig>();
+  Registrar()->RegisterService("IEditConfig", "TRecordingEditConfig", "ANY", kindInterfacedObject);
+  Open();
+  TBoxScript boxes;
+  Act("actServerConfig")->trigger();
+  EXPECT_EQ(TRecordingEditConfig::EditAllCalls(), 1);
+  EXPECT_TRUE(boxes.asked.empty());
 }
 
 TEST_F(WindowTest, WizardCommandsOpenATabUnlessTheActiveOneIsEmpty) {
