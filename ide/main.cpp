@@ -1,18 +1,25 @@
-// The program's main block. Until the IDE's windows exist it starts the
-// libraries in dependency order, starts the framework, reports what this
-// build contains and stops the framework on the way out.
+// The program's main block: the libraries registered in dependency order,
+// the framework started, then the IDE's forms and the message loop; the
+// framework stops after the main window has gone.
+#include <QApplication>
 #include <cstdio>
 #include <string>
 
 #include "framework/app/framework.h"
 #include "framework/app/register.h"
+#include "framework/core/ieblog.h"
 #include "framework/ui/register.h"
 #include "hl7/core/register.h"
 #include "hl7/segments/register.h"
+#include "ide/register.h"
+#include "ide/ui/compilersettings.h"
+#include "ide/ui/imagesdm.h"
+#include "ide/ui/lumora.h"
+#include "models/patient_record/register.h"
 #include "platform/crashreport.h"
+#include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/register.h"
-#include "platform/resources.h"
 #include "transport/register.h"
 #include "zudaz/compiler/register.h"
 #include "zudaz/runtime/register.h"
@@ -35,10 +42,25 @@ struct TFrameworkRun {
   TFrameworkRun(const TFrameworkRun&) = delete;
   TFrameworkRun& operator=(const TFrameworkRun&) = delete;
 };
+
+// The libraries' diagnostic lines go to the framework log at debug level
+// while the framework runs, not to the terminal.
+struct TDiagnosticsToLog {
+  TDiagnosticsToLog() {
+    SetDiagnosticHook([](const std::string& text) {
+      if (Ref<IebLog> log = GetFramework()->GetLog()) log->Log(kDebugLogLevel, "Diagnostic", text);
+    });
+  }
+  ~TDiagnosticsToLog() { SetDiagnosticHook(nullptr); }
+  TDiagnosticsToLog(const TDiagnosticsToLog&) = delete;
+  TDiagnosticsToLog& operator=(const TDiagnosticsToLog&) = delete;
+  static constexpr int32_t kDebugLogLevel = 5;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
   InstallCrashHandlers();
+  QApplication application(argc, argv);
   try {
     RegisterPlatform();
     RegisterFramework();
@@ -52,24 +74,27 @@ int main(int argc, char** argv) {
     RegisterHL7Core();
     RegisterHL7Segments();
     RegisterTransport();
-    SetApplicationTitle("ZUDAZ IDE");
+    RegisterPatientRecord();
+    RegisterIde();
     TFrameworkRun run;
+    TDiagnosticsToLog diagnostics;
     RegisterApplicationConfigFrames();
-    Ref<IFramework> framework = GetFramework();
-    std::printf("ZUDAZ IDE build: every library registered and the framework started.\n");
-    std::printf("Framework: %s, mode %s, data directory %s\n", ProductNumberToName(framework->GetProduct()).c_str(),
-                framework->GetMode().c_str(), framework->GetMainDir().c_str());
-    std::printf("Built-in grammar tables:\n");
-    for (const char* name : {"JSONLEX", "JSONYACC", "XMLLITELEX", "XMLLITEYACC", "ZUDAZ_REV2A_NORW_LEX",
-                             "ZUDAZ_REV2A_NORW_YACC", "UNITSLANGLEX", "UNITSLANGYACC"}) {
-      auto table = platform::FindResource("BIN", name);
-      std::printf("  %-22s %s\n", name, table ? (std::to_string(table->size()) + " bytes").c_str() : "missing");
+    SetApplicationTitle(kLumoraTitle);
+    QApplication::setApplicationName(kLumoraTitle);
+    int result = 1;
+    {
+      // Help pages are built in (ide/help.h): there is no help file to name.
+      TLumora window(CommandLineArguments(), ExecutableDir());
+      FCompilerSettings();
+      GetImagesDM();
+      result = QApplication::exec();
     }
-    std::printf("The IDE's windows are not part of this build yet.\n");
+    return result;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "ZUDAZ IDE: %s\n", e.what());
+    // A start that fails before the message loop: the handlers show or
+    // report it, and the terminal names it too.
+    std::fprintf(stderr, "%s: %s\n", kLumoraTitle, e.what());
+    HandleCurrentException();
     return 1;
   }
-  std::printf("Framework stopped.\n");
-  return 0;
 }

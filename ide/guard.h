@@ -1,0 +1,13 @@
+#pragma once
+// The application-level handler around every command of the IDE: nothing
+// a command raises unwinds into the window system.
+//
+//   connect(action, &QAction::triggered, [this] { RunGuarded([&] { SaveActiveTab(name); }); });
+#include <functional>
+
+// Runs body. EAbort ends it silently; what else it raises is shown and swallowed: the framework's family
+// through HandleCurrentException (its own box); any other Exception in an
+// error box with its message under the application title; anything else
+// through HandleCurrentException as well (it leaves a report) and the box.
+// Answers true when body ran to its end.
+bool RunGuarded(const std::function<void()>& body);

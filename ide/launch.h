@@ -1,0 +1,16 @@
+#pragma once
+// The about box's launchers. Programs start from an argument list, never
+// through a shell; documents, folders and addresses open in the user's
+// chosen program.
+#include <string>
+#include <vector>
+
+// Starts the program with its folder as working folder and does not wait
+// for it; EProcessError when it cannot be started.
+void StartProgramInItsFolder(const std::string& programPath, const std::vector<std::string>& arguments = {});
+// Opens target; EProcessError when the opener cannot be started or reports
+// a failure.
+void ShellOpenDocument(const std::string& target);
+// The remote-assistance tool from the data directory, else its download
+// address (AssistanceLaunch).
+void RunRemoteAssistance(const std::string& mainDir);

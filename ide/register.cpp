@@ -1,0 +1,5 @@
+#include "ide/register.h"
+
+void RegisterIdeResources();
+
+void RegisterIde() { RegisterIdeResources(); }

@@ -1,0 +1,70 @@
+#include "ide/launch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "ide/about.h"
+#include "ide/tests/testfolder.h"
+#include "platform/process.h"
+
+namespace {
+
+// Puts a folder first on PATH for the test's life.
+struct TPathFirst {
+  std::string before;
+  explicit TPathFirst(const std::string& dir) : before(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", (dir + ":" + before).c_str(), 1);
+  }
+  ~TPathFirst() { setenv("PATH", before.c_str(), 1); }
+};
+
+std::string WriteScript(const TTestFolder& folder, const std::string& name, const std::string& body) {
+  const std::string file = folder.Write(name, "#!/bin/sh\n" + body);
+  chmod(file.c_str(), 0755);
+  return file;
+}
+
+// Waits up to 5 s for a file a child writes.
+std::string AwaitFile(const std::string& file) {
+  for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return TTestFolder::Read(file);
+}
+
+TEST(IdeLaunch, AssistanceWithoutTheToolOpensTheDownloadAddress) {
+  TTestFolder bin, data;
+  WriteScript(bin, "xdg-open", "printf '%s' \"$1\" > \"" + bin.File("opened") + "\"\n");
+  TPathFirst path(bin.Dir());
+  RunRemoteAssistance(data.Dir());
+  EXPECT_EQ(TTestFolder::Read(bin.File("opened")), kAssistanceDownload);
+}
+
+TEST(IdeLaunch, AssistanceToolStartsInItsFolder) {
+  TTestFolder data;
+  WriteScript(data, kAssistanceTool, "pwd > started\n");
+  RunRemoteAssistance(data.Dir());
+  EXPECT_EQ(AwaitFile(data.File("started")), std::filesystem::canonical(data.Dir()).string() + "\n");
+}
+
+TEST(IdeLaunch, ArgumentsReachTheProgramUnsplit) {
+  TTestFolder data;
+  const std::string program = WriteScript(data, "echoargs", "for a in \"$@\"; do echo \"[$a]\"; done > args\n");
+  StartProgramInItsFolder(program, {"two words", "; rm -rf x", "$HOME"});
+  EXPECT_EQ(AwaitFile(data.File("args")), "[two words]\n[; rm -rf x]\n[$HOME]\n");
+}
+
+TEST(IdeLaunch, FailuresRaise) {
+  TTestFolder bin;
+  EXPECT_THROW(StartProgramInItsFolder(bin.File("missing")), EProcessError);
+  WriteScript(bin, "xdg-open", "exit 4\n");
+  TPathFirst path(bin.Dir());
+  EXPECT_THROW(ShellOpenDocument("https://www.quendrix.invalid/"), EProcessError);
+}
+
+}  // namespace

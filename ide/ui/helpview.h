@@ -1,0 +1,8 @@
+#pragma once
+// The IDE's help: the page of a help context in the help window, or a
+// warning naming a context without one.
+#include <cstdint>
+
+class QWidget;
+
+void ShowHelpContext(int32_t context, QWidget* parent = nullptr);

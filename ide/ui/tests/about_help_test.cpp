@@ -1,0 +1,172 @@
+// The about box, help and the image module, with the screenshots.
+#include <sys/stat.h>
+
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <set>
+
+#include "framework/ui/helpform.h"
+#include "ide/about.h"
+#include "ide/ui/aboutform.h"
+#include "ide/ui/helpview.h"
+#include "ide/ui/imagesdm.h"
+#include "ide/ui/tests/lumorafixture.h"
+
+namespace {
+
+using AboutHelpTest = TLumoraTest;
+
+// More than one colour: something was drawn.
+bool NotBlank(const std::string& file) {
+  QImage image(QString::fromStdString(file));
+  if (image.isNull()) return false;
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  return colours.size() > 8;
+}
+
+TEST_F(AboutHelpTest, AboutBox) {
+  TfrmAbout about;
+  // This executable has no build description.
+  EXPECT_EQ(TfrmAbout::GetBuildDescription(), "");
+  EXPECT_EQ(about.windowTitle().toStdString(), "About[Quendrix Lumora]");
+  EXPECT_EQ(about.lblApplicationDescription()->text().toStdString(), "Quendrix Lumora (Tarvik)");
+  EXPECT_EQ(about.linkVersion()->text().toStdString(), AboutVersionText());
+  EXPECT_EQ(about.linkWebsite()->text().toStdString(), kMakerWebsite);
+  EXPECT_EQ(about.linkEmailSupport()->text().toStdString(), kSupportMail);
+  EXPECT_EQ(about.linkRemoteAssistance()->text().toStdString(), "Remote Assistance");
+  EXPECT_EQ(about.linkWebsite()->cursor().shape(), Qt::PointingHandCursor);
+  about.show();
+  Screenshot(&about, "about_box");
+  EXPECT_TRUE(NotBlank("screenshots/about_box.png"));
+}
+
+TEST_F(AboutHelpTest, AssistanceLinkWithoutTheToolOpensTheDownloadAddress) {
+  // A stand-in opener first on PATH records what it was asked to open.
+  const std::string opener = files.Write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + files.File("opened") + "\"\n");
+  chmod(opener.c_str(), 0755);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (files.Dir() + ":" + path).c_str(), 1);
+  TfrmAbout about;
+  QTest::mouseClick(about.linkRemoteAssistance(), Qt::LeftButton);
+  QTest::mouseClick(about.linkWebsite(), Qt::LeftButton);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(TTestFolder::Read(files.File("opened")),
+            std::string(kAssistanceDownload) + "\n" + kMakerWebsite + "\n");
+}
+
+TEST_F(AboutHelpTest, AboutCommandShowsTheBoxModally) {
+  Open();
+  bool shown = false;
+  WhenModal([&](QWidget* modal) {
+    shown = modal->objectName() == "frmAbout";
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  Act("actAbout")->trigger();
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(AboutHelpTest, F1AsksForContext10AndTheModelExplorerFor13) {
+  Open();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  window->ActiveMemo()->setFocus();
+  QApplication::processEvents();
+  std::string caption;
+  WhenModal([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  QTest::keyClick(window->ActiveMemo(), Qt::Key_F1);
+  EXPECT_EQ(caption, "Quendrix Lumora Help");
+
+  QApplication::setActiveWindow(window.get());
+  window->findChild<QTreeWidget*>("ModelExplorer")->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->findChild<QTreeWidget*>("ModelExplorer")->hasFocus());
+  caption.clear();
+  WhenModal([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  Act("actHelp")->trigger();
+  EXPECT_EQ(caption, "Model Explorer");
+}
+
+TEST_F(AboutHelpTest, HelpPagesAndAContextWithout) {
+  for (int context : {10, 12, 13}) {
+    std::string text;
+    WhenModal([&](QWidget* modal) {
+      auto* form = qobject_cast<THelpForm*>(modal);
+      if (form) text = form->HTMLViewer()->toPlainText().toStdString();
+      qobject_cast<QDialog*>(modal)->accept();
+    });
+    ShowHelpContext(context);
+    EXPECT_FALSE(text.empty()) << context;
+  }
+  TBoxScript boxes;
+  ShowHelpContext(99);
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_NE(boxes.asked[0].text.find("99"), std::string::npos);
+  EXPECT_EQ(boxes.asked[0].caption, "Zudaz Help");
+  EXPECT_EQ(boxes.asked[0].flags & kMBIconMask, static_cast<uint32_t>(MB_ICONWARNING));
+}
+
+TEST_F(AboutHelpTest, ImageModule) {
+  TImagesDM* module = GetImagesDM();
+  EXPECT_EQ(GetImagesDM(), module);
+  std::vector<std::string> names;
+  for (const TImageList& list : module->Lists()) names.push_back(list.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Images", "SmallImages", "HotImages", "ThreadImages", "Security", "Extra",
+                                             "GLIFSmallN", "ListboxImages"}));
+  EXPECT_EQ(module->List("Images").Size, QSize(24, 24));
+  EXPECT_EQ(module->List("SmallImages").Size, QSize(16, 16));
+  ASSERT_EQ(module->Bitmaps().size(), 6u);
+  EXPECT_EQ(module->Bitmaps()[0].toImage(), module->List("ThreadImages").Images[0].toImage());
+  EXPECT_EQ(module->Bitmaps()[5].toImage(), module->List("Security").Images[2].toImage());
+  EXPECT_THROW(module->List("Nothing"), EListError);
+}
+
+TEST_F(AboutHelpTest, TwoTabsScreenshot) {
+  Open({files.Write("first.zudaz", "context Patient\n  inv adult: self.age >= 18\n"),
+        files.Write("second.zudaz", "package Rules\nendpackage\n")});
+  window->resize(1000, 700);
+  QApplication::processEvents();
+  Screenshot(window.get(), "two_tabs");
+  EXPECT_TRUE(NotBlank("screenshots/two_tabs.png"));
+  EXPECT_EQ(window->TabCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileDialogs, TheOpenDialogsHelpButtonShowsContext12) {
+  App();
+  std::string helpCaption;
+  bool hadHelpButton = false;
+  WhenModal([&](QWidget* dialog) {
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QPushButton* help = buttons ? buttons->button(QDialogButtonBox::Help) : nullptr;
+    hadHelpButton = help != nullptr;
+    if (help) {
+      WhenModal([&](QWidget* form) {
+        helpCaption = form->windowTitle().toStdString();
+        qobject_cast<QDialog*>(form)->accept();
+      });
+      help->click();
+    }
+    qobject_cast<QDialog*>(dialog)->reject();
+  });
+  TFileDialogRequest request{TFileDialogKind::Open, "Open", "ZUDAZ files (*.zudaz)|*.zudaz;*.txt", "zudaz", 12};
+  EXPECT_FALSE(RunFileDialog(nullptr, request));
+  EXPECT_TRUE(hadHelpButton);
+  EXPECT_EQ(helpCaption, "Opening ZUDAZ files");
+}
+
+}  // namespace
