@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "config/register.h"
+#include "config/ui/configeditor.h"
 #include "framework/app/framework.h"
 #include "framework/app/register.h"
 #include "framework/core/ieblog.h"
@@ -20,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/register.h"
+#include "transport/configsettings.h"
 #include "transport/register.h"
 #include "zudaz/compiler/register.h"
 #include "zudaz/runtime/register.h"
@@ -74,6 +77,9 @@ int main(int argc, char** argv) {
     RegisterHL7Core();
     RegisterHL7Segments();
     RegisterTransport();
+    RegisterConfig();
+    RegisterTransportConfigSettings();
+    RegisterConfigUi();
     RegisterPatientRecord();
     RegisterIde();
     TFrameworkRun run;
