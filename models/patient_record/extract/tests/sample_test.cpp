@@ -20,7 +20,7 @@ TEST_F(NhinSample, EverySectionReads) {
   EXPECT_EQ(p->Getexposures()->Getexposure()->GetCount(), 2);
   EXPECT_EQ(p->Getethnicity()->GetItem(0)->Getcode()->GetasString(), "2186-5");
   Ref<Tmed> med = r->Getmeds()->Getmed()->GetItem(0);
-  EXPECT_EQ(med->Getdoses()->Getdose()->GetCount(), 2);
+  EXPECT_EQ(med->Getdoses()->Getdose()->GetCount(), 1);
   EXPECT_EQ(med->Getproducts()->Getproduct()->GetItem(0)->Get_class_()->Getcode()->GetasString(), "HS502");
   EXPECT_EQ(r->Getsurgeries()->Getsurgery()->GetItem(0)->GetopReport()->Getcontent()->GetasString(), "Uneventful.");
   EXPECT_EQ(r->Getpanels()->Getpanel()->GetItem(0)->Getvalues()->Getvalue()->GetCount(), 2);

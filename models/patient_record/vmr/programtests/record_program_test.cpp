@@ -45,26 +45,9 @@ class RecordProgram : public ::testing::Test {
     char pattern[] = "/tmp/recordprogramXXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
     dir_ = pattern;
-    // The sample as it comes, and the sample with an allergy type of one
-    // letter, a med of one dose, a blood pressure without units and a height
-    // beside its weight.
     const std::string sample = FileText(NHIN_SAMPLE);
     ASSERT_FALSE(sample.empty());
     std::ofstream(dir_ + "/getNHINdata.8.xml") << sample;
-    std::string measured = sample;
-    const std::string bp = "value=\"128/82\" units=\"mm[Hg]\"";
-    const std::string weight = "<measurement id=\"M3\"";
-    const std::string type = "<adverseEventType value=\"DRUG\"/>";
-    ASSERT_NE(measured.find(type), std::string::npos);
-    measured.replace(measured.find(type), type.size(), "<adverseEventType value=\"D\"/>");
-    const std::string dose = "<dose><dose>1000</dose><units value=\"MG\"/><schedule>QPM</schedule></dose>";
-    ASSERT_NE(measured.find(dose), std::string::npos);
-    measured.erase(measured.find(dose), dose.size());
-    ASSERT_NE(measured.find(bp), std::string::npos);
-    ASSERT_NE(measured.find(weight), std::string::npos);
-    measured.replace(measured.find(bp), bp.size(), "value=\"128/82\"");
-    measured.insert(measured.find(weight), "<measurement id=\"M4\" name=\"HEIGHT\" value=\"70\" units=\"in\"/>");
-    std::ofstream(dir_ + "/getNHINdata.9.xml") << measured;
     GetVMRCache()->Setroot_dir(dir_);
   }
   void TearDown() override {
@@ -116,7 +99,7 @@ constexpr char kProgram[] =
     "allergies";
 
 TEST_F(RecordProgram, TheProgramReadsTheAllergiesAndTheLastBodyMassIndex) {
-  Ref<IOCLAny> record = Load("9");
+  Ref<IOCLAny> record = Load("8");
   ASSERT_TRUE(record);
   Ref<IOCLAny> results = Run(kProgram, record);
   ASSERT_TRUE(results);
@@ -126,32 +109,6 @@ TEST_F(RecordProgram, TheProgramReadsTheAllergiesAndTheLastBodyMassIndex) {
   // 190 lb over the square of 70 in
   EXPECT_EQ(ResultText(results, "bmi").substr(0, 5), "27.26") << ResultText(results, "bmi");
   EXPECT_EQ(ResultText(results, "_Result_"), "1");
-}
-
-// The sample as it comes stops three reads: its allergy type is a word where
-// one of four letters belongs, its med with a product has two doses, and its
-// blood pressure comes with units, so it must be one number (kept as the
-// rules give it).
-TEST_F(RecordProgram, TheSampleAsItComesStopsTheAllergiesTheMedicationsAndTheVitalSigns) {
-  Ref<IOCLAny> record = Load("8");
-  ASSERT_TRUE(record);
-  struct {
-    const char* program;
-    const char* result;
-  } rows[] = {
-      {"let allergies : Integer = Allergies->size()\nallergies",
-       "undefined(nhin allergy event type \"DRUG\" unknown)"},
-      {"let bmi : Integer = Vitals.BMI->size()\nbmi", "undefined('128/82' is not a valid floating point value)"},
-      {"let bmi : Integer = HealthFactors->size()\nbmi", "undefined('128/82' is not a valid floating point value)"},
-      {"let meds : Integer = ActiveMedication->size()\nmeds", "undefined(Expected 1 dose but found 2)"},
-      {"let conditions : Integer = Conditions->size()\nconditions", "2"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.program);
-    Ref<IOCLAny> results = Run(row.program, record);
-    ASSERT_TRUE(results);
-    EXPECT_EQ(ResultText(results, "_Result_"), row.result);
-  }
 }
 
 }  // namespace

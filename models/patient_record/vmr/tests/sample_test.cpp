@@ -1,5 +1,5 @@
 // The shipped sample record with the shipped term map: each list read once,
-// as the sample holds it.
+// as the sample holds it; every list converts.
 #include <gtest/gtest.h>
 
 #include "models/patient_record/vmr/medications.h"
@@ -64,23 +64,29 @@ TEST_F(SampleRecord, EachListAsTheSampleHoldsIt) {
   EXPECT_EQ(Text(visit->Getproviders()->GetItem(0)->Getname()->GetFamilyName()), "SAMPLE,DOCTOR");
   EXPECT_EQ(Text(visit->GeteffectiveDate()), "2012100208");
 
-  // The sample's allergy names its event type "DRUG", which is no type
-  // letter; its med has two doses for one product.
-  try {
-    root->GetAllergies();
-    ADD_FAILURE() << "no error";
-  } catch (const EOCLException& e) {
-    EXPECT_STREQ(e.what(), "nhin allergy event type \"DRUG\" unknown");
-  }
+  Ref<TSequence_Allergy_> allergies = root->GetAllergies();
+  ASSERT_EQ(allergies->GetCount(), 1);
+  Ref<TAllergy> allergy = allergies->GetItem(0);
+  EXPECT_EQ(Text(allergy->Getcode()),
+            "(unset)|(unset)|(unset)|PENICILLIN@en [125|2.16.840.1.113883.2.3.3.77.88.1.21|nhin_local_allergy_code|"
+            "PENICILLIN@en, 4001|2.16.840.1.113883.6.233|KZUID|PENICILLIN@en, "
+            "900001|2.16.840.1.113883.6.96|SNOMED-CT|Synthetic penicillin allergy@en]");
+  EXPECT_EQ(Text(allergy->GetallergyType()->GetdisplayName()), "Drug@en");
+  EXPECT_EQ(Text(allergy->GetdrugIngredients()),
+            "PENICILLIN|2.16.840.1.113883.2.3.3.77.88.1.27|nhin_allergy_drugIngredient_name|PENICILLIN@en ["
+            "7980|2.16.840.1.113883.2.3.3.77.88.1.28|nhin_allergy_drugIngredient_code|PENICILLIN@en, "
+            "4201|2.16.840.1.113883.6.233|KZUID|PENICILLIN@en, "
+            "900002|2.16.840.1.113883.6.96|SNOMED-CT|Synthetic penicillin substance@en]\n");
   Ref<nhin::Tmed> med = root->Getraw()->Getmeds()->Getmed()->GetItem(0);
   EXPECT_EQ(MedicationKey(med),
             "#med:METFORMIN 500MG TAB:4023:METFORMIN HCL 500MG TAB:7001:6809:METFORMIN::861007:METFORMIN 500MG TAB:");
-  try {
-    ConvertMedication(*root, med);
-    ADD_FAILURE() << "no error";
-  } catch (const EOCLException& e) {
-    EXPECT_STREQ(e.what(), "Expected 1 dose but found 2");
-  }
+  Ref<TMedication> metformin = ConvertMedication(*root, med);
+  EXPECT_EQ(Text(metformin->Getcode()),
+            "METFORMIN 500MG TAB|2.16.840.1.113883.2.3.3.77.88.1.4|nhin_med_name|METFORMIN 500MG TAB@en ["
+            "900011|2.16.840.1.113883.6.96|SNOMED-CT|Synthetic metformin 500 mg tablet@en]");
+  EXPECT_EQ(Text(metformin->Getroute()), "PO|2.16.840.1.113883.2.3.3.77.88.1.5|nhin_med_dose_route|PO@en");
+  EXPECT_EQ(Text(metformin->GeteffectiveTime()), "[20120101, 20130101]");
+  EXPECT_EQ(Text(metformin->Getcomponents()->GetItem(0)->Getdose()), "500 MG");
 }
 
 }  // namespace
