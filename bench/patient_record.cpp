@@ -147,16 +147,9 @@ std::string FileText(const std::string& name) {
   return text.str();
 }
 
-void Replace(std::string& text, const std::string& what, const std::string& with) {
-  const size_t at = text.find(what);
-  if (at != std::string::npos) text.replace(at, what.size(), with);
-}
-
 constexpr int kSampleRuns = 20;
 
-// The sample record, in the edition whose every property converts: an
-// allergy type of one letter, one dose, a blood pressure without units and
-// a height.
+// The shipped sample record, whose every property converts.
 void BM_SampleRecord(benchmark::State& state) {
   Model();
   char pattern[] = "/tmp/benchrecordXXXXXX";
@@ -165,11 +158,7 @@ void BM_SampleRecord(benchmark::State& state) {
     return;
   }
   const std::string dir = pattern;
-  std::string sample = FileText(NHIN_SAMPLE);
-  Replace(sample, "<adverseEventType value=\"DRUG\"/>", "<adverseEventType value=\"D\"/>");
-  Replace(sample, "value=\"128/82\" units=\"mm[Hg]\"", "value=\"128/82\"");
-  Replace(sample, "<dose><dose>1000</dose><units value=\"MG\"/><schedule>QPM</schedule></dose>", "");
-  Replace(sample, "<measurement id=\"M3\"", "<measurement id=\"M4\" name=\"HEIGHT\" value=\"70\" units=\"in\"/><measurement id=\"M3\"");
+  const std::string sample = FileText(NHIN_SAMPLE);
   // A file per run: the cache answers an id it holds without loading.
   for (int i = 0; i < kSampleRuns; ++i) std::ofstream(dir + "/getNHINdata." + std::to_string(100 + i) + ".xml") << sample;
   GetVMRCache()->Setroot_dir(dir);
