@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "zudaz/symbols/globals.h"
 #include "capture.h"
 
@@ -130,6 +132,64 @@ TEST(ClassSymbol, PropertyNumberingAndCountFollowLaterAdditions) {
   EXPECT_EQ(own->NumberProperties(), 6);  // renumbered: both classes got properties through AddMember
   EXPECT_EQ(Supports<IRTTIProperty>(own->Lookup("f", IRTTIProperty::IID))->GetLocalOffset(), 5);
   base->Clear();
+  own->Clear();
+}
+
+// The index of properties a class keeps between reads goes stale with any
+// change of a member list up the chain or of an ancestor, whichever way it
+// is made; each step is read after the index was built by the one before.
+TEST(ClassSymbol, PropertyIndexFollowsEveryChangeAfterItWasBuilt) {
+  Ref<IRTTIClass> base = Class("Base"), mid = Class("Mid", base), own = Class("Own", mid);
+  AddProperty(base, "a", nullptr);
+  AddProperty(base, "b", nullptr);
+  AddProperty(mid, "c", nullptr);
+  own->AddMember(Ref<IRTTIElement>(new TRTTIMethod("m")));
+  AddProperty(own, "d", nullptr);
+  const auto names = [](const Ref<IRTTIClass>& cls) {
+    std::string text;
+    for (int32_t i = 0, n = cls->GetPropertyCount(); i < n; ++i) {
+      Ref<IRTTIProperty> p = cls->GetPropertyByIndex(i);
+      text += (text.empty() ? "" : " ") + (p ? p->GetName() : std::string("?"));
+    }
+    return text;
+  };
+  const auto property = [](const char* name) { return Ref<IRTTIElement>(new TRTTIProperty(name)); };
+  Ref<IRTTIClass> alias(new TRTTIClassAlias("AliasOfBase", base));
+  Ref<IRTTIClass> unbound(new TRTTIClassAlias("Unbound", nullptr));
+  Ref<IRTTIElementList> replacement(new TRTTIElementList);
+  replacement->Add(property("y"));
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {"as built", [] {}, "a b c d"},
+      {"a member of a grandparent removed", [&] { base->GetMembers()->Delete(0); }, "b c d"},
+      {"one replaced", [&] { base->GetMembers()->SetItem(0, property("x")); }, "x c d"},
+      {"one inserted ahead", [&] { base->GetMembers()->Insert(0, property("w")); }, "w x c d"},
+      {"sorted", [&] { base->GetMembers()->Sort(); }, "w x c d"},
+      {"put under a new name", [&] { base->GetMembers()->Put("z", property("z")); }, "w x z c d"},
+      {"the parent's list replaced", [&] { mid->SetMembers(replacement); }, "w x z y d"},
+      {"the ancestor changed", [&] { own->SetAncestor(base); }, "w x z d"},
+      {"an alias as ancestor", [&] { own->SetAncestor(alias); }, "w x z d"},
+      {"a member through the alias", [&] { AddProperty(base, "v", nullptr); }, "w x z v d"},
+      {"an alias of no class", [&] { own->SetAncestor(unbound); }, "d"},
+      {"a member beside it, asked afresh", [&] { AddProperty(own, "e", nullptr); }, "d e"},
+      {"no ancestor", [&] { own->SetAncestor(nullptr); }, "d e"},
+      {"the own list emptied", [&] { own->GetMembers()->ReleaseAll(); }, ""},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(names(own), step.expected) << step.what;
+    EXPECT_FALSE(own->GetPropertyByIndex(own->GetPropertyCount())) << step.what;
+  }
+  EXPECT_EQ(names(mid), "w x z v y");
+  // The same objects as the member lists hold, read after read.
+  EXPECT_EQ(mid->GetPropertyByIndex(4).get(), Supports<IRTTIProperty>(replacement->Get(0)).get());
+  EXPECT_EQ(mid->GetPropertyByIndex(4).get(), mid->GetPropertyByIndex(4).get());
+  base->Clear();
+  mid->Clear();
   own->Clear();
 }
 
