@@ -150,7 +150,10 @@ const std::vector<IRTTIProperty*>* TRTTIClass::PropertyIndex() {
   Ref<IRTTIElementList> members = GetMembers();
   for (int32_t i = 0, n = members ? members->Count() : 0; i < n; ++i)
     if (Ref<IRTTIProperty> property = Supports<IRTTIProperty>(members->Get(i))) list.push_back(property.get());
-  properties_ = std::move(list);
+  // A change elsewhere in the model (another thread's program or compile)
+  // moves the generation too: an index that came out the same stays in
+  // place, as readers of this class may be using it.
+  if (list != properties_) properties_ = std::move(list);
   propertiesBuilt_.store(now, std::memory_order_release);
   return &properties_;
 }

@@ -42,7 +42,7 @@ class TRTTIClass : public TRTTIScopeBase<IRTTIClass> {
   // Both from an index of the properties, ancestors' first, built on the
   // first request and again after any member list or ancestor changed
   // (tuples and the results class grow while a program runs). Safe for
-  // several threads at once while none changes the model.
+  // several threads at once while none changes this class or its ancestors.
   Ref<IRTTIProperty> GetPropertyByIndex(int32_t index) override;
   int32_t GetPropertyCount() override;
   int32_t NumberProperties() override;

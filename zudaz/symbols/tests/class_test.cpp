@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "zudaz/symbols/globals.h"
 #include "capture.h"
@@ -190,6 +193,42 @@ TEST(ClassSymbol, PropertyIndexFollowsEveryChangeAfterItWasBuilt) {
   EXPECT_EQ(mid->GetPropertyByIndex(4).get(), mid->GetPropertyByIndex(4).get());
   base->Clear();
   mid->Clear();
+  own->Clear();
+}
+
+// Readers on several threads share a class's index while another thread
+// changes lists of its own, which makes every index be looked at again.
+TEST(ClassSymbol, PropertyIndexReadOnSeveralThreads) {
+  Ref<IRTTIClass> base = Class("Base");
+  Ref<IRTTIClass> own = Class("Own", base);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20; ++i) {
+    expected.push_back("p" + std::to_string(i));
+    AddProperty(i < 8 ? base : own, expected.back(), nullptr);
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&] {
+      for (int round = 0; round < 2000; ++round) {
+        if (own->GetPropertyCount() != 20) ++wrong;
+        for (int32_t i = 0; i < 20; ++i)
+          if (Ref<IRTTIProperty> p = own->GetPropertyByIndex(i); !p || p->GetName() != expected[i]) ++wrong;
+      }
+    });
+  std::thread writer([&] {
+    Ref<IRTTIElementList> other(new TRTTIElementList);
+    while (!stop) {
+      other->Add(Ref<IRTTIElement>(new TRTTIProperty("x")));
+      if (other->Count() > 50) other->ReleaseAll();
+    }
+  });
+  for (std::thread& reader : readers) reader.join();
+  stop = true;
+  writer.join();
+  EXPECT_EQ(wrong.load(), 0);
+  base->Clear();
   own->Clear();
 }
 
