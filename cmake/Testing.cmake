@@ -13,10 +13,12 @@
 set(ZUDAZ_THREAD_TESTS
   platform_tests framework_core_tests framework_threads_tests framework_log_tests framework_settings_tests
   framework_app_tests framework_app_service_tests zudaz_units_concurrent_tests patient_record_cache_tests
-  emr_service_proxy_tests patient_record_vmr_tests zudaz_symbols_tests)
+  emr_service_proxy_tests patient_record_vmr_tests)
 if(ZUDAZ_BUILD_TESTS)
   add_custom_target(thread_tests)
 endif()
+# The class symbols' property index is read on several threads at once.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
