@@ -17,6 +17,8 @@ set(ZUDAZ_THREAD_TESTS
 if(ZUDAZ_BUILD_TESTS)
   add_custom_target(thread_tests)
 endif()
+# The class symbols' property index is read on several threads at once.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)

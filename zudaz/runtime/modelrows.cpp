@@ -17,6 +17,8 @@ void RegisterModelRows(size_t count, TModelRow row) {
     Ref<IRTTIClass> bound = OCLClassRegistry().RegisterRTTIInterface(e.name, e.info, e.element, e.implementation);
     *e.symbol = bound;
   }
+  // The slots held the classes of an earlier registry: those may be unheld now.
+  ReleaseUnheldOCLClasses();
 }
 
 void ReleaseModelRows(size_t count, TModelRow row) {

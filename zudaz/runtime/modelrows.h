@@ -13,11 +13,12 @@ using TModelRow = const TModelEntry& (*)(size_t index);
 
 // Pass 1 declares every row (AddIntf), pass 2 binds it
 // (RegisterRTTIInterface) and stores the class symbol in the row's slot,
-// releasing the one held before. The registry is asked for before each
-// call, so a missing registry raises before anything changes. An exception
-// at a row ends the routine there and passes on: earlier rows stay
-// registered and their slots filled, the failing row's slot keeps what it
-// held.
+// releasing the one held before; once all are bound, the classes of earlier
+// registries that nothing holds any more are freed. The registry is asked
+// for before each call, so a missing registry raises before anything
+// changes. An exception at a row ends the routine there and passes on:
+// earlier rows stay registered and their slots filled, the failing row's
+// slot keeps what it held.
 void RegisterModelRows(size_t count, TModelRow row);
 
 // Empties every row's slot.

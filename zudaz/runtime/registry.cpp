@@ -10,9 +10,13 @@
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/webserviceintf.h"
 #include "zudaz/symbols/package.h"
+#include "zudaz/symbols/retiredsymbols.h"
 #include "zudaz/symbols/rtticlass.h"
 
 namespace {
+// Made before the registry and freed after it: a registry going hands its
+// symbols here.
+TRTTIRetiredSymbols gRetired;
 std::unique_ptr<TOCLClassRegistry> gRegistry;
 std::array<Ref<IRTTIClass>, kOCLSystemClassCount> gSystemClasses;
 Ref<IOCLBoolean> gFalse, gTrue, gUnknown, gUndefined;
@@ -127,8 +131,14 @@ TOCLClassRegistry::TOCLClassRegistry() : globals_(TRTTIGlobals::Create()) {
 }
 
 TOCLClassRegistry::~TOCLClassRegistry() {
-  globals_->GetMembers()->Clear();  // breaks the symbol model's cycles
+  // Programs compiled against these classes and values read into them may
+  // outlive the registry: their cycles are broken once nothing holds them.
+  std::vector<Ref<IInterface>> symbols{Ref<IInterface>(globals_.get())};
+  for (const TOCLRegistryEntry& entry : entries_)
+    if (entry.Class) symbols.push_back(Ref<IInterface>(entry.Class.get()));
   entries_.clear();
+  globals_ = nullptr;
+  gRetired.Add(symbols);
 }
 
 void TOCLClassRegistry::AddCandidate(TCandidates& list, size_t index) {
@@ -335,8 +345,17 @@ TOCLClassRegistry& OCLClassRegistry() {
   return *gRegistry;
 }
 
+namespace {
+void DropRegistry() {
+  gFalse = gTrue = gUnknown = gUndefined = nullptr;
+  for (Ref<IRTTIClass>& cls : gSystemClasses) cls = nullptr;
+  gRegistry.reset();
+}
+}  // namespace
+
 void InitOCLClassRegistry() {
-  ReleaseOCLClassRegistry();
+  DropRegistry();
+  gRetired.ReleaseUnheld();
   gRegistry = std::make_unique<TOCLClassRegistry>();
   TOCLClassRegistry& r = *gRegistry;
   r.AddIntf("System::Any", &IOCLAny::TypeInfo);
@@ -385,10 +404,13 @@ void InitOCLClassRegistry() {
 }
 
 void ReleaseOCLClassRegistry() {
-  gFalse = gTrue = gUnknown = gUndefined = nullptr;
-  for (Ref<IRTTIClass>& cls : gSystemClasses) cls = nullptr;
-  gRegistry.reset();
+  DropRegistry();
+  gRetired.ReleaseAll();
 }
+
+void ReleaseUnheldOCLClasses() { gRetired.ReleaseUnheld(); }
+
+size_t RetiredOCLSymbolCount() { return gRetired.Count(); }
 
 Ref<IRTTIClass> OCLSystemClass(TOCLSystemClass which) { return gSystemClasses[which]; }
 

@@ -84,10 +84,19 @@ class TOCLClassRegistry {
 // before InitOCLClassRegistry.
 TOCLClassRegistry& OCLClassRegistry();
 // Replaces the registry (and the System class symbols and shared Booleans)
-// with a new one holding the System classes.
+// with a new one holding the System classes. The classes of the one before
+// stay as they are while programs or values hold them (a plug-in's stop and
+// start), and are freed once nothing does (ReleaseUnheldOCLClasses).
 void InitOCLClassRegistry();
-// Releases the registry, the System class symbols and the shared Booleans.
+// Releases the registry, the System class symbols and the shared Booleans,
+// and empties the classes of every registry so far, held or not (the
+// program's end).
 void ReleaseOCLClassRegistry();
+// Frees the classes of earlier registries that nothing holds any more;
+// done by InitOCLClassRegistry and after each model's registration.
+void ReleaseUnheldOCLClasses();
+// The symbols of earlier registries still kept.
+size_t RetiredOCLSymbolCount();
 
 // The twelve System classes as InitOCLClassRegistry registered them.
 enum TOCLSystemClass {

@@ -18,7 +18,12 @@
 namespace {
 std::atomic<int64_t> gLiveElements{0};
 std::atomic<uint64_t> gUMLIDGeneration{0};
+std::atomic<uint64_t> gMemberGeneration{1};
 }  // namespace
+
+void rtti_detail::MembersChanged() { gMemberGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t rtti_detail::MemberGeneration() { return gMemberGeneration.load(std::memory_order_relaxed); }
 
 void rtti_detail::UMLIDsChanged() { gUMLIDGeneration.fetch_add(1, std::memory_order_relaxed); }
 
@@ -152,6 +157,7 @@ void TRTTIElementListBase<I>::UnindexElement(IRTTIElement* element) {
 
 template <class I>
 int32_t TRTTIElementListBase<I>::Add(const Ref<IRTTIElement>& element) {
+  rtti_detail::MembersChanged();
   items_.push_back(element);
   if (element) IndexName(element->GetName(), element.get());
   return static_cast<int32_t>(items_.size()) - 1;
@@ -166,6 +172,7 @@ void TRTTIElementListBase<I>::ForgetUMLIDs() {
 
 template <class I>
 void TRTTIElementListBase<I>::Clear() {
+  rtti_detail::MembersChanged();
   // Taken out first: clearing an item may reach this list again.
   std::vector<Ref<IRTTIElement>> items;
   items.swap(items_);
@@ -177,6 +184,7 @@ void TRTTIElementListBase<I>::Clear() {
 
 template <class I>
 void TRTTIElementListBase<I>::Delete(int32_t index) {
+  rtti_detail::MembersChanged();
   CheckIndex(index, Count());
   Ref<IRTTIElement> item = std::move(items_[static_cast<size_t>(index)]);
   UnindexElement(item.get());
@@ -245,6 +253,7 @@ int32_t TRTTIElementListBase<I>::IndexOf(const Ref<IRTTIElement>& element) {
 
 template <class I>
 void TRTTIElementListBase<I>::Insert(int32_t index, const Ref<IRTTIElement>& element) {
+  rtti_detail::MembersChanged();
   CheckIndex(index, Count() + 1);
   if (static_cast<size_t>(index) < idIndexed_) ForgetUMLIDs();
   items_.insert(items_.begin() + index, element);
@@ -274,6 +283,7 @@ void TRTTIElementListBase<I>::GetSourceText(int32_t textKind, bool declaration, 
 
 template <class I>
 void TRTTIElementListBase<I>::ReleaseAll() {
+  rtti_detail::MembersChanged();
   std::vector<Ref<IRTTIElement>> items;
   items.swap(items_);
   index_.clear();
@@ -299,6 +309,7 @@ void TRTTIElementListBase<I>::Put(const std::string& name, const Ref<IRTTIElemen
 
 template <class I>
 void TRTTIElementListBase<I>::SetItem(int32_t index, const Ref<IRTTIElement>& element) {
+  rtti_detail::MembersChanged();
   CheckIndex(index, Count());
   Ref<IRTTIElement> keep = element;  // taken before the old item goes: they may be one
   Ref<IRTTIElement> old = std::move(items_[static_cast<size_t>(index)]);
@@ -310,6 +321,7 @@ void TRTTIElementListBase<I>::SetItem(int32_t index, const Ref<IRTTIElement>& el
 
 template <class I>
 void TRTTIElementListBase<I>::Sort() {
+  rtti_detail::MembersChanged();
   std::vector<std::pair<std::string, Ref<IRTTIElement>>> named;
   named.reserve(items_.size());
   for (Ref<IRTTIElement>& item : items_) named.emplace_back(item ? item->GetName() : std::string(), std::move(item));
@@ -428,7 +440,10 @@ void TRTTIScopeBase<I>::CollectClasses(const Ref<IRTTIElementList>& list) {
 
 template <class I>
 Ref<IRTTIElementList> TRTTIScopeBase<I>::EnsureMembers() {
-  if (!members_) members_ = Ref<IRTTIElementList>(new TRTTIElementList);
+  if (!members_) {
+    members_ = Ref<IRTTIElementList>(new TRTTIElementList);
+    rtti_detail::MembersChanged();
+  }
   return members_;
 }
 
@@ -487,7 +502,10 @@ template <class I>
 void TRTTIScopeBase<I>::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
   TRTTIElementBase<I>::LoadFromXML(node, root);
   ownsMembers_ = ModelFileBoolean(node->GetAttribute("ownsMembers"), !node->HasAttribute("ownsMembers"));
-  if (TXMLNode* members = node->FindChild("members")) members_ = LoadListFromXML(members, members_, root);
+  if (TXMLNode* members = node->FindChild("members")) {
+    members_ = LoadListFromXML(members, members_, root);
+    rtti_detail::MembersChanged();
+  }
   statements_ = LoadListFromXML(node->FindChild("statements"), nullptr, root);
 }
 

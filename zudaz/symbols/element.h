@@ -77,6 +77,11 @@ std::string UMLIDOf(const TGUID& guid);
 // index older than the count is built again.
 void UMLIDsChanged();
 uint64_t UMLIDGeneration();
+// Counts changes of element lists, scopes' member lists and class
+// ancestors: what a class caches of its members and its ancestors' is good
+// while the count is the one it was built at.
+void MembersChanged();
+uint64_t MemberGeneration();
 void DumpElement(IRTTIElement* element, const std::string& className);
 // The element part of the XMI form: "name" through MakeIdentifier and
 // "xmi:id" read; "xmi:id", "name" and "visibility" written.
@@ -290,7 +295,10 @@ class TRTTIScopeBase : public TRTTIElementBase<I> {
   bool GetOwnsMembers() override { return ownsMembers_; }
   Ref<IRTTIElementList> LookupAll(const std::string& name, const TGUID& iid) override;
   void SetOwnsMembers(bool owns) override { ownsMembers_ = owns; }
-  void SetMembers(const Ref<IRTTIElementList>& members) override { members_ = members; }
+  void SetMembers(const Ref<IRTTIElementList>& members) override {
+    members_ = members;
+    rtti_detail::MembersChanged();
+  }
 
   // Top-level statements of a package (expression nodes); nil by default.
   Ref<IRTTIElementList> GetStatements() { return statements_; }

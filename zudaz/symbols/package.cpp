@@ -164,6 +164,7 @@ Ref<IRTTIPackage> TRTTIPackage::CreateFromModelFile(const std::string& fileName,
 void TRTTIClassAlias::LoadFromXML(TXMLNode* node, const Ref<IRTTIGlobals>& root) {
   TRTTIScopeBase::LoadFromXML(node, root);
   actual_ = FindModelClass(root, node->GetAttribute("actualclass"));
+  rtti_detail::MembersChanged();
   IRTTIClass* self = this;
   std::unordered_set<IRTTIClass*> seen;
   for (Ref<IRTTIClass> c = actual_; c && seen.insert(c.get()).second; c = c->GetAncestor())
@@ -180,6 +181,7 @@ void TRTTIClassAlias::SaveToXML(TXMLNode* node) {
 
 void TRTTIClassAlias::Clear() {
   actual_ = nullptr;
+  rtti_detail::MembersChanged();
   TRTTIScopeBase::Clear();
 }
 
@@ -197,4 +199,5 @@ void TRTTIClassAlias::Resolve(const Ref<IRTTIScope>& scope) {
       return;
     }
   actual_ = actual;
+  rtti_detail::MembersChanged();
 }

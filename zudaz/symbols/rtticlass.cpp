@@ -1,5 +1,6 @@
 #include "zudaz/symbols/rtticlass.h"
 
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -31,11 +32,13 @@ TRTTIClass::TRTTIClass(const std::string& name, const Ref<IRTTIClass>& ancestor,
 void TRTTIClass::Clear() {
   enums_ = nullptr;
   ancestor_ = nullptr;
+  rtti_detail::MembersChanged();
   elementType_ = nullptr;
   TRTTIScopeBase::Clear();
 }
 
 bool TRTTIClass::AcceptAncestor(const Ref<IRTTIClass>& ancestor) {
+  rtti_detail::MembersChanged();
   IRTTIClass* self = this;
   if (ancestor.get() == self || ActualOf(ancestor.get()) == self) {
     DiagnosticLog("Warning: trying to set Class ancestor to Self (" + GetName() + "). resetting to nil");
@@ -130,22 +133,50 @@ const TRTTIRuntimeClass* TRTTIClass::GetImplementingClass() {
   return ancestor_ ? ancestor_->GetImplementingClass() : nullptr;
 }
 
-int32_t TRTTIClass::OwnPropertyCount() {
+const std::vector<IRTTIProperty*>* TRTTIClass::PropertyIndex() {
+  const uint64_t now = rtti_detail::MemberGeneration();
+  if (propertiesBuilt_.load(std::memory_order_acquire) == now) return &properties_;
+  std::lock_guard<std::mutex> hold(propertiesLock_);
+  if (propertiesBuilt_.load(std::memory_order_relaxed) == now) return &properties_;
+  // The ancestor's properties come from its own index: one whose class is
+  // not of this kind may make its answers afresh, so nothing of it is kept.
+  std::vector<IRTTIProperty*> list;
+  if (ancestor_) {
+    auto* ancestor = dynamic_cast<TRTTIClass*>(ActualOf(ancestor_.get()));
+    const std::vector<IRTTIProperty*>* inherited = ancestor ? ancestor->PropertyIndex() : nullptr;
+    if (!inherited) return nullptr;
+    list = *inherited;
+  }
   Ref<IRTTIElementList> members = GetMembers();
-  int32_t count = 0;
+  for (int32_t i = 0, n = members ? members->Count() : 0; i < n; ++i)
+    if (Ref<IRTTIProperty> property = Supports<IRTTIProperty>(members->Get(i))) list.push_back(property.get());
+  // A change elsewhere in the model (another thread's program or compile)
+  // moves the generation too: an index that came out the same stays in
+  // place, as readers of this class may be using it.
+  if (list != properties_) properties_ = std::move(list);
+  propertiesBuilt_.store(now, std::memory_order_release);
+  return &properties_;
+}
+
+int32_t TRTTIClass::CountedPropertyCount() {
+  Ref<IRTTIElementList> members = GetMembers();
+  int32_t count = ancestor_ ? ancestor_->GetPropertyCount() : 0;
   for (int32_t i = 0, n = members ? members->Count() : 0; i < n; ++i)
     if (Supports<IRTTIProperty>(members->Get(i))) ++count;
   return count;
 }
 
 int32_t TRTTIClass::GetPropertyCount() {
-  // Counted on each request: a cached count went stale when a tuple or an
-  // ancestor gained a property afterwards.
-  return (ancestor_ ? ancestor_->GetPropertyCount() : 0) + OwnPropertyCount();
+  if (const std::vector<IRTTIProperty*>* index = PropertyIndex()) return static_cast<int32_t>(index->size());
+  return CountedPropertyCount();
 }
 
 Ref<IRTTIProperty> TRTTIClass::GetPropertyByIndex(int32_t index) {
   if (index < 0) return {};
+  if (const std::vector<IRTTIProperty*>* properties = PropertyIndex()) {
+    if (static_cast<size_t>(index) >= properties->size()) return {};
+    return Ref<IRTTIProperty>((*properties)[static_cast<size_t>(index)]);
+  }
   const int32_t inherited = ancestor_ ? ancestor_->GetPropertyCount() : 0;
   if (index < inherited) return ancestor_->GetPropertyByIndex(index);
   int32_t wanted = index - inherited;

@@ -1,8 +1,11 @@
 #pragma once
 // Class, generic-parameter, method and property symbols: the types the
 // compiler checks against and the virtual machine's slots and offsets.
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "zudaz/symbols/element.h"
 
@@ -36,9 +39,11 @@ class TRTTIClass : public TRTTIScopeBase<IRTTIClass> {
   TRTTIClassKind GetClassKind() override { return classKind_; }
   const TRTTIRuntimeClass* GetImplementingClass() override;
   bool IsGeneric() override { return false; }
+  // Both from an index of the properties, ancestors' first, built on the
+  // first request and again after any member list or ancestor changed
+  // (tuples and the results class grow while a program runs). Safe for
+  // several threads at once while none changes this class or its ancestors.
   Ref<IRTTIProperty> GetPropertyByIndex(int32_t index) override;
-  // Follows properties added later to the class or its ancestors (tuples
-  // and the results class grow while a program runs).
   int32_t GetPropertyCount() override;
   int32_t NumberProperties() override;
   bool ConformsToClass(const Ref<IRTTIClass>& cls) override;
@@ -79,7 +84,9 @@ class TRTTIClass : public TRTTIScopeBase<IRTTIClass> {
  private:
   // Stores a (resolved) ancestor unless it leads back here.
   bool AcceptAncestor(const Ref<IRTTIClass>& ancestor);
-  int32_t OwnPropertyCount();
+  // Nil when an ancestor is of another kind: it is then asked each time.
+  const std::vector<IRTTIProperty*>* PropertyIndex();
+  int32_t CountedPropertyCount();
 
   bool numberingValid_ = false;
   int32_t numberedBase_ = 0;     // the ancestors' properties when last numbered
@@ -94,6 +101,11 @@ class TRTTIClass : public TRTTIScopeBase<IRTTIClass> {
   TRTTIClassKind classKind_ = ckClass;
   bool isTuple_ = false;
   int32_t uniqueCounter_ = 0;
+  // The member lists hold the properties: a list's change makes the index
+  // stale before a pointer in it could dangle.
+  std::vector<IRTTIProperty*> properties_;
+  std::atomic<uint64_t> propertiesBuilt_{0};  // the member generation it was built at
+  std::mutex propertiesLock_;
 };
 
 // The System generic parameter "T".

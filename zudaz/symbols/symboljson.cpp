@@ -79,6 +79,7 @@ void TRTTIClass::LoadFromJSON(const Ref<IJSONValue>& value) {
   if (!object) return;
   // A fresh placeholder cannot lead back here, so it is stored as it is.
   ancestor_ = PlaceholderOf(object, "ancestor");
+  rtti_detail::MembersChanged();
   elementType_ = object->Find("elementtype") ? PlaceholderOf(object, "elementtype")
                                              : NewPlaceholderClass(GenericParameterText(GetName()));
   numberingValid_ = false;

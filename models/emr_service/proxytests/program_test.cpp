@@ -47,6 +47,19 @@ TEST_F(StavrelProgram, PatientPropertiesByName) {
   }
 }
 
+// A person is no patient; kinds follow the value, not the context line.
+TEST_F(StavrelProgram, APersonIsNotOfKindPatient) {
+  Ref<IOCLAny> person(new stavrel::TPersonTO);
+  person->SetPropertyByName("name", TOCLString::Create("DOE,JO"));
+  Ref<IOCLAny> r = Run("let n : String = name\nlet person : Boolean = oclIsKindOf(PersonTO)\n"
+                       "let patient : Boolean = oclIsKindOf(PatientTO)\nn",
+                       "Stavrel::PersonTO", person);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(ResultText(r, "n"), "DOE,JO");
+  EXPECT_EQ(ResultText(r, "person"), "true");
+  EXPECT_EQ(ResultText(r, "patient"), "false");
+}
+
 // The typed sequences with the Sequence operations; what they answer keeps
 // the typed class. The item accessors are no ZUDAZ members.
 TEST_F(StavrelProgram, TypedSequencesInPrograms) {

@@ -3,6 +3,7 @@
 // again; programs and values of an earlier start keep their descriptors.
 #include "iso21090/iso21090.h"
 #include "program_fixture.h"
+#include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/element.h"
 
 namespace stavreltest {
@@ -57,26 +58,45 @@ TEST_F(StavrelRestart, TwoStartsAndTheStop) {
   ExpectRead(Execute(first, before), "first program, first value", "false");
   EXPECT_GT(LiveRTTIElementCount(), oneStart);  // both starts' descriptors
 
-  // The stop: nothing of the binding is found.
+  // The stop: nothing of the binding is found, and what was compiled and
+  // read before keeps working on the second start's classes.
+  Ref<IRTTIClass> secondPatient = stavrel::TPatientTO::ClassSymbol;
   InitOCLClassRegistry();
   ClearZudazPackageCache();
   EXPECT_FALSE(Compile(kProgram, "Stavrel::PatientTO"));
+  EXPECT_EQ(after->GetInstanceType(), secondPatient);
+  ExpectRead(Execute(second, after), "after the stop");
+  ExpectRead(Execute(second, before), "after the stop, first value");
+  ExpectRead(Execute(first, after), "after the stop, first program", "false");
+  EXPECT_EQ(As<IOCLAny>(after->GetPropertyByName("name"))->GetasString(), "CARTER,PAT");
 
-  // Unheld, the first start's descriptors go; a third start holds one set.
+  // Started again: a new program compiles and runs, on new values and old.
   Start();
   ClearZudazPackageCache();
+  Ref<IZudazVM> third = Compile(kProgram, "Stavrel::PatientTO");
+  ASSERT_TRUE(third) << Messages();
+  ExpectRead(Execute(third, Patient()), "third start");
+  ExpectRead(Execute(third, before), "third start, first value");
+  ExpectRead(Execute(second, after), "third start, second program", "false");
+
+  // Unheld, the earlier starts' descriptors go, but for what is still held.
   after = nullptr;
   before = nullptr;
-  first = second = nullptr;
+  first = second = third = nullptr;
+  secondPatient = nullptr;
   ClearCompilers();
-  const int64_t unheld = LiveRTTIElementCount();
-  Start();
   ClearZudazPackageCache();
-  EXPECT_EQ(LiveRTTIElementCount(), unheld);
-  EXPECT_EQ(firstPatient->GetName(), "PatientTO");  // held here alone
+  ReleaseUnheldOCLClasses();
+  const int64_t held = LiveRTTIElementCount();
+  EXPECT_GT(held, oneStart);
+  EXPECT_EQ(firstPatient->GetName(), "PatientTO");  // held here, whole
+  EXPECT_TRUE(firstPatient->GetAncestor());
+  EXPECT_GT(firstPatient->GetPropertyCount(), 0);
   firstPatient = nullptr;
+  ReleaseUnheldOCLClasses();
   EXPECT_EQ(LiveRTTIElementCount(), oneStart);
-  ExpectRead(Run(kProgram, "Stavrel::PatientTO", Patient()), "third start");
+  EXPECT_EQ(RetiredOCLSymbolCount(), 0u);
+  ExpectRead(Run(kProgram, "Stavrel::PatientTO", Patient()), "third start, once more");
 }
 
 }  // namespace

@@ -223,25 +223,34 @@ TEST_F(StavrelRegistration, RestartsStopAndTheProgramsEnd) {
   EXPECT_EQ(Classes().size(), 420u);
   EXPECT_EQ(Class_PatientTO, patient);
 
-  // Two plug-in starts: new descriptors, the unheld old ones freed.
+  // Two plug-in starts: new descriptors, the unheld old ones freed; the
+  // first PatientTO, held here, keeps what it reaches.
+  int64_t held = 0;
   for (int start = 0; start < 2; ++start) {
     InitOCLClassRegistry();
     RegisterStavrelClasses();
     EXPECT_EQ(Classes().size(), 420u) << start;
-    EXPECT_EQ(LiveRTTIElementCount(), once + 1) << start;  // the first PatientTO, held here
+    EXPECT_GT(LiveRTTIElementCount(), once) << start;
+    if (start == 0) held = LiveRTTIElementCount();
+    EXPECT_EQ(LiveRTTIElementCount(), held) << start;  // nothing of the second start's left
   }
   EXPECT_NE(Class_PatientTO, patient);
   EXPECT_EQ(patient->GetName(), "PatientTO");
+  EXPECT_EQ(patient->GetPropertyCount(), Class_PatientTO->GetPropertyCount());
   patient = nullptr;
+  ReleaseUnheldOCLClasses();
   EXPECT_EQ(LiveRTTIElementCount(), once);
   EXPECT_EQ(Ref<TPatientTO>(new TPatientTO)->GetInstanceType(), Class_PatientTO);
   EXPECT_EQ(Class("PatientTO"), Class_PatientTO);
 
   // The plug-in stop: no Stavrel name found, the descriptors kept.
   const Ref<IRTTIClass> last = Class_PatientTO;
+  const int32_t properties = last->GetPropertyCount();
   InitOCLClassRegistry();
   EXPECT_FALSE(OCLClassRegistry().Globals()->Lookup("Stavrel", IRTTIElement::IID));
   EXPECT_EQ(Ref<TPatientTO>(new TPatientTO)->GetInstanceType(), last);
+  EXPECT_EQ(last->GetPropertyCount(), properties);
+  EXPECT_EQ(last->GetPropertyByIndex(0)->GetName(), "fault");
   EXPECT_EQ(Ref<TSequence_AddressTO_>(new TSequence_AddressTO_)->GetInstanceType(), Class_Sequence_AddressTO_);
 
   // The program's end.

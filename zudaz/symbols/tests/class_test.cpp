@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include "zudaz/symbols/globals.h"
 #include "capture.h"
 
@@ -129,6 +134,100 @@ TEST(ClassSymbol, PropertyNumberingAndCountFollowLaterAdditions) {
   EXPECT_EQ(own->GetPropertyCount(), 6);
   EXPECT_EQ(own->NumberProperties(), 6);  // renumbered: both classes got properties through AddMember
   EXPECT_EQ(Supports<IRTTIProperty>(own->Lookup("f", IRTTIProperty::IID))->GetLocalOffset(), 5);
+  base->Clear();
+  own->Clear();
+}
+
+// The index of properties a class keeps between reads goes stale with any
+// change of a member list up the chain or of an ancestor, whichever way it
+// is made; each step is read after the index was built by the one before.
+TEST(ClassSymbol, PropertyIndexFollowsEveryChangeAfterItWasBuilt) {
+  Ref<IRTTIClass> base = Class("Base"), mid = Class("Mid", base), own = Class("Own", mid);
+  AddProperty(base, "a", nullptr);
+  AddProperty(base, "b", nullptr);
+  AddProperty(mid, "c", nullptr);
+  own->AddMember(Ref<IRTTIElement>(new TRTTIMethod("m")));
+  AddProperty(own, "d", nullptr);
+  const auto names = [](const Ref<IRTTIClass>& cls) {
+    std::string text;
+    for (int32_t i = 0, n = cls->GetPropertyCount(); i < n; ++i) {
+      Ref<IRTTIProperty> p = cls->GetPropertyByIndex(i);
+      text += (text.empty() ? "" : " ") + (p ? p->GetName() : std::string("?"));
+    }
+    return text;
+  };
+  const auto property = [](const char* name) { return Ref<IRTTIElement>(new TRTTIProperty(name)); };
+  Ref<IRTTIClass> alias(new TRTTIClassAlias("AliasOfBase", base));
+  Ref<IRTTIClass> unbound(new TRTTIClassAlias("Unbound", nullptr));
+  Ref<IRTTIElementList> replacement(new TRTTIElementList);
+  replacement->Add(property("y"));
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {"as built", [] {}, "a b c d"},
+      {"a member of a grandparent removed", [&] { base->GetMembers()->Delete(0); }, "b c d"},
+      {"one replaced", [&] { base->GetMembers()->SetItem(0, property("x")); }, "x c d"},
+      {"one inserted ahead", [&] { base->GetMembers()->Insert(0, property("w")); }, "w x c d"},
+      {"sorted", [&] { base->GetMembers()->Sort(); }, "w x c d"},
+      {"put under a new name", [&] { base->GetMembers()->Put("z", property("z")); }, "w x z c d"},
+      {"the parent's list replaced", [&] { mid->SetMembers(replacement); }, "w x z y d"},
+      {"the ancestor changed", [&] { own->SetAncestor(base); }, "w x z d"},
+      {"an alias as ancestor", [&] { own->SetAncestor(alias); }, "w x z d"},
+      {"a member through the alias", [&] { AddProperty(base, "v", nullptr); }, "w x z v d"},
+      {"an alias of no class", [&] { own->SetAncestor(unbound); }, "d"},
+      {"a member beside it, asked afresh", [&] { AddProperty(own, "e", nullptr); }, "d e"},
+      {"no ancestor", [&] { own->SetAncestor(nullptr); }, "d e"},
+      {"the own list emptied", [&] { own->GetMembers()->ReleaseAll(); }, ""},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(names(own), step.expected) << step.what;
+    EXPECT_FALSE(own->GetPropertyByIndex(own->GetPropertyCount())) << step.what;
+  }
+  EXPECT_EQ(names(mid), "w x z v y");
+  // The same objects as the member lists hold, read after read.
+  EXPECT_EQ(mid->GetPropertyByIndex(4).get(), Supports<IRTTIProperty>(replacement->Get(0)).get());
+  EXPECT_EQ(mid->GetPropertyByIndex(4).get(), mid->GetPropertyByIndex(4).get());
+  base->Clear();
+  mid->Clear();
+  own->Clear();
+}
+
+// Readers on several threads share a class's index while another thread
+// changes lists of its own, which makes every index be looked at again.
+TEST(ClassSymbol, PropertyIndexReadOnSeveralThreads) {
+  Ref<IRTTIClass> base = Class("Base");
+  Ref<IRTTIClass> own = Class("Own", base);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20; ++i) {
+    expected.push_back("p" + std::to_string(i));
+    AddProperty(i < 8 ? base : own, expected.back(), nullptr);
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&] {
+      for (int round = 0; round < 2000; ++round) {
+        if (own->GetPropertyCount() != 20) ++wrong;
+        for (int32_t i = 0; i < 20; ++i)
+          if (Ref<IRTTIProperty> p = own->GetPropertyByIndex(i); !p || p->GetName() != expected[i]) ++wrong;
+      }
+    });
+  std::thread writer([&] {
+    Ref<IRTTIElementList> other(new TRTTIElementList);
+    while (!stop) {
+      other->Add(Ref<IRTTIElement>(new TRTTIProperty("x")));
+      if (other->Count() > 50) other->ReleaseAll();
+    }
+  });
+  for (std::thread& reader : readers) reader.join();
+  stop = true;
+  writer.join();
+  EXPECT_EQ(wrong.load(), 0);
   base->Clear();
   own->Clear();
 }
