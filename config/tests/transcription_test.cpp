@@ -5,6 +5,7 @@
 // and only it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -297,6 +298,214 @@ const std::map<std::string, std::vector<TExpected>> kAreas = {
         {"SetRegistrationServer", 4, "NETWORK_CONSOLE", "REGISTRATION_SERVER", "String", "\"\""},
         {"GetRoutingServer", 2, "NETWORK_CONSOLE", "ROUTING_SERVER", "String", "\"\""},
         {"SetRoutingServer", 5, "NETWORK_CONSOLE", "ROUTING_SERVER", "String", "\"\""}}},
+    {"IMessageOptionsConfig", {
+        {"GetRouteDisplaySegments", 0, "ROUTING", "ROUTE_DISPLAY_SEGMENTS", "Boolean", "false"},
+        {"GetAddDisclaimerOBX", 1, "ROUTING", "ADD_DISCLAIMER_OBX", "Boolean", "true"},
+        {"GetCheckSendingKeyPermissions", 2, "ROUTING", "CHECK_SENDING_KEY_PERMISSIONS", "Boolean", "false"},
+        {"GetDefaultPrincipleResultInterpreter", 3, "ROUTING", "DEFAULT_PRINCIPLE_RESULT_INTERPRETER", "String", "\"\""},
+        {"GetDoctorReceivingNoAddressReport", 4, "ROUTING", "DOCTOR_RECEIVING_NO_ADDRESS_REPORT", "String", "\"\""},
+        {"GetPracticesSubmittingReportsToEdit", 5, "ROUTING", "PRACTICES_SUBMITTING_REPORTS_TO_EDIT", "String", "\"\""},
+        {"GetRouteNonReportable", 6, "ROUTING", "ROUTE_NON_REPORTABLE", "Boolean", "false"},
+        {"GetRoutePITSegments", 7, "ROUTING", "ROUTE_PIT_SEGMENTS", "Boolean", "true"},
+        {"GetViewPITSegments", 8, "ROUTING", "VIEW_PIT_SEGMENTS", "Boolean", "true"},
+        {"SetAddDisclaimerOBX", 9, "ROUTING", "ADD_DISCLAIMER_OBX", "Boolean", "true"},
+        {"SetCheckSendingKeyPermissions", 10, "ROUTING", "CHECK_SENDING_KEY_PERMISSIONS", "Boolean", "false"},
+        {"SetDefaultPrincipleResultInterpreter", 11, "ROUTING", "DEFAULT_PRINCIPLE_RESULT_INTERPRETER", "String", "\"\""},
+        {"SetDoctorReceivingNoAddressReport", 12, "ROUTING", "DOCTOR_RECEIVING_NO_ADDRESS_REPORT", "String", "\"\""},
+        {"SetPracticesSubmittingReportsToEdit", 13, "ROUTING", "PRACTICES_SUBMITTING_REPORTS_TO_EDIT", "String", "\"\""},
+        {"SetRouteDisplaySegments", 14, "ROUTING", "ROUTE_DISPLAY_SEGMENTS", "Boolean", "false"},
+        {"SetRouteNonReportable", 15, "ROUTING", "ROUTE_NON_REPORTABLE", "Boolean", "false"},
+        {"SetRoutePITSegments", 16, "ROUTING", "ROUTE_PIT_SEGMENTS", "Boolean", "true"},
+        {"SetViewPITSegments", 17, "ROUTING", "VIEW_PIT_SEGMENTS", "Boolean", "true"}}},
+    {"IDeliveryConfig", {
+        {"GetPirrowDeliveryTime", 0, "SERVER", "PIRROW DELIVERY TIME", "Integer", "24"},
+        {"AddUserForReport", 1, "", "", "", ""},
+        {"GetHalvostForwarding", 2, "HALVOST_FORWARDING", "-", "SectionValues", "\"\""},
+        {"GetUsersForReport", 3, "DELIVERY_REPORTS", "USERSFORREPORT", "list of XCN as HL7 text", "\"\""},
+        {"GetPirrowClients", 4, "PIRROW_CLIENTS", "-", "SectionKeys", "\"CHECK\""},
+        {"GetNonRoutableXCN", 5, "NON_ROUTABLE", "NON_ROUTABLE_XCN", "XCN as HL7 text", "\"\""},
+        {"GetAllApps", 6, "SENDING_APPS", "ALL_APPS", "String", "\"TESSALY;CORVANE;QUENDRIX;WEBCLIENT;\""},
+        {"GetSendNonRoutable", 7, "NON_ROUTABLE", "SEND_NON_ROUTABLE", "Boolean", "false"},
+        {"GetHalvostForward", 8, "SERVER", "HALVOST_FORWARD", "Boolean", "false"},
+        {"GetUserList", 9, "", "", "", ""},
+        {"GetUserListForKey", 10, "", "", "", ""},
+        {"SetHalvostForwarding", 11, "HALVOST_FORWARDING", "-", "SectionValues", "\"\""},
+        {"SetUsersForReport", 12, "DELIVERY_REPORTS", "USERSFORREPORT", "list of XCN as HL7 text", "\"\""},
+        {"SetPirrowDeliveryTime", 13, "SERVER", "PIRROW DELIVERY TIME", "Integer", "24"},
+        {"SetPirrowClients", 14, "PIRROW_CLIENTS", "-", "SectionKeys", "\"CHECK\""},
+        {"SetNonRoutableXCN", 15, "NON_ROUTABLE", "NON_ROUTABLE_XCN", "XCN as HL7 text", "\"\""},
+        {"SetAllApps", 16, "SENDING_APPS", "ALL_APPS", "String", "\"TESSALY;CORVANE;QUENDRIX;WEBCLIENT;\""},
+        {"SetSendNonRoutable", 17, "NON_ROUTABLE", "SEND_NON_ROUTABLE", "Boolean", "false"},
+        {"SetHalvostForward", 18, "SERVER", "HALVOST_FORWARD", "Boolean", "false"},
+        {"IsPirrowClient", 19, "", "", "", ""}}},
+    {"IEmailConfig", {
+        {"GetAdmin", 0, "", "", "", ""},
+        {"GetFrom", 1, "", "", "", ""},
+        {"GetSMTPHost", 2, "EMAIL", "SMTPHOST", "String", "built-in mail server host name"},
+        {"GetAllowedSourceIPNetworks", 3, "SMTP_LISTENER", "ALLOWED_SOURCE_IP_NETWORKS", "String", "\"\""},
+        {"GetAlternateEmailAddressQueues", 4, "SMTP_LISTENER", "ALTERNATE_EMAIL_ADDRESS_QUEUES", "String", "\"\""},
+        {"GetEmailAddressForSMTPSubdir", 5, "SMTP_LISTENER", "EMAIL_ADDRESS_FOR_SMTP_SUBDIR", "String", "\"\""},
+        {"SetAdmin", 6, "EMAIL", "ADMIN", "String", "built-in administrator address"},
+        {"SetFrom", 7, "EMAIL", "FROM", "String", "\"\""},
+        {"SetSMTPHost", 8, "EMAIL", "SMTPHOST", "String", "built-in mail server host name"},
+        {"SetAllowedSourceIPNetworks", 9, "SMTP_LISTENER", "ALLOWED_SOURCE_IP_NETWORKS", "String", "\"\""},
+        {"SetAlternateEmailAddressQueues", 10, "SMTP_LISTENER", "ALTERNATE_EMAIL_ADDRESS_QUEUES", "String", "\"\""},
+        {"SetEmailAddressForSMTPSubdir", 11, "SMTP_LISTENER", "EMAIL_ADDRESS_FOR_SMTP_SUBDIR", "String", "\"\""}}},
+    {"IModifierConfig", {
+        {"GetCustomModifierNames", 0, "CUSTOM_MODIFIERS", "-", "SectionKeys", "\"\""},
+        {"DeleteCustomModifier", 1, "", "", "", ""},
+        {"GetCustomModifier", 2, "", "", "", ""},
+        {"GetUseOriginatorWhenReceivingForwardedMsgs", 3, "ROUTING", "USE_ORIGINATOR_WHEN_RECEIVING_FORWARDED_MSGS", "Boolean", "false"},
+        {"SetCustomModifier", 4, "", "", "", ""},
+        {"SetUseOriginatorWhenReceivingForwardedMsgs", 5, "ROUTING", "USE_ORIGINATOR_WHEN_RECEIVING_FORWARDED_MSGS", "Boolean", "false"}}},
+    {"ICaptureMessage", {
+        {"GetIgnoredProvIDs", 0, "CAPTURE_MESSAGE", "IGNORED_PROV_IDs", "list of strings as comma text", "\"\""},
+        {"GetCaptureRTFOff", 1, "CAPTURE_MESSAGE", "CAPTURE_RTF_OFF", "Boolean", "false"},
+        {"GetHotkey", 2, "CAPTURE SETTINGS", "HOTKEY", "String", "\"F11\""},
+        {"GetSearchString", 3, "", "", "", ""},
+        {"SetIgnoredProvIDs", 4, "CAPTURE_MESSAGE", "IGNORED_PROV_IDs", "list of strings as comma text", "\"\""},
+        {"SetCaptureRTFOff", 5, "CAPTURE_MESSAGE", "CAPTURE_RTF_OFF", "Boolean", "false"},
+        {"SetHotkey", 6, "CAPTURE SETTINGS", "HOTKEY", "String", "\"F11\""},
+        {"SetSearchString", 7, "", "", "", ""}}},
+    {"IComplianceConfig", {
+        {"GetAHMLPassword", 0, "COMPLIANCE", "AHML_Password", "Secret", "\"\""},
+        {"GetAHMLPostIncomingMessages", 1, "COMPLIANCE", "AHML_PostIncomingMessages", "Boolean", "false"},
+        {"GetAHMLPostOutgoingMessages", 2, "COMPLIANCE", "AHML_PostOutgoingMessages", "Boolean", "false"},
+        {"GetAHMLTestProfileAS4700_2", 3, "COMPLIANCE", "AHML_TestProfile_AS4700_2", "Boolean", "false"},
+        {"GetAHMLTestProfileHL7231", 4, "COMPLIANCE", "AHML_TestProfile_HL7231", "Boolean", "false"},
+        {"GetAHMLTestProfilePAGSIP", 5, "COMPLIANCE", "AHML_TestProfile_PAGSIP", "Boolean", "false"},
+        {"GetAHMLTestProfileRef47006", 6, "COMPLIANCE", "AHML_TestProfile_ref47006", "Boolean", "false"},
+        {"GetAHMLTestProfileRefhelnk", 7, "COMPLIANCE", "AHML_TestProfile_refhelnk", "Boolean", "false"},
+        {"GetAHMLTestProfileRefhelk2", 8, "COMPLIANCE", "AHML_TestProfile_refhelk2", "Boolean", "false"},
+        {"GetAHMLTestProfileRefADRC", 9, "COMPLIANCE", "AHML_TestProfile_ref_adrc", "Boolean", "false"},
+        {"GetAHMLTestProfileRefNIDS", 10, "COMPLIANCE", "AHML_TestProfile_ref_nids", "Boolean", "false"},
+        {"GetAHMLUsername", 11, "COMPLIANCE", "AHML_Username", "String", "\"\""},
+        {"GetTestLogDirectory", 12, "COMPLIANCE", "TESTLOG_DIRECTORY", "String", "\"\""},
+        {"SetAHMLPassword", 13, "COMPLIANCE", "AHML_Password", "Secret", "\"\""},
+        {"SetAHMLPostIncomingMessages", 14, "COMPLIANCE", "AHML_PostIncomingMessages", "Boolean", "false"},
+        {"SetAHMLPostOutgoingMessages", 15, "COMPLIANCE", "AHML_PostOutgoingMessages", "Boolean", "false"},
+        {"SetAHMLTestProfileAS4700_2", 16, "COMPLIANCE", "AHML_TestProfile_AS4700_2", "Boolean", "false"},
+        {"SetAHMLTestProfileHL7231", 17, "COMPLIANCE", "AHML_TestProfile_HL7231", "Boolean", "false"},
+        {"SetAHMLTestProfilePAGSIP", 18, "COMPLIANCE", "AHML_TestProfile_PAGSIP", "Boolean", "false"},
+        {"SetAHMLTestProfileRef47006", 19, "COMPLIANCE", "AHML_TestProfile_ref47006", "Boolean", "false"},
+        {"SetAHMLTestProfileRefhelnk", 20, "COMPLIANCE", "AHML_TestProfile_refhelnk", "Boolean", "false"},
+        {"SetAHMLTestProfileRefhelk2", 21, "COMPLIANCE", "AHML_TestProfile_refhelk2", "Boolean", "false"},
+        {"SetAHMLTestProfileRefADRC", 22, "COMPLIANCE", "AHML_TestProfile_ref_adrc", "Boolean", "false"},
+        {"SetAHMLTestProfileRefNIDS", 23, "COMPLIANCE", "AHML_TestProfile_ref_nids", "Boolean", "false"},
+        {"SetAHMLUsername", 24, "COMPLIANCE", "AHML_Username", "String", "\"\""},
+        {"SetTestLogDirectory", 25, "COMPLIANCE", "TESTLOG_DIRECTORY", "String", "\"\""}}},
+    {"IDemographicsConnectorConfig", {
+        {"GetEXTPROG", 0, "DEMOGRAPHICS_CONNECTOR", "EXTPROG", "String", "\"\""},
+        {"GetDBDir", 1, "DEMOGRAPHICS_CONNECTOR", "DBDIR", "String", "\"\""},
+        {"GetHL7Server", 2, "DEMOGRAPHICS_CONNECTOR", "HL7SERVER", "String", "\"\""},
+        {"GetParadoxNetDir", 3, "DEMOGRAPHICS_CONNECTOR", "PARADOX_NET_DIR", "String", "\"\""},
+        {"GetSource", 4, "DEMOGRAPHICS_CONNECTOR", "SOURCE", "String", "\"NONE\""},
+        {"GetSQLBlankPassword", 5, "DEMOGRAPHICS_CONNECTOR", "SQL_BLANKPASSWORD", "Boolean", "false"},
+        {"GetSQLDatabaseName", 6, "DEMOGRAPHICS_CONNECTOR", "SQL_DATABASENAME", "String", "\"\""},
+        {"GetSQLPassword", 7, "DEMOGRAPHICS_CONNECTOR", "SQL_PASSWORD", "Secret", "\"\""},
+        {"GetSQLServer", 8, "DEMOGRAPHICS_CONNECTOR", "SQL_SERVER", "String", "\"\""},
+        {"GetSQLUsername", 9, "DEMOGRAPHICS_CONNECTOR", "SQL_USERNAME", "String", "\"\""},
+        {"GetSQLUseNTSecurity", 10, "DEMOGRAPHICS_CONNECTOR", "SQL_USE_NT_SECURITY", "Boolean", "true"},
+        {"SetDBDir", 11, "DEMOGRAPHICS_CONNECTOR", "DBDIR", "String", "\"\""},
+        {"SetEXTPROG", 12, "DEMOGRAPHICS_CONNECTOR", "EXTPROG", "String", "\"\""},
+        {"SetHL7Server", 13, "DEMOGRAPHICS_CONNECTOR", "HL7SERVER", "String", "\"\""},
+        {"SetParadoxNetDir", 14, "DEMOGRAPHICS_CONNECTOR", "PARADOX_NET_DIR", "String", "\"\""},
+        {"SetSource", 15, "DEMOGRAPHICS_CONNECTOR", "SOURCE", "String", "\"NONE\""},
+        {"SetSQLBlankPassword", 16, "DEMOGRAPHICS_CONNECTOR", "SQL_BLANKPASSWORD", "Boolean", "false"},
+        {"SetSQLDatabaseName", 17, "DEMOGRAPHICS_CONNECTOR", "SQL_DATABASENAME", "String", "\"\""},
+        {"SetSQLPassword", 18, "DEMOGRAPHICS_CONNECTOR", "SQL_PASSWORD", "Secret", "\"\""},
+        {"SetSQLServer", 19, "DEMOGRAPHICS_CONNECTOR", "SQL_SERVER", "String", "\"\""},
+        {"SetSQLUsername", 20, "DEMOGRAPHICS_CONNECTOR", "SQL_USERNAME", "String", "\"\""},
+        {"SetSQLUseNTSecurity", 21, "DEMOGRAPHICS_CONNECTOR", "SQL_USE_NT_SECURITY", "Boolean", "true"}}},
+    {"IPIDConfig", {
+        {"GetAddressRetrieve", 0, "PID_CONFIG", "ADDRESS_RETRIEVE", "Boolean", "true"},
+        {"GetPIDMaxID", 1, "PID_CONFIG", "PID_MAX_ID", "Integer", "0"},
+        {"GetPhoneRetrieve", 2, "PID_CONFIG", "PHONE_RETRIEVE", "Boolean", "true"},
+        {"GetMatchOnSFDOB", 3, "PID_CONFIG", "MATCH_ON_S_F_DOB", "Boolean", "false"},
+        {"GetLookupByID", 4, "PID_CONFIG", "LOOKUP_BY_ID", "Boolean", "true"},
+        {"SetPIDMaxID", 5, "PID_CONFIG", "PID_MAX_ID", "Integer", "0"},
+        {"SetAddressRetrieve", 6, "PID_CONFIG", "ADDRESS_RETRIEVE", "Boolean", "true"},
+        {"SetPhoneRetrieve", 7, "PID_CONFIG", "PHONE_RETRIEVE", "Boolean", "true"},
+        {"SetMatchOnSFDOB", 8, "PID_CONFIG", "MATCH_ON_S_F_DOB", "Boolean", "false"},
+        {"SetLookupByID", 9, "PID_CONFIG", "LOOKUP_BY_ID", "Boolean", "true"}}},
+    {"IePITConfig", {
+        {"GetImportedSetting", 0, "", "", "", ""},
+        {"SetImportedString", 1, "", "", "", ""},
+        {"SetImportedBool", 2, "", "", "", ""},
+        {"SetImportedDateTime", 3, "", "", "", ""},
+        {"SetImportedFloat", 4, "", "", "", ""}}},
+    {"IArchetypeConfig", {
+        {"GetDefaultOntology", 0, "ARCHETYPE_SETUP", "DEFAULT_ONTOLOGY", "String", "\"SNOMED-CT\""},
+        {"GetAddPITDisplay", 1, "ARCHETYPE_SETUP", "ADD_PIT_DISPLAY", "Boolean", "true"},
+        {"GetDefaultLanguage", 2, "ARCHETYPE_SETUP", "DEFAULT_LANGUAGE", "String", "\"en\""},
+        {"GetHL7Style", 3, "ARCHETYPE_SETUP", "HL7_STYLE", "Enum:THl7Style", "hsZV"},
+        {"GetLevelOfDetail", 4, "ARCHETYPE_SETUP", "LEVEL_OF_DETAIL", "Integer", "2"},
+        {"GetUseArchetypeHash", 5, "ARCHETYPE_SETUP", "USE_ARCHETYPE_HASH", "Boolean", "true"},
+        {"GetUseATCodes", 6, "ARCHETYPE_SETUP", "USE_AT_CODES", "Boolean", "false"},
+        {"GetUseFullPath", 7, "ARCHETYPE_SETUP", "USE_FULL_PATH", "Boolean", "false"},
+        {"GetUseRepository", 8, "ARCHETYPE_SETUP", "USE_REPOSITORY", "Boolean", "true"},
+        {"GetUseRPSegment", 9, "ARCHETYPE_SETUP", "USE_RP_SEGMENT", "Boolean", "true"},
+        {"GetUseV1Parser", 10, "ARCHETYPE_SETUP", "USE_V1_PARSER", "Boolean", "false"},
+        {"SetAddPITDisplay", 11, "ARCHETYPE_SETUP", "ADD_PIT_DISPLAY", "Boolean", "true"},
+        {"SetDefaultLanguage", 12, "ARCHETYPE_SETUP", "DEFAULT_LANGUAGE", "String", "\"en\""},
+        {"SetDefaultOntology", 13, "ARCHETYPE_SETUP", "DEFAULT_ONTOLOGY", "String", "\"SNOMED-CT\""},
+        {"SetHL7Style", 14, "ARCHETYPE_SETUP", "HL7_STYLE", "Enum:THl7Style", "hsZV"},
+        {"SetLevelOfDetail", 15, "ARCHETYPE_SETUP", "LEVEL_OF_DETAIL", "Integer", "2"},
+        {"SetUseArchetypeHash", 16, "ARCHETYPE_SETUP", "USE_ARCHETYPE_HASH", "Boolean", "true"},
+        {"SetUseATCodes", 17, "ARCHETYPE_SETUP", "USE_AT_CODES", "Boolean", "false"},
+        {"SetUseFullPath", 18, "ARCHETYPE_SETUP", "USE_FULL_PATH", "Boolean", "false"},
+        {"SetUseRepository", 19, "ARCHETYPE_SETUP", "USE_REPOSITORY", "Boolean", "true"},
+        {"SetUseRPSegment", 20, "ARCHETYPE_SETUP", "USE_RP_SEGMENT", "Boolean", "true"},
+        {"SetUseV1Parser", 21, "ARCHETYPE_SETUP", "USE_V1_PARSER", "Boolean", "false"}}},
+    {"ISnomedConfig", {
+        {"GetTablePath", 0, "SNOMED", "TablePath", "String", "main directory + \"SMLOCAL\" + \"\\\\\""},
+        {"GetUseEmbedded", 1, "SNOMED", "USE_EMBEDDED", "Boolean", "true"},
+        {"SetTablePath", 2, "SNOMED", "TablePath", "String", "main directory + \"SMLOCAL\" + \"\\\\\""},
+        {"SetUseEmbedded", 3, "SNOMED", "USE_EMBEDDED", "Boolean", "true"}}},
+    {"IGNUPGConfig", {
+        {"GetDefaultKey", 0, "GNUPG", "DEFAULT_KEY", "String", "\"\""},
+        {"GetKeyringFolder", 1, "GNUPG", "KEYRING_FOLDER", "String", "\"\""},
+        {"GetNamedValue", 2, "", "", "", ""},
+        {"SetDefaultKey", 3, "GNUPG", "DEFAULT_KEY", "String", "\"\""},
+        {"SetKeyringFolder", 4, "GNUPG", "KEYRING_FOLDER", "String", "\"\""},
+        {"SetNamedValue", 5, "", "", "", ""}}},
+    {"ITickerConfig", {
+        {"GetActive", 0, "TICKER", "ACTIVE", "Boolean", "true"},
+        {"GetAutoHide", 1, "TICKER", "AUTOHIDE", "Boolean", "true"},
+        {"GetAwaitingApproval", 2, "TICKER", "AWAITING APPROVAL", "Boolean", "true"},
+        {"GetInterval", 3, "TICKER", "INTERVAL", "Integer", "4"},
+        {"GetNameFormat", 4, "TICKER", "NAMEFORMAT", "Integer", "0"},
+        {"GetSleep", 5, "TICKER", "SLEEP", "Integer", "5"},
+        {"GetSpeed", 6, "TICKER", "SPEED", "Integer", "20"},
+        {"SetActive", 7, "TICKER", "ACTIVE", "Boolean", "true"},
+        {"SetAutoHide", 8, "TICKER", "AUTOHIDE", "Boolean", "true"},
+        {"SetAwaitingApproval", 9, "TICKER", "AWAITING APPROVAL", "Boolean", "true"},
+        {"SetInterval", 10, "TICKER", "INTERVAL", "Integer", "4"},
+        {"SetNameFormat", 11, "TICKER", "NAMEFORMAT", "Integer", "0"},
+        {"SetSleep", 12, "TICKER", "SLEEP", "Integer", "5"},
+        {"SetSpeed", 13, "TICKER", "SPEED", "Integer", "20"}}},
+    {"IScanReportsConfig", {
+        {"GetScanSavePath", 0, "", "", "", ""},
+        {"GetScanArchivePath", 1, "", "", "", ""},
+        {"GetScanMaxImageSize", 2, "SCAN_SECTION", "SCAN_MAX_IMAGE_SIZE", "Integer", "100"},
+        {"GetScanReportType", 3, "", "", "", ""},
+        {"GetScanTargetType", 4, "SCAN_SECTION", "SCAN_TARGET_TYPE", "Enum:TScanReportTargetFormat", "tfJPG"},
+        {"GetScanTestNameInFileName", 5, "SCAN_SECTION", "SCAN_TESTNAMEINFILENAME", "Boolean", "false"},
+        {"GetScanPlacerOrderNumber", 6, "SCAN_SECTION", "SCAN_PLACERORDERNUMBER", "Boolean", "true"},
+        {"SetScanArchivePath", 7, "", "", "", ""},
+        {"SetScanMaxImageSize", 8, "SCAN_SECTION", "SCAN_MAX_IMAGE_SIZE", "Integer", "100"},
+        {"SetScanSavePath", 9, "", "", "", ""},
+        {"SetScanReportType", 10, "SCAN_SECTION", "SCAN_REPORT_TYPES", "Enum:TScanReportType", "srtImagesLink"},
+        {"SetScanTargetType", 11, "SCAN_SECTION", "SCAN_TARGET_TYPE", "Enum:TScanReportTargetFormat", "tfJPG"},
+        {"SetScanTestNameInFileName", 12, "SCAN_SECTION", "SCAN_TESTNAMEINFILENAME", "Boolean", "false"},
+        {"SetScanPlacerOrderNumber", 13, "SCAN_SECTION", "SCAN_PLACERORDERNUMBER", "Boolean", "true"}}},
+    {"IEditingDefaults", {
+        {"GetAreaCode", 0, "EDITING_DEFAULTS", "AREA_CODE", "String", "\"07\""},
+        {"GetCountryCode", 1, "EDITING_DEFAULTS", "COUNTRY_CODE", "String", "\"61\""},
+        {"GetPastHistoryStyle", 2, "EDITING_DEFAULTS", "PHX_STYLE", "Enum:TPastHistoryStyle", "phInline"},
+        {"SetAreaCode", 3, "EDITING_DEFAULTS", "AREA_CODE", "String", "\"07\""},
+        {"SetCountryCode", 4, "EDITING_DEFAULTS", "COUNTRY_CODE", "String", "\"61\""},
+        {"SetPastHistoryStyle", 5, "EDITING_DEFAULTS", "PHX_STYLE", "Enum:TPastHistoryStyle", "phInline"}}},
 };
 // clang-format on
 
@@ -309,6 +518,21 @@ const std::map<std::string, std::function<Ref<IInterface>(IFrameworkConfig&)>> k
     {"IOpenLLPConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetOpenLLPConfig()); }},
     {"ISatelliteConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetSatelliteConfig()); }},
     {"INetworkConsoleConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetNetworkConsoleConfig()); }},
+    {"IMessageOptionsConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetMessageOptionsConfig()); }},
+    {"IDeliveryConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetDeliveryConfig()); }},
+    {"IEmailConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetEmailConfig()); }},
+    {"IModifierConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetModifierConfig()); }},
+    {"ICaptureMessage", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetCaptureMessage()); }},
+    {"IComplianceConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetComplianceConfig()); }},
+    {"IDemographicsConnectorConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetDemographicsConnectorConfig()); }},
+    {"IPIDConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetPIDConfig()); }},
+    {"IePITConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetePITConfig()); }},
+    {"IArchetypeConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetArchetypeConfig()); }},
+    {"ISnomedConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetSnomedConfig()); }},
+    {"IGNUPGConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetGNUPGConfig()); }},
+    {"ITickerConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetTickerConfig()); }},
+    {"IScanReportsConfig", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetScanReportsConfig()); }},
+    {"IEditingDefaults", [](IFrameworkConfig& c) { return Ref<IInterface>(c.GetEditingDefaults()); }},
 };
 
 std::string KindOf(const TExpected& e) {
@@ -332,6 +556,8 @@ std::string DefaultText(const TExpected& e) {
   const std::string main = "main directory + \"";
   if (d.rfind(main, 0) == 0) return GetFramework()->GetMainDir() + d.substr(main.size(), d.find('"', main.size()) - main.size()) + "/";
   if (d == "help-site address") return kDefaultWebRoot;
+  if (d == "built-in administrator address") return kDefaultAdminEmail;
+  if (d == "built-in mail server host name") return kDefaultSMTPHost;
   if (d == "empty set" || d == "false") return "0";
   if (d == "true") return "1";
   if (d.size() >= 2 && d.front() == '"') d = d.substr(1, d.size() - 2);
@@ -339,8 +565,17 @@ std::string DefaultText(const TExpected& e) {
   return d;
 }
 
+// A member unlike every enumeration default.
+const std::map<std::string, std::string> kSampleMembers = {
+    {"Enum:THl7Style", "hsOpenEHR"},
+    {"Enum:TScanReportType", "srtAllReports"},
+    {"Enum:TScanReportTargetFormat", "tfPDF"},
+    {"Enum:TPastHistoryStyle", "phTable"},
+};
+
 // A value unlike every default, by kind.
 std::string SampleText(const std::string& kind) {
+  if (auto member = kSampleMembers.find(kind); member != kSampleMembers.end()) return member->second;
   if (kind == "Integer") return "7";
   if (kind == "Set:7") return "5";
   if (kind == "Boolean" || kind == "BoolText" || kind == "Memory") return "1";
@@ -351,7 +586,44 @@ std::string SampleText(const std::string& kind) {
   return "sample_value";
 }
 
-class Transcription : public ConfigTest {};
+// The areas kept in the per-user storage.
+const std::set<std::string> kUserAreas = {"ITickerConfig"};
+
+// Every key of the per-user storage, "SECTION/KEY=value", as the storage reads it.
+std::vector<std::string> UserKeys() {
+  Ref<IebStorage> u = GetFramework()->GetUserStorage();
+  TStringList sections;
+  u->ReadSections(sections);
+  std::vector<std::string> keys;
+  for (int32_t i = 0; i < sections.Count(); ++i) {
+    TStringList lines;
+    u->ReadSectionValues(sections[i], lines);
+    for (int32_t j = 0; j < lines.Count(); ++j) keys.push_back(UpperCase(sections[i]) + "/" + lines[j]);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// Empties the default framework's per-user storage, written through.
+void ClearUser() {
+  Ref<IebStorage> u = GetFramework()->GetUserStorage();
+  TStringList sections;
+  u->ReadSections(sections);
+  for (int32_t i = 0; i < sections.Count(); ++i) u->EraseSection(sections[i]);
+  u->UpdateFile();
+}
+
+class Transcription : public ConfigTest {
+ protected:
+  void SetUp() override {
+    ConfigTest::SetUp();
+    ClearUser();
+  }
+  void TearDown() override {
+    ClearUser();
+    ConfigTest::TearDown();
+  }
+};
 
 TEST_F(Transcription, EveryOperationSitsAtItsSlotWithItsKeyKindAndDefault) {
   size_t tables = 0;
@@ -391,6 +663,7 @@ TEST_F(Transcription, GettersAnswerTheirDefaultsAndWriteNothing) {
     }
   }
   EXPECT_EQ(GlobalKeys(), std::vector<std::string>{});
+  EXPECT_EQ(UserKeys(), std::vector<std::string>{});
 }
 
 TEST_F(Transcription, SettersWriteExactlyTheirKey) {
@@ -404,9 +677,12 @@ TEST_F(Transcription, SettersWriteExactlyTheirKey) {
       if (!a->set) continue;
       SCOPED_TRACE(intf + "." + e.op);
       configtest::ClearGlobal();
+      ClearUser();
       const std::string kind = KindOf(e);
       a->set(area.get(), SampleText(kind));
-      const std::vector<std::string> keys = GlobalKeys();
+      const bool user = kUserAreas.count(intf) != 0;
+      EXPECT_EQ(user ? GlobalKeys() : UserKeys(), std::vector<std::string>{});
+      const std::vector<std::string> keys = user ? UserKeys() : GlobalKeys();
       if (kind == "Memory") {
         EXPECT_EQ(keys, std::vector<std::string>{});
       } else {
