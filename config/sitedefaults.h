@@ -13,3 +13,6 @@ inline const std::string kDefaultListenerPassword = "JQW";
 // set for each site.
 inline const std::string kDefaultAdminEmail = "admin@zudaz.example.org";
 inline const std::string kDefaultSMTPHost = "mail.zudaz.example.org";
+// The raw date format of the HTML display when none is stored (its raw
+// time format defaults to "hh#nna/p").
+inline const std::string kDefaultRawDateFormat = "dd/mm/yyyy";
