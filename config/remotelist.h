@@ -9,6 +9,7 @@
 // The transport installs how lists are fetched and saved
 // (SetRemoteableStringListTransport); until then a fetch fails, is logged,
 // and the copy stays as it was (empty at first), and a save raises.
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>

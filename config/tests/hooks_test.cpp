@@ -406,6 +406,19 @@ const std::vector<TCase> kCases = {
        EXPECT_EQ(c.GetApptConfig()->GetSMSPassword(), "sms-pw-774");
        EXPECT_EQ(c.GetImageHandling()->GetEncryptionKey(), "image-key");
      }},
+    {"published operations are found by name", [](IFrameworkConfig& c) {
+       Ref<IDemographicsConnectorConfig> demo = c.GetDemographicsConnectorConfig();
+       const TConfigAccessor* set = FindConfigAccessors("TDemographicsConnectorConfig")->Find("SetEXTPROG");
+       ASSERT_NE(set, nullptr);
+       set->set(demo.get(), "/opt/pas/export");
+       EXPECT_EQ(demo->GetEXTPROG(), "/opt/pas/export");
+       c.GetDefaultHalvostConfig()->SetDefaultHalvost("HV1");
+       EXPECT_EQ(FindConfigAccessors("TDefaultHalvostConfig")->Find("GetDefaultHalvost")->get(c.GetDefaultHalvostConfig().get()), "HV1");
+       for (const char* name : {"GetUserListForKey", "GetUserList", "IsPirrowClient"})
+         EXPECT_NE(FindConfigAccessors("TDeliveryConfig")->Find(name), nullptr) << name;
+       EXPECT_NE(FindConfigAccessors("TImageServerConfig")->Find("SetImageQ"), nullptr);
+       EXPECT_NE(FindConfigAccessors("TPrescriptionScript")->Find("GetPrePrintedPrescriberNumber"), nullptr);
+     }},
     {"new telephone numbers take the configured area and country codes", [](IFrameworkConfig& c) {
        EXPECT_EQ(EditingDefaults().AreaCode, "07");
        c.GetEditingDefaults()->SetAreaCode("02");
