@@ -220,7 +220,6 @@ TDateTime TConfigObjectBase::ReadHL7Date(TConfigStore store, const std::string& 
   return day == kHL7NullDate ? def : day;
 }
 
-void TConfigObjectBase::WriteHL7Date(TConfigStore store, const std::string& section, const char* key,
-                                     TDateTime value) {
+void TConfigObjectBase::WriteHL7Date(TConfigStore store, const std::string& section, const char* key, TDateTime value) {
   WriteString(store, section, key, DateTimeToHL7Date(value));
 }

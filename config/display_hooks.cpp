@@ -10,11 +10,11 @@
 namespace {
 
 constexpr std::array<const char*, 12> kAreaNames = {
-    "raPhysician", "raSurgical",  "raEndoscopy",       "raCardiology", "raOncology",   "raPathology",
-    "raRadiology", "raNursing",   "raNuclearMedicine", "raPhysio",     "raPsychology", "raAnaesthetic"};
-constexpr std::array<const char*, 12> kAreaCaptions = {
-    "Physician", "Surgical", "Endoscopy", "Cardiology",       "Oncology", "Pathology",
-    "Radiology", "Nursing",  "Nuclear Medicine", "Physio", "Psychology", "Anaesthetic"};
+    "raPhysician", "raSurgical", "raEndoscopy",       "raCardiology", "raOncology",   "raPathology",
+    "raRadiology", "raNursing",  "raNuclearMedicine", "raPhysio",     "raPsychology", "raAnaesthetic"};
+constexpr std::array<const char*, 12> kAreaCaptions = {"Physician",        "Surgical",  "Endoscopy",  "Cardiology",
+                                                       "Oncology",         "Pathology", "Radiology",  "Nursing",
+                                                       "Nuclear Medicine", "Physio",    "Psychology", "Anaesthetic"};
 static_assert(kAreaNames.size() == raAnaesthetic + 1);
 
 }  // namespace

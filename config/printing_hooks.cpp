@@ -14,12 +14,12 @@ std::string Numbered(const char* prefix, int32_t number) { return prefix + std::
 int32_t TPrinterLabels::GetLabelNumber() { return labelNumber_.load(); }
 void TPrinterLabels::SetLabelNumber(int32_t value) { labelNumber_.store(value); }
 
-#define ZUDAZ_LABEL_TEXT(Property, Key)                                                              \
-  std::string TPrinterLabels::Get##Property() {                                                      \
-    return ReadString(TConfigStore::Global, Numbered("LABELS", labelNumber_.load()), Key, "");       \
-  }                                                                                                  \
-  void TPrinterLabels::Set##Property(const std::string& value) {                                     \
-    WriteString(TConfigStore::Global, Numbered("LABELS", labelNumber_.load()), Key, value);          \
+#define ZUDAZ_LABEL_TEXT(Property, Key)                                                        \
+  std::string TPrinterLabels::Get##Property() {                                                \
+    return ReadString(TConfigStore::Global, Numbered("LABELS", labelNumber_.load()), Key, ""); \
+  }                                                                                            \
+  void TPrinterLabels::Set##Property(const std::string& value) {                               \
+    WriteString(TConfigStore::Global, Numbered("LABELS", labelNumber_.load()), Key, value);    \
   }
 ZUDAZ_LABEL_TEXT(PageLayout, "PAGELAYOUT")
 ZUDAZ_LABEL_TEXT(LabelLayoutName, "LABELLAYOUTNAME")
@@ -37,19 +37,19 @@ void TPrinterLabels::SetLandscape(bool value) {
   WriteInteger(TConfigStore::Global, Numbered("LABELS", labelNumber_.load()), "ORIENTATION", value ? 2 : 1);
 }
 
-#define ZUDAZ_PROVIDER_BOOL(Property, Key)                                                       \
-  bool TProviderPrint::Get##Property(int32_t provider) {                                         \
-    return ReadBool(TConfigStore::Global, Numbered("PROVIDER", provider), Key, false);           \
-  }                                                                                              \
-  void TProviderPrint::Set##Property(int32_t provider, bool value) {                             \
-    WriteBool(TConfigStore::Global, Numbered("PROVIDER", provider), Key, value);                 \
+#define ZUDAZ_PROVIDER_BOOL(Property, Key)                                             \
+  bool TProviderPrint::Get##Property(int32_t provider) {                               \
+    return ReadBool(TConfigStore::Global, Numbered("PROVIDER", provider), Key, false); \
+  }                                                                                    \
+  void TProviderPrint::Set##Property(int32_t provider, bool value) {                   \
+    WriteBool(TConfigStore::Global, Numbered("PROVIDER", provider), Key, value);       \
   }
-#define ZUDAZ_PROVIDER_TEXT(Property, Key)                                                       \
-  std::string TProviderPrint::Get##Property(int32_t provider) {                                  \
-    return ReadString(TConfigStore::Global, Numbered("PROVIDER", provider), Key, "");            \
-  }                                                                                              \
-  void TProviderPrint::Set##Property(int32_t provider, const std::string& value) {               \
-    WriteString(TConfigStore::Global, Numbered("PROVIDER", provider), Key, value);               \
+#define ZUDAZ_PROVIDER_TEXT(Property, Key)                                            \
+  std::string TProviderPrint::Get##Property(int32_t provider) {                       \
+    return ReadString(TConfigStore::Global, Numbered("PROVIDER", provider), Key, ""); \
+  }                                                                                   \
+  void TProviderPrint::Set##Property(int32_t provider, const std::string& value) {    \
+    WriteString(TConfigStore::Global, Numbered("PROVIDER", provider), Key, value);    \
   }
 ZUDAZ_PROVIDER_BOOL(Fax, "FAX")
 ZUDAZ_PROVIDER_TEXT(ID, "ID")

@@ -47,8 +47,8 @@ std::string TScanReportsConfig::GetScanArchivePath() {
                     "ARCHIVE DIRECTORY", "SCAN/OLD/");
 }
 
-static void WriteScanFolder(IebStorage& global, const std::string& mainDir, const char* key,
-                            const char* twainKey, const std::string& value) {
+static void WriteScanFolder(IebStorage& global, const std::string& mainDir, const char* key, const char* twainKey,
+                            const std::string& value) {
   global.WriteString(kScan, key, value);
   TSafeMemIniFile ini(TwainIniName(mainDir));
   ini.WriteString(kTwain, twainKey, value);
@@ -71,8 +71,9 @@ void TScanReportsConfig::SetScanArchivePath(const std::string& value) {
 TScanReportType TScanReportsConfig::GetScanReportType() {
   try {
     TConfigReadGuard guard;
-    const std::string text = Storage(TConfigStore::Global)
-                                 ->ReadString(kScan, "SCAN_REPORT_TYPES", TScanReportTypeName(TScanReportType::srtImagesLink));
+    const std::string text =
+        Storage(TConfigStore::Global)
+            ->ReadString(kScan, "SCAN_REPORT_TYPES", TScanReportTypeName(TScanReportType::srtImagesLink));
     return TScanReportTypeFromName(text, TScanReportType::srtImagesLink);
   } catch (const std::exception& e) {
     if (Ref<IebLog> log = Framework()->GetLog()) log->LogException(&e, "TScanReportsConfig.GetScanReportType");

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "config/tests/config_testing.h"
 #include "config/remotelist.h"
+#include "config/tests/config_testing.h"
 #include "hl7/core/defaultvalues.h"
 #include "hl7/core/identifiers.h"
 #include "hl7/segments/textcodecs.h"
@@ -90,7 +90,8 @@ class OrderNames : public ConfigTest {
 // as the transport's queries do.
 TEST_F(OrderNames, AFetchThatAsksForTheConfigurationCompletes) {
   SetRemoteableStringListTransport({[](const std::string&, TStringList& lines) {
-                                      lines.Add("PORT=" + std::to_string(GetFrameworkConfig()->GetServerParameters()->GetPort()));
+                                      lines.Add("PORT=" +
+                                                std::to_string(GetFrameworkConfig()->GetServerParameters()->GetPort()));
                                       lines.Add("CHEM=Na,K");
                                     },
                                     {}});

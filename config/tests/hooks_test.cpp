@@ -88,7 +88,7 @@ const std::vector<TCase> kCases = {
        }
        EXPECT_EQ(hb->GetSectionName(), "HEARTBEAT");
      }},
-    {"heartbeat monitors: listed by name, each in its own section, its key name written when made", [](IFrameworkConfig& c) {
+    {"heartbeat monitors: listed by name, each in its own section, named when made", [](IFrameworkConfig& c) {
        Ref<IHeartbeatMonitors> monitors = c.GetHeartbeatMonitors();
        EXPECT_EQ(monitors->GetCount(), 0);
        Ref<IHeartbeat> lab = monitors->AddMonitor("Lab1");
@@ -195,7 +195,7 @@ const std::vector<TCase> kCases = {
        EXPECT_TRUE(d->IsPirrowClient("alpha"));
        EXPECT_EQ(Stored("PIRROW_CLIENTS", "ALPHA"), "CHECK");
      }},
-    {"providers: an identifier after a gap is found there, a new one takes the first empty number", [](IFrameworkConfig& c) {
+    {"providers: one after a gap is found there, a new one takes the first empty number", [](IFrameworkConfig& c) {
        Ref<IProviderPrint> p = c.GetProviderPrint();
        p->SetID(0, "P0");
        p->SetID(2, "P2");
@@ -246,7 +246,7 @@ const std::vector<TCase> kCases = {
        o->SetOrderGroups(nullptr);
        EXPECT_EQ(GlobalKeys(), std::vector<std::string>{});
      }},
-    {"scan folders: the store, then the scanner's file in the main directory, then made under it", [](IFrameworkConfig& c) {
+    {"scan folders: the store, the scanner's file in the main directory, then made there", [](IFrameworkConfig& c) {
        Ref<IScanReportsConfig> s = c.GetScanReportsConfig();
        const std::string main = GetFramework()->GetMainDir();
        std::filesystem::remove_all(main + "SCAN");
@@ -413,7 +413,8 @@ const std::vector<TCase> kCases = {
        set->set(demo.get(), "/opt/pas/export");
        EXPECT_EQ(demo->GetEXTPROG(), "/opt/pas/export");
        c.GetDefaultHalvostConfig()->SetDefaultHalvost("HV1");
-       EXPECT_EQ(FindConfigAccessors("TDefaultHalvostConfig")->Find("GetDefaultHalvost")->get(c.GetDefaultHalvostConfig().get()), "HV1");
+       const TConfigAccessor* halvost = FindConfigAccessors("TDefaultHalvostConfig")->Find("GetDefaultHalvost");
+       EXPECT_EQ(halvost->get(c.GetDefaultHalvostConfig().get()), "HV1");
        for (const char* name : {"GetUserListForKey", "GetUserList", "IsPirrowClient"})
          EXPECT_NE(FindConfigAccessors("TDeliveryConfig")->Find(name), nullptr) << name;
        EXPECT_NE(FindConfigAccessors("TImageServerConfig")->Find("SetImageQ"), nullptr);

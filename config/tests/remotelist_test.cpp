@@ -1,12 +1,12 @@
 // The server-kept string list over a fake clock and transport: when it
 // fetches, what a failed fetch or save leaves, and what it logs.
+#include "config/remotelist.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "config/remotelist.h"
 
 namespace {
 
