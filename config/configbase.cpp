@@ -7,6 +7,7 @@
 #include "framework/core/creationlock.h"
 #include "framework/core/ieblog.h"
 #include "framework/settings/secretvalue.h"
+#include "hl7/core/hl7datetime.h"
 #include "platform/sysutils.h"
 
 std::recursive_mutex& ConfigMutex() {
@@ -209,4 +210,16 @@ std::string TConfigObjectBase::ReadBase64(TConfigStore store, const std::string&
 void TConfigObjectBase::WriteBase64(TConfigStore store, const std::string& section, const char* key,
                                     const std::string& value) {
   WriteString(store, section, key, Base64Encode(value));
+}
+
+TDateTime TConfigObjectBase::ReadHL7Date(TConfigStore store, const std::string& section, const char* key,
+                                         TDateTime def) {
+  const std::string text = ReadString(store, section, key, "");
+  if (text.empty()) return def;
+  const TDateTime day = HL7DateToDateTime(text);
+  return day == kHL7NullDate ? def : day;
+}
+
+void TConfigObjectBase::WriteHL7Date(TConfigStore store, const std::string& section, const char* key, TDateTime value) {
+  WriteString(store, section, key, DateTimeToHL7Date(value));
 }

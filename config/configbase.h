@@ -12,6 +12,7 @@
 //
 // Areas hold no values: each getter reads the store with its fixed default
 // (never writing it back), each setter writes and flushes.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -127,6 +128,10 @@ class TConfigObjectBase : public TebInterfacedObject {
   // stored unsealed (an imported ini file) reads as it is.
   std::string ReadSecret(TConfigStore store, const std::string& section, const char* key, const std::string& def);
   void WriteSecret(TConfigStore store, const std::string& section, const char* key, const std::string& value);
+  // A day kept as an HL7 date (yyyymmdd, no time of day): the null date is
+  // the empty text, and an absent or unreadable text reads as def.
+  TDateTime ReadHL7Date(TConfigStore store, const std::string& section, const char* key, TDateTime def);
+  void WriteHL7Date(TConfigStore store, const std::string& section, const char* key, TDateTime value);
   // A value kept as base64 text.
   std::string ReadBase64(TConfigStore store, const std::string& section, const char* key, const std::string& def);
   void WriteBase64(TConfigStore store, const std::string& section, const char* key, const std::string& value);

@@ -6,6 +6,7 @@
 #include "config/frameworkconfig.h"
 #include "framework/core/framework.h"
 #include "framework/log/cslog.h"
+#include "hl7/core/editingdefaults.h"
 #include "hl7/core/hl7datetime.h"
 
 void RegisterConfig() {
@@ -26,6 +27,14 @@ void RegisterConfig() {
         return GetFrameworkConfig()->GetHL7Identity()->GetAssigningFacility()->GetNameSpaceID();
       } catch (const std::exception&) {
         return "";
+      }
+    });
+    SetEditingDefaultsSource([]() -> TEditingDefaults {
+      try {
+        Ref<IEditingDefaults> defaults = GetFrameworkConfig()->GetEditingDefaults();
+        return {defaults->GetAreaCode(), defaults->GetCountryCode()};
+      } catch (const std::exception&) {
+        return {"07", "61"};
       }
     });
   });

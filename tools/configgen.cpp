@@ -36,6 +36,7 @@ struct TArea {
   std::string cls, intf, guid, made, rule, file;
   int configSlot = 0, rank = -1, count = 0;
   std::vector<TOp> ops;
+  std::vector<std::string> fields;  // C++ member declarations the hooks use
 };
 
 // IFrameworkConfig's own operations (not areas): written by hand.
@@ -64,7 +65,7 @@ bool KnownKind(const std::string& k) {
   static const std::set<std::string> kinds = {"String", "Integer", "Boolean", "DateTime", "BoolText",
                                               "Comma",  "Secret",  "Base64",  "Memory", "HD",
                                               "HDList", "HDDecoder", "XCN", "XCNList", "CEList",
-                                              "SectionValues", "SectionKeys"};
+                                              "SectionValues", "SectionKeys", "HL7Date"};
   return kinds.count(k) || StartsWith(k, "Enum:") || StartsWith(k, "Set:");
 }
 
@@ -129,9 +130,10 @@ class TModel {
           if (a.made == "eager" && a.rank < 0) throw TTableError(r, "an eager area needs its rank (eager:<n>)");
           a.count = ToInt(r, r.cells[6], "operation count");
           a.rule = r.cells[7];
-          if (a.rule != "fixed" && !StartsWith(a.rule, "name+") && !EndsWith(a.rule, "+name"))
-            throw TTableError(r, "section rule is fixed, name+<text> or <text>+name, not " + a.rule);
-          if ((a.rule != "fixed") != (a.made == "new-named"))
+          const bool named = StartsWith(a.rule, "name+") || EndsWith(a.rule, "+name");
+          if (a.rule != "fixed" && !named && !StartsWith(a.rule, "section:"))
+            throw TTableError(r, "section rule is fixed, section:<text>, name+<text> or <text>+name, not " + a.rule);
+          if (named != (a.made == "new-named"))
             throw TTableError(r, "an area made per name has a section rule of its name, and only it");
           if (a.guid != "-" && !IsGuid(a.guid)) throw TTableError(r, "malformed GUID " + a.guid);
           if (areas.count(a.intf)) throw TTableError(r, a.intf + " declared twice");
@@ -147,14 +149,21 @@ class TModel {
           if (enums.count(e.name)) throw TTableError(r, "enumeration " + e.name + " declared twice");
           enumOrder.push_back(e.name);
           enums[e.name] = e;
-        } else if (k == "op" || k == "hook") {
+        } else if (k == "op" || k == "hook" || k == "field") {
           ops.push_back(r);
         } else {
           throw TTableError(r, "unknown record " + k);
         }
       }
     }
-    for (const TTableRecord& r : ops) r.Kind() == "op" ? ReadOp(r) : ReadHook(r);
+    for (const TTableRecord& r : ops) {
+      if (r.Kind() == "field") {
+        RequireCells(r, 3);
+        AreaOf(r).fields.push_back(r.cells[2]);
+      } else {
+        r.Kind() == "op" ? ReadOp(r) : ReadHook(r);
+      }
+    }
     Check();
   }
 
@@ -188,7 +197,7 @@ class TModel {
     }
     if (!kStores.count(op.store)) throw TTableError(r, "unknown store " + op.store);
     if ((op.store == "memory") != (op.kind == "Memory")) throw TTableError(r, "only a Memory value lives in memory");
-    if (op.section == "*" && a.rule == "fixed") throw TTableError(r, "section * needs an area made per name");
+    if (op.section == "*" && a.rule == "fixed") throw TTableError(r, "section * needs an area with a section of its own");
     if (op.transform != "-" && !StartsWith(op.transform, "strip:") && op.transform != "quote-whole")
       throw TTableError(r, "unknown transform " + op.transform);
     if (op.transform == "quote-whole" && op.kind != "Comma") throw TTableError(r, "quote-whole is for comma text");
@@ -229,7 +238,7 @@ class TModel {
     if (k == "String" || k == "Secret" || k == "Base64" || k == "BoolText" || k == "SectionKeys") {
       if (!quoted && !StartsWith(d, "main:") && !StartsWith(d, "const:"))
         throw TTableError(op.at, "a text default is quoted, main:<path> or const:<name>");
-    } else if (k == "Integer" || k == "DateTime" || StartsWith(k, "Set:")) {
+    } else if (k == "Integer" || k == "DateTime" || k == "HL7Date" || StartsWith(k, "Set:")) {
       ToInt(op.at, d[0] == '-' ? d.substr(1) : d, "default");
     } else if (k == "Boolean" || k == "Memory") {
       if (d != "true" && d != "false") throw TTableError(op.at, "a Boolean default is true or false");
@@ -272,7 +281,7 @@ std::string ValueType(const TOp& op) {
   if (IsComposite(op)) return CompositeOf(k).result;
   if (k == "Integer") return "int32_t";
   if (k == "Boolean" || k == "BoolText" || k == "Memory") return "bool";
-  if (k == "DateTime") return "TDateTime";
+  if (k == "DateTime" || k == "HL7Date") return "TDateTime";
   if (StartsWith(k, "Set:")) return "uint8_t";
   if (StartsWith(k, "Enum:")) return k.substr(5);
   return "std::string";
@@ -325,6 +334,7 @@ std::string Body(const TOp& op) {
   if (k == "BoolText") read = "ReadBoolText", write = "WriteBoolText";
   if (k == "Secret") read = "ReadSecret", write = "WriteSecret";
   if (k == "Base64") read = "ReadBase64", write = "WriteBase64";
+  if (k == "HL7Date") read = "ReadHL7Date", write = "WriteHL7Date";
   if (StartsWith(k, "Set:")) {
     const int bits = std::stoi(k.substr(4));
     if (op.getter)
@@ -419,6 +429,12 @@ std::string GuidText(const TArea& a) {
   return a.guid == "-" ? "{00000000-0000-0000-0000-000000000000}" : a.guid;
 }
 
+// The constructor's arguments of an area not made per name: its framework,
+// and its section when the rule gives one (section:<text>).
+std::string CtorArgs(const TArea& a) {
+  return StartsWith(a.rule, "section:") ? "framework_, " + CString(a.rule.substr(8)) : "framework_";
+}
+
 std::string HeaderOf(const std::string& file) { return "config/gen/" + FileStem(file) + ".h"; }
 
 void WriteAreaFile(const TModel& m, const std::string& root, const std::string& file) {
@@ -448,6 +464,8 @@ void WriteAreaFile(const TModel& m, const std::string& root, const std::string& 
         memory = true;
         h << "  bool " << MemberName(op) << " = " << op.def << ";\n";
       }
+    if (!a->fields.empty() && !memory) h << "\n private:\n";
+    for (const std::string& f : a->fields) h << "  " << f << ";\n";
     h << "};\n\n";
   }
   h << "// The scalar keys of each area by operation name (config/gen/framework.h).\n";
@@ -565,7 +583,7 @@ void WriteFramework(const TModel& m, const std::string& root) {
   for (const std::string& n : m.areaOrder)
     if (m.areas.at(n).made == "eager") eager.push_back(&m.areas.at(n));
   std::sort(eager.begin(), eager.end(), [](const TArea* a, const TArea* b) { return a->rank < b->rank; });
-  for (const TArea* a : eager) c << "  " << a->cls.substr(1) << "_ = new " << a->cls << "(framework_);\n";
+  for (const TArea* a : eager) c << "  " << a->cls.substr(1) << "_ = new " << a->cls << "(" << CtorArgs(*a) << ");\n";
   c << "}\n\n";
   for (const TSlot& s : slots) {
     if (s.own) continue;
@@ -579,13 +597,13 @@ void WriteFramework(const TModel& m, const std::string& root) {
     } else if (a.made == "first") {
       c << "  // No lock: two threads may each make one, and the later is kept; areas hold no values.\n"
         << "  Ref<" << a.intf << "> area = " << field << ";\n"
-        << "  if (!area) {\n    area = new " << a.cls << "(framework_);\n    " << field << " = area;\n  }\n"
+        << "  if (!area) {\n    area = new " << a.cls << "(" << CtorArgs(a) << ");\n    " << field << " = area;\n  }\n"
         << "  return area;\n";
     } else if (a.made == "first-locked") {
       c << "  std::lock_guard<TebCreationLock> hold(ConfigCreationLock());\n"
-        << "  if (!" << field << ") " << field << " = new " << a.cls << "(framework_);\n  return " << field << ";\n";
+        << "  if (!" << field << ") " << field << " = new " << a.cls << "(" << CtorArgs(a) << ");\n  return " << field << ";\n";
     } else if (a.made == "new") {
-      c << "  return new " << a.cls << "(framework_);\n";
+      c << "  return new " << a.cls << "(" << CtorArgs(a) << ");\n";
     } else {
       std::string sec = a.rule;
       std::string expr = StartsWith(sec, "name+") ? "name + " + CString(sec.substr(5)) : CString(sec.substr(0, sec.size() - 5)) + " + name";

@@ -54,6 +54,12 @@ TEST(ConfigGenerator, RefusesBrokenTablesNamingTheLine) {
       {"empty cell", std::string(kArea) + "op\tIA\t\t1\tX\tS\tK\tString\tglobal\t\"\"\t-\t-\n", "t.tsv:2: empty cell"},
       {"named area with a fixed section", "area\tTA\tIA\t-\t0\tnew-named\t0\tfixed\n",
        "an area made per name has a section rule of its name"},
+      {"own section without a section", std::string(kArea) + "op\tIA\t0\t1\tX\t*\tK\tString\tglobal\t\"\"\t-\t-\n",
+       "t.tsv:2: section * needs an area with a section of its own"},
+      {"unknown section rule", "area\tTA\tIA\t-\t0\tnew\t0\tsection\n", "section rule is fixed, section:<text>"},
+      {"member of an unknown area", "field\tIB\tint x_\n", "t.tsv:1: unknown area interface IB"},
+      {"member without a declaration", std::string(kArea) + "field\tIA\n", "t.tsv:2:"},
+      {"HL7 date default", std::string(kArea) + "op\tIA\t0\t1\tX\tS\tK\tHL7Date\tglobal\tnever\t-\t-\n", "t.tsv:2:"},
   };
   const std::string dir = testing_settings::TempDataDirectory() + "tables/";
   std::filesystem::create_directories(dir);
