@@ -81,9 +81,6 @@ class TAutoWriteLock : public TebInterfacedObject {
 [[nodiscard]] Ref<IInterface> BeginConfigRead();
 [[nodiscard]] Ref<IInterface> BeginConfigWrite();
 
-// Comma text of a list held in one settings value (see TStringList::CommaText).
-std::string ConfigCommaText(const TStringList& list);
-void SetConfigCommaText(TStringList& list, const std::string& text);
 // The platform's text-to-Boolean with a false default: "true"/"false" in any
 // case, a number (true unless 0), anything else false.
 bool ConfigTextToBool(const std::string& text);
