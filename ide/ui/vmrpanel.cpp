@@ -30,17 +30,21 @@ void TLumora::LoadVMR(bool fromNet) {
   // and no events are processed, so no input arrives and no other command
   // starts while it runs.
   Ref<IVMRLoadProgress> progress = Supports<IVMRLoadProgress>(cache);
+  std::string shown;
   struct TEnd {
+    TLumora* window;
     Ref<IVMRLoadProgress> progress;
     QProgressBar* bar;
+    const std::string& shown;
     ~TEnd() {
       if (progress) progress->SetLoadProgress({});
       bar->hide();
+      // A finished load leaves no phase behind as if it still ran.
+      if (!shown.empty()) window->SetStatusText("");
     }
-  } end{progress, loadProgress_};
+  } end{this, progress, loadProgress_, shown};
   if (progress) {
-    std::string shown;
-    progress->SetLoadProgress([this, shown](const std::string& phase, int64_t done, int64_t total) mutable {
+    progress->SetLoadProgress([this, &shown](const std::string& phase, int64_t done, int64_t total) {
       if (phase != shown) {
         shown = phase;
         SetStatusText(phase);

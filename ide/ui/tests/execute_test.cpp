@@ -313,7 +313,9 @@ TEST_F(NetworkLoadTest, PhasesInOrderBytesRisingTheBarHiddenAtTheEnd) {
   std::vector<std::string> phases;
   for (const std::string& s : status)
     if (phases.empty() || phases.back() != s) phases.push_back(s);
-  EXPECT_EQ(phases, (std::vector<std::string>{"Logging in", "Selecting patient", "Fetching record", "Reading record"}));
+  // The phases as they came, then none left behind.
+  EXPECT_EQ(phases,
+            (std::vector<std::string>{"Logging in", "Selecting patient", "Fetching record", "Reading record", ""}));
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_TRUE(std::is_sorted(bytes.begin(), bytes.end()));
   EXPECT_GT(bytes.back(), bytes.front());
