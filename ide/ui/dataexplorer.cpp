@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QTreeView>
+#include <algorithm>
 #include <exception>
 
 #include "framework/core/framework.h"
@@ -14,6 +15,8 @@ struct TDataExplorerModel::TNode {
   bool initialised = false;
   // -1 until counted.
   int childCount = -1;
+  // Children handed out to the view: all properties, a collection's elements by batches.
+  int fetched = 0;
   TDataNode record;
   // Sized when counted; each child made when the view first asks for it.
   std::vector<std::unique_ptr<TNode>> children;
@@ -105,8 +108,14 @@ int TDataExplorerModel::ChildCount(TNode& node) const {
     LogReadFailure(node.record.Name, node.record.Error);
   }
   node.childCount = count < 0 ? 0 : count;
+  node.fetched = IsCollectionValue(value) ? std::min(node.childCount, kBatch) : node.childCount;
   node.children.resize(static_cast<size_t>(node.childCount));
   return node.childCount;
+}
+
+int TDataExplorerModel::Fetched(TNode& node) const {
+  ChildCount(node);
+  return node.fetched;
 }
 
 const TDataNode* TDataExplorerModel::NodeOf(const QModelIndex& index) const {
@@ -145,7 +154,7 @@ std::string TDataExplorerModel::Text(const QModelIndex& index, int column) const
 QModelIndex TDataExplorerModel::index(int row, int column, const QModelIndex& parent) const {
   if (row < 0 || column < 0 || column > 2) return {};
   TNode* parentNode = NodeAt(parent);
-  if (row >= ChildCount(*parentNode)) return {};
+  if (row >= Fetched(*parentNode)) return {};
   std::unique_ptr<TNode>& child = parentNode->children[static_cast<size_t>(row)];
   if (!child) {
     child = std::make_unique<TNode>();
@@ -164,12 +173,30 @@ QModelIndex TDataExplorerModel::parent(const QModelIndex& child) const {
 
 int TDataExplorerModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() && parent.column() != 0) return 0;
-  return ChildCount(*NodeAt(parent));
+  return Fetched(*NodeAt(parent));
 }
 
 int TDataExplorerModel::columnCount(const QModelIndex&) const { return 3; }
 
-bool TDataExplorerModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+bool TDataExplorerModel::hasChildren(const QModelIndex& parent) const {
+  if (parent.isValid() && parent.column() != 0) return false;
+  return ChildCount(*NodeAt(parent)) > 0;
+}
+
+bool TDataExplorerModel::canFetchMore(const QModelIndex& parent) const {
+  if (parent.isValid() && parent.column() != 0) return false;
+  TNode& node = *NodeAt(parent);
+  return Fetched(node) < node.childCount;
+}
+
+void TDataExplorerModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  TNode& node = *NodeAt(parent);
+  const int more = std::min(node.childCount, node.fetched + kBatch);
+  beginInsertRows(parent, node.fetched, more - 1);
+  node.fetched = more;
+  endInsertRows();
+}
 
 QVariant TDataExplorerModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) return {};

@@ -2,9 +2,10 @@
 // The item model behind the Data Explorer and the VMR tree: a ZUDAZ value
 // as a tree of its properties and collection elements. Nodes are made when
 // the view asks for their index and read their value only when first shown
-// or expanded, so a collection of any size opens at the cost of the rows on
-// screen. A value that raises while read (a record conversion failing) shows
-// as "<null: message>" in its row and is logged.
+// or expanded; a collection hands its elements out in batches as the view
+// scrolls to them (canFetchMore/fetchMore), so one of any size opens at the
+// cost of a batch. A value that raises while read (a record conversion
+// failing) shows as "<null: message>" in its row and is logged.
 //
 //   auto* model = new TDataExplorerModel([this] { return GetViewObject(); }, tree);
 //   tree->setModel(model);
@@ -32,6 +33,9 @@ class TDataExplorerModel : public QAbstractItemModel {
   Q_OBJECT
 
  public:
+  // Elements of a collection handed out at a time.
+  static constexpr int kBatch = 256;
+
   using TRootSource = std::function<Ref<IRTTIClassInstance>()>;
   explicit TDataExplorerModel(TRootSource root, QObject* parent = nullptr);
   ~TDataExplorerModel() override;
@@ -50,6 +54,8 @@ class TDataExplorerModel : public QAbstractItemModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -57,7 +63,9 @@ class TDataExplorerModel : public QAbstractItemModel {
   struct TNode;
   TNode* NodeAt(const QModelIndex& index) const;
   void Init(TNode& node) const;
+  // All children of the node, and those handed out so far.
   int ChildCount(TNode& node) const;
+  int Fetched(TNode& node) const;
 
   TRootSource source_;
   std::unique_ptr<TNode> root_;
