@@ -235,6 +235,11 @@ TEST_F(CompileTest, AFailedCompileShowsItsMessagesAndKeepsTheProgram) {
     EXPECT_TRUE(Shown("tsMessages"));
     EXPECT_EQ(Front(), "tsMessages");
     EXPECT_EQ(Selected(), row.selected);
+    // A double-click on the message goes back to its token.
+    window->ActiveMemo()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, 0L);
+    auto* list = window->findChild<QListWidget*>("CompilerMessages");
+    emit list->itemDoubleClicked(list->item(0));
+    EXPECT_EQ(Selected(), row.selected);
   }
 }
 

@@ -1,6 +1,11 @@
 // The data trees' node model on a hand-made result.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QTreeView>
+
+#include "framework/ui/tests/uitesting.h"
+
 #include "ide/ui/dataexplorer.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/ocltuple.h"
@@ -74,6 +79,17 @@ TEST_F(DataExplorerModelTest, ALongCollectionIsHandedOutInBatches) {
   EXPECT_EQ(Row(model, model.index(299, 0, items)), "[300] | Integer | 300");
   EXPECT_EQ(model.parent(model.index(299, 0, items)), items);
   EXPECT_FALSE(model.parent(items).isValid());
+}
+
+TEST_F(DataExplorerModelTest, TheTreesColumns) {
+  App();
+  TDataExplorerModel model([this] { return result; });
+  QTreeView tree;
+  SetUpDataTree(tree, model);
+  EXPECT_EQ(tree.columnWidth(0), 150);
+  EXPECT_EQ(tree.columnWidth(1), 150);
+  EXPECT_EQ(tree.columnWidth(2), 532);
+  EXPECT_EQ(tree.header()->sectionResizeMode(0), QHeaderView::Interactive);
 }
 
 }  // namespace

@@ -162,6 +162,26 @@ TEST_F(ExecuteTest, TheSameIdTwiceIsReadOnceAMissingFileGivesAnEmptyTab) {
   EXPECT_EQ(Model("VMRExplorer")->rowCount(), 0);
 }
 
+TEST_F(ExecuteTest, ThePanelAndTheVMRTabOnlyWhileACacheIsRegistered) {
+  Open();
+  auto* panel = window->findChild<QWidget*>("PIDPanel");
+  const int vmr = Info()->indexOf(window->findChild<QWidget*>("tsVMR"));
+  EXPECT_TRUE(panel->isVisible());
+  Ref<IVMRCacheSingleton> cache = GetVMRCache();
+  SetVMRCache(nullptr);
+  window->RefreshVMRView();
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(Info()->isTabVisible(vmr));
+  TBoxScript boxes;
+  Act("actLoadVMR")->trigger();
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].text, "No VMR cache registered.");
+  SetVMRCache(cache);
+  window->RefreshVMRView();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(Info()->isTabVisible(vmr));
+}
+
 TEST_F(ExecuteTest, WithoutARecordTestDataIsAskedForOnceAndReused) {
   const std::string data = files.Write("extract.xml", sample);
   OpenProgram(kExtractProgram);
