@@ -70,7 +70,8 @@ bool TLumora::CompileZudaz(bool buildAll) {
   ShowInfoTabsWithLines();
   QsciScintilla* memo = tab->Memo;
   memo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kMessageIndicator);
-  memo->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+  memo->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL,
+                      memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
   for (int i = 0; i < tab->Messages.Count(); ++i) ShowCompilerMessage(tab->Messages[i], i == 0);
   BringToFront(tab->CompileContext()->ErrorCount == 0 ? tsModelExplorer_ : tsMessages_);
   return ok;
