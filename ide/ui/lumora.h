@@ -22,9 +22,12 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 class QsciScintilla;
+class TDataExplorerModel;
 class TFindDialog;
 class TMemoTabSheet;
 class TMemoTextfile;
@@ -77,8 +80,53 @@ class TLumora : public QMainWindow {
   TFindDialog* ReplaceDialog() const { return replace_; }
   TMemoTextfile* OutputFile() const { return outputFile_; }
 
+  // ---- Compiling (compile.cpp) ----
+  // Compile (false) and Build All (true, every model package read again):
+  // true when the text compiled without errors. A failed compile keeps the
+  // tab's last program.
+  bool CompileZudaz(bool buildAll);
+  bool ParseAndCompile(bool buildAll);
+  // Parses text in the active tab's compile context with the window's
+  // default model and search path; buildAll rebuilds every imported package
+  // from its source. False without a tab, on a syntax error ("failed.") or
+  // on an exception (its message), with failureText saying which.
+  bool ParseZudaz(const std::string& text, std::string& failureText, bool buildAll);
+  // The Model Explorer's own symbol table when one is set (a remote
+  // execution's), else the active tab's compile-context symbol table.
+  Ref<IRTTIGlobals> ExplorerGlobals() const;
+  // Clears the previous own symbol table (its cycles broken) and keeps globals.
+  void SetExplorerGlobals(const Ref<IRTTIGlobals>& globals);
+  // Goes to the place a message line names: "Error: line L offset O token
+  // ..." selects the token (select) or underlines it; "OK: file" and
+  // "Fail: file" open the file. Other lines do nothing.
+  void ShowCompilerMessage(const std::string& line, bool select);
+
+  // ---- Executing and the data explorers (execute.cpp) ----
+  void ExecuteZudaz();
+  // Asks for an XML instance file of cls and reads it as the tab's data;
+  // false when cancelled.
+  bool ChooseTestDataFile(const Ref<IRTTIClass>& cls);
+  void ReadTestData(const Ref<IRTTIClass>& cls);
+  // Read Test Data for the Model Explorer's focused element (nullptr: none):
+  // a class, or a package's "InfrastructureRoot"; anything else is refused.
+  void ReadTestDataFor(const Ref<IRTTIElement>& focused);
+  void SetResultView(const Ref<IRTTIClassInstance>& object);
+  Ref<IRTTIClassInstance> GetViewObject() const;
+  void RefreshDataExplorer();
+
+  // ---- Patient-record panel (vmrpanel.cpp) ----
+  void LoadVMRFromFile();
+  // Through the record web service.
+  void LoadVMRFromNet();
+  void SetLoadedVMR(const Ref<IRTTIClassInstance>& record);
+
+  // ---- Remote execution (remote.cpp) ----
+  void RemoteExecuteZudaz();
+  std::string NextRequestId();
+  // "http://" + RemoteHost + the query path; a host given as "https://..." keeps its scheme.
+  std::string RemoteUrl() const;
+
   std::string DefaultModelName;
-  Ref<IRTTIGlobals> ExplorerGlobals;
   std::string RemoteHost;
   int32_t RequestCounter = 0;
   std::string SearchPath;
@@ -118,7 +166,8 @@ class TLumora : public QMainWindow {
   QWidget *tsMessages_ = nullptr, *tsModelExplorer_ = nullptr, *tsDataExplorer_ = nullptr, *tsVMR_ = nullptr,
           *tsOutput_ = nullptr;
   QListWidget* compilerMessages_ = nullptr;
-  QTreeWidget *modelExplorer_ = nullptr, *dataExplorer_ = nullptr, *vmrExplorer_ = nullptr;
+  QTreeWidget* modelExplorer_ = nullptr;
+  QTreeView *dataExplorer_ = nullptr, *vmrExplorer_ = nullptr;
   QPlainTextEdit* memoOutput_ = nullptr;
   QWidget* pidPanel_ = nullptr;
   QLineEdit* editPID_ = nullptr;
@@ -128,6 +177,19 @@ class TLumora : public QMainWindow {
   TMemoTextfile* outputFile_ = nullptr;
   QPixmap positionMark_;
   bool pluginStarted_ = false;
+  Ref<IRTTIGlobals> explorerGlobals_;
+
+  // Compile, execute, record and remote actions (execute.cpp).
+  void BuildRunActions();
+  void ShowInfoTab(QWidget* sheet, bool visible);
+  // Messages and Output shown only while they hold lines.
+  void ShowInfoTabsWithLines();
+  void BringToFront(QWidget* sheet);
+  void LoadVMR(bool fromNet);
+  // The Messages list refilled from the active tab's message lines.
+  void FillCompilerMessages();
+  TDataExplorerModel *dataModel_ = nullptr, *vmrModel_ = nullptr;
+  QProgressBar* loadProgress_ = nullptr;
 };
 
 // The application's title.

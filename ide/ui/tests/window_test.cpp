@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <iostream>
 
@@ -70,10 +71,10 @@ TEST_F(WindowTest, TheActionTable) {
       {"actFind", "&Find...", "", true},
       {"actReplace", "&Replace...", "", true},
       {"actOpenFileAtCursor", "actOpenFileAtCursor", "Ctrl+Return", false},
-      {"actCompile", "&Compile", "Ctrl+F9", false},
-      {"actBuildAll", "&Build All", "", false},
-      {"actExecute", "Execute", "F9", false},
-      {"actRemoteExecute", "Remote Execute", "", false},
+      {"actCompile", "&Compile", "Ctrl+F9", true},
+      {"actBuildAll", "&Build All", "", true},
+      {"actExecute", "Execute", "F9", true},
+      {"actRemoteExecute", "Remote Execute", "", true},
       {"actSetModel", "Default Model", "", false},
       {"actEditModel", "&Model Editor", "", false},
       {"actImportModel", "&Import Model...", "", false},
@@ -86,13 +87,13 @@ TEST_F(WindowTest, TheActionTable) {
       {"actExportDelphi", "Export as Delphi", "", false},
       {"actExportFactoryToClipboard", "Export Factory to Clipboard", "", false},
       {"actReadTestData", "Read Test Data for class...", "", false},
-      {"actViewData", "View &Data", "", false},
-      {"actViewResult", "View &Result", "", false},
-      {"actToJSON", "Convert to JSON", "", false},
+      {"actViewData", "View &Data", "", true},
+      {"actViewResult", "View &Result", "", true},
+      {"actToJSON", "Convert to JSON", "", true},
       {"actSettings", "Compiler &Settings", "", true},
       {"actServerConfig", "Server Configuration", "", true},
-      {"actLoadVMR", "&Load VMR", "", false},
-      {"actLoadVMRfromNet", "actLoadVMRfromNet", "", false},
+      {"actLoadVMR", "&Load VMR", "", true},
+      {"actLoadVMRfromNet", "actLoadVMRfromNet", "", true},
       {"actZudazWizard", "Edit Zudaz Wizard", "", true},
       {"actZudazWizard2", "Run Zudaz &Wizard", "", true},
       {"actInstallZudazPackage", "Install Zudaz Packages", "", false},
@@ -159,7 +160,8 @@ TEST_F(WindowTest, InformationPagesAndPanel) {
                                              "tsDataExplorer:Data Explorer", "tsVMR:VMR", "tsOutput:Output"}));
   EXPECT_EQ(info->currentWidget()->objectName().toStdString(), "tsModelExplorer");
   EXPECT_TRUE(window->findChild<QListWidget*>("CompilerMessages"));
-  for (const char* tree : {"ModelExplorer", "DataExplorer", "VMRExplorer"}) EXPECT_TRUE(window->findChild<QTreeWidget*>(tree)) << tree;
+  EXPECT_TRUE(window->findChild<QTreeWidget*>("ModelExplorer"));
+  for (const char* tree : {"DataExplorer", "VMRExplorer"}) EXPECT_TRUE(window->findChild<QTreeView*>(tree)) << tree;
   // A new empty tab hides Messages and Output; the plug-in's cache shows the record panel.
   EXPECT_FALSE(info->isTabVisible(0));
   EXPECT_FALSE(info->isTabVisible(4));
