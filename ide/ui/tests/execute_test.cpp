@@ -119,6 +119,12 @@ TEST_F(ExecuteTest, ExecuteLoadsTheTypedPatientsRecordAndShowsTheResult) {
 }
 
 TEST_F(ExecuteTest, TheVMRTreeShowsAFailingConversionInItsRow) {
+  // The sample with its allergy type a word where a letter belongs.
+  const std::string type = "<adverseEventType value=\"D\"/>";
+  std::string broken = sample;
+  ASSERT_NE(broken.find(type), std::string::npos);
+  broken.replace(broken.find(type), type.size(), "<adverseEventType value=\"DRUG\"/>");
+  records.Write("getNHINdata.8.xml", broken);
   OpenProgram(kRecordProgram);
   TBoxScript boxes;
   Act("actLoadVMR")->trigger();
@@ -126,7 +132,7 @@ TEST_F(ExecuteTest, TheVMRTreeShowsAFailingConversionInItsRow) {
   EXPECT_EQ(Front(), "tsVMR");
   TDataExplorerModel* vmr = Model("VMRExplorer");
   EXPECT_EQ(vmr->rowCount(), window->LoadedVMR->GetInstanceType()->GetPropertyCount());
-  // The sample's allergy type is a word where a letter belongs: reading the list raises.
+  // Reading the allergies raises; the row says why.
   const QModelIndex allergies = Find(vmr, "Allergies");
   ASSERT_TRUE(allergies.isValid()) << testing::PrintToString(Rows(vmr));
   EXPECT_EQ(vmr->Text(allergies, 2), "<null: nhin allergy event type \"DRUG\" unknown>");
