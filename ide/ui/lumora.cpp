@@ -87,6 +87,7 @@ TLumora::TLumora(const std::vector<std::string>& arguments, const std::string& s
   BuildMenus();
   BuildToolbars();
   BuildLayout();
+  BuildModelExplorer();
   resize(1000, 720);
   FormCreate(arguments);
 }
@@ -320,9 +321,8 @@ void TLumora::BuildLayout() {
   compilerMessages_ = new QListWidget;
   compilerMessages_->setObjectName("CompilerMessages");
   tsMessages_ = page("tsMessages", "Messages", compilerMessages_);
-  modelExplorer_ = new QTreeWidget;
+  modelExplorer_ = new QTreeView;
   modelExplorer_->setObjectName("ModelExplorer");
-  modelExplorer_->setHeaderHidden(true);
   modelExplorer_->setProperty("helpContext", kHelpModelExplorer);
   tsModelExplorer_ = page("tsModelExplorer", "Model Explorer", modelExplorer_);
   // The data trees' pop-up menu.
@@ -613,6 +613,7 @@ void TLumora::BindEditorTools(bool refresh) {
   QsciScintilla* memo = ActiveMemo();
   find_->SetEditor(memo);
   replace_->SetEditor(memo);
+  if (refresh) RefreshModelExplorer();
 }
 
 void TLumora::ExportToHtml() {

@@ -23,11 +23,14 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 class QsciScintilla;
 class TFindDialog;
 class TMemoTabSheet;
 class TMemoTextfile;
+class TModelExplorerModel;
+class TfrmZudazModel;
 class Zudaz_rev2a_norwYaccClass;
 
 class TLumora : public QMainWindow {
@@ -89,6 +92,17 @@ class TLumora : public QMainWindow {
   // Clears the previous own symbol table (its cycles broken) and keeps globals.
   void SetExplorerGlobals(const Ref<IRTTIGlobals>& globals);
 
+  // ---- Model Explorer and model commands (modelcommands.cpp) ----
+  // The tree emptied, then lazily filled from ExplorerGlobals; empty without a tab.
+  void RefreshModelExplorer();
+  TModelExplorerModel* ModelExplorerModel() const { return modelExplorerModel_; }
+  // The focused root-level node's package; nothing when another node or none is focused.
+  Ref<IRTTIPackage> SelectedModel() const;
+  void ModelExplorerClick();
+  void ModelExplorerDblClick();
+  // The model editor, made on first use and owned by the window.
+  TfrmZudazModel* ModelEditor();
+
   std::string DefaultModelName;
   std::string RemoteHost;
   int32_t RequestCounter = 0;
@@ -108,6 +122,18 @@ class TLumora : public QMainWindow {
   void BuildMenus();
   void BuildToolbars();
   void BuildLayout();
+  void BuildModelExplorer();
+  void SetModel();
+  void EditModel();
+  void ImportModel();
+  void ImportXMI();
+  void ExportModel();
+  void ExportAsJSON();
+  void ExportAsXMI();
+  void ExportDelphi();
+  void ExportFactoryToClipboard();
+  // Writes an imported or exported package's text to file, asking first when it exists; false on No.
+  bool WriteModelFile(const std::string& file, const std::string& text);
   void FormCreate(const std::vector<std::string>& arguments);
   void FormDestroy();
   QAction* AddAction(const char* name, const char* caption, const QKeySequence& shortcut = {});
@@ -129,7 +155,10 @@ class TLumora : public QMainWindow {
   QWidget *tsMessages_ = nullptr, *tsModelExplorer_ = nullptr, *tsDataExplorer_ = nullptr, *tsVMR_ = nullptr,
           *tsOutput_ = nullptr;
   QListWidget* compilerMessages_ = nullptr;
-  QTreeWidget *modelExplorer_ = nullptr, *dataExplorer_ = nullptr, *vmrExplorer_ = nullptr;
+  QTreeView* modelExplorer_ = nullptr;
+  QTreeWidget *dataExplorer_ = nullptr, *vmrExplorer_ = nullptr;
+  TModelExplorerModel* modelExplorerModel_ = nullptr;
+  TfrmZudazModel* modelEditor_ = nullptr;
   QPlainTextEdit* memoOutput_ = nullptr;
   QWidget* pidPanel_ = nullptr;
   QLineEdit* editPID_ = nullptr;
