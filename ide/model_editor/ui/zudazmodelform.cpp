@@ -31,6 +31,8 @@ QTableView* NewGrid(const char* name) {
   grid->setObjectName(name);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->verticalHeader()->setVisible(false);
+  grid->horizontalHeader()->setStretchLastSection(true);
   return grid;
 }
 

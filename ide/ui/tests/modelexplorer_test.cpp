@@ -1,5 +1,8 @@
 // The Model Explorer over a compile and the model commands.
 #include <QClipboard>
+#include <QImage>
+#include <set>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -23,6 +26,15 @@ const char* const kWard =
     "  bed : Bed\n"
     "  free(from : Integer) : Boolean = from > 0\n"
     "endpackage\n";
+
+// More than a few colours: the picture shows something.
+bool Drawn(const std::string& file) {
+  QImage image(QString::fromStdString(file));
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  return colours.size() > 8;
+}
 
 class ModelExplorerTest : public TLumoraTest {
  protected:
@@ -55,6 +67,15 @@ class ModelExplorerTest : public TLumoraTest {
     return Model()->index(index.row(), column, index.parent()).data().toString().toStdString();
   }
 
+  // Screenshots go under the build folder, not the test's current folder.
+  void Photograph(QWidget* widget, const std::string& name) const {
+    std::filesystem::current_path(buildDir_);
+    Screenshot(widget, name);
+    EXPECT_TRUE(Drawn("screenshots/" + name + ".png"));
+    std::filesystem::current_path(folder.Work());
+  }
+
+  std::filesystem::path buildDir_ = std::filesystem::current_path();
   TImportFolder folder;
 };
 
@@ -86,6 +107,14 @@ TEST_F(ModelExplorerTest, ShowsTheCompiledModelWithKindsDetailsAndImages) {
   EXPECT_NE(Text(At({"Ward", "Room"}), 2).find(" extends Bed"), std::string::npos);
   EXPECT_TRUE(Model()->hasChildren(At({"Ward", "Room", "free"})));
   EXPECT_FALSE(Model()->hasChildren(At({"Ward", "Room", "bed"})));
+  window->resize(1100, 760);
+  window->show();
+  Tree()->expand(At({"Ward"}));
+  Tree()->expand(At({"Ward", "Room"}));
+  Tree()->expand(At({"Ward", "Room", "free"}));
+  Focus(At({"Ward", "Room", "bed"}));
+  QApplication::processEvents();
+  Photograph(window.get(), "model_explorer");
 
   // Closing the last tab empties the tree.
   Act("actClose")->trigger();
@@ -244,6 +273,10 @@ TEST_F(ModelExplorerTest, TheEditorShowsTheSelectedModelWithItsToolbarHidden) {
     if (form) {
       toolbarHidden = form->ActionToolBar2()->isHidden();
       classes = form->Model()->CLASSES.RowCount();
+      auto* grid = form->findChild<QTableView*>("grClasses");
+      grid->setCurrentIndex(grid->model()->index(1, 0));
+      QApplication::processEvents();
+      Photograph(form, "model_editor");
       form->reject();
     }
   });
