@@ -184,3 +184,41 @@ TEST(ModelTable, FieldsKeepTheirWidthAndKind) {
 }
 
 }  // namespace
+
+#include "zudaz/symbols/tests/importfiles.h"
+
+namespace {
+
+TEST(EditingModelImports, AnImportsModelFileOfTheCurrentFolderResolvesItsTypes) {
+  TImportFolder folder;
+  Ref<IRTTIGlobals> root = TRTTIGlobals::Create();
+  Ref<IRTTIPackage> lab(new TRTTIPackage("Lab"));
+  lab->AddMember(Ref<IRTTIClass>(new TRTTIClass("Result", root->GetAnyClass())));
+  lab->SaveToModelFile("Lab.model");
+  lab->Clear();
+  root->Clear();
+
+  TdmZudazModel model;
+  model.IMPORTS.Append({{"MODULE", "Lab"}});
+  model.IMPORTS.Append({{"MODULE", "Absent"}});
+  model.CLASSES.Append({{"CLASSID", "Visit"}});
+  model.MEMBERS.Append({{"CLASS", "Visit"}, {"Name", "result"}, {"Property", "Y"}, {"DataType", "Result"}});
+  Ref<IRTTIPackage> built(new TRTTIPackage("Ward"));
+  model.BuildPackage(built);
+  ASSERT_EQ(built->GetImports()->Count(), 2);
+  EXPECT_EQ(built->GetImports()->Get(1)->GetName(), "Absent");
+  Ref<IRTTIPackage> loaded = Supports<IRTTIPackage>(model.Globals()->FindMember("Lab", IRTTIPackage::IID));
+  ASSERT_TRUE(loaded);
+  Ref<IRTTIProperty> result = Supports<IRTTIProperty>(built->FindClass("Visit")->GetMembers()->Get(0));
+  EXPECT_EQ(result->GetPropertyType().get(), loaded->FindClass("Result").get());
+  EXPECT_FALSE(built->FindMember("Result", IRTTIClass::IID));
+  built->Clear();
+
+  // A module name that is no plain file name is refused, not looked up elsewhere.
+  TdmZudazModel bad;
+  bad.IMPORTS.Append({{"MODULE", "../Lab"}});
+  Ref<IRTTIPackage> other(new TRTTIPackage("Other"));
+  EXPECT_THROW(bad.BuildPackage(other), Exception);
+}
+
+}  // namespace

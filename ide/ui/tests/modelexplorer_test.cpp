@@ -1,4 +1,6 @@
 // The Model Explorer over a compile and the model commands.
+#include <Qsci/qscilexer.h>
+
 #include <QClipboard>
 #include <QImage>
 #include <set>
@@ -232,6 +234,8 @@ TEST_F(ModelExplorerTest, UnitExportAsksPerUnitAndNoSkipsOnlyThatOne) {
   EXPECT_EQ(TTestFolder::Read("WardIntf.pas"), "old intf");
   EXPECT_EQ(TTestFolder::Read("WardImpl.pas").rfind("unit WardImpl;", 0), 0u);
   EXPECT_EQ(window->ActiveTab()->FileName.substr(window->ActiveTab()->FileName.size() - 12), "WardImpl.pas");
+  ASSERT_TRUE(window->ActiveMemo()->lexer());
+  EXPECT_STREQ(window->ActiveMemo()->lexer()->metaObject()->className(), "QsciLexerPascal");
 }
 
 TEST_F(ModelExplorerTest, ImportReadsByTheExactExtensionAndOpensTheSource) {
@@ -297,6 +301,26 @@ TEST_F(ModelExplorerTest, DefaultModelIsChosenAndWrittenToTheSettings) {
   EXPECT_EQ(dialogs.asked[0].FileName, "old.model");
   EXPECT_EQ(window->DefaultModelName, folder.Work() + "vmr.model");
   EXPECT_NE(TTestFolder::Read(window->SettingsFileName()).find("vmr.model"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelExplorerTest, ExportAsXMIWritesTheTabsCompileAndNothingWithoutATab) {
+  Open();
+  CompileWard();
+  TDialogScript dialogs;
+  dialogs.Answer(folder.Work() + "all.xmi");
+  Act("actExportasXMI")->trigger();
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].Filter, "xmi files|*.xmi");
+  EXPECT_EQ(dialogs.asked[0].DefaultExtension, "xmi");
+  EXPECT_NE(TTestFolder::Read("all.xmi").find("Room"), std::string::npos);
+  Act("actClose")->trigger();
+  ASSERT_EQ(window->TabCount(), 0);
+  Act("actExportasXMI")->trigger();
+  EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
 }  // namespace
