@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -37,6 +38,7 @@
 #include "ide/settings.h"
 #include "ide/ui/aboutform.h"
 #include "ide/ui/compilersettings.h"
+#include "ide/ui/dataexplorer.h"
 #include "ide/ui/editor.h"
 #include "ide/ui/filedialogs.h"
 #include "ide/ui/finddialogs.h"
@@ -325,18 +327,20 @@ void TLumora::BuildLayout() {
   modelExplorer_->setObjectName("ModelExplorer");
   modelExplorer_->setProperty("helpContext", kHelpModelExplorer);
   tsModelExplorer_ = page("tsModelExplorer", "Model Explorer", modelExplorer_);
-  // The data trees' pop-up menu.
-  auto dataTree = [this](const char* name) {
-    auto* tree = new QTreeWidget;
+  // The data trees share one node model and the pop-up menu.
+  auto dataTree = [this](const char* name, TDataExplorerModel* model) {
+    auto* tree = new QTreeView;
     tree->setObjectName(name);
-    tree->setHeaderLabels({"Name", "Class", "Value"});
+    SetUpDataTree(*tree, *model);
     tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     tree->addActions({Action("actToJSON"), Action("actViewData"), Action("actViewResult")});
     return tree;
   };
-  dataExplorer_ = dataTree("DataExplorer");
+  dataModel_ = new TDataExplorerModel([this] { return GetViewObject(); }, this);
+  dataExplorer_ = dataTree("DataExplorer", dataModel_);
   tsDataExplorer_ = page("tsDataExplorer", "Data Explorer", dataExplorer_);
-  vmrExplorer_ = dataTree("VMRExplorer");
+  vmrModel_ = new TDataExplorerModel([this] { return LoadedVMR; }, this);
+  vmrExplorer_ = dataTree("VMRExplorer", vmrModel_);
   tsVMR_ = page("tsVMR", "VMR", vmrExplorer_);
   memoOutput_ = new QPlainTextEdit;
   memoOutput_->setObjectName("MemoOutput");
@@ -355,11 +359,10 @@ void TLumora::BuildLayout() {
   editPID_->setObjectName("EditPID");
   auto* pidLabel = new QLabel("PID", pidPanel_);
   pidLabel->setBuddy(editPID_);
-  // A typed change: the id is written back at exit and any loaded record is forgotten.
-  connect(editPID_, &QLineEdit::textEdited, this, [this] {
+  // Every change, typed or set: the id is written back at exit and any loaded record is forgotten.
+  connect(editPID_, &QLineEdit::textChanged, this, [this] {
     SettingsChanged = true;
-    LoadedVMR = nullptr;
-    RefreshVMRView();
+    SetLoadedVMR(nullptr);
   });
   auto actionButton = [this](const char* caption, const char* action, const char* name) {
     auto* button = new QPushButton(caption, pidPanel_);
@@ -403,6 +406,7 @@ void TLumora::BuildLayout() {
 
   find_ = new TFindDialog(false, this);
   replace_ = new TFindDialog(true, this);
+  BuildRunActions();
 }
 
 // ---- Life cycle -------------------------------------------------------------
@@ -471,7 +475,11 @@ TMemoTabSheet* TLumora::TabAt(int index) const {
   return qobject_cast<TMemoTabSheet*>(pageControl_->widget(index));
 }
 
-void TLumora::SetStatusText(const std::string& text) { statusBar()->showMessage(ToQString(text)); }
+void TLumora::SetStatusText(const std::string& text) {
+  statusBar()->showMessage(ToQString(text));
+  // Painted now: long commands report while they run without taking input.
+  statusBar()->repaint();
+}
 
 std::string TLumora::StatusText() const { return FromQString(statusBar()->currentMessage()); }
 
@@ -614,6 +622,7 @@ void TLumora::BindEditorTools(bool refresh) {
   find_->SetEditor(memo);
   replace_->SetEditor(memo);
   if (refresh) RefreshModelExplorer();
+  if (refresh) RefreshDataExplorer();
 }
 
 void TLumora::ExportToHtml() {
@@ -652,13 +661,13 @@ std::string TLumora::GetPIDText() const { return FromQString(editPID_->text()); 
 
 void TLumora::SetPIDText(const std::string& text) {
   editPID_->setText(ToQString(text));
-  LoadedVMR = nullptr;
-  RefreshVMRView();
+  SetLoadedVMR(nullptr);
 }
 
 void TLumora::RefreshVMRView() {
   const bool registered = VMRCacheRegistered();
   pidPanel_->setVisible(registered);
   pageControlInfo_->setTabVisible(pageControlInfo_->indexOf(tsVMR_), registered);
-  vmrExplorer_->clear();
+  vmrModel_->Refresh();
+  vmrExplorer_->repaint();
 }

@@ -22,10 +22,12 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QTabWidget;
 class QTreeView;
 class QTreeWidget;
 class QsciScintilla;
+class TDataExplorerModel;
 class TFindDialog;
 class TMemoTabSheet;
 class TMemoTextfile;
@@ -81,6 +83,11 @@ class TLumora : public QMainWindow {
   TMemoTextfile* OutputFile() const { return outputFile_; }
 
   // ---- Compiling (compile.cpp) ----
+  // Compile (false) and Build All (true, every model package read again):
+  // true when the text compiled without errors. A failed compile keeps the
+  // tab's last program.
+  bool CompileZudaz(bool buildAll);
+  bool ParseAndCompile(bool buildAll);
   // Parses text in the active tab's compile context with the window's
   // default model and search path; buildAll rebuilds every imported package
   // from its source. False without a tab, on a syntax error ("failed.") or
@@ -91,6 +98,35 @@ class TLumora : public QMainWindow {
   Ref<IRTTIGlobals> ExplorerGlobals() const;
   // Clears the previous own symbol table (its cycles broken) and keeps globals.
   void SetExplorerGlobals(const Ref<IRTTIGlobals>& globals);
+  // Goes to the place a message line names: "Error: line L offset O token
+  // ..." selects the token (select) or underlines it; "OK: file" and
+  // "Fail: file" open the file. Other lines do nothing.
+  void ShowCompilerMessage(const std::string& line, bool select);
+
+  // ---- Executing and the data explorers (execute.cpp) ----
+  void ExecuteZudaz();
+  // Asks for an XML instance file of cls and reads it as the tab's data;
+  // false when cancelled.
+  bool ChooseTestDataFile(const Ref<IRTTIClass>& cls);
+  void ReadTestData(const Ref<IRTTIClass>& cls);
+  // Read Test Data for the Model Explorer's focused element (nullptr: none):
+  // a class, or a package's "InfrastructureRoot"; anything else is refused.
+  void ReadTestDataFor(const Ref<IRTTIElement>& focused);
+  void SetResultView(const Ref<IRTTIClassInstance>& object);
+  Ref<IRTTIClassInstance> GetViewObject() const;
+  void RefreshDataExplorer();
+
+  // ---- Patient-record panel (vmrpanel.cpp) ----
+  void LoadVMRFromFile();
+  // Through the record web service.
+  void LoadVMRFromNet();
+  void SetLoadedVMR(const Ref<IRTTIClassInstance>& record);
+
+  // ---- Remote execution (remote.cpp) ----
+  void RemoteExecuteZudaz();
+  std::string NextRequestId();
+  // "http://" + RemoteHost + the query path; a host given as "https://..." keeps its scheme.
+  std::string RemoteUrl() const;
 
   // ---- Model Explorer and model commands (modelcommands.cpp) ----
   // The tree emptied, then lazily filled from ExplorerGlobals; empty without a tab.
@@ -156,7 +192,7 @@ class TLumora : public QMainWindow {
           *tsOutput_ = nullptr;
   QListWidget* compilerMessages_ = nullptr;
   QTreeView* modelExplorer_ = nullptr;
-  QTreeWidget *dataExplorer_ = nullptr, *vmrExplorer_ = nullptr;
+  QTreeView *dataExplorer_ = nullptr, *vmrExplorer_ = nullptr;
   TModelExplorerModel* modelExplorerModel_ = nullptr;
   TfrmZudazModel* modelEditor_ = nullptr;
   QPlainTextEdit* memoOutput_ = nullptr;
@@ -169,6 +205,18 @@ class TLumora : public QMainWindow {
   QPixmap positionMark_;
   bool pluginStarted_ = false;
   Ref<IRTTIGlobals> explorerGlobals_;
+
+  // Compile, execute, record and remote actions (execute.cpp).
+  void BuildRunActions();
+  void ShowInfoTab(QWidget* sheet, bool visible);
+  // Messages and Output shown only while they hold lines.
+  void ShowInfoTabsWithLines();
+  void BringToFront(QWidget* sheet);
+  void LoadVMR(bool fromNet);
+  // The Messages list refilled from the active tab's message lines.
+  void FillCompilerMessages();
+  TDataExplorerModel *dataModel_ = nullptr, *vmrModel_ = nullptr;
+  QProgressBar* loadProgress_ = nullptr;
 };
 
 // The application's title.

@@ -16,7 +16,7 @@ namespace {
 
 using SettingsWindowTest = TLumoraTest;
 
-TEST_F(SettingsWindowTest, NoFileGivesTheDefaultsAndNothingIsWrittenWithoutAChange) {
+TEST_F(SettingsWindowTest, NoFileGivesTheDefaultsWrittenAtExit) {
   Open();
   const TIdeSettings d = DefaultIdeSettings(settings.Dir());
   EXPECT_EQ(window->SearchPath, d.SearchPath);
@@ -25,9 +25,13 @@ TEST_F(SettingsWindowTest, NoFileGivesTheDefaultsAndNothingIsWrittenWithoutAChan
   EXPECT_EQ(window->RemoteHost, "localhost:2511");
   EXPECT_EQ(window->VMRRootDir, settings.Dir() + "nhin");
   EXPECT_EQ(window->TemplateFile, settings.Dir() + "ZudazTemplates.xml");
-  EXPECT_FALSE(window->SettingsChanged);
-  window.reset();
   EXPECT_FALSE(std::filesystem::exists(settings.File("tarvik.ini")));
+  // Setting the id read at start is a change of the box like a typed one.
+  EXPECT_TRUE(window->SettingsChanged);
+  window.reset();
+  const TIdeSettings s = ReadIdeSettings(settings.File("tarvik.ini"), settings.Dir());
+  EXPECT_EQ(s.RemotePID, "8");
+  EXPECT_EQ(s.SearchPath, d.SearchPath);
 }
 
 TEST_F(SettingsWindowTest, AnEditedPatientIdIsWrittenAtExit) {

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <iostream>
 
@@ -70,10 +71,10 @@ TEST_F(WindowTest, TheActionTable) {
       {"actFind", "&Find...", "", true},
       {"actReplace", "&Replace...", "", true},
       {"actOpenFileAtCursor", "actOpenFileAtCursor", "Ctrl+Return", false},
-      {"actCompile", "&Compile", "Ctrl+F9", false},
-      {"actBuildAll", "&Build All", "", false},
-      {"actExecute", "Execute", "F9", false},
-      {"actRemoteExecute", "Remote Execute", "", false},
+      {"actCompile", "&Compile", "Ctrl+F9", true},
+      {"actBuildAll", "&Build All", "", true},
+      {"actExecute", "Execute", "F9", true},
+      {"actRemoteExecute", "Remote Execute", "", true},
       {"actSetModel", "Default Model", "", true},
       {"actEditModel", "&Model Editor", "", true},
       {"actImportModel", "&Import Model...", "", true},
@@ -86,13 +87,13 @@ TEST_F(WindowTest, TheActionTable) {
       {"actExportDelphi", "Export as Delphi", "", false},
       {"actExportFactoryToClipboard", "Export Factory to Clipboard", "", true},
       {"actReadTestData", "Read Test Data for class...", "", false},
-      {"actViewData", "View &Data", "", false},
-      {"actViewResult", "View &Result", "", false},
-      {"actToJSON", "Convert to JSON", "", false},
+      {"actViewData", "View &Data", "", true},
+      {"actViewResult", "View &Result", "", true},
+      {"actToJSON", "Convert to JSON", "", true},
       {"actSettings", "Compiler &Settings", "", true},
       {"actServerConfig", "Server Configuration", "", true},
-      {"actLoadVMR", "&Load VMR", "", false},
-      {"actLoadVMRfromNet", "actLoadVMRfromNet", "", false},
+      {"actLoadVMR", "&Load VMR", "", true},
+      {"actLoadVMRfromNet", "actLoadVMRfromNet", "", true},
       {"actZudazWizard", "Edit Zudaz Wizard", "", true},
       {"actZudazWizard2", "Run Zudaz &Wizard", "", true},
       {"actInstallZudazPackage", "Install Zudaz Packages", "", false},

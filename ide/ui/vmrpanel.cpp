@@ -1,0 +1,71 @@
+// The patient-record panel: loading the typed patient's record through the
+// registered cache, from its extract file or from the record web service.
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <limits>
+
+#include "framework/ui/screenutils.h"
+#include "ide/ui/lumora.h"
+#include "models/patient_record/cache/dorvexcache.h"
+#include "models/patient_record/cache/vmrcache.h"
+
+void TLumora::LoadVMRFromFile() { LoadVMR(false); }
+
+void TLumora::LoadVMRFromNet() { LoadVMR(true); }
+
+void TLumora::LoadVMR(bool fromNet) {
+  Ref<IVMRCacheSingleton> cache = GetVMRCache();
+  cache->Setroot_dir(VMRRootDir);
+  const Ref<IInterface> wait = HourglassCursor();
+  if (!loadProgress_) {
+    loadProgress_ = new QProgressBar(statusBar());
+    loadProgress_->setObjectName("LoadProgress");
+    loadProgress_->setMaximumWidth(200);
+    loadProgress_->setTextVisible(false);
+    statusBar()->addPermanentWidget(loadProgress_);
+    loadProgress_->hide();
+  }
+  // The load runs here on the main thread: its reports are painted directly
+  // and no events are processed, so no input arrives and no other command
+  // starts while it runs.
+  Ref<IVMRLoadProgress> progress = Supports<IVMRLoadProgress>(cache);
+  std::string shown;
+  struct TEnd {
+    TLumora* window;
+    Ref<IVMRLoadProgress> progress;
+    QProgressBar* bar;
+    const std::string& shown;
+    ~TEnd() {
+      if (progress) progress->SetLoadProgress({});
+      bar->hide();
+      // A finished load leaves no phase behind as if it still ran.
+      if (!shown.empty()) window->SetStatusText("");
+    }
+  } end{this, progress, loadProgress_, shown};
+  if (progress) {
+    progress->SetLoadProgress([this, &shown](const std::string& phase, int64_t done, int64_t total) {
+      if (phase != shown) {
+        shown = phase;
+        SetStatusText(phase);
+      }
+      if (total <= 0) return;
+      // Bytes as they are, scaled down only past the bar's int range.
+      const int64_t scale = total / std::numeric_limits<int>::max() + 1;
+      loadProgress_->setRange(0, static_cast<int>(total / scale));
+      loadProgress_->setValue(static_cast<int>(std::min(done, total) / scale));
+      if (!loadProgress_->isVisible()) loadProgress_->show();
+      loadProgress_->repaint();
+    });
+  }
+  Ref<IOCLString> id = TOCLString::Create(GetPIDText());
+  Ref<IVMRBase> record = fromNet ? cache->load(id) : cache->loadFromFile(id);
+  SetLoadedVMR(record);
+  ShowInfoTab(tsVMR_, true);
+  pageControlInfo_->setCurrentWidget(tsVMR_);
+}
+
+void TLumora::SetLoadedVMR(const Ref<IRTTIClassInstance>& record) {
+  LoadedVMR = record;
+  RefreshVMRView();
+}
