@@ -78,6 +78,7 @@ void TLumora::BuildModelExplorer() {
   OnAction("actExportasXMI", [this] { ExportAsXMI(); });
   OnAction("actExportDelphi", [this] { ExportDelphi(); });
   OnAction("actExportFactoryToClipboard", [this] { ExportFactoryToClipboard(); });
+  OnAction("actReadTestData", [this] { ReadTestDataFor(modelExplorerModel_->Element(modelExplorer_->currentIndex())); });
   Action("actExportModel")->setToolTip("Export this package so can be loaded as a model");
   Action("actExportModel")->setEnabled(false);
   // Only the command-line option turns the unit export on.
@@ -140,6 +141,7 @@ void TLumora::SetModel() {
     context->Reset();
   }
   RefreshModelExplorer();
+  RefreshDataExplorer();
   WriteSettings();
 }
 

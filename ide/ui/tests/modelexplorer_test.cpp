@@ -185,6 +185,19 @@ TEST_F(ModelExplorerTest, CommandsNeedAModelAtTheRootLevel) {
     EXPECT_EQ(boxes.asked[0].flags & kMBIconMask, static_cast<uint32_t>(MB_ICONWARNING));
   }
   EXPECT_FALSE(FileExists("Ward.exported_zudaz"));
+
+  // Read Test Data takes the focused element: an attribute is refused, a class asks for its file.
+  {
+    TBoxScript boxes;
+    Focus(At({"Ward", "Room", "bed"}));
+    Act("actReadTestData")->trigger();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "please select a package or class from the Model explorer");
+  }
+  TDialogScript dialogs;
+  Focus(At({"Ward", "Room"}));
+  Act("actReadTestData")->trigger();
+  EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
 TEST_F(ModelExplorerTest, ExportsAskBeforeReplacingAFile) {

@@ -86,7 +86,7 @@ TEST_F(WindowTest, TheActionTable) {
       {"actExportasXMI", "Export as &XMI", "", true},
       {"actExportDelphi", "Export as Delphi", "", false},
       {"actExportFactoryToClipboard", "Export Factory to Clipboard", "", true},
-      {"actReadTestData", "Read Test Data for class...", "", false},
+      {"actReadTestData", "Read Test Data for class...", "", true},
       {"actViewData", "View &Data", "", true},
       {"actViewResult", "View &Result", "", true},
       {"actToJSON", "Convert to JSON", "", true},
