@@ -438,6 +438,9 @@ void TLumora::FormDestroy() {
     pageControl_->removeTab(0);
     delete tab;
   }
+  // The trees let go of the values they showed.
+  RefreshDataExplorer();
+  RefreshVMRView();
   if (pluginStarted_) RunGuarded([] { UnregisterVMRPlugin(); });
   // Standard output gets its own buffer back before the memo goes.
   delete outputFile_;

@@ -254,10 +254,10 @@ void BuildPackageModel(const std::string& sourceFile, const std::string& source)
 }
 
 TEST_F(CompileTest, BuildAllReadsTheDefaultModelAnewCompileTakesItFromTheCache) {
+  Open();  // the plug-in's class registry
   const std::string source = files.File("P.zudaz_model");
   BuildPackageModel(source, "package P class A endpackage");
   ASSERT_TRUE(std::filesystem::exists(files.File("P.model")));
-  Open();
   window->SetDefaultModelName(files.File("P.model"));
   window->SearchPath = files.Dir();
   SetEditorBytes(*window->ActiveMemo(), "context A\n1");

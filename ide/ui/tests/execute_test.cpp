@@ -327,7 +327,9 @@ TEST_F(NetworkLoadTest, PhasesInOrderBytesRisingTheBarHiddenAtTheEnd) {
   QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { bytes.push_back(value); });
   status.clear();
   window->SetPIDText("9");  // not cached yet
+  TBoxScript boxes;
   Act("actLoadVMRfromNet")->trigger();
+  for (const TAskedBox& box : boxes.asked) ADD_FAILURE() << box.text;
   ASSERT_TRUE(window->LoadedVMR);
   EXPECT_EQ(Front(), "tsVMR");
   std::vector<std::string> phases;
