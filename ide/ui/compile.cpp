@@ -66,7 +66,10 @@ bool TLumora::CompileZudaz(bool buildAll) {
   const Ref<IInterface> wait = HourglassCursor();
   SetResultView(nullptr);
   SetExplorerGlobals(nullptr);
+  RefreshModelExplorer();
   const bool ok = ParseAndCompile(buildAll);
+  // The parse may have made the context a new symbol table.
+  RefreshModelExplorer();
   ShowInfoTabsWithLines();
   QsciScintilla* memo = tab->Memo;
   memo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kMessageIndicator);

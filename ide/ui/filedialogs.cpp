@@ -54,6 +54,7 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogReque
   }
   if (!request.Filter.empty()) dialog.setNameFilter(QtFileFilter(request.Filter));
   if (!request.DefaultExtension.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultExtension));
+  if (!request.FileName.empty()) dialog.selectFile(ToQString(request.FileName));
   if (request.HelpContext != 0) {
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
       QPushButton* help = buttons->addButton(QDialogButtonBox::Help);

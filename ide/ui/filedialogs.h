@@ -22,6 +22,8 @@ struct TFileDialogRequest {
   std::string DefaultExtension;
   // A Help button that shows this help context; 0 for none.
   int HelpContext = 0;
+  // The name the dialog proposes; empty for none.
+  std::string FileName;
 };
 
 // The chosen file or folder, or none when the user cancelled.

@@ -89,6 +89,7 @@ TLumora::TLumora(const std::vector<std::string>& arguments, const std::string& s
   BuildMenus();
   BuildToolbars();
   BuildLayout();
+  BuildModelExplorer();
   resize(1000, 720);
   FormCreate(arguments);
 }
@@ -322,9 +323,8 @@ void TLumora::BuildLayout() {
   compilerMessages_ = new QListWidget;
   compilerMessages_->setObjectName("CompilerMessages");
   tsMessages_ = page("tsMessages", "Messages", compilerMessages_);
-  modelExplorer_ = new QTreeWidget;
+  modelExplorer_ = new QTreeView;
   modelExplorer_->setObjectName("ModelExplorer");
-  modelExplorer_->setHeaderHidden(true);
   modelExplorer_->setProperty("helpContext", kHelpModelExplorer);
   tsModelExplorer_ = page("tsModelExplorer", "Model Explorer", modelExplorer_);
   // The data trees share one node model and the pop-up menu.
@@ -624,6 +624,7 @@ void TLumora::BindEditorTools(bool refresh) {
   QsciScintilla* memo = ActiveMemo();
   find_->SetEditor(memo);
   replace_->SetEditor(memo);
+  if (refresh) RefreshModelExplorer();
   if (refresh) RefreshDataExplorer();
 }
 

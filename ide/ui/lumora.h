@@ -31,6 +31,8 @@ class TDataExplorerModel;
 class TFindDialog;
 class TMemoTabSheet;
 class TMemoTextfile;
+class TModelExplorerModel;
+class TfrmZudazModel;
 class Zudaz_rev2a_norwYaccClass;
 
 class TLumora : public QMainWindow {
@@ -126,6 +128,17 @@ class TLumora : public QMainWindow {
   // "http://" + RemoteHost + the query path; a host given as "https://..." keeps its scheme.
   std::string RemoteUrl() const;
 
+  // ---- Model Explorer and model commands (modelcommands.cpp) ----
+  // The tree emptied, then lazily filled from ExplorerGlobals; empty without a tab.
+  void RefreshModelExplorer();
+  TModelExplorerModel* ModelExplorerModel() const { return modelExplorerModel_; }
+  // The focused root-level node's package; nothing when another node or none is focused.
+  Ref<IRTTIPackage> SelectedModel() const;
+  void ModelExplorerClick();
+  void ModelExplorerDblClick();
+  // The model editor, made on first use and owned by the window.
+  TfrmZudazModel* ModelEditor();
+
   std::string DefaultModelName;
   std::string RemoteHost;
   int32_t RequestCounter = 0;
@@ -145,6 +158,18 @@ class TLumora : public QMainWindow {
   void BuildMenus();
   void BuildToolbars();
   void BuildLayout();
+  void BuildModelExplorer();
+  void SetModel();
+  void EditModel();
+  void ImportModel();
+  void ImportXMI();
+  void ExportModel();
+  void ExportAsJSON();
+  void ExportAsXMI();
+  void ExportDelphi();
+  void ExportFactoryToClipboard();
+  // Writes an imported or exported package's text to file, asking first when it exists; false on No.
+  bool WriteModelFile(const std::string& file, const std::string& text);
   void FormCreate(const std::vector<std::string>& arguments);
   void FormDestroy();
   QAction* AddAction(const char* name, const char* caption, const QKeySequence& shortcut = {});
@@ -166,8 +191,10 @@ class TLumora : public QMainWindow {
   QWidget *tsMessages_ = nullptr, *tsModelExplorer_ = nullptr, *tsDataExplorer_ = nullptr, *tsVMR_ = nullptr,
           *tsOutput_ = nullptr;
   QListWidget* compilerMessages_ = nullptr;
-  QTreeWidget* modelExplorer_ = nullptr;
+  QTreeView* modelExplorer_ = nullptr;
   QTreeView *dataExplorer_ = nullptr, *vmrExplorer_ = nullptr;
+  TModelExplorerModel* modelExplorerModel_ = nullptr;
+  TfrmZudazModel* modelEditor_ = nullptr;
   QPlainTextEdit* memoOutput_ = nullptr;
   QWidget* pidPanel_ = nullptr;
   QLineEdit* editPID_ = nullptr;

@@ -13,6 +13,7 @@
 #include "framework/ui/screenutils.h"
 #include "ide/ui/editor.h"
 #include "ide/ui/lumora.h"
+#include "ide/ui/modelexplorer.h"
 #include "ide/ui/memotabsheet.h"
 #include "zudaz/runtime/oclany.h"
 #include "zudaz/symbols/globals.h"
@@ -46,6 +47,7 @@ void TLumora::RemoteExecuteZudaz() {
   Ref<IRTTIPackage> remote(new TRTTIPackage("Remote"));
   globals->AddMember(remote);
   SetExplorerGlobals(globals);
+  RefreshModelExplorer();
 
   const Ref<IInterface> wait = HourglassCursor();
   TtslHTTPClient http;
@@ -76,8 +78,10 @@ void TLumora::RemoteExecuteZudaz() {
       if (result->GetBoolean("wasSuccessful")) {
         SetStatusText("Success.");
         BringToFront(tsDataExplorer_);
+        modelExplorerModel_->SetGlobals(nullptr);
         tab->ResultObject = TOCLAny::CreateFromJSON(result, nullptr, remote);
         SetResultView(tab->ResultObject);
+        RefreshModelExplorer();
       } else {
         SetStatusText("Errors detected.");
         // Without an "errors" member the list stays empty.

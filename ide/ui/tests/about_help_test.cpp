@@ -86,9 +86,9 @@ TEST_F(AboutHelpTest, F1AsksForContext10AndTheModelExplorerFor13) {
   EXPECT_EQ(caption, "Quendrix Lumora Help");
 
   QApplication::setActiveWindow(window.get());
-  window->findChild<QTreeWidget*>("ModelExplorer")->setFocus();
+  window->findChild<QTreeView*>("ModelExplorer")->setFocus();
   QApplication::processEvents();
-  ASSERT_TRUE(window->findChild<QTreeWidget*>("ModelExplorer")->hasFocus());
+  ASSERT_TRUE(window->findChild<QTreeView*>("ModelExplorer")->hasFocus());
   caption.clear();
   WhenModal([&](QWidget* modal) {
     caption = modal->windowTitle().toStdString();

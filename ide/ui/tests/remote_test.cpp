@@ -7,6 +7,7 @@
 #include "framework/net/tests/tsl_test_server.h"
 #include "ide/ui/dataexplorer.h"
 #include "ide/ui/editor.h"
+#include "ide/ui/modelexplorer.h"
 #include "ide/ui/tests/lumorafixture.h"
 
 namespace {
@@ -146,9 +147,21 @@ TEST_F(RemoteTest, TheNextCompileGivesTheModelExplorerTheTabsSymbolsAgain) {
   OpenFor(server);
   Act("actRemoteExecute")->trigger();
   ASSERT_TRUE(window->ExplorerGlobals()->FindMember("Remote", IRTTIPackage::IID));
+  // The tree shows the remote run's own table.
+  auto roots = [this] {
+    std::vector<std::string> names;
+    TModelExplorerModel* model = window->ModelExplorerModel();
+    for (int r = 0; r < model->rowCount(); ++r) names.push_back(model->index(r, 0).data().toString().toStdString());
+    return names;
+  };
+  const auto remote = roots();
+  EXPECT_NE(std::find(remote.begin(), remote.end(), "Remote"), remote.end());
   SetEditorBytes(*window->ActiveMemo(), "1");
   window->CompileZudaz(false);
   EXPECT_EQ(window->ExplorerGlobals(), window->ActiveCompileContext()->SymbolTable);
+  const auto names = roots();
+  for (const char* name : {"Main", "System"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
 TEST_F(RemoteTest, TheUrlIsPlainHttpUnlessTheHostNamesHttps) {

@@ -14,6 +14,7 @@
 
 #include "ide/ui/dataexplorer.h"
 #include "ide/ui/editor.h"
+#include "ide/ui/modelexplorer.h"
 #include "ide/ui/tests/lumorafixture.h"
 
 namespace {
@@ -78,6 +79,14 @@ TEST_F(RoadTest, OpenCompileFixLoadExecute) {
   Act("actCompile")->trigger();
   EXPECT_EQ(window->StatusText(), "ZUDAZ is valid, no compile errors found in context of current model");
   EXPECT_EQ(messages->count(), 0);
+  {
+    // The Model Explorer lists the compile's packages, the record's among them.
+    std::vector<std::string> names;
+    TModelExplorerModel* model = window->ModelExplorerModel();
+    for (int r = 0; r < model->rowCount(); ++r) names.push_back(model->index(r, 0).data().toString().toStdString());
+    for (const char* name : {"Main", "System", "KZVMR"})
+      EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
   Screenshot("2-compiled", "tsModelExplorer");
 
   auto* pid = window->findChild<QLineEdit*>("EditPID");

@@ -75,18 +75,18 @@ TEST_F(WindowTest, TheActionTable) {
       {"actBuildAll", "&Build All", "", true},
       {"actExecute", "Execute", "F9", true},
       {"actRemoteExecute", "Remote Execute", "", true},
-      {"actSetModel", "Default Model", "", false},
-      {"actEditModel", "&Model Editor", "", false},
-      {"actImportModel", "&Import Model...", "", false},
-      {"actImportXMI", "Import from XMI", "", false},
+      {"actSetModel", "Default Model", "", true},
+      {"actEditModel", "&Model Editor", "", true},
+      {"actImportModel", "&Import Model...", "", true},
+      {"actImportXMI", "Import from XMI", "", true},
       {"actImportArchetype", "Import &Archetype", "", false},
       {"actImportMIF", "actImportMIF", "", false},
       {"actExportModel", "&Export Model", "", false},
-      {"actExportasJSON", "Export As &JSON", "", false},
-      {"actExportasXMI", "Export as &XMI", "", false},
+      {"actExportasJSON", "Export As &JSON", "", true},
+      {"actExportasXMI", "Export as &XMI", "", true},
       {"actExportDelphi", "Export as Delphi", "", false},
-      {"actExportFactoryToClipboard", "Export Factory to Clipboard", "", false},
-      {"actReadTestData", "Read Test Data for class...", "", false},
+      {"actExportFactoryToClipboard", "Export Factory to Clipboard", "", true},
+      {"actReadTestData", "Read Test Data for class...", "", true},
       {"actViewData", "View &Data", "", true},
       {"actViewResult", "View &Result", "", true},
       {"actToJSON", "Convert to JSON", "", true},
@@ -160,8 +160,7 @@ TEST_F(WindowTest, InformationPagesAndPanel) {
                                              "tsDataExplorer:Data Explorer", "tsVMR:VMR", "tsOutput:Output"}));
   EXPECT_EQ(info->currentWidget()->objectName().toStdString(), "tsModelExplorer");
   EXPECT_TRUE(window->findChild<QListWidget*>("CompilerMessages"));
-  EXPECT_TRUE(window->findChild<QTreeWidget*>("ModelExplorer"));
-  for (const char* tree : {"DataExplorer", "VMRExplorer"}) EXPECT_TRUE(window->findChild<QTreeView*>(tree)) << tree;
+  for (const char* tree : {"ModelExplorer", "DataExplorer", "VMRExplorer"}) EXPECT_TRUE(window->findChild<QTreeView*>(tree)) << tree;
   // A new empty tab hides Messages and Output; the plug-in's cache shows the record panel.
   EXPECT_FALSE(info->isTabVisible(0));
   EXPECT_FALSE(info->isTabVisible(4));

@@ -1,0 +1,11 @@
+unit EmptyIntf; // Imported from ZUDAZ package Empty DATE
+
+interface
+
+uses ebOCLIntf;
+
+type
+
+implementation
+
+end.
