@@ -424,7 +424,7 @@ void TLumora::FormCreate(const std::vector<std::string>& arguments) {
 }
 
 void TLumora::FormDestroy() {
-  ExplorerGlobals = nullptr;
+  SetExplorerGlobals(nullptr);
   LoadedVMR = nullptr;
   if (SettingsChanged) RunGuarded([this] { WriteSettings(); });
   // The tabs' parsers and programs hold classes of the registry the plug-in

@@ -77,8 +77,19 @@ class TLumora : public QMainWindow {
   TFindDialog* ReplaceDialog() const { return replace_; }
   TMemoTextfile* OutputFile() const { return outputFile_; }
 
+  // ---- Compiling (compile.cpp) ----
+  // Parses text in the active tab's compile context with the window's
+  // default model and search path; buildAll rebuilds every imported package
+  // from its source. False without a tab, on a syntax error ("failed.") or
+  // on an exception (its message), with failureText saying which.
+  bool ParseZudaz(const std::string& text, std::string& failureText, bool buildAll);
+  // The Model Explorer's own symbol table when one is set (a remote
+  // execution's), else the active tab's compile-context symbol table.
+  Ref<IRTTIGlobals> ExplorerGlobals() const;
+  // Clears the previous own symbol table (its cycles broken) and keeps globals.
+  void SetExplorerGlobals(const Ref<IRTTIGlobals>& globals);
+
   std::string DefaultModelName;
-  Ref<IRTTIGlobals> ExplorerGlobals;
   std::string RemoteHost;
   int32_t RequestCounter = 0;
   std::string SearchPath;
@@ -128,6 +139,7 @@ class TLumora : public QMainWindow {
   TMemoTextfile* outputFile_ = nullptr;
   QPixmap positionMark_;
   bool pluginStarted_ = false;
+  Ref<IRTTIGlobals> explorerGlobals_;
 };
 
 // The application's title.
