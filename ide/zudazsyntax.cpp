@@ -99,11 +99,11 @@ size_t zudaz_syntax::FloatLength(std::string_view text, size_t i) {
   return 0;
 }
 
-std::optional<TZudazToken> ZudazTokenAt(std::string_view line, bool inComment, size_t column) {
-  std::optional<TZudazToken> found;
+std::optional<TZudazSyntaxToken> ZudazTokenAt(std::string_view line, bool inComment, size_t column) {
+  std::optional<TZudazSyntaxToken> found;
   ScanZudazLine(line, inComment, [&](TZudazTokenKind kind, size_t start, size_t length) {
     if (kind != TZudazTokenKind::Unknown && column >= start && column < start + length)
-      found = TZudazToken{kind, start, length};
+      found = TZudazSyntaxToken{kind, start, length};
   });
   return found;
 }

@@ -54,21 +54,21 @@ inline bool IsSymbol(unsigned char c) {
 }
 }  // namespace zudaz_syntax
 
-// Scans one line (its line end included or not) into tokens, emitting
-// emit(kind, start, length) for every byte in order; bytes no rule takes
+// Scans one line (its line end included or not) into tokens, calling
+// take(kind, start, length) for every byte in order; bytes no rule takes
 // (blanks, other characters) come as Unknown runs. The rules are tried in
 // order at each position: string (to its closing quote or the line's end),
 // name, float, integer, comment ("/*" to "*/" across lines, "//" and "--"
 // to the line's end), symbol. inComment carries an open "/*" comment from
 // line to line; an unterminated one runs to the end of the text.
-template <class Emit>
-void ScanZudazLine(std::string_view line, bool& inComment, Emit&& emit) {
+template <class Take>
+void ScanZudazLine(std::string_view line, bool& inComment, Take&& take) {
   using namespace zudaz_syntax;
   const size_t n = line.size();
   size_t i = 0, unknown = 0;
   auto token = [&](TZudazTokenKind kind, size_t start, size_t length) {
-    if (start > unknown) emit(TZudazTokenKind::Unknown, unknown, start - unknown);
-    emit(kind, start, length);
+    if (start > unknown) take(TZudazTokenKind::Unknown, unknown, start - unknown);
+    take(kind, start, length);
     unknown = start + length;
   };
   auto closeComment = [&](size_t from) {
@@ -121,17 +121,17 @@ void ScanZudazLine(std::string_view line, bool& inComment, Emit&& emit) {
     token(kind, i, end - i);
     i = end;
   }
-  if (n > unknown) emit(TZudazTokenKind::Unknown, unknown, n - unknown);
+  if (n > unknown) take(TZudazTokenKind::Unknown, unknown, n - unknown);
 }
 
-struct TZudazToken {
+struct TZudazSyntaxToken {
   TZudazTokenKind kind = TZudazTokenKind::Unknown;
   size_t start = 0, length = 0;
 };
 
 // The token of the line that covers column (0-based byte offset); none for
 // blanks and other bytes no rule takes.
-std::optional<TZudazToken> ZudazTokenAt(std::string_view line, bool inComment, size_t column);
+std::optional<TZudazSyntaxToken> ZudazTokenAt(std::string_view line, bool inComment, size_t column);
 
 // The capitalised form of a typed keyword ("let" gives "Let"); compared
 // case-sensitively, so "Let" and "letter" have none.

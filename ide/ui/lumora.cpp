@@ -37,6 +37,7 @@
 #include "ide/settings.h"
 #include "ide/ui/aboutform.h"
 #include "ide/ui/compilersettings.h"
+#include "ide/ui/editorassist.h"
 #include "ide/ui/editor.h"
 #include "ide/ui/filedialogs.h"
 #include "ide/ui/finddialogs.h"
@@ -193,6 +194,7 @@ void TLumora::BuildActions() {
     if (QsciScintilla* memo = FocusedMemo()) memo->removeSelectedText();
   });
   OnAction("actExporttoHTML", [this] { ExportToHtml(); });
+  OnAction("actOpenFileAtCursor", [this] { OpenFileAtCursor(); });
   OnAction("actFind", [this] {
     if (!ActiveMemo()) return;
     find_->SetEditor(ActiveMemo());
@@ -403,6 +405,7 @@ void TLumora::BuildLayout() {
 
   find_ = new TFindDialog(false, this);
   replace_ = new TFindDialog(true, this);
+  assistant_ = new TEditorAssistant(*this);
 }
 
 // ---- Life cycle -------------------------------------------------------------
@@ -613,6 +616,7 @@ void TLumora::BindEditorTools(bool refresh) {
   QsciScintilla* memo = ActiveMemo();
   find_->SetEditor(memo);
   replace_->SetEditor(memo);
+  assistant_->SetEditor(memo);
 }
 
 void TLumora::ExportToHtml() {

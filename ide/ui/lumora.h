@@ -25,6 +25,8 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
 class QsciScintilla;
+struct TCompletionList;
+class TEditorAssistant;
 class TFindDialog;
 class TMemoTabSheet;
 class TMemoTextfile;
@@ -89,6 +91,21 @@ class TLumora : public QMainWindow {
   // Clears the previous own symbol table (its cycles broken) and keeps globals.
   void SetExplorerGlobals(const Ref<IRTTIGlobals>& globals);
 
+  // ---- Editor assistance (editorassist.cpp) ----
+  // The completion list for the active editor's text up to the caret: the
+  // Output tab cleared, the text parsed in the tab's compile context (its
+  // messages, symbol table and parse tree replaced, its program kept).
+  TCompletionList CompletionItems();
+  // The completion list shown at the active editor's caret; none when empty.
+  void ShowCompletion();
+  // The hint for the token at the position of the active editor, from the
+  // tab's last parse; "" when no token or no tab is there.
+  std::string TokenHintAt(long position);
+  // Opens the package named by the token at the caret, found as
+  // ".zudaz_model" over the tab's search path, compiled; else nothing.
+  void OpenFileAtCursor();
+  TEditorAssistant* EditorAssistant() const { return assistant_; }
+
   std::string DefaultModelName;
   std::string RemoteHost;
   int32_t RequestCounter = 0;
@@ -136,6 +153,7 @@ class TLumora : public QMainWindow {
   QMenu* wizardsMenu_ = nullptr;
   TFindDialog* find_ = nullptr;
   TFindDialog* replace_ = nullptr;
+  TEditorAssistant* assistant_ = nullptr;
   TMemoTextfile* outputFile_ = nullptr;
   QPixmap positionMark_;
   bool pluginStarted_ = false;

@@ -69,7 +69,7 @@ TEST_F(WindowTest, TheActionTable) {
       {"actExporttoHTML", "Export to HTML", "", true},
       {"actFind", "&Find...", "", true},
       {"actReplace", "&Replace...", "", true},
-      {"actOpenFileAtCursor", "actOpenFileAtCursor", "Ctrl+Return", false},
+      {"actOpenFileAtCursor", "actOpenFileAtCursor", "Ctrl+Return", true},
       {"actCompile", "&Compile", "Ctrl+F9", false},
       {"actBuildAll", "&Build All", "", false},
       {"actExecute", "Execute", "F9", false},
