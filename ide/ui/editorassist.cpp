@@ -69,6 +69,8 @@ char UnusedListByte(const std::vector<std::string>& texts, char avoid) {
 
 TEditorAssistant::TEditorAssistant(TLumora& window) : QObject(&window), window_(window) {}
 
+QsciScintilla* TEditorAssistant::Editor() const { return editor_; }
+
 void TEditorAssistant::SetEditor(QsciScintilla* editor) {
   if (editor == editor_) return;
   for (const QMetaObject::Connection& c : connections_) disconnect(c);

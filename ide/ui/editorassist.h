@@ -24,7 +24,7 @@ class TEditorAssistant : public QObject {
 
   // Follows editor (nullptr: none) from now on, leaving the previous one.
   void SetEditor(QsciScintilla* editor);
-  QsciScintilla* Editor() const { return editor_; }
+  QsciScintilla* Editor() const;
 
   // Shows the list at the editor's caret; a pick inserts its insert text
   // in place of the word begun before the caret.
