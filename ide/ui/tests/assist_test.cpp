@@ -152,6 +152,7 @@ TEST_F(AssistTest, ADotOpensTheListOfTheMembersAndAPickInsertsTheName) {
   QsciScintilla& memo = Editor("imports Clinic\ncontext Shift\nlead");
   std::cout << "written before" << std::flush;
   QApplication::processEvents();
+  ASSERT_EQ(window->OutputFile()->PendingText(), "written before");
   TMemoTabSheet* tab = window->ActiveTab();
   Zudaz_rev2a_norwYaccClass* context = tab->CompileContext();
   ASSERT_TRUE(tab->Parser->ParseString("1"));
@@ -221,11 +222,17 @@ TEST_F(AssistTest, AHintNamesTheTypeAndItsAncestorsAndNothingOverBlanks) {
   EXPECT_EQ(window->TokenHintAt(line2), "");
   EXPECT_EQ(window->TokenHintAt(-1), "");
 
-  window->EditorAssistant()->ShowHint(line2 + 3);
+  // The mouse rests on the token, then moves on.
+  emit memo.SCN_DWELLSTART(static_cast<int>(line2 + 3), 0, 0);
+  EXPECT_EQ(window->EditorAssistant()->ShownHint().substr(0, 5), "lead:");
   EXPECT_NE(memo.SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE), 0);
   Photograph("token_hint");
   EXPECT_TRUE(NotBlank("screenshots/token_hint.png"));
-  memo.SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
+  emit memo.SCN_DWELLEND(static_cast<int>(line2 + 3), 0, 0);
+  EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE), 0);
+  // Over blanks, no tip.
+  emit memo.SCN_DWELLSTART(static_cast<int>(line2), 0, 0);
+  EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE), 0);
 
   // Without a tab, none.
   window->CloseActiveTab();
