@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPixmap>
 
+#include "ide/ui/zudazlexer.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -41,6 +42,8 @@ void ConfigureEditor(QsciScintilla& editor, const std::string& fileName, const Q
     lexer->setDefaultFont(font);
     lexer->setFont(font);
     editor.setLexer(lexer);
+  } else {
+    editor.setLexer(new TZudazLexer(&editor));
   }
   editor.setMarginType(0, QsciScintilla::NumberMargin);
   editor.setMarginLineNumbers(0, true);

@@ -17,7 +17,7 @@ inline constexpr int kPositionMarker = 10;
 // Sets up an editor as every tab's: Courier New 13 px, line numbers, a
 // symbol gutter with the position mark, the right margin, 1000 ms hint
 // delay, and the Pascal highlighter when the name ends in ".pas" exactly
-// (case-sensitive), else the ZUDAZ editor's plain style.
+// (case-sensitive), else the ZUDAZ highlighter.
 void ConfigureEditor(QsciScintilla& editor, const std::string& fileName, const QPixmap& positionMark);
 
 // The editor's bytes as they stand (NUL bytes included).

@@ -39,6 +39,7 @@
 #include "ide/ui/aboutform.h"
 #include "ide/ui/compilersettings.h"
 #include "ide/ui/dataexplorer.h"
+#include "ide/ui/editorassist.h"
 #include "ide/ui/editor.h"
 #include "ide/ui/filedialogs.h"
 #include "ide/ui/finddialogs.h"
@@ -196,6 +197,7 @@ void TLumora::BuildActions() {
     if (QsciScintilla* memo = FocusedMemo()) memo->removeSelectedText();
   });
   OnAction("actExporttoHTML", [this] { ExportToHtml(); });
+  OnAction("actOpenFileAtCursor", [this] { OpenFileAtCursor(); });
   OnAction("actFind", [this] {
     if (!ActiveMemo()) return;
     find_->SetEditor(ActiveMemo());
@@ -407,6 +409,7 @@ void TLumora::BuildLayout() {
   find_ = new TFindDialog(false, this);
   replace_ = new TFindDialog(true, this);
   BuildRunActions();
+  assistant_ = new TEditorAssistant(*this);
 }
 
 // ---- Life cycle -------------------------------------------------------------
@@ -626,6 +629,7 @@ void TLumora::BindEditorTools(bool refresh) {
   replace_->SetEditor(memo);
   if (refresh) RefreshModelExplorer();
   if (refresh) RefreshDataExplorer();
+  assistant_->SetEditor(memo);
 }
 
 void TLumora::ExportToHtml() {

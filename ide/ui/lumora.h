@@ -28,6 +28,8 @@ class QTreeView;
 class QTreeWidget;
 class QsciScintilla;
 class TDataExplorerModel;
+struct TCompletionList;
+class TEditorAssistant;
 class TFindDialog;
 class TMemoTabSheet;
 class TMemoTextfile;
@@ -139,6 +141,21 @@ class TLumora : public QMainWindow {
   // The model editor, made on first use and owned by the window.
   TfrmZudazModel* ModelEditor();
 
+  // ---- Editor assistance (editorassist.cpp) ----
+  // The completion list for the active editor's text up to the caret: the
+  // Output tab cleared, the text parsed in the tab's compile context (its
+  // messages, symbol table and parse tree replaced, its program kept).
+  TCompletionList CompletionItems();
+  // The completion list shown at the active editor's caret; none when empty.
+  void ShowCompletion();
+  // The hint for the token at the position of the active editor, from the
+  // tab's last parse; "" when no token or no tab is there.
+  std::string TokenHintAt(long position);
+  // Opens the package named by the token at the caret, found as
+  // ".zudaz_model" over the tab's search path, compiled; else nothing.
+  void OpenFileAtCursor();
+  TEditorAssistant* EditorAssistant() const { return assistant_; }
+
   std::string DefaultModelName;
   std::string RemoteHost;
   int32_t RequestCounter = 0;
@@ -201,6 +218,7 @@ class TLumora : public QMainWindow {
   QMenu* wizardsMenu_ = nullptr;
   TFindDialog* find_ = nullptr;
   TFindDialog* replace_ = nullptr;
+  TEditorAssistant* assistant_ = nullptr;
   TMemoTextfile* outputFile_ = nullptr;
   QPixmap positionMark_;
   bool pluginStarted_ = false;

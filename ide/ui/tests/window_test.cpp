@@ -70,7 +70,7 @@ TEST_F(WindowTest, TheActionTable) {
       {"actExporttoHTML", "Export to HTML", "", true},
       {"actFind", "&Find...", "", true},
       {"actReplace", "&Replace...", "", true},
-      {"actOpenFileAtCursor", "actOpenFileAtCursor", "Ctrl+Return", false},
+      {"actOpenFileAtCursor", "actOpenFileAtCursor", "Ctrl+Return", true},
       {"actCompile", "&Compile", "Ctrl+F9", true},
       {"actBuildAll", "&Build All", "", true},
       {"actExecute", "Execute", "F9", true},
