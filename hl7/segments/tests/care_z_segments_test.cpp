@@ -37,33 +37,7 @@ std::map<int, std::string> FixtureOf(const std::string& id, const std::string& p
 
 template <class I>
 void CheckFields(const char* id) {
-  SCOPED_TRACE(id);
-  const std::vector<TFieldCase<I>> fields = Fields<I>();
-  const THL7AccessorMap* accessors = FindHL7Accessors(std::string("THL7") + id);
-  ASSERT_NE(accessors, nullptr);
-  for (const TFieldCase<I>& f : fields) {
-    SCOPED_TRACE(f.prop);
-    TPair<I> p = MakePair<I>(id, FixtureOf<I>(id, ""), FixtureOf<I>(id, "Y"));
-    const std::string n = std::to_string(f.n);
-    std::string from = n, to = "Y" + n;
-    if (f.kind == 'F') {
-      EXPECT_EQ(f.get(*p.a), n);
-    } else {
-      EXPECT_EQ(f.count(*p.a), 3);
-      EXPECT_EQ(f.getAt(*p.a, 0), n);
-      EXPECT_EQ(f.getAt(*p.a, 1), n + "b");
-      EXPECT_EQ(f.getAt(*p.a, 2), n + "c");
-      from = n + "b", to = "Y" + n + "b";
-    }
-    EXPECT_EQ(accessors->count(f.prop + "_List"), f.kind == 'L' ? 1u : 0u);
-    const std::string before = p.m->GetSegmentText(1);
-    if (f.kind == 'F') f.set(*p.a, *p.b);
-    else f.setAt(*p.a, *p.b, 1);
-    std::vector<std::string> want = Tokens(before);
-    for (std::string& t : want)
-      if (t == from) t = to;
-    EXPECT_EQ(Tokens(p.m->GetSegmentText(1)), want) << p.m->GetSegmentText(1);
-  }
+  CheckFieldPositions<I>(id, FixtureOf<I>(id, ""), FixtureOf<I>(id, "Y"));
 }
 
 TEST(HL7CareZTranscription, FieldsAtTheirPositions) {
@@ -144,38 +118,8 @@ TEST(HL7CareZTranscription, SlotOrders) {
 }
 
 template <class I>
-using TAssign = void (*)(I*, I*);
-
-// Source a (index 1), Dest b (index 2) from the fixture: a full copy, nil
-// either side, the same object, and two objects over one segment.
-template <class I>
 void CheckCopyPolicies(const char* id, TAssign<I> assign) {
-  SCOPED_TRACE(id);
-  const auto source = FixtureOf<I>(id, ""), dest = FixtureOf<I>(id, "Y");
-  const std::string sourceText = SegmentText(id, source), destText = SegmentText(id, dest);
-  {
-    TPair<I> p = MakePair<I>(id, source, dest);
-    assign(p.a.get(), p.b.get());
-    EXPECT_EQ(p.m->GetSegmentText(2), sourceText);
-    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
-  }
-  {
-    TPair<I> p = MakePair<I>(id, source, dest);
-    assign(nullptr, p.b.get());
-    EXPECT_EQ(p.m->GetSegmentText(2), destText);
-    assign(p.a.get(), nullptr);
-    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
-  }
-  {
-    TPair<I> p = MakePair<I>(id, source, dest);
-    assign(p.a.get(), p.a.get());
-    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
-    Ref<THL7MessageSegment> second = MakeSegment(std::string("THL7") + id, p.m, 1);
-    assign(p.a.get(), As<I>(second).get());
-    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
-    assign(As<I>(second).get(), p.a.get());
-    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
-  }
+  CheckCopyRules<I>(id, assign, FixtureOf<I>(id, ""), FixtureOf<I>(id, "Y"));
 }
 
 TEST(HL7CareZ, CopyPoliciesOfEachRoutine) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hl7/segments/hl7classes_gen.h"
+#include "hl7/segments/tests/transcription.h"
 #include "platform/classes.h"
 
 // clang-format off
@@ -305,6 +306,94 @@ TPair<I> MakePair(const std::string& id, const std::map<int, std::string>& a, co
   p.a = As<I>(p.objectA);
   p.b = As<I>(p.objectB);
   return p;
+}
+
+// A list view's item count, whichever of the list interfaces it is.
+inline int32_t ListCount(IInterface* list) {
+  if (auto l = Supports<IHL7XPNList>(list)) return l->Count();
+  if (auto l = Supports<IHL7XADList>(list)) return l->Count();
+  if (auto l = Supports<IHL7XTNList>(list)) return l->Count();
+  if (auto l = Supports<IHL7CXList>(list)) return l->Count();
+  if (auto l = Supports<IHL7StringList>(list)) return l->Count();
+  if (auto l = Supports<IHL7XCNList>(list)) return l->Count();
+  if (auto l = Supports<IHL7CEList>(list)) return l->Count();
+  if (auto l = Supports<IHL7HDList>(list)) return l->Count();
+  return -1;
+}
+
+// Every field of segment id read at its HL7 position from Source a (index 1,
+// filled from source; three repetitions of a repeating field, a list view of
+// three beside each list field), then written from Dest b (index 2, from
+// dest): only that field's place changes.
+template <class I>
+void CheckFieldPositions(const char* id, const std::map<int, std::string>& source,
+                         const std::map<int, std::string>& dest) {
+  SCOPED_TRACE(id);
+  const THL7AccessorMap* accessors = FindHL7Accessors(std::string("THL7") + id);
+  ASSERT_NE(accessors, nullptr);
+  for (const TFieldCase<I>& f : Fields<I>()) {
+    SCOPED_TRACE(f.prop);
+    TPair<I> p = MakePair<I>(id, source, dest);
+    const std::string n = std::to_string(f.n);
+    std::string from = n, to = "Y" + n;
+    if (f.kind == 'F') {
+      EXPECT_EQ(f.get(*p.a), n);
+    } else {
+      EXPECT_EQ(f.count(*p.a), 3);
+      EXPECT_EQ(f.getAt(*p.a, 0), n);
+      EXPECT_EQ(f.getAt(*p.a, 1), n + "b");
+      EXPECT_EQ(f.getAt(*p.a, 2), n + "c");
+      from = n + "b", to = "Y" + n + "b";
+    }
+    auto list = accessors->find(f.prop + "_List");
+    EXPECT_EQ(list != accessors->end(), f.kind == 'L');
+    if (f.kind == 'L' && list != accessors->end()) {
+      EXPECT_EQ(ListCount(list->second.get(*p.objectA).object.get()), 3);
+    }
+    const std::string before = p.m->GetSegmentText(1);
+    if (f.kind == 'F') f.set(*p.a, *p.b);
+    else f.setAt(*p.a, *p.b, 1);
+    std::vector<std::string> want = hl7_transcription::Tokens(before);
+    for (std::string& t : want)
+      if (t == from) t = to;
+    EXPECT_EQ(hl7_transcription::Tokens(p.m->GetSegmentText(1)), want) << p.m->GetSegmentText(1);
+  }
+}
+
+template <class I>
+using TAssign = void (*)(I*, I*);
+
+// A copy routine over Source a (index 1, from source) and Dest b (index 2,
+// from dest): a full copy, nil on either side, the same object, and two
+// objects over one segment both ways (the lists would empty each other).
+template <class I>
+void CheckCopyRules(const char* id, TAssign<I> assign, const std::map<int, std::string>& source,
+                    const std::map<int, std::string>& dest) {
+  SCOPED_TRACE(id);
+  const std::string sourceText = SegmentText(id, source), destText = SegmentText(id, dest);
+  {
+    TPair<I> p = MakePair<I>(id, source, dest);
+    assign(p.a.get(), p.b.get());
+    EXPECT_EQ(p.m->GetSegmentText(2), sourceText);
+    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
+  }
+  {
+    TPair<I> p = MakePair<I>(id, source, dest);
+    assign(nullptr, p.b.get());
+    EXPECT_EQ(p.m->GetSegmentText(2), destText);
+    assign(p.a.get(), nullptr);
+    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
+  }
+  {
+    TPair<I> p = MakePair<I>(id, source, dest);
+    assign(p.a.get(), p.a.get());
+    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
+    Ref<THL7MessageSegment> second = MakeSegment(std::string("THL7") + id, p.m, 1);
+    assign(p.a.get(), As<I>(second).get());
+    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
+    assign(As<I>(second).get(), p.a.get());
+    EXPECT_EQ(p.m->GetSegmentText(1), sourceText);
+  }
 }
 
 }  // namespace hl7_more_segments

@@ -23,9 +23,6 @@ namespace {
 
 using namespace hl7_more_segments;
 
-template <class I>
-using TAssign = void (*)(I*, I*);
-
 // Source a (index 1), Dest b (index 2), each filled from the fixture; ORC-50
 // is set in both, as the copy leaves it.
 template <class I>

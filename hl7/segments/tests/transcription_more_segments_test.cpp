@@ -23,53 +23,10 @@ using hl7_transcription::Slots;
 using hl7_transcription::Tokens;
 using V = std::vector<std::string>;
 
-// A list view's item count, whichever of the list interfaces it is.
-int32_t ListCount(IInterface* list) {
-  if (auto l = Supports<IHL7XPNList>(list)) return l->Count();
-  if (auto l = Supports<IHL7XADList>(list)) return l->Count();
-  if (auto l = Supports<IHL7XTNList>(list)) return l->Count();
-  if (auto l = Supports<IHL7CXList>(list)) return l->Count();
-  if (auto l = Supports<IHL7StringList>(list)) return l->Count();
-  if (auto l = Supports<IHL7XCNList>(list)) return l->Count();
-  if (auto l = Supports<IHL7CEList>(list)) return l->Count();
-  if (auto l = Supports<IHL7HDList>(list)) return l->Count();
-  return -1;
-}
 
 template <class I>
 void CheckFields(const char* id) {
-  SCOPED_TRACE(id);
-  const std::vector<TFieldCase<I>> fields = Fields<I>();
-  const std::string cls = std::string("THL7") + id;
-  const THL7AccessorMap* accessors = FindHL7Accessors(cls);
-  ASSERT_NE(accessors, nullptr);
-  for (const TFieldCase<I>& f : fields) {
-    SCOPED_TRACE(f.prop);
-    TPair<I> p = MakePair<I>(id, Fixture(fields, ""), Fixture(fields, "Y"));
-    const std::string n = std::to_string(f.n);
-    std::string from = n, to = "Y" + n;
-    if (f.kind == 'F') {
-      EXPECT_EQ(f.get(*p.a), n);
-    } else {
-      EXPECT_EQ(f.count(*p.a), 3);
-      EXPECT_EQ(f.getAt(*p.a, 0), n);
-      EXPECT_EQ(f.getAt(*p.a, 1), n + "b");
-      EXPECT_EQ(f.getAt(*p.a, 2), n + "c");
-      from = n + "b", to = "Y" + n + "b";
-    }
-    if (f.kind == 'L') {
-      auto it = accessors->find(f.prop + "_List");
-      ASSERT_NE(it, accessors->end());
-      EXPECT_EQ(ListCount(it->second.get(*p.objectA).object.get()), 3);
-    }
-    const std::string before = p.m->GetSegmentText(1);
-    if (f.kind == 'F') f.set(*p.a, *p.b);
-    else f.setAt(*p.a, *p.b, 1);
-    std::vector<std::string> want = Tokens(before);
-    for (std::string& t : want)
-      if (t == from) t = to;
-    EXPECT_EQ(Tokens(p.m->GetSegmentText(1)), want) << p.m->GetSegmentText(1);
-  }
+  CheckFieldPositions<I>(id, Fixture(Fields<I>(), ""), Fixture(Fields<I>(), "Y"));
 }
 
 TEST(HL7MoreSegmentsTranscription, FieldsAtTheirPositions) {
