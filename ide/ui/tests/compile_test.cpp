@@ -30,17 +30,6 @@ class CompileTest : public TLumoraTest {
     Open();
     SetEditorBytes(*window->ActiveMemo(), text);
   }
-  QTabWidget* Info() const { return window->findChild<QTabWidget*>("PageControlInfo"); }
-  std::string Front() const { return Info()->currentWidget()->objectName().toStdString(); }
-  bool Shown(const char* page) const {
-    return Info()->isTabVisible(Info()->indexOf(window->findChild<QWidget*>(page)));
-  }
-  std::vector<std::string> MessageLines() const {
-    auto* list = window->findChild<QListWidget*>("CompilerMessages");
-    std::vector<std::string> lines;
-    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
-    return lines;
-  }
   std::string Selected() const { return window->ActiveMemo()->selectedText().toStdString(); }
   std::vector<int> CodeMarkLines() const {
     std::vector<int> lines;

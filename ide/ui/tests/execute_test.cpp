@@ -51,8 +51,6 @@ class ExecuteTest : public TLumoraTest {
     SetEditorBytes(*window->ActiveMemo(), text);
     window->ChangedSinceCompile = true;
   }
-  QTabWidget* Info() const { return window->findChild<QTabWidget*>("PageControlInfo"); }
-  std::string Front() const { return Info()->currentWidget()->objectName().toStdString(); }
   TDataExplorerModel* Model(const char* tree) const {
     return static_cast<TDataExplorerModel*>(window->findChild<QTreeView*>(tree)->model());
   }

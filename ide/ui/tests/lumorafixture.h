@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QListWidget>
+#include <QTabWidget>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -89,6 +91,18 @@ class TLumoraTest : public ::testing::Test {
     for (int i = 0; i < window->TabCount(); ++i)
       if (window->TabAt(i) == window->ActiveTab()) return i;
     return -1;
+  }
+  // The information pages: the one in front, and whether a page shows.
+  QTabWidget* Info() const { return window->findChild<QTabWidget*>("PageControlInfo"); }
+  std::string Front() const { return Info()->currentWidget()->objectName().toStdString(); }
+  bool Shown(const char* page) const {
+    return Info()->isTabVisible(Info()->indexOf(window->findChild<QWidget*>(page)));
+  }
+  std::vector<std::string> MessageLines() const {
+    auto* list = window->findChild<QListWidget*>("CompilerMessages");
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
+    return lines;
   }
   // Types text at the end of the active editor (a user's edit).
   void Type(const std::string& text) const {

@@ -28,17 +28,6 @@ class RemoteTest : public TLumoraTest {
     window->RemoteHost = "127.0.0.1:" + std::to_string(server.Port());
     SetEditorBytes(*window->ActiveMemo(), code);
   }
-  QTabWidget* Info() const { return window->findChild<QTabWidget*>("PageControlInfo"); }
-  std::string Front() const { return Info()->currentWidget()->objectName().toStdString(); }
-  bool Shown(const char* page) const {
-    return Info()->isTabVisible(Info()->indexOf(window->findChild<QWidget*>(page)));
-  }
-  std::vector<std::string> MessageLines() const {
-    auto* list = window->findChild<QListWidget*>("CompilerMessages");
-    std::vector<std::string> lines;
-    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
-    return lines;
-  }
   TDataExplorerModel* Data() const {
     return static_cast<TDataExplorerModel*>(window->findChild<QTreeView*>("DataExplorer")->model());
   }

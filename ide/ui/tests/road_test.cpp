@@ -31,9 +31,6 @@ class RoadTest : public TLumoraTest {
     TLumoraTest::TearDown();
     ClearZudazPackageCache();
   }
-  std::string Front() const {
-    return window->findChild<QTabWidget*>("PageControlInfo")->currentWidget()->objectName().toStdString();
-  }
   // Grabs the window, checks the picture and keeps it as name.png.
   void Screenshot(const std::string& name, const std::string& front) {
     SCOPED_TRACE(name);
