@@ -14,8 +14,16 @@
 #include "framework/settings/tests/fakeframework.h"
 #include "framework/settings/tests/sqlitefixture.h"
 #include "framework/settings/tests/temp_store.h"
+#include "platform/classes.h"
 
 namespace configtest {
+
+// The lines of a string list, for comparing.
+inline std::vector<std::string> Items(const TStringList& list) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+  return out;
+}
 
 inline Ref<IebStorage> Global() { return GetFramework()->GetGlobalStorage(); }
 

@@ -24,12 +24,7 @@ namespace {
 using configtest::ConfigTest;
 using configtest::Global;
 using configtest::GlobalKeys;
-
-std::vector<std::string> Items(const TStringList& list) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < list.Count(); ++i) out.push_back(list[i]);
-  return out;
-}
+using configtest::Items;
 
 TStringList Lines(const std::vector<std::string>& lines) {
   TStringList list;
