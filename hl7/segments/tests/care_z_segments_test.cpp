@@ -145,19 +145,6 @@ TEST(HL7CareZ, CopyPoliciesOfEachRoutine) {
   CheckCopyPolicies<IZDS>("ZDS", AssignZDS);
 }
 
-// Field `field` of Dest after copying a segment holding only that field.
-template <class I>
-std::string CopyField(const char* id, int field, const std::string& source, const std::string& dest,
-                      TAssign<I> assign) {
-  TPair<I> p = MakePair<I>(id, {{field, source}}, {{field, dest}});
-  assign(p.a.get(), p.b.get());
-  const std::string text = p.m->GetSegmentText(2);
-  size_t at = 0;
-  for (int n = 0; n < field && at != std::string::npos; ++n) at = text.find('|', at + 1);
-  if (at == std::string::npos) return {};
-  return text.substr(at + 1, text.find('|', at + 1) - at - 1);
-}
-
 using TCopyField = std::function<std::string(int, const std::string&, const std::string&)>;
 
 template <class I>

@@ -396,4 +396,17 @@ void CheckCopyRules(const char* id, TAssign<I> assign, const std::map<int, std::
   }
 }
 
+// Field `field` of Dest after copying a segment holding only that field.
+template <class I>
+std::string CopyField(const char* id, int field, const std::string& source, const std::string& dest,
+                      TAssign<I> assign) {
+  TPair<I> p = MakePair<I>(id, {{field, source}}, {{field, dest}});
+  assign(p.a.get(), p.b.get());
+  const std::string text = p.m->GetSegmentText(2);
+  size_t at = 0;
+  for (int n = 0; n < field && at != std::string::npos; ++n) at = text.find('|', at + 1);
+  if (at == std::string::npos) return {};
+  return text.substr(at + 1, text.find('|', at + 1) - at - 1);
+}
+
 }  // namespace hl7_more_segments
