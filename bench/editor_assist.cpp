@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/support/patientmodel.h"
 #include "framework/app/register.h"
 #include "ide/completion.h"
 #include "ide/ui/zudazlexer.h"
@@ -29,24 +30,7 @@ namespace {
 
 // A model Patient (name, age) in a package of its own.
 struct TSetup {
-  TSetup() {
-    SetDiagnosticHook([](const std::string&) {});
-    RegisterPlatform();
-    RegisterFramework();
-    RegisterZudazSymbols();
-    RegisterZudazRuntime();
-    RegisterZudazVM();
-    RegisterZudazCompiler();
-    InitOCLClassRegistry();
-    Ref<IRTTIPackage> model(new TRTTIPackage("Model"));
-    OCLClassRegistry().Globals()->AddMember(model);
-    patient = new TRTTIClass("Patient", OCLSystemClass(scTuple));
-    patient->SetIsTuple(true);
-    patient->SetResolved(true);
-    model->AddMember(patient);
-    patient->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("name", OCLSystemClass(scString))));
-    patient->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("age", OCLSystemClass(scInteger))));
-  }
+  TSetup() : patient(RegisterPatientModel()) {}
   Ref<IRTTIClass> patient;
 };
 

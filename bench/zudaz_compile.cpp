@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/support/patientmodel.h"
 #include "framework/app/register.h"
 #include "platform/dialogs.h"
 #include "platform/register.h"
@@ -24,24 +25,7 @@
 namespace {
 
 struct TSetup {
-  TSetup() {
-    SetDiagnosticHook([](const std::string&) {});  // the listing and the symbol log
-    RegisterPlatform();
-    RegisterFramework();
-    RegisterZudazSymbols();
-    RegisterZudazRuntime();
-    RegisterZudazVM();
-    RegisterZudazCompiler();
-    InitOCLClassRegistry();
-    Ref<IRTTIPackage> model(new TRTTIPackage("Model"));
-    OCLClassRegistry().Globals()->AddMember(model);
-    patient = new TRTTIClass("Patient", OCLSystemClass(scTuple));
-    patient->SetIsTuple(true);
-    patient->SetResolved(true);
-    model->AddMember(patient);
-    patient->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("name", OCLSystemClass(scString))));
-    patient->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("age", OCLSystemClass(scInteger))));
-  }
+  TSetup() : patient(RegisterPatientModel()) {}
   Ref<IOCLAny> Ann() const {
     Ref<IOCLAny> p = NewOCLValue(OCLValueClasses().tuple, patient, true);
     p->SetPropertyByName("name", TOCLString::Create("Ann"));
