@@ -229,33 +229,7 @@ TEST(HL7CareZ, HL7AssignOfEachClass) {
                              {"ROL", "VAR"}, {"VAR", "ROL"}, {"ZME", "ZTV"}, {"ZTV", "ZME"}, {"ZAD", "ZDG"},
                              {"ZDG", "ZDE"}, {"ZDE", "ZDG"}, {"ZTD", "ZCD"}, {"ZCD", "ZTD"}, {"ZTB", "ZCB"},
                              {"ZCB", "ZTB"}, {"ZSN", "ZSU"}, {"ZSU", "ZDS"}, {"ZDS", "ZSU"}};
-  for (const TAssignRow& r : rows) {
-    SCOPED_TRACE(r.id);
-    const std::string id = r.id;
-    const std::string text = "Source should support I" + id;
-    const std::string destText = id + "|x|y";
-    Ref<IHL7Message> m(new THL7_Message);
-    m->SetHL7MessageString("MSH|^~\\&|LAB\r" + id + "|a|b\r" + destText + "\r" + r.wrongId + "|w\r");
-    auto source = MakeSegment("THL7" + id, m, 1), dest = MakeSegment("THL7" + id, m, 2);
-    auto wrong = MakeSegment(std::string("THL7") + r.wrongId, m, 3);
-    for (IInterface* from : {static_cast<IInterface*>(static_cast<IHL7SegmentAccess*>(wrong.get())),
-                             static_cast<IInterface*>(nullptr)}) {
-      try {
-        dest->HL7Assign(from);
-        ADD_FAILURE() << "no exception";
-      } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), text);
-      }
-    }
-    EXPECT_EQ(m->GetSegmentText(2), destText);
-    dest->HL7Assign(static_cast<IHL7SegmentAccess*>(dest.get()));
-    EXPECT_EQ(m->GetSegmentText(2), destText);
-    auto again = MakeSegment("THL7" + id, m, 2);
-    dest->HL7Assign(static_cast<IHL7SegmentAccess*>(again.get()));
-    EXPECT_EQ(m->GetSegmentText(2), destText);
-    dest->HL7Assign(static_cast<IHL7SegmentAccess*>(source.get()));
-    EXPECT_EQ(m->GetSegmentText(2), id + "|a|b");
-  }
+  for (const TAssignRow& r : rows) CheckHL7Assign(r.id, r.wrongId);
 }
 
 // An empty text is written only with ClearSubItemsOnWrite on: a rule whose

@@ -14,6 +14,7 @@
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/transcription.h"
 #include "platform/classes.h"
+#include "platform/sysutils.h"
 
 // clang-format off
 #define MFI_FIELDS(F, R, L) \
@@ -407,6 +408,37 @@ std::string CopyField(const char* id, int field, const std::string& source, cons
   for (int n = 0; n < field && at != std::string::npos; ++n) at = text.find('|', at + 1);
   if (at == std::string::npos) return {};
   return text.substr(at + 1, text.find('|', at + 1) - at - 1);
+}
+
+// HL7Assign of segment class id: nil and a segment of class wrongId raise
+// "Source should support I<id>" and copy nothing; the same object and a
+// second object over one segment change nothing; another segment of the
+// class is copied.
+inline void CheckHL7Assign(const std::string& id, const std::string& wrongId) {
+  SCOPED_TRACE(id);
+  const std::string text = "Source should support I" + id;
+  const std::string destText = id + "|x|y";
+  Ref<IHL7Message> m(new THL7_Message);
+  m->SetHL7MessageString("MSH|^~\\&|LAB\r" + id + "|a|b\r" + destText + "\r" + wrongId + "|w\r");
+  auto source = MakeSegment("THL7" + id, m, 1), dest = MakeSegment("THL7" + id, m, 2);
+  auto wrong = MakeSegment("THL7" + wrongId, m, 3);
+  for (IInterface* from : {static_cast<IInterface*>(static_cast<IHL7SegmentAccess*>(wrong.get())),
+                           static_cast<IInterface*>(nullptr)}) {
+    try {
+      dest->HL7Assign(from);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), text);
+    }
+  }
+  EXPECT_EQ(m->GetSegmentText(2), destText);
+  dest->HL7Assign(static_cast<IHL7SegmentAccess*>(dest.get()));
+  EXPECT_EQ(m->GetSegmentText(2), destText);
+  auto again = MakeSegment("THL7" + id, m, 2);
+  dest->HL7Assign(static_cast<IHL7SegmentAccess*>(again.get()));
+  EXPECT_EQ(m->GetSegmentText(2), destText);
+  dest->HL7Assign(static_cast<IHL7SegmentAccess*>(source.get()));
+  EXPECT_EQ(m->GetSegmentText(2), id + "|a|b");
 }
 
 }  // namespace hl7_more_segments

@@ -124,29 +124,7 @@ TEST(HL7Scheduling, HL7AssignOfEachClass) {
   const std::pair<const char*, const char*> rows[] = {{"SCH", "ARQ"}, {"ARQ", "SCH"}, {"RGS", "AIG"},
                                                       {"AIG", "AIL"}, {"AIL", "AIG"}, {"AIP", "AIS"},
                                                       {"AIS", "AIG"}, {"APR", "RGS"}};
-  for (const auto& [id, wrongId] : rows) {
-    SCOPED_TRACE(id);
-    const std::string text = std::string("Source should support I") + id;
-    const std::string destText = std::string(id) + "|x|y";
-    Ref<IHL7Message> m(new THL7_Message);
-    m->SetHL7MessageString("MSH|^~\\&|LAB\r" + std::string(id) + "|a|b\r" + destText + "\r" + wrongId + "|w\r");
-    auto source = MakeSegment(std::string("THL7") + id, m, 1), dest = MakeSegment(std::string("THL7") + id, m, 2);
-    auto wrong = MakeSegment(std::string("THL7") + wrongId, m, 3);
-    for (IInterface* from : {static_cast<IInterface*>(static_cast<IHL7SegmentAccess*>(wrong.get())),
-                             static_cast<IInterface*>(nullptr)}) {
-      try {
-        dest->HL7Assign(from);
-        ADD_FAILURE() << "no exception";
-      } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), text);
-      }
-    }
-    EXPECT_EQ(m->GetSegmentText(2), destText);
-    dest->HL7Assign(static_cast<IHL7SegmentAccess*>(dest.get()));
-    EXPECT_EQ(m->GetSegmentText(2), destText);
-    dest->HL7Assign(static_cast<IHL7SegmentAccess*>(source.get()));
-    EXPECT_EQ(m->GetSegmentText(2), std::string(id) + "|a|b");
-  }
+  for (const auto& [id, wrongId] : rows) CheckHL7Assign(id, wrongId);
 }
 
 // Two segments of the message; the first asks whether the second names the
