@@ -7,6 +7,8 @@
 // generator error is raised.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "framework/app/register.h"
 #include "framework/json/jsonreader.h"
@@ -55,6 +57,27 @@ Ref<IOCLAny> Context() {
       JSONParseString(R"({"#type":"Patient","name":"Ann","age":40,"vals":[1.5,"x",2,null],)"
                       R"("friends":[{"#type":"Patient","name":"Bo","age":"41","vals":[[3]]},7]})"),
       nullptr, gModel);
+}
+
+// Every value held in the record. The reader keeps what the peer sent, so
+// an element of "vals" may be a String: such a value reaches a program's
+// result unchanged (element access does not convert) and answers for the
+// peer's data, not for the type checks.
+std::unordered_set<const IOCLAny*> RecordValues(const Ref<IOCLAny>& record) {
+  std::unordered_set<const IOCLAny*> seen;
+  std::vector<Ref<IOCLAny>> pending{record};
+  while (!pending.empty()) {
+    Ref<IOCLAny> value = pending.back();
+    pending.pop_back();
+    if (!value || !seen.insert(value.get()).second) continue;
+    if (Ref<IOCLCollection> collection = Supports<IOCLCollection>(value)) {
+      for (int32_t i = 0; i < collection->GetCount(); ++i) pending.push_back(collection->GetItems(i));
+    } else if (Supports<IOCLTuple>(value)) {
+      for (int32_t i = 0; i < value->GetPropertyCount(); ++i)
+        pending.push_back(Supports<IOCLAny>(value->GetPropertyValue(i)));
+    }
+  }
+  return seen;
 }
 
 // What the result of a program of the static type must support; empty
@@ -111,9 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
   resultsClass->SetIsTuple(true);
   Ref<IOCLAny> results = NewOCLValue(OCLValueClasses().tuple, resultsClass, true);
+  Ref<IOCLAny> record = Context();
+  const std::unordered_set<const IOCLAny*> recordValues = RecordValues(record);
   Ref<IOCLAny> value;
   try {
-    value = vm->Execute(Context(), results);
+    value = vm->Execute(record, results);
   } catch (const std::exception& e) {
     FUZZ_CHECK(false, std::string("raised out of the run: ") + e.what() + "\n" + text);
   }
@@ -121,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!value || value->GetunDefined()) return 0;
   const TGUID expected = ExpectedInterface(type);
   if (expected == TGUID()) return 0;
-  if (QueryInterfaceOf(value, expected)) return 0;
+  if (QueryInterfaceOf(value, expected) || recordValues.count(value.get())) return 0;
   // A class literal's node has the class it names for its type, and the
   // class value (a T) for its value.
   if (QueryInterfaceOf(value, IOCLT::IID)) {
