@@ -3,8 +3,8 @@
 // Sequence(Patient)) whose context record is read from JSON with mixed
 // kinds, as data from a peer arrives. A program that compiles without error
 // runs to a value whose class conforms to the program's static type (or to
-// an undefined or absent value); nothing crashes and nothing but a
-// generator error is raised.
+// an undefined or absent value, or to one of the record's own values);
+// nothing crashes and nothing but a generator error is raised.
 #include <cstdint>
 #include <string>
 #include <unordered_set>
