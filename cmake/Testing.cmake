@@ -20,12 +20,6 @@ endif()
 # The class symbols' property index is read on several threads at once.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
 
-if(ZUDAZ_SANITIZE OR ZUDAZ_SANITIZE_THREAD)
-  set(ZUDAZ_TEST_OPTIMIZATION -O0)
-else()
-  set(ZUDAZ_TEST_OPTIMIZATION -O1)
-endif()
-
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
     return()
@@ -63,11 +57,10 @@ ${calls}${run}}
 ")
   add_executable(${name} ${srcs} ${main})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  # The tests' own sources build less optimised than the libraries they
-  # check, which keep their level: -O1 in the plain build, -O0 in the
-  # sanitized ones (each about 40% less compile time, the sanitizers'
-  # checks unchanged).
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${ZUDAZ_TEST_OPTIMIZATION}>)
+  # The tests' own sources build unoptimised (the libraries they check keep
+  # their level): about half the compile time, the sanitizers' checks
+  # unchanged.
+  target_compile_options(${name} PRIVATE -O0)
   zudaz_embed_version(${name})
   # Symbol names in crash reports and stack texts.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
