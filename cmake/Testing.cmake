@@ -57,6 +57,10 @@ ${calls}${run}}
 ")
   add_executable(${name} ${srcs} ${main})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  # The tests' own sources build unoptimised (the libraries they check keep
+  # their level): about half the compile time, the sanitizers' checks
+  # unchanged.
+  target_compile_options(${name} PRIVATE -O0)
   zudaz_embed_version(${name})
   # Symbol names in crash reports and stack texts.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
@@ -80,9 +84,10 @@ endfunction()
 # zudaz_add_header_check(<name> LIBS <libs...> HEADERS <headers...>)
 # An object library of one source per header that includes only that header,
 # so a header that leans on what its includers happened to include first
-# fails the build.
+# fails the build. Only the plain build checks: the sanitized builds run the
+# tests, and a header compiles alike under them.
 function(zudaz_add_header_check name)
-  if(NOT ZUDAZ_BUILD_TESTS)
+  if(NOT ZUDAZ_BUILD_TESTS OR ZUDAZ_SANITIZE OR ZUDAZ_SANITIZE_THREAD)
     return()
   endif()
   cmake_parse_arguments(H "" "" "LIBS;HEADERS" ${ARGN})
