@@ -64,17 +64,14 @@ ${calls}${run}}
   zudaz_embed_version(${name})
   # Symbol names in crash reports and stack texts.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
-  set(properties)
-  if(T_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
-  endif()
+  # Tests that read files of the repository find it here.
+  set(environment "ZUDAZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENVIRONMENT})
+  set(properties ENVIRONMENT "${environment}")
   if(name IN_LIST ZUDAZ_THREAD_TESTS)
     list(APPEND properties LABELS threads)
     add_dependencies(thread_tests ${name})
   endif()
-  if(properties)
-    list(PREPEND properties PROPERTIES)
-  endif()
+  list(PREPEND properties PROPERTIES)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
