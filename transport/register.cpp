@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+#include "framework/core/emailmanager.h"
+#include "framework/core/framework.h"
 #include "framework/core/registrar.h"
 #include "platform/classes.h"
+#include "transport/emailmanager.h"
 #include "transport/hl7registrar.h"
 
 void RegisterTransport() {
@@ -11,5 +14,9 @@ void RegisterTransport() {
   std::call_once(once, [] {
     RegisterClass<THL7Registrar>();
     Registrar()->RegisterService("IHL7Registrar", "THL7Registrar", "ANY", kindInterfacedObject);
+    SetEMailManagerSource([] { return Ref<IEMailManager>(GetTransportEMailManager().get()); });
+    // Late in the start-up, early in the shutdown: the thread reads the
+    // configuration (released at 100) and writes to the log (stopped at 0).
+    GetFrameworkReg().Register(150, "EMailThread", StartEMailThread, StopEMailThread);
   });
 }

@@ -24,6 +24,10 @@ class TFakeMail : public Implements<TebInterfacedObject, IEMailManager> {
     EXPECT_EQ(attachment, "");
     sent_.push_back(text);
   }
+  void SendMail(const std::string&, const std::string&, const std::string&, const std::vector<std::string>&,
+                bool) override {
+    ADD_FAILURE() << "the crash reporter sends through SendAdminMessage";
+  }
 
  private:
   std::vector<std::string>& sent_;
