@@ -8,12 +8,14 @@
 #include "platform/classes.h"
 #include "transport/emailmanager.h"
 #include "transport/hl7registrar.h"
+#include "transport/login.h"
 
 void RegisterTransport() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterClass<THL7Registrar>();
     Registrar()->RegisterService("IHL7Registrar", "THL7Registrar", "ANY", kindInterfacedObject);
+    RegisterLoginProviders();
     SetEMailManagerSource([] { return Ref<IEMailManager>(GetTransportEMailManager().get()); });
     // Late in the start-up, early in the shutdown: the thread reads the
     // configuration (released at 100) and writes to the log (stopped at 0).
