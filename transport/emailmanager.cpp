@@ -38,7 +38,7 @@ constexpr int32_t kDefaultTimeoutMs = 30000;
 constexpr int32_t kShortestWaitMs = 100;
 // A queued file is at most a few megabytes (the attachment limit in
 // Base64); anything much larger was not written by this manager.
-constexpr off_t kMaxMailFile = 16 << 20;
+constexpr off_t kMaxMailFile = 64 << 20;
 
 // Logging must not turn a notice into a failure: without a log (the
 // framework shut down) the line is lost, nothing else.
