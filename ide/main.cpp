@@ -24,6 +24,7 @@
 #include "platform/register.h"
 #include "transport/configsettings.h"
 #include "transport/register.h"
+#include "transport/ui/register.h"
 #include "zudaz/compiler/register.h"
 #include "zudaz/runtime/register.h"
 #include "zudaz/symbols/register.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     RegisterConfig();
     RegisterTransportConfigSettings();
     RegisterConfigUi();
+    RegisterTransportUi();
     RegisterPatientRecord();
     RegisterIde();
     TFrameworkRun run;

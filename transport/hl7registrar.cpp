@@ -4,7 +4,10 @@
 
 #include "framework/core/registrar.h"
 #include "framework/core/strutils.h"
+#include "framework/core/exceptions.h"
 #include "hl7/core/datasetload.h"
+#include "hl7/core/gen/user-directory.h"
+#include "hl7/core/hl7combobase.h"
 #include "hl7/core/defaultvalues.h"
 #include "hl7/core/hl7datetime.h"
 #include "hl7/core/hl7objects.h"
@@ -48,6 +51,16 @@ bool THL7Registrar::CheckSendingFacility(IInterface* msh) {
   // of its HD is the universal id.
   const std::string universalID = segment->GetFieldValue(3, 0, 2, 0);
   return !universalID.empty() && universalID == quendrix_->GetUniversalID();
+}
+
+Ref<IZDL> THL7Registrar::GetPracticeDetails() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  if (!practice_) {
+    Ref<IZDL> made = Supports<IZDL>(CreateHL7Segment("ZDL", nullptr));
+    if (!made) E_Factory()->RaiseError<EHL7FailedMethod>(this, "No directory entry class (ZDL) is registered");
+    practice_ = made;
+  }
+  return practice_;
 }
 
 Ref<IHL7HD> THL7Registrar::GetApplicationHD() {

@@ -76,6 +76,10 @@ class THL7Registrar : public THL7RegistrarBase {
   bool IsLocalAuthority(IHL7HD* hd) override;
   Ref<IHL7HD> GetSiteHD() override { return home_; }
   bool IsConnectionUnencrypted() override;
+  // This site's own directory entry: one ZDL made empty on first use (the
+  // ZDL segment class must be registered) and the same object on every
+  // call, changed in place by its callers.
+  Ref<IZDL> GetPracticeDetails() override;
 
   // The lists the operations above read, as name=value lines: names for
   // LookupName, authority names ("NWH^1.2.3^ISO=North West Health|NWH"),
@@ -95,6 +99,7 @@ class THL7Registrar : public THL7RegistrarBase {
   Ref<IHL7HD> blank_;
   std::recursive_mutex lock_;  // guards what follows
   Ref<IHL7HD> application_;
+  Ref<IZDL> practice_;
   TStringList names_;
   TStringList authorityNames_;
   TStringList loincNames_;

@@ -4,6 +4,7 @@
 // the core how to reach it; without one, nothing is mailed.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/interface.h"
 
@@ -12,6 +13,11 @@ struct IEMailManager : IInterface {
   using Parent = IInterface;
   // Queues an e-mail with text to the configured administrator address.
   virtual void SendAdminMessage(const std::string& text, const std::string& attachment) = 0;
+  // Queues an e-mail to the administrator and the extra recipients, in that
+  // order, with the subject followed by a blank and the program's path. The
+  // flag is passed by callers (false) and changes nothing.
+  virtual void SendMail(const std::string& body, const std::string& attachment, const std::string& subject,
+                        const std::vector<std::string>& extraRecipients, bool flag) = 0;
 };
 
 // The process-wide manager, made on first use by whoever implements it; empty when nobody does.

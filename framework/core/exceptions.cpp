@@ -184,9 +184,15 @@ bool TE_Factory::PresentException(const TCrashContext& context) {
 
 bool TE_Factory::SendReportAction(TCrashAction action, const TCrashContext& context, const std::string& report) {
   if (action != caSendReport || dynamic_cast<const EHL7Exception*>(context.E)) return false;
-  Ref<IEMailManager> mail = GetEMailManager();
-  if (!mail) return false;
-  mail->SendAdminMessage(report, "");
+  // The report is already on disk: a mail that cannot be queued leaves it
+  // there for the crash reporter, instead of raising out of its handler.
+  try {
+    Ref<IEMailManager> mail = GetEMailManager();
+    if (!mail) return false;
+    mail->SendAdminMessage(report, "");
+  } catch (const std::exception&) {
+    return false;
+  }
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
 #include "hl7/core/defaultvalues.h"
+#include "hl7/core/gen/user-directory.h"
 #include "hl7/core/hl7datetime.h"
 #include "hl7/core/hl7objects.h"
 #include "hl7/core/tests/registrar_testing.h"
@@ -306,6 +307,25 @@ TEST(HL7RegistrarService, GetHL7RegistrarMakesTheRegisteredRegistrar) {
   EXPECT_TRUE(registrar->IsConnectionUnencrypted());  // no connection manager registered
   EXPECT_EQ(GetFramework()->GetHL7Registrar()->GetSiteNameSpaceID(), "Unassigned");
   ReleaseHL7Registrar();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HL7RegistrarTest, ThePracticeDetailsAreOneDirectoryEntryChangedInPlace) {
+  Ref<IZDL> first = registrar->GetPracticeDetails();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetPractice_name(), "");
+  EXPECT_EQ(first->GetKey_name(), "");
+  EXPECT_EQ(first.get(), registrar->GetPracticeDetails().get());
+  first->SetPractice_name("North Clinic");
+  first->GetPractice_ID()->SetNameSpaceID("NORTH");
+  Ref<IZDL> again = registrar->GetPracticeDetails();
+  EXPECT_EQ(again->GetPractice_name(), "North Clinic");
+  EXPECT_EQ(again->GetPractice_ID()->GetNameSpaceID(), "NORTH");
+  // Each registrar has its own.
+  EXPECT_EQ(bare->GetPracticeDetails()->GetPractice_name(), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "framework/core/exceptions.h"
 #include "platform/crashreport.h"
 #include "platform/dialogs.h"
+#include "platform/streams.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,10 @@ class TFakeMail : public Implements<TebInterfacedObject, IEMailManager> {
   void SendAdminMessage(const std::string& text, const std::string& attachment) override {
     EXPECT_EQ(attachment, "");
     sent_.push_back(text);
+  }
+  void SendMail(const std::string&, const std::string&, const std::string&, const std::vector<std::string>&,
+                bool) override {
+    ADD_FAILURE() << "the crash reporter sends through SendAdminMessage";
   }
 
  private:
@@ -116,6 +121,22 @@ TEST_F(Presentation, WithoutAMailerTheReportStaysOnDisk) {
   ASSERT_FALSE(file.empty());
   EXPECT_TRUE(fs::exists(file));
   EXPECT_TRUE(mails_.empty());
+}
+
+TEST_F(Presentation, AMailThatCannotBeQueuedLeavesTheReportOnDisk) {
+  class TFailingMail : public Implements<TebInterfacedObject, IEMailManager> {
+   public:
+    void SendAdminMessage(const std::string&, const std::string&) override {
+      throw EFCreateError("Cannot create file \"EMAIL_OUT\". No space left on device");
+    }
+    void SendMail(const std::string&, const std::string&, const std::string&, const std::vector<std::string>&,
+                  bool) override {}
+  };
+  SetEMailManagerSource([] { return Ref<IEMailManager>(new TFailingMail); });
+  std::string file;
+  EXPECT_NO_THROW(file = HandleException(std::make_exception_ptr(EConvertError("bad number"))));
+  ASSERT_FALSE(file.empty());
+  EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(Presentation, AFactoryRemovesItsHandlersWhenItGoes) {

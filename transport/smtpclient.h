@@ -1,0 +1,62 @@
+#pragma once
+// Hands one message to an SMTP server: greeting, EHLO (HELO when the server
+// refuses it), MAIL FROM, one RCPT TO per recipient, DATA with the text
+// dot-stuffed, QUIT. Every reply is awaited at most the time-out; a stop
+// request is seen within a tenth of a second while waiting.
+//
+//   TSmtpClient client(ParseSmtpHost("mail.site.org:2525"), 30000, [&] { return thread.Terminated(); });
+//   TSmtpResult r = client.Send(ReadMailEnvelope(text), text);
+//   if (r.Outcome == TSmtpOutcome::Failed) log(r.Text);
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/sysutils.h"
+#include "transport/mailtext.h"
+
+class TtslTransport;
+
+// A mail host setting that names no host or a port outside 1-65535.
+class ESmtpHostError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+struct TSmtpHost {
+  std::string Host;
+  int32_t Port = 25;
+};
+
+// "host", "host:port", "[IPv6]" or "[IPv6]:port", blanks trimmed; port 25
+// when none is given.
+TSmtpHost ParseSmtpHost(const std::string& text);
+
+enum class TSmtpOutcome {
+  Sent,    // the server took the message
+  Retry,   // no connection, a time-out, a 4xx reply or a reply that is no SMTP: try again later
+  Failed,  // a 5xx reply: the server will not take it
+};
+
+struct TSmtpResult {
+  TSmtpOutcome Outcome = TSmtpOutcome::Retry;
+  std::string Text;  // the last reply, or what went wrong
+};
+
+class TSmtpClient {
+ public:
+  // timeoutMs bounds the connect and each reply; stopped is asked while waiting.
+  TSmtpClient(TSmtpHost host, int32_t timeoutMs, std::function<bool()> stopped);
+
+  // Never raises for what the server or the network does.
+  TSmtpResult Send(const TMailEnvelope& envelope, std::string_view text);
+
+  // Makes the transport of each conversation in place of a TCP socket.
+  std::function<std::unique_ptr<TtslTransport>()> TransportFactory;
+
+ private:
+  TSmtpHost host_;
+  int32_t timeoutMs_;
+  std::function<bool()> stopped_;
+};
