@@ -1130,6 +1130,9 @@ std::string CopyCall(const TModel& m, const TCopy& cp, const TCopyStep& s, bool 
     return m.CopyFor(get->type)->routine + "(" + (nilSource ? "nullptr" : src + GetCall(*get) + ".get()") +
            ", dest->" + GetCall(*get) + ".get());\n";
   if (nilSource) return "dest->" + set->name + "(" + EmptyValue(set->type) + ");\n";
+  // A text passes HL7's explicit null on (the decoded read gives it as "").
+  if (get->type == "String")
+    return "dest->" + set->name + "(HL7CopiedText(source, &" + m.RealIntf(cp.intf) + "::" + get->name + "));\n";
   return "dest->" + set->name + "(source->" + GetCall(*get) + (m.IsInterface(get->type) ? ".get()" : "") + ");\n";
 }
 
@@ -1263,10 +1266,12 @@ void WriteInterfaceFile(const TModel& m, const std::string& root, const std::str
       }
       if (s.method == "each") {
         const TOp* get = m.FindOp(cp.intf, s.prop, "get(i)");
+        const std::string item = get->type == "String"
+                                     ? "HL7CopiedText(source, &" + m.RealIntf(cp.intf) + "::" + get->name + ", i)"
+                                     : "source->" + get->name + "(i)" + (m.IsInterface(get->type) ? ".get()" : "");
         body << "  for (int32_t i = 0, n = source->" << m.FindOp(cp.intf, s.prop, "count")->name
              << "(); i < n; ++i)\n"
-             << "    dest->" << m.FindOp(cp.intf, s.prop, "set(i)")->name << "(i, source->" << get->name << "(i)"
-             << (m.IsInterface(get->type) ? ".get()" : "") << ");\n";
+             << "    dest->" << m.FindOp(cp.intf, s.prop, "set(i)")->name << "(i, " << item << ");\n";
         continue;
       }
       body << "  " << CopyCall(m, cp, s, false);

@@ -63,6 +63,9 @@ std::string TFTConverter::Encode(std::string_view text) {
 
   output_.Reset(text.size() + 100, 256);
   output_.Append(text.data(), i);
+  // Continuation bytes since the last line break: a tab stop is a column of characters.
+  size_t extra = 0;
+  for (size_t k = 0; k < i; ++k) extra += IsUtf8Continuation(text[k]) ? 1 : 0;
   const auto escaped = [this](const char* body, size_t n) {
     output_.AppendChar(escapeChar_);
     output_.Append(body, n);
@@ -75,25 +78,71 @@ std::string TFTConverter::Encode(std::string_view text) {
       if (c == '\n' && i > 0 && text[i - 1] == '\r') continue;
       escaped(".br", 3);
       output_.SetMark();
+      extra = 0;
     } else if (CharInSet(c, specialChars_)) {
-      char letter = 'R';
-      if (c == kHighlightOn) letter = 'H';
-      else if (c == kHighlightOff) letter = 'N';
-      else if (c == escapeChar_) letter = 'E';
-      else if (c == componentSep_) letter = 'S';
-      else if (c == subComponentSep_) letter = 'T';
-      else if (c == fieldSep_) letter = 'F';
+      const char letter = EscapeLetter(c);
       escaped(&letter, 1);
     } else if (c == '\t') {
-      const size_t blanks = 8 - output_.LengthSinceMark() % 8;
+      const size_t blanks = 8 - (output_.LengthSinceMark() - extra) % 8;
       for (size_t k = 0; k < blanks; ++k) output_.AppendChar(' ');
     } else {
       output_.AppendChar(c);
+      if (IsUtf8Continuation(c)) ++extra;
     }
   }
   std::string result = output_.GetText();
   output_.Reset(56, 256);
   return result;
+}
+
+char TFTConverter::EscapeLetter(char c) const {
+  if (c == kHighlightOn) return 'H';
+  if (c == kHighlightOff) return 'N';
+  if (c == escapeChar_) return 'E';
+  if (c == componentSep_) return 'S';
+  if (c == subComponentSep_) return 'T';
+  if (c == fieldSep_) return 'F';
+  return 'R';
+}
+
+std::string TFTConverter::EncodeBytes(std::string_view bytes) const {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 32; };
+  std::string out;
+  out.reserve(bytes.size() + 16);
+  const auto hexRun = [&](std::string_view run) {
+    out += escapeChar_;
+    out += 'X';
+    for (char b : run) {
+      out += kHex[static_cast<unsigned char>(b) >> 4];
+      out += kHex[static_cast<unsigned char>(b) & 15];
+    }
+    out += escapeChar_;
+  };
+  if (bytes == "\"\"") {
+    hexRun(bytes);
+    return out;
+  }
+  for (size_t i = 0; i < bytes.size();) {
+    const char c = bytes[i];
+    if (isControl(c)) {
+      // A run of control bytes (a CR LF) is one hexadecimal escape.
+      size_t end = i;
+      while (end < bytes.size() && isControl(bytes[end])) ++end;
+      hexRun(bytes.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    if (CharInSet(c, specialChars_)) {
+      out += escapeChar_;
+      out += EscapeLetter(c);
+      out += escapeChar_;
+    } else {
+      out += c;
+    }
+    ++i;
+  }
+  return out;
 }
 
 // ---- Decode routing ------------------------------------------------------
@@ -169,6 +218,7 @@ std::string TFTConverter::FormattedDecode(std::string_view text) {
   centreCurrent_ = false;
   output_.Reset(4096, 4096);
   lineBuffer_.Reset(256, 256);
+  lineExtra_ = 0;
   position_ = 0;
   indent_ = 0;
   count_ = 0;
@@ -284,6 +334,7 @@ void TFTConverter::RunCommand(int code, int32_t n) {
       } else {
         const size_t drop = static_cast<size_t>(-static_cast<int64_t>(n));
         lineBuffer_.SetLength(drop >= lineBuffer_.Length() ? 0 : lineBuffer_.Length() - drop);
+        RecountLine();
       }
       break;
     case fcSK: lineBuffer_.Append(Spaces(n)); break;
@@ -318,36 +369,46 @@ void TFTConverter::CheckGrowth() const {
 void TFTConverter::PlaceChar(char c) {
   // A width no wider than the indentation (or none at all, under a negative
   // indentation) leaves no room a wrap could make: every new line would
-  // start full and wrap again, so such lines run on.
-  if (fill_ && c != ' ' && lineWidth_ > std::max(indent_, 0) &&
-      lineBuffer_.Length() >= static_cast<size_t>(lineWidth_)) {
+  // start full and wrap again, so such lines run on. A continuation byte
+  // stays with its character: a break before it would split the character.
+  if (fill_ && c != ' ' && !IsUtf8Continuation(c) && lineWidth_ > std::max(indent_, 0) &&
+      LineChars() >= static_cast<size_t>(lineWidth_)) {
     WrapLine();
     // A line that is still full holds only its indentation: wrapping again
     // would never end, so the character goes past the width.
-    if (lineBuffer_.Length() < static_cast<size_t>(lineWidth_)) {
+    if (LineChars() < static_cast<size_t>(lineWidth_)) {
       PlaceChar(c);
       return;
     }
   }
   lineBuffer_.AppendChar(c);
-  ++count_;
+  if (IsUtf8Continuation(c)) ++lineExtra_;
+  else ++count_;
+}
+
+void TFTConverter::RecountLine() {
+  lineExtra_ = lineBuffer_.Length() - Utf8Length(lineBuffer_.CopyText());
 }
 
 void TFTConverter::WrapLine() {
   const std::string line = lineBuffer_.CopyText();
-  const size_t width = std::min(line.size(), static_cast<size_t>(lineWidth_));
+  // Columns are characters: width and the earliest break are byte offsets
+  // of character starts, so the break never falls inside a character.
+  const size_t width = Utf8Offset(line, static_cast<size_t>(lineWidth_));
+  const size_t earliest = Utf8Offset(line, 40) + 1;
   size_t breakColumn = 0;
   // A break inside the indentation would carry the whole text to a line that
   // starts the same way, so breaks are looked for after it.
   const size_t indent = static_cast<size_t>(std::max(indent_, 0));
-  for (size_t column = width; column >= 41 && column > indent && breakColumn == 0; --column)
+  for (size_t column = width; column >= earliest && column > indent && breakColumn == 0; --column)
     if (IsBreakChar(line[column - 1])) breakColumn = column;
   if (breakColumn == 0) breakColumn = width;
 
   const std::string carried = line.substr(breakColumn);
   lineBuffer_.SetLength(breakColumn);
+  RecountLine();
   NewLine(false);
-  if (static_cast<int64_t>(indent) + hangIndent_ + static_cast<int64_t>(carried.size()) < lineWidth_)
+  if (static_cast<int64_t>(indent) + hangIndent_ + static_cast<int64_t>(Utf8Length(carried)) < lineWidth_)
     for (int32_t i = 0; i < hangIndent_; ++i) PlaceChar(' ');
   for (char c : carried) PlaceChar(c);
 }
@@ -359,11 +420,12 @@ void TFTConverter::NewLine(bool measure) {
     hangIndent_ = blanks;
   }
   // Centring needs a real width; without wrapping the line stays as it is.
-  const int64_t room = static_cast<int64_t>(lineWidth_) - static_cast<int64_t>(lineBuffer_.Length());
+  const int64_t room = static_cast<int64_t>(lineWidth_) - static_cast<int64_t>(LineChars());
   if (centreCurrent_ && wrapping_ && room > 1) output_.Append(Spaces(static_cast<int32_t>(room / 2)));
   output_.Append(lineBuffer_.CopyText());
   output_.Append("\r\n", 2);
   lineBuffer_.Reset(256, 256);
+  lineExtra_ = 0;
   if (indent_ > 0) lineBuffer_.Append(Spaces(indent_));
   CheckGrowth();
   centreCurrent_ = centreNext_;

@@ -50,10 +50,18 @@ class TFTConverter : public TObject {
   TFTConverter(const std::string& delimiters, bool highlight, int32_t lineWidth);
 
   // The encoded form of an application value. CR, LF and CR LF each become
-  // one line-break command; TAB becomes blanks up to the next column of 8.
+  // one line-break command; TAB becomes blanks up to the next column of 8
+  // (columns count UTF-8 characters).
   std::string Encode(std::string_view text);
+  // The encoded form of bytes that must come back unchanged (a document
+  // stored as text): the delimiters and the escape character escaped, every
+  // byte below 32 (CR, LF and TAB among them) as hexadecimal data, so Decode
+  // without wrapping gives every byte back but NUL, which it drops. A text of
+  // just the HL7 null ("\"\"") is hexadecimal data as well.
+  std::string EncodeBytes(std::string_view bytes) const;
   // The application value of an encoded text; wrap word-wraps at the line
-  // width. Raises the EFT exceptions above.
+  // width, counted in UTF-8 characters, and never breaks inside one.
+  // Raises the EFT exceptions above.
   std::string Decode(std::string_view text, bool wrap, const std::string& context) {
     if (DecodesUnchanged(text, wrap)) return std::string(text);  // most values: nothing to set up
     return DecodeEscaped(text, wrap, context);
@@ -79,6 +87,8 @@ class TFTConverter : public TObject {
     fcSP, fcBR, fcFI, fcNF, fcIN, fcTI, fcSK, fcCE, fcH, fcE, fcS, fcT, fcR, fcF, fcN, fcX, fcZ, fcC, fcM
   };
   static int FindCode(std::string_view code);  // -1 when unknown
+  // The letter of the escape sequence of a special character.
+  char EscapeLetter(char c) const;
 
   // Sets the width in force for one decode; restored when the result goes.
   auto WidthFor(bool wrap);
@@ -92,12 +102,17 @@ class TFTConverter : public TObject {
   void PlaceChar(char c);
   void WrapLine();
   void NewLine(bool measure);
+  // The characters of lineBuffer_ (its bytes less their continuation bytes).
+  size_t LineChars() const { return lineBuffer_.Length() - lineExtra_; }
+  // After lineBuffer_ was cut: counts its continuation bytes afresh.
+  void RecountLine();
   // Raises EFTException once the decoded text outgrows its bound.
   void CheckGrowth() const;
 
   int32_t lineWidth_;
   char escapeChar_;
   TStringBuffer lineBuffer_{10, 256};
+  size_t lineExtra_ = 0;  // UTF-8 continuation bytes in lineBuffer_
   size_t position_ = 0;  // 0-based reading position in text_
   bool fill_ = true;
   bool centreNext_ = false;

@@ -4,6 +4,8 @@
 
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
+#include "framework/core/restoreonexit.h"
+#include "hl7/core/listcopies.h"
 #include "platform/sysutils.h"
 
 // ---- THL7MessageBase -----------------------------------------------------
@@ -211,12 +213,10 @@ bool THL7MessageSegment::GetInterface(const TGUID& iid, void** obj) {
 
 // ---- Places --------------------------------------------------------------
 
-namespace {
-THL7MessageBase* TypedObject(IInterface* intf) {
+THL7MessageBase* HL7TypedObject(IInterface* intf) {
   Ref<IebObjectIdentity> identity = Supports<IebObjectIdentity>(intf);
   return identity ? dynamic_cast<THL7MessageBase*>(identity->GetObject()) : nullptr;
 }
-}  // namespace
 
 namespace {
 
@@ -232,11 +232,11 @@ bool SameField(THL7MessageBase* x, THL7MessageBase* y) {
 
 }  // namespace
 
-bool SameHL7Field(IInterface* a, IInterface* b) { return SameField(TypedObject(a), TypedObject(b)); }
+bool SameHL7Field(IInterface* a, IInterface* b) { return SameField(HL7TypedObject(a), HL7TypedObject(b)); }
 
 bool SameHL7Place(IInterface* a, IInterface* b) {
-  THL7MessageBase* x = TypedObject(a);
-  THL7MessageBase* y = TypedObject(b);
+  THL7MessageBase* x = HL7TypedObject(a);
+  THL7MessageBase* y = HL7TypedObject(b);
   if (!SameField(x, y)) return false;
   if (x == y) return true;
   const auto first = [](int32_t repetition) { return repetition < 1 ? 1 : repetition; };
@@ -244,10 +244,24 @@ bool SameHL7Place(IInterface* a, IInterface* b) {
 }
 
 bool SameHL7Segment(IInterface* a, IInterface* b) {
-  THL7MessageBase* x = TypedObject(a);
-  THL7MessageBase* y = TypedObject(b);
+  THL7MessageBase* x = HL7TypedObject(a);
+  THL7MessageBase* y = HL7TypedObject(b);
   if (!x || !y || !x->IsSegmentObject() || !y->IsSegmentObject()) return false;
   if (x == y) return true;
   Ref<IHL7Message> mx = x->GetMessage();
   return mx && mx == y->GetMessage() && x->GetSegmentIndex() == y->GetSegmentIndex();
+}
+
+bool HL7StoresNull(IInterface* source, const std::function<std::string()>& read) {
+  THL7MessageBase* object = HL7TypedObject(source);
+  if (!object)
+    if (Ref<IHL7ListPlace> place = Supports<IHL7ListPlace>(source)) object = HL7TypedObject(place->GetListOwner());
+  Ref<IHL7Message> message = object ? object->GetMessage() : Ref<IHL7Message>();
+  if (!message || message->GetRawValues()) return false;
+  const TRestoreOnExit raw([message](bool v) { message->SetRawValues(v); }, false, true);
+  try {
+    return read() == kHL7Null;
+  } catch (const Exception&) {
+    return false;  // a getter that reads more than the stored text; its empty value stands
+  }
 }

@@ -24,6 +24,7 @@
 // pattern.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,9 @@ class THL7MessageSegment : public THL7MessageBase, public IHL7SegmentAccess {
   bool logged_ = false;
 };
 
+// The typed object (field or segment object) behind an interface it handed
+// out; none for anything else.
+THL7MessageBase* HL7TypedObject(IInterface* intf);
 // True when both are typed HL7 objects that address the same place: the
 // same message, segment index, field, repetition (0 and 1 alike) and outer
 // component. Copy routines use it to skip copying a value onto itself.
@@ -204,3 +208,35 @@ bool SameHL7Segment(IInterface* a, IInterface* b);
 // segment and message, whatever repetition or component they address: the
 // test of values that span every repetition of their field.
 bool SameHL7Field(IInterface* a, IInterface* b);
+
+// HL7's explicit null: "" tells a receiver to delete the value, where an
+// empty field tells it to keep what it has. A decoded read gives it as the
+// empty text (as display and checks want it); a copy must pass it on.
+inline constexpr const char* kHL7Null = "\"\"";
+// Whether read, which just gave the empty text from source, reads the
+// explicit null when repeated with the raw values of source's message on.
+// Source is a typed object or a list over a segment's field; false for one
+// bound to no message, or when the raw read raises.
+bool HL7StoresNull(IInterface* source, const std::function<std::string()>& read);
+// The text a copy routine writes for one text position of source: the
+// getter's value, or kHL7Null where source stores the null.
+template <class S, class I>
+std::string HL7CopiedText(S* source, std::string (I::*get)()) {
+  std::string value = (source->*get)();
+  if (value.empty() && HL7StoresNull(source, [&] { return (source->*get)(); })) value = kHL7Null;
+  return value;
+}
+// A getter that takes the wrapping reads unwrapped, as copies read.
+template <class S, class I>
+std::string HL7CopiedText(S* source, std::string (I::*get)(bool)) {
+  std::string value = (source->*get)(false);
+  if (value.empty() && HL7StoresNull(source, [&] { return (source->*get)(false); })) value = kHL7Null;
+  return value;
+}
+// Item index of a repeating text.
+template <class S, class I>
+std::string HL7CopiedText(S* source, std::string (I::*get)(int32_t), int32_t index) {
+  std::string value = (source->*get)(index);
+  if (value.empty() && HL7StoresNull(source, [&] { return (source->*get)(index); })) value = kHL7Null;
+  return value;
+}

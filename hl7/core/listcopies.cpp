@@ -47,5 +47,6 @@ void AssignHDList(IHL7HDList* source, IHL7HDList* dest) { CopyItems(source, dest
 
 void AssignStringList(IHL7StringList* source, IHL7StringList* dest) {
   if (!EmptyDest(source, dest)) return;
-  for (int32_t i = 0, n = source->GetCount(); i < n; ++i) dest->SetItem(i, source->GetItem(i));
+  for (int32_t i = 0, n = source->GetCount(); i < n; ++i)
+    dest->SetItem(i, HL7CopiedText(source, &IHL7StringList::GetItem, i));
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+
+#include "hl7/core/hl7message.h"
 
 namespace {
 
@@ -204,6 +207,68 @@ TEST(FTConverterDecode, WrapsAtTheLastBreakCharacterFromTheWidthDown) {
   EXPECT_EQ(c.Decode("\\.nf\\" + word, true, ""), word);
   EXPECT_EQ(c.Decode("\\.nf\\a\\.fi\\" + word, true, ""), "a" + word.substr(0, 84) + "\r\n" + word.substr(84));
   EXPECT_EQ(c.Decode(word, true, ""), word.substr(0, 85) + "\r\n" + word.substr(85));
+}
+
+// Each lead byte is followed by as many continuation bytes as it announces.
+bool IsWholeUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const std::string_view ch = Utf8FirstChar(std::string_view(s).substr(i));
+    const unsigned char lead = static_cast<unsigned char>(ch[0]);
+    const size_t announced = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (ch.size() != announced) return false;
+    i += ch.size();
+  }
+  return true;
+}
+
+// Text outside ASCII: a column is a character ("\xC3\xA9" is one "é"), so the
+// width counts characters and a break never falls inside one.
+TEST(FTConverterDecode, WrapsByCharactersAndNeverInsideOne) {
+  const std::string e = "\xC3\xA9", dash = "\xE2\x80\x94";
+  const auto times = [](const std::string& ch, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += ch;
+    return out;
+  };
+  struct Row {
+    std::string text, decoded;
+  };
+  const Row rows[] = {
+      // A long word past the width: the forced break lands after 85 characters.
+      {std::string(80, 'a') + times(e, 20), std::string(80, 'a') + times(e, 5) + "\r\n" + times(e, 15)},
+      {std::string(84, 'a') + times(e, 20), std::string(84, 'a') + e + "\r\n" + times(e, 19)},
+      {times(e, 100), times(e, 85) + "\r\n" + times(e, 15)},
+      {times(dash, 90), times(dash, 85) + "\r\n" + times(dash, 5)},
+      // Words: the last blank before the 85th character.
+      {times(e, 50) + " " + times(e, 50), times(e, 50) + " \r\n" + times(e, 50)},
+      // Shorter than the width in characters, though longer in bytes: no wrap.
+      {times(e, 84), times(e, 84)},
+      // Hexadecimal data is placed a byte at a time, and still kept whole.
+      {std::string(84, 'a') + "\\XC3A9C3A9\\", std::string(84, 'a') + e + "\r\n" + e},
+  };
+  TFTConverter c = Standard();
+  for (const Row& r : rows) {
+    const std::string out = c.Decode(r.text, true, "");
+    EXPECT_EQ(out, r.decoded) << r.text;
+    EXPECT_TRUE(IsWholeUtf8(out)) << r.text;
+  }
+  // Centring counts characters too: 85 - 5 leaves 40 blanks in front.
+  EXPECT_EQ(c.Decode("\\.ce\\" + times(e, 5) + "\\.br\\", true, ""), "\r\n" + std::string(40, ' ') + times(e, 5) + "\r\n");
+  // So does a tab stop of the encoder.
+  EXPECT_EQ(c.Encode(e + e + "\tx"), e + e + "      x");
+  EXPECT_EQ(c.Encode("a\r\n" + e + "\tx"), "a\\.br\\" + e + "       x");
+}
+
+// The same through a message read with wrapping on.
+TEST(FTConverterDecode, AMessageReadWithWrappingKeepsCharactersWhole) {
+  Ref<THL7_Message> m(new THL7_Message);
+  m->SetWrapFormattedText(true);
+  m->SetHL7MessageString("MSH|^~\\&|LAB\rOBX|1|FT|NOTE||" + std::string(84, 'a') + "\xC3\xA9\xC3\xA9 end\r");
+  m->SetSegmentIndex(1);
+  m->SetFieldNo(5);
+  const std::string value = m->GetValue();
+  EXPECT_TRUE(IsWholeUtf8(value)) << value;
+  EXPECT_EQ(value, std::string(84, 'a') + "\xC3\xA9\r\n\xC3\xA9 end");
 }
 
 TEST(FTConverterDecode, AnIndentationWiderThanTheLineStillEnds) {
