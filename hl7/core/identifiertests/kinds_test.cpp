@@ -8,7 +8,7 @@
 #include "hl7/core/defaultvalues.h"
 #include "hl7/core/hl7reg.h"
 #include "hl7/core/identifiers.h"
-#include "hl7/core/identifiertests/site_fixture.h"
+#include "hl7/core/identifiertests/site_registrar.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // wins: the real ini store over a throw-away data directory (for the
 // editing defaults), the framework's recording log fake, and the tests' own
 // site registrar.
-#include "hl7/core/identifiertests/site_fixture.h"
+#include "hl7/core/identifiertests/site_registrar.h"
 
 #include "framework/app/tests/fakes.h"
 #include "framework/core/registrar.h"
