@@ -9,7 +9,7 @@
 #include "framework/core/strutils.h"
 #include "hl7/core/editingdefaults.h"
 #include "hl7/core/hl7reg.h"
-#include "hl7/core/hl7types.h"
+#include "hl7/typed/hl7types.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 // Each getter returns what its setter stored, unchanged: none of the rules of
 // the message-bound classes apply. The values answer only the interface
 // named for them and are used by one thread at a time. TDefaultHD is in
-// hl7/core/defaulthd.h; TDefaultCE, TDefaultXCN (its HDs TDefaultHDs made on
+// hl7/message/hl7hd.h; TDefaultCE, TDefaultXCN (its HDs TDefaultHDs made on
 // first use, a setter copying into them, so setting none empties them),
 // TDefaultXPN and TDefaultXAD are generated from their interfaces' rows
-// (hl7/core/gen/values.h); the kinds and their rules are written here.
+// (hl7/typed/gen/values.h); the kinds and their rules are written here.
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "framework/core/ebobject.h"
-#include "hl7/core/defaulthd.h"
-#include "hl7/core/gen/values.h"
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/message/hl7hd.h"
+#include "hl7/typed/gen/values.h"
+#include "hl7/typed/hl7types_gen.h"
 #include "hl7/core/identifiers.h"
 
 // An HD whose parts read empty and ignore writes.

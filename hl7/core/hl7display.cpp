@@ -9,7 +9,7 @@
 #include "framework/core/ieblog.h"
 #include "framework/core/strutils.h"
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/hl7datetime.h"
+#include "hl7/datetime/hl7datetime.h"
 #include "hl7/core/hl7reg.h"
 #include "hl7/core/identifiers.h"
 #include "platform/sysutils.h"

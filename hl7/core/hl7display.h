@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/typed/hl7types_gen.h"
 
 std::string WithTrailingBlank(const std::string& text);
 // "(" + text + ") " unless text is blank; text is kept as given.

@@ -7,7 +7,7 @@
 #include "framework/core/checksums.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/strutils.h"
-#include "hl7/core/hl7compare.h"
+#include "hl7/typed/hl7compare.h"
 #include "hl7/core/hl7reg.h"
 #include "platform/resources.h"
 #include "platform/sysutils.h"

@@ -318,7 +318,7 @@ void WriteRowView(const TModel& m, const TRow& row, std::ostringstream& h, std::
 
 void WriteClassFile(const TModel& m, const std::string& root, const std::string& file,
                     const std::vector<std::string>& order) {
-  std::set<std::string> includes{"hl7/core/hl7objects.h", "hl7/segments/binding.h"}, uses;
+  std::set<std::string> includes{"hl7/typed/hl7objects.h", "hl7/segments/binding.h"}, uses;
   bool lists = false;
   for (const std::string& n : order) {
     const TClass& c = m.classes.at(n);

@@ -1,5 +1,5 @@
 // The copy routines' bodies: each table file's Assign* routines, step by
-// step from its copy record (hl7/core/gen/<file>.cpp).
+// step from its copy record (hl7/typed/gen/<file>.cpp).
 #include <set>
 #include <sstream>
 #include <string>
@@ -51,7 +51,7 @@ void WriteCopyRoutines(const TModel& m, const std::string& file, std::set<std::s
   for (const std::string& n : m.copyOrder) {
     const TCopy& cp = m.copies.at(n);
     if (cp.at.file != file) continue;
-    for (const TInterface* link : m.Chain(m.RealIntf(cp.intf))) uses.insert(TypesHeader(link->at.file));
+    for (const TInterface* link : m.Chain(m.RealIntf(cp.intf))) uses.insert(IntfHeader(m, link->name));
     AddTypeHeaders(m, m.AllOps(m.RealIntf(cp.intf)), uses);
     for (const std::vector<TCopyStep>* steps : {&cp.order, &cp.clear})
       for (const TCopyStep& s : *steps) {

@@ -81,15 +81,21 @@ std::string CopyDecl(const TCopy& c) {
 }
 
 // Where the outputs of one table file go, from the output root.
-std::string TypesHeader(const std::string& file) { return "hl7/core/gen/" + FileStem(file) + ".h"; }
+std::string TypesHeader(const std::string& file) { return "hl7/typed/gen/" + FileStem(file) + ".h"; }
+std::string IntfHeader(const TModel& m, const std::string& n) {
+  auto it = m.intfs.find(m.RealIntf(n));
+  if (it != m.intfs.end() && !it->second.header.empty()) return it->second.header;
+  return TypesHeader(m.IntfFile(n));
+}
+
 std::string ClassesHeader(const std::string& file) { return "hl7/segments/gen/" + FileStem(file) + ".h"; }
 
 // The interface headers that make the types an operation list names complete.
 void AddTypeHeaders(const TModel& m, const std::vector<const TOp*>& ops, std::set<std::string>& out) {
   for (const TOp* op : ops) {
     if (!m.IsInterface(op->type)) continue;
-    out.insert(TypesHeader(m.IntfFile(op->type)));
-    out.insert(TypesHeader(m.IntfFile(m.RealIntf(op->type))));
+    out.insert(m.AliasOf(op->type) ? TypesHeader(m.IntfFile(op->type)) : IntfHeader(m, op->type));
+    out.insert(IntfHeader(m, m.RealIntf(op->type)));
   }
 }
 

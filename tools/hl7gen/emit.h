@@ -27,6 +27,9 @@ std::string GetCall(const TOp& get);
 std::string CopyDecl(const TCopy& c);
 // Where the outputs of one table file go, from the output root.
 std::string TypesHeader(const std::string& file);
+// The header that declares interface n: an outside interface's own, else
+// its table file's interface header.
+std::string IntfHeader(const TModel& m, const std::string& n);
 std::string ClassesHeader(const std::string& file);
 // The interface headers that make the types an operation list names complete.
 void AddTypeHeaders(const TModel& m, const std::vector<const TOp*>& ops, std::set<std::string>& out);
@@ -40,7 +43,7 @@ void WriteCopyRoutines(const TModel& m, const std::string& file, std::set<std::s
                        std::ostringstream& body);
 void WriteClasses(const TModel& m, const std::string& root);
 void WriteRegistry(const TModel& m, const std::string& root);
-// The stand-alone values that go to header (hl7/core/gen/values.h or
+// The stand-alone values that go to header (hl7/typed/gen/values.h or
 // hl7/segments/gen/values.h).
 void WriteValues(const TModel& m, const std::string& root, const std::string& header);
 

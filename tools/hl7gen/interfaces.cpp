@@ -1,6 +1,6 @@
 // The interface headers: each table file's interfaces in slot order with
 // their aliases and the declarations of its copy routines
-// (hl7/core/gen/<file>.h), and the header of them all.
+// (hl7/typed/gen/<file>.h), and the header of them all.
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,7 +22,8 @@ void WriteInterfaceFile(const TModel& m, const std::string& root, const std::str
   for (const std::string& n : m.intfOrder) {
     const TInterface& i = m.intfs.at(n);
     if (i.at.file != file || !i.header.empty()) continue;
-    if (i.parent != "-" && m.IntfFile(i.parent) != file) includes.insert(TypesHeader(m.IntfFile(i.parent)));
+    if (i.parent != "-" && (m.IntfFile(i.parent) != file || !m.intfs.at(i.parent).header.empty()))
+      includes.insert(IntfHeader(m, i.parent));
     for (const TOp& op : i.ops) {
       for (const std::string& d : op.declares)
         if (d != "TStringList") declared.insert(d);
@@ -101,12 +102,12 @@ void WriteInterfaceFile(const TModel& m, const std::string& root, const std::str
   c << kBanner << "#include \"" << TypesHeader(file) << "\"\n\n";
   if (!body.str().empty()) {
     uses.erase(TypesHeader(file));
-    c << "#include \"hl7/core/hl7objects.h\"\n";
+    c << "#include \"hl7/typed/hl7objects.h\"\n";
     for (const std::string& inc : uses) c << "#include \"" << inc << "\"\n";
     c << "\n" << body.str();
   }
   Write(root, TypesHeader(file), h.str());
-  Write(root, "hl7/core/gen/" + FileStem(file) + ".cpp", c.str());
+  Write(root, "hl7/typed/gen/" + FileStem(file) + ".cpp", c.str());
 }
 
 }  // namespace
@@ -122,8 +123,8 @@ void WriteInterfaces(const TModel& m, const std::string& root) {
     WriteInterfaceFile(m, root, f);
     all << "#include \"" << TypesHeader(f) << "\"\n";
   }
-  Write(root, "hl7/core/hl7types_gen.h", all.str());
-  WriteValues(m, root, "hl7/core/gen/values.h");
+  Write(root, "hl7/typed/hl7types_gen.h", all.str());
+  WriteValues(m, root, "hl7/typed/gen/values.h");
 }
 
 }  // namespace hl7gen

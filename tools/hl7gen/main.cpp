@@ -11,7 +11,7 @@
 //
 // Both parts read every table, so each checks the whole model (model.h); a
 // fault stops the build with "file:line: what". Each table file gets a
-// header and a source of its own (hl7/core/gen/<file>.h,
+// header and a source of its own (hl7/typed/gen/<file>.h,
 // hl7/segments/gen/<file>.h), so an edit recompiles only what uses that
 // file. Outputs are rewritten only when changed. One emitter per output
 // kind (emit.h): interfaces, copy routines, classes, the registry.

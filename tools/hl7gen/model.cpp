@@ -408,8 +408,8 @@ void TModel::CheckValue(const TValue& v) const {
   if (v.base != "TebInterfacedObject" && v.base != "THL7MessageBase")
     throw TTableError(v.at, "a value's base is TebInterfacedObject or THL7MessageBase");
   if (v.hds != "lazy" && v.hds != "made" && v.hds != "-") throw TTableError(v.at, "HDs are lazy, made or -");
-  if (v.header != "hl7/core/gen/values.h" && v.header != "hl7/segments/gen/values.h")
-    throw TTableError(v.at, "a value goes to hl7/core/gen/values.h or hl7/segments/gen/values.h");
+  if (v.header != "hl7/typed/gen/values.h" && v.header != "hl7/segments/gen/values.h")
+    throw TTableError(v.at, "a value goes to hl7/typed/gen/values.h or hl7/segments/gen/values.h");
   if (v.intfs.empty()) throw TTableError(v.at, "a value answers at least one interface");
   if (v.base == "THL7MessageBase" && !v.ctorParams.empty())
     throw TTableError(v.at, "a value over THL7MessageBase takes its owner only");

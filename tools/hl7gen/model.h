@@ -115,7 +115,7 @@ struct TValue {
   std::string hds;  // "lazy": made on first use; "made": by the constructor; "-": none
   std::map<std::string, std::string> shared;  // property -> the property whose member it uses
   std::vector<std::string> ctorParams;        // properties a constructor takes, in order
-  std::string header;                         // hl7/core/gen/values.h or hl7/segments/gen/values.h
+  std::string header;                         // hl7/typed/gen/values.h or hl7/segments/gen/values.h
 };
 
 class TModel {
@@ -217,7 +217,7 @@ class TModel {
   // The routine a composite setter copies with and its header: the type's copy
   // record, else a hand-written routine of that interface (AssignCM).
   std::pair<std::string, std::string> SetterCopy(const std::string& intf) const {
-    if (const TCopy* c = CopyFor(intf)) return {c->routine, "hl7/core/gen/" + FileStem(c->at.file) + ".h"};
+    if (const TCopy* c = CopyFor(intf)) return {c->routine, "hl7/typed/gen/" + FileStem(c->at.file) + ".h"};
     for (const TRoutine& r : routines)
       if (r.intf == intf) return {r.name, r.header};
     return {};

@@ -1,5 +1,5 @@
 // The stand-alone values: classes that hold the texts and HDs of their
-// interfaces in memory (hl7/core/gen/values.h, hl7/segments/gen/values.h),
+// interfaces in memory (hl7/typed/gen/values.h, hl7/segments/gen/values.h),
 // each getter returning what its setter stored. An HD is a TDefaultHD of
 // the value's own, made on first use or by the constructor; its setter
 // copies the given HD into it (AssignHD), so setting none empties it.
@@ -111,12 +111,12 @@ void WriteValues(const TModel& m, const std::string& root, const std::string& he
   for (const TValue& v : m.values) {
     if (v.header != header) continue;
     any = true;
-    if (v.base == "THL7MessageBase") includes.insert("hl7/core/hl7objects.h");
+    if (v.base == "THL7MessageBase") includes.insert("hl7/typed/hl7objects.h");
     for (const std::string& i : v.intfs)
-      for (const TInterface* link : m.Chain(i)) includes.insert(TypesHeader(link->at.file));
+      for (const TInterface* link : m.Chain(i)) includes.insert(IntfHeader(m, link->name));
     for (const TOp* op : ValueOps(m, v))
       if (op->type == "IHL7HD") {
-        includes.insert("hl7/core/defaulthd.h");
+        includes.insert("hl7/message/hl7hd.h");
         includes.insert(TypesHeader(m.CopyFor("IHL7HD")->at.file));
       }
   }

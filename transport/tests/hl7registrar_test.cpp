@@ -16,8 +16,8 @@
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/hl7datetime.h"
-#include "hl7/core/hl7objects.h"
+#include "hl7/datetime/hl7datetime.h"
+#include "hl7/typed/hl7objects.h"
 #include "hl7/core/tests/registrar_testing.h"
 #include "transport/hl7registrar.h"
 

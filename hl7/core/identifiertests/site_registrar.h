@@ -11,7 +11,7 @@
 #include "framework/core/strutils.h"
 #include "hl7/core/defaultvalues.h"
 #include "hl7/core/hl7reg.h"
-#include "hl7/core/hl7types.h"
+#include "hl7/typed/hl7types.h"
 #include "hl7/core/identifiertests/site_fixture.h"
 
 namespace testing_site {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/core/exceptions.h"
-#include "hl7/core/edcodes.h"
+#include "hl7/typed/edcodes.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/holder.h"
 #include "hl7/segments/tests/values.h"

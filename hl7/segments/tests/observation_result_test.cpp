@@ -8,7 +8,7 @@
 
 #include "framework/core/ebobject.h"
 #include "hl7/core/hl7combobase.h"
-#include "hl7/core/obxcopy.h"
+#include "hl7/typed/obxcopy.h"
 #include "hl7/segments/gen/registry.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/obxvalues.h"
