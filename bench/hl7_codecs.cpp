@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "hl7/core/hl7message.h"
+#include "hl7/message/hl7message.h"
 #include "hl7/core/register.h"
 #include "hl7/segments/register.h"
 #include "hl7/segments/textcodecs.h"

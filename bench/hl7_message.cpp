@@ -26,7 +26,7 @@
 
 #include "framework/core/register.h"
 #include "framework/core/strutils.h"
-#include "hl7/core/hl7message.h"
+#include "hl7/message/hl7message.h"
 #include "hl7/core/register.h"
 #include "platform/register.h"
 

@@ -5,10 +5,10 @@
 #
 # Runs zudaz_hl7gen over every hl7/tables/*.tsv (a new table file joins on
 # the next configure) and adds the generated sources to <target>: a header
-# and a source per table file, under <binary dir>/generated/hl7/core/gen/
-# (interfaces: "hl7/core/gen/<file>.h") or hl7/segments/gen/ (classes:
+# and a source per table file, under <binary dir>/generated/hl7/typed/gen/
+# (interfaces: "hl7/typed/gen/<file>.h") or hl7/segments/gen/ (classes:
 # "hl7/segments/gen/<file>.h", with the registry), and one header including
-# them all, "hl7/core/hl7types_gen.h" or "hl7/segments/hl7classes_gen.h".
+# them all, "hl7/typed/hl7types_gen.h" or "hl7/segments/hl7classes_gen.h".
 # That include folder is PUBLIC on <target>. The outputs are rewritten only
 # when their text changes, so an edit of one table recompiles only what
 # includes that table's headers, and the sources build in parallel.
@@ -27,14 +27,15 @@ function(zudaz_add_hl7_tables target)
   endif()
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
   if(G_PART STREQUAL "interfaces")
-    set(sub hl7/core/gen)
-    set(outputs ${dir}/hl7/core/hl7types_gen.h)
+    set(sub hl7/typed/gen)
+    set(outputs ${dir}/hl7/typed/hl7types_gen.h ${dir}/hl7/typed/gen/values.h)
     if(G_EXTRA)
       set(outputs)
     endif()
   elseif(G_PART STREQUAL "classes")
     set(sub hl7/segments/gen)
-    set(outputs ${dir}/hl7/segments/hl7classes_gen.h ${dir}/${sub}/registry.h ${dir}/${sub}/registry.cpp)
+    set(outputs ${dir}/hl7/segments/hl7classes_gen.h ${dir}/${sub}/registry.h ${dir}/${sub}/registry.cpp
+      ${dir}/${sub}/values.h)
     if(G_EXTRA)
       set(outputs)
     endif()

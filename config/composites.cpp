@@ -1,6 +1,6 @@
 #include "config/composites.h"
 
-#include "hl7/core/listcopies.h"
+#include "hl7/typed/listcopies.h"
 #include "hl7/segments/textcodecs.h"
 
 Ref<IHL7HD> ConfigHD(const std::string& text) { return TextToHD(text); }

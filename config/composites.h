@@ -4,10 +4,10 @@
 // An absent key reads as "", which gives an empty value, never a failure.
 #include <string>
 
-#include "hl7/core/gen/carriers.h"
-#include "hl7/core/gen/coded.h"
-#include "hl7/core/gen/lists.h"
-#include "hl7/core/gen/person.h"
+#include "hl7/typed/gen/carriers.h"
+#include "hl7/typed/gen/coded.h"
+#include "hl7/typed/gen/lists.h"
+#include "hl7/typed/gen/person.h"
 
 // The first designator of the text, as a free-standing HD (empty when none decodes).
 Ref<IHL7HD> ConfigHD(const std::string& text);

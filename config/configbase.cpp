@@ -7,7 +7,7 @@
 #include "framework/core/creationlock.h"
 #include "framework/core/ieblog.h"
 #include "framework/settings/secretvalue.h"
-#include "hl7/core/hl7datetime.h"
+#include "hl7/datetime/hl7datetime.h"
 #include "platform/sysutils.h"
 
 std::recursive_mutex& ConfigMutex() {

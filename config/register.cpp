@@ -7,7 +7,7 @@
 #include "framework/core/framework.h"
 #include "framework/log/cslog.h"
 #include "hl7/core/editingdefaults.h"
-#include "hl7/core/hl7datetime.h"
+#include "hl7/datetime/hl7datetime.h"
 
 void RegisterConfig() {
   static std::once_flag once;

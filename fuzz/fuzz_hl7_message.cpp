@@ -10,8 +10,8 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/register.h"
 #include "fuzz/check.h"
-#include "hl7/core/ftconverter.h"
-#include "hl7/core/hl7message.h"
+#include "hl7/message/ftconverter.h"
+#include "hl7/message/hl7message.h"
 #include "hl7/core/register.h"
 #include "platform/register.h"
 

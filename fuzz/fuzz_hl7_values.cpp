@@ -13,7 +13,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/register.h"
 #include "fuzz/check.h"
-#include "hl7/core/fieldcm.h"
+#include "hl7/typed/fieldcm.h"
 #include "hl7/core/register.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/register.h"

@@ -5,13 +5,13 @@
 #include "framework/core/registrar.h"
 #include "framework/core/strutils.h"
 #include "framework/core/exceptions.h"
-#include "hl7/core/datasetload.h"
-#include "hl7/core/gen/user-directory.h"
+#include "hl7/datetime/datasetload.h"
+#include "hl7/typed/gen/user-directory.h"
 #include "hl7/core/hl7combobase.h"
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/hl7datetime.h"
-#include "hl7/core/hl7objects.h"
-#include "hl7/core/hl7types.h"
+#include "hl7/datetime/hl7datetime.h"
+#include "hl7/typed/hl7objects.h"
+#include "hl7/typed/hl7types.h"
 #include "platform/process.h"
 
 namespace {

@@ -47,7 +47,7 @@ class THL7Registrar : public THL7RegistrarBase {
   // Made on first use: the program's name upper-cased; that, ":" and the
   // home authority's namespace id; "L".
   Ref<IHL7HD> GetApplicationHD() override;
-  // SiteTimeZone() (hl7/core/hl7datetime.h).
+  // SiteTimeZone() (hl7/datetime/hl7datetime.h).
   std::string GetTimeZone() override;
   std::string NewMessageID() override;
   int32_t NextSequenceNo() override { return sequence_.fetch_add(1) + 1; }

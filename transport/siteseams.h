@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hl7/core/gen/coded.h"
+#include "hl7/typed/gen/coded.h"
 #include "platform/interface.h"
 
 // The site's configured identity: "IHL7SiteSettings".

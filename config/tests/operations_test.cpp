@@ -7,7 +7,7 @@
 #include "config/tests/config_testing.h"
 #include "framework/settings/secretvalue.h"
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/hl7datetime.h"
+#include "hl7/datetime/hl7datetime.h"
 
 namespace {
 

@@ -94,6 +94,117 @@ std::string NormaliseTitle(const std::string& text) {
   return {};
 }
 
+// ---- UTF-8 text ----------------------------------------------------------
+
+namespace {
+
+// The bytes a lead byte announces (1 for ASCII and bytes that lead nothing).
+size_t Utf8Announced(char lead) {
+  const unsigned char c = static_cast<unsigned char>(lead);
+  return c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC0 && c < 0xE0 ? 2 : 1;
+}
+
+}  // namespace
+
+std::string_view Utf8FirstChar(std::string_view text) {
+  if (text.empty()) return text;
+  const size_t most = std::min(Utf8Announced(text[0]), text.size());
+  size_t end = 1;
+  while (end < most && IsUtf8Continuation(text[end])) ++end;
+  return text.substr(0, end);
+}
+
+size_t Utf8CharStart(std::string_view text, size_t at) {
+  if (at >= text.size()) return text.size();
+  if (!IsUtf8Continuation(text[at])) return at;
+  // The lead byte sits at most three bytes back, and its character must reach at.
+  for (size_t back = 1; back <= 3 && back <= at; ++back) {
+    const size_t lead = at - back;
+    if (IsUtf8Continuation(text[lead])) continue;
+    return lead + Utf8FirstChar(text.substr(lead)).size() > at ? lead : at;
+  }
+  return at;
+}
+
+size_t Utf8Length(std::string_view text) {
+  size_t count = 0;
+  for (size_t at = 0; at < text.size(); at += Utf8FirstChar(text.substr(at)).size()) ++count;
+  return count;
+}
+
+size_t Utf8Offset(std::string_view text, size_t chars) {
+  size_t at = 0;
+  for (; chars > 0 && at < text.size(); --chars) at += Utf8FirstChar(text.substr(at)).size();
+  return at;
+}
+
+namespace {
+
+// The code point of a whole character of two or three bytes, else -1 (ASCII,
+// four bytes and stray bytes need no case change here).
+int32_t CodePoint(std::string_view ch) {
+  const auto b = [&](size_t i) { return static_cast<int32_t>(static_cast<unsigned char>(ch[i])); };
+  if (ch.size() == 2 && b(0) >= 0xC2 && b(0) < 0xE0) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+  if (ch.size() == 3 && b(0) >= 0xE0 && b(0) < 0xF0) {
+    const int32_t cp = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    return cp >= 0x800 ? cp : -1;
+  }
+  return -1;
+}
+
+// Only code points of two bytes are mapped (U+0080 to U+07FF).
+void AppendCodePoint(std::string& out, int32_t cp) {
+  out += static_cast<char>(0xC0 | (cp >> 6));
+  out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
+// The other case of a Latin letter of U+00C0 to U+017F, or cp itself.
+// Latin-1 letters differ by 0x20; Latin Extended-A pairs an upper and a lower
+// letter, even-odd except in the runs that pair odd-even.
+int32_t LatinCase(int32_t cp, bool upper) {
+  if (cp >= 0xC0 && cp <= 0xFE && cp != 0xD7 && cp != 0xF7 && cp != 0xDF) {
+    const bool isUpper = cp < 0xE0;
+    return isUpper == upper ? cp : (upper ? cp - 0x20 : cp + 0x20);
+  }
+  if (cp == 0xFF) return upper ? 0x178 : cp;
+  if (cp == 0x178) return upper ? cp : 0xFF;
+  const bool oddUpper = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+  const bool evenUpper = (cp >= 0x100 && cp <= 0x12F) || (cp >= 0x132 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177);
+  if (!oddUpper && !evenUpper) return cp;
+  const bool isUpper = (cp % 2 == 1) == oddUpper;
+  if (isUpper == upper) return cp;
+  return upper ? cp - 1 : cp + 1;  // the upper letter comes first in each pair
+}
+
+std::string Utf8Case(std::string_view text, bool upper) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const std::string_view ch = Utf8FirstChar(text.substr(at));
+    at += ch.size();
+    const int32_t cp = CodePoint(ch);
+    if (ch.size() == 1) out += upper ? UpCaseAscii(ch[0]) : LowCaseAscii(ch[0]);
+    else if (cp >= 0xC0 && cp <= 0x17F) AppendCodePoint(out, LatinCase(cp, upper));
+    else out += ch;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Utf8LowerCase(std::string_view text) { return Utf8Case(text, false); }
+std::string Utf8UpperCase(std::string_view text) { return Utf8Case(text, true); }
+
+bool Utf8IsLetter(std::string_view character) {
+  if (character.empty()) return false;
+  if (character.size() == 1) {
+    const char c = LowCaseAscii(character[0]);
+    return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+  }
+  const int32_t cp = CodePoint(character);
+  return !((cp >= 0xA0 && cp <= 0xBF) || cp == 0xD7 || cp == 0xF7 || (cp >= 0x2000 && cp <= 0x206F));
+}
+
 // ---- Character filters -------------------------------------------------
 
 std::string LettersOnly(const std::string& text) { return Filter(text, IsLetter); }
@@ -254,8 +365,9 @@ std::string PadRightChar(const std::string& text, int32_t width, char c) {
 std::string PadRight(const std::string& text, int32_t width) { return PadRightChar(text, width, ' '); }
 
 std::string CenterText(const std::string& text, int32_t width) {
-  const int32_t fill = width - static_cast<int32_t>(text.size());
-  if (fill <= 0) return text;
+  const int64_t fill64 = static_cast<int64_t>(width) - static_cast<int64_t>(Utf8Length(text));
+  if (fill64 <= 0) return text;
+  const int32_t fill = static_cast<int32_t>(fill64);
   return Spaces(fill - fill / 2) + text + Spaces(fill / 2);
 }
 
@@ -264,15 +376,18 @@ std::string ProperCase(const std::string& text) {
   std::string r;
   r.reserve(text.size());
   bool upNext = true;
-  for (char c : text) {
-    if (CharInSet(c, kSeparators)) {
-      r += c;
+  // By characters, so that "É" of "ÉLODIE" is changed whole.
+  for (size_t at = 0; at < text.size();) {
+    const std::string_view ch = Utf8FirstChar(std::string_view(text).substr(at));
+    at += ch.size();
+    if (ch.size() == 1 && CharInSet(ch[0], kSeparators)) {
+      r += ch;
       upNext = true;
     } else if (upNext) {
-      r += UpCaseAscii(c);
+      r += Utf8UpperCase(ch);
       upNext = false;
     } else {
-      r += LowCaseAscii(c);
+      r += Utf8LowerCase(ch);
     }
   }
   return r;

@@ -2,7 +2,8 @@
 // Free-standing routines on single-byte strings: tests and conversions,
 // character filters, cutting and joining, file names, files and streams.
 // Letter tests and case changes are ASCII only. Positions are 1-based, as
-// the callers count them.
+// the callers count them. Text that holds UTF-8 is measured and cut in whole
+// characters with the UTF-8 routines below.
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -57,6 +58,33 @@ std::string CopyPrintableChars(const std::string& text);
 // "<" -> "[", ">" -> "]", then RemoveFileNameChars.
 std::string SafeFileName(const std::string& text);
 
+// ---- UTF-8 text ----------------------------------------------------------
+// Byte text that may hold UTF-8: a character is a lead byte and the
+// continuation bytes (10xxxxxx) after it. A stray continuation byte counts
+// as a character of its own, so no byte is ever lost or merged.
+
+inline bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// The start of the character that holds byte at (at itself when it starts
+// one; at >= text.size() gives text.size()).
+size_t Utf8CharStart(std::string_view text, size_t at);
+// The first whole character of text ("" for empty text).
+std::string_view Utf8FirstChar(std::string_view text);
+// How many characters text holds.
+size_t Utf8Length(std::string_view text);
+// The byte offset of character number chars (0-based); text.size() when the
+// text holds no more characters.
+size_t Utf8Offset(std::string_view text, size_t chars);
+// Case changes of ASCII and of the Latin letters U+00C0 to U+017F (the
+// accented letters of European names: "MÜLLER" -> "müller"); other
+// characters and stray bytes stay as they are.
+std::string Utf8LowerCase(std::string_view text);
+std::string Utf8UpperCase(std::string_view text);
+// Whether one character (as Utf8FirstChar gives it) is a letter: an ASCII
+// letter, or a character outside ASCII other than the Latin-1 signs
+// (U+00A0 to U+00BF, "×", "÷") and the general punctuation (U+2000 to
+// U+206F, the typographic quotes and dashes among them).
+bool Utf8IsLetter(std::string_view character);
+
 // ---- Cutting and joining -----------------------------------------------
 
 // position < 1: before = text, after = "", false. Else before = the text
@@ -91,10 +119,11 @@ std::string PadLeft(const std::string& text, int32_t width);
 std::string PadLeftChar(const std::string& text, int32_t width, char c);
 std::string PadRight(const std::string& text, int32_t width);
 std::string PadRightChar(const std::string& text, int32_t width, char c);
-// Blanks on both sides up to width, the odd one on the left.
+// Blanks on both sides up to width characters, the odd one on the left.
 std::string CenterText(const std::string& text, int32_t width);
 // Upper-cases the first letter after a separator (blank ( - . / [ \ {) or
-// at the start, lower-cases the others: "o'neil-smith" -> "O'neil-Smith".
+// at the start, lower-cases the others: "o'neil-smith" -> "O'neil-Smith",
+// "ÉLODIE" -> "Élodie" (case changes as Utf8UpperCase and Utf8LowerCase).
 std::string ProperCase(const std::string& text);
 // "PATIENT_NAME" -> "Patient Name"; parts of up to two characters keep their case.
 std::string UnderscoreToCaption(const std::string& text);

@@ -9,7 +9,7 @@
 #include "framework/core/strutils.h"
 #include "hl7/core/editingdefaults.h"
 #include "hl7/core/hl7reg.h"
-#include "hl7/core/hl7types.h"
+#include "hl7/typed/hl7types.h"
 
 namespace {
 
@@ -162,22 +162,6 @@ void TSpecificCX::SetAssigningFacility(IHL7HD* value) {
     ClearHD(facility_.get());
 }
 
-// ---- TDefaultXCN ----
-
-Ref<IHL7HD> TDefaultXCN::GetAssigningAuthority() {
-  if (!authority_) authority_ = Ref<IHL7HD>(new TDefaultHD);
-  return authority_;
-}
-
-void TDefaultXCN::SetAssigningAuthority(IHL7HD* value) { AssignHD(value, GetAssigningAuthority().get()); }
-
-Ref<IHL7HD> TDefaultXCN::GetAssigningFacility() {
-  if (!facility_) facility_ = Ref<IHL7HD>(new TDefaultHD);
-  return facility_;
-}
-
-void TDefaultXCN::SetAssigningFacility(IHL7HD* value) { AssignHD(value, GetAssigningFacility().get()); }
-
 // ---- Names and addresses ----
 
 TSpecificXPN::TSpecificXPN(TXPNType kind) {
@@ -209,8 +193,8 @@ bool TSpecificXAD::IsCompatibleXAD(IHL7XAD* xad, TXADType kind) {
 TDefaultXTN::TDefaultXTN(TXTNType kind) {
   CheckXTNKind(kind);
   const TXTNKind& row = kXTNKinds[kind];
-  useCode_ = row.useCode;
-  equipmentType_ = row.equipmentType;
+  telecommunicationUseCode_ = row.useCode;
+  telecommunicationEquipmentType_ = row.equipmentType;
   if (row.fill == fillNothing) return;
   const TEditingDefaults defaults = EditingDefaults();
   if (row.fill == fillAreaAndCountry) areaCode_ = defaults.AreaCode;

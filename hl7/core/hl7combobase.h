@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "hl7/core/hl7message.h"
+#include "hl7/message/hl7message.h"
 #include "hl7/core/hl7translator.h"
 #include "hl7/core/messagecomponent.h"
 #include "platform/classes.h"

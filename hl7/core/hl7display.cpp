@@ -3,12 +3,13 @@
 #include <exception>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/core/strutils.h"
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/hl7datetime.h"
+#include "hl7/datetime/hl7datetime.h"
 #include "hl7/core/hl7reg.h"
 #include "hl7/core/identifiers.h"
 #include "platform/sysutils.h"
@@ -69,25 +70,38 @@ std::string WithTrailingBlank(const std::string& text) { return text.empty() ? s
 
 std::string Bracketed(const std::string& text) { return Trim(text).empty() ? std::string() : "(" + text + ") "; }
 
-std::string UpperInitial(const std::string& text) {
-  return text.empty() ? std::string() : std::string(1, UpCaseAscii(text[0]));
-}
+std::string UpperInitial(const std::string& text) { return Utf8UpperCase(Utf8FirstChar(text)); }
 
 std::string ProperCaseName(const std::string& text) {
   if (text.empty()) return {};
+  // By characters: a letter outside ASCII ("Ü" of "MÜLLER") is part of its
+  // word; only other characters (blanks, "'", "-", digits) start a word.
+  const std::string lower = Utf8LowerCase(text);
   std::string out;
+  out.reserve(lower.size());
   bool capital = true;
-  for (char c : LowerCase(text)) {
-    if (c < 'a' || c > 'z') {
-      out += c;
+  std::vector<size_t> starts;  // byte offset of each character in out
+  for (size_t at = 0; at < lower.size();) {
+    const std::string_view ch = Utf8FirstChar(std::string_view(lower).substr(at));
+    at += ch.size();
+    starts.push_back(out.size());
+    if (!Utf8IsLetter(ch)) {
+      out += ch;
       capital = true;
     } else {
-      out += capital ? UpCaseAscii(c) : c;
+      out += capital ? Utf8UpperCase(ch) : std::string(ch);
       capital = false;
     }
   }
-  if (out.size() > 2 && out.compare(0, 2, "Mc") == 0) out[2] = UpCaseAscii(out[2]);
-  if (out.size() > 3 && out.compare(0, 3, "Mac") == 0) out[3] = UpCaseAscii(out[3]);
+  // The letter after "Mc" or "Mac" is a capital too.
+  const auto capitalAt = [&](size_t index) {
+    if (index >= starts.size()) return;
+    const size_t from = starts[index];
+    const size_t to = index + 1 < starts.size() ? starts[index + 1] : out.size();
+    out.replace(from, to - from, Utf8UpperCase(std::string_view(out).substr(from, to - from)));
+  };
+  if (starts.size() > 2 && out.compare(0, 2, "Mc") == 0) capitalAt(2);
+  if (starts.size() > 3 && out.compare(0, 3, "Mac") == 0) capitalAt(3);
   return out;
 }
 

@@ -6,14 +6,16 @@
 #include <functional>
 #include <string>
 
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/typed/hl7types_gen.h"
 
 std::string WithTrailingBlank(const std::string& text);
 // "(" + text + ") " unless text is blank; text is kept as given.
 std::string Bracketed(const std::string& text);
+// The first character, upper-cased: "Élodie" -> "É".
 std::string UpperInitial(const std::string& text);
 // Lower-cased, a capital after every non-letter and at the start, and the
-// letter after a leading "Mc" or "Mac": macintyre-o'neil -> MacIntyre-O'Neil.
+// letter after a leading "Mc" or "Mac": macintyre-o'neil -> MacIntyre-O'Neil,
+// MÜLLER -> Müller (letters as Utf8IsLetter tells them).
 std::string ProperCaseName(const std::string& text);
 std::string FormatPhoneNumber(const std::string& countryCode, const std::string& areaCode, const std::string& number,
                               const std::string& extension, const std::string& anyText);

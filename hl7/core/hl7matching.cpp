@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/hl7compare.h"
+#include "hl7/typed/hl7compare.h"
 #include "platform/interface.h"
 #include "platform/sysutils.h"
 

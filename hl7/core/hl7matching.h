@@ -5,7 +5,7 @@
 // given; nothing here writes to them.
 #include <string>
 
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/typed/hl7types_gen.h"
 #include "hl7/core/identifiers.h"
 
 // True at the first of: A's primary pair equals B's primary pair; A's

@@ -20,7 +20,7 @@
 
 #include "framework/core/ebobject.h"
 #include "framework/core/hl7registrar.h"
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/typed/hl7types_gen.h"
 #include "platform/classes.h"
 
 class TDataSet;

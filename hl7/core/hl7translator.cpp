@@ -5,7 +5,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/restoreonexit.h"
 #include "framework/core/stringbuffer.h"
-#include "hl7/core/hl7datetime.h"
+#include "hl7/datetime/hl7datetime.h"
 #include "hl7/core/hl7reg.h"
 #include "platform/sysutils.h"
 

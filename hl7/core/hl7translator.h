@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "hl7/core/hl7message.h"
-#include "hl7/core/hl7objects.h"
+#include "hl7/message/hl7message.h"
+#include "hl7/typed/hl7objects.h"
 #include "platform/classes.h"
 
 // What the translator writes into FTS-2 of a new file trailer.

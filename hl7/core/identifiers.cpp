@@ -7,7 +7,7 @@
 #include "framework/core/checksums.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/strutils.h"
-#include "hl7/core/hl7compare.h"
+#include "hl7/typed/hl7compare.h"
 #include "hl7/core/hl7reg.h"
 #include "platform/resources.h"
 #include "platform/sysutils.h"
@@ -85,7 +85,12 @@ const std::string& HL7Namespace(THL7Namespace which) {
 
 bool IsValidMedicareNumber(const std::string& text) {
   const std::string digits = DigitsOnly(text);
-  if (!LettersOnly(text).empty()) return false;
+  // Any letter refuses the number, one outside ASCII too ("2123É45670").
+  for (size_t at = 0; at < text.size();) {
+    const std::string_view ch = Utf8FirstChar(std::string_view(text).substr(at));
+    if (Utf8IsLetter(ch)) return false;
+    at += ch.size();
+  }
   if (digits.size() != 10 && digits.size() != 11) return false;
   if (digits[0] < '2' || digits[0] > '6') return false;
   static constexpr int kWeights[8] = {1, 3, 7, 9, 1, 3, 7, 9};

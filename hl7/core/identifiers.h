@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/typed/hl7types_gen.h"
 
 // The authority namespaces the checks and defaults name. Their texts are the
 // built-in text resource "HL7AUTHORITIES" (name=value lines).

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hl7/core/hl7message.h"
+#include "hl7/message/hl7message.h"
 #include "platform/classes.h"
 
 class THL7Message : public TComponent {

@@ -1,7 +1,6 @@
 #pragma once
-// Registers the raw message library (hl7_message): the raw message's class
-// by name. Call after RegisterFrameworkCore(); calling it again does nothing.
-void RegisterHL7Message();
+#include "hl7/message/register.h"
+
 // Registers the HL7 message core (hl7_core, with the raw message under it):
 // RegisterHL7Message(), its built-in texts (the authority namespaces), the
 // site registrar's release at shutdown ("HL7Reg", priority 1), and the

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/core/ebobject.h"
-#include "hl7/core/gen/next-of-kin-staff.h"
+#include "hl7/typed/gen/next-of-kin-staff.h"
 
 struct ISTFList : IInterface {
   static constexpr TGUID IID = MakeGUID("{17CC8913-44F4-47F1-8376-788704161FD3}");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/core/restoreonexit.h"
-#include "hl7/core/hl7message.h"
-#include "hl7/core/hl7types.h"
+#include "hl7/message/hl7message.h"
+#include "hl7/typed/hl7types.h"
 #include "platform/interface.h"
 
 // One property value: text for strings, flag for Booleans, number for

@@ -3,11 +3,15 @@
 // a stream and the message, and the type and subtype codes.
 
 #include <cctype>
+#include <climits>
 #include <string>
 
 #include "framework/core/checksums.h"
 #include "framework/core/exceptions.h"
-#include "hl7/core/edcodes.h"
+#include "framework/core/restoreonexit.h"
+#include "hl7/typed/edcodes.h"
+#include "hl7/message/ftconverter.h"
+#include "hl7/typed/hl7objects.h"
 #include "hl7/segments/binding.h"
 #include "hl7/segments/gen/encapsulated.h"
 #include "platform/streams.h"
@@ -40,6 +44,27 @@ std::string HexDecode(const std::string& text) {
   return bytes;
 }
 
+// A document kept as text: stored as written by EncodeBytes, so that line
+// ends, tabs and other control bytes read back as they were (the ordinary
+// encoder writes a line end as a break command and a tab as blanks).
+void SetTextData(THL7ED& ed, const std::string& bytes) {
+  Ref<IHL7Message> message = ed.GetMessage();
+  const TFTConverter converter(message->GetField_Sep() + message->GetComponent_Sep() + message->GetRepetition_Sep() +
+                                   message->GetEscape_Char() + message->GetSubComponent_Sep(),
+                               false, INT32_MAX);
+  const TRestoreOnExit raw([message](bool v) { message->SetRawValues(v); }, message->GetRawValues(), true);
+  ed.SetData(converter.EncodeBytes(bytes));
+}
+
+// A document of just two quotes, as SetTextData stores it: the decoder
+// gives any value that decodes to them as the null (the empty text).
+std::string QuotesDocument(THL7ED& ed) {
+  Ref<IHL7Message> message = ed.GetMessage();
+  const TRestoreOnExit raw([message](bool v) { message->SetRawValues(v); }, message->GetRawValues(), true);
+  const std::string escape = message->GetEscape_Char();
+  return ed.GetData() == escape + "X2222" + escape ? std::string(kHL7Null) : std::string();
+}
+
 }  // namespace
 
 std::string THL7ED::GetData() {
@@ -61,7 +86,7 @@ void THL7ED::LoadFromStream(TStream& stream, uint8_t dataType, uint8_t subType, 
   SetDataSubType(subtype);
   switch (encoding) {
     case 0:
-      SetData(WholeStream(stream));
+      SetTextData(*this, WholeStream(stream));
       SetEncoding("A");
       return;
     case 1:
@@ -81,6 +106,7 @@ void THL7ED::LoadFromStream(TStream& stream, uint8_t dataType, uint8_t subType, 
 void THL7ED::SaveToStream(TStream& stream, uint8_t& dataType, uint8_t& subType) {
   const std::string encoding = GetEncoding();
   std::string bytes = GetData();
+  if (bytes.empty() && SameText(encoding, "A")) bytes = QuotesDocument(*this);
   if (SameText(encoding, "Base64"))
     bytes = Base64DecodeStr(bytes);
   else if (SameText(encoding, "Hex"))

@@ -2,7 +2,7 @@
 // bindings of hl7/tables/fieldcm.tsv).
 
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/fieldcm.h"
+#include "hl7/typed/fieldcm.h"
 #include "hl7/core/identifiers.h"
 #include "hl7/segments/gen/fieldcm.h"
 

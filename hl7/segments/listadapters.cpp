@@ -6,7 +6,7 @@
 
 #include "framework/core/exceptions.h"
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/hl7compare.h"
+#include "hl7/typed/hl7compare.h"
 #include "hl7/core/identifiers.h"
 
 namespace {

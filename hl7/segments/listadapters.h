@@ -18,8 +18,8 @@
 #include <utility>
 
 #include "framework/core/ebobject.h"
-#include "hl7/core/hl7types_gen.h"
-#include "hl7/core/listcopies.h"
+#include "hl7/typed/hl7types_gen.h"
+#include "hl7/typed/listcopies.h"
 #include "hl7/segments/listview.h"
 
 // The operations every list has: count, item, delete and swap through the

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/core/ebobject.h"
-#include "hl7/core/gen/tabular.h"
+#include "hl7/typed/gen/tabular.h"
 #include "platform/sysutils.h"
 
 class TMimsBase : public TebDelegatingObject {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/core/ebobject.h"
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/typed/hl7types_gen.h"
 
 class TNullHl7Type : public Implements<TebInterfacedObject, IHL7XPN, IHL7XCN, IHL7HD, IHL7CX, IHL7CE> {
  public:

@@ -8,7 +8,7 @@
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/core/restoreonexit.h"
-#include "hl7/core/fieldcm.h"
+#include "hl7/typed/fieldcm.h"
 #include "hl7/segments/gen/obr.h"
 #include "hl7/segments/obrorders.h"
 
@@ -108,7 +108,7 @@ void THL7OBR20QLD::SetFieldText(const std::string& value) {
 
 // ---- THL7OBR
 
-// The interpreters are copied without their hidden texts (hl7/core/fieldcm.h).
+// The interpreters are copied without their hidden texts (hl7/typed/fieldcm.h).
 void THL7OBR::SetPrincipalResultInterpreter(IHL7CM_OBR32_33_34_35* value) {
   AssignCM_OBR_Common(value, &principalResultInterpreter_);
 }

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "framework/core/ebobject.h"
-#include "hl7/core/gen/obr.h"
+#include "hl7/typed/gen/obr.h"
 #include "platform/classes.h"
 
 class TOBROrders : public Implements<TebInterfacedObject, IOBROrders> {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/core/restoreonexit.h"
-#include "hl7/core/obxcopy.h"
+#include "hl7/typed/obxcopy.h"
 #include "hl7/segments/gen/obx.h"
 #include "hl7/segments/obxvalues.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "hl7/core/hl7objects.h"
+#include "hl7/typed/hl7objects.h"
 #include "hl7/segments/hl7classes_gen.h"
 
 class THL7OBXBase : public THL7MessageBase {

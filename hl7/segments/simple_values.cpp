@@ -1,6 +1,7 @@
 // The hand-written operations of the simple values (hook bindings of
 // hl7/tables/simple.tsv).
 
+#include "framework/core/restoreonexit.h"
 #include "framework/core/stringbuffer.h"
 #include "framework/core/strutils.h"
 #include "hl7/segments/gen/simple.h"
@@ -32,6 +33,29 @@ std::string THL7TX::GetSimpleTypeValue(bool wrap) {
     text.Append(GetComponentValue(1, 0));
   }
   return text.GetText();
+}
+
+// The value is its lines: each line a repetition of its own, and the
+// repetitions after the last line deleted, so the value reads back as
+// written and a value read and written back leaves the field as it was.
+void THL7TX::SetSimpleTypeValue(const std::string& value) {
+  Ref<IHL7Message> message = GetMessage();
+  if (value.empty() && !message->GetClearSubItemsOnWrite()) return;  // an empty write changes nothing
+  // An empty line between others must replace what its repetition held.
+  const TRestoreOnExit clearing([message](bool v) { message->SetClearSubItemsOnWrite(v); },
+                                message->GetClearSubItemsOnWrite(), true);
+  int32_t lines = 0;
+  for (size_t from = 0;;) {
+    const size_t end = value.find("\r\n", from);
+    SetRepetition(++lines);
+    // The whole repetition: a line has no components.
+    SetComponentValue(value.substr(from, end == std::string::npos ? std::string::npos : end - from), 0, 0);
+    if (end == std::string::npos) break;
+    from = end + 2;
+  }
+  if (THL7MessageSegment* segment = Owner())
+    for (int32_t rep = GetRepeatCount(); rep > lines; --rep) segment->DeleteFieldItem(FieldNo(), rep);
+  SetRepetition(1);
 }
 
 std::string THL7FT::GetTail() {

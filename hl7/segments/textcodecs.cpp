@@ -4,8 +4,8 @@
 #include "hl7/segments/textcodecs.h"
 
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/ftconverter.h"
-#include "hl7/core/hl7compare.h"
+#include "hl7/message/ftconverter.h"
+#include "hl7/typed/hl7compare.h"
 #include "hl7/core/hl7display.h"
 #include "hl7/core/identifiers.h"
 #include "platform/sysutils.h"

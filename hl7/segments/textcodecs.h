@@ -21,7 +21,7 @@
 
 #include "framework/core/ebobject.h"
 #include "hl7/core/hl7combobase.h"
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/typed/hl7types_gen.h"
 #include "hl7/segments/listadapters.h"
 
 // The codecs' common state: the data type's name, the carrier's segment id
@@ -152,7 +152,7 @@ class THDToText {
  public:
   THDToText();
   ~THDToText();
-  // The same text as HDToText (hl7/core/hl7types.h), through the carrier.
+  // The same text as HDToText (hl7/typed/hl7types.h), through the carrier.
   std::string HDToText(IHL7HD* value);
   // Nil when the text holds no repetition.
   Ref<IHL7HD> TextToHD(const std::string& text);

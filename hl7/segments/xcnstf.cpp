@@ -17,13 +17,6 @@ THL7XCNSTF& Of(THL7Object& o) { return static_cast<THL7XCNSTF&>(o); }
 
 }  // namespace
 
-THL7XCNSTF::THL7XCNSTF(THL7MessageSegment* owner)
-    : Implements(owner), assigningAuthority_(new TDefaultHD), assigningFacility_(new TDefaultHD) {}
-
-// A copy, so the caller's HD and this value stay apart (none clears it).
-void THL7XCNSTF::SetAssigningAuthority(IHL7HD* value) { AssignHD(value, assigningAuthority_.get()); }
-void THL7XCNSTF::SetAssigningFacility(IHL7HD* value) { AssignHD(value, assigningFacility_.get()); }
-
 void THL7XCNSTF::Clear() {
   for (std::string* text : {&checkDigitSchemeCode_, &degree_, &familyName_, &givenName_, &identifierCheckDigit_,
                             &identifierTypeCode_, &idNumber_, &middleName_, &nameTypeCode_, &prefix_, &sourceTable_,

@@ -16,9 +16,9 @@
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/gen/user-directory.h"
-#include "hl7/core/hl7datetime.h"
-#include "hl7/core/hl7objects.h"
+#include "hl7/typed/gen/user-directory.h"
+#include "hl7/datetime/hl7datetime.h"
+#include "hl7/typed/hl7objects.h"
 #include "hl7/core/tests/registrar_testing.h"
 #include "transport/hl7registrar.h"
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/classes.h"
@@ -241,6 +243,54 @@ TEST(StrUtils, Case) {
       {"UnderscoreToCaption none", UnderscoreToCaption("  PLAIN TEXT "), "PLAIN TEXT"},
       {"UnderscoreToCaption empty", UnderscoreToCaption(""), ""},
   });
+}
+
+// Names and texts outside ASCII: each is measured, cut and case-changed in
+// whole UTF-8 characters, never inside one. "\xC3\x89" is "É", "\xC3\xBC"
+// "ü", "\xC5\x81" "Ł", "\xE2\x80\x99" the typographic apostrophe.
+TEST(StrUtils, Utf8TextInWholeCharacters) {
+  const std::string elodie = "\xC3\x89lodie", lukasz = "\xC5\x81ukasz", quote = "O\xE2\x80\x99" "Brien";
+  Check({
+      {"FirstChar two bytes", std::string(Utf8FirstChar(elodie)), "\xC3\x89"},
+      {"FirstChar three bytes", std::string(Utf8FirstChar("\xE2\x80\x99x")), "\xE2\x80\x99"},
+      {"FirstChar ASCII", std::string(Utf8FirstChar("anna")), "a"},
+      {"FirstChar empty", std::string(Utf8FirstChar("")), ""},
+      {"FirstChar cut short", std::string(Utf8FirstChar("\xC3")), "\xC3"},
+      {"FirstChar stray", std::string(Utf8FirstChar("\xA9x")), "\xA9"},
+      {"FirstChar lead before ASCII", std::string(Utf8FirstChar("\xC3x")), "\xC3"},
+      {"LowerCase", Utf8LowerCase("M\xC3\x9CLLER BJ\xC3\x96RK \xC5\x81ucja \xC5\xBD"), "m\xC3\xBCller bj\xC3\xB6rk \xC5\x82ucja \xC5\xBE"},
+      {"UpperCase", Utf8UpperCase("\xC3\xA9lodie \xC5\x82 \xC3\xBF \xC3\x9F"), "\xC3\x89LODIE \xC5\x81 \xC5\xB8 \xC3\x9F"},
+      {"UpperCase signs and punctuation", Utf8UpperCase("\xC3\xB7 \xE2\x80\x99 \xC3"), "\xC3\xB7 \xE2\x80\x99 \xC3"},
+      {"ProperCase", ProperCase("\xC3\x89LODIE M\xC3\x9CLLER"), "\xC3\x89lodie M\xC3\xBCller"},
+      {"ProperCase first letter", ProperCase("\xC3\xA9mile"), "\xC3\x89mile"},
+      {"CenterText", CenterText("\xC3\x89va", 5), " \xC3\x89va "},
+  });
+  struct Count {
+    const char* what;
+    size_t got, want;
+  };
+  for (const Count& c : {
+           Count{"Length", Utf8Length(elodie), 6},
+           Count{"Length ASCII", Utf8Length("anna"), 4},
+           Count{"Length three bytes", Utf8Length(quote), 7},
+           Count{"Length strays count", Utf8Length("\xA9\xA9" "a"), 3},
+           Count{"Length cut short", Utf8Length("ab\xE2\x80"), 3},
+           Count{"Offset", Utf8Offset(lukasz, 1), 2},
+           Count{"Offset past the end", Utf8Offset(lukasz, 20), lukasz.size()},
+           Count{"Offset 0", Utf8Offset(elodie, 0), 0},
+           Count{"CharStart inside", Utf8CharStart(elodie, 1), 0},
+           Count{"CharStart at a start", Utf8CharStart(elodie, 2), 2},
+           Count{"CharStart third byte", Utf8CharStart(quote, 3), 1},
+           Count{"CharStart stray", Utf8CharStart("a\xA9", 1), 1},
+           Count{"CharStart past a whole character", Utf8CharStart("\xC3\xA9\xA9", 2), 2},
+           Count{"CharStart past the end", Utf8CharStart("ab", 5), 2},
+       })
+    EXPECT_EQ(c.got, c.want) << c.what;
+  for (const auto& [ch, letter] : std::initializer_list<std::pair<const char*, bool>>{
+           {"a", true}, {"Z", true}, {"'", false}, {"-", false}, {"1", false}, {"\xC3\x9C", true},
+           {"\xC5\x81", true}, {"\xE2\x80\x99", false}, {"\xE2\x80\x93", false}, {"\xC2\xA0", false},
+           {"\xC3\x97", false}, {"\xCE\xB1", true}, {"", false}})
+    EXPECT_EQ(Utf8IsLetter(ch), letter) << ch;
 }
 
 TEST(StrUtils, Lists) {

@@ -14,14 +14,13 @@
 #include "hl7/core/defaultvalues.h"
 #include "hl7/core/editingdefaults.h"
 #include "hl7/core/hl7reg.h"
-#include "hl7/core/identifiertests/site_fixture.h"
-#include "transport/hl7registrar.h"
+#include "hl7/core/identifiertests/site_registrar.h"
 
 namespace {
 
 using testing_site::Parts;
 
-const std::string kMaker = std::string("Quendrix^") + kQuendrixAuthorityID + "^GUID";
+const std::string kMaker = std::string("Quendrix^") + testing_site::kMakerID + "^GUID";
 
 // The message of the E that f raises; "" when it raises none.
 template <class E, class F>

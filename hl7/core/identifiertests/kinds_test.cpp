@@ -8,15 +8,14 @@
 #include "hl7/core/defaultvalues.h"
 #include "hl7/core/hl7reg.h"
 #include "hl7/core/identifiers.h"
-#include "hl7/core/identifiertests/site_fixture.h"
-#include "transport/hl7registrar.h"
+#include "hl7/core/identifiertests/site_registrar.h"
 
 namespace {
 
 Ref<IHL7HD> HD(const std::string& nameSpaceID, const std::string& universalID = "", const std::string& type = "") {
   return Ref<IHL7HD>(new TDefaultHD(nameSpaceID, universalID, type));
 }
-Ref<IHL7HD> Maker() { return HD("Quendrix", kQuendrixAuthorityID, "GUID"); }
+Ref<IHL7HD> Maker() { return HD("Quendrix", testing_site::kMakerID, "GUID"); }
 Ref<IHL7HD> Home() { return HD("NORTH", "1.2.36.1", "ISO"); }
 Ref<IHL7HD> Local() { return HD("EAST", "1.2.36.2", "ISO"); }
 Ref<IHL7HD> Elsewhere() { return HD("SOUTH", "1.2.36.9", "ISO"); }
@@ -135,7 +134,7 @@ TEST(CXKinds, FirstTestThatHoldsDecides) {
       {Maker(), None(), "UPIN", "", cxQuendrix},
       {Maker(), Home(), "L", "", cxQuendrix},
       {Maker(), None(), "upin", "", cxNone},
-      {HD("Quendrix", kQuendrixAuthorityID, "guid"), None(), "UPIN", "", cxNone},  // not the same HD
+      {HD("Quendrix", testing_site::kMakerID, "guid"), None(), "UPIN", "", cxNone},  // not the same HD
       {Maker(), Home(), "SR", "", cxHomeZVPatientID},
       // A local facility that is not the home one passes both patient-id
       // tests; the home kind comes first.

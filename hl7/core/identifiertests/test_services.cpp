@@ -1,9 +1,9 @@
 // The services of these tests, named in the REGISTER list before
 // RegisterFrameworkLibraries, since the first registration of an interface
 // wins: the real ini store over a throw-away data directory (for the
-// editing defaults), the framework's recording log fake, and the site
-// settings the transport's registrar is made over.
-#include "hl7/core/identifiertests/site_fixture.h"
+// editing defaults), the framework's recording log fake, and the tests' own
+// site registrar.
+#include "hl7/core/identifiertests/site_registrar.h"
 
 #include "framework/app/tests/fakes.h"
 #include "framework/core/registrar.h"
@@ -13,6 +13,6 @@
 void RegisterHL7IdentifierTestServices() {
   testing_settings::RegisterTempIniStore("/opt/zudaz/hl7_identifier_tests");
   fakes::RegisterFake("IebLog", "TFakeLog", "ANY");
-  RegisterClass<testing_site::TFixedSiteSettings>("TFixedSiteSettings");
-  Registrar()->RegisterService("IHL7SiteSettings", "TFixedSiteSettings", "ANY", kindInterfacedObject);
+  RegisterClass<testing_site::TSiteRegistrar>("TSiteRegistrar");
+  Registrar()->RegisterService("IHL7Registrar", "TSiteRegistrar", "ANY", kindInterfacedObject);
 }

@@ -1,4 +1,4 @@
-// Unique file names from the transport's site registrar in a real temporary
+// Unique file names from the site registrar's sequence in a real temporary
 // folder: names already taken (a file, a symbolic link) are skipped, the
 // link's target is left alone, and every path handed out is a new empty
 // file of mode 0600. Also the authority's display name from the registrar.

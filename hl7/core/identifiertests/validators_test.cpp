@@ -41,6 +41,8 @@ TEST(IdentifierChecks, MedicareNumbers) {
       {"2141592631", false},      // first digit 2 allowed, but the check then differs
       {"3141592631A", false},     // a letter
       {"a3141592631", false},
+      {"3141\xC3\x89" "592631", false},  // a letter outside ASCII ("É")
+      {"3141\xC2\xA0" "59263 1", true},  // a no-break blank is no letter
       {"314159263", false},       // 9 digits
       {"314159263123", false},    // 12 digits
       {"", false},

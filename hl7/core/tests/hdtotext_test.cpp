@@ -1,8 +1,8 @@
 // The HL7 text of a hierarchic designator.
 #include <gtest/gtest.h>
 
-#include "hl7/core/hl7message.h"
-#include "hl7/core/hl7types.h"
+#include "hl7/message/hl7message.h"
+#include "hl7/typed/hl7types.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Typed HL7 objects over a real raw message: the uncounted root, positioning
 // of segment and field objects, the counting that keeps a segment and its
 // field objects alive, and segments made by class name.
-#include "hl7/core/hl7objects.h"
+#include "hl7/typed/hl7objects.h"
 
 #include <gtest/gtest.h>
 

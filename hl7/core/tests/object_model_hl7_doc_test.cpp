@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "framework/core/tests/guide_check.h"
-#include "hl7/core/hl7objects.h"
+#include "hl7/typed/hl7objects.h"
 #include "platform/classes.h"
 
 namespace doc {

@@ -9,7 +9,7 @@
 
 #include "framework/core/ebobject.h"
 #include "framework/core/exceptions.h"
-#include "hl7/core/hl7types_gen.h"
+#include "hl7/typed/hl7types_gen.h"
 
 namespace testing_hl7 {
 

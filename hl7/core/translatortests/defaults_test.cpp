@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hl7/core/hl7combobase.h"
-#include "hl7/core/hl7datetime.h"
+#include "hl7/datetime/hl7datetime.h"
 #include "hl7/core/translatortests/fixtures.h"
 
 namespace {

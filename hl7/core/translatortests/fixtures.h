@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "hl7/core/hl7message.h"
-#include "hl7/core/hl7objects.h"
+#include "hl7/message/hl7message.h"
+#include "hl7/typed/hl7objects.h"
 #include "hl7/core/hl7translator.h"
 #include "hl7/core/messagecomponent.h"
 #include "platform/classes.h"

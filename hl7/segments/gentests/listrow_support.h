@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/core/ebobject.h"
-#include "hl7/core/gen/coded.h"
-#include "hl7/core/gen/listrow.h"
+#include "hl7/typed/gen/coded.h"
+#include "hl7/typed/gen/listrow.h"
 #include "hl7/segments/listview.h"
 #include "platform/sysutils.h"
 

@@ -12,7 +12,7 @@
 #include "framework/core/exceptions.h"
 #include "hl7/core/defaultvalues.h"
 #include "hl7/core/identifiers.h"
-#include "hl7/core/listcopies.h"
+#include "hl7/typed/listcopies.h"
 #include "hl7/segments/gen/zla.h"
 #include "hl7/segments/listadapters.h"
 #include "transport/hl7registrar.h"

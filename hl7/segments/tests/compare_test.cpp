@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/hl7compare.h"
+#include "hl7/typed/hl7compare.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/holder.h"
 #include "hl7/segments/tests/values.h"

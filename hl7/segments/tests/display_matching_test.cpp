@@ -58,6 +58,31 @@ TEST(HL7Display, BuildingBlocks) {
   EXPECT_EQ(FormatPhoneNumber("", " ", "123", "9", "ask"), "123 9 ask");
 }
 
+// Names outside ASCII: an initial is a whole letter, and a letter outside
+// ASCII is part of its word ("\xC3\x9C" is "Ü", "\xE2\x80\x99" the typographic
+// apostrophe, which separates like "'").
+TEST(HL7Display, NamesOutsideAscii) {
+  const std::pair<std::string, std::string> initials[] = {
+      {"\xC3\x89lodie", "\xC3\x89"}, {"\xC3\xA9lodie", "\xC3\x89"}, {"\xC5\x82ucja", "\xC5\x81"},
+      {"\xE6\x9D\x8E", "\xE6\x9D\x8E"}, {"anna", "A"}};
+  for (const auto& [in, want] : initials) EXPECT_EQ(UpperInitial(in), want) << in;
+  const std::pair<std::string, std::string> names[] = {
+      {"M\xC3\x9CLLER", "M\xC3\xBCller"},
+      {"BJ\xC3\x96RK", "Bj\xC3\xB6rk"},
+      {"\xC3\x89LODIE", "\xC3\x89lodie"},
+      {"\xC3\xA9mile-\xC3\xB6zil", "\xC3\x89mile-\xC3\x96zil"},
+      {"O\xE2\x80\x99" "BRIEN", "O\xE2\x80\x99" "Brien"},
+      {"mc\xC3\xA9lan", "Mc\xC3\x89lan"},
+      {"o'brien-smith", "O'Brien-Smith"},
+  };
+  for (const auto& [in, want] : names) EXPECT_EQ(ProperCaseName(in), want) << in;
+  Ref<IHL7XCN> person(new TDefaultXCN);
+  person->SetGivenName("\xC3\x89lodie");
+  person->SetFamilyName("M\xC3\x9CLLER");
+  EXPECT_EQ(XCNToDisplayText(person.get(), true, false, false, false, false), "\xC3\x89 M\xC3\x9CLLER");
+  EXPECT_EQ(XCNToDisplayText(person.get(), false, false, false, true, false), "\xC3\x89lodie M\xC3\xBCller");
+}
+
 // The staff look-up the tests install: a record from a message of its own,
 // none, or a failure; it notes each provider number asked.
 struct TStaffFake {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/core/exceptions.h"
-#include "hl7/core/edcodes.h"
+#include "hl7/typed/edcodes.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/holder.h"
 #include "hl7/segments/tests/values.h"
@@ -128,6 +128,46 @@ TEST(HL7ED, PlainTextIsStoredAsItIs) {
   EXPECT_EQ(out.DataString(), "xya^b|c&d");  // written at the stream's position
   EXPECT_EQ(type, 8);
   EXPECT_EQ(subtype, 0);
+}
+
+// A document loaded as plain text is saved back as it was loaded: line ends,
+// tabs and other control bytes are part of it, stored as hexadecimal data
+// (the value's ordinary encoding would make a line end CR LF and a tab blanks).
+TEST(HL7ED, PlainTextDocumentComesBackByteForByte) {
+  std::string everyByte;  // but NUL, which no text value holds
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  struct TRow {
+    std::string document, stored;
+  } rows[] = {
+      {"line 1\nline 2\n", "^TX^^A^line 1\\X0A\\line 2\\X0A\\"},
+      {"col1\tcol2\tcol3\r\n", "^TX^^A^col1\\X09\\col2\\X09\\col3\\X0D0A\\"},
+      {std::string("a\x01" "b\r\n"), "^TX^^A^a\\X01\\b\\X0D0A\\"},
+      {"a|b^c~d&e\\f", "^TX^^A^a\\F\\b\\S\\c\\R\\d\\T\\e\\E\\f"},
+      {"caf\xC3\xA9\r", "^TX^^A^caf\xC3\xA9\\X0D\\"},
+      {"\"\"", "^TX^^A^\\X2222\\"},  // a document of two quotes is no HL7 null
+      {everyByte, ""},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.stored);
+    for (const bool wrap : {false, true}) {
+      auto m = Message("");
+      m->SetWrapFormattedText(wrap);
+      auto h = Hold<THL7ED>(m);
+      h->value.LoadFromString(r.document, 8, 0, 0);
+      if (!r.stored.empty()) {
+        EXPECT_EQ(Field3(m), r.stored);
+      }
+      EXPECT_EQ(m->GetSegmentText(1).find_first_of("~&\r\n", 8), std::string::npos);
+      std::string saved;
+      h->value.GetDecodedData(saved);
+      EXPECT_EQ(saved, r.document);
+      // The message written out and read again still holds the document.
+      auto again = Message(Field3(m));
+      auto read = Hold<THL7ED>(again);
+      read->value.GetDecodedData(saved);
+      EXPECT_EQ(saved, r.document);
+    }
+  }
 }
 
 // Empty Base64 leaves Data and Encoding; the other encodings raise after

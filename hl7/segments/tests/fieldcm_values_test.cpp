@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hl7/core/fieldcm.h"
+#include "hl7/typed/fieldcm.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/tests/holder.h"
 #include "hl7/segments/tests/values.h"

@@ -8,7 +8,7 @@
 
 #include "framework/core/ebobject.h"
 #include "hl7/core/hl7combobase.h"
-#include "hl7/core/obxcopy.h"
+#include "hl7/typed/obxcopy.h"
 #include "hl7/segments/gen/registry.h"
 #include "hl7/segments/hl7classes_gen.h"
 #include "hl7/segments/obxvalues.h"
@@ -344,6 +344,46 @@ TEST(HL7OBX, AssignCopiesEveryFieldAndEveryValue) {
   EXPECT_EQ(free.obx->GetValue_Type(), "FT");
   EXPECT_EQ(free.obx->GetObservationValueCount(), 1);
   EXPECT_EQ(free.Simple(0), "line 1\r\nline 2");
+}
+
+// A copy onto an OBX of another value type leaves none of the old values,
+// whether or not anything read the destination's value before: a type write
+// alone keeps a value nobody read, and the copy must not mix it in.
+TEST(HL7OBX, AssignOntoAnotherValueTypeLeavesNoOldValues) {
+  struct Row {
+    const char* source;
+    const char* dest;
+    const char* want;
+  } rows[] = {
+      {"OBX|1|NM|K^Potassium^LN||4.1|mmol/L", "OBX|1|CE|GRAM^Gram^L||GNR^Gram negative rods^L~GPC^Gram positive cocci^L",
+       "OBX|1|NM|K^Potassium^LN||4.1|mmol/L"},
+      {"OBX|1|ST|C^Comment^L||new", "OBX|1|TX|C^Comment^L||old line 1~old line 2", "OBX|1|ST|C^Comment^L||new"},
+      {"OBX|1|CE|G^Gram^L||GPC^Gram positive cocci^L", "OBX|1|TX|G^Gram^L||old 1~old 2~old 3",
+       "OBX|1|CE|G^Gram^L||GPC^Gram positive cocci^L"},
+      // A text OBX onto a copy of itself: the copy is free text of one value.
+      {"OBX|1|TX|C^Comment^L||line 1~line 2", "OBX|1|TX|C^Comment^L||line 1~line 2",
+       "OBX|1|FT|C^Comment^L||line 1\\.br\\line 2"},
+  };
+  for (const Row& r : rows) {
+    for (const bool readFirst : {true, false}) {
+      SCOPED_TRACE(std::string(r.dest) + (readFirst ? ", destination read first" : ", destination never read"));
+      TOBX source(r.source), dest(r.dest);
+      if (readFirst) dest.obx->GetObservationValue(0);
+      Supports<IHL7Assignable>(dest.obx)->HL7Assign(source.obx.get());
+      EXPECT_EQ(dest.Text(), r.want);
+    }
+  }
+}
+
+// A TX result read through its value object and written back unchanged
+// keeps its lines.
+TEST(HL7OBX, TextValueWrittenBackAfterAReadKeepsItsLines) {
+  TOBX t("OBX|1|TX|NOTE^Note^L||line 1~line 2");
+  Ref<IHL7SimpleTypes> value = Supports<IHL7SimpleTypes>(t.obx->GetObservationValue(0));
+  ASSERT_TRUE(value);
+  value->SetSimpleTypeValue(value->GetSimpleTypeValue(false));
+  EXPECT_EQ(t.Simple(0), "line 1\r\nline 2");
+  EXPECT_EQ(t.Text(), "OBX|1|TX|NOTE^Note^L||line 1~line 2");
 }
 
 // Nothing is copied from or to nothing, onto the same object, or between

@@ -1,5 +1,5 @@
 // The patient identification and visit segments at work: PID's identifier
-// copy, list views with and without swap, appenders, the item-wise visit
+// copy, the explicit null in copies, list views with and without swap, appenders, the item-wise visit
 // copies, PD1's refused copy and registration under THL7ADD's guard.
 #include <gtest/gtest.h>
 
@@ -58,6 +58,37 @@ TEST(HL7PatientSegments, AssignPIDEmptyValuesFollowClearSubItemsOnWrite) {
     EXPECT_EQ(dest->GetBirth_Place(), clear ? "" : "Born");
     EXPECT_EQ(dest->GetSex(), "F");
   }
+}
+
+// "" is HL7's explicit null (the receiver deletes the value), an empty field
+// means "no change": a copy of an update keeps the difference, and the null
+// replaces what the destination held there.
+TEST(HL7PatientSegments, CopiesKeepTheExplicitNull) {
+  struct Row {
+    const char* what;
+    const char* source;
+    const char* dest;
+  } rows[] = {
+      {"PID-8, a text", "PID|1||3372883^^^RAH^MR||SMITH^Mary||19650412|\"\"",
+       "PID|1||3372883^^^RAH^MR||SMITH^Mary||19650412|F"},
+      {"PID-5.3, a name part", "PID|1||3372883^^^RAH^MR||SMITH^Mary^\"\"", "PID|1||3372883^^^RAH^MR||SMITH^Mary^Jane"},
+      {"PID-13, a telecom", "PID|1||3372883^^^RAH^MR||SMITH^Mary|||||||\"\"",
+       "PID|1||3372883^^^RAH^MR||SMITH^Mary|||||||07 3456 7890"},
+      {"PID-3, a CX id", "PID|1||\"\"^^^AUSDVA^DVA||SMITH^Mary", "PID|1||QX123456^^^AUSDVA^DVA||SMITH^Mary"},
+      {"PV1-19, an identifier", "PV1|1|O|||||||||||||||||\"\"", "PV1|1|O|||||||||||||||||V778"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string cls = std::string("THL7") + std::string(r.source).substr(0, 3);
+    Ref<IHL7Message> sm = Message({r.source}), dm = Message({r.dest});
+    Ref<THL7MessageSegment> from = MakeSegment(cls, sm, 1), to = MakeSegment(cls, dm, 1);
+    to->HL7Assign(static_cast<IHL7SegmentAccess*>(from.get()));
+    EXPECT_EQ(dm->GetSegmentText(1), r.source);
+    // Reading still gives the null as the empty text.
+    EXPECT_EQ(sm->GetSegmentText(1), r.source);
+  }
+  Ref<IHL7Message> m = Message({"PID|1||3372883^^^RAH^MR||SMITH^Mary||19650412|\"\""});
+  EXPECT_EQ(SegmentAs<IPID>("THL7PID", m)->GetSex(), "");
 }
 
 TEST(HL7PatientSegments, ListViewsDeleteAndSwapAsTheTableGivesThem) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "hl7/core/defaultvalues.h"
-#include "hl7/core/hl7compare.h"
-#include "hl7/core/hl7types.h"
+#include "hl7/typed/hl7compare.h"
+#include "hl7/typed/hl7types.h"
 #include "hl7/segments/textcodecs.h"
 
 namespace {

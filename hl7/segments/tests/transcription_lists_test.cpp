@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "hl7/core/gen/lists.h"
+#include "hl7/typed/gen/lists.h"
 #include "hl7/segments/tests/transcription.h"
 
 namespace {

@@ -184,6 +184,53 @@ TEST(HL7SimpleValues, PositionsAndJoins) {
   }
 }
 
+// A TX value is its lines, one repetition each: what is written reads back
+// as written, and a value read and written back (directly, by a copy onto
+// itself, through an observation's value object) leaves the field as it was.
+TEST(HL7SimpleValues, TextLinesReadBackAsWritten) {
+  struct TRow {
+    const char* field;
+    const char* written;
+    const char* stored;
+  } rows[] = {
+      {"line 1~line 2", "line 1\r\nline 2", "line 1~line 2"},
+      {"a~b~c~d", "one", "one"},
+      {"old", "x\r\n\r\ny", "x~~y"},
+      {"a^b~c", "p|q\r\nr", "p\\F\\q~r"},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.field);
+    auto m = Message(r.field);
+    auto tx = Hold<THL7TX>(m);
+    tx->value.SetSimpleTypeValue(r.written);
+    EXPECT_EQ(Field3(m), r.stored);
+    EXPECT_EQ(tx->value.GetSimpleTypeValue(false), r.written);
+  }
+  for (const char* field : {"line 1~line 2", "a\\.br\\b~c", "one"}) {
+    SCOPED_TRACE(field);
+    auto m = Message(field);
+    auto tx = Hold<THL7TX>(m);
+    IHL7SimpleTypes& text = tx->value;
+    const std::string read = text.GetSimpleTypeValue(false);
+    text.SetSimpleTypeValue(text.GetSimpleTypeValue(false));
+    EXPECT_EQ(text.GetSimpleTypeValue(false), read);
+    AssignSimpleTypes(&text, &text);
+    EXPECT_EQ(text.GetSimpleTypeValue(false), read);
+    auto other = Hold<THL7TX>(m);  // a second object over the same field
+    AssignSimpleTypes(&text, static_cast<IHL7SimpleTypes*>(&other->value));
+    EXPECT_EQ(text.GetSimpleTypeValue(false), read);
+  }
+  // An empty write changes nothing while ClearSubItemsOnWrite is off, as for every value.
+  auto m = Message("a~b");
+  auto tx = Hold<THL7TX>(m);
+  m->SetClearSubItemsOnWrite(false);
+  tx->value.SetSimpleTypeValue("");
+  EXPECT_EQ(Field3(m), "a~b");
+  m->SetClearSubItemsOnWrite(true);
+  tx->value.SetSimpleTypeValue("");
+  EXPECT_EQ(Field3(m), "");
+}
+
 TEST(HL7SimpleValues, UndecodableTextIsReadRawOnlyWhenAllowed) {
   auto m = Message("one\\.br\\two\\.zz\\");
   auto value = Hold<THL7SimpleTypes>(m);

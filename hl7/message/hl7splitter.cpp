@@ -1,0 +1,241 @@
+// The one-pass splitter: a segment's text is scanned once for its
+// separators, then its items are made in place in memory sized for them;
+// and the message parse that feeds it line by line.
+#include <algorithm>
+#include <new>
+
+#include "framework/core/exceptions.h"
+#include "framework/core/strutils.h"
+#include "hl7/message/hl7message.h"
+#include "hl7/message/hl7treememory.h"
+
+using namespace hl7_tree_memory;
+
+void THL7List::SetHL7MessageString(const std::string& text) {
+  // The encoding characters of a header segment are its first stored field
+  // and are never split.
+  Split(text, message_->headerRule_ && THL7_Message::IsLevel(this, message_->SetOf(this).fieldC));
+}
+
+std::string_view THL7List::Adopt(std::string_view text, size_t separators) {
+  assert(!block_ && items_.empty());
+  if (text.size() <= 15 && separators == 0) return text;  // every item fits in place
+  const size_t expected = Aligned(text.size()) + kTreeBytesPerSeparator * separators + 64;
+  if (expected <= kMostShared) {
+    // Most segments: a slice of the message's slab, one allocation for many.
+    TChunk* slab = static_cast<TChunk*>(message_->slab_);
+    if (!slab || slab->size - slab->used < expected) {
+      slab = NewChunk(std::max(expected, message_->slabSize_), nullptr);
+      DropSlab(message_->slab_);
+      message_->slab_ = slab;
+    }
+    ++slab->refs;
+    block_ = slab;
+    sharedBlock_ = true;
+  } else {
+    // Room for the text and about what a tree of these separators takes.
+    block_ = NewChunk(expected, nullptr);
+  }
+  char* copy = static_cast<char*>(Carve(text.size()));
+  std::memcpy(copy, text.data(), text.size());
+  return {copy, text.size()};
+}
+
+void THL7List::Split(std::string_view text, bool headerRule) {
+  ClearItems();
+  THL7_Message& m = *message_;
+  const uint8_t* roles = m.SetOf(this).roles;
+  std::vector<uint64_t>& tokens = m.tokens_;
+  tokens.clear();
+  for (size_t i = 0; i < text.size(); ++i)
+    if (const uint8_t r = roles[static_cast<unsigned char>(text[i])] & THL7_Message::TDelimiters::kSeparators)
+      tokens.push_back(static_cast<uint64_t>(i) << 5 | r);
+  text = Adopt(text, tokens.size());
+  m.Fill(this, this, text, 0, text.size(), tokens.data(), tokens.data() + tokens.size(), headerRule);
+}
+
+void THL7_Message::Fill(THL7List* owner, THL7List* list, std::string_view line, size_t start, size_t end,
+                        const uint64_t* first, const uint64_t* last, bool headerRule) {
+  const TDelimiters& d = SetOf(list);
+  const char delimiter = list->hasDelimiter_ ? list->delimiter_ : '\0';
+  const uint8_t mine = list->hasDelimiter_ ? d.roles[static_cast<unsigned char>(delimiter)] & TDelimiters::kSeparators : 0;
+  size_t count = 1;
+  if (mine != 0)
+    for (const uint64_t* p = first; p != last; ++p) count += (*p & TDelimiters::kSeparators) == mine;
+  if (list->items_.capacity() == 0) list->items_.Borrow(owner->Carve(count * sizeof(THL7Item)), count);
+  else list->items_.reserve(list->items_.size() + count);
+
+  // The room is there: each item is made in place, in the one pass that
+  // finds where it ends and which other separators it holds.
+  THL7Items& items = list->items_;
+  size_t itemStart = start;
+  const uint64_t* itemFirst = first;
+  uint8_t held = 0;
+  for (const uint64_t* p = first;; ++p) {
+    const bool atEnd = p == last;
+    if (!atEnd) {
+      const uint8_t roles = *p & TDelimiters::kSeparators;
+      if (roles != mine) {
+        held |= roles;
+        continue;
+      }
+    }
+    const size_t itemEnd = atEnd ? end : static_cast<size_t>(*p >> 5);
+    const int next = held != 0 && !(headerRule && items.empty()) ? d.NextDelimiter(delimiter, held) : -1;
+    THL7Item& item = items.AppendInPlace();
+    if (next < 0) {
+      item.SetView(line.substr(itemStart, itemEnd - itemStart));
+    } else {
+      THL7List* sub = new (owner->Carve(sizeof(THL7List))) THL7List(this, list->delimiterSet_);
+      sub->inBlock_ = true;
+      sub->delimiter_ = static_cast<char>(next);
+      sub->hasDelimiter_ = true;
+      item.SetSub(sub);
+      Fill(owner, sub, line, itemStart, itemEnd, itemFirst, p, false);
+    }
+    if (atEnd) break;
+    itemStart = itemEnd + 1;
+    itemFirst = p + 1;
+    held = 0;
+  }
+  list->itemIndex_ = list->Count() - 1;
+}
+
+// ---- Parsing -------------------------------------------------------------
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (UpCaseAscii(text[i]) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void THL7_Message::SetHL7MessageString(const std::string& s) { Parse(s); }
+
+void THL7_Message::LoadFromFile(const std::string& fileName) { Parse(LoadFileToString(fileName)); }
+
+void THL7_Message::Clear() {
+  segments_.Clear();
+  // No list is left under the older sets: the message's own stays, alone.
+  if (delimiterSets_.size() > 1) {
+    std::unique_ptr<TDelimiters> current = std::move(delimiterSets_[currentSet_]);
+    delimiterSets_.clear();
+    delimiterSets_.push_back(std::move(current));
+    currentSet_ = 0;
+  }
+  currentSetUsed_ = false;
+}
+
+namespace {
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+}  // namespace
+
+void THL7_Message::Parse(std::string_view text) {
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+
+  // Lines end at CR, LF or CR LF. Blank lines before the first segment and
+  // after the last are dropped: the text is cut to the lines between the
+  // first and the last visible character.
+  const auto visible = [](char c) { return static_cast<unsigned char>(c) > 32; };
+  size_t firstVisible = 0;
+  while (firstVisible < text.size() && !visible(text[firstVisible])) ++firstVisible;
+  Clear();
+  if (firstVisible == text.size())
+    E_Factory()->RaiseError<EHL7ParserTooFewSegmentsException>(this, "Invalid Message, too few segments");
+  size_t begin = firstVisible;
+  while (begin > 0 && !IsLineEnd(text[begin - 1])) --begin;
+  size_t finish = text.size();
+  while (!visible(text[finish - 1])) --finish;
+  while (finish < text.size() && !IsLineEnd(text[finish])) ++finish;
+  text = text.substr(begin, finish - begin);
+
+  if (!StartsWithNoCase(text, "MSH") && !StartsWithNoCase(text, "FHS"))
+    E_Factory()->RaiseError<EHL7ParserNoMSHFHSException>(this, "No MSH/FHS at start of message");
+  // Slabs in step with the text: a short message keeps little spare room,
+  // a batch needs few allocations.
+  slabSize_ = std::clamp(8 * text.size(), kSmallestSlab, kLargestSlab);
+  try {
+    for (size_t at = 0;;) {
+      at = ParseLine(text, at);
+      if (at >= text.size()) break;
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      ++at;
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
+  // The split's scratch space goes with the parse once it is large.
+  if (tokens_.capacity() > 256) std::vector<uint64_t>().swap(tokens_);
+  FireNewMessages();
+}
+
+size_t THL7_Message::ParseLine(std::string_view text, size_t start) {
+  // The first nine characters give the id and a header's delimiters, which
+  // the rest of the line is split with.
+  size_t head = 0;
+  while (head < 9 && start + head < text.size() && !IsLineEnd(text[start + head])) ++head;
+  if (head < 3)
+    E_Factory()->RaiseError<EHl7ParserSegmentTooShortException>(
+        this, "Segment " + std::string(text.substr(start, head)) + "  too short");
+  const std::string_view id = text.substr(start, 3);
+  headerRule_ = IsHL7HeaderSegmentId(id);
+  if (headerRule_) {
+    if (head < 9)
+      E_Factory()->RaiseError<EHl7ParserInvalidSegmentTooShortException>(this,
+                                                                            "Invalid " + std::string(id) + " - too short");
+    if (text[start + 3] != text[start + 8])
+      E_Factory()->RaiseError<EHl7ParserInvalidDelimitersInMSHFHSException>(this,
+                                                                             "Invalid delimilters in MSH/FHS Segment");
+    if (readDelimitors_) TakeHeaderDelimiters(text.substr(start, 9));
+  }
+  const TDelimiters& d = Current();
+  if (head > 3 && static_cast<unsigned char>(text[start + 3]) != d.fieldC)
+    E_Factory()->RaiseError<EHL7ParserFieldSeparatorNotFoundException>(this,
+                                                                        "Field separator not found after segment name");
+  currentSegmentId_ = id;
+
+  // One pass over the fields records each separator with its roles.
+  const size_t fieldsStart = start + (head > 3 ? 4 : 3);
+  const uint8_t* roles = d.roles;
+  const char* chars = text.data();
+  tokens_.clear();
+  size_t end = fieldsStart;
+  for (; end < text.size(); ++end) {
+    const uint8_t r = roles[static_cast<unsigned char>(chars[end])];
+    if (r == 0) continue;
+    if (r & TDelimiters::kLineEnd) break;
+    tokens_.push_back(static_cast<uint64_t>(end - fieldsStart) << 5 | r);
+  }
+
+  THL7List* fields = new THL7List(this);
+  fields->SetDelimiter(d.field);
+  segments_.AddObject(currentSegmentId_, fields);
+  const std::string_view body = fields->Adopt(text.substr(fieldsStart, end - fieldsStart), tokens_.size());
+  Fill(fields, fields, body, 0, body.size(), tokens_.data(), tokens_.data() + tokens_.size(),
+       headerRule_ && IsLevel(fields, d.fieldC));
+  return end;
+}
+
+void THL7_Message::SetSegmentText(int32_t i, const std::string& s) {
+  THL7List* fields = FieldsOf(i);
+  if (!fields) {
+    fields = new THL7List(this);
+    fields->SetDelimiter(Current().field);
+    segments_.PutObject(i, fields);
+  }
+  const std::string& id = segments_.Strings(i);
+  currentSegmentId_ = id;
+  headerRule_ = IsHL7HeaderSegmentId(id);
+  // A segment keeps the delimiters it was read with.
+  const TDelimiters& d = SetOf(fields);
+  const std::string prefix = id + d.field;
+  const std::string_view text(s);
+  fields->Split(text.substr(0, prefix.size()) == prefix ? text.substr(prefix.size()) : text,
+                headerRule_ && IsLevel(fields, d.fieldC));
+}
