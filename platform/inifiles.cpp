@@ -79,6 +79,115 @@ void TCustomIniFile::WriteFloat(const std::string& section, const std::string& i
   WriteString(section, ident, FloatToStr(value));
 }
 
+// ---- TIniSectionMap --------------------------------------------------------
+
+struct TIniSectionMap::TSection {
+  struct TEntry {
+    std::string name;
+    std::string value;
+    bool isKey;  // false: a line of no key, held in value
+  };
+  using TEntries = std::list<TEntry>;
+
+  std::string name;
+  TEntries entries;
+  std::unordered_map<std::string, TEntries::iterator> keys;  // by UpperCase(name): the first key of the name
+
+  TEntries::iterator* FindKey(const std::string& ident) {
+    const auto it = keys.find(UpperCase(ident));
+    return it == keys.end() ? nullptr : &it->second;
+  }
+  void Append(TEntry entry) {
+    entries.push_back(std::move(entry));
+    if (entries.back().isKey) keys.emplace(UpperCase(entries.back().name), std::prev(entries.end()));
+  }
+};
+
+TIniSectionMap::TIniSectionMap() = default;
+TIniSectionMap::~TIniSectionMap() = default;
+
+TIniSectionMap::TSection* TIniSectionMap::FindSection(const std::string& section) const {
+  const auto it = index_.find(UpperCase(section));
+  return it == index_.end() ? nullptr : &*it->second;
+}
+
+TIniSectionMap::TSection& TIniSectionMap::FindOrAddSection(const std::string& section) {
+  const auto [it, added] = index_.try_emplace(UpperCase(section));
+  if (added) {
+    sections_.emplace_back();
+    sections_.back().name = section;
+    it->second = std::prev(sections_.end());
+  }
+  return *it->second;
+}
+
+const std::string* TIniSectionMap::Find(const std::string& section, const std::string& ident) const {
+  TSection* s = FindSection(section);
+  if (!s) return nullptr;
+  const auto* entry = s->FindKey(ident);
+  return entry ? &(*entry)->value : nullptr;
+}
+
+bool TIniSectionMap::HasSection(const std::string& section) const { return FindSection(section) != nullptr; }
+
+void TIniSectionMap::Write(const std::string& section, const std::string& ident, const std::string& value) {
+  TSection& s = FindOrAddSection(section);
+  if (auto* entry = s.FindKey(ident)) **entry = {ident, value, true};
+  else s.Append({ident, value, true});
+}
+
+void TIniSectionMap::AddSection(const std::string& section) { FindOrAddSection(section); }
+
+void TIniSectionMap::AppendKey(const std::string& section, const std::string& ident, const std::string& value) {
+  FindOrAddSection(section).Append({ident, value, true});
+}
+
+void TIniSectionMap::AppendLine(const std::string& section, const std::string& line) {
+  FindOrAddSection(section).Append({std::string(), line, false});
+}
+
+void TIniSectionMap::ReadSection(const std::string& section, TStringList& strings) const {
+  if (const TSection* s = FindSection(section))
+    for (const auto& e : s->entries) strings.Add(e.isKey ? e.name : std::string());
+}
+
+void TIniSectionMap::ReadSections(TStringList& strings) const {
+  for (const TSection& s : sections_) strings.Add(s.name);
+}
+
+void TIniSectionMap::ReadSectionValues(const std::string& section, TStringList& strings) const {
+  if (const TSection* s = FindSection(section))
+    for (const auto& e : s->entries) strings.Add(e.isKey ? e.name + "=" + e.value : e.value);
+}
+
+void TIniSectionMap::EraseSection(const std::string& section) {
+  const auto it = index_.find(UpperCase(section));
+  if (it == index_.end()) return;
+  sections_.erase(it->second);
+  index_.erase(it);
+}
+
+void TIniSectionMap::DeleteKey(const std::string& section, const std::string& ident) {
+  TSection* s = FindSection(section);
+  if (!s) return;
+  const std::string upper = UpperCase(ident);
+  const auto found = s->keys.find(upper);
+  if (found == s->keys.end()) return;
+  const auto next = s->entries.erase(found->second);
+  // A later key of the same name (ini text may repeat one) is read from now on.
+  for (auto e = next; e != s->entries.end(); ++e)
+    if (e->isKey && SameText(e->name, ident)) {
+      found->second = e;
+      return;
+    }
+  s->keys.erase(found);
+}
+
+void TIniSectionMap::Clear() {
+  index_.clear();
+  sections_.clear();
+}
+
 // ---- TMemIniFile -----------------------------------------------------------
 
 TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileName)) {
@@ -94,25 +203,10 @@ TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileNa
 
 TMemIniFile::~TMemIniFile() = default;
 
-TMemIniFile::Section* TMemIniFile::Find(const std::string& section) const {
-  for (const auto& s : sections_)
-    if (SameText(s->name, section)) return s.get();
-  return nullptr;
-}
-
-TMemIniFile::Section& TMemIniFile::FindOrAdd(const std::string& section) {
-  if (Section* s = Find(section)) return *s;
-  sections_.push_back(std::make_unique<Section>());
-  sections_.back()->name = section;
-  return *sections_.back();
-}
-
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& ident,
                                     const std::string& defaultValue) {
-  const Section* s = Find(section);
-  if (!s) return defaultValue;
-  const int32_t i = s->lines.IndexOfName(ident);
-  return i < 0 ? defaultValue : s->lines.ValueFromIndex(i);
+  const std::string* value = map_.Find(section, ident);
+  return value ? *value : defaultValue;
 }
 
 namespace {
@@ -126,8 +220,8 @@ std::string Shown(const std::string& text) {
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 }  // namespace
 
-void TMemIniFile::CheckStorable(const std::string& section, const std::string& ident, const std::string& value) const {
-  // Each would read back as other lines: a section, keys or a comment.
+void CheckIniStorable(const std::string& fileName, const std::string& section, const std::string& ident,
+                      const std::string& value) {
   std::string fault;
   if (HasLineBreak(section)) {
     fault = "the section name \"" + Shown(section) + "\" holds a line break";
@@ -141,45 +235,26 @@ void TMemIniFile::CheckStorable(const std::string& section, const std::string& i
     fault = "the value of key \"" + ident + "\" holds a line break";
   }
   if (!fault.empty())
-    throw EIniFileException("Cannot write to ini file \"" + FileName() + "\" section \"" + Shown(section) +
+    throw EIniFileException("Cannot write to ini file \"" + fileName + "\" section \"" + Shown(section) +
                             "\": " + fault);
 }
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-  CheckStorable(section, ident, value);
-  Section& s = FindOrAdd(section);
-  const int32_t i = s.lines.IndexOfName(ident);
-  if (i < 0) s.lines.Add(ident + "=" + value);
-  else s.lines.Put(i, ident + "=" + value);
+  CheckIniStorable(FileName(), section, ident, value);
+  map_.Write(section, ident, value);
 }
 
-void TMemIniFile::ReadSection(const std::string& section, TStringList& strings) {
-  if (const Section* s = Find(section))
-    for (int32_t i = 0; i < s->lines.Count(); ++i) strings.Add(s->lines.Names(i));
-}
+void TMemIniFile::ReadSection(const std::string& section, TStringList& strings) { map_.ReadSection(section, strings); }
 
-void TMemIniFile::ReadSections(TStringList& strings) {
-  for (const auto& s : sections_) strings.Add(s->name);
-}
+void TMemIniFile::ReadSections(TStringList& strings) { map_.ReadSections(strings); }
 
 void TMemIniFile::ReadSectionValues(const std::string& section, TStringList& strings) {
-  if (const Section* s = Find(section)) strings.AddStrings(s->lines);
+  map_.ReadSectionValues(section, strings);
 }
 
-void TMemIniFile::EraseSection(const std::string& section) {
-  for (auto it = sections_.begin(); it != sections_.end(); ++it)
-    if (SameText((*it)->name, section)) {
-      sections_.erase(it);
-      return;
-    }
-}
+void TMemIniFile::EraseSection(const std::string& section) { map_.EraseSection(section); }
 
-void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident) {
-  if (Section* s = Find(section)) {
-    const int32_t i = s->lines.IndexOfName(ident);
-    if (i >= 0) s->lines.Delete(i);
-  }
-}
+void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident) { map_.DeleteKey(section, ident); }
 
 void TMemIniFile::UpdateFile() {
   TStringList list;
@@ -189,28 +264,34 @@ void TMemIniFile::UpdateFile() {
   f.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
 }
 
-void TMemIniFile::Clear() { sections_.clear(); }
+void TMemIniFile::Clear() { map_.Clear(); }
 
 void TMemIniFile::GetStrings(TStringList& list) const {
-  for (const auto& s : sections_) {
-    list.Add("[" + s->name + "]");
-    list.AddStrings(s->lines);
+  TStringList sections;
+  map_.ReadSections(sections);
+  for (int32_t i = 0; i < sections.Count(); ++i) {
+    list.Add("[" + sections[i] + "]");
+    map_.ReadSectionValues(sections[i], list);
     list.Add("");
   }
 }
 
 void TMemIniFile::SetStrings(const TStringList& list) {
   Clear();
-  Section* current = nullptr;
+  std::string current;
+  bool inSection = false;
   for (int32_t i = 0; i < list.Count(); ++i) {
     const std::string line = Trim(list[i]);
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
-      current = &FindOrAdd(Trim(line.substr(1, line.size() - 2)));
-    } else if (current) {
+      current = Trim(line.substr(1, line.size() - 2));
+      inSection = true;
+      map_.AddSection(current);
+    } else if (inSection) {
       const size_t eq = line.find('=');
       // Blanks around "=" are not part of the name or the value.
-      current->lines.Add(eq == std::string::npos ? line : Trim(line.substr(0, eq)) + "=" + Trim(line.substr(eq + 1)));
+      if (eq == std::string::npos) map_.AppendLine(current, line);
+      else map_.AppendKey(current, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
     }
   }
 }

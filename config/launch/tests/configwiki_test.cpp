@@ -1,8 +1,8 @@
-#include "config/configwiki.h"
+#include "config/launch/configwiki.h"
 
 #include <gtest/gtest.h>
 
-#include "config/tests/launchertesting.h"
+#include "config/launch/tests/launchertesting.h"
 
 TEST(ConfigWiki, Addresses) {
   const std::string base = kConfigWikiBase;
