@@ -1,12 +1,15 @@
 // Loading an ini text at two sizes, 10,000 and 40,000 sections of one key
 // each (the global ini import, Redirect.ini, ZV_Twain and the shared ".srv"
-// all load this way), alternated in one run: ratio = 40k time / 10k time,
-// per_doubling its square root (1 for a cost that grows with the text, 2
-// for one that grows with its square), and a read of the last section.
+// all load this way), alternated in one run, in processor time: ratio =
+// 40k time / 10k time, per_doubling its square root (2 for a cost that
+// grows with the text, 4 for one that grows with its square); each load
+// ends with a read of the last section.
 //   build/bench/bench_inifiles
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -19,7 +22,18 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+// The thread's processor time: the machine's other load does not count.
+struct ThreadClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ThreadClock>;
+  static time_point now() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return time_point(duration(static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec));
+  }
+};
+using Clock = ThreadClock;
 
 // An ini file of `sections` sections in a fresh folder, removed with it.
 class TempIni {
@@ -53,19 +67,19 @@ Clock::duration Load(const TempIni& file) {
 
 void BM_LoadIniText(benchmark::State& state) {
   const TempIni small(10000), large(40000);
-  Clock::duration smallTime{}, largeTime{};
+  // The fastest load of each size: the least disturbed by the machine.
+  Clock::duration smallTime = Clock::duration::max(), largeTime = Clock::duration::max();
   for (auto _ : state) {
-    smallTime += Load(small);
-    largeTime += Load(large);
+    smallTime = std::min(smallTime, Load(small));
+    largeTime = std::min(largeTime, Load(large));
   }
-  const double runs = static_cast<double>(state.iterations());
   const double ratio = std::chrono::duration<double>(largeTime) / std::chrono::duration<double>(smallTime);
-  state.counters["ms_10k"] = std::chrono::duration<double, std::milli>(smallTime).count() / runs;
-  state.counters["ms_40k"] = std::chrono::duration<double, std::milli>(largeTime).count() / runs;
+  state.counters["ms_10k"] = std::chrono::duration<double, std::milli>(smallTime).count();
+  state.counters["ms_40k"] = std::chrono::duration<double, std::milli>(largeTime).count();
   state.counters["ratio"] = ratio;
   state.counters["per_doubling"] = std::sqrt(ratio);
 }
-BENCHMARK(BM_LoadIniText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadIniText)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/inifiles.h"
 
+#include <cassert>
+
 #include "platform/streams.h"
 
 // ---- TCustomIniFile --------------------------------------------------------
@@ -87,52 +89,92 @@ struct TIniSectionMap::TSection {
     std::string value;
     bool isKey;  // false: a line of no key, held in value
   };
-  using TEntries = std::list<TEntry>;
+  // Most sections hold a few keys, which a scan finds sooner than a hash;
+  // past this many the section keeps an index.
+  static constexpr size_t kIndexFrom = 16;
 
   std::string name;
-  TEntries entries;
-  std::unordered_map<std::string, TEntries::iterator> keys;  // by UpperCase(name): the first key of the name
+  std::vector<TEntry> entries;
+  std::unordered_map<std::string, size_t> keys;  // by UpperCase(name): the first key of the name; empty below kIndexFrom
 
-  TEntries::iterator* FindKey(const std::string& ident) {
+  TEntry* FindKey(const std::string& ident) {
+    if (keys.empty()) {
+      for (TEntry& e : entries)
+        if (e.isKey && SameText(e.name, ident)) return &e;
+      return nullptr;
+    }
     const auto it = keys.find(UpperCase(ident));
-    return it == keys.end() ? nullptr : &it->second;
+    return it == keys.end() ? nullptr : &entries[it->second];
   }
   void Append(TEntry entry) {
     entries.push_back(std::move(entry));
-    if (entries.back().isKey) keys.emplace(UpperCase(entries.back().name), std::prev(entries.end()));
+    if (!keys.empty()) {
+      if (entries.back().isKey) keys.emplace(UpperCase(entries.back().name), entries.size() - 1);
+    } else if (entries.size() == kIndexFrom) {
+      Reindex();
+    }
+  }
+  void Reindex() {
+    keys.clear();
+    if (entries.size() < kIndexFrom) return;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].isKey) keys.emplace(UpperCase(entries[i].name), i);  // the first of a name stays
   }
 };
 
 TIniSectionMap::TIniSectionMap() = default;
 TIniSectionMap::~TIniSectionMap() = default;
 
+namespace {
+char UpAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+}  // namespace
+
+size_t TIniSectionMap::TNameHash::operator()(std::string_view name) const {
+  // FNV-1a over the upper-cased bytes: names equal by SameText hash alike.
+  uint64_t h = 14695981039346656037ull;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(UpAscii(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
+}
+
+bool TIniSectionMap::TNameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpAscii(a[i]) != UpAscii(b[i])) return false;
+  return true;
+}
+
 TIniSectionMap::TSection* TIniSectionMap::FindSection(const std::string& section) const {
-  const auto it = index_.find(UpperCase(section));
-  return it == index_.end() ? nullptr : &*it->second;
+  if (last_ && SameText(last_->name, section)) return last_;
+  const auto it = index_.find(section);
+  if (it == index_.end()) return nullptr;
+  return last_ = &*it->second;
 }
 
 TIniSectionMap::TSection& TIniSectionMap::FindOrAddSection(const std::string& section) {
-  const auto [it, added] = index_.try_emplace(UpperCase(section));
-  if (added) {
-    sections_.emplace_back();
-    sections_.back().name = section;
-    it->second = std::prev(sections_.end());
-  }
-  return *it->second;
+  if (last_ && SameText(last_->name, section)) return *last_;
+  if (const auto it = index_.find(section); it != index_.end()) return *(last_ = &*it->second);
+  sections_.emplace_back();
+  TSection& added = sections_.back();
+  added.name = section;
+  index_.emplace(std::string_view(added.name), std::prev(sections_.end()));
+  return *(last_ = &added);
 }
 
 const std::string* TIniSectionMap::Find(const std::string& section, const std::string& ident) const {
   TSection* s = FindSection(section);
   if (!s) return nullptr;
-  const auto* entry = s->FindKey(ident);
-  return entry ? &(*entry)->value : nullptr;
+  const TSection::TEntry* entry = s->FindKey(ident);
+  return entry ? &entry->value : nullptr;
 }
 
 bool TIniSectionMap::HasSection(const std::string& section) const { return FindSection(section) != nullptr; }
 
 void TIniSectionMap::Write(const std::string& section, const std::string& ident, const std::string& value) {
   TSection& s = FindOrAddSection(section);
-  if (auto* entry = s.FindKey(ident)) **entry = {ident, value, true};
+  if (TSection::TEntry* entry = s.FindKey(ident)) *entry = {ident, value, true};
   else s.Append({ident, value, true});
 }
 
@@ -161,29 +203,35 @@ void TIniSectionMap::ReadSectionValues(const std::string& section, TStringList& 
 }
 
 void TIniSectionMap::EraseSection(const std::string& section) {
-  const auto it = index_.find(UpperCase(section));
+  const auto it = index_.find(section);
   if (it == index_.end()) return;
-  sections_.erase(it->second);
-  index_.erase(it);
+  last_ = nullptr;
+  const auto node = it->second;
+  index_.erase(it);  // its key views the name: gone before the section
+  sections_.erase(node);
 }
 
 void TIniSectionMap::DeleteKey(const std::string& section, const std::string& ident) {
   TSection* s = FindSection(section);
   if (!s) return;
-  const std::string upper = UpperCase(ident);
-  const auto found = s->keys.find(upper);
-  if (found == s->keys.end()) return;
-  const auto next = s->entries.erase(found->second);
-  // A later key of the same name (ini text may repeat one) is read from now on.
-  for (auto e = next; e != s->entries.end(); ++e)
-    if (e->isKey && SameText(e->name, ident)) {
-      found->second = e;
-      return;
-    }
-  s->keys.erase(found);
+  const TSection::TEntry* entry = s->FindKey(ident);
+  if (!entry) return;
+  s->entries.erase(s->entries.begin() + (entry - s->entries.data()));
+  // Positions after it moved, and a later key of the same name (ini text
+  // may repeat one) is read from now on.
+  s->Reindex();
+}
+
+void TIniSectionMap::AppendText(TStringList& list) const {
+  for (const TSection& s : sections_) {
+    list.Add("[" + s.name + "]");
+    for (const auto& e : s.entries) list.Add(e.isKey ? e.name + "=" + e.value : e.value);
+    list.Add("");
+  }
 }
 
 void TIniSectionMap::Clear() {
+  last_ = nullptr;
   index_.clear();
   sections_.clear();
 }
@@ -266,18 +314,14 @@ void TMemIniFile::UpdateFile() {
 
 void TMemIniFile::Clear() { map_.Clear(); }
 
-void TMemIniFile::GetStrings(TStringList& list) const {
-  TStringList sections;
-  map_.ReadSections(sections);
-  for (int32_t i = 0; i < sections.Count(); ++i) {
-    list.Add("[" + sections[i] + "]");
-    map_.ReadSectionValues(sections[i], list);
-    list.Add("");
-  }
-}
+void TMemIniFile::GetStrings(TStringList& list) const { map_.AppendText(list); }
 
 void TMemIniFile::SetStrings(const TStringList& list) {
   Clear();
+  size_t headers = 0;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (!list[i].empty() && list[i].find('[') != std::string::npos) ++headers;
+  map_.Reserve(headers);
   std::string current;
   bool inSection = false;
   for (int32_t i = 0; i < list.Count(); ++i) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -94,7 +95,7 @@ class TIniSectionMap {
   void AddSection(const std::string& section);
   // At the end of the section (made when absent): a key even when one of
   // the name is there (the first one is the one read), or a line of no key,
-  // which only ReadSectionValues and Lines show, as it is.
+  // which only ReadSectionValues and AppendText show, as it is.
   void AppendKey(const std::string& section, const std::string& ident, const std::string& value);
   void AppendLine(const std::string& section, const std::string& line);
 
@@ -107,14 +108,29 @@ class TIniSectionMap {
   void EraseSection(const std::string& section);
   void DeleteKey(const std::string& section, const std::string& ident);
   void Clear();
+  // Per section "[name]", its ReadSectionValues lines and one empty line.
+  void AppendText(TStringList& list) const;
+  // Room for this many sections, so that a load does not grow the index.
+  void Reserve(size_t sections) { index_.reserve(sections); }
 
  private:
   struct TSection;
+  // Names hashed and compared as SameText does, without copies: the index
+  // keys are views of the sections' own names, which never change.
+  struct TNameHash {
+    size_t operator()(std::string_view name) const;
+  };
+  struct TNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
   TSection* FindSection(const std::string& section) const;
   TSection& FindOrAddSection(const std::string& section);
 
   std::list<TSection> sections_;
-  std::unordered_map<std::string, std::list<TSection>::iterator> index_;  // by UpperCase(name)
+  std::unordered_map<std::string_view, std::list<TSection>::iterator, TNameHash, TNameEqual> index_;
+  // The section last found or added: a load adds each key to the section
+  // it added last, and needs no hash for it. Cleared when sections go.
+  mutable TSection* last_ = nullptr;
 };
 
 // The whole ini text in memory: read from the file at creation, written back
