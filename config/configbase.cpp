@@ -30,14 +30,26 @@ TConfigReadGuard::~TConfigReadGuard() {
   if (sync_) sync_->EndRead();
 }
 
+// The default framework's bracket first, then the own one's: every guard
+// takes them in that order, in every instance.
 TConfigWriteGuard::TConfigWriteGuard(IFramework* own) : hold_(ConfigMutex()) {
   default_ = GetFramework();
   if (own && own != default_.get()) own_ = own;
   sync_ = default_->GetSync();
   if (sync_) sync_->BeginWrite();
+  try {
+    if (own_) ownSync_ = own_->GetSync();
+    if (ownSync_ == sync_) ownSync_ = nullptr;  // one store: one bracket
+    if (ownSync_) ownSync_->BeginWrite();
+  } catch (...) {
+    ownSync_ = nullptr;
+    if (sync_) sync_->EndWrite();
+    throw;
+  }
 }
 
 TConfigWriteGuard::~TConfigWriteGuard() {
+  if (ownSync_) ownSync_->EndWrite();
   if (sync_) sync_->EndWrite();
 }
 

@@ -25,8 +25,9 @@
 
 enum class TConfigStore : uint8_t { Global, User };
 
-// The process-wide lock every guard takes: the store's own brackets
-// serialise nothing, and read-modify-writes must not lose updates. It is
+// The process-wide lock every guard takes, so that the areas' accesses
+// from several threads keep their order; the write guard adds the stores'
+// write brackets, which keep other program instances out too. It is
 // recursive, since guards nest; take it before the creation lock, never
 // inside it, and never hold it across network I/O.
 std::recursive_mutex& ConfigMutex();
@@ -44,10 +45,14 @@ class TConfigReadGuard {
   Ref<ISync> sync_;
 };
 
-// A write bracket. Commit writes both storages of the default framework to
-// their files, and those of `own` too when it is another framework, and
-// raises when a write fails; the destructor ends the bracket on every path.
-// A guard left without Commit (the write raised) flushes nothing.
+// A write bracket: the process-wide lock, then the write bracket (ISync) of
+// the default framework's store and of `own`'s when it is another store, so
+// that a read-modify-write inside it is atomic for every thread and program
+// instance on those data directories. Commit writes both storages of the
+// default framework to their files, and those of `own` too when it is
+// another framework, and raises when a write fails; the destructor ends the
+// bracket on every path. A guard left without Commit (the write raised)
+// flushes nothing.
 class TConfigWriteGuard {
  public:
   explicit TConfigWriteGuard(IFramework* own = nullptr);
@@ -61,6 +66,7 @@ class TConfigWriteGuard {
   Ref<IFramework> default_;
   Ref<IFramework> own_;
   Ref<ISync> sync_;
+  Ref<ISync> ownSync_;
 };
 
 // The guards as reference-counted objects: the bracket lasts until the last

@@ -3,6 +3,7 @@
 
 #include "config/frameworkconfig.h"
 #include "config/gen/identity.h"
+#include "config/listener.h"
 #include "framework/core/exceptions.h"
 #include "framework/settings/secretvalue.h"
 #include "hl7/core/defaultvalues.h"
@@ -10,7 +11,7 @@
 namespace {
 
 const char* const kIdentity = "MASTER IDENTIFIERS";
-constexpr std::string_view kListenerPrefix = "LLPLISTENER\\";
+constexpr std::string_view kListenerPrefix = kListenerSectionPrefix;
 
 // The identity's HDs bracket the area framework's own ISync directly, under
 // the process's configuration lock like every other access.

@@ -7,6 +7,9 @@
 
 #include "framework/core/ebobject.h"
 
+// The store section of the listener named n is this prefix and n.
+inline constexpr const char* kListenerSectionPrefix = "LLPLISTENER\\";
+
 struct ILLPListenConfig : IInterface {
   static constexpr TGUID IID = MakeGUID("{2BABE0DC-2246-446E-ACA7-6ED49726BBEC}");
   using Parent = IInterface;

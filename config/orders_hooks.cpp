@@ -13,33 +13,19 @@ namespace {
 const char* const kGroups = "ORDER_GROUPS";
 const char* const kSendout = "SENDOUT_REPORTS";
 
-// A nil list leaves the section erased.
-void ReplaceSection(TConfigObjectBase& area, IebStorage& global, const char* section, const TStringList* list) {
-  TConfigWriteGuard guard(area.Framework().get());
-  global.EraseSection(section);
-  for (int32_t i = 0; list && i < list->Count(); ++i) {
-    const std::string& line = (*list)[i];
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos)
-      global.WriteString(section, line, "");
-    else
-      global.WriteString(section, line.substr(0, eq), line.substr(eq + 1));
-  }
-  guard.Commit();
-}
-
 }  // namespace
 
 void TOrderConfig::GetOrderGroup(const std::string& name, TStringList& list) {
   ReadComma(TConfigStore::Global, kGroups, name.c_str(), list);
 }
 
+// A nil list leaves the section erased.
 void TOrderConfig::SetOrderGroups(const TStringList* list) {
-  ReplaceSection(*this, *Storage(TConfigStore::Global), kGroups, list);
+  WriteSectionValues(TConfigStore::Global, kGroups, list ? *list : TStringList());
 }
 
 void TOrderConfig::SetSendoutReports(const TStringList* list) {
-  ReplaceSection(*this, *Storage(TConfigStore::Global), kSendout, list);
+  WriteSectionValues(TConfigStore::Global, kSendout, list ? *list : TStringList());
 }
 
 std::string TOrderConfig::GetSendoutReport(const std::string& key) {

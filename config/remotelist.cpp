@@ -60,13 +60,17 @@ bool TRemoteableStringlist::Stale(TDateTime now) const {
 }
 
 // One thread fetches at a time; the others answer the copy they find. A
-// failed fetch leaves the copy undated, so the next call tries again.
+// failed fetch leaves the copy undated, so the next call tries again. A
+// fetch that a save overtook answers the server's list from before the
+// save, so it is dropped and the saved copy stays.
 TStringList TRemoteableStringlist::GetList() {
   const TDateTime now = clock_();
+  uint64_t savesBefore = 0;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     if (!Stale(now) || fetching_) return copy_;
     fetching_ = true;
+    savesBefore = saves_;
   }
   TStringList fetched;
   bool ok = false;
@@ -80,7 +84,7 @@ TStringList TRemoteableStringlist::GetList() {
   }
   std::lock_guard<std::mutex> hold(mutex_);
   fetching_ = false;
-  if (ok) {
+  if (ok && saves_ == savesBefore) {
     copy_ = fetched;
     dated_ = true;
     fetchedAt_ = now;
@@ -92,6 +96,7 @@ void TRemoteableStringlist::SetList(const TStringList& list) {
   {
     std::lock_guard<std::mutex> hold(mutex_);
     copy_ = list;
+    ++saves_;
   }
   const TRemoteListTransport transport = Transport();
   if (!transport.save) throw Exception("No transport to save the list " + name_ + " on the server");

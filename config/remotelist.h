@@ -9,6 +9,7 @@
 // The transport installs how lists are fetched and saved
 // (SetRemoteableStringListTransport); until then a fetch fails, is logged,
 // and the copy stays as it was (empty at first), and a save raises.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -24,7 +25,8 @@ struct IRemoteableStringList : IInterface {
   // The local copy, fetched first when it is more than 60 whole minutes old.
   virtual TStringList GetList() = 0;
   // Replaces the local copy, then saves it on the server; raises when the
-  // save fails (the copy has changed all the same).
+  // save fails (the copy has changed all the same). A fetch under way when
+  // the copy changed never replaces it.
   virtual void SetList(const TStringList& list) = 0;
 };
 
@@ -65,5 +67,6 @@ class TRemoteableStringlist : public Implements<TebInterfacedObject, IRemoteable
   TStringList copy_;
   bool dated_ = false;
   bool fetching_ = false;
+  uint64_t saves_ = 0;  // SetList calls so far: a fetch they overtook is dropped
   TDateTime fetchedAt_ = 0;
 };

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// Starts the program with its folder as working folder and does not wait
-// for it; EProcessError when it cannot be started.
+// Starts the program (a relative path names the file from the current
+// folder, ResolveProgramPath) with its folder as working folder and does
+// not wait for it; EProcessError when it cannot be started.
 void StartProgramInItsFolder(const std::string& programPath, const std::vector<std::string>& arguments = {});
 // Opens target; EProcessError when the opener cannot be started or reports
 // a failure.

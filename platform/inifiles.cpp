@@ -1,5 +1,7 @@
 #include "platform/inifiles.h"
 
+#include <cassert>
+
 #include "platform/streams.h"
 
 // ---- TCustomIniFile --------------------------------------------------------
@@ -79,6 +81,161 @@ void TCustomIniFile::WriteFloat(const std::string& section, const std::string& i
   WriteString(section, ident, FloatToStr(value));
 }
 
+// ---- TIniSectionMap --------------------------------------------------------
+
+struct TIniSectionMap::TSection {
+  struct TEntry {
+    std::string name;
+    std::string value;
+    bool isKey;  // false: a line of no key, held in value
+  };
+  // Most sections hold a few keys, which a scan finds sooner than a hash;
+  // past this many the section keeps an index.
+  static constexpr size_t kIndexFrom = 16;
+
+  std::string name;
+  std::vector<TEntry> entries;
+  std::unordered_map<std::string, size_t> keys;  // by UpperCase(name): the first key of the name; empty below kIndexFrom
+
+  TEntry* FindKey(const std::string& ident) {
+    if (keys.empty()) {
+      for (TEntry& e : entries)
+        if (e.isKey && SameText(e.name, ident)) return &e;
+      return nullptr;
+    }
+    const auto it = keys.find(UpperCase(ident));
+    return it == keys.end() ? nullptr : &entries[it->second];
+  }
+  void Append(TEntry entry) {
+    entries.push_back(std::move(entry));
+    if (!keys.empty()) {
+      if (entries.back().isKey) keys.emplace(UpperCase(entries.back().name), entries.size() - 1);
+    } else if (entries.size() == kIndexFrom) {
+      Reindex();
+    }
+  }
+  void Reindex() {
+    keys.clear();
+    if (entries.size() < kIndexFrom) return;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].isKey) keys.emplace(UpperCase(entries[i].name), i);  // the first of a name stays
+  }
+};
+
+TIniSectionMap::TIniSectionMap() = default;
+TIniSectionMap::~TIniSectionMap() = default;
+
+namespace {
+char UpAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+}  // namespace
+
+size_t TIniSectionMap::TNameHash::operator()(std::string_view name) const {
+  // FNV-1a over the upper-cased bytes: names equal by SameText hash alike.
+  uint64_t h = 14695981039346656037ull;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(UpAscii(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
+}
+
+bool TIniSectionMap::TNameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpAscii(a[i]) != UpAscii(b[i])) return false;
+  return true;
+}
+
+TIniSectionMap::TSection* TIniSectionMap::FindSection(const std::string& section) const {
+  if (last_ && SameText(last_->name, section)) return last_;
+  const auto it = index_.find(section);
+  if (it == index_.end()) return nullptr;
+  return last_ = &*it->second;
+}
+
+TIniSectionMap::TSection& TIniSectionMap::FindOrAddSection(const std::string& section) {
+  if (last_ && SameText(last_->name, section)) return *last_;
+  if (const auto it = index_.find(section); it != index_.end()) return *(last_ = &*it->second);
+  sections_.emplace_back();
+  TSection& added = sections_.back();
+  added.name = section;
+  index_.emplace(std::string_view(added.name), std::prev(sections_.end()));
+  return *(last_ = &added);
+}
+
+const std::string* TIniSectionMap::Find(const std::string& section, const std::string& ident) const {
+  TSection* s = FindSection(section);
+  if (!s) return nullptr;
+  const TSection::TEntry* entry = s->FindKey(ident);
+  return entry ? &entry->value : nullptr;
+}
+
+bool TIniSectionMap::HasSection(const std::string& section) const { return FindSection(section) != nullptr; }
+
+void TIniSectionMap::Write(const std::string& section, const std::string& ident, const std::string& value) {
+  TSection& s = FindOrAddSection(section);
+  if (TSection::TEntry* entry = s.FindKey(ident)) *entry = {ident, value, true};
+  else s.Append({ident, value, true});
+}
+
+void TIniSectionMap::AddSection(const std::string& section) { FindOrAddSection(section); }
+
+void TIniSectionMap::AppendKey(const std::string& section, const std::string& ident, const std::string& value) {
+  FindOrAddSection(section).Append({ident, value, true});
+}
+
+void TIniSectionMap::AppendLine(const std::string& section, const std::string& line) {
+  FindOrAddSection(section).Append({std::string(), line, false});
+}
+
+void TIniSectionMap::ReadSection(const std::string& section, TStringList& strings) const {
+  if (const TSection* s = FindSection(section))
+    for (const auto& e : s->entries) strings.Add(e.isKey ? e.name : std::string());
+}
+
+void TIniSectionMap::ReadSections(TStringList& strings) const {
+  for (const TSection& s : sections_) strings.Add(s.name);
+}
+
+void TIniSectionMap::ReadSectionValues(const std::string& section, TStringList& strings) const {
+  if (const TSection* s = FindSection(section))
+    for (const auto& e : s->entries) strings.Add(e.isKey ? e.name + "=" + e.value : e.value);
+}
+
+void TIniSectionMap::EraseSection(const std::string& section) {
+  const auto it = index_.find(section);
+  if (it == index_.end()) return;
+  last_ = nullptr;
+  const auto node = it->second;
+  index_.erase(it);  // its key views the name: gone before the section
+  sections_.erase(node);
+}
+
+void TIniSectionMap::DeleteKey(const std::string& section, const std::string& ident) {
+  TSection* s = FindSection(section);
+  if (!s) return;
+  const TSection::TEntry* entry = s->FindKey(ident);
+  if (!entry) return;
+  s->entries.erase(s->entries.begin() + (entry - s->entries.data()));
+  // Positions after it moved, and a later key of the same name (ini text
+  // may repeat one) is read from now on.
+  s->Reindex();
+}
+
+void TIniSectionMap::AppendText(TStringList& list) const {
+  for (const TSection& s : sections_) {
+    list.Add("[" + s.name + "]");
+    for (const auto& e : s.entries) list.Add(e.isKey ? e.name + "=" + e.value : e.value);
+    list.Add("");
+  }
+}
+
+void TIniSectionMap::Clear() {
+  last_ = nullptr;
+  index_.clear();
+  sections_.clear();
+}
+
 // ---- TMemIniFile -----------------------------------------------------------
 
 TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileName)) {
@@ -94,25 +251,10 @@ TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileNa
 
 TMemIniFile::~TMemIniFile() = default;
 
-TMemIniFile::Section* TMemIniFile::Find(const std::string& section) const {
-  for (const auto& s : sections_)
-    if (SameText(s->name, section)) return s.get();
-  return nullptr;
-}
-
-TMemIniFile::Section& TMemIniFile::FindOrAdd(const std::string& section) {
-  if (Section* s = Find(section)) return *s;
-  sections_.push_back(std::make_unique<Section>());
-  sections_.back()->name = section;
-  return *sections_.back();
-}
-
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& ident,
                                     const std::string& defaultValue) {
-  const Section* s = Find(section);
-  if (!s) return defaultValue;
-  const int32_t i = s->lines.IndexOfName(ident);
-  return i < 0 ? defaultValue : s->lines.ValueFromIndex(i);
+  const std::string* value = map_.Find(section, ident);
+  return value ? *value : defaultValue;
 }
 
 namespace {
@@ -126,8 +268,8 @@ std::string Shown(const std::string& text) {
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 }  // namespace
 
-void TMemIniFile::CheckStorable(const std::string& section, const std::string& ident, const std::string& value) const {
-  // Each would read back as other lines: a section, keys or a comment.
+void CheckIniStorable(const std::string& fileName, const std::string& section, const std::string& ident,
+                      const std::string& value) {
   std::string fault;
   if (HasLineBreak(section)) {
     fault = "the section name \"" + Shown(section) + "\" holds a line break";
@@ -141,45 +283,26 @@ void TMemIniFile::CheckStorable(const std::string& section, const std::string& i
     fault = "the value of key \"" + ident + "\" holds a line break";
   }
   if (!fault.empty())
-    throw EIniFileException("Cannot write to ini file \"" + FileName() + "\" section \"" + Shown(section) +
+    throw EIniFileException("Cannot write to ini file \"" + fileName + "\" section \"" + Shown(section) +
                             "\": " + fault);
 }
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-  CheckStorable(section, ident, value);
-  Section& s = FindOrAdd(section);
-  const int32_t i = s.lines.IndexOfName(ident);
-  if (i < 0) s.lines.Add(ident + "=" + value);
-  else s.lines.Put(i, ident + "=" + value);
+  CheckIniStorable(FileName(), section, ident, value);
+  map_.Write(section, ident, value);
 }
 
-void TMemIniFile::ReadSection(const std::string& section, TStringList& strings) {
-  if (const Section* s = Find(section))
-    for (int32_t i = 0; i < s->lines.Count(); ++i) strings.Add(s->lines.Names(i));
-}
+void TMemIniFile::ReadSection(const std::string& section, TStringList& strings) { map_.ReadSection(section, strings); }
 
-void TMemIniFile::ReadSections(TStringList& strings) {
-  for (const auto& s : sections_) strings.Add(s->name);
-}
+void TMemIniFile::ReadSections(TStringList& strings) { map_.ReadSections(strings); }
 
 void TMemIniFile::ReadSectionValues(const std::string& section, TStringList& strings) {
-  if (const Section* s = Find(section)) strings.AddStrings(s->lines);
+  map_.ReadSectionValues(section, strings);
 }
 
-void TMemIniFile::EraseSection(const std::string& section) {
-  for (auto it = sections_.begin(); it != sections_.end(); ++it)
-    if (SameText((*it)->name, section)) {
-      sections_.erase(it);
-      return;
-    }
-}
+void TMemIniFile::EraseSection(const std::string& section) { map_.EraseSection(section); }
 
-void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident) {
-  if (Section* s = Find(section)) {
-    const int32_t i = s->lines.IndexOfName(ident);
-    if (i >= 0) s->lines.Delete(i);
-  }
-}
+void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident) { map_.DeleteKey(section, ident); }
 
 void TMemIniFile::UpdateFile() {
   TStringList list;
@@ -189,28 +312,30 @@ void TMemIniFile::UpdateFile() {
   f.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
 }
 
-void TMemIniFile::Clear() { sections_.clear(); }
+void TMemIniFile::Clear() { map_.Clear(); }
 
-void TMemIniFile::GetStrings(TStringList& list) const {
-  for (const auto& s : sections_) {
-    list.Add("[" + s->name + "]");
-    list.AddStrings(s->lines);
-    list.Add("");
-  }
-}
+void TMemIniFile::GetStrings(TStringList& list) const { map_.AppendText(list); }
 
 void TMemIniFile::SetStrings(const TStringList& list) {
   Clear();
-  Section* current = nullptr;
+  size_t headers = 0;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (!list[i].empty() && list[i].find('[') != std::string::npos) ++headers;
+  map_.Reserve(headers);
+  std::string current;
+  bool inSection = false;
   for (int32_t i = 0; i < list.Count(); ++i) {
     const std::string line = Trim(list[i]);
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
-      current = &FindOrAdd(Trim(line.substr(1, line.size() - 2)));
-    } else if (current) {
+      current = Trim(line.substr(1, line.size() - 2));
+      inSection = true;
+      map_.AddSection(current);
+    } else if (inSection) {
       const size_t eq = line.find('=');
       // Blanks around "=" are not part of the name or the value.
-      current->lines.Add(eq == std::string::npos ? line : Trim(line.substr(0, eq)) + "=" + Trim(line.substr(eq + 1)));
+      if (eq == std::string::npos) map_.AppendLine(current, line);
+      else map_.AppendKey(current, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
     }
   }
 }

@@ -9,8 +9,10 @@
 //
 // Section and key names compare without regard to case.
 #include <cstdint>
-#include <memory>
+#include <list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes.h"
@@ -68,9 +70,73 @@ class TCustomIniFile : public TObject {
   std::string fileName_;
 };
 
+// Sections of keys in memory, in the order they were first written, with
+// hashed look-ups of sections and keys (names without regard to case). No
+// text rules: any name and value is held as it is, so it serves as the copy
+// of a store that holds any text as well as the body of the ini text.
+//
+//   TIniSectionMap map;
+//   map.Write("Net", "Port", "2575");
+//   const std::string* port = map.Find("NET", "port");  // "2575"; nullptr when absent
+class TIniSectionMap {
+ public:
+  TIniSectionMap();
+  ~TIniSectionMap();
+  TIniSectionMap(const TIniSectionMap&) = delete;
+  TIniSectionMap& operator=(const TIniSectionMap&) = delete;
+
+  // The value of the section's first key named ident; nullptr when absent.
+  const std::string* Find(const std::string& section, const std::string& ident) const;
+  bool HasSection(const std::string& section) const;
+  // Replaces the first key named ident (its name now spelt as ident), else
+  // adds the key (and the section) at the end.
+  void Write(const std::string& section, const std::string& ident, const std::string& value);
+  // The section, made empty at the end when absent.
+  void AddSection(const std::string& section);
+  // At the end of the section (made when absent): a key even when one of
+  // the name is there (the first one is the one read), or a line of no key,
+  // which only ReadSectionValues and AppendText show, as it is.
+  void AppendKey(const std::string& section, const std::string& ident, const std::string& value);
+  void AppendLine(const std::string& section, const std::string& line);
+
+  // Key names (empty for a line of no key) / section names / "name=value"
+  // lines (a line of no key as it is), appended to strings.
+  void ReadSection(const std::string& section, TStringList& strings) const;
+  void ReadSections(TStringList& strings) const;
+  void ReadSectionValues(const std::string& section, TStringList& strings) const;
+  // Nothing when absent. Deleting a section's last key leaves it empty.
+  void EraseSection(const std::string& section);
+  void DeleteKey(const std::string& section, const std::string& ident);
+  void Clear();
+  // Per section "[name]", its ReadSectionValues lines and one empty line.
+  void AppendText(TStringList& list) const;
+  // Room for this many sections, so that a load does not grow the index.
+  void Reserve(size_t sections) { index_.reserve(sections); }
+
+ private:
+  struct TSection;
+  // Names hashed and compared as SameText does, without copies: the index
+  // keys are views of the sections' own names, which never change.
+  struct TNameHash {
+    size_t operator()(std::string_view name) const;
+  };
+  struct TNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  TSection* FindSection(const std::string& section) const;
+  TSection& FindOrAddSection(const std::string& section);
+
+  std::list<TSection> sections_;
+  std::unordered_map<std::string_view, std::list<TSection>::iterator, TNameHash, TNameEqual> index_;
+  // The section last found or added: a load adds each key to the section
+  // it added last, and needs no hash for it. Cleared when sections go.
+  mutable TSection* last_ = nullptr;
+};
+
 // The whole ini text in memory: read from the file at creation, written back
 // by UpdateFile. Lines are trimmed; empty lines and lines starting with ";"
-// are dropped; a section named twice is one section.
+// are dropped; a section named twice is one section. Loading and look-ups
+// cost in proportion to the text, whatever its number of sections.
 class TMemIniFile : public TCustomIniFile {
  public:
   // An empty file name makes an ini file over nothing; a missing file reads
@@ -80,9 +146,8 @@ class TMemIniFile : public TCustomIniFile {
 
   std::string ReadString(const std::string& section, const std::string& ident,
                          const std::string& defaultValue) override;
-  // Refuses, with EIniFileException naming the file, the section and what
-  // is wrong, what the text cannot hold: a line break (CR or LF) anywhere,
-  // "=" in the key, a key starting with "[" or ";". Nothing is written then.
+  // Refuses what the text cannot hold (CheckIniStorable); nothing is
+  // written then.
   void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
   void ReadSection(const std::string& section, TStringList& strings) override;
   void ReadSections(TStringList& strings) override;
@@ -99,13 +164,12 @@ class TMemIniFile : public TCustomIniFile {
   void SetStrings(const TStringList& list);
 
  private:
-  struct Section {
-    std::string name;
-    TStringList lines;
-  };
-  Section* Find(const std::string& section) const;
-  void CheckStorable(const std::string& section, const std::string& ident, const std::string& value) const;
-  Section& FindOrAdd(const std::string& section);
-
-  std::vector<std::unique_ptr<Section>> sections_;
+  TIniSectionMap map_;
 };
+
+// Raises, with EIniFileException naming the file, the section and what is
+// wrong, what ini text cannot hold, since each would read back as other
+// lines (a section, keys or a comment): a line break (CR or LF) anywhere,
+// "=" in the key, a key starting with "[" or ";".
+void CheckIniStorable(const std::string& fileName, const std::string& section, const std::string& ident,
+                      const std::string& value);

@@ -44,18 +44,6 @@ TEST_F(Concurrency, EightThreadsAddingOneFacilityEachTimeKeepAll800) {
   EXPECT_EQ(names.size(), static_cast<size_t>(kThreads * kAdds));
 }
 
-}  // namespace
-
-namespace {
-
-// A provider number of six digits and location "1" with its check letter.
-std::string ProviderNumber(int serial) {
-  const std::string digits = std::to_string(100000 + serial);
-  for (char check = 'A'; check <= 'Z'; ++check)
-    if (IsProviderIdentifier(digits + "1" + check)) return digits + "1" + check;
-  return {};
-}
-
 TEST_F(Concurrency, EightThreadsAddingDistinctReportRecipientsKeepAll) {
   constexpr int kThreads = 8, kAdds = 5;
   Ref<IDeliveryConfig> delivery = GetFrameworkConfig()->GetDeliveryConfig();
@@ -65,7 +53,7 @@ TEST_F(Concurrency, EightThreadsAddingDistinctReportRecipientsKeepAll) {
       for (int i = 0; i < kAdds; ++i) {
         Ref<TXCNDecoder> codec(new TXCNDecoder);
         Ref<IHL7XCN> person = codec->GetItem(0);
-        person->SetIDNumber(ProviderNumber(t * kAdds + i));
+        person->SetIDNumber(configtest::ProviderNumber(100000 + t * kAdds + i));
         delivery->AddUserForReport(person.get());
       }
     });

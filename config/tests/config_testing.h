@@ -5,6 +5,7 @@
 // its own in a folder of its own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "framework/settings/tests/fakeframework.h"
 #include "framework/settings/tests/sqlitefixture.h"
 #include "framework/settings/tests/temp_store.h"
+#include "hl7/core/identifiers.h"
 #include "platform/classes.h"
 
 namespace configtest {
@@ -23,6 +25,18 @@ inline std::vector<std::string> Items(const TStringList& list) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < list.Count(); ++i) out.push_back(list[i]);
   return out;
+}
+
+// A provider number of six digits (serial, zero-padded) and location "1"
+// with its check letter.
+inline std::string ProviderNumber(int serial) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%06d", serial);
+  for (char check = 'A'; check <= 'Z'; ++check) {
+    const std::string number = std::string(digits) + "1" + check;
+    if (IsProviderIdentifier(number)) return number;
+  }
+  return {};
 }
 
 inline Ref<IebStorage> Global() { return GetFramework()->GetGlobalStorage(); }

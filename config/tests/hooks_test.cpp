@@ -25,6 +25,7 @@ using configtest::ConfigTest;
 using configtest::Global;
 using configtest::GlobalKeys;
 using configtest::Items;
+using configtest::ProviderNumber;
 
 TStringList Lines(const std::vector<std::string>& lines) {
   TStringList list;
@@ -41,17 +42,6 @@ TDateTime At(int y, int m, int d, int h = 0, int min = 0) { return EncodeDate(y,
 std::string Mkdir(const std::string& path) {
   std::filesystem::create_directories(path);
   return path;
-}
-
-// A provider number of six digits and location "1" with its check letter.
-std::string ProviderNumber(int serial) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%06d", serial);
-  for (char check = 'A'; check <= 'Z'; ++check) {
-    const std::string number = std::string(digits) + "1" + check;
-    if (IsProviderIdentifier(number)) return number;
-  }
-  return {};
 }
 
 Ref<IHL7XCN> Person(const std::string& id, const std::string& family) {

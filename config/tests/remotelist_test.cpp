@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -102,6 +105,50 @@ TEST_F(RemoteList, SetListChangesTheCopyThenSavesOrRaises) {
   lines.Add("STOOL=MCS");
   EXPECT_THROW(list->SetList(lines), std::runtime_error);
   EXPECT_EQ(list->GetList().Count(), 2);
+}
+
+// A fetch held open on the server while another thread saves: when it
+// returns the server's list from before the save, the saved copy stays.
+TEST_F(RemoteList, AFetchBegunBeforeASaveNeverUndoesIt) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool fetchStarted = false, release = false;
+  std::vector<std::string> server = {"old"};
+  TRemoteListTransport transport;
+  transport.fetch = [&](const std::string&, TStringList& lines) {
+    const std::vector<std::string> answer = server;  // what the server held when asked
+    std::unique_lock<std::mutex> lock(m);
+    fetchStarted = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    lines.Clear();
+    for (const std::string& l : answer) lines.Add(l);
+  };
+  transport.save = [&](const std::string&, const TStringList& lines) {
+    std::lock_guard<std::mutex> lock(m);
+    server.clear();
+    for (int32_t i = 0; i < lines.Count(); ++i) server.push_back(lines[i]);
+  };
+  Ref<IRemoteableStringList> list = Make(std::move(transport));
+  std::thread reader([&] { list->GetList(); });
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return fetchStarted; });
+  }
+  TStringList edited;
+  edited.Add("new");
+  list->SetList(edited);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  reader.join();
+  EXPECT_EQ(server, std::vector<std::string>{"new"});
+  const TStringList now = list->GetList();
+  ASSERT_EQ(now.Count(), 1);
+  EXPECT_EQ(now[0], "new") << "the fetch begun before the save replaced the saved list";
+  EXPECT_TRUE(logged_.empty());
 }
 
 TEST_F(RemoteList, TheProcessTransportServesListsWithoutTheirOwn) {

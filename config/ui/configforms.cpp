@@ -9,7 +9,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "config/configwiki.h"
+#include "config/launch/configwiki.h"
 #include "framework/settings/storeintf.h"
 #include "framework/ui/qttext.h"
 #include "platform/dialogs.h"
@@ -89,6 +89,34 @@ void TConfigFormBase::showEvent(QShowEvent* event) {
   controller_->UpdateApplyButton();
 }
 
+void TConfigFormBase::keyReleaseEvent(QKeyEvent* event) {
+  if (helpOnF1_ && event->key() == Qt::Key_F1) {
+    HelpClicked();
+    return;
+  }
+  QDialog::keyReleaseEvent(event);
+}
+
+void TConfigFormBase::OKClicked() {
+  if (!CheckInView() || !SavePages(Pages())) return;
+  if (okUpdatesDefaultStorage_) Guarded(UpdateDefaultStorage);
+  accept();
+}
+
+void TConfigFormBase::ApplyClicked() {
+  if (!CheckInView() || !SavePages(Pages())) return;
+  controller_->ClearModified();
+}
+
+void TConfigFormBase::CancelClicked() { CancelPages(Pages()); }
+
+void TConfigFormBase::HelpClicked() {
+  TConfigItem* item = ItemInView();
+  if (!item) return;
+  const std::string caption = item->Caption();
+  Guarded([&caption] { ShowConfigHelp(caption, kHelpSection); });
+}
+
 void TConfigFormBase::CancelPages(const std::vector<TConfigItem*>& items) {
   // Every loaded page hears of it, and the window closes, whatever one raises.
   for (TConfigItem* item : items) Guarded([item] { item->Cancel(); });
@@ -128,6 +156,8 @@ bool RunConfigForm(QDialog& form) {
 
 TTimConfigEditForm::TTimConfigEditForm(TConfigItemList& list, QWidget* parent) : TConfigFormBase(list, parent) {
   setObjectName("TimConfigEditForm");
+  SetHelpOnF1(true);
+  SetOKUpdatesDefaultStorage(true);
   QWidget* panel1 = NewPanel(this, "Panel1");
   splitter_ = new QSplitter(Qt::Horizontal, panel1);
   splitter_->setObjectName("ebSplitter1");
@@ -202,38 +232,14 @@ void TTimConfigEditForm::SelectionChanged(int row) {
   btnHelp()->setEnabled(true);
 }
 
-bool TTimConfigEditForm::CheckSelected() {
-  // The page stays in view: Apply leaves the user on it.
+std::vector<TConfigItem*> TTimConfigEditForm::Pages() const { return AllItems(list_); }
+
+bool TTimConfigEditForm::CheckInView() {
   if (listBox_->currentRow() < 0 || !current_ || !current_->Editor()) return true;
   return Guarded([this] { current_->Editor()->Deactivate(); });
 }
 
-void TTimConfigEditForm::OKClicked() {
-  if (!CheckSelected() || !SavePages(AllItems(list_))) return;
-  Guarded(UpdateDefaultStorage);
-  accept();
-}
-
-void TTimConfigEditForm::ApplyClicked() {
-  if (!CheckSelected() || !SavePages(AllItems(list_))) return;
-  Controller().ClearModified();
-}
-
-void TTimConfigEditForm::CancelClicked() { CancelPages(AllItems(list_)); }
-
-void TTimConfigEditForm::HelpClicked() {
-  if (listBox_->currentRow() < 0 || !current_) return;
-  const std::string caption = current_->Caption();
-  Guarded([&caption] { ShowConfigHelp(caption, kHelpSection); });
-}
-
-void TTimConfigEditForm::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    HelpClicked();
-    return;
-  }
-  TConfigFormBase::keyReleaseEvent(event);
-}
+TConfigItem* TTimConfigEditForm::ItemInView() const { return listBox_->currentRow() < 0 ? nullptr : current_; }
 
 // ---- The tab form ------------------------------------------------------
 
@@ -271,7 +277,7 @@ std::vector<TConfigItem*> TConfigEditForm::Tabbed() const {
   return items;
 }
 
-TConfigItem* TConfigEditForm::SelectedItem() const {
+TConfigItem* TConfigEditForm::ItemInView() const {
   const auto it = tabItems_.find(tabs_->currentIndex());
   return it == tabItems_.end() ? nullptr : it->second;
 }
@@ -310,13 +316,15 @@ void TConfigEditForm::TabChanged(int index) {
     }
   }
   lastTab_ = index;
-  if (TConfigItem* item = SelectedItem()) Guarded([item] { item->Activate(); });
+  if (TConfigItem* item = ItemInView()) Guarded([item] { item->Activate(); });
   btnOK()->setEnabled(true);
   btnCancel()->setEnabled(true);
 }
 
-bool TConfigEditForm::CheckSelected() {
-  TConfigItem* item = SelectedItem();
+std::vector<TConfigItem*> TConfigEditForm::Pages() const { return AllItems(list_); }
+
+bool TConfigEditForm::CheckInView() {
+  TConfigItem* item = ItemInView();
   if (!item) return true;
   return Guarded([item] {
     item->MakePage();
@@ -324,20 +332,8 @@ bool TConfigEditForm::CheckSelected() {
   });
 }
 
-void TConfigEditForm::OKClicked() {
-  if (!CheckSelected() || !SavePages(AllItems(list_))) return;
-  accept();
-}
-
-void TConfigEditForm::ApplyClicked() {
-  if (!CheckSelected() || !SavePages(AllItems(list_))) return;
-  Controller().ClearModified();
-}
-
-void TConfigEditForm::CancelClicked() { CancelPages(AllItems(list_)); }
-
 void TConfigEditForm::HelpClicked() {
-  TConfigItem* item = SelectedItem();
+  TConfigItem* item = ItemInView();
   if (item && item->Editor()) Guarded([item] { item->Editor()->Help(); });
 }
 
@@ -346,6 +342,8 @@ void TConfigEditForm::HelpClicked() {
 TSingleConfigEditForm::TSingleConfigEditForm(TConfigItemList& list, TConfigItem& item, QWidget* parent)
     : TConfigFormBase(list, parent), item_(item) {
   setObjectName("SingleConfigEditForm");
+  SetHelpOnF1(true);
+  SetOKUpdatesDefaultStorage(true);
   pnlFrame_ = NewPanel(this, "pnlFrame");
   pnlFrame_->setMinimumSize(460, 360);
   auto* layout = new QVBoxLayout(this);
@@ -367,37 +365,11 @@ void TSingleConfigEditForm::FirstShow() {
   Guarded([this] { item_.Activate(); });
 }
 
-bool TSingleConfigEditForm::CheckPage() {
+bool TSingleConfigEditForm::CheckInView() {
   // A page the user may not see is made here, hidden, to be saved.
   item_.Attach(pnlFrame_, &Controller());
   return Guarded([this] {
     item_.MakePage();
     item_.Editor()->Deactivate();
   });
-}
-
-void TSingleConfigEditForm::OKClicked() {
-  if (!CheckPage() || !SavePages({&item_})) return;
-  Guarded(UpdateDefaultStorage);
-  accept();
-}
-
-void TSingleConfigEditForm::ApplyClicked() {
-  if (!CheckPage() || !SavePages({&item_})) return;
-  Controller().ClearModified();
-}
-
-void TSingleConfigEditForm::CancelClicked() { CancelPages({&item_}); }
-
-void TSingleConfigEditForm::HelpClicked() {
-  const std::string caption = item_.Caption();
-  Guarded([&caption] { ShowConfigHelp(caption, kHelpSection); });
-}
-
-void TSingleConfigEditForm::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    HelpClicked();
-    return;
-  }
-  TConfigFormBase::keyReleaseEvent(event);
 }

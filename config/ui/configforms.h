@@ -7,6 +7,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "config/ui/configeditor.h"
 
@@ -36,11 +37,27 @@ class TConfigFormBase : public QDialog {
   // Where the list says, with its caption, when it has a position.
   void PlaceByList();
   void showEvent(QShowEvent* event) override;
+  // F1 runs the Help path in the forms that ask for it (SetHelpOnF1).
+  void keyReleaseEvent(QKeyEvent* event) override;
   virtual void FirstShow() = 0;
-  virtual void OKClicked() = 0;
-  virtual void ApplyClicked() = 0;
-  virtual void CancelClicked() = 0;
-  virtual void HelpClicked() = 0;
+  // The pages OK and Apply save and Cancel cancels.
+  virtual std::vector<TConfigItem*> Pages() const = 0;
+  // Deactivate on the page in view before saving: false (the error shown)
+  // when it refuses. The page stays in view: Apply leaves the user on it.
+  virtual bool CheckInView() = 0;
+  // The page Help is for; nullptr for none.
+  virtual TConfigItem* ItemInView() const = 0;
+
+  // The flow every form shares: check the page in view, save the pages,
+  // then close with OK (writing the default storage when the form asks
+  // for it) or clear the modified mark (Apply); Cancel cancels them all.
+  void OKClicked();
+  void ApplyClicked();
+  void CancelClicked();
+  // The help wiki's page of ItemInView's caption.
+  virtual void HelpClicked();
+  void SetHelpOnF1(bool on) { helpOnF1_ = on; }
+  void SetOKUpdatesDefaultStorage(bool on) { okUpdatesDefaultStorage_ = on; }
   // Cancel on every loaded page of items, then the Cancel result.
   void CancelPages(const std::vector<TConfigItem*>& items);
   // Saves the loaded pages of items; false (the error shown) when one raises.
@@ -59,6 +76,8 @@ class TConfigFormBase : public QDialog {
   QPushButton* ok_;
   QPushButton* cancel_;
   bool shown_ = false;
+  bool helpOnF1_ = false;
+  bool okUpdatesDefaultStorage_ = false;
 };
 
 // Shows form modally: true for OK, false for Cancel; any other result raises
@@ -77,17 +96,13 @@ class TTimConfigEditForm : public TConfigFormBase {
 
  protected:
   void FirstShow() override;
-  void OKClicked() override;
-  void ApplyClicked() override;
-  void CancelClicked() override;
-  void HelpClicked() override;
-  void keyReleaseEvent(QKeyEvent* event) override;
+  std::vector<TConfigItem*> Pages() const override;
+  bool CheckInView() override;
+  TConfigItem* ItemInView() const override;
 
  private:
   void SelectionChanged(int row);
   std::vector<TConfigItem*> Shown() const;
-  // Deactivate on the selected page before saving: false (the error shown) when it refuses.
-  bool CheckSelected();
 
   QSplitter* splitter_;
   QListWidget* listBox_;
@@ -107,16 +122,15 @@ class TConfigEditForm : public TConfigFormBase {
 
  protected:
   void FirstShow() override;
-  void OKClicked() override;
-  void ApplyClicked() override;
-  void CancelClicked() override;
+  std::vector<TConfigItem*> Pages() const override;
+  bool CheckInView() override;
+  TConfigItem* ItemInView() const override;
+  // The page's own help (its editor's Help), not the wiki's.
   void HelpClicked() override;
 
  private:
   void TabChanged(int index);
-  TConfigItem* SelectedItem() const;
   std::vector<TConfigItem*> Tabbed() const;
-  bool CheckSelected();
 
   QTabBar* tabs_;
   QWidget* tabPanel_;
@@ -134,15 +148,11 @@ class TSingleConfigEditForm : public TConfigFormBase {
 
  protected:
   void FirstShow() override;
-  void OKClicked() override;
-  void ApplyClicked() override;
-  void CancelClicked() override;
-  void HelpClicked() override;
-  void keyReleaseEvent(QKeyEvent* event) override;
+  std::vector<TConfigItem*> Pages() const override { return {&item_}; }
+  bool CheckInView() override;
+  TConfigItem* ItemInView() const override { return &item_; }
 
  private:
-  bool CheckPage();
-
   TConfigItem& item_;
   QWidget* pnlFrame_;
 };

@@ -15,7 +15,10 @@
 #include "framework/core/framework.h"
 #include "framework/core/registrar.h"
 #include "framework/core/strutils.h"
+#include "framework/settings/safeini.h"
+#include "framework/settings/secretvalue.h"
 #include "framework/settings/sqliteini.h"
+#include "framework/settings/writelock.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
 
@@ -96,8 +99,29 @@ bool MoveIntoPlace(const std::string& from, const std::string& to) {
   throw EInOutError("Cannot move the imported settings \"" + from + "\" to \"" + to + "\": " + SysErrorMessage(error));
 }
 
-// A new database at dbName, holding the classic ini file iniName when there is one.
-void CreateDatabase(const std::string& dbName, const std::string& iniName) {
+// Each registered secret of ini that is stored in the clear, sealed
+// (keyDir) or blanked (keyDir empty). Whether there was one.
+bool ChangeSecrets(TMemIniFile& ini, const std::string& keyDir) {
+  bool changed = false;
+  TStringList sections;
+  ini.ReadSections(sections);
+  for (int32_t s = 0; s < sections.Count(); ++s) {
+    TStringList keys;
+    ini.ReadSection(sections[s], keys);
+    for (int32_t k = 0; k < keys.Count(); ++k) {
+      if (!SecretValue::IsSecretKey(sections[s], keys[k])) continue;
+      const std::string value = ini.ReadString(sections[s], keys[k], "");
+      if (value.empty() || SecretValue::IsSealed(value)) continue;
+      ini.WriteString(sections[s], keys[k], keyDir.empty() ? std::string() : SecretValue::Seal(keyDir, value));
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// A new database at dbName, holding the classic ini file iniName when there
+// is one, its secrets sealed under keyDir's key.
+void CreateDatabase(const std::string& dbName, const std::string& iniName, const std::string& keyDir) {
   if (iniName == dbName || !FileExists(iniName)) {
     TSQLite3IniFile created(dbName);  // makes the tables
     return;
@@ -107,9 +131,11 @@ void CreateDatabase(const std::string& dbName, const std::string& iniName) {
       dbName + ".import-" + std::to_string(::getpid()) + "-" + std::to_string(++gImportCount);
   RemoveQuietly(temp);
   bool moved = false;
+  bool secrets = false;
   try {
     {
       TMemIniFile source(iniName);
+      secrets = ChangeSecrets(source, keyDir);
       TSQLite3IniFile target(temp);
       target.ImportFrom(source);
     }  // closed: the file is complete
@@ -126,17 +152,30 @@ void CreateDatabase(const std::string& dbName, const std::string& iniName) {
     return;
   }
   SyncFolderOf(dbName);
-  // A rename that fails is of no harm: with the database in place the ini
-  // file is never read again.
+  // The copy kept as "<name>.imported" holds no secret in the clear: the
+  // file is replaced whole with them blanked before it takes that name. A
+  // blank or rename that fails is of no harm to the store: with the
+  // database in place the ini file is never read again.
+  if (secrets) {
+    try {
+      TSafeMemIniFile kept(iniName);
+      ChangeSecrets(kept, "");
+      kept.UpdateFile();
+    } catch (const std::exception&) {
+    }
+  }
   std::error_code ec;
   std::filesystem::rename(iniName, iniName + ".imported", ec);
   SyncFolderOf(iniName);
 }
 }  // namespace
 
-std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe, const std::string& importName) {
+std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe, const std::string& importName,
+                                        const std::string& keyDir) {
   const std::string dbName = SetFileExtension(iniName, "db3");
-  if (!FileExists(dbName)) CreateDatabase(dbName, importName.empty() ? iniName : importName);
+  if (!FileExists(dbName))
+    CreateDatabase(dbName, importName.empty() ? iniName : importName,
+                   keyDir.empty() ? ExtractFilePath(dbName) : keyDir);
   if (threadSafe) return std::make_unique<TSQLite3ThreadsafeIniFile>(dbName);
   return std::make_unique<TSQLite3MemIniFile>(dbName);
 }
@@ -233,6 +272,16 @@ void TebStorageBase::Reset() {
     user.swap(user_);
   }
   // Callers that still hold a storage keep it until they let it go.
+}
+
+void TebStorageBase::BeginWrite() {
+  const std::string lock = WriteLockName();
+  if (!lock.empty()) TSettingsWriteLock::Acquire(lock);
+}
+
+void TebStorageBase::EndWrite() {
+  const std::string lock = WriteLockName();
+  if (!lock.empty()) TSettingsWriteLock::Release(lock);
 }
 
 Ref<IebStorage> TebStorageBase::Scoped() {
@@ -344,11 +393,21 @@ TIniStorePlace TebIniStore::Place() {
 std::string TebIniStore::GetGlobalIniName() { return GlobalIniName(Place()); }
 std::string TebIniStore::GetUserIniName() { return UserIniName(Place()); }
 
-std::unique_ptr<TCustomIniFile> TebIniStore::CreateGlobalIni() { return OpenIni(GetGlobalIniName(), true); }
-std::unique_ptr<TCustomIniFile> TebIniStore::CreateUserIni() { return OpenIni(GetUserIniName(), false); }
+std::string TebIniStore::WriteLockName() {
+  const TIniStorePlace place = Place();
+  const std::string folder = place.DataDir.empty() ? ExtractFilePath(GlobalIniName(place)) : place.DataDir;
+  return (folder.empty() ? folder : IncludeTrailingPathDelimiter(folder)) + "Settings.lock";
+}
+
+std::unique_ptr<TCustomIniFile> TebIniStore::CreateGlobalIni() {
+  return OpenIni(GetGlobalIniName(), true, "", Place().DataDir);
+}
+std::unique_ptr<TCustomIniFile> TebIniStore::CreateUserIni() {
+  return OpenIni(GetUserIniName(), false, "", Place().DataDir);
+}
 std::unique_ptr<TCustomIniFile> TebIniStore::CreateCounterIni() {
   // Its database is the global storage's: whichever of the two makes it
   // takes in the global ini file.
   const std::string global = GetGlobalIniName();
-  return OpenIni(SetFileExtension(global, "cnt"), true, global);
+  return OpenIni(SetFileExtension(global, "cnt"), true, global, Place().DataDir);
 }

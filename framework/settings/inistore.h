@@ -9,7 +9,8 @@
 //   store->GetFormStorage()->RestoreForm(view);
 //
 // A classic ini file found where a database is to be made for the first
-// time is imported into it once and then renamed with ".imported" appended.
+// time is imported into it once (its secrets sealed) and then renamed with
+// ".imported" appended (its secrets blanked).
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -59,9 +60,12 @@ std::string UserIniName(const TIniStorePlace& place);
 // import is built under a temporary name, synced to the disk and moved into
 // place only when complete, so a failed or killed import (or a lost power)
 // leaves no database and the ini file as it was, and the next open imports
-// it again. A failure raises.
+// it again. A failure raises. The keys registered as secret
+// (SecretValue::RegisterSecretKey) are sealed in the database under the key
+// of keyDir (the data directory; empty: the database's folder), and blanked
+// in the ".imported" copy.
 std::unique_ptr<TCustomIniFile> OpenIni(const std::string& iniName, bool threadSafe,
-                                        const std::string& importName = "");
+                                        const std::string& importName = "", const std::string& keyDir = "");
 
 // ---- Storage adapters ----------------------------------------------------
 
@@ -106,7 +110,11 @@ class TebCounterStorageAdapter : public TebStorageAdapter<IebCounterStorage> {
 // ---- The store -----------------------------------------------------------
 
 // The store, its form storage and, for the current scope, a storage itself.
-// The read and write brackets do nothing: the storages guard themselves.
+// Each storage operation guards itself. The write bracket holds the store's
+// write lock (TSettingsWriteLock on WriteLockName), so that a
+// read-modify-write inside it is atomic for threads and for other program
+// instances on the data directory; a store without a lock name brackets
+// nothing. The read bracket does nothing: a read needs no other's absence.
 class TebStorageBase : public Implements<TebInterfacedObject, ISync, IebStore, IebFormStorage, IebStorage> {
  public:
   TebStorageBase() = default;
@@ -118,9 +126,11 @@ class TebStorageBase : public Implements<TebInterfacedObject, ISync, IebStore, I
 
   // ISync and IebStore's brackets.
   void BeginRead() override {}
-  void BeginWrite() override {}
+  void BeginWrite() override;
   void EndRead() override {}
-  void EndWrite() override {}
+  void EndWrite() override;
+  // The lock file of the write bracket; empty for none.
+  virtual std::string WriteLockName() { return {}; }
 
   // 1 global, any other value user; 1 at creation.
   void SetScope(uint8_t scope) override { scope_ = scope; }
@@ -172,6 +182,9 @@ class TebIniStore : public TebStorageBase {
 
   virtual std::string GetGlobalIniName();
   virtual std::string GetUserIniName();
+  // "Settings.lock" in the data directory (else beside the global database),
+  // which every instance on the directory shares.
+  std::string WriteLockName() override;
 
   std::unique_ptr<TCustomIniFile> CreateGlobalIni() override;
   std::unique_ptr<TCustomIniFile> CreateUserIni() override;

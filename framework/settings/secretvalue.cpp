@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/base64.h"
 #include "platform/sysutils.h"
@@ -44,14 +46,16 @@ bool ReadKey(const std::string& path, std::string& key) {
   return true;
 }
 
-// Made beside the key file and linked into place, so two processes making
-// it at once end with one key.
+// Made beside the key file and linked into place, so two makers at once
+// (threads or processes) end with one key. The part file's name is new for
+// each attempt: a maker never meets another's part file, nor one a killed
+// run left behind.
 std::string MakeKey(const std::string& path) {
   std::string key(kKeySize, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size())) != 1)
     Fail("no random bytes for a key");
-  const std::string part = path + "." + std::to_string(::getpid()) + ".part";
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  std::string part = path + ".part-XXXXXX";
+  const int fd = ::mkostemp(part.data(), O_CLOEXEC);  // made 0600
   if (fd < 0) Fail("cannot make the key file " + path + ": " + std::strerror(errno));
   const bool written = ::fchmod(fd, 0600) == 0 &&
                        ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
@@ -122,6 +126,37 @@ std::string Open(const std::string& mainDir, const std::string& stored) {
     Fail("does not open under this data directory's key");
   plain.resize(static_cast<size_t>(len + tail));
   return plain;
+}
+
+namespace {
+struct TSecretKeys {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> keys;  // guarded by mutex
+};
+TSecretKeys& SecretKeys() {
+  static TSecretKeys* const keys = new TSecretKeys;  // asked for while the process ends
+  return *keys;
+}
+}  // namespace
+
+void RegisterSecretKey(const std::string& section, const std::string& key) {
+  TSecretKeys& k = SecretKeys();
+  std::lock_guard<std::mutex> hold(k.mutex);
+  for (const auto& [s, n] : k.keys)
+    if (SameText(s, section) && SameText(n, key)) return;
+  k.keys.emplace_back(section, key);
+}
+
+bool IsSecretKey(const std::string& section, const std::string& key) {
+  TSecretKeys& k = SecretKeys();
+  std::lock_guard<std::mutex> hold(k.mutex);
+  for (const auto& [s, n] : k.keys) {
+    if (!SameText(n, key)) continue;
+    const bool under = !s.empty() && s.back() == '\\';
+    if (under ? section.size() > s.size() && SameText(section.substr(0, s.size()), s) : SameText(section, s))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace SecretValue

@@ -10,7 +10,8 @@
 // The key is the file "secret.key" of the data directory (32 random bytes,
 // mode 0600), made on first use; a key file others may read is refused.
 // Text without the mark (an ini file written by hand or imported) opens as
-// it is, so such files keep working and are sealed on their next write.
+// it is, so such files keep working. The keys registered as secret are
+// sealed when a classic ini file is imported into the store (OpenIni).
 #include <string>
 
 namespace SecretValue {
@@ -22,5 +23,12 @@ std::string Seal(const std::string& mainDir, const std::string& plain);
 std::string Open(const std::string& mainDir, const std::string& stored);
 // True when the text carries the mark.
 bool IsSealed(const std::string& stored);
+
+// Keys whose values are secrets in whichever storage they are kept; names
+// compare without regard to case. A section ending in "\\" names every
+// section under it ("LLPLISTENER\\" for "LLPLISTENER\\A"). Callable from
+// any thread, once per key at registration.
+void RegisterSecretKey(const std::string& section, const std::string& key);
+bool IsSecretKey(const std::string& section, const std::string& key);
 
 }  // namespace SecretValue

@@ -225,44 +225,55 @@ void TSQLite3IniFileDb::EraseSection(const std::string& section) {
   use.Text(section).Step();
 }
 
+// ---- TSQLite3IniFileBase ---------------------------------------------------
+
+std::string TSQLite3IniFileBase::ReadString(const std::string& section, const std::string& ident,
+                                            const std::string& defaultValue) {
+  std::string value;
+  WithRead([&](TSQLite3IniFileDb& db) { value = db.ReadString(section, ident, defaultValue); });
+  return value;
+}
+
+void TSQLite3IniFileBase::WriteString(const std::string& section, const std::string& ident,
+                                      const std::string& value) {
+  WithWrite([&](TSQLite3IniFileDb& db) { db.WriteString(section, ident, value); });
+}
+
+int32_t TSQLite3IniFileBase::ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) {
+  int32_t value = defaultValue;
+  WithRead([&](TSQLite3IniFileDb& db) { value = db.ReadInteger(section, ident, defaultValue); });
+  return value;
+}
+
+void TSQLite3IniFileBase::WriteInteger(const std::string& section, const std::string& ident, int32_t value) {
+  WithWrite([&](TSQLite3IniFileDb& db) { db.WriteInteger(section, ident, value); });
+}
+
+void TSQLite3IniFileBase::ReadSection(const std::string& section, TStringList& strings) {
+  WithRead([&](TSQLite3IniFileDb& db) { db.ReadSection(section, strings); });
+}
+
+void TSQLite3IniFileBase::ReadSections(TStringList& strings) {
+  WithRead([&](TSQLite3IniFileDb& db) { db.ReadSections(strings); });
+}
+
+void TSQLite3IniFileBase::ReadSectionValues(const std::string& section, TStringList& strings) {
+  WithRead([&](TSQLite3IniFileDb& db) { db.ReadSectionValues(section, strings); });
+}
+
+void TSQLite3IniFileBase::EraseSection(const std::string& section) {
+  WithWrite([&](TSQLite3IniFileDb& db) { db.EraseSection(section); });
+}
+
+void TSQLite3IniFileBase::DeleteKey(const std::string& section, const std::string& ident) {
+  WithWrite([&](TSQLite3IniFileDb& db) { db.DeleteKey(section, ident); });
+}
+
 // ---- TSQLite3IniFile -------------------------------------------------------
 
-TSQLite3IniFile::TSQLite3IniFile(const std::string& fileName) : TCustomIniFile(fileName), db_(fileName) {}
+TSQLite3IniFile::TSQLite3IniFile(const std::string& fileName) : TSQLite3IniFileBase(fileName), db_(fileName) {}
 
 TSQLite3IniFile::~TSQLite3IniFile() = default;
-
-std::string TSQLite3IniFile::ReadString(const std::string& section, const std::string& ident,
-                                        const std::string& defaultValue) {
-  return db_.ReadString(section, ident, defaultValue);
-}
-
-void TSQLite3IniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-  db_.WriteString(section, ident, value);
-}
-
-int32_t TSQLite3IniFile::ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) {
-  return db_.ReadInteger(section, ident, defaultValue);
-}
-
-void TSQLite3IniFile::WriteInteger(const std::string& section, const std::string& ident, int32_t value) {
-  db_.WriteInteger(section, ident, value);
-}
-
-void TSQLite3IniFile::ReadSection(const std::string& section, TStringList& strings) {
-  db_.ReadSection(section, strings);
-}
-
-void TSQLite3IniFile::ReadSections(TStringList& strings) { db_.ReadSections(strings); }
-
-void TSQLite3IniFile::ReadSectionValues(const std::string& section, TStringList& strings) {
-  db_.ReadSectionValues(section, strings);
-}
-
-void TSQLite3IniFile::EraseSection(const std::string& section) { db_.EraseSection(section); }
-
-void TSQLite3IniFile::DeleteKey(const std::string& section, const std::string& ident) {
-  db_.DeleteKey(section, ident);
-}
 
 void TSQLite3IniFile::ImportFrom(TCustomIniFile& ini) {
   TStringList sections;
@@ -293,7 +304,7 @@ TSQLite3IniFileDb& TSQLiteIniPooledItem::Db(const std::string& fileName) {
 }
 
 TSQLite3ThreadsafeIniFile::TSQLite3ThreadsafeIniFile(const std::string& fileName, size_t poolSize, uint32_t waitMs)
-    : TCustomIniFile(fileName), pool_(PooledItemClass<TSQLiteIniPooledItem>(), poolSize, waitMs) {
+    : TSQLite3IniFileBase(fileName), pool_(PooledItemClass<TSQLiteIniPooledItem>(), poolSize, waitMs) {
   // A file that cannot be opened fails here rather than at the first use.
   TPoolLease lease = pool_.Lease();
   lease.As<TSQLiteIniPooledItem>().Db(FileName());
@@ -301,14 +312,12 @@ TSQLite3ThreadsafeIniFile::TSQLite3ThreadsafeIniFile(const std::string& fileName
 
 TSQLite3ThreadsafeIniFile::~TSQLite3ThreadsafeIniFile() = default;
 
-template <class F>
-auto TSQLite3ThreadsafeIniFile::Read(F f) {
+void TSQLite3ThreadsafeIniFile::WithRead(const TDbUse& use) {
   TPoolLease lease = pool_.Lease();
-  return f(lease.As<TSQLiteIniPooledItem>().Db(FileName()));
+  use(lease.As<TSQLiteIniPooledItem>().Db(FileName()));
 }
 
-template <class F>
-void TSQLite3ThreadsafeIniFile::Write(F f) {
+void TSQLite3ThreadsafeIniFile::WithWrite(const TDbUse& use) {
   TPoolLease lease = pool_.Lease();
   TSQLite3IniFileDb& db = lease.As<TSQLiteIniPooledItem>().Db(FileName());
   // This file's writers queue here rather than in SQLite's busy wait, which
@@ -318,7 +327,7 @@ void TSQLite3ThreadsafeIniFile::Write(F f) {
   std::lock_guard guard(writeLock_);
   db.BeginTransaction();
   try {
-    f(db);
+    use(db);
     db.Commit();
   } catch (...) {
     db.Rollback();
@@ -326,56 +335,18 @@ void TSQLite3ThreadsafeIniFile::Write(F f) {
   }
 }
 
-std::string TSQLite3ThreadsafeIniFile::ReadString(const std::string& section, const std::string& ident,
-                                                  const std::string& defaultValue) {
-  return Read([&](TSQLite3IniFileDb& db) { return db.ReadString(section, ident, defaultValue); });
-}
-
-void TSQLite3ThreadsafeIniFile::WriteString(const std::string& section, const std::string& ident,
-                                            const std::string& value) {
-  Write([&](TSQLite3IniFileDb& db) { db.WriteString(section, ident, value); });
-}
-
-int32_t TSQLite3ThreadsafeIniFile::ReadInteger(const std::string& section, const std::string& ident,
-                                               int32_t defaultValue) {
-  return Read([&](TSQLite3IniFileDb& db) { return db.ReadInteger(section, ident, defaultValue); });
-}
-
-void TSQLite3ThreadsafeIniFile::WriteInteger(const std::string& section, const std::string& ident, int32_t value) {
-  Write([&](TSQLite3IniFileDb& db) { db.WriteInteger(section, ident, value); });
-}
-
-void TSQLite3ThreadsafeIniFile::ReadSection(const std::string& section, TStringList& strings) {
-  Read([&](TSQLite3IniFileDb& db) { db.ReadSection(section, strings); });
-}
-
-void TSQLite3ThreadsafeIniFile::ReadSections(TStringList& strings) {
-  Read([&](TSQLite3IniFileDb& db) { db.ReadSections(strings); });
-}
-
-void TSQLite3ThreadsafeIniFile::ReadSectionValues(const std::string& section, TStringList& strings) {
-  Read([&](TSQLite3IniFileDb& db) { db.ReadSectionValues(section, strings); });
-}
-
-void TSQLite3ThreadsafeIniFile::EraseSection(const std::string& section) {
-  Write([&](TSQLite3IniFileDb& db) { db.EraseSection(section); });
-}
-
-void TSQLite3ThreadsafeIniFile::DeleteKey(const std::string& section, const std::string& ident) {
-  Write([&](TSQLite3IniFileDb& db) { db.DeleteKey(section, ident); });
-}
-
 // ---- TSQLite3MemIniFile ----------------------------------------------------
 
 TSQLite3MemIniFile::TSQLite3MemIniFile(const std::string& databaseName)
-    : TCustomIniFile(""), databaseName_(databaseName), db_(databaseName), copy_("") {
+    : TCustomIniFile(""), databaseName_(databaseName), db_(databaseName) {
   TStringList sections;
   db_.ReadSections(sections);
+  // No text rules here: a value another connection stored (a line break,
+  // "=" in a key) is held and read back as it is.
   for (int32_t s = 0; s < sections.Count(); ++s) {
     TStringList keys;
     db_.ReadSection(sections[s], keys);
-    for (int32_t k = 0; k < keys.Count(); ++k)
-      copy_.WriteString(sections[s], keys[k], db_.ReadString(sections[s], keys[k], ""));
+    for (int32_t k = 0; k < keys.Count(); ++k) copy_.Write(sections[s], keys[k], db_.ReadString(sections[s], keys[k], ""));
   }
 }
 
@@ -383,17 +354,20 @@ TSQLite3MemIniFile::~TSQLite3MemIniFile() = default;
 
 std::string TSQLite3MemIniFile::ReadString(const std::string& section, const std::string& ident,
                                            const std::string& defaultValue) {
-  return copy_.ReadString(section, ident, defaultValue);
+  const std::string* value = copy_.Find(section, ident);
+  return value ? *value : defaultValue;
 }
 
 void TSQLite3MemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  CheckIniStorable(databaseName_, section, ident, value);
   db_.WriteString(section, ident, value);
-  copy_.WriteString(section, ident, value);
+  copy_.Write(section, ident, value);
 }
 
 void TSQLite3MemIniFile::WriteInteger(const std::string& section, const std::string& ident, int32_t value) {
+  CheckIniStorable(databaseName_, section, ident, "");
   db_.WriteInteger(section, ident, value);
-  copy_.WriteInteger(section, ident, value);
+  copy_.Write(section, ident, IntToStr(value));
 }
 
 void TSQLite3MemIniFile::ReadSection(const std::string& section, TStringList& strings) {
@@ -415,5 +389,7 @@ void TSQLite3MemIniFile::DeleteKey(const std::string& section, const std::string
   db_.DeleteKey(section, ident);
   copy_.DeleteKey(section, ident);
   // As the database does: a section goes with its last key.
-  if (!copy_.SectionExists(section)) copy_.EraseSection(section);
+  TStringList keys;
+  copy_.ReadSection(section, keys);
+  if (keys.Count() == 0) copy_.EraseSection(section);
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,11 +97,11 @@ class TSQLite3IniFileDb {
   std::array<sqlite3_stmt*, qCount> statements_{};
 };
 
-// The plain ini file over one connection; its file name is the database's.
-class TSQLite3IniFile : public TCustomIniFile {
+// An ini file whose every operation is one on a database connection: reads
+// through WithRead, writes and deletes through WithWrite.
+class TSQLite3IniFileBase : public TCustomIniFile {
  public:
-  explicit TSQLite3IniFile(const std::string& fileName);
-  ~TSQLite3IniFile() override;
+  using TCustomIniFile::TCustomIniFile;
 
   std::string ReadString(const std::string& section, const std::string& ident,
                          const std::string& defaultValue) override;
@@ -114,9 +115,25 @@ class TSQLite3IniFile : public TCustomIniFile {
   void DeleteKey(const std::string& section, const std::string& ident) override;
   void UpdateFile() override {}
 
+ protected:
+  using TDbUse = std::function<void(TSQLite3IniFileDb&)>;
+  virtual void WithRead(const TDbUse& use) = 0;
+  virtual void WithWrite(const TDbUse& use) = 0;
+};
+
+// The plain ini file over one connection; its file name is the database's.
+class TSQLite3IniFile : public TSQLite3IniFileBase {
+ public:
+  explicit TSQLite3IniFile(const std::string& fileName);
+  ~TSQLite3IniFile() override;
+
   // Copies every section and key of ini (values as text) in one
   // transaction; on an error nothing of it stays.
   void ImportFrom(TCustomIniFile& ini);
+
+ protected:
+  void WithRead(const TDbUse& use) override { use(db_); }
+  void WithWrite(const TDbUse& use) override { use(db_); }
 
  private:
   TSQLite3IniFileDb db_;
@@ -137,32 +154,19 @@ class TSQLiteIniPooledItem : public TPooledItem {
 // (waiting up to waitMs for one) and gives it back. Writes and deletes run
 // in their own immediate transaction, one at a time in this process, and are
 // rolled back on an error.
-class TSQLite3ThreadsafeIniFile : public TCustomIniFile {
+class TSQLite3ThreadsafeIniFile : public TSQLite3IniFileBase {
  public:
   explicit TSQLite3ThreadsafeIniFile(const std::string& fileName, size_t poolSize = 10, uint32_t waitMs = 360000);
   ~TSQLite3ThreadsafeIniFile() override;
 
-  std::string ReadString(const std::string& section, const std::string& ident,
-                         const std::string& defaultValue) override;
-  void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
-  int32_t ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) override;
-  void WriteInteger(const std::string& section, const std::string& ident, int32_t value) override;
-  void ReadSection(const std::string& section, TStringList& strings) override;
-  void ReadSections(TStringList& strings) override;
-  void ReadSectionValues(const std::string& section, TStringList& strings) override;
-  void EraseSection(const std::string& section) override;
-  void DeleteKey(const std::string& section, const std::string& ident) override;
-  void UpdateFile() override {}
-
   // Connections held by callers right now.
   size_t ConnectionsInUse() const { return pool_.InUseCount(); }
 
- private:
-  template <class F>
-  auto Read(F f);
-  template <class F>
-  void Write(F f);
+ protected:
+  void WithRead(const TDbUse& use) override;
+  void WithWrite(const TDbUse& use) override;
 
+ private:
   TSemaphoreQueue pool_;
   std::mutex writeLock_;
 };
@@ -171,6 +175,9 @@ class TSQLite3ThreadsafeIniFile : public TCustomIniFile {
 // copy (so integers follow the in-memory ini rules: not a number gives
 // Default), writes go to the database and then to the copy. Its own file
 // name is empty; DatabaseName is the database's. One thread at a time.
+// Writes refuse what ini text cannot hold (CheckIniStorable, naming the
+// database) before anything is written, as the classic ini file did; the
+// copy holds whatever the database holds, so any database opens.
 class TSQLite3MemIniFile : public TCustomIniFile {
  public:
   explicit TSQLite3MemIniFile(const std::string& databaseName);
@@ -192,5 +199,5 @@ class TSQLite3MemIniFile : public TCustomIniFile {
  private:
   std::string databaseName_;
   TSQLite3IniFileDb db_;
-  TMemIniFile copy_;
+  TIniSectionMap copy_;
 };

@@ -52,6 +52,24 @@ TEST(IdeLaunch, AssistanceToolStartsInItsFolder) {
   EXPECT_EQ(AwaitFile(data.File("started")), std::filesystem::canonical(data.Dir()).string() + "\n");
 }
 
+// A data directory named relative to the current folder: the tool is the
+// file found there, not one under the folder it is started in.
+TEST(IdeLaunch, ARelativeProgramPathStartsTheFileItNames) {
+  TTestFolder data;
+  WriteScript(data, kAssistanceTool, "pwd > started\n");
+  const std::filesystem::path here = std::filesystem::current_path();
+  const std::filesystem::path folder = std::filesystem::path(data.Dir()).parent_path();  // without its "/"
+  std::filesystem::current_path(folder.parent_path());
+  try {
+    RunRemoteAssistance(folder.filename().string() + "/");
+  } catch (...) {
+    std::filesystem::current_path(here);
+    throw;
+  }
+  std::filesystem::current_path(here);
+  EXPECT_EQ(AwaitFile(data.File("started")), std::filesystem::canonical(data.Dir()).string() + "\n");
+}
+
 TEST(IdeLaunch, ArgumentsReachTheProgramUnsplit) {
   TTestFolder data;
   const std::string program = WriteScript(data, "echoargs", "for a in \"$@\"; do echo \"[$a]\"; done > args\n");

@@ -178,3 +178,51 @@ TEST_F(MemIniFile, TypedValuesGoThroughTheTextForms) {
   EXPECT_EQ(ini.ReadDateTime("S", "empty", 5), 5);
   EXPECT_EQ(ini.ReadFloat("S", "7x", 2.5), 2.5);
 }
+
+// The map under the ini text holds any name and value, and keeps the ini
+// text's order and its repeated keys.
+TEST(IniSectionMap, HoldsAnyTextInOrderWithoutCase) {
+  TIniSectionMap map;
+  map.Write("Notes", "Text", "first\r\nsecond");
+  map.Write("Keys", "a=b", "1");
+  map.Write("[x]", ";k", "v");
+  map.Write("NOTES", "text", "replaced\n");  // one section, one key: the first spelling stays
+  map.AppendKey("Keys", "A=B", "2");           // a repeated key: the first is the one read
+  map.AppendLine("Keys", "no key here");
+  struct {
+    const char* section;
+    const char* ident;
+    const char* value;  // nullptr: absent
+  } reads[] = {
+      {"notes", "TEXT", "replaced\n"}, {"KEYS", "a=B", "1"}, {"[X]", ";K", "v"},
+      {"Keys", "no key here", nullptr}, {"Missing", "Text", nullptr}, {"Notes", "Missing", nullptr},
+  };
+  for (const auto& r : reads) {
+    const std::string* found = map.Find(r.section, r.ident);
+    EXPECT_EQ(found ? "=" + *found : "absent", r.value ? "=" + std::string(r.value) : "absent")
+        << r.section << "/" << r.ident;
+  }
+  TStringList sections, keys, values;
+  map.ReadSections(sections);
+  map.ReadSection("keys", keys);
+  map.ReadSectionValues("keys", values);
+  EXPECT_EQ(sections.Count(), 3);
+  EXPECT_EQ(sections[0], "Notes");
+  EXPECT_EQ(Joined(keys), "a=b,A=B,");
+  EXPECT_EQ(Joined(values), "a=b=1,A=B=2,\"no key here\"");
+
+  map.DeleteKey("keys", "A=b");
+  ASSERT_NE(map.Find("Keys", "a=b"), nullptr);
+  EXPECT_EQ(*map.Find("Keys", "a=b"), "2") << "the repeated key is read once the first is gone";
+  map.DeleteKey("keys", "A=b");
+  EXPECT_EQ(map.Find("Keys", "a=b"), nullptr);
+  EXPECT_TRUE(map.HasSection("KEYS")) << "a line of no key is left";
+
+  map.EraseSection("notes");
+  map.Write("Notes", "Text", "again");
+  sections.Clear();
+  map.ReadSections(sections);
+  EXPECT_EQ(Joined(sections), "Keys,[x],Notes") << "a section written after its erase comes last";
+  map.Clear();
+  EXPECT_FALSE(map.HasSection("Keys"));
+}

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "config/configwiki.h"
-#include "config/tests/launchertesting.h"
+#include "config/launch/configwiki.h"
+#include "config/launch/tests/launchertesting.h"
 #include "config/ui/configforms.h"
 #include "config/ui/tests/configtesting.h"
 #include "config/ui/tests/fakelogin.h"

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "framework/core/base64.h"
 #include "framework/settings/tests/sqlitefixture.h"
@@ -54,6 +58,56 @@ TEST_F(SecretValueTest, AKeyFileOthersMayReadIsRefused) {
   ::chmod(Path("secret.key").c_str(), 0600);
   std::ofstream(Path("secret.key"), std::ios::trunc) << "short";
   EXPECT_ANY_THROW(SecretValue::Seal(Dir(), "x"));
+}
+
+// Threads that all find no key make it at once: every seal succeeds and
+// opens under the one key the folder ends with. Twenty fresh folders, so
+// that the race is met.
+TEST_F(SecretValueTest, ThreadsSealingTheFirstSecretAtOnceAllSucceed) {
+  constexpr int kRounds = 20, kThreads = 8;
+  int failures = 0;
+  std::string firstFailure;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string dir = Path("round" + std::to_string(round)) + "/";
+    std::filesystem::create_directories(dir);
+    std::atomic<int> ready{0};
+    std::vector<std::string> sealed(kThreads), errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        ++ready;
+        while (ready.load() < kThreads) std::this_thread::yield();
+        try {
+          sealed[t] = SecretValue::Seal(dir, "pw" + std::to_string(t));
+        } catch (const std::exception& e) {
+          errors[t] = e.what();
+        }
+      });
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+      if (!errors[t].empty()) {
+        if (failures++ == 0) firstFailure = errors[t];
+        continue;
+      }
+      EXPECT_EQ(SecretValue::Open(dir, sealed[t]), "pw" + std::to_string(t));
+    }
+  }
+  EXPECT_EQ(failures, 0) << "first failure: " << firstFailure;
+}
+
+// Part files a killed run left behind, under any name a maker could once
+// choose, do not stop the first secret of a later run.
+TEST_F(SecretValueTest, APartFileLeftByAKilledRunDoesNotBlockTheKey) {
+  for (const std::string& left : {"secret.key." + std::to_string(::getpid()) + ".part", std::string("secret.key.part")})
+    std::ofstream(Path(left)) << "half";
+  std::string error, sealed;
+  try {
+    sealed = SecretValue::Seal(Dir(), "pw");
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(SecretValue::Open(Dir(), sealed), "pw");
 }
 
 }  // namespace

@@ -287,6 +287,55 @@ TEST_F(SQLiteIniFileDb, MemoryVariantKeepsOnlyTheDatabaseName) {
   EXPECT_FALSE(ini.ValueExists("S", "bad"));
 }
 
+// What ini text cannot hold is refused before the database sees it, with
+// the ini file's exception naming the database; the storage opens again.
+TEST_F(SQLiteIniFileDb, MemoryVariantRefusesWhatIniTextCannotHoldBeforeWriting) {
+  const std::string file = Path("user.db3");
+  const struct {
+    const char* what;
+    std::string section, key, value, fault;
+  } rows[] = {
+      {"CR LF in a value", "NOTES", "TEXT", "line one\r\nline two", "the value of key \"TEXT\" holds a line break"},
+      {"LF in a section", "NO\nTES", "TEXT", "v", "the section name \"NO\\nTES\" holds a line break"},
+      {"\"=\" in a key", "NOTES", "a=b", "v", "the key \"a=b\" holds \"=\""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    {
+      TSQLite3MemIniFile ini(file);
+      try {
+        ini.WriteString(r.section, r.key, r.value);
+        ADD_FAILURE() << "nothing raised";
+      } catch (const EIniFileException& e) {
+        EXPECT_NE(e.Message().find("ini file \"" + file + "\""), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(r.fault), std::string::npos) << e.Message();
+      }
+      EXPECT_THROW(ini.WriteInteger(r.section, "a\nb", 1), EIniFileException);
+      EXPECT_EQ(Joined(SecondConnection(file).Rows("SELECT KeyName FROM Keys")), "") << "nothing was written";
+    }
+    TSQLite3MemIniFile again(file);  // opens as before
+    EXPECT_FALSE(again.SectionExists(r.section));
+  }
+}
+
+// Whatever another connection stored (the database holds any text) opens
+// and reads back as it is.
+TEST_F(SQLiteIniFileDb, MemoryVariantOpensOverAnyStoredValue) {
+  {
+    TSQLite3IniFile direct(Path("user.db3"));
+    direct.WriteString("NOTES", "TEXT", "first\nsecond");
+    direct.WriteString("KEYS", "a=b", "1");
+    direct.WriteString("KEYS", "[c", "2");
+  }
+  TSQLite3MemIniFile ini(Path("user.db3"));
+  EXPECT_EQ(ini.ReadString("notes", "text", ""), "first\nsecond");
+  EXPECT_EQ(ini.ReadString("KEYS", "A=B", ""), "1");
+  EXPECT_EQ(ini.ReadInteger("KEYS", "[c", 0), 2);
+  ini.DeleteKey("KEYS", "a=b");  // the copy follows the database
+  EXPECT_EQ(ini.ReadString("KEYS", "a=b", "-"), "-");
+  EXPECT_EQ(TSQLite3IniFile(Path("user.db3")).ReadString("KEYS", "a=b", "-"), "-");
+}
+
 using ThreadsafeIniFile = TempFolder;
 
 TEST_F(ThreadsafeIniFile, FailedWriteIsRolledBackAndTheConnectionStaysUsable) {

@@ -1,10 +1,12 @@
-#include "config/launcher.h"
+#include "config/launch/launcher.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -74,9 +76,15 @@ std::vector<std::string> TebLauncher::Arguments() const {
   }
 }
 
-std::string TebLauncher::ProgramPath() const {
-  return fileName_.find('/') == std::string::npos ? "./" + fileName_ : fileName_;
+std::string ResolveProgramPath(const std::string& fileName) {
+  if (fileName.empty() || fileName[0] == '/') return fileName;
+  std::string here(PATH_MAX, '\0');
+  if (!::getcwd(here.data(), here.size())) throw EInOutError("Cannot read the current folder: " + SysErrorMessage(errno));
+  here.resize(std::strlen(here.c_str()));
+  return IncludeTrailingPathDelimiter(here) + (fileName.rfind("./", 0) == 0 ? fileName.substr(2) : fileName);
 }
+
+std::string TebLauncher::ProgramPath() const { return ResolveProgramPath(fileName_); }
 
 void TebLauncher::ExecuteShell() {
   if (!action_.empty() && !SameText(action_, "Open")) throw EWinExError("Action not supported: " + action_, -1);
@@ -87,8 +95,9 @@ void TebLauncher::ExecuteShell() {
     if (IsExecutableFile(fileName_))
       child.emplace(ProgramPath(), Arguments(), options);
     else
-      // A document or an address: the desktop's program for it, which takes no parameters of ours.
-      child.emplace("xdg-open", std::vector<std::string>{fileName_}, options);
+      // A document or an address: the desktop's program for it, which takes
+      // no parameters of ours. A document is the file the check found.
+      child.emplace("xdg-open", std::vector<std::string>{FileExists(fileName_) ? ProgramPath() : fileName_}, options);
   } catch (const EProcessError& e) {
     throw WinExError(e.Error());
   }

@@ -1,6 +1,6 @@
 // The launcher against a real program (platform/tests/child/process_child.cpp)
 // and a fake xdg-open.
-#include "config/launcher.h"
+#include "config/launch/launcher.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "config/tests/launchertesting.h"
+#include "config/launch/tests/launchertesting.h"
 
 namespace {
 const std::string kChild = ZUDAZ_PROCESS_CHILD;
@@ -238,5 +239,60 @@ TEST(ShellMode, WithoutXdgOpenTheErrorCodeIsRaised) {
   } catch (const EWinExError& e) {
     EXPECT_EQ(e.Message(), "Errorcode: 2");  // ENOENT
     EXPECT_EQ(e.Code(), 2);
+  }
+}
+
+namespace {
+void WriteScript(const std::string& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  ::chmod(path.c_str(), 0700);
+}
+}  // namespace
+
+// A relative program name means the file of that name from the current
+// folder, the one the existence check found, in either mode and whatever
+// start folder is given: a file of the same name there never runs instead.
+TEST(Launcher, ARelativeProgramIsTheFileTheCheckFound) {
+  const struct {
+    const char* what;
+    const char* fileName;
+    bool capture;
+    bool otherStartDir;
+  } rows[] = {
+      {"capture, a folder in the name, no start folder", "bin/tool", true, false},
+      {"capture, a start folder of its own", "bin/tool", true, true},
+      {"shell, a start folder of its own", "bin/tool", false, true},
+      {"shell, a bare name", "tool", false, true},
+      {"shell, \"./\" and a bare name", "./tool", false, true},
+      {"capture, a bare name", "tool", true, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    TestFolder work, other, runtime;
+    EnvGuard xdg("XDG_RUNTIME_DIR", runtime.Path());
+    const std::string log = work.Path() + "/ran";
+    ASSERT_EQ(::mkdir((work.Path() + "/bin").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((other.Path() + "/bin").c_str(), 0700), 0);
+    for (const std::string& where : {std::string("/bin/tool"), std::string("/tool")}) {
+      WriteScript(work.Path() + where, "echo checked >> '" + log + "'; pwd >> '" + log + "'");
+      WriteScript(other.Path() + where, "echo planted >> '" + log + "'");
+    }
+    InFolder here(work.Path());
+    TebLauncher l(nullptr);
+    l.SetFileName(r.fileName);
+    l.SetCaptureScreen(r.capture);
+    if (r.otherStartDir) l.SetStartDir(other.Path());
+    l.SetTimeout(10000);
+    std::string error;
+    try {
+      l.Execute();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, "");
+    const std::string ranIn = r.otherStartDir                               ? other.Path()
+                              : std::string(r.fileName).find('/') != std::string::npos ? work.Path() + "/bin"
+                                                                               : work.Path();
+    EXPECT_EQ(ReadWholeFile(log), "checked\n" + ranIn + "\n");
   }
 }

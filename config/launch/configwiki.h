@@ -5,7 +5,7 @@
 //   ShowConfigHelp("Server Setup", "Configuration");
 #include <string>
 
-#include "config/launcher.h"
+#include "config/launch/launcher.h"
 
 // Where the help wiki's pages start.
 extern const char* const kConfigWikiBase;

@@ -41,6 +41,13 @@ enum TebShowMode { smNormal, smMaximized, smMinimized, smHide };
 // /tmp), its name starting with prefix. Raises EInOutError.
 std::string NewTempFileName(const std::string& prefix);
 
+// The file a program or document name means, whatever working folder the
+// child is given: an absolute path as it is, any other name (a bare name
+// too) the file of that name in the current folder, made absolute so that
+// a start folder cannot choose another. "" stays "". Every launch of a
+// program by path goes through it.
+std::string ResolveProgramPath(const std::string& fileName);
+
 class TebLauncher : public TComponent {
  public:
   explicit TebLauncher(TComponent* owner);
@@ -84,7 +91,7 @@ class TebLauncher : public TComponent {
   void ExecuteShell();
   void ExecuteCaptured();
   std::vector<std::string> Arguments() const;
-  // The launched program's path: a bare name is the file in the current folder.
+  // ResolveProgramPath(FileName): the file the existence check found.
   std::string ProgramPath() const;
   void WaitFor(TChildProcess& child);
 

@@ -1,4 +1,4 @@
-#include "config/configwiki.h"
+#include "config/launch/configwiki.h"
 
 #include "platform/process.h"
 

@@ -1,8 +1,8 @@
-#include "config/configwiki.h"
+#include "config/launch/configwiki.h"
 
 #include <gtest/gtest.h>
 
-#include "config/tests/launchertesting.h"
+#include "config/launch/tests/launchertesting.h"
 
 TEST(ConfigWiki, Addresses) {
   const std::string base = kConfigWikiBase;
@@ -27,6 +27,6 @@ TEST(ConfigWiki, ShowConfigHelpOpensThisProgramsPageThroughXdgOpen) {
   ShowConfigHelp("Server Setup", "Configuration");
   TConfigWiki wiki;
   wiki.OpenPage("a; b", "");
-  EXPECT_EQ(desktop.Log(), "[" + std::string(kConfigWikiBase) + "config_tests/Configuration/Server_Setup]\n[" +
-                               kConfigWikiBase + "config_tests/a_b]\n");
+  EXPECT_EQ(desktop.Log(), "[" + std::string(kConfigWikiBase) + "config_launch_tests/Configuration/Server_Setup]\n[" +
+                               kConfigWikiBase + "config_launch_tests/a_b]\n");
 }
