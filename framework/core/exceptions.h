@@ -140,6 +140,8 @@ class EPGP_QVError : public THL7ExceptionKind<EPGP_QVError, EHL7EncryptionError>
   static EPGP_QVError CreateWithCode(const std::string& message, int32_t code);
 };
 ZUDAZ_HL7_EXCEPTION(EGNUPGError, EHL7EncryptionError);
+// The PGP services' own failures (a damaged armour, a failed digest).
+ZUDAZ_HL7_EXCEPTION(EPGPException, EHL7EncryptionError);
 
 ZUDAZ_HL7_EXCEPTION(EHL7RoutingException, EHL7Exception);
 ZUDAZ_HL7_EXCEPTION(EHL7RoutingInsufficientConfiguration, EHL7RoutingException);
