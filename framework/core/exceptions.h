@@ -203,6 +203,22 @@ class EPKIException : public Exception {
  private:
   int32_t errorCode_ = 0;
 };
+// The PKI classes the framework itself names; the toolkit binding
+// (security/pki/toolkit/pkierrors.h) holds the rest of the family. Each
+// derives from EPKIException directly and adds nothing.
+class EPKIFunctionNotAvailable : public EPKIException {
+ public:
+  using EPKIException::EPKIException;
+};
+class EPKITokenRemoved : public EPKIException {
+ public:
+  using EPKIException::EPKIException;
+};
+// The system's own PKI failures and the toolkit codes without a class.
+class EPKIZVException : public EPKIException {
+ public:
+  using EPKIException::EPKIException;
+};
 
 // ---- Exception classes as values ---------------------------------------
 
