@@ -332,6 +332,15 @@ PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, 
   for (int i = 0; chain && i < sk_X509_num(chain); ++i) authorities.emplace_back(sk_X509_value(chain, i));
   sk_X509_free(chain);
   if (!parsed) return FailureHandle(kBadPassword, "The PKCS #12 password is wrong");
+  if (!key && (cert || !authorities.empty()))
+    return FailureHandle(kNoP12Keys, "The PKCS #12 file holds no private key");
+  // A certificate without the key's local id comes back among the authorities.
+  for (auto it = authorities.begin(); !cert && key && it != authorities.end(); ++it)
+    if (X509_check_private_key(it->get(), key.get()) == 1) {
+      cert = std::move(*it);
+      authorities.erase(it);
+      break;
+    }
   if (!cert) return FailureHandle(kNoP12Certificates, "The PKCS #12 file holds no certificate");
   if (!key) return FailureHandle(kNoP12Keys, "The PKCS #12 file holds no private key");
   if (X509_check_private_key(cert.get(), key.get()) != 1)
