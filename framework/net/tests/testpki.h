@@ -8,6 +8,7 @@
 //   tsltest::X509Ptr root = tsltest::MakeCertificate({.subject = {{"CN", "Root"}}, .ca = true}, rootKey.get());
 //   tsltest::CRLPtr crl = tsltest::MakeCRL(root.get(), rootKey.get(), {7}, -60, 3600);
 #include <fcntl.h>
+#include <openssl/conf.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -84,8 +85,12 @@ struct CertSpec {
 inline void AddExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
   X509V3_CTX ctx;
   X509V3_set_ctx_nodb(&ctx);
+  // An empty configuration: some extensions (certificate policies) need one.
+  CONF* conf = NCONF_new(nullptr);
   X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
+  X509V3_set_nconf(&ctx, conf);
+  X509_EXTENSION* ext = X509V3_EXT_nconf_nid(conf, &ctx, nid, value.c_str());
+  NCONF_free(conf);
   if (ext == nullptr) throw std::runtime_error("bad extension " + value);
   X509_add_ext(cert, ext, -1);
   X509_EXTENSION_free(ext);
