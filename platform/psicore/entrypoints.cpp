@@ -92,9 +92,8 @@ TObjectPtr ModuleObject(const TModuleEntry& m) {
 // "*" any text (none included), case ignored for ASCII letters; without
 // recursion, so a pattern of many stars costs time linear in each retry.
 bool PatternMatches(std::string_view pattern, std::string_view text) {
-  auto same = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  };
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+  auto same = [&](char a, char b) { return lower(a) == lower(b); };
   size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
   while (t < text.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
