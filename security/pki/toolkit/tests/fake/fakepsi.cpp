@@ -3,6 +3,7 @@
 // and attributes work as in the real module. The other entry points are not
 // exported, so the binding finds them missing.
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -18,6 +19,7 @@ struct TFake {
   int32_t code = 0;
   std::string text, name, value;
   std::vector<uint32_t> items;  // a list's items, an iterator's list
+  std::vector<std::pair<std::string, std::string>> attributes;
   size_t position = 0;
   bool iterator = false;
 };
@@ -27,6 +29,8 @@ std::map<uint32_t, TFake> gObjects;
 uint32_t gNext = 1;
 TFake gOutcome;
 int32_t gReleases = 0;
+std::vector<uint32_t> gReleased;
+int32_t gAttributeCalls = 0;
 
 uint32_t Add(TFake o) {
   gObjects[gNext] = std::move(o);
@@ -64,7 +68,7 @@ FAKE_EXPORT uint32_t PsiCreateSession() {
 FAKE_EXPORT void PsiRelease(uint32_t h) {
   std::lock_guard g(gLock);
   ++gReleases;
-  gObjects.erase(h);
+  if (gObjects.erase(h)) gReleased.push_back(h);
 }
 FAKE_EXPORT int32_t PsiIsValid(uint32_t h) {
   std::lock_guard g(gLock);
@@ -149,4 +153,34 @@ FAKE_EXPORT int32_t PsiGetValue(uint32_t h, char* buffer, int32_t length) {
   auto it = gObjects.find(h);
   return it != gObjects.end() ? Copy(it->second.value, buffer, length) : 0;
 }
-FAKE_EXPORT uint32_t PsiGetAttributes(uint32_t) { return 0; }
+// Objects made after this call carry the attribute.
+FAKE_EXPORT void FakePsiAddAttribute(const char* name, const char* value) {
+  std::lock_guard g(gLock);
+  gOutcome.attributes.emplace_back(name, value);
+}
+FAKE_EXPORT int32_t FakePsiAttributeCalls() {
+  std::lock_guard g(gLock);
+  return gAttributeCalls;
+}
+// The handles released since the last call, oldest first.
+FAKE_EXPORT int32_t FakePsiTakeReleased(uint32_t* out, int32_t max) {
+  std::lock_guard g(gLock);
+  const int32_t n = std::min<int32_t>(max, static_cast<int32_t>(gReleased.size()));
+  for (int32_t i = 0; i < n; ++i) out[i] = gReleased[static_cast<size_t>(i)];
+  gReleased.clear();
+  return n;
+}
+FAKE_EXPORT uint32_t PsiGetAttributes(uint32_t h) {
+  std::lock_guard g(gLock);
+  ++gAttributeCalls;
+  auto it = gObjects.find(h);
+  if (it == gObjects.end() || it->second.attributes.empty()) return 0;
+  TFake list;
+  for (const auto& [name, value] : it->second.attributes) {
+    TFake a;
+    a.name = name;
+    a.value = value;
+    list.items.push_back(Add(a));
+  }
+  return Add(list);
+}
