@@ -21,17 +21,18 @@ struct TTable {
   PsiHandle next = 1;
 };
 
+// Destroyed when the module is unloaded, freeing whatever handles remain:
+// the module may be loaded and unloaded many times in one process.
 TTable& Table() {
-  // Never destroyed: a program may release handles while it ends.
-  static TTable* table = new TTable;
-  return *table;
+  static TTable table;
+  return table;
 }
 
 }  // namespace
 
 std::mutex& ModuleLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
+  static std::mutex lock;
+  return lock;
 }
 
 PsiHandle AddObject(TObjectPtr object) {

@@ -184,3 +184,74 @@ FAKE_EXPORT uint32_t PsiGetAttributes(uint32_t h) {
   }
   return Add(list);
 }
+
+// ---- Tokens: FakePsiSetTokens(n) makes n tokens "Token 1".."Token n" with
+// serials "SN1".., PIN "1234"; a listing holds those present then.
+namespace {
+std::vector<bool> gTokenConnected;
+int32_t gTokenRegistrations = 0;
+}  // namespace
+
+FAKE_EXPORT void FakePsiSetTokens(int32_t count) {
+  std::lock_guard g(gLock);
+  gTokenConnected.assign(static_cast<size_t>(count), false);
+}
+FAKE_EXPORT int32_t FakePsiRegistrations() {
+  std::lock_guard g(gLock);
+  return gTokenRegistrations;
+}
+FAKE_EXPORT uint32_t PsiListTokens(uint32_t) {
+  std::lock_guard g(gLock);
+  TFake listing;
+  for (size_t i = 0; i < gTokenConnected.size(); ++i) {
+    TFake token;
+    token.code = static_cast<int32_t>(i);  // the token's number, for the calls below
+    token.name = "Token " + std::to_string(i + 1);
+    token.attributes = {{"Label", token.name}, {"Serial Number", "SN" + std::to_string(i + 1)}};
+    listing.items.push_back(Add(token));
+  }
+  return Add(listing);
+}
+FAKE_EXPORT uint32_t PsiGetTokens(uint32_t listing) {
+  std::lock_guard g(gLock);
+  auto it = gObjects.find(listing);
+  TFake list;
+  if (it != gObjects.end()) list.items = it->second.items;
+  return Add(list);
+}
+FAKE_EXPORT int32_t PsiIsConnected(uint32_t token) {
+  std::lock_guard g(gLock);
+  auto it = gObjects.find(token);
+  if (it == gObjects.end()) return 0;
+  const auto n = static_cast<size_t>(it->second.code);
+  return n < gTokenConnected.size() && gTokenConnected[n] ? 1 : 0;
+}
+FAKE_EXPORT uint32_t PsiConnect(uint32_t token, const char* pin) {
+  std::lock_guard g(gLock);
+  auto it = gObjects.find(token);
+  TFake result;
+  if (it == gObjects.end() || std::string(pin) != "1234") {
+    result.success = false;
+    result.code = 5;
+    result.text = "Wrong PIN";
+  } else {
+    gTokenConnected[static_cast<size_t>(it->second.code)] = true;
+  }
+  return Add(result);
+}
+FAKE_EXPORT uint32_t PsiDisconnect(uint32_t token) {
+  std::lock_guard g(gLock);
+  auto it = gObjects.find(token);
+  if (it != gObjects.end()) gTokenConnected[static_cast<size_t>(it->second.code)] = false;
+  return Add(TFake{});
+}
+FAKE_EXPORT uint32_t PsiRegister(uint32_t, uint32_t) {
+  std::lock_guard g(gLock);
+  ++gTokenRegistrations;
+  return Add(TFake{});
+}
+FAKE_EXPORT uint32_t PsiUnregister(uint32_t, uint32_t) {
+  std::lock_guard g(gLock);
+  --gTokenRegistrations;
+  return Add(TFake{});
+}
