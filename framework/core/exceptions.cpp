@@ -229,6 +229,7 @@ void TE_Factory::FillClassMap() {
   add.operator()<EHL7RoutingCommandFailed>("EHL7RoutingCommandFailed");
   add.operator()<EPGP_QVError>("EPGP_QVError");
   add.operator()<EGNUPGError>("EGNUPGError");
+  add.operator()<EPGPException>("EPGPException");
   add.operator()<EHL7RoutingHTTPForwardException>("EHL7RoutingHTTPForwardException");
   add.operator()<EHL7PoolError>("EHL7PoolError");
   add.operator()<EHL7PoolUnableToLockConnectionShuttingDown>("EHL7PoolUnableToLockConnectionShuttingDown");

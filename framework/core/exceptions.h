@@ -140,6 +140,8 @@ class EPGP_QVError : public THL7ExceptionKind<EPGP_QVError, EHL7EncryptionError>
   static EPGP_QVError CreateWithCode(const std::string& message, int32_t code);
 };
 ZUDAZ_HL7_EXCEPTION(EGNUPGError, EHL7EncryptionError);
+// The PGP services' own failures (a damaged armour, a failed digest).
+ZUDAZ_HL7_EXCEPTION(EPGPException, EHL7EncryptionError);
 
 ZUDAZ_HL7_EXCEPTION(EHL7RoutingException, EHL7Exception);
 ZUDAZ_HL7_EXCEPTION(EHL7RoutingInsufficientConfiguration, EHL7RoutingException);
@@ -200,6 +202,22 @@ class EPKIException : public Exception {
 
  private:
   int32_t errorCode_ = 0;
+};
+// The PKI classes the framework itself names; the toolkit binding
+// (security/pki/toolkit/pkierrors.h) holds the rest of the family. Each
+// derives from EPKIException directly and adds nothing.
+class EPKIFunctionNotAvailable : public EPKIException {
+ public:
+  using EPKIException::EPKIException;
+};
+class EPKITokenRemoved : public EPKIException {
+ public:
+  using EPKIException::EPKIException;
+};
+// The system's own PKI failures and the toolkit codes without a class.
+class EPKIZVException : public EPKIException {
+ public:
+  using EPKIException::EPKIException;
 };
 
 // ---- Exception classes as values ---------------------------------------

@@ -25,9 +25,9 @@ std::unique_ptr<EHL7Exception> Caught(F&& f) {
   return std::make_unique<EHL7Exception>();
 }
 
-TEST(ExceptionFactory, ClassMapHoldsTheThirtyEightNamesAndFallsBackToTheRoot) {
+TEST(ExceptionFactory, ClassMapHoldsTheThirtyNineNamesAndFallsBackToTheRoot) {
   TE_Factory factory("1.0 [test]");
-  EXPECT_EQ(factory.ClassMap().Count(), 38u);
+  EXPECT_EQ(factory.ClassMap().Count(), 39u);
 
   struct Row {
     const char* name;
@@ -63,6 +63,7 @@ TEST(ExceptionFactory, ClassMapHoldsTheThirtyEightNamesAndFallsBackToTheRoot) {
       {"EHL7RoutingCommandFailed", typeid(EHL7RoutingCommandFailed)},
       {"EPGP_QVError", typeid(EPGP_QVError)},
       {"EGNUPGError", typeid(EGNUPGError)},
+      {"EPGPException", typeid(EPGPException)},
       {"EHL7RoutingHTTPForwardException", typeid(EHL7RoutingHTTPForwardException)},
       {"EHL7PoolError", typeid(EHL7PoolError)},
       {"EHL7PoolUnableToLockConnectionShuttingDown", typeid(EHL7PoolUnableToLockConnectionShuttingDown)},

@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers for the socket layer and HTTP client: a scripted server
 // thread on a loopback address and port 0 (optionally speaking TLS with a
-// certificate made here), and a small certificate authority.
+// certificate of testpki.h's authority).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/net/tests/testpki.h"
+
 namespace tsltest {
 
 // A socket listening on 127.0.0.1 with the given queue length; port gets its port.
@@ -48,88 +50,6 @@ inline int ClosedPort() {
   close(LoopbackListener(1, port));
   return port;
 }
-
-// A CA and the server certificates it signs, all in memory; the CA
-// certificate can be written to a PEM file for the client's CA setting.
-class TestPKI {
- public:
-  TestPKI() : caKey_(EVP_EC_gen("P-256")), caCert_(MakeCert("Test CA", caKey_, nullptr, nullptr, true, "")) {}
-  ~TestPKI() {
-    if (!caFile_.empty()) std::remove(caFile_.c_str());
-    X509_free(caCert_);
-    EVP_PKEY_free(caKey_);
-  }
-  TestPKI(const TestPKI&) = delete;
-  TestPKI& operator=(const TestPKI&) = delete;
-
-  // A server context whose certificate names subjectAltNames (e.g.
-  // "DNS:localhost,IP:127.0.0.1"); signed by this CA, or by itself.
-  SSL_CTX* ServerContext(const std::string& subjectAltNames, bool selfSigned = false) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = selfSigned ? MakeCert("server", key, nullptr, nullptr, false, subjectAltNames)
-                            : MakeCert("server", key, caCert_, caKey_, false, subjectAltNames);
-    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate(ctx, cert);
-    SSL_CTX_use_PrivateKey(ctx, key);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return ctx;
-  }
-
-  const std::string& CAFile() {
-    if (caFile_.empty()) {
-      char name[] = "/tmp/tsl_test_ca_XXXXXX";
-      int fd = mkstemp(name);
-      FILE* f = fdopen(fd, "w");
-      PEM_write_X509(f, caCert_);
-      std::fclose(f);
-      caFile_ = name;
-    }
-    return caFile_;
-  }
-
- private:
-  static void AddExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
-    if (ext == nullptr) throw std::runtime_error("bad extension " + value);
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-  }
-
-  static X509* MakeCert(const char* commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, bool ca,
-                        const std::string& subjectAltNames) {
-    static std::atomic<long> serial{1};
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial++);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
-                               -1, 0);
-    X509* signer = issuer ? issuer : cert;
-    X509_set_issuer_name(cert, X509_get_subject_name(signer));
-    if (ca) {
-      AddExtension(cert, signer, NID_basic_constraints, "critical,CA:TRUE");
-      AddExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-      AddExtension(cert, signer, NID_subject_key_identifier, "hash");
-    } else {
-      AddExtension(cert, signer, NID_basic_constraints, "CA:FALSE");
-      AddExtension(cert, signer, NID_ext_key_usage, "serverAuth");
-      if (!subjectAltNames.empty()) AddExtension(cert, signer, NID_subject_alt_name, subjectAltNames);
-    }
-    X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256());
-    return cert;
-  }
-
-  EVP_PKEY* caKey_;
-  X509* caCert_;
-  std::string caFile_;
-};
 
 class TestServer;
 

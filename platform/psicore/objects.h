@@ -1,0 +1,150 @@
+#pragma once
+// The module's objects and the locked table of handles that names them. A
+// handle is a reference: several handles may name one object (an iterator's
+// items, a search's certificates), and each is released on its own.
+#include <openssl/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/psicore/psicore.h"
+
+namespace psicore {
+
+// The module's result codes (the binding maps each to its exception class).
+enum TCode : int32_t {
+  kFunctionNotAvailable = 0,
+  kNullArgument = 1,
+  kInvalidArgument = 2,
+  kInvalidPassword = 4,
+  kBadPassword = 5,
+  kWrongObject = 8,
+  kNoP12Certificates = 10,
+  kNoP12Keys = 11,
+  kNoPrivateKey = 16,
+  kInvalidList = 19,
+  kNoObject = 23,
+  kIterationEnd = 24,
+  kNoStore = 26,
+  kStoreNotConnected = 27,
+  kCertificateNotPresent = 34,
+  kStoreWriteFailed = -1,
+};
+
+using TAttributes = std::vector<std::pair<std::string, std::string>>;
+
+struct TX509Free {
+  void operator()(X509* x) const;
+};
+struct TCRLFree {
+  void operator()(X509_CRL* x) const;
+};
+struct TKeyFree {
+  void operator()(EVP_PKEY* k) const;
+};
+using TX509Ptr = std::unique_ptr<X509, TX509Free>;
+using TCRLPtr = std::unique_ptr<X509_CRL, TCRLFree>;
+using TKeyPtr = std::unique_ptr<EVP_PKEY, TKeyFree>;
+
+struct TCertEntry {
+  TX509Ptr cert;
+  std::string der;
+  std::string location;
+  // SHA-1 of the public key's DER: ties a key to its certificates.
+  std::string keyId;
+  std::string commonName;
+  TAttributes attributes;
+};
+
+struct TCRLEntry {
+  TCRLPtr crl;
+  std::string der;
+  std::string issuerCommonName;
+  TAttributes attributes;
+};
+
+struct TKeyEntry {
+  std::string encryptedPem;  // PKCS #8, AES-256 under the store's pass phrase
+  TKeyPtr key;               // decrypted while the store is connected
+};
+
+struct TModuleEntry {
+  std::string name;
+  std::string library;
+};
+
+struct TStoreData {
+  std::string fileName;
+  // PBKDF2-HMAC-SHA256 of the pass phrase, to tell a wrong one from a right one.
+  int32_t iterations = 0;
+  std::string salt;
+  std::string verifier;
+  std::vector<std::shared_ptr<TCertEntry>> certs;
+  std::vector<std::shared_ptr<TCRLEntry>> crls;
+  std::vector<std::pair<std::string, TKeyEntry>> keys;  // by key id
+  std::vector<TModuleEntry> modules;
+  bool connected = false;
+  // Kept while connected, to seal keys imported later; wiped when dropped.
+  std::string passPhrase;
+  TStoreData() = default;
+  TStoreData(TStoreData&&) = default;
+  TStoreData& operator=(TStoreData&&) = default;
+  ~TStoreData();
+};
+
+enum class TKind {
+  kResult,
+  kSessionCreation,
+  kSession,
+  kStoreOpening,
+  kStore,
+  kCertificate,
+  kCRL,
+  kModule,
+  kList,
+  kIterator,
+  kAttribute,
+  kSearch,
+  kVerification,
+  kCheck,
+};
+
+struct TObject {
+  explicit TObject(TKind k) : kind(k) {}
+  TKind kind;
+  bool success = true;
+  int32_t code = 0;
+  std::string text;
+  std::string name;
+  std::string value;
+  TAttributes attributes;
+  std::shared_ptr<TStoreData> store;
+  std::shared_ptr<TCertEntry> cert;
+  std::shared_ptr<TCRLEntry> crl;
+  std::vector<std::shared_ptr<TObject>> items;  // lists, searches, verifications
+  std::shared_ptr<TObject> list;                // an iterator's list
+  size_t position = 0;                          // an iterator's next item
+};
+using TObjectPtr = std::shared_ptr<TObject>;
+
+// Every entry point runs under this lock: the table and the stores behind it
+// are one state.
+std::mutex& ModuleLock();
+
+// A new handle for the object; never 0, never one in use.
+PsiHandle AddObject(TObjectPtr object);
+// The object a handle names, or null. The module lock must be held.
+TObjectPtr FindObject(PsiHandle handle);
+// False when the handle names nothing.
+bool RemoveObject(PsiHandle handle);
+
+// A result object carrying a failure.
+TObjectPtr Failure(int32_t code, std::string text);
+PsiHandle FailureHandle(int32_t code, std::string text);
+TObjectPtr Success(std::string text = {});
+
+}  // namespace psicore

@@ -1,0 +1,87 @@
+#ifndef ZUDAZ_PSICORE_H
+#define ZUDAZ_PSICORE_H
+/* The C interface of the PKI toolkit module libpsicore.so: the entry points
+ * the binding (security/pki/toolkit/pkiapi.h) finds by name with dlsym. The
+ * module is ours, over OpenSSL 3; README.md beside this header is its
+ * contract (objects, codes, attributes, the store file).
+ *
+ * Every entry point that makes something answers a handle (0: none) to an
+ * object that also carries the call's outcome, failures included:
+ *
+ *   PsiHandle result = PsiOpenStore(session, "/data/PKIKeyring.psi");
+ *   if (!PsiIsCallSuccessful(result)) code = PsiGetMessageCode(result);
+ *   PsiRelease(result);
+ *
+ * Texts are zero-terminated single-byte strings; data that may hold any
+ * byte is a pointer and a length. Lengths are in bytes. */
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint32_t PsiHandle;
+
+#define PSI_EXPORT __attribute__((visibility("default")))
+
+/* Sessions and the store file. */
+PSI_EXPORT PsiHandle PsiCreateSession(void);
+PSI_EXPORT PsiHandle PsiGetSession(PsiHandle creation);
+PSI_EXPORT PsiHandle PsiCreateStore(PsiHandle session, const char* fileName, const char* passPhrase);
+PSI_EXPORT PsiHandle PsiOpenStore(PsiHandle session, const char* fileName);
+PSI_EXPORT PsiHandle PsiGetStore(PsiHandle openingOrCreation);
+PSI_EXPORT PsiHandle PsiConnect(PsiHandle store, const char* passPhrase);
+PSI_EXPORT PsiHandle PsiChangePassword(PsiHandle store, const char* current, const char* replacement);
+
+/* Certificates, keys and revocation lists. */
+PSI_EXPORT PsiHandle PsiImportCertificate(PsiHandle store, const char* text, int32_t length);
+PSI_EXPORT PsiHandle PsiImportCRL(PsiHandle store, const char* text, int32_t length);
+PSI_EXPORT PsiHandle PsiImportP12(PsiHandle store, const char* data, int32_t length, const char* passPhrase);
+PSI_EXPORT PsiHandle PsiPrepareCertificate(PsiHandle store, const char* text, int32_t length);
+PSI_EXPORT PsiHandle PsiExportCertificate(PsiHandle store, PsiHandle certificate);
+PSI_EXPORT PsiHandle PsiExportP12(PsiHandle store, PsiHandle certificate, const char* passPhrase);
+PSI_EXPORT PsiHandle PsiRemove(PsiHandle store, PsiHandle certificate);
+PSI_EXPORT int32_t PsiIsPrivateKeyAvailable(PsiHandle store, PsiHandle certificate);
+PSI_EXPORT PsiHandle PsiFindCertificates(PsiHandle store, PsiHandle criteria);
+PSI_EXPORT PsiHandle PsiGetCertificates(PsiHandle search);
+PSI_EXPORT PsiHandle PsiFindCRLs(PsiHandle store, PsiHandle criteria);
+PSI_EXPORT PsiHandle PsiGetCRLs(PsiHandle search);
+PSI_EXPORT PsiHandle PsiAddModule(PsiHandle store, const char* moduleName, const char* libraryFileName);
+PSI_EXPORT PsiHandle PsiFindModules(PsiHandle store, PsiHandle criteria);
+PSI_EXPORT PsiHandle PsiGetModules(PsiHandle search);
+
+/* Verification. */
+PSI_EXPORT PsiHandle PsiVerify(PsiHandle store, PsiHandle certificate);
+PSI_EXPORT PsiHandle PsiGetResults(PsiHandle verification);
+
+/* Objects, lists, iterators and attributes. */
+PSI_EXPORT void PsiRelease(PsiHandle object);
+PSI_EXPORT int32_t PsiIsValid(PsiHandle object);
+PSI_EXPORT int32_t PsiIsCallSuccessful(PsiHandle object);
+PSI_EXPORT int32_t PsiGetMessageCode(PsiHandle object);
+PSI_EXPORT int32_t PsiGetMessageTextLength(PsiHandle object);
+PSI_EXPORT int32_t PsiGetMessageText(PsiHandle object, char* buffer, int32_t length);
+PSI_EXPORT int32_t PsiGetNameLength(PsiHandle object);
+PSI_EXPORT int32_t PsiGetName(PsiHandle object, char* buffer, int32_t length);
+PSI_EXPORT int32_t PsiGetValueLength(PsiHandle object);
+PSI_EXPORT int32_t PsiGetValue(PsiHandle object, char* buffer, int32_t length);
+PSI_EXPORT PsiHandle PsiGetAttributes(PsiHandle object);
+PSI_EXPORT PsiHandle PsiNewList(void);
+PSI_EXPORT int32_t PsiAdd(PsiHandle list, PsiHandle item);
+PSI_EXPORT PsiHandle PsiGetIterator(PsiHandle list);
+PSI_EXPORT int32_t PsiHasNext(PsiHandle iterator);
+PSI_EXPORT PsiHandle PsiNext(PsiHandle iterator);
+PSI_EXPORT PsiHandle PsiNewAttribute(const char* name, const char* value);
+
+/* Named by the binding but called by no one: each answers an object with
+ * code 0, "function not available". */
+PSI_EXPORT PsiHandle PsiListAttributes(PsiHandle object);
+PSI_EXPORT PsiHandle PsiFindTokens(PsiHandle store, PsiHandle criteria);
+PSI_EXPORT PsiHandle PsiListModules(PsiHandle store);
+PSI_EXPORT PsiHandle PsiListCRLs(PsiHandle store);
+PSI_EXPORT PsiHandle PsiMimeCompress(PsiHandle message);
+
+#ifdef __cplusplus
+}
+#endif
+#endif

@@ -1,0 +1,145 @@
+#include "platform/psicore/verify.h"
+
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include "platform/psicore/certinfo.h"
+
+namespace psicore {
+
+namespace {
+
+// A chain longer than this is taken as a loop of cross-signed authorities.
+constexpr size_t kMaxChain = 16;
+
+TObjectPtr Check(TCheck code, bool passed, std::string name, std::string message, std::string value) {
+  auto o = std::make_shared<TObject>(TKind::kCheck);
+  o->success = passed;
+  o->code = code;
+  o->name = std::move(name);
+  o->text = std::move(message);
+  o->value = std::move(value);
+  return o;
+}
+
+bool SelfSigned(X509* cert) { return X509_check_issued(cert, cert) == X509_V_OK; }
+
+// The store's certificate that issued cert and whose key verifies its
+// signature; else one that matches by name alone; else null.
+const TCertEntry* FindIssuer(const TStoreData& store, X509* cert) {
+  const TCertEntry* byName = nullptr;
+  for (const auto& c : store.certs) {
+    if (c->cert.get() == cert || X509_check_issued(c->cert.get(), cert) != X509_V_OK) continue;
+    if (X509_verify(cert, X509_get0_pubkey(c->cert.get())) == 1) return c.get();
+    if (!byName) byName = c.get();
+  }
+  return byName;
+}
+
+// The newest revocation list of the store issued under name.
+const TCRLEntry* FindCRL(const TStoreData& store, const X509_NAME* name) {
+  const TCRLEntry* best = nullptr;
+  for (const auto& c : store.crls) {
+    if (X509_NAME_cmp(X509_CRL_get_issuer(c->crl.get()), name) != 0) continue;
+    if (!best || ASN1_TIME_compare(X509_CRL_get0_lastUpdate(c->crl.get()), X509_CRL_get0_lastUpdate(best->crl.get())) > 0)
+      best = c.get();
+  }
+  return best;
+}
+
+// True when the chain from cert runs through certificate authorities of
+// the store to a self-signed root whose signatures all verify.
+bool ChainComplete(const TStoreData& store, X509* cert, std::string& endsAt) {
+  X509* current = cert;
+  for (size_t depth = 0; depth < kMaxChain; ++depth) {
+    if (SelfSigned(current)) {
+      endsAt = NameText(X509_get_subject_name(current));
+      return X509_verify(current, X509_get0_pubkey(current)) == 1 && (current == cert || X509_check_ca(current) > 0);
+    }
+    const TCertEntry* issuer = FindIssuer(store, current);
+    if (!issuer || X509_check_ca(issuer->cert.get()) <= 0 ||
+        X509_verify(current, X509_get0_pubkey(issuer->cert.get())) != 1) {
+      endsAt = NameText(X509_get_subject_name(current));
+      return false;
+    }
+    current = issuer->cert.get();
+  }
+  endsAt = NameText(X509_get_subject_name(current));
+  return false;
+}
+
+}  // namespace
+
+std::vector<TObjectPtr> VerifyCertificate(const TStoreData& store, const TCertEntry& entry, time_t now) {
+  std::vector<TObjectPtr> checks;
+  X509* current = entry.cert.get();
+  std::string endsAt;
+  const bool complete = ChainComplete(store, current, endsAt);
+  for (size_t depth = 0; current && depth < kMaxChain; ++depth) {
+    const std::string subject = NameText(X509_get_subject_name(current));
+    const bool started = X509_cmp_time(X509_get0_notBefore(current), &now) <= 0;
+    checks.push_back(Check(kCheckNotBefore, started, "Not Before",
+                           started ? "The certificate's start date has passed"
+                                   : "The certificate is not valid before " + TimeText(X509_get0_notBefore(current)),
+                           subject));
+    const bool unexpired = X509_cmp_time(X509_get0_notAfter(current), &now) >= 0;
+    checks.push_back(Check(kCheckNotAfter, unexpired, "Not After",
+                           unexpired ? "The certificate's end date has not passed"
+                                     : "The certificate expired on " + TimeText(X509_get0_notAfter(current)),
+                           subject));
+    if (depth == 0)
+      checks.push_back(Check(kCheckChain, complete, "Chain",
+                             complete ? "The certificate chain is complete"
+                                      : "The certificate chain ends at " + endsAt + " without a root in the store",
+                             subject));
+
+    const bool root = SelfSigned(current);
+    const TCertEntry* issuer = root ? nullptr : FindIssuer(store, current);
+    X509* issuerCert = root ? current : issuer ? issuer->cert.get() : nullptr;
+    const std::string issuerName = NameText(X509_get_issuer_name(current));
+    checks.push_back(Check(kCheckIssuer, issuerCert != nullptr, "Issuer",
+                           issuerCert ? "The issuer is in the store" : "The issuer " + issuerName + " is not in the store",
+                           issuerName));
+    const bool signatureOK = issuerCert && X509_verify(current, X509_get0_pubkey(issuerCert)) == 1;
+    checks.push_back(Check(kCheckSignature, signatureOK, "Signature",
+                           signatureOK   ? "The certificate's signature is correct"
+                           : issuerCert ? "The certificate's signature does not verify with its issuer's key"
+                                        : "No issuer key to check the certificate's signature with",
+                           subject));
+    if (root) break;
+
+    // Revocation: the issuer's newest list, found by the issuer's name.
+    const TCRLEntry* crl = FindCRL(store, X509_get_issuer_name(current));
+    if (!crl) {
+      checks.push_back(Check(kCheckCurrentCRL, false, "CRL", "No CRL of the issuer is in the store", issuerName));
+    } else {
+      X509_CRL* c = crl->crl.get();
+      const ASN1_TIME* next = X509_CRL_get0_nextUpdate(c);
+      const bool current_ = !next || X509_cmp_time(next, &now) >= 0;
+      checks.push_back(Check(kCheckCurrentCRL, current_, "CRL",
+                             current_ ? "The issuer's CRL is current" : "The issuer's CRL expired on " + TimeText(next),
+                             issuerName));
+      const bool crlSigned = issuerCert && X509_CRL_verify(c, X509_get0_pubkey(issuerCert)) == 1;
+      checks.push_back(Check(kCheckCRLSignature, crlSigned, "CRL Signature",
+                             crlSigned ? "The CRL's signature is correct" : "The CRL's signature does not verify",
+                             issuerName));
+      std::string crlEndsAt;
+      const bool crlChain = issuerCert && ChainComplete(store, issuerCert, crlEndsAt);
+      checks.push_back(Check(kCheckCRLChain, crlChain, "CRL Chain",
+                             crlChain ? "The CRL's certificate chain is complete"
+                                      : "The CRL's certificate chain is not complete",
+                             issuerName));
+      X509_REVOKED* revoked = nullptr;
+      if (X509_CRL_get0_by_cert(c, &revoked, current) == 1)
+        checks.push_back(Check(kCheckRevoked, false, "Revoked",
+                               "The certificate was revoked on " + TimeText(X509_REVOKED_get0_revocationDate(revoked)),
+                               subject));
+      else
+        checks.push_back(Check(kCheckNotRevoked, true, "Not Revoked", "The certificate is not in the CRL", subject));
+    }
+    current = issuer ? issuer->cert.get() : nullptr;
+  }
+  return checks;
+}
+
+}  // namespace psicore

@@ -1,0 +1,27 @@
+#pragma once
+// Verification of a certificate against a store: one check object per check
+// and chain element, in chain order from the certificate up to its root.
+#include <vector>
+
+#include "platform/psicore/objects.h"
+
+namespace psicore {
+
+// The check codes (README.md gives their meaning).
+enum TCheck : int32_t {
+  kCheckNotBefore = 0,
+  kCheckNotAfter = 1,
+  kCheckCurrentCRL = 2,
+  kCheckIssuer = 3,
+  kCheckCRLSignature = 4,
+  kCheckChain = 5,
+  kCheckSignature = 6,
+  kCheckCRLChain = 7,
+  kCheckRevoked = 8,
+  kCheckNotRevoked = 9,
+};
+
+// The checks of cert, as kCheck objects; now is the time checked against.
+std::vector<TObjectPtr> VerifyCertificate(const TStoreData& store, const TCertEntry& cert, time_t now);
+
+}  // namespace psicore

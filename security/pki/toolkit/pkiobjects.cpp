@@ -1,0 +1,171 @@
+#include "security/pki/toolkit/pkiobjects.h"
+
+#include <mutex>
+
+#include "platform/sysutils.h"
+#include "security/pki/toolkit/pkierrors.h"
+
+// ---- Release list ------------------------------------------------------------
+
+TPKIReleaseList::~TPKIReleaseList() {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) binding_.Release(it->second, it->first);
+}
+
+TPKIHandle TPKIReleaseList::Add(TPKIHandle handle, const std::string& label) {
+  if (handle != 0) entries_.emplace_back(label, handle);
+  return handle;
+}
+
+// ---- Attribute cache -----------------------------------------------------------
+
+TPKIHandle TPKIAttributeCache::GetAttributeList() {
+  if (attributeList_ == 0) attributeList_ = binding_.PsiGetAttributes(handle_);
+  return attributeList_;
+}
+
+void TPKIAttributeCache::LoadFromToolkit(IInterface* owner) {
+  const TPKIHandle list = GetAttributeList();
+  Ref<IPKIIterator> iterator(new TPKIIterator(binding_.PsiGetIterator(list), true, binding_, Ref<IInterface>(owner)));
+  iterator->ReadAll(cache_);
+}
+
+// ---- Objects -------------------------------------------------------------------
+
+TPKIObject::TPKIObject(TPKIHandle handle, bool owned, TPKIAPI& binding, Ref<IInterface> owner)
+    : owned_(owned), binding_(binding), handle_(handle), owner_(std::move(owner)), attributes_(binding, handle) {}
+
+TPKIObject::~TPKIObject() {
+  if (attributes_.FetchedList() != 0) binding_.Release(attributes_.FetchedList(), "PsiGetAttributes");
+  if (owned_) binding_.Release(handle_, "PsiOwnedObject");
+}
+
+void TPKIObject::LoadAttributes() { attributes_.LoadFromToolkit(nullptr); }
+
+void TPKIObject::EnsureAttributes() {
+  if (Cache().Count() == 0) LoadAttributes();
+}
+
+std::string TPKIObject::GetAttribute(const std::string& name) {
+  EnsureAttributes();
+  return Cache().Values(name);
+}
+
+const TStringList& TPKIObject::Attributes() {
+  EnsureAttributes();
+  return Cache();
+}
+
+TPKIContainedObject::TPKIContainedObject(TPKIHandle handle, bool owned, TPKIAPI& binding)
+    : owned_(owned), binding_(binding), handle_(handle), attributes_(binding, handle),
+      releaseList_(new TPKIReleaseList(binding)) {}
+
+TPKIContainedObject::~TPKIContainedObject() {
+  if (attributes_.FetchedList() != 0) binding_.Release(attributes_.FetchedList(), "List");
+  if (owned_) binding_.Release(handle_, "PsiObject");
+  releaseList_ = nullptr;
+}
+
+void TPKIContainedObject::LoadAttributes() { attributes_.LoadFromToolkit(nullptr); }
+
+void TPKIContainedObject::EnsureAttributes() {
+  if (Cache().Count() == 0) LoadAttributes();
+}
+
+std::string TPKIContainedObject::GetAttribute(const std::string& name) {
+  EnsureAttributes();
+  return Cache().Values(name);
+}
+
+const TStringList& TPKIContainedObject::Attributes() {
+  EnsureAttributes();
+  return Cache();
+}
+
+// ---- Iterator ------------------------------------------------------------------
+
+bool TPKIIterator::HasNext() { return Binding().PsiHasNext(GetHandle()); }
+
+TPKIHandle TPKIIterator::Next() { return Binding().PsiNext(GetHandle()); }
+
+void TPKIIterator::ReadAll(TStringList& strings) {
+  while (HasNext()) {
+    const TPKIHandle item = Next();
+    try {
+      const std::string value = Binding().ReadValue(item);
+      strings.SetValue(Binding().ReadName(item), value);
+    } catch (...) {
+      Binding().Release(item, "PsiNext");
+      throw;
+    }
+    Binding().Release(item, "PsiNext");
+  }
+}
+
+// ---- Names and times -----------------------------------------------------------
+
+void TPKINameManager::Parse(const std::string& text) {
+  fullText_ = text;
+  TStringList pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    pieces.Add(Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  commonName_ = Trim(pieces.Values("CN"));
+  if (const size_t colon = commonName_.find(':'); colon != std::string::npos) {
+    name_ = Trim(commonName_.substr(0, colon));
+    identifier_ = Trim(commonName_.substr(colon + 1));
+  } else {
+    name_ = commonName_;
+  }
+  organisation_ = Trim(pieces.Values("O"));
+  state_ = pieces.Values("ST");
+}
+
+int MonthFromAbbreviation(const std::string& text) {
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  for (int i = 0; i < 12; ++i)
+    if (text == kMonths[i]) return i + 1;
+  RaisePKIError(22, "Invalid month in date string");
+}
+
+TDateTime ParseCertificateTime(const std::string& text) {
+  if (text.size() != 24 || text.compare(21, 3, "GMT") != 0) RaisePKIError(22, "Invalid Date stamp in certificate");
+  const int month = MonthFromAbbreviation(UpperCase(text.substr(0, 3)));
+  auto number = [&](size_t at, size_t length) {
+    int32_t value = 0;
+    if (!TryStrToInt(Trim(text.substr(at, length)), value)) RaisePKIError(22, "Invalid Date stamp in certificate");
+    return value;
+  };
+  TDateTime date = 0, time = 0;
+  if (!TryEncodeDate(number(16, 4), month, number(4, 2), date) ||
+      !TryEncodeTime(number(7, 2), number(10, 2), number(13, 2), 0, time) || date + time == 0)
+    RaisePKIError(22, "Invalid Date stamp in certificate");
+  return date + time;
+}
+
+// ---- Pass-phrase prompt ---------------------------------------------------------
+
+namespace {
+std::mutex gPromptLock;
+TPKIPassphrasePrompt gPrompt;
+}  // namespace
+
+void SetPKIPassphrasePrompt(TPKIPassphrasePrompt prompt) {
+  std::lock_guard<std::mutex> guard(gPromptLock);
+  gPrompt = std::move(prompt);
+}
+
+void AskPassphraseOrAbort(const std::string& prompt, std::string& passPhrase) {
+  TPKIPassphrasePrompt ask;
+  {
+    std::lock_guard<std::mutex> guard(gPromptLock);
+    ask = gPrompt;
+  }
+  std::string answer;
+  if (!ask || !ask(prompt, answer)) throw EAbort("User cancelled");
+  passPhrase = std::move(answer);
+}
