@@ -1,9 +1,13 @@
 #include "ide/completion.h"
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
+#include <unordered_map>
 
+#include "ide/zudazsyntax.h"
 #include "zudaz/compiler/zudazparser.h"
+#include "zudaz/symbols/rtticlass.h"
 
 namespace {
 std::string SourceText(const Ref<IRTTIElement>& element, bool declaration) {
@@ -142,4 +146,138 @@ std::string TokenHint(Zudaz_rev2a_norwYaccClass& context, int32_t line, int32_t 
   std::unordered_set<IRTTIClass*> seen{type.get()};
   while ((type = type->GetAncestor()) && seen.insert(type.get()).second) hint += "\ninherits " + HintText(type);
   return hint;
+}
+
+// ---- The look-up of its own ---------------------------------------------
+
+namespace {
+
+// A top-level declaration of the text: where it starts and, for a let, its
+// name and declared type as written.
+struct TDeclaration {
+  size_t start = 0;
+  bool let = false;
+  std::string name, type;
+};
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> spellings) {
+  return std::find(spellings.begin(), spellings.end(), word) != spellings.end();
+}
+
+// The top-level declarations in order, by the keywords that open them
+// outside "if ... endif" and "package ... endpackage" (the lexer's own
+// spellings). From the first "def" on no further one is split off.
+std::vector<TDeclaration> TopLevelDeclarations(std::string_view text) {
+  struct TToken {
+    TZudazTokenKind kind;
+    size_t start, length;
+  };
+  std::vector<TToken> tokens;
+  bool inComment = false;
+  ScanZudazLine(text, inComment, [&](TZudazTokenKind kind, size_t start, size_t length) {
+    if (kind != TZudazTokenKind::Unknown && kind != TZudazTokenKind::Comment) tokens.push_back({kind, start, length});
+  });
+  auto word = [&](const TToken& t) { return text.substr(t.start, t.length); };
+  std::vector<TDeclaration> declarations;
+  int ifDepth = 0, packageDepth = 0;
+  bool definitions = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string_view w = word(tokens[i]);
+    if (IsOneOf(w, {"if", "If"})) ++ifDepth;
+    if (w == "endif" && ifDepth > 0) --ifDepth;
+    if (IsOneOf(w, {"endpackage", "endPackage", "EndPackage"}) && packageDepth > 0) --packageDepth;
+    const bool top = ifDepth == 0 && packageDepth == 0 && !definitions;
+    if (IsOneOf(w, {"package", "Package"})) {
+      if (top) declarations.push_back({tokens[i].start});
+      ++packageDepth;
+    } else if (IsOneOf(w, {"def", "Def"})) {
+      definitions = true;
+    } else if (top && IsOneOf(w, {"context", "Context", "imports", "Imports"})) {
+      declarations.push_back({tokens[i].start});
+    } else if (top && IsOneOf(w, {"let", "Let"})) {
+      TDeclaration let{tokens[i].start, true};
+      // "let name : type =": the type is what stands between the ":" and the "=".
+      if (i + 2 < tokens.size() && word(tokens[i + 2]) == ":") {
+        size_t end = i + 3;
+        while (end < tokens.size() && word(tokens[end]) != "=" && !IsOneOf(word(tokens[end]), {"let", "Let"})) ++end;
+        if (end < tokens.size() && word(tokens[end]) == "=" && end > i + 3) {
+          let.name = std::string(word(tokens[i + 1]));
+          let.type = std::string(text.substr(tokens[i + 3].start, tokens[end].start - tokens[i + 3].start));
+          while (!let.type.empty() && std::isspace(static_cast<unsigned char>(let.type.back()))) let.type.pop_back();
+        }
+      }
+      declarations.push_back(std::move(let));
+    }
+  }
+  return declarations;
+}
+
+// The names the text uses.
+std::unordered_set<std::string> NamesIn(std::string_view text) {
+  std::unordered_set<std::string> names;
+  bool inComment = false;
+  ScanZudazLine(text, inComment, [&](TZudazTokenKind kind, size_t start, size_t length) {
+    if (kind == TZudazTokenKind::Identifier || kind == TZudazTokenKind::Reserved)
+      names.emplace(text.substr(start, length));
+  });
+  return names;
+}
+
+}  // namespace
+
+TCompletionText CompletionLookupText(std::string_view text) {
+  const std::vector<TDeclaration> declarations = TopLevelDeclarations(text);
+  TCompletionText out;
+  if (declarations.empty()) {
+    out.Text = std::string(text);
+    return out;
+  }
+  // Before the first declaration stands nothing a look-up needs but blanks and comments.
+  const std::string_view statement = text.substr(declarations.back().start);
+  const std::unordered_set<std::string> used = NamesIn(statement);
+  std::unordered_map<std::string, std::string> letOfType;
+  for (size_t i = 0; i + 1 < declarations.size(); ++i) {
+    const TDeclaration& d = declarations[i];
+    const std::string_view written = text.substr(d.start, declarations[i + 1].start - d.start);
+    if (!d.let || d.name.empty()) {
+      out.Text += written;
+      if (out.Text.back() != '\n') out.Text += '\n';
+      continue;
+    }
+    auto [known, first] = letOfType.emplace(d.type, d.name);
+    if (first || used.count(d.name)) {
+      out.Text += "let " + d.name + " : " + d.type + " = null\n";
+    } else {
+      out.Omitted.push_back({d.name, known->second});
+    }
+  }
+  out.Text += statement;
+  return out;
+}
+
+TCompletionList CompletionListFor(const std::string& textUpToCaret, const TCompletionSettings& settings) {
+  std::string text = ZudazCompilerText(textUpToCaret);
+  // "->" is followed by a name, so the parse gets as far as the operation.
+  if (!text.empty() && text.back() == '>') text += 'x';
+  const TCompletionText lookup = CompletionLookupText(text);
+  Ref<IZudazV1_1Parser> parser(new TZudazV1_1Parser);
+  Zudaz_rev2a_norwYaccClass& context = *parser->GetCompiler();
+  context.NoOutputFiles = true;
+  context.SearchPath = settings.SearchPath;
+  context.SetDefaultModel(settings.DefaultModel);
+  context.SourceFileName = settings.SourceFileName;
+  try {
+    // The text stops at the caret: its end is a syntax error more often than not.
+    parser->ParseString(lookup.Text);
+  } catch (const std::exception&) {
+    // The parser runtime's own error is a syntax error here: the list is shorter.
+  }
+  if (context.MainPackage) {
+    for (const TCompletionText::TOmittedLet& let : lookup.Omitted) {
+      Ref<IRTTIProperty> typed = Supports<IRTTIProperty>(context.MainPackage->FindMember(let.TypeOf, IRTTIProperty::IID));
+      if (typed && !context.MainPackage->FindMember(let.Name, IRTTIElement::IID))
+        context.MainPackage->AddMember(Ref<IRTTIProperty>(new TRTTIProperty(let.Name, typed->GetPropertyType())));
+    }
+  }
+  return BuildCompletionList(context);
 }

@@ -4,9 +4,8 @@
 // CompletionMode, ScopeStack); the list is built from that record, and a
 // hint from the parse tree the parse kept.
 //
-//   parser->ParseString(textUpToCaret);
-//   TCompletionList list = BuildCompletionList(*parser->GetCompiler());
-//   std::string hint = TokenHint(*parser->GetCompiler(), line, column);
+//   TCompletionList list = CompletionListFor(textUpToCaret, {searchPath, defaultModel, fileName});
+//   std::string hint = TokenHint(*tabParser->GetCompiler(), line, column);
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +48,44 @@ void AddCompletionItems(const Ref<IRTTIScope>& scope, uint8_t flags, TCompletion
 // members of the package in CompletionScope, mode 4 the collection
 // operations of CompletionType and its ancestors.
 TCompletionList BuildCompletionList(Zudaz_rev2a_norwYaccClass& context);
+
+// What a completion look-up takes of its tab: the settings of its compiles,
+// never their state.
+struct TCompletionSettings {
+  std::string SearchPath;
+  // A compile context's default model ("" for none).
+  std::string DefaultModel;
+  // The tab's file ("" for unsaved text): which folder imports look in and
+  // whether the default model is imported.
+  std::string SourceFileName;
+};
+
+// The text a look-up parses for textUpToCaret, and the earlier lets it
+// leaves out. A program is a row of top-level declarations (lets, context,
+// imports, packages) and the caret's statement is the last of them; the
+// list depends on the others only through their symbols. So the text holds
+// every declaration that is no let as written, each earlier let whose name
+// the caret's statement uses as a let of its declared type with the value
+// null, one such let per other declared type, and the caret's statement as
+// written. The remaining lets (Omitted) take the type of the let named in
+// TypeOf; their names are added to the look-up's symbols after the parse.
+// Text with a "def" keeps everything from that statement on as written:
+// a definition's block may hold lets of its own.
+struct TCompletionText {
+  struct TOmittedLet {
+    std::string Name, TypeOf;
+  };
+  std::string Text;
+  std::vector<TOmittedLet> Omitted;
+};
+TCompletionText CompletionLookupText(std::string_view textUpToCaret);
+
+// The list at the end of textUpToCaret (ending in "->": the operation's
+// name begun), from a compile context of the look-up's own, thrown away
+// after: it writes no file, keeps no parse tree, reports nowhere, and
+// leaves every tab's build state as it was. Its cost follows the caret's
+// statement and the declarations, not the number of lets before it.
+TCompletionList CompletionListFor(const std::string& textUpToCaret, const TCompletionSettings& settings);
 
 // The hint for the token at the position (line and column from 0) of the
 // context's parse tree: its text, and with a type on it or an enclosing

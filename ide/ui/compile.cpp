@@ -17,6 +17,7 @@
 #include "framework/ui/qttext.h"
 #include "framework/ui/screenutils.h"
 #include "ide/settings.h"
+#include "ide/zudazsyntax.h"
 #include "ide/ui/editor.h"
 #include "ide/ui/lumora.h"
 #include "ide/ui/memotabsheet.h"
@@ -135,7 +136,7 @@ bool TLumora::ParseZudaz(const std::string& text, std::string& failureText, bool
   context->SearchPath = SearchPath;
   context->RebuildPackages = buildAll;
   try {
-    if (tab->Parser->ParseString(text)) return true;
+    if (tab->Parser->ParseString(ZudazCompilerText(text))) return true;
     failureText = "failed.";
   } catch (const std::exception& e) {
     failureText = e.what();
@@ -170,7 +171,8 @@ void TLumora::ShowCompilerMessage(const std::string& line, bool select) {
     position = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(row)) + column;
     if (position > length) position = length;
   }
-  const long count = words.size() > 5 ? static_cast<long>(words[5].size()) : 0;
+  // "- message" names no token: the place alone.
+  const long count = words.size() > 5 && words[5] != "-" ? static_cast<long>(words[5].size()) : 0;
   const long end = std::min(position + count, length);
   if (select) {
     memo->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(position), end);

@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <functional>
 
+#include "ide/common_ui/connectguarded.h"
 #include "framework/json/json.h"
 #include "framework/ui/memotextfile.h"
 #include "framework/ui/qttext.h"
@@ -19,7 +20,7 @@
 #include "framework/xml/xmltext.h"
 #include "ide/ui/dataexplorer.h"
 #include "ide/guard.h"
-#include "ide/ui/filedialogs.h"
+#include "ide/common_ui/filedialogs.h"
 #include "ide/ui/lumora.h"
 #include "ide/ui/memotabsheet.h"
 #include "platform/dialogs.h"
@@ -69,8 +70,8 @@ void TLumora::BuildRunActions() {
     ShowInfoTab(tsOutput_, true);
     BringToFront(tsOutput_);
   });
-  connect(compilerMessages_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    if (item) RunGuarded([&] { ShowCompilerMessage(FromQString(item->text()), true); });
+  ConnectGuarded(compilerMessages_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    if (item) ShowCompilerMessage(FromQString(item->text()), true);
   });
   auto* filter = new TDoubleClickFilter(memoOutput_, [this](const QPoint& at) {
     const QTextCursor caret = memoOutput_->cursorForPosition(at);

@@ -1,3 +1,4 @@
+#include "ide/common_ui/connectguarded.h"
 #include "ide/ui/lumora.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -41,9 +42,9 @@
 #include "ide/ui/dataexplorer.h"
 #include "ide/ui/editorassist.h"
 #include "ide/ui/editor.h"
-#include "ide/ui/filedialogs.h"
+#include "ide/common_ui/filedialogs.h"
 #include "ide/ui/finddialogs.h"
-#include "ide/ui/helpview.h"
+#include "ide/common_ui/helpview.h"
 #include "ide/ui/imagesdm.h"
 #include "ide/ui/memotabsheet.h"
 #include "models/patient_record/cache/plugin.h"
@@ -113,7 +114,7 @@ void TLumora::OnAction(const char* name, std::function<void()> command) {
   QAction* action = Action(name);
   assert(action);
   action->setEnabled(true);
-  connect(action, &QAction::triggered, this, [command = std::move(command)] { RunGuarded(command); });
+  ConnectGuarded(action, &QAction::triggered, this, std::move(command));
 }
 
 QAction* TLumora::Action(const std::string& name) const {
@@ -308,7 +309,7 @@ void TLumora::BuildLayout() {
   pageControl_->setDocumentMode(true);
   pageControl_->setContextMenuPolicy(Qt::ActionsContextMenu);
   pageControl_->addAction(Action("actClose"));
-  connect(pageControl_, &QTabWidget::currentChanged, this, [this] { BindEditorTools(false); });
+  ConnectGuarded(pageControl_, &QTabWidget::currentChanged, this, [this] { BindEditorTools(false); });
 
   pageControlInfo_ = new QTabWidget(this);
   pageControlInfo_->setObjectName("PageControlInfo");
@@ -362,7 +363,7 @@ void TLumora::BuildLayout() {
   auto* pidLabel = new QLabel("PID", pidPanel_);
   pidLabel->setBuddy(editPID_);
   // Every change, typed or set: the id is written back at exit and any loaded record is forgotten.
-  connect(editPID_, &QLineEdit::textChanged, this, [this] {
+  ConnectGuarded(editPID_, &QLineEdit::textChanged, this, [this] {
     SettingsChanged = true;
     SetLoadedVMR(nullptr);
   });
@@ -372,7 +373,7 @@ void TLumora::BuildLayout() {
     QAction* a = Action(action);
     button->setEnabled(a->isEnabled());
     connect(button, &QPushButton::clicked, a, &QAction::trigger);
-    connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
+    ConnectGuarded(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
     return button;
   };
   auto* fromFile = actionButton("&Load from file", "actLoadVMR", "btnLoadVMR");
@@ -426,14 +427,16 @@ void TLumora::FormCreate(const std::vector<std::string>& arguments) {
   show();
   const TIdeCommandLine line = ParseIdeCommandLine(arguments);
   if (line.EnableDelphiExport) Action("actExportDelphi")->setEnabled(true);
-  for (const std::string& file : line.Files) OpenFile(file, true);
+  // One file that cannot be read shows its box; the window opens with the others.
+  for (const std::string& file : line.Files) RunGuarded([&] { OpenFile(file, true); });
   if (line.Files.empty()) Action("actNew")->trigger();
 }
 
 void TLumora::FormDestroy() {
   SetExplorerGlobals(nullptr);
   LoadedVMR = nullptr;
-  if (SettingsChanged) RunGuarded([this] { WriteSettings(); });
+  // Only what changed since the read or the last write: another window may have saved the rest.
+  RunGuarded([this] { WriteSettings(); });
   // The tabs' parsers and programs hold classes of the registry the plug-in
   // made: they go before it does.
   while (pageControl_->count() > 0) {
@@ -524,7 +527,7 @@ void TLumora::NewEditorTab(const std::string& fileName, bool compile) {
     SetEditorBytes(*memo, bytes);
   }
   // Edits from here on, not the load, mark the program for recompiling.
-  connect(memo, &QsciScintilla::textChanged, this, [this] { ChangedSinceCompile = true; });
+  ConnectGuarded(memo, &QsciScintilla::textChanged, this, [this] { ChangedSinceCompile = true; });
   pageControl_->setCurrentWidget(tab);
   if (exists && compile && Action("actCompile")->isEnabled()) Action("actCompile")->trigger();
 
@@ -648,6 +651,9 @@ void TLumora::ReadSettings() {
   RemoteHost = s.RemoteHost;
   VMRRootDir = s.VMRRootDir;
   TemplateFile = s.TemplateFile;
+  savedSettings_ = s;
+  // Values as read are no change of this window's.
+  SettingsChanged = false;
 }
 
 void TLumora::WriteSettings() {
@@ -658,7 +664,8 @@ void TLumora::WriteSettings() {
   s.RemoteHost = RemoteHost;
   s.VMRRootDir = VMRRootDir;
   s.TemplateFile = TemplateFile;
-  WriteIdeSettings(settingsFile_, s);
+  WriteChangedIdeSettings(settingsFile_, savedSettings_, s);
+  savedSettings_ = s;
   SettingsChanged = false;
 }
 

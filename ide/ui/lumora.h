@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/settings.h"
 #include "platform/classes.h"
 #include "zudaz/runtime/oclintf.h"
 #include "zudaz/symbols/rttiintf.h"
@@ -70,6 +71,8 @@ class TLumora : public QMainWindow {
 
   // ---- Settings ----
   void ReadSettings();
+  // Writes the values changed since the read or the last write, into the
+  // file as it is now (another window may share it); nothing when none changed.
   void WriteSettings();
   std::string SettingsFileName() const { return settingsFile_; }
   void SetDefaultModelName(const std::string& name);
@@ -143,8 +146,9 @@ class TLumora : public QMainWindow {
 
   // ---- Editor assistance (editorassist.cpp) ----
   // The completion list for the active editor's text up to the caret: the
-  // Output tab cleared, the text parsed in the tab's compile context (its
-  // messages, symbol table and parse tree replaced, its program kept).
+  // Output tab cleared, the text looked up in a compile context of its own
+  // (CompletionListFor); the tab's compile context, program, status and
+  // output file stay as the last compile left them.
   TCompletionList CompletionItems();
   // The completion list shown at the active editor's caret; none when empty.
   void ShowCompletion();
@@ -201,6 +205,8 @@ class TLumora : public QMainWindow {
   void ExportToHtml();
 
   std::string settingsFolder_, settingsFile_;
+  // The values as this window read or wrote them last.
+  TIdeSettings savedSettings_;
   std::vector<QAction*> actions_;
   std::map<std::string, QAction*> actionsByName_;
   QTabWidget* pageControl_ = nullptr;

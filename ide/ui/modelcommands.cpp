@@ -10,17 +10,18 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include "ide/common_ui/connectguarded.h"
 #include "framework/core/strutils.h"
 #include "framework/json/json.h"
 #include "framework/ui/qttext.h"
 #include "ide/export/rttiexport.h"
 #include "ide/guard.h"
-#include "ide/model_editor/ui/waitcursor.h"
+#include "ide/common_ui/waitcursor.h"
 #include "ide/model_editor/ui/zudazmodelform.h"
 #include "ide/packagefile.h"
 #include "ide/settings.h"
 #include "ide/ui/editor.h"
-#include "ide/ui/filedialogs.h"
+#include "ide/common_ui/filedialogs.h"
 #include "ide/ui/lumora.h"
 #include "ide/ui/memotabsheet.h"
 #include "ide/ui/modelexplorer.h"
@@ -61,13 +62,13 @@ void TLumora::BuildModelExplorer() {
   modelExplorer_->setColumnWidth(0, 150);
   modelExplorer_->setColumnWidth(1, 150);
   modelExplorer_->setColumnWidth(2, 532);
-  connect(modelExplorer_, &QTreeView::clicked, this, [this] { RunGuarded([this] { ModelExplorerClick(); }); });
-  connect(modelExplorer_, &QTreeView::doubleClicked, this, [this] { RunGuarded([this] { ModelExplorerDblClick(); }); });
+  ConnectGuarded(modelExplorer_, &QTreeView::clicked, this, [this] { ModelExplorerClick(); });
+  ConnectGuarded(modelExplorer_, &QTreeView::doubleClicked, this, [this] { ModelExplorerDblClick(); });
   auto focusChanged = [this] {
     Action("actExportModel")->setEnabled(modelExplorer_->currentIndex().isValid());
   };
-  connect(modelExplorer_->selectionModel(), &QItemSelectionModel::currentChanged, this, focusChanged);
-  connect(modelExplorerModel_, &QAbstractItemModel::modelReset, this, focusChanged);
+  ConnectGuarded(modelExplorer_->selectionModel(), &QItemSelectionModel::currentChanged, this, focusChanged);
+  ConnectGuarded(modelExplorerModel_, &QAbstractItemModel::modelReset, this, focusChanged);
 
   OnAction("actSetModel", [this] { SetModel(); });
   OnAction("actEditModel", [this] { EditModel(); });

@@ -139,7 +139,10 @@ TEST_F(AssistTest, TypedKeywordsAreCapitalisedWhenTheWordEnds) {
     const char* typed;
     const char* text;
   } rows[] = {{"let ", "Let "}, {"Let ", "Let "}, {"letter ", "letter "}, {"integer;", "Integer;"},
-              {"x.let(", "x.Let("}, {"let", "let"}};
+              {"x.let(", "x.Let("}, {"let", "let"},
+              // A string literal is data and a comment prose: both keep what was typed.
+              {"code = 'true' ", "code = 'true' "}, {"-- if the set is empty ", "-- if the set is empty "},
+              {"/* let it be */ ", "/* let it be */ "}};
   for (const Row& row : rows) {
     QsciScintilla& memo = Editor("");
     QTest::keyClicks(&memo, row.typed);

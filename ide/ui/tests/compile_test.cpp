@@ -128,6 +128,7 @@ TEST_F(CompileTest, ShowCompilerMessageGoesToTheTokenItNames) {
       {"Error: line 2 offset 5 opq --> unknown", 15, 18},  // later lines count from 1
       {"Warning: line 2 offset 1 k --> unused", 11, 12},
       {"Error: line 0 offset 0 - at the end", 22, 22},
+      {"Warning: line 2 offset 7 - package Clinic is out of date - rebuilding", 17, 17},  // no token
       {"Error: lines 1 offset 5 fgh --> x", -1, -1},
       {"Error: line 1 offsets 5 fgh --> x", -1, -1},
       {"Error: line x offset 5 fgh --> x", -1, -1},
@@ -281,6 +282,54 @@ TEST_F(CompileTest, AfterAnEditAFailedCompileBlocksExecute) {
   EXPECT_FALSE(window->ActiveTab()->ResultObject);
   EXPECT_EQ(Front(), "tsMessages");
   EXPECT_EQ(window->StatusText(), "ZUDAZ syntax parse failed: failed.");
+}
+
+}  // namespace
+
+namespace {
+
+// A program where its compiled output cannot be written (a read-only folder,
+// a shared sample): it is correct, so it compiles and stays executable.
+TEST_F(CompileTest, AProgramWhoseOutputCannotBeWrittenStillCompilesAndRuns) {
+  const std::string source = files.Write("summary.zudaz", "let a : Integer = 40 + 2\na\n");
+  // A folder in the output's place fails as a read-only folder does, for root too.
+  std::filesystem::create_directory(files.File("summary.zudaz_output"));
+  TBoxScript boxes;
+  Open({source});
+  EXPECT_EQ(window->StatusText(), "ZUDAZ is valid, no compile errors found in context of current model")
+      << testing::PrintToString(MessageLines());
+  ASSERT_EQ(MessageLines().size(), 1u);
+  EXPECT_EQ(MessageLines()[0].rfind("Warning: ", 0), 0u) << MessageLines()[0];
+  EXPECT_NE(MessageLines()[0].find(files.File("summary.zudaz_output")), std::string::npos) << MessageLines()[0];
+  ASSERT_TRUE(window->ActiveTab()->Program) << "no program to execute";
+  Act("actExecute")->trigger();
+  TMemoTabSheet* tab = window->ActiveTab();
+  Ref<IRTTIClassInstance> a = tab->ResultObject ? tab->ResultObject->GetPropertyByName("a") : nullptr;
+  EXPECT_EQ(a ? a->GetasString() : "<no result>", "42");
+  EXPECT_TRUE(boxes.asked.empty());
+}
+
+// Other editors write a UTF-8 byte-order mark at the start: the text
+// compiles as without it, and its messages point where the editor shows them.
+TEST_F(CompileTest, AByteOrderMarkAtTheStartCompilesAsTheTextWithoutIt) {
+  struct Row {
+    const char* text;
+    const char* status;
+    std::string selected;  // by the first message
+  } rows[] = {
+      {"\xEF\xBB\xBFlet a : Integer = 1\na\n", "ZUDAZ is valid, no compile errors found in context of current model", ""},
+      {"\xEF\xBB\xBFlet a : Integer = 'x'\na\n", "ZUDAZ syntax is OK, but has compile errors.", "="},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const std::string source = files.Write("bom.zudaz", row.text);
+    Open({source});
+    EXPECT_EQ(window->StatusText(), row.status) << testing::PrintToString(MessageLines());
+    EXPECT_EQ(Selected(), row.selected);
+    // The file keeps its bytes.
+    EXPECT_EQ(EditorBytes(*window->ActiveMemo()), row.text);
+    window.reset();
+  }
 }
 
 }  // namespace

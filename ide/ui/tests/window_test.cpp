@@ -193,6 +193,7 @@ TEST_F(WindowTest, CommandLine) {
     std::vector<std::string> captions;
     int active;
     bool exportOn;
+    size_t boxes = 0;
   } rows[] = {
       {"no arguments", {}, {"New file"}, 0, false},
       {"only missing files", {files.File("none"), files.File("none.zudaz")}, {"New file"}, 0, false},
@@ -200,13 +201,17 @@ TEST_F(WindowTest, CommandLine) {
       {"the same file twice", {a, a}, {"a.zudaz"}, 0, false},
       {"the export option", {"-enable_delphi_export"}, {"New file"}, 0, true},
       {"the option in upper case", {"-ENABLE_DELPHI_EXPORT", "-T=/x.ini"}, {"New file"}, 0, false},
+      // A regular file whose read fails for every user, root included: its box, then the next file.
+      {"a file that cannot be read between two others", {a, "/proc/self/mem", b}, {"a.zudaz", "b.zudaz"}, 1, false, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    Open(row.args);
+    TBoxScript boxes;
+    ASSERT_NO_THROW(Open(row.args)) << "the window was not made";
     EXPECT_EQ(Captions(), row.captions);
     EXPECT_EQ(ActiveIndex(), row.active);
     EXPECT_EQ(Act("actExportDelphi")->isEnabled(), row.exportOn);
+    EXPECT_EQ(boxes.asked.size(), row.boxes);
     window.reset();
   }
 }
