@@ -1,9 +1,11 @@
 // The ZUDAZ editor's assistance (offscreen): styling a 20 000-line source
 // with the ZUDAZ highlighter against QScintilla's Pascal lexer on the same
 // text (ratio counter zudaz_over_pascal, target <= 4), and one completion
-// list at the end of a 5 000-line source (the text parsed in the tab's
-// context, the list built) against a full compile of it, parse and program
-// (ratio counter completion_over_compile, target <= 1.5). Both in one run.
+// list at the end of a 5 000-line source (the editor's own look-up, the list
+// built) against a full compile of it, parse and program (ratio counter
+// completion_over_compile, target <= 1.5), and the list at the end of a
+// 1 000-line against a 10 000-line program (long_over_short, target <= 3).
+// All in one run.
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
@@ -95,6 +97,19 @@ void BM_StyleAgainstPascal(benchmark::State& state) {
   state.counters["zudaz_over_pascal"] = pascalSeconds > 0 ? zudazSeconds / pascalSeconds : 0;
 }
 
+double CompletionSeconds(TCompletionLookup& lookup, const std::string& upToCaret, size_t& items) {
+  const auto t0 = std::chrono::steady_clock::now();
+  items = lookup.ListFor(upToCaret, {}).Count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double CompletionSeconds(const std::string& upToCaret, size_t& items) {
+  TCompletionLookup fresh;
+  return CompletionSeconds(fresh, upToCaret, items);
+}
+
+// One list at the end of a 5 000-line source, as the editor asks for it
+// (its own look-up), against a full compile of the source.
 void BM_CompletionAgainstCompile(benchmark::State& state) {
   Setup();
   const std::string source = Source(5000);
@@ -108,9 +123,7 @@ void BM_CompletionAgainstCompile(benchmark::State& state) {
   double completionSeconds = 0, compileSeconds = 0;
   size_t items = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    tab->ParseString(upToCaret);
-    items = BuildCompletionList(context).Count();
+    completionSeconds += CompletionSeconds(upToCaret, items);
     auto t1 = std::chrono::steady_clock::now();
     if (!tab->ParseString(source) || context.ErrorCount > 0) {
       state.SkipWithError(("compile errors: " + (messages.Count() ? messages[0] : std::string())).c_str());
@@ -119,7 +132,6 @@ void BM_CompletionAgainstCompile(benchmark::State& state) {
     Ref<IZudazVM> program = context.CreateVM();
     benchmark::DoNotOptimize(program.get());
     auto t2 = std::chrono::steady_clock::now();
-    completionSeconds += std::chrono::duration<double>(t1 - t0).count();
     compileSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
   const double rounds = static_cast<double>(state.iterations());
@@ -129,17 +141,50 @@ void BM_CompletionAgainstCompile(benchmark::State& state) {
   state.counters["completion_over_compile"] = compileSeconds > 0 ? completionSeconds / compileSeconds : 0;
 }
 
+// The list after a "." at the end of a 1 000-line and of a 10 000-line
+// program. As the editor asks, its look-up kept from the request before
+// (the user typing on in the last statement): the cost must follow the
+// caret's statement, not the program's length (ratio counter
+// long_over_short, target <= 3; ms_10000 target <= 100). The first request
+// on a text, with nothing kept, as cold_ms_1000 and cold_ms_10000.
+void BM_CompletionByProgramLength(benchmark::State& state) {
+  Setup();
+  const std::string shortText = Source(1000), longText = Source(10000);
+  TCompletionLookup shortLookup, longLookup;
+  double shortSeconds = 0, longSeconds = 0, coldShort = 0, coldLong = 0;
+  size_t shortItems = 0, longItems = 0, coldItems = 0;
+  for (auto _ : state) {
+    coldShort += CompletionSeconds(shortText + ".", coldItems);
+    coldLong += CompletionSeconds(longText + ".", coldItems);
+    // The request before, a name further back in the same statement.
+    CompletionSeconds(shortLookup, shortText, shortItems);
+    CompletionSeconds(longLookup, longText, longItems);
+    shortSeconds += CompletionSeconds(shortLookup, shortText + ".", shortItems);
+    longSeconds += CompletionSeconds(longLookup, longText + ".", longItems);
+  }
+  if (shortItems == 0 || shortItems != longItems || coldItems != longItems)
+    state.SkipWithError("the lists differ or are empty");
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["items"] = static_cast<double>(longItems);
+  state.counters["ms_1000"] = shortSeconds / rounds * 1e3;
+  state.counters["ms_10000"] = longSeconds / rounds * 1e3;
+  state.counters["long_over_short"] = shortSeconds > 0 ? longSeconds / shortSeconds : 0;
+  state.counters["cold_ms_1000"] = coldShort / rounds * 1e3;
+  state.counters["cold_ms_10000"] = coldLong / rounds * 1e3;
+}
+
 }  // namespace
 
 BENCHMARK(BM_StyleAgainstPascal)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CompletionAgainstCompile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CompletionByProgramLength)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("targets: zudaz_over_pascal <= 4, completion_over_compile <= 1.5\n");
+  std::printf("targets: zudaz_over_pascal <= 4, completion_over_compile <= 1.5, long_over_short <= 3, ms_10000 <= 100\n");
   benchmark::Shutdown();
   return 0;
 }

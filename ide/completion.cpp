@@ -150,66 +150,109 @@ std::string TokenHint(Zudaz_rev2a_norwYaccClass& context, int32_t line, int32_t 
 
 // ---- The look-up of its own ---------------------------------------------
 
+using TDeclaration = TCompletionLookup::TDeclaration;
+
 namespace {
 
-// A top-level declaration of the text: where it starts and, for a let, its
-// name and declared type as written.
-struct TDeclaration {
-  size_t start = 0;
-  bool let = false;
-  std::string name, type;
-};
+enum class TKeyword : uint8_t { None, Let, If, Endif, Package, Endpackage, Context, Imports, Def };
 
-bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> spellings) {
-  return std::find(spellings.begin(), spellings.end(), word) != spellings.end();
+// The lexer's own spellings of the keywords that open or close a declaration.
+TKeyword KeywordOf(std::string_view w) {
+  switch (w.size()) {
+    case 2:
+      return w == "if" || w == "If" ? TKeyword::If : TKeyword::None;
+    case 3:
+      if (w == "let" || w == "Let") return TKeyword::Let;
+      return w == "def" || w == "Def" ? TKeyword::Def : TKeyword::None;
+    case 5:
+      return w == "endif" ? TKeyword::Endif : TKeyword::None;
+    case 7:
+      if (w == "package" || w == "Package") return TKeyword::Package;
+      if (w == "context" || w == "Context") return TKeyword::Context;
+      return w == "imports" || w == "Imports" ? TKeyword::Imports : TKeyword::None;
+    case 10:
+      return w == "endpackage" || w == "endPackage" || w == "EndPackage" ? TKeyword::Endpackage : TKeyword::None;
+    default:
+      return TKeyword::None;
+  }
 }
 
-// The top-level declarations in order, by the keywords that open them
-// outside "if ... endif" and "package ... endpackage" (the lexer's own
-// spellings). From the first "def" on no further one is split off.
-std::vector<TDeclaration> TopLevelDeclarations(std::string_view text) {
-  struct TToken {
-    TZudazTokenKind kind;
-    size_t start, length;
-  };
-  std::vector<TToken> tokens;
-  bool inComment = false;
-  ScanZudazLine(text, inComment, [&](TZudazTokenKind kind, size_t start, size_t length) {
-    if (kind != TZudazTokenKind::Unknown && kind != TZudazTokenKind::Comment) tokens.push_back({kind, start, length});
-  });
-  auto word = [&](const TToken& t) { return text.substr(t.start, t.length); };
-  std::vector<TDeclaration> declarations;
+bool IsName(TZudazTokenKind kind) {
+  return kind == TZudazTokenKind::Identifier || kind == TZudazTokenKind::Reserved || kind == TZudazTokenKind::Operator;
+}
+
+// Appends the top-level declarations of text from `from` on, in order, by
+// the keywords that open them outside "if ... endif" and "package ...
+// endpackage"; from is the text's start or a declaration's. From the first
+// "def" on no further one is split off.
+void TopLevelDeclarations(std::string_view text, size_t from, std::vector<TDeclaration>& declarations) {
   int ifDepth = 0, packageDepth = 0;
   bool definitions = false;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const std::string_view w = word(tokens[i]);
-    if (IsOneOf(w, {"if", "If"})) ++ifDepth;
-    if (w == "endif" && ifDepth > 0) --ifDepth;
-    if (IsOneOf(w, {"endpackage", "endPackage", "EndPackage"}) && packageDepth > 0) --packageDepth;
-    const bool top = ifDepth == 0 && packageDepth == 0 && !definitions;
-    if (IsOneOf(w, {"package", "Package"})) {
-      if (top) declarations.push_back({tokens[i].start});
-      ++packageDepth;
-    } else if (IsOneOf(w, {"def", "Def"})) {
-      definitions = true;
-    } else if (top && IsOneOf(w, {"context", "Context", "imports", "Imports"})) {
-      declarations.push_back({tokens[i].start});
-    } else if (top && IsOneOf(w, {"let", "Let"})) {
-      TDeclaration let{tokens[i].start, true};
-      // "let name : type =": the type is what stands between the ":" and the "=".
-      if (i + 2 < tokens.size() && word(tokens[i + 2]) == ":") {
-        size_t end = i + 3;
-        while (end < tokens.size() && word(tokens[end]) != "=" && !IsOneOf(word(tokens[end]), {"let", "Let"})) ++end;
-        if (end < tokens.size() && word(tokens[end]) == "=" && end > i + 3) {
-          let.name = std::string(word(tokens[i + 1]));
-          let.type = std::string(text.substr(tokens[i + 3].start, tokens[end].start - tokens[i + 3].start));
-          while (!let.type.empty() && std::isspace(static_cast<unsigned char>(let.type.back()))) let.type.pop_back();
-        }
-      }
-      declarations.push_back(std::move(let));
+  // A let's head as it is read: 1 after "let", 2 after its name, 3 in its type.
+  int head = 0;
+  size_t typeStart = 0;
+  const size_t first = declarations.size();
+  bool inComment = false;
+  ScanZudazLine(text.substr(from), inComment, [&](TZudazTokenKind kind, size_t at, size_t length) {
+    if (kind == TZudazTokenKind::Unknown || kind == TZudazTokenKind::Comment) return;
+    const size_t start = from + at;
+    const std::string_view w = text.substr(start, length);
+    const TKeyword keyword = IsName(kind) ? KeywordOf(w) : TKeyword::None;
+    if (head == 1) {
+      head = IsName(kind) && keyword == TKeyword::None ? 2 : 0;
+      if (head == 2) declarations.back().name = std::string(w);
+      return;
     }
-  }
-  return declarations;
+    if (head == 2) {
+      head = w == ":" ? 3 : 0;
+      typeStart = start + length;
+      if (head == 0) declarations.back().name.clear();
+      return;
+    }
+    if (head == 3) {
+      if (w == "=") {
+        std::string_view type = text.substr(typeStart, start - typeStart);
+        while (!type.empty() && std::isspace(static_cast<unsigned char>(type.front()))) type.remove_prefix(1);
+        while (!type.empty() && std::isspace(static_cast<unsigned char>(type.back()))) type.remove_suffix(1);
+        declarations.back().type = std::string(type);
+        if (type.empty()) declarations.back().name.clear();
+        head = 0;
+        return;
+      }
+      if (keyword == TKeyword::None) return;
+      // A keyword in a type: no let head this look-up understands.
+      declarations.back().name.clear();
+      head = 0;
+    }
+    switch (keyword) {
+      case TKeyword::If:
+        ++ifDepth;
+        break;
+      case TKeyword::Endif:
+        if (ifDepth > 0) --ifDepth;
+        break;
+      case TKeyword::Endpackage:
+        if (packageDepth > 0) --packageDepth;
+        break;
+      case TKeyword::Def:
+        definitions = true;
+        break;
+      default:
+        break;
+    }
+    const bool top = ifDepth == 0 && packageDepth == 0 && !definitions;
+    if (keyword == TKeyword::Package) {
+      if (top) declarations.push_back({start});
+      ++packageDepth;
+    } else if (top && (keyword == TKeyword::Context || keyword == TKeyword::Imports)) {
+      declarations.push_back({start});
+    } else if (top && keyword == TKeyword::Let) {
+      declarations.push_back({start, true});
+      head = 1;
+    }
+  });
+  // A head the text ends in is the caret's statement's: it needs no name.
+  if (head != 0 && declarations.size() > first) declarations.back().name.clear();
 }
 
 // The names the text uses.
@@ -225,41 +268,90 @@ std::unordered_set<std::string> NamesIn(std::string_view text) {
 
 }  // namespace
 
-TCompletionText CompletionLookupText(std::string_view text) {
-  const std::vector<TDeclaration> declarations = TopLevelDeclarations(text);
-  TCompletionText out;
-  if (declarations.empty()) {
+TCompletionLookup::TCompletionLookup() = default;
+TCompletionLookup::~TCompletionLookup() = default;
+
+void TCompletionLookup::Keep(std::string_view text, std::vector<TDeclaration>& fresh, size_t tail) {
+  // fresh continues the kept declarations; those before tail join them.
+  const size_t kept = declarations_.size();
+  auto at = [&](size_t i) -> TDeclaration& { return fresh[i - kept]; };
+  for (size_t i = kept; i < tail; ++i) {
+    TDeclaration& d = at(i);
+    const size_t end = at(i + 1).start;
+    if (!d.let || d.name.empty()) {
+      base_ += text.substr(d.start, end - d.start);
+      if (base_.back() != '\n') base_ += '\n';
+    } else {
+      lets_.emplace(d.name, TKeptLet{i, d.type});
+      if (firstOfType_.emplace(d.type, d.name).second) base_ += "let " + d.name + " : " + d.type + " = null\n";
+    }
+    declarations_.push_back(std::move(d));
+  }
+  fresh.erase(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(tail - kept));
+  prefix_.assign(text.substr(0, fresh.front().start));
+}
+
+TCompletionLookup::TPrepared TCompletionLookup::Prepare(std::string_view text) {
+  const bool continues = !declarations_.empty() && text.size() >= prefix_.size() &&
+                         text.compare(0, prefix_.size(), prefix_) == 0;
+  if (!continues) *this = TCompletionLookup();
+  // The declarations after the kept ones.
+  std::vector<TDeclaration> fresh;
+  TopLevelDeclarations(text, continues ? prefix_.size() : 0, fresh);
+  TPrepared out;
+  if (declarations_.size() + fresh.size() == 0) {
     out.Text = std::string(text);
     return out;
   }
-  // Before the first declaration stands nothing a look-up needs but blanks and comments.
-  const std::string_view statement = text.substr(declarations.back().start);
-  const std::unordered_set<std::string> used = NamesIn(statement);
-  std::unordered_map<std::string, std::string> letOfType;
-  for (size_t i = 0; i + 1 < declarations.size(); ++i) {
-    const TDeclaration& d = declarations[i];
-    const std::string_view written = text.substr(d.start, declarations[i + 1].start - d.start);
-    if (!d.let || d.name.empty()) {
-      out.Text += written;
-      if (out.Text.back() != '\n') out.Text += '\n';
-      continue;
-    }
-    auto [known, first] = letOfType.emplace(d.type, d.name);
-    if (first || used.count(d.name)) {
-      out.Text += "let " + d.name + " : " + d.type + " = null\n";
-    } else {
-      out.Omitted.push_back({d.name, known->second});
-    }
+  // The caret's statement and the one before it as written: a statement
+  // ends only where the next one's first token is read, so the one before
+  // may still decide the list.
+  size_t total = declarations_.size() + fresh.size();
+  size_t tail = total >= 2 ? total - 2 : 0;
+  if (tail < declarations_.size()) {
+    // Fewer declarations than kept (the text ends where the kept part did): start afresh.
+    *this = TCompletionLookup();
+    fresh.clear();
+    TopLevelDeclarations(text, 0, fresh);
+    total = fresh.size();
+    tail = total >= 2 ? total - 2 : 0;
   }
+  Keep(text, fresh, tail);
+  const std::string_view statement = text.substr(fresh.front().start);
+  out.Used = NamesIn(statement);
+  // The used lets, in their order, each as a let of its type with the value null.
+  std::vector<const std::pair<const std::string, TKeptLet>*> stubs;
+  for (const std::string& name : out.Used) {
+    auto let = lets_.find(name);
+    if (let != lets_.end() && firstOfType_.at(let->second.type) != name) stubs.push_back(&*let);
+  }
+  std::sort(stubs.begin(), stubs.end(), [](auto* a, auto* b) { return a->second.index < b->second.index; });
+  out.Text = base_;
+  for (auto* let : stubs) out.Text += "let " + let->first + " : " + let->second.type + " = null\n";
   out.Text += statement;
   return out;
 }
 
-TCompletionList CompletionListFor(const std::string& textUpToCaret, const TCompletionSettings& settings) {
+std::vector<TCompletionText::TOmittedLet> TCompletionLookup::Omitted(const std::unordered_set<std::string>& used) const {
+  std::vector<TCompletionText::TOmittedLet> omitted;
+  for (const TDeclaration& d : declarations_) {
+    if (!d.let || d.name.empty() || used.count(d.name)) continue;
+    const std::string& typeOf = firstOfType_.at(d.type);
+    if (typeOf != d.name) omitted.push_back({d.name, typeOf});
+  }
+  return omitted;
+}
+
+TCompletionText TCompletionLookup::LookupText(std::string_view text) {
+  TPrepared prepared = Prepare(text);
+  return {std::move(prepared.Text), Omitted(prepared.Used)};
+}
+
+TCompletionList TCompletionLookup::ListFor(const std::string& textUpToCaret, const TCompletionSettings& settings) {
   std::string text = ZudazCompilerText(textUpToCaret);
   // "->" is followed by a name, so the parse gets as far as the operation.
   if (!text.empty() && text.back() == '>') text += 'x';
-  const TCompletionText lookup = CompletionLookupText(text);
+  const TPrepared lookup = Prepare(text);
   Ref<IZudazV1_1Parser> parser(new TZudazV1_1Parser);
   Zudaz_rev2a_norwYaccClass& context = *parser->GetCompiler();
   context.NoOutputFiles = true;
@@ -272,12 +364,30 @@ TCompletionList CompletionListFor(const std::string& textUpToCaret, const TCompl
   } catch (const std::exception&) {
     // The parser runtime's own error is a syntax error here: the list is shorter.
   }
-  if (context.MainPackage) {
-    for (const TCompletionText::TOmittedLet& let : lookup.Omitted) {
-      Ref<IRTTIProperty> typed = Supports<IRTTIProperty>(context.MainPackage->FindMember(let.TypeOf, IRTTIProperty::IID));
-      if (typed && !context.MainPackage->FindMember(let.Name, IRTTIElement::IID))
-        context.MainPackage->AddMember(Ref<IRTTIProperty>(new TRTTIProperty(let.Name, typed->GetPropertyType())));
+  // The omitted lets matter only to a list of the Main package's members:
+  // the open scopes' (mode 2 without a type) or Main's own (mode 3).
+  Ref<IRTTIPackage> main = context.MainPackage;
+  const bool listsMain = (context.CompletionMode == 2 && !context.CompletionType) ||
+                         (context.CompletionMode == 3 && context.CompletionScope.get() == static_cast<IRTTIScope*>(main.get()));
+  if (main && listsMain) {
+    std::unordered_map<std::string, Ref<IRTTIClass>> types;
+    for (const TCompletionText::TOmittedLet& let : Omitted(lookup.Used)) {
+      auto [known, first] = types.emplace(let.TypeOf, nullptr);
+      if (first) {
+        Ref<IRTTIProperty> typed = Supports<IRTTIProperty>(main->FindMember(let.TypeOf, IRTTIProperty::IID));
+        known->second = typed ? typed->GetPropertyType() : nullptr;
+      }
+      if (known->second && !main->FindMember(let.Name, IRTTIElement::IID))
+        main->AddMember(Ref<IRTTIProperty>(new TRTTIProperty(let.Name, known->second)));
     }
   }
   return BuildCompletionList(context);
+}
+
+TCompletionText CompletionLookupText(std::string_view textUpToCaret) {
+  return TCompletionLookup().LookupText(textUpToCaret);
+}
+
+TCompletionList CompletionListFor(const std::string& textUpToCaret, const TCompletionSettings& settings) {
+  return TCompletionLookup().ListFor(textUpToCaret, settings);
 }

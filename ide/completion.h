@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -63,11 +64,11 @@ struct TCompletionSettings {
 // The text a look-up parses for textUpToCaret, and the earlier lets it
 // leaves out. A program is a row of top-level declarations (lets, context,
 // imports, packages) and the caret's statement is the last of them; the
-// list depends on the others only through their symbols. So the text holds
-// every declaration that is no let as written, each earlier let whose name
-// the caret's statement uses as a let of its declared type with the value
-// null, one such let per other declared type, and the caret's statement as
-// written. The remaining lets (Omitted) take the type of the let named in
+// list depends on the others, bar the one just before it, only through
+// their symbols. So the text holds every declaration that is no let as
+// written, each earlier let whose name the last two statements use as a let
+// of its declared type with the value null, one such let per other declared
+// type, and the last two statements as written. The remaining lets (Omitted) take the type of the let named in
 // TypeOf; their names are added to the look-up's symbols after the parse.
 // Text with a "def" keeps everything from that statement on as written:
 // a definition's block may hold lets of its own.
@@ -79,6 +80,52 @@ struct TCompletionText {
   std::vector<TOmittedLet> Omitted;
 };
 TCompletionText CompletionLookupText(std::string_view textUpToCaret);
+
+// The look-up of one editor, which keeps what it found of the text before
+// the caret's statement: a request on a text that continues the last one
+// (the same bytes up to that statement) reads only what follows them.
+class TCompletionLookup {
+ public:
+  TCompletionLookup();
+  ~TCompletionLookup();
+  // CompletionListFor and CompletionLookupText over what is kept.
+  TCompletionList ListFor(const std::string& textUpToCaret, const TCompletionSettings& settings);
+  TCompletionText LookupText(std::string_view textUpToCaret);
+
+  // A top-level declaration: where it starts and, for a let, its name and
+  // declared type as written (no name: a let no look-up understands).
+  struct TDeclaration {
+    size_t start = 0;
+    bool let = false;
+    std::string name, type;
+  };
+
+ private:
+  struct TKeptLet {
+    size_t index;
+    std::string type;
+  };
+  struct TPrepared {
+    std::string Text;
+    // The names the last two statements use.
+    std::unordered_set<std::string> Used;
+  };
+  TPrepared Prepare(std::string_view text);
+  // Keeps those of the declarations after the kept ones (fresh) that stand
+  // before tail, with the text up to it; fresh keeps the rest.
+  void Keep(std::string_view text, std::vector<TDeclaration>& fresh, size_t tail);
+  // The kept lets neither used nor standing for their type.
+  std::vector<TCompletionText::TOmittedLet> Omitted(const std::unordered_set<std::string>& used) const;
+
+  std::string prefix_;
+  std::vector<TDeclaration> declarations_;
+  // The kept declarations that are no let as written, and the first let of
+  // each declared type with the value null.
+  std::string base_;
+  std::unordered_map<std::string, TKeptLet> lets_;
+  // Declared type -> the name of its first let.
+  std::unordered_map<std::string, std::string> firstOfType_;
+};
 
 // The list at the end of textUpToCaret (ending in "->": the operation's
 // name begun), from a compile context of the look-up's own, thrown away

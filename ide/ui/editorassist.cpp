@@ -174,7 +174,7 @@ TCompletionList TLumora::CompletionItems() {
   if (!memo || !tab) return {};
   // A look-up of its own: the tab's compile, its program and output file stay as the last compile left them.
   const TCompletionSettings settings{SearchPath, DefaultModelOfSetting(DefaultModelName), tab->FileName};
-  return CompletionListFor(Range(*memo, 0, Send(*memo, QsciScintillaBase::SCI_GETCURRENTPOS)), settings);
+  return tab->Lookup.ListFor(Range(*memo, 0, Send(*memo, QsciScintillaBase::SCI_GETCURRENTPOS)), settings);
 }
 
 void TLumora::ShowCompletion() {

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "framework/app/framework.h"
 #include "framework/app/services.h"
@@ -272,10 +273,12 @@ void TLumora::BuildMenus() {
 }
 
 void TLumora::BuildToolbars() {
+  // A button shows one letter or, where a letter would not say it, a picture.
   struct TButton {
     const char* action;
     const char* glyph;
     QColor colour;
+    std::optional<TToolPicture> picture;
   };
   auto make = [this](const char* name, const char* title, std::initializer_list<TButton> buttons) {
     QToolBar* bar = addToolBar(title);
@@ -287,20 +290,27 @@ void TLumora::BuildToolbars() {
         continue;
       }
       QAction* action = Action(b.action);
-      action->setIcon(QIcon(DrawGlyph(16, b.colour, b.glyph)));
+      // Drawn for the screen's pixel ratio, so the lines stay sharp.
+      const qreal ratio = devicePixelRatioF();
+      const int pixels = static_cast<int>(16 * ratio);
+      QPixmap image = b.picture ? DrawToolPicture(pixels, b.colour, *b.picture) : DrawGlyph(pixels, b.colour, b.glyph);
+      image.setDevicePixelRatio(ratio);
+      action->setIcon(QIcon(image));
       bar->addAction(action);
     }
   };
   const QColor blue(0x2f, 0x6f, 0xb5), green(0x3a, 0x9a, 0x4a), amber(0xd6, 0x8a, 0x10), grey(0x70, 0x70, 0x70);
+  using P = TToolPicture;
   make("tbStandard", "Standard",
        {{"actNew", "N", blue}, {"actOpen", "O", blue}, {"actSave", "S", blue}, {"actClose", "X", grey},
         {nullptr, nullptr, {}}, {"actCompile", "C", green}, {"actExecute", "E", green},
         {"actRemoteExecute", "R", amber}, {nullptr, nullptr, {}}, {"actSetModel", "D", blue},
         {"actEditModel", "M", blue}});
   make("tbEdit", "Edit",
-       {{"actCut", "Ct", grey}, {"actCopy", "Cp", grey}, {"actPaste", "P", grey}, {"actDelete", "D", grey},
-        {nullptr, nullptr, {}}, {"actUndo", "U", grey}, {"actRedo", "Re", grey}});
-  make("tbSearch", "Search", {{"actFind", "F", amber}, {"actReplace", "Rp", amber}});
+       {{"actCut", nullptr, grey, P::Cut}, {"actCopy", nullptr, grey, P::Copy}, {"actPaste", nullptr, grey, P::Paste},
+        {"actDelete", nullptr, grey, P::Delete}, {nullptr, nullptr, {}}, {"actUndo", nullptr, grey, P::Undo},
+        {"actRedo", nullptr, grey, P::Redo}});
+  make("tbSearch", "Search", {{"actFind", nullptr, amber, P::Find}, {"actReplace", nullptr, amber, P::Replace}});
 }
 
 void TLumora::BuildLayout() {

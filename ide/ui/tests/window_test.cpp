@@ -148,6 +148,32 @@ TEST_F(WindowTest, MenusAndToolbarsInOrder) {
   EXPECT_EQ(window->findChild<QToolBar*>("tbEdit")->windowTitle().toStdString(), "Edit");
 }
 
+// The toolbars at their 16 pixels: no two buttons look alike, and the
+// edit and search buttons carry pictures with lines to see, not two
+// letters in a 6-pixel font.
+TEST_F(WindowTest, ToolbarButtonsAreDistinctAndTheirPicturesLegible) {
+  Open();
+  std::vector<std::pair<std::string, QImage>> images;
+  for (const char* name : {"tbStandard", "tbEdit", "tbSearch"}) {
+    auto* bar = window->findChild<QToolBar*>(name);
+    for (QAction* action : bar->actions()) {
+      if (action->isSeparator()) continue;
+      ASSERT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+      QImage image = action->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+      if (std::string(name) != "tbStandard") {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) > 200 && qAlpha(image.pixel(x, y)) > 200;
+        EXPECT_GE(ink, 14) << action->objectName().toStdString() << ": too little to see";
+      }
+      for (const auto& [other, seen] : images) EXPECT_NE(image, seen) << action->objectName().toStdString() << " looks like " << other;
+      images.emplace_back(action->objectName().toStdString(), image);
+    }
+    Screenshot(bar, std::string("toolbar_") + name);
+  }
+  EXPECT_EQ(images.size(), 17u);
+}
+
 TEST_F(WindowTest, InformationPagesAndPanel) {
   Open();
   auto* info = window->findChild<QTabWidget*>("PageControlInfo");
