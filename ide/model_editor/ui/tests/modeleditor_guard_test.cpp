@@ -101,6 +101,8 @@ TEST_F(ModelEditorGuard, ClosingTheEditorAfterARefusedCellKeepsTheProgramRunning
       editor->setText("two");
       QTest::keyClick(editor, Qt::Key_Return);
       edited = true;
+      // The grid commits Return's edit from its event loop: let it, as a user's next key would.
+      for (int i = 0; i < 200 && boxes.asked.empty(); ++i) QTest::qWait(10);
     }
     QTest::keyClick(modal, Qt::Key_Escape);
   });
