@@ -213,7 +213,7 @@ TEST_F(AssistTest, AnArrowListsCollectionOperationsAndASyntaxErrorListsLessWitho
 TEST_F(AssistTest, AHintNamesTheTypeAndItsAncestorsAndNothingOverBlanks) {
   QsciScintilla& memo = Editor("imports Clinic\ncontext Shift\n  lead.ward");
   std::string failure;
-  ASSERT_TRUE(window->ParseZudaz(Text(memo), failure, false)) << failure;
+  ASSERT_TRUE(window->Compiler().ParseZudaz(Text(memo), failure, false)) << failure;
   const long line2 = memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2);
   // Anywhere on the token, from the token's start.
   for (long offset : {2, 4, 5}) {

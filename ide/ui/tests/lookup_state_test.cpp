@@ -83,7 +83,7 @@ TEST_F(LookupStateTest, ExecuteAfterACompletionRequestStillRunsOnThePatientsReco
   TDialogScript dialogs;
   Act("actExecute")->trigger();
   TMemoTabSheet* tab = window->ActiveTab();
-  EXPECT_TRUE(window->LoadedVMR) << "the record was not loaded for the run";
+  EXPECT_TRUE(window->Run().LoadedVMR) << "the record was not loaded for the run";
   EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front().text;
   EXPECT_TRUE(dialogs.asked.empty()) << "asked for test data: " << dialogs.asked.front().Title;
   Ref<IRTTIClassInstance> doubled = tab->ResultObject ? tab->ResultObject->GetPropertyByName("doubled") : nullptr;
