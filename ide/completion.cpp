@@ -320,14 +320,14 @@ TCompletionLookup::TPrepared TCompletionLookup::Prepare(std::string_view text) {
   const std::string_view statement = text.substr(fresh.front().start);
   out.Used = NamesIn(statement);
   // The used lets, in their order, each as a let of its type with the value null.
-  std::vector<const std::pair<const std::string, TKeptLet>*> stubs;
+  std::vector<const std::pair<const std::string, TKeptLet>*> standIns;
   for (const std::string& name : out.Used) {
     auto let = lets_.find(name);
-    if (let != lets_.end() && firstOfType_.at(let->second.type) != name) stubs.push_back(&*let);
+    if (let != lets_.end() && firstOfType_.at(let->second.type) != name) standIns.push_back(&*let);
   }
-  std::sort(stubs.begin(), stubs.end(), [](auto* a, auto* b) { return a->second.index < b->second.index; });
+  std::sort(standIns.begin(), standIns.end(), [](auto* a, auto* b) { return a->second.index < b->second.index; });
   out.Text = base_;
-  for (auto* let : stubs) out.Text += "let " + let->first + " : " + let->second.type + " = null\n";
+  for (auto* let : standIns) out.Text += "let " + let->first + " : " + let->second.type + " = null\n";
   out.Text += statement;
   return out;
 }
