@@ -288,7 +288,8 @@ void TCompletionLookup::Keep(std::string_view text, std::vector<TDeclaration>& f
     declarations_.push_back(std::move(d));
   }
   fresh.erase(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(tail - kept));
-  prefix_.assign(text.substr(0, fresh.front().start));
+  // Copied only when it grew: the text can be long and its start is the same.
+  if (tail > kept || prefix_.empty()) prefix_.assign(text.substr(0, fresh.front().start));
 }
 
 TCompletionLookup::TPrepared TCompletionLookup::Prepare(std::string_view text) {
@@ -348,10 +349,13 @@ TCompletionText TCompletionLookup::LookupText(std::string_view text) {
 }
 
 TCompletionList TCompletionLookup::ListFor(const std::string& textUpToCaret, const TCompletionSettings& settings) {
-  std::string text = ZudazCompilerText(textUpToCaret);
+  // Read in place: a copy only for a byte-order mark.
+  const bool mark = textUpToCaret.rfind("\xEF\xBB\xBF", 0) == 0;
+  const std::string marked = mark ? ZudazCompilerText(textUpToCaret) : std::string();
+  const std::string_view text = mark ? std::string_view(marked) : std::string_view(textUpToCaret);
+  TPrepared lookup = Prepare(text);
   // "->" is followed by a name, so the parse gets as far as the operation.
-  if (!text.empty() && text.back() == '>') text += 'x';
-  const TPrepared lookup = Prepare(text);
+  if (!text.empty() && text.back() == '>') lookup.Text += 'x';
   Ref<IZudazV1_1Parser> parser(new TZudazV1_1Parser);
   Zudaz_rev2a_norwYaccClass& context = *parser->GetCompiler();
   context.NoOutputFiles = true;
