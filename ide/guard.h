@@ -2,7 +2,10 @@
 // The application-level handler around every command of the IDE: nothing
 // a command raises unwinds into the window system.
 //
-//   connect(action, &QAction::triggered, [this] { RunGuarded([&] { SaveActiveTab(name); }); });
+//   RunGuarded([&] { OpenFile(name, true); });
+//
+// The windows connect their signals through ConnectGuarded
+// (ide/common_ui/connectguarded.h), which runs every slot in it.
 #include <functional>
 
 // Runs body. EAbort ends it silently; what else it raises is shown and swallowed: the framework's family

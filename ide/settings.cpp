@@ -27,28 +27,43 @@ TIdeSettings DefaultIdeSettings(const std::string& folder) {
   return s;
 }
 
+namespace {
+struct TIdeSettingsKey {
+  const char* name;
+  std::string TIdeSettings::*field;
+};
+// In writing order.
+constexpr TIdeSettingsKey kKeys[] = {
+    {"DefaultModelName", &TIdeSettings::DefaultModelName}, {"SearchPath", &TIdeSettings::SearchPath},
+    {"RemotePID", &TIdeSettings::RemotePID},               {"RemoteHost", &TIdeSettings::RemoteHost},
+    {"VMRRootDir", &TIdeSettings::VMRRootDir},             {"TemplateFile", &TIdeSettings::TemplateFile},
+};
+}  // namespace
+
 TIdeSettings ReadIdeSettings(const std::string& fileName, const std::string& folder) {
   const TIdeSettings d = DefaultIdeSettings(folder);
   TSafeMemIniFile ini(fileName);
   TIdeSettings s;
-  s.SearchPath = ini.ReadString(kIdeSettingsSection, "SearchPath", d.SearchPath);
-  s.DefaultModelName = ini.ReadString(kIdeSettingsSection, "DefaultModelName", d.DefaultModelName);
-  s.RemotePID = ini.ReadString(kIdeSettingsSection, "RemotePID", d.RemotePID);
-  s.RemoteHost = ini.ReadString(kIdeSettingsSection, "RemoteHost", d.RemoteHost);
-  s.VMRRootDir = ini.ReadString(kIdeSettingsSection, "VMRRootDir", d.VMRRootDir);
-  s.TemplateFile = ini.ReadString(kIdeSettingsSection, "TemplateFile", d.TemplateFile);
+  for (const TIdeSettingsKey& key : kKeys) s.*key.field = ini.ReadString(kIdeSettingsSection, key.name, d.*key.field);
   return s;
 }
 
 void WriteIdeSettings(const std::string& fileName, const TIdeSettings& s) {
   TSafeMemIniFile ini(fileName);
-  ini.WriteString(kIdeSettingsSection, "DefaultModelName", s.DefaultModelName);
-  ini.WriteString(kIdeSettingsSection, "SearchPath", s.SearchPath);
-  ini.WriteString(kIdeSettingsSection, "RemotePID", s.RemotePID);
-  ini.WriteString(kIdeSettingsSection, "RemoteHost", s.RemoteHost);
-  ini.WriteString(kIdeSettingsSection, "VMRRootDir", s.VMRRootDir);
-  ini.WriteString(kIdeSettingsSection, "TemplateFile", s.TemplateFile);
+  for (const TIdeSettingsKey& key : kKeys) ini.WriteString(kIdeSettingsSection, key.name, s.*key.field);
   ini.UpdateFile();
+}
+
+bool WriteChangedIdeSettings(const std::string& fileName, const TIdeSettings& before, const TIdeSettings& now) {
+  bool changed = false;
+  for (const TIdeSettingsKey& key : kKeys) changed = changed || before.*key.field != now.*key.field;
+  if (!changed) return false;
+  // Read now, not at start: the other program's keys are kept as they are in the file.
+  TSafeMemIniFile ini(fileName);
+  for (const TIdeSettingsKey& key : kKeys)
+    if (before.*key.field != now.*key.field) ini.WriteString(kIdeSettingsSection, key.name, now.*key.field);
+  ini.UpdateFile();
+  return true;
 }
 
 std::string DefaultModelOfSetting(const std::string& defaultModelName) {

@@ -5,6 +5,9 @@
 //   TIdeSettings s = ReadIdeSettings(IdeSettingsFileName(ExecutableDir()), ExecutableDir());
 //   s.SearchPath = AppendToSearchPath(s.SearchPath, "/models");
 //   WriteIdeSettings(IdeSettingsFileName(ExecutableDir()), s);
+//
+// Two programs beside one executable share the file: a window writes only
+// what it changed (WriteChangedIdeSettings).
 #include <string>
 
 inline constexpr const char* kIdeSettingsSection = "Tarvik";
@@ -35,6 +38,13 @@ TIdeSettings ReadIdeSettings(const std::string& fileName, const std::string& fol
 // sections and keys stay) and replaces the file atomically; a file that
 // cannot be written raises the file error and stays as it was.
 void WriteIdeSettings(const std::string& fileName, const TIdeSettings& settings);
+
+// Writes the keys whose values differ between before (what this program
+// read or wrote last) and now into the file as it is at this moment, so a
+// key another program wrote since stays as that program left it. Writes
+// nothing, and touches no file, when no value differs; answers whether it
+// wrote. A file that cannot be written raises as WriteIdeSettings does.
+bool WriteChangedIdeSettings(const std::string& fileName, const TIdeSettings& before, const TIdeSettings& now);
 
 // The compile contexts' default model for a setting: none while the
 // setting is "None" or empty (the setting itself keeps its text).

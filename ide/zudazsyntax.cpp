@@ -113,3 +113,8 @@ std::optional<std::string_view> ZudazReplacement(std::string_view word) {
     if (typed == word) return replacement;
   return std::nullopt;
 }
+
+std::string ZudazCompilerText(std::string text) {
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.replace(0, 3, "   ");
+  return text;
+}

@@ -136,3 +136,9 @@ std::optional<TZudazSyntaxToken> ZudazTokenAt(std::string_view line, bool inComm
 // The capitalised form of a typed keyword ("let" gives "Let"); compared
 // case-sensitively, so "Let" and "letter" have none.
 std::optional<std::string_view> ZudazReplacement(std::string_view word);
+
+// The text the compiler reads for an editor's text: a leading UTF-8
+// byte-order mark, which other editors write and the ZUDAZ lexer takes for
+// an invalid token, becomes three blanks, so every position stays where the
+// editor shows it.
+std::string ZudazCompilerText(std::string text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 #include "platform/classes.h"
 #include "zudaz/compiler/zudazparser.h"
@@ -71,6 +72,14 @@ class Completion : public ::testing::Test {
   }
 
   std::vector<std::string> Display(const std::string& text) { return BuildCompletionList(Parse(text)).DisplayTexts; }
+  // The same where the lexer raises (a string open at the caret): the list of where the parse stopped.
+  std::vector<std::string> DisplayOfPrefix(const std::string& text) {
+    try {
+      return Display(text);
+    } catch (const std::exception&) {
+      return BuildCompletionList(*parser_->GetCompiler()).DisplayTexts;
+    }
+  }
 
   static bool Has(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -158,6 +167,74 @@ TEST_F(Completion, AHintNamesTheTypeAndEachAncestor) {
   // Blanks and places past the text give none.
   EXPECT_EQ(TokenHint(c, 2, 0), "");
   EXPECT_EQ(TokenHint(c, 7, 0), "");
+}
+
+// The look-up of its own parses the caret's statement with the declarations
+// and stands-ins for the lets before it: at every caret of these programs its
+// list is the one the whole text up to the caret gives.
+TEST_F(Completion, TheLookUpsListIsTheWholePrefixsListAtEveryCaret) {
+  const char* const programs[] = {
+      "imports Clinic\ncontext Patient\nlet a : Integer = age\nlet v : Sequence(Visit) = visits\n"
+      "let b : Integer = a + 1\nlet w : Visit = v->first()\n"
+      "let c : Integer = if b > 1 then let d : Integer = 2 in d + b else 3 endif\nlet e : Integer = c\n"
+      "w.patient.ward.size() + e",
+      "imports Clinic\n-- let x : Integer = 1\ncontext Inpatient\nlet s : String = 'let t : Integer ='\n"
+      "/* let y : Integer = 2 */ let n : String = name\nLet m : String = s.concat(n)\nm.size()",
+      "imports Clinic\ncontext Visit\nlet p : Inpatient = patient\nlet q : Inpatient = p\nlet r : Integer = day\n"
+      "in q.age + r",
+      "imports Clinic\nlet k : Integer = 1\ncontext Patient\ndef: f : Integer = let a : Integer = k let b : Integer = a in b\n"
+      "let q : Inpatient = visits->first().patient\nq.ward",
+      kClinic,
+  };
+  const TCompletionSettings settings{dir_.string(), "", ""};
+  for (const char* program : programs) {
+    const std::string text = program;
+    // One kept look-up as the editor has it, the caret moving on and then back; and a fresh one.
+    TCompletionLookup kept;
+    std::vector<size_t> carets(text.size() + 1);
+    std::iota(carets.begin(), carets.end(), size_t{0});
+    for (size_t i = text.size(); i-- > 0;) carets.push_back(i);
+    for (size_t caret : carets) {
+      std::string prefix = text.substr(0, caret);
+      SCOPED_TRACE(prefix);
+      std::string whole = prefix;
+      if (!whole.empty() && whole.back() == '>') whole += 'x';
+      const auto expected = DisplayOfPrefix(whole);
+      ASSERT_EQ(CompletionListFor(prefix, settings).DisplayTexts, expected)
+          << "looked up: " << CompletionLookupText(prefix).Text;
+      ASSERT_EQ(kept.ListFor(prefix, settings).DisplayTexts, expected) << "looked up: " << kept.LookupText(prefix).Text;
+    }
+  }
+}
+
+TEST_F(Completion, TheLookUpTextHoldsTheDeclarationsTheUsedLetsAndOneLetPerType) {
+  std::string program = "imports Clinic\ncontext Patient\n";
+  for (int i = 0; i < 100; ++i) program += "let v" + std::to_string(i) + " : Integer = age + " + std::to_string(i) + "\n";
+  program += "let r : Real = 1.5\nlet z : Integer = v42 + v7.";
+  const TCompletionText lookup = CompletionLookupText(program);
+  EXPECT_EQ(lookup.Text,
+            "imports Clinic\ncontext Patient\nlet v0 : Integer = null\nlet v7 : Integer = null\n"
+            "let v42 : Integer = null\nlet r : Real = 1.5\nlet z : Integer = v42 + v7.");
+  ASSERT_EQ(lookup.Omitted.size(), 97u);
+  EXPECT_EQ(lookup.Omitted[0].Name, "v1");
+  EXPECT_EQ(lookup.Omitted[0].TypeOf, "v0");
+  // The omitted lets are in the list where the full parse lists them.
+  for (const std::string& tail : {"", "\nv", "\nlet q : Integer = ", "\nlet q : Integer = v5 + "}) {
+    SCOPED_TRACE(tail);
+    const std::string prefix = program.substr(0, program.size() - 1) + tail;
+    EXPECT_EQ(CompletionListFor(prefix, {dir_.string(), "", ""}).DisplayTexts, Display(prefix));
+  }
+}
+
+// The look-up is no compile: a complete program before the caret writes no
+// compiled output beside its source, whatever the settings say.
+TEST_F(Completion, TheLookUpWritesNoFile) {
+  const std::string source = (dir_ / "prog.zudaz").string();
+  Write("prog.zudaz", "");
+  const auto before = std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator());
+  CompletionListFor("let a : Integer = 1\na\n", {dir_.string(), "", source});
+  CompletionListFor("package Lab class Result endpackage\n", {dir_.string(), "", source});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), before);
 }
 
 }  // namespace

@@ -98,6 +98,41 @@ TEST(IdeSettings, UnwritableFolderRaisesEvenForRoot) {
   EXPECT_THROW(WriteIdeSettings(file, DefaultIdeSettings(folder.Dir())), Exception);
 }
 
+// Two programs share the file: each writes only the keys it changed, into
+// the file as the other left it.
+TEST(IdeSettings, OnlyChangedKeysAreWrittenOverTheFileAsItIsNow) {
+  TTestFolder folder;
+  const std::string file = folder.Write("tarvik.ini", "[Tarvik]\nSearchPath=/old\nRemotePID=5\n");
+  const TIdeSettings before = ReadIdeSettings(file, folder.Dir());
+  // The other program saves its search path after this one has read the file.
+  TIdeSettings other = before;
+  other.SearchPath = "/other";
+  ASSERT_TRUE(WriteChangedIdeSettings(file, before, other));
+  TIdeSettings now = before;
+  now.RemotePID = "9";
+  ASSERT_TRUE(WriteChangedIdeSettings(file, before, now));
+  const TIdeSettings after = ReadIdeSettings(file, folder.Dir());
+  EXPECT_EQ(after.RemotePID, "9");
+  EXPECT_EQ(after.SearchPath, "/other");
+  // Only the changed key was added to the file.
+  EXPECT_EQ(TTestFolder::Read(file).find("RemoteHost"), std::string::npos) << TTestFolder::Read(file);
+}
+
+TEST(IdeSettings, NothingChangedTouchesNoFileNotEvenAnUnwritableOne) {
+  TTestFolder folder;
+  folder.Write("notafolder", "x");
+  const std::string file = folder.File("notafolder") + "/tarvik.ini";
+  const TIdeSettings s = DefaultIdeSettings(folder.Dir());
+  bool wrote = true;
+  EXPECT_NO_THROW(wrote = WriteChangedIdeSettings(file, s, s));
+  EXPECT_FALSE(wrote);
+  TIdeSettings changed = s;
+  changed.RemotePID = "1";
+  EXPECT_THROW(WriteChangedIdeSettings(file, s, changed), Exception);
+  EXPECT_FALSE(WriteChangedIdeSettings(folder.File("missing.ini"), s, s));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.ini")));
+}
+
 TEST(IdeSettings, DefaultModelNoneNamesNoModel) {
   struct Row {
     const char* setting;

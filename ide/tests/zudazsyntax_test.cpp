@@ -112,4 +112,17 @@ TEST(ZudazSyntax, TypedKeywordsAreCapitalisedCaseSensitively) {
   }
 }
 
+TEST(ZudazSyntax, TheCompilerTextHasBlanksForALeadingByteOrderMark) {
+  struct Row {
+    std::string text, compiled;
+  } rows[] = {
+      {"\xEF\xBB\xBFlet a", "   let a"},
+      {"let a", "let a"},
+      {"", ""},
+      {"\xEF\xBB", "\xEF\xBB"},
+      {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},  // only at the start
+  };
+  for (const Row& row : rows) EXPECT_EQ(ZudazCompilerText(row.text), row.compiled) << row.text;
+}
+
 }  // namespace

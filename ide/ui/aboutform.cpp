@@ -1,3 +1,4 @@
+#include "ide/common_ui/connectguarded.h"
 #include "ide/ui/aboutform.h"
 
 #include <QDialogButtonBox>
@@ -89,10 +90,10 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
   layout->addWidget(buttons_);
 
-  connect(version_, &TLinkLabel::clicked, this, [this] { linkVersionClick(); });
-  connect(website_, &TLinkLabel::clicked, this, [this] { linkWebsiteClick(); });
-  connect(mail_, &TLinkLabel::clicked, this, [this] { linkEmailSupportClick(); });
-  connect(assistance_, &TLinkLabel::clicked, this, [this] { linkRemoteAssistanceClick(); });
+  ConnectGuarded(version_, &TLinkLabel::clicked, this, [this] { linkVersionClick(); });
+  ConnectGuarded(website_, &TLinkLabel::clicked, this, [this] { linkWebsiteClick(); });
+  ConnectGuarded(mail_, &TLinkLabel::clicked, this, [this] { linkEmailSupportClick(); });
+  ConnectGuarded(assistance_, &TLinkLabel::clicked, this, [this] { linkRemoteAssistanceClick(); });
   FormCreate();
 }
 

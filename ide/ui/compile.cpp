@@ -1,25 +1,35 @@
 // Compiling the active tab: the parse in its own compile context, the
-// program it keeps, the messages with their marks in the editor, and the
-// Model Explorer's symbol table.
+// program it keeps, the messages with their marks in the editor and their
+// double-clicks.
+#include "ide/ui/compile.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <charconv>
 #include <exception>
+#include <functional>
 #include <sstream>
 #include <vector>
 
 #include "framework/ui/memotextfile.h"
 #include "framework/ui/qttext.h"
 #include "framework/ui/screenutils.h"
+#include "ide/common_ui/connectguarded.h"
+#include "ide/guard.h"
 #include "ide/settings.h"
+#include "ide/zudazsyntax.h"
 #include "ide/ui/editor.h"
+#include "ide/ui/execute.h"
 #include "ide/ui/lumora.h"
 #include "ide/ui/memotabsheet.h"
+#include "ide/ui/modelcommands.h"
 
 namespace {
 // The gutter's mark of a line that holds code (the gutter's image 9).
@@ -59,37 +69,73 @@ bool ReadDecimal(const std::string& text, int32_t& value) {
 }
 }  // namespace
 
-bool TLumora::CompileZudaz(bool buildAll) {
+namespace {
+// Runs a command on a double-click with the clicked point, before the
+// widget moves its caret there.
+class TDoubleClickFilter : public QObject {
+ public:
+  TDoubleClickFilter(QObject* owner, std::function<void(const QPoint&)> command)
+      : QObject(owner), command_(std::move(command)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick)
+      RunGuarded([&] { command_(static_cast<QMouseEvent*>(event)->position().toPoint()); });
+    return false;
+  }
+
+ private:
+  std::function<void(const QPoint&)> command_;
+};
+}  // namespace
+
+TCompileCommands::TCompileCommands(TLumora& window) : QObject(&window), window_(window) {
+  window.Bind("actCompile", [this] { CompileZudaz(false); });
+  window.Bind("actBuildAll", [this] { CompileZudaz(true); });
+  // Messages and the Output lines go back to the place they name.
+  ConnectGuarded(window.Pages().CompilerMessages, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    if (item) ShowCompilerMessage(FromQString(item->text()), true);
+  });
+  QPlainTextEdit* output = window.Pages().MemoOutput;
+  auto* filter = new TDoubleClickFilter(output, [this, output](const QPoint& at) {
+    const QTextCursor caret = output->cursorForPosition(at);
+    if (caret.blockNumber() < output->document()->blockCount())
+      ShowCompilerMessage(FromQString(caret.block().text()), true);
+  });
+  output->viewport()->installEventFilter(filter);
+}
+
+bool TCompileCommands::CompileZudaz(bool buildAll) {
   if (buildAll) ClearZudazPackageCache();
-  TMemoTabSheet* tab = ActiveTab();
+  TMemoTabSheet* tab = window_.ActiveTab();
   if (!tab) return false;
   const Ref<IInterface> wait = HourglassCursor();
-  SetResultView(nullptr);
-  SetExplorerGlobals(nullptr);
-  RefreshModelExplorer();
+  window_.Run().SetResultView(nullptr);
+  window_.Models().SetExplorerGlobals(nullptr);
+  window_.Models().RefreshModelExplorer();
   const bool ok = ParseAndCompile(buildAll);
   // The parse may have made the context a new symbol table.
-  RefreshModelExplorer();
-  ShowInfoTabsWithLines();
+  window_.Models().RefreshModelExplorer();
+  window_.ShowInfoTabsWithLines();
   QsciScintilla* memo = tab->Memo;
   memo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kMessageIndicator);
   memo->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL,
                       memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
   for (int i = 0; i < tab->Messages.Count(); ++i) ShowCompilerMessage(tab->Messages[i], i == 0);
-  BringToFront(tab->CompileContext()->ErrorCount == 0 ? tsModelExplorer_ : tsMessages_);
+  window_.BringToFront(tab->CompileContext()->ErrorCount == 0 ? window_.Pages().ModelExplorer : window_.Pages().Messages);
   return ok;
 }
 
-bool TLumora::ParseAndCompile(bool buildAll) {
-  TMemoTabSheet* tab = ActiveTab();
+bool TCompileCommands::ParseAndCompile(bool buildAll) {
+  TMemoTabSheet* tab = window_.ActiveTab();
   if (!tab) return false;
-  RefreshDataExplorer();
-  outputFile_->Clear();
-  memoOutput_->setUpdatesEnabled(false);
+  window_.Run().RefreshDataExplorer();
+  window_.OutputFile()->Clear();
+  window_.Pages().MemoOutput->setUpdatesEnabled(false);
   struct TRelease {
     QPlainTextEdit* memo;
     ~TRelease() { memo->setUpdatesEnabled(true); }
-  } release{memoOutput_};
+  } release{window_.Pages().MemoOutput};
 
   QsciScintilla* memo = tab->Memo;
   PrepareMarks(*memo);
@@ -101,41 +147,41 @@ bool TLumora::ParseAndCompile(bool buildAll) {
   FillCompilerMessages();
   Zudaz_rev2a_norwYaccClass* context = tab->CompileContext();
   if (!ok) {
-    SetStatusText("ZUDAZ syntax parse failed: " + failure);
+    window_.SetStatusText("ZUDAZ syntax parse failed: " + failure);
   } else if (context->ErrorCount > 0) {
-    SetStatusText("ZUDAZ syntax is OK, but has compile errors.");
+    window_.SetStatusText("ZUDAZ syntax is OK, but has compile errors.");
     ok = false;
   } else {
     tab->Program = context->CreateVM();
-    ChangedSinceCompile = false;
-    SetStatusText("ZUDAZ is valid, no compile errors found in context of current model");
+    window_.ChangedSinceCompile = false;
+    window_.SetStatusText("ZUDAZ is valid, no compile errors found in context of current model");
     for (const Ref<IRTTIDebugInfo>& entry : context->DebugInfoList) {
       const int line = entry->GetLine() - 1;
       if (line < 0 || line >= memo->lines()) continue;
       if ((memo->markersAtLine(line) & (1u << kCodeMarker)) == 0) memo->markerAdd(line, kCodeMarker);
     }
   }
-  RefreshDataExplorer();
+  window_.Run().RefreshDataExplorer();
   return ok;
 }
 
-void TLumora::FillCompilerMessages() {
-  compilerMessages_->clear();
-  TMemoTabSheet* tab = ActiveTab();
+void TCompileCommands::FillCompilerMessages() {
+  window_.Pages().CompilerMessages->clear();
+  TMemoTabSheet* tab = window_.ActiveTab();
   if (!tab) return;
-  for (int i = 0; i < tab->Messages.Count(); ++i) compilerMessages_->addItem(ToQString(tab->Messages[i]));
+  for (int i = 0; i < tab->Messages.Count(); ++i) window_.Pages().CompilerMessages->addItem(ToQString(tab->Messages[i]));
 }
 
-bool TLumora::ParseZudaz(const std::string& text, std::string& failureText, bool buildAll) {
+bool TCompileCommands::ParseZudaz(const std::string& text, std::string& failureText, bool buildAll) {
   failureText.clear();
-  TMemoTabSheet* tab = ActiveTab();
+  TMemoTabSheet* tab = window_.ActiveTab();
   if (!tab) return false;
   Zudaz_rev2a_norwYaccClass* context = tab->CompileContext();
-  context->SetDefaultModel(DefaultModelOfSetting(DefaultModelName));
-  context->SearchPath = SearchPath;
+  context->SetDefaultModel(DefaultModelOfSetting(window_.DefaultModelName));
+  context->SearchPath = window_.SearchPath;
   context->RebuildPackages = buildAll;
   try {
-    if (tab->Parser->ParseString(text)) return true;
+    if (tab->Parser->ParseString(ZudazCompilerText(text))) return true;
     failureText = "failed.";
   } catch (const std::exception& e) {
     failureText = e.what();
@@ -143,18 +189,18 @@ bool TLumora::ParseZudaz(const std::string& text, std::string& failureText, bool
   return false;
 }
 
-void TLumora::ShowCompilerMessage(const std::string& line, bool select) {
+void TCompileCommands::ShowCompilerMessage(const std::string& line, bool select) {
   const std::vector<std::string> words = Words(line);
   if (words.empty()) return;
   if (words[0] == "OK:" || words[0] == "Fail:") {
-    if (words.size() > 1) OpenFile(words[1], true);
+    if (words.size() > 1) window_.OpenFile(words[1], true);
     return;
   }
   if (words[0] != "Error:" && words[0] != "Warning:") return;
   int32_t lineNumber = 0, offset = 0;
   if (words.size() < 5 || words[1] != "line" || words[3] != "offset") return;
   if (!ReadDecimal(words[2], lineNumber) || !ReadDecimal(words[4], offset)) return;
-  QsciScintilla* memo = ActiveMemo();
+  QsciScintilla* memo = window_.ActiveMemo();
   if (!memo) return;
 
   const long length = memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -170,7 +216,8 @@ void TLumora::ShowCompilerMessage(const std::string& line, bool select) {
     position = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(row)) + column;
     if (position > length) position = length;
   }
-  const long count = words.size() > 5 ? static_cast<long>(words[5].size()) : 0;
+  // "- message" names no token: the place alone.
+  const long count = words.size() > 5 && words[5] != "-" ? static_cast<long>(words[5].size()) : 0;
   const long end = std::min(position + count, length);
   if (select) {
     memo->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(position), end);
@@ -181,16 +228,4 @@ void TLumora::ShowCompilerMessage(const std::string& line, bool select) {
                         end - position);
     memo->repaint();
   }
-}
-
-Ref<IRTTIGlobals> TLumora::ExplorerGlobals() const {
-  if (explorerGlobals_) return explorerGlobals_;
-  Zudaz_rev2a_norwYaccClass* context = ActiveCompileContext();
-  return context ? context->SymbolTable : nullptr;
-}
-
-void TLumora::SetExplorerGlobals(const Ref<IRTTIGlobals>& globals) {
-  Ref<IRTTIGlobals> previous = std::move(explorerGlobals_);
-  explorerGlobals_ = globals;
-  if (previous && previous != globals) previous->Clear();
 }

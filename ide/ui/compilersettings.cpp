@@ -1,3 +1,4 @@
+#include "ide/common_ui/connectguarded.h"
 #include "ide/ui/compilersettings.h"
 
 #include <QAction>
@@ -11,7 +12,7 @@
 
 #include "framework/ui/qttext.h"
 #include "ide/guard.h"
-#include "ide/ui/filedialogs.h"
+#include "ide/common_ui/filedialogs.h"
 #include "platform/classes.h"
 
 namespace {
@@ -27,7 +28,7 @@ QPushButton* ActionButton(QWidget* parent, QAction* action, const char* name) {
   button->setObjectName(name);
   button->setEnabled(action->isEnabled());
   QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-  QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+  ConnectGuarded(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
   return button;
 }
 }  // namespace
@@ -49,13 +50,13 @@ TFCompilerSettings::TFCompilerSettings(QWidget* parent) : QDialog(parent) {
   remove_ = new QAction("&Remove Path", this);
   remove_->setObjectName("actRemovePath");
 
-  connect(up_, &QAction::triggered, this, [this] { Exchange(list_->currentRow(), list_->currentRow() - 1); });
-  connect(down_, &QAction::triggered, this, [this] { Exchange(list_->currentRow(), list_->currentRow() + 1); });
-  connect(remove_, &QAction::triggered, this, [this] {
+  ConnectGuarded(up_, &QAction::triggered, this, [this] { Exchange(list_->currentRow(), list_->currentRow() - 1); });
+  ConnectGuarded(down_, &QAction::triggered, this, [this] { Exchange(list_->currentRow(), list_->currentRow() + 1); });
+  ConnectGuarded(remove_, &QAction::triggered, this, [this] {
     if (list_->currentRow() >= 0) delete list_->takeItem(list_->currentRow());
     UpdateActions();
   });
-  connect(add_, &QAction::triggered, this, [this] {
+  ConnectGuarded(add_, &QAction::triggered, this, [this] {
     RunGuarded([this] {
       TFileDialogRequest request;
       request.Kind = TFileDialogKind::Folder;
@@ -66,7 +67,7 @@ TFCompilerSettings::TFCompilerSettings(QWidget* parent) : QDialog(parent) {
       }
     });
   });
-  connect(list_, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
+  ConnectGuarded(list_, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
 
   auto* cancel = new QPushButton("&Cancel", this);
   cancel->setObjectName("btnCancel");

@@ -1,3 +1,4 @@
+#include "ide/common_ui/connectguarded.h"
 #include "ide/ui/dataexplorer.h"
 
 #include <QHeaderView>
@@ -222,5 +223,5 @@ void SetUpDataTree(QTreeView& tree, TDataExplorerModel& model) {
   tree.setColumnWidth(0, 150);
   tree.setColumnWidth(1, 150);
   tree.setColumnWidth(2, 532);
-  QObject::connect(&tree, &QTreeView::expanded, &tree, [&tree] { tree.resizeColumnToContents(0); });
+  ConnectGuarded(&tree, &QTreeView::expanded, &tree, [&tree] { tree.resizeColumnToContents(0); });
 }

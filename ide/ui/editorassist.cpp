@@ -1,6 +1,7 @@
 // Editor assistance of the main window: the completion list from a fresh
 // parse of the text up to the caret, token hints from the tab's parse tree,
 // and opening the package named at the caret.
+#include "ide/common_ui/connectguarded.h"
 #include "ide/ui/editorassist.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -9,9 +10,9 @@
 #include <QShortcut>
 #include <algorithm>
 
-#include "framework/grammar/tables.h"
 #include "framework/ui/memotextfile.h"
 #include "ide/guard.h"
+#include "ide/settings.h"
 #include "ide/ui/editor.h"
 #include "ide/ui/lumora.h"
 #include "ide/ui/memotabsheet.h"
@@ -77,24 +78,23 @@ void TEditorAssistant::SetEditor(QsciScintilla* editor) {
   connections_.clear();
   editor_ = editor;
   if (!editor) return;
-  connections_.push_back(connect(editor, &QsciScintillaBase::SCN_CHARADDED, this,
-                                 [this](int ch) { RunGuarded([&] { CharAdded(ch); }); }));
-  connections_.push_back(connect(editor, &QsciScintillaBase::SCN_DWELLSTART, this,
-                                 [this](int position, int, int) { RunGuarded([&] { ShowHint(position); }); }));
-  connections_.push_back(connect(editor, &QsciScintillaBase::SCN_DWELLEND, this, [this](int, int, int) {
+  connections_.push_back(
+      ConnectGuarded(editor, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) { CharAdded(ch); }));
+  connections_.push_back(ConnectGuarded(editor, &QsciScintillaBase::SCN_DWELLSTART, this,
+                                        [this](int position, int, int) { ShowHint(position); }));
+  connections_.push_back(ConnectGuarded(editor, &QsciScintillaBase::SCN_DWELLEND, this, [this] {
     if (editor_) editor_->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
   }));
-  connections_.push_back(connect(
-      editor, qOverload<const char*, int>(&QsciScintillaBase::SCN_USERLISTSELECTION), this,
-      [this](const char* text, int id) {
-        if (id == kCompletionListId && text) RunGuarded([&] { Pick(text); });
-      }));
+  connections_.push_back(ConnectGuarded(editor, qOverload<const char*, int>(&QsciScintillaBase::SCN_USERLISTSELECTION),
+                                        this, [this](const char* text, int id) {
+                                          if (id == kCompletionListId && text) Pick(text);
+                                        }));
   // Asked for: one shortcut per editor, owned by it.
   if (!editor->findChild<QShortcut*>(kCompletionShortcut)) {
     auto* shortcut = new QShortcut(QKeySequence("Ctrl+Space"), editor);
     shortcut->setObjectName(kCompletionShortcut);
     shortcut->setContext(Qt::WidgetShortcut);
-    connect(shortcut, &QShortcut::activated, &window_, [w = &window_] { RunGuarded([w] { w->ShowCompletion(); }); });
+    ConnectGuarded(shortcut, &QShortcut::activated, &window_, [w = &window_] { w->ShowCompletion(); });
   }
 }
 
@@ -112,6 +112,10 @@ void TEditorAssistant::Capitalise(long end) {
          zudaz_syntax::IsWordChar(static_cast<unsigned char>(Send(*editor_, QsciScintillaBase::SCI_GETCHARAT, start - 1))))
     --start;
   if (start == end) return;
+  // A string literal is the program's data and a comment the author's words: both keep their spelling.
+  if (const auto token = TokenAt(*editor_, start);
+      token && (token->token.kind == TZudazTokenKind::String || token->token.kind == TZudazTokenKind::Comment))
+    return;
   const auto replacement = ZudazReplacement(Range(*editor_, start, end));
   if (!replacement) return;
   // Same length: the caret stays after the typed character.
@@ -168,20 +172,9 @@ TCompletionList TLumora::CompletionItems() {
   QsciScintilla* memo = ActiveMemo();
   TMemoTabSheet* tab = ActiveTab();
   if (!memo || !tab) return {};
-  std::string text = Range(*memo, 0, Send(*memo, QsciScintillaBase::SCI_GETCURRENTPOS));
-  // "->" is followed by a name, so the parse gets as far as the operation.
-  if (!text.empty() && text.back() == '>') text += 'x';
-  std::string failure;
-  // The text stops at the caret, so its end is a syntax error more often
-  // than not: the status line stays as it was.
-  const std::string status = StatusText();
-  try {
-    ParseZudaz(text, failure, false);
-  } catch (const EGrammarError&) {
-    // The parser runtime's own error is a syntax error here: the list is shorter.
-  }
-  SetStatusText(status);
-  return BuildCompletionList(*tab->CompileContext());
+  // A look-up of its own: the tab's compile, its program and output file stay as the last compile left them.
+  const TCompletionSettings settings{SearchPath, DefaultModelOfSetting(DefaultModelName), tab->FileName};
+  return tab->Lookup.ListFor(Range(*memo, 0, Send(*memo, QsciScintillaBase::SCI_GETCURRENTPOS)), settings);
 }
 
 void TLumora::ShowCompletion() {

@@ -1,6 +1,7 @@
-// Executing the active tab's program on the loaded record or test data, the
-// data explorers' views, and the commands of compiling, executing, the
-// record panel and remote execution.
+// Executing the active tab's program on the loaded record or test data,
+// and the data explorers' views.
+#include "ide/ui/execute.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -12,14 +13,15 @@
 #include <QTreeView>
 #include <functional>
 
+#include "ide/common_ui/connectguarded.h"
 #include "framework/json/json.h"
 #include "framework/ui/memotextfile.h"
 #include "framework/ui/qttext.h"
 #include "framework/ui/screenutils.h"
 #include "framework/xml/xmltext.h"
+#include "ide/ui/compile.h"
 #include "ide/ui/dataexplorer.h"
-#include "ide/guard.h"
-#include "ide/ui/filedialogs.h"
+#include "ide/common_ui/filedialogs.h"
 #include "ide/ui/lumora.h"
 #include "ide/ui/memotabsheet.h"
 #include "platform/dialogs.h"
@@ -27,83 +29,41 @@
 #include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/rtticlass.h"
 
-namespace {
-// Runs a command on a double-click with the clicked point, before the
-// widget moves its caret there.
-class TDoubleClickFilter : public QObject {
- public:
-  TDoubleClickFilter(QObject* owner, std::function<void(const QPoint&)> command)
-      : QObject(owner), command_(std::move(command)) {}
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonDblClick)
-      command_(static_cast<QMouseEvent*>(event)->position().toPoint());
-    return false;
-  }
-
- private:
-  std::function<void(const QPoint&)> command_;
-};
-}  // namespace
-
-void TLumora::BuildRunActions() {
-  OnAction("actCompile", [this] { CompileZudaz(false); });
-  OnAction("actBuildAll", [this] { CompileZudaz(true); });
-  OnAction("actExecute", [this] { ExecuteZudaz(); });
-  OnAction("actRemoteExecute", [this] { RemoteExecuteZudaz(); });
-  OnAction("actLoadVMR", [this] { LoadVMRFromFile(); });
-  OnAction("actLoadVMRfromNet", [this] { LoadVMRFromNet(); });
-  OnAction("actViewData", [this] {
-    if (TMemoTabSheet* tab = ActiveTab()) SetResultView(tab->DataObject);
+TRunCommands::TRunCommands(TLumora& window) : QObject(&window), window_(window) {
+  const TLumora::TPages& pages = window.Pages();
+  dataModel_ = new TDataExplorerModel([this] { return GetViewObject(); }, this);
+  SetUpDataTree(*pages.DataExplorerTree, *dataModel_);
+  vmrModel_ = new TDataExplorerModel([this] { return LoadedVMR; }, this);
+  SetUpDataTree(*pages.VMRTree, *vmrModel_);
+  window.Bind("actExecute", [this] { ExecuteZudaz(); });
+  window.Bind("actViewData", [this] {
+    if (TMemoTabSheet* tab = window_.ActiveTab()) SetResultView(tab->DataObject);
   });
-  OnAction("actViewResult", [this] {
-    if (TMemoTabSheet* tab = ActiveTab()) SetResultView(tab->ResultObject);
+  window.Bind("actViewResult", [this] {
+    if (TMemoTabSheet* tab = window_.ActiveTab()) SetResultView(tab->ResultObject);
   });
-  OnAction("actToJSON", [this] {
+  window.Bind("actToJSON", [this] {
     Ref<IRTTIClassInstance> view = GetViewObject();
     if (!view) return;
     Ref<IJSONText> text(new TJSONText(view->GetasCompactJSON()));
-    outputFile_->Clear();
-    memoOutput_->setPlainText(ToQString(text->GetText()));
-    ShowInfoTab(tsOutput_, true);
-    BringToFront(tsOutput_);
+    window_.OutputFile()->Clear();
+    window_.Pages().MemoOutput->setPlainText(ToQString(text->GetText()));
+    window_.ShowInfoTab(window_.Pages().Output, true);
+    window_.BringToFront(window_.Pages().Output);
   });
-  connect(compilerMessages_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    if (item) RunGuarded([&] { ShowCompilerMessage(FromQString(item->text()), true); });
-  });
-  auto* filter = new TDoubleClickFilter(memoOutput_, [this](const QPoint& at) {
-    const QTextCursor caret = memoOutput_->cursorForPosition(at);
-    if (caret.blockNumber() < memoOutput_->document()->blockCount())
-      RunGuarded([&] { ShowCompilerMessage(FromQString(caret.block().text()), true); });
-  });
-  memoOutput_->viewport()->installEventFilter(filter);
+  BindRecordPanel();
 }
 
-void TLumora::ShowInfoTab(QWidget* sheet, bool visible) {
-  pageControlInfo_->setTabVisible(pageControlInfo_->indexOf(sheet), visible);
-}
-
-void TLumora::ShowInfoTabsWithLines() {
-  ShowInfoTab(tsMessages_, compilerMessages_->count() > 0);
-  ShowInfoTab(tsOutput_, !memoOutput_->document()->isEmpty());
-}
-
-void TLumora::BringToFront(QWidget* sheet) {
-  ShowInfoTab(sheet, true);
-  pageControlInfo_->setCurrentWidget(sheet);
-}
-
-void TLumora::ExecuteZudaz() {
+void TRunCommands::ExecuteZudaz() {
   const Ref<IInterface> wait = HourglassCursor();
-  TMemoTabSheet* tab = ActiveTab();
+  TMemoTabSheet* tab = window_.ActiveTab();
   if (!tab) return;
-  if (ChangedSinceCompile && !CompileZudaz(false)) return;
+  if (window_.ChangedSinceCompile && !window_.Compiler().CompileZudaz(false)) return;
   if (!tab->Program) return;
   SetResultView(nullptr);
   Zudaz_rev2a_norwYaccClass* context = tab->CompileContext();
   if (Ref<IRTTIClass> contextClass = context->ContextClass) {
-    if (!LoadedVMR && !GetPIDText().empty()) LoadVMRFromFile();
+    if (!LoadedVMR && !window_.GetPIDText().empty()) LoadVMRFromFile();
     if (LoadedVMR) {
       tab->DataObject = LoadedVMR;
     } else if (!tab->DataObject && !ChooseTestDataFile(contextClass)) {
@@ -120,16 +80,16 @@ void TLumora::ExecuteZudaz() {
   resultClass->SetIsTuple(true);
   Ref<IOCLAny> results = NewOCLValue(OCLValueClasses().tuple, resultClass, true);
   tab->Program->Execute(Supports<IOCLAny>(tab->DataObject), results);
-  BringToFront(tsDataExplorer_);
+  window_.BringToFront(window_.Pages().DataExplorer);
   tab->ResultObject = results;
   SetResultView(tab->ResultObject);
 }
 
-bool TLumora::ChooseTestDataFile(const Ref<IRTTIClass>& cls) {
-  TMemoTabSheet* tab = ActiveTab();
+bool TRunCommands::ChooseTestDataFile(const Ref<IRTTIClass>& cls) {
+  TMemoTabSheet* tab = window_.ActiveTab();
   if (!tab) return false;
   TFileDialogRequest request{TFileDialogKind::Open, "Open Test Data", "XML Instance files (*.xml)|*.xml", "xml", 0};
-  auto name = RunFileDialog(this, request);
+  auto name = RunFileDialog(&window_, request);
   if (!name) return false;
   tab->TestDataFile = *name;
   tab->DataObject = nullptr;
@@ -137,18 +97,18 @@ bool TLumora::ChooseTestDataFile(const Ref<IRTTIClass>& cls) {
   return true;
 }
 
-void TLumora::ReadTestData(const Ref<IRTTIClass>& cls) {
-  TMemoTabSheet* tab = ActiveTab();
+void TRunCommands::ReadTestData(const Ref<IRTTIClass>& cls) {
+  TMemoTabSheet* tab = window_.ActiveTab();
   if (!tab || tab->TestDataFile.empty() || tab->DataObject) return;
   TFileStream file(tab->TestDataFile, fmOpenRead | fmShareDenyWrite);
   Ref<IXMLTextReader> reader(new TXMLTextReader(file));
-  BringToFront(tsDataExplorer_);
+  window_.BringToFront(window_.Pages().DataExplorer);
   tab->DataObject = TOCLAny::CreateFromXML(cls, reader);
   SetResultView(tab->DataObject);
 }
 
-void TLumora::ReadTestDataFor(const Ref<IRTTIElement>& focused) {
-  if (!ActiveTab()) return;
+void TRunCommands::ReadTestDataFor(const Ref<IRTTIElement>& focused) {
+  if (!window_.ActiveTab()) return;
   const std::string missing = "package does not contain the required class \"InfrastructureRoot\"";
   Ref<IRTTIClass> cls;
   if (!focused) {
@@ -168,17 +128,17 @@ void TLumora::ReadTestDataFor(const Ref<IRTTIElement>& focused) {
   ChooseTestDataFile(cls);
 }
 
-void TLumora::SetResultView(const Ref<IRTTIClassInstance>& object) {
-  if (TMemoTabSheet* tab = ActiveTab()) tab->ViewObject = object;
+void TRunCommands::SetResultView(const Ref<IRTTIClassInstance>& object) {
+  if (TMemoTabSheet* tab = window_.ActiveTab()) tab->ViewObject = object;
   RefreshDataExplorer();
 }
 
-Ref<IRTTIClassInstance> TLumora::GetViewObject() const {
-  TMemoTabSheet* tab = ActiveTab();
+Ref<IRTTIClassInstance> TRunCommands::GetViewObject() const {
+  TMemoTabSheet* tab = window_.ActiveTab();
   return tab ? tab->ViewObject : nullptr;
 }
 
-void TLumora::RefreshDataExplorer() {
+void TRunCommands::RefreshDataExplorer() {
   dataModel_->Refresh();
-  dataExplorer_->repaint();
+  window_.Pages().DataExplorerTree->repaint();
 }

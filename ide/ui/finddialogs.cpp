@@ -1,3 +1,4 @@
+#include "ide/common_ui/connectguarded.h"
 #include "ide/ui/finddialogs.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -32,15 +33,15 @@ TFindDialog::TFindDialog(bool replace, QWidget* parent) : QDialog(parent) {
   auto* next = new QPushButton("&Find Next", this);
   next->setObjectName("btnFindNext");
   next->setDefault(true);
-  connect(next, &QPushButton::clicked, this, [this] { FindNext(); });
+  ConnectGuarded(next, &QPushButton::clicked, this, [this] { FindNext(); });
   buttons->addWidget(next);
   if (replace) {
     auto* one = new QPushButton("&Replace", this);
     one->setObjectName("btnReplace");
-    connect(one, &QPushButton::clicked, this, [this] { ReplaceOne(); });
+    ConnectGuarded(one, &QPushButton::clicked, this, [this] { ReplaceOne(); });
     auto* all = new QPushButton("Replace &All", this);
     all->setObjectName("btnReplaceAll");
-    connect(all, &QPushButton::clicked, this, [this] { ReplaceAll(); });
+    ConnectGuarded(all, &QPushButton::clicked, this, [this] { ReplaceAll(); });
     buttons->addWidget(one);
     buttons->addWidget(all);
   }

@@ -43,3 +43,10 @@ TImagesDM* GetImagesDM();
 
 // A square glyph of our own: a rounded tile in colour with a short text.
 QPixmap DrawGlyph(int size, const QColor& colour, const QString& text);
+
+// The toolbar's pictures for what a letter or two cannot say at 16 pixels.
+enum class TToolPicture { Cut, Copy, Paste, Delete, Undo, Redo, Find, Replace };
+
+// A square tile in colour, as DrawGlyph's, with the picture drawn in white
+// lines scaled to the size.
+QPixmap DrawToolPicture(int size, const QColor& colour, TToolPicture picture);

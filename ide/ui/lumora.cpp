@@ -1,3 +1,4 @@
+#include "ide/common_ui/connectguarded.h"
 #include "ide/ui/lumora.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "framework/app/framework.h"
 #include "framework/app/services.h"
@@ -37,15 +39,19 @@
 #include "ide/help.h"
 #include "ide/settings.h"
 #include "ide/ui/aboutform.h"
+#include "ide/ui/compile.h"
 #include "ide/ui/compilersettings.h"
 #include "ide/ui/dataexplorer.h"
 #include "ide/ui/editorassist.h"
 #include "ide/ui/editor.h"
-#include "ide/ui/filedialogs.h"
+#include "ide/ui/execute.h"
+#include "ide/common_ui/filedialogs.h"
 #include "ide/ui/finddialogs.h"
-#include "ide/ui/helpview.h"
+#include "ide/common_ui/helpview.h"
 #include "ide/ui/imagesdm.h"
 #include "ide/ui/memotabsheet.h"
+#include "ide/ui/modelcommands.h"
+#include "ide/ui/remote.h"
 #include "models/patient_record/cache/plugin.h"
 #include "models/patient_record/cache/vmrcache.h"
 #include "platform/dialogs.h"
@@ -90,7 +96,6 @@ TLumora::TLumora(const std::vector<std::string>& arguments, const std::string& s
   BuildMenus();
   BuildToolbars();
   BuildLayout();
-  BuildModelExplorer();
   resize(1000, 720);
   FormCreate(arguments);
 }
@@ -109,11 +114,11 @@ QAction* TLumora::AddAction(const char* name, const char* caption, const QKeySeq
   return action;
 }
 
-void TLumora::OnAction(const char* name, std::function<void()> command) {
+void TLumora::Bind(const char* name, std::function<void()> command) {
   QAction* action = Action(name);
   assert(action);
   action->setEnabled(true);
-  connect(action, &QAction::triggered, this, [command = std::move(command)] { RunGuarded(command); });
+  ConnectGuarded(action, &QAction::triggered, this, std::move(command));
 }
 
 QAction* TLumora::Action(const std::string& name) const {
@@ -169,50 +174,50 @@ void TLumora::BuildActions() {
   AddAction("actAbout", "A&bout");
   for (QAction* action : actions_) addAction(action);  // shortcuts work without menus
 
-  OnAction("actNew", [this] { NewEditorTab("", true); });
-  OnAction("actOpen", [this] {
+  Bind("actNew", [this] { NewEditorTab("", true); });
+  Bind("actOpen", [this] {
     TFileDialogRequest request{TFileDialogKind::Open, "Open", kOpenFilter, "zudaz", kHelpOpenDialog};
     if (auto name = RunFileDialog(this, request)) OpenFile(*name, true);
   });
-  OnAction("actSave", [this] { SaveTab(); });
-  OnAction("actSaveAs", [this] { SaveTabAs(); });
-  OnAction("actClose", [this] { CloseActiveTab(); });
-  OnAction("actExit", [this] { close(); });
-  OnAction("actUndo", [this] {
+  Bind("actSave", [this] { SaveTab(); });
+  Bind("actSaveAs", [this] { SaveTabAs(); });
+  Bind("actClose", [this] { CloseActiveTab(); });
+  Bind("actExit", [this] { close(); });
+  Bind("actUndo", [this] {
     if (QsciScintilla* memo = FocusedMemo()) memo->undo();
   });
-  OnAction("actRedo", [this] {
+  Bind("actRedo", [this] {
     if (QsciScintilla* memo = FocusedMemo()) memo->redo();
   });
-  OnAction("actCut", [this] {
+  Bind("actCut", [this] {
     if (QsciScintilla* memo = FocusedMemo()) memo->cut();
   });
-  OnAction("actCopy", [this] {
+  Bind("actCopy", [this] {
     if (QsciScintilla* memo = FocusedMemo()) memo->copy();
   });
-  OnAction("actPaste", [this] {
+  Bind("actPaste", [this] {
     if (QsciScintilla* memo = FocusedMemo()) memo->paste();
   });
-  OnAction("actDelete", [this] {
+  Bind("actDelete", [this] {
     if (QsciScintilla* memo = FocusedMemo()) memo->removeSelectedText();
   });
-  OnAction("actExporttoHTML", [this] { ExportToHtml(); });
-  OnAction("actOpenFileAtCursor", [this] { OpenFileAtCursor(); });
-  OnAction("actFind", [this] {
+  Bind("actExporttoHTML", [this] { ExportToHtml(); });
+  Bind("actOpenFileAtCursor", [this] { OpenFileAtCursor(); });
+  Bind("actFind", [this] {
     if (!ActiveMemo()) return;
     find_->SetEditor(ActiveMemo());
     find_->show();
     find_->raise();
     find_->activateWindow();
   });
-  OnAction("actReplace", [this] {
+  Bind("actReplace", [this] {
     if (!ActiveMemo()) return;
     replace_->SetEditor(ActiveMemo());
     replace_->show();
     replace_->raise();
     replace_->activateWindow();
   });
-  OnAction("actSettings", [this] {
+  Bind("actSettings", [this] {
     TFCompilerSettings& form = FCompilerSettings();
     form.SetSearchPath(SearchPath);
     if (form.exec() == QDialog::Accepted) {
@@ -220,16 +225,16 @@ void TLumora::BuildActions() {
       WriteSettings();
     }
   });
-  OnAction("actServerConfig", [] {
+  Bind("actServerConfig", [] {
     if (Ref<IEditConfig> config = GetFramework()->GetEditConfig()) config->EditAll();
   });
   auto wizard = [this] {
     if (!ActiveTab() || !ActiveTab()->IsEmpty()) NewEditorTab("", true);
   };
-  OnAction("actZudazWizard", wizard);
-  OnAction("actZudazWizard2", wizard);
-  OnAction("actHelp", [this] { ShowHelp(); });
-  OnAction("actAbout", [this] { ShowAboutBox(this); });
+  Bind("actZudazWizard", wizard);
+  Bind("actZudazWizard2", wizard);
+  Bind("actHelp", [this] { ShowHelp(); });
+  Bind("actAbout", [this] { ShowAboutBox(this); });
 }
 
 void TLumora::BuildMenus() {
@@ -271,10 +276,12 @@ void TLumora::BuildMenus() {
 }
 
 void TLumora::BuildToolbars() {
+  // A button shows one letter or, where a letter would not say it, a picture.
   struct TButton {
     const char* action;
     const char* glyph;
     QColor colour;
+    std::optional<TToolPicture> picture;
   };
   auto make = [this](const char* name, const char* title, std::initializer_list<TButton> buttons) {
     QToolBar* bar = addToolBar(title);
@@ -286,20 +293,27 @@ void TLumora::BuildToolbars() {
         continue;
       }
       QAction* action = Action(b.action);
-      action->setIcon(QIcon(DrawGlyph(16, b.colour, b.glyph)));
+      // Drawn for the screen's pixel ratio, so the lines stay sharp.
+      const qreal ratio = devicePixelRatioF();
+      const int pixels = static_cast<int>(16 * ratio);
+      QPixmap image = b.picture ? DrawToolPicture(pixels, b.colour, *b.picture) : DrawGlyph(pixels, b.colour, b.glyph);
+      image.setDevicePixelRatio(ratio);
+      action->setIcon(QIcon(image));
       bar->addAction(action);
     }
   };
   const QColor blue(0x2f, 0x6f, 0xb5), green(0x3a, 0x9a, 0x4a), amber(0xd6, 0x8a, 0x10), grey(0x70, 0x70, 0x70);
+  using P = TToolPicture;
   make("tbStandard", "Standard",
        {{"actNew", "N", blue}, {"actOpen", "O", blue}, {"actSave", "S", blue}, {"actClose", "X", grey},
         {nullptr, nullptr, {}}, {"actCompile", "C", green}, {"actExecute", "E", green},
         {"actRemoteExecute", "R", amber}, {nullptr, nullptr, {}}, {"actSetModel", "D", blue},
         {"actEditModel", "M", blue}});
   make("tbEdit", "Edit",
-       {{"actCut", "Ct", grey}, {"actCopy", "Cp", grey}, {"actPaste", "P", grey}, {"actDelete", "D", grey},
-        {nullptr, nullptr, {}}, {"actUndo", "U", grey}, {"actRedo", "Re", grey}});
-  make("tbSearch", "Search", {{"actFind", "F", amber}, {"actReplace", "Rp", amber}});
+       {{"actCut", nullptr, grey, P::Cut}, {"actCopy", nullptr, grey, P::Copy}, {"actPaste", nullptr, grey, P::Paste},
+        {"actDelete", nullptr, grey, P::Delete}, {nullptr, nullptr, {}}, {"actUndo", nullptr, grey, P::Undo},
+        {"actRedo", nullptr, grey, P::Redo}});
+  make("tbSearch", "Search", {{"actFind", nullptr, amber, P::Find}, {"actReplace", nullptr, amber, P::Replace}});
 }
 
 void TLumora::BuildLayout() {
@@ -308,71 +322,70 @@ void TLumora::BuildLayout() {
   pageControl_->setDocumentMode(true);
   pageControl_->setContextMenuPolicy(Qt::ActionsContextMenu);
   pageControl_->addAction(Action("actClose"));
-  connect(pageControl_, &QTabWidget::currentChanged, this, [this] { BindEditorTools(false); });
+  ConnectGuarded(pageControl_, &QTabWidget::currentChanged, this, [this] { BindEditorTools(false); });
 
-  pageControlInfo_ = new QTabWidget(this);
-  pageControlInfo_->setObjectName("PageControlInfo");
-  pageControlInfo_->setTabPosition(QTabWidget::South);
+  TPages& p = pages_;
+  p.Info = new QTabWidget(this);
+  p.Info->setObjectName("PageControlInfo");
+  p.Info->setTabPosition(QTabWidget::South);
   auto page = [this](const char* name, const char* caption, QWidget* content) {
-    auto* sheet = new QWidget(pageControlInfo_);
+    auto* sheet = new QWidget(pages_.Info);
     sheet->setObjectName(name);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
-    pageControlInfo_->addTab(sheet, caption);
+    pages_.Info->addTab(sheet, caption);
     return sheet;
   };
-  compilerMessages_ = new QListWidget;
-  compilerMessages_->setObjectName("CompilerMessages");
-  tsMessages_ = page("tsMessages", "Messages", compilerMessages_);
-  modelExplorer_ = new QTreeView;
-  modelExplorer_->setObjectName("ModelExplorer");
-  modelExplorer_->setProperty("helpContext", kHelpModelExplorer);
-  tsModelExplorer_ = page("tsModelExplorer", "Model Explorer", modelExplorer_);
-  // The data trees share one node model and the pop-up menu.
-  auto dataTree = [this](const char* name, TDataExplorerModel* model) {
+  p.CompilerMessages = new QListWidget;
+  p.CompilerMessages->setObjectName("CompilerMessages");
+  p.Messages = page("tsMessages", "Messages", p.CompilerMessages);
+  p.ModelExplorerTree = new QTreeView;
+  p.ModelExplorerTree->setObjectName("ModelExplorer");
+  p.ModelExplorerTree->setProperty("helpContext", kHelpModelExplorer);
+  p.ModelExplorer = page("tsModelExplorer", "Model Explorer", p.ModelExplorerTree);
+  // The data trees share the pop-up menu; their node models are the run commands'.
+  auto dataTree = [this](const char* name) {
     auto* tree = new QTreeView;
     tree->setObjectName(name);
-    SetUpDataTree(*tree, *model);
     tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     tree->addActions({Action("actToJSON"), Action("actViewData"), Action("actViewResult")});
     return tree;
   };
-  dataModel_ = new TDataExplorerModel([this] { return GetViewObject(); }, this);
-  dataExplorer_ = dataTree("DataExplorer", dataModel_);
-  tsDataExplorer_ = page("tsDataExplorer", "Data Explorer", dataExplorer_);
-  vmrModel_ = new TDataExplorerModel([this] { return LoadedVMR; }, this);
-  vmrExplorer_ = dataTree("VMRExplorer", vmrModel_);
-  tsVMR_ = page("tsVMR", "VMR", vmrExplorer_);
-  memoOutput_ = new QPlainTextEdit;
-  memoOutput_->setObjectName("MemoOutput");
-  memoOutput_->setReadOnly(true);
-  memoOutput_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  tsOutput_ = page("tsOutput", "Output", memoOutput_);
-  pageControlInfo_->setCurrentWidget(tsModelExplorer_);
+  p.DataExplorerTree = dataTree("DataExplorer");
+  p.DataExplorer = page("tsDataExplorer", "Data Explorer", p.DataExplorerTree);
+  p.VMRTree = dataTree("VMRExplorer");
+  p.VMR = page("tsVMR", "VMR", p.VMRTree);
+  p.MemoOutput = new QPlainTextEdit;
+  p.MemoOutput->setObjectName("MemoOutput");
+  p.MemoOutput->setReadOnly(true);
+  p.MemoOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  p.Output = page("tsOutput", "Output", p.MemoOutput);
+  p.Info->setCurrentWidget(p.ModelExplorer);
 
-  pidPanel_ = new QWidget(this);
-  pidPanel_->setObjectName("PIDPanel");
-  auto* title = new QLabel("KZ VMR", pidPanel_);
+  p.PIDPanel = new QWidget(this);
+  p.PIDPanel->setObjectName("PIDPanel");
+  QWidget* pidPanel = p.PIDPanel;
+  auto* title = new QLabel("KZ VMR", pidPanel);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
-  editPID_ = new QLineEdit(pidPanel_);
+  editPID_ = new QLineEdit(pidPanel);
   editPID_->setObjectName("EditPID");
-  auto* pidLabel = new QLabel("PID", pidPanel_);
+  auto* pidLabel = new QLabel("PID", pidPanel);
   pidLabel->setBuddy(editPID_);
   // Every change, typed or set: the id is written back at exit and any loaded record is forgotten.
-  connect(editPID_, &QLineEdit::textChanged, this, [this] {
+  ConnectGuarded(editPID_, &QLineEdit::textChanged, this, [this] {
     SettingsChanged = true;
-    SetLoadedVMR(nullptr);
+    if (run_) run_->SetLoadedVMR(nullptr);
   });
-  auto actionButton = [this](const char* caption, const char* action, const char* name) {
-    auto* button = new QPushButton(caption, pidPanel_);
+  auto actionButton = [this, pidPanel](const char* caption, const char* action, const char* name) {
+    auto* button = new QPushButton(caption, pidPanel);
     button->setObjectName(name);
     QAction* a = Action(action);
     button->setEnabled(a->isEnabled());
     connect(button, &QPushButton::clicked, a, &QAction::trigger);
-    connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
+    ConnectGuarded(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
     return button;
   };
   auto* fromFile = actionButton("&Load from file", "actLoadVMR", "btnLoadVMR");
@@ -381,7 +394,7 @@ void TLumora::BuildLayout() {
   auto* pidRow = new QHBoxLayout;
   pidRow->addWidget(pidLabel);
   pidRow->addWidget(editPID_);
-  auto* pidLayout = new QVBoxLayout(pidPanel_);
+  auto* pidLayout = new QVBoxLayout(pidPanel);
   pidLayout->addWidget(title);
   pidLayout->addLayout(pidRow);
   pidLayout->addWidget(fromFile);
@@ -392,8 +405,8 @@ void TLumora::BuildLayout() {
   bottom->setObjectName("pnlBottom");
   auto* bottomLayout = new QHBoxLayout(bottom);
   bottomLayout->setContentsMargins(0, 0, 0, 0);
-  bottomLayout->addWidget(pageControlInfo_, 1);
-  bottomLayout->addWidget(pidPanel_);
+  bottomLayout->addWidget(p.Info, 1);
+  bottomLayout->addWidget(pidPanel);
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->setObjectName("Splitter1");
@@ -408,7 +421,11 @@ void TLumora::BuildLayout() {
 
   find_ = new TFindDialog(false, this);
   replace_ = new TFindDialog(true, this);
-  BuildRunActions();
+  // The commands that are no file, edit or window commands, each binding its own actions.
+  compile_ = new TCompileCommands(*this);
+  run_ = new TRunCommands(*this);
+  remote_ = new TRemoteCommands(*this);
+  models_ = new TModelCommands(*this);
   assistant_ = new TEditorAssistant(*this);
 }
 
@@ -417,23 +434,25 @@ void TLumora::BuildLayout() {
 void TLumora::FormCreate(const std::vector<std::string>& arguments) {
   Action("actServerConfig")->setVisible(true);
   outputFile_ = new TMemoTextfile(this);
-  outputFile_->SetMemo(memoOutput_);
+  outputFile_->SetMemo(pages_.MemoOutput);
   outputFile_->AssignTextFile(std::cout);
   RegisterVMRPlugin();
   pluginStarted_ = true;
   ReadSettings();
-  RefreshVMRView();
+  run_->RefreshVMRView();
   show();
   const TIdeCommandLine line = ParseIdeCommandLine(arguments);
   if (line.EnableDelphiExport) Action("actExportDelphi")->setEnabled(true);
-  for (const std::string& file : line.Files) OpenFile(file, true);
+  // One file that cannot be read shows its box; the window opens with the others.
+  for (const std::string& file : line.Files) RunGuarded([&] { OpenFile(file, true); });
   if (line.Files.empty()) Action("actNew")->trigger();
 }
 
 void TLumora::FormDestroy() {
-  SetExplorerGlobals(nullptr);
-  LoadedVMR = nullptr;
-  if (SettingsChanged) RunGuarded([this] { WriteSettings(); });
+  models_->SetExplorerGlobals(nullptr);
+  run_->LoadedVMR = nullptr;
+  // Only what changed since the read or the last write: another window may have saved the rest.
+  RunGuarded([this] { WriteSettings(); });
   // The tabs' parsers and programs hold classes of the registry the plug-in
   // made: they go before it does.
   while (pageControl_->count() > 0) {
@@ -442,8 +461,8 @@ void TLumora::FormDestroy() {
     delete tab;
   }
   // The trees let go of the values they showed.
-  RefreshDataExplorer();
-  RefreshVMRView();
+  run_->RefreshDataExplorer();
+  run_->RefreshVMRView();
   if (pluginStarted_) RunGuarded([] { UnregisterVMRPlugin(); });
   // Standard output gets its own buffer back before the memo goes.
   delete outputFile_;
@@ -517,14 +536,14 @@ void TLumora::NewEditorTab(const std::string& fileName, bool compile) {
 
   if (fileName.empty()) {
     tab->SetCaption("New file");
-    pageControlInfo_->setTabVisible(pageControlInfo_->indexOf(tsMessages_), false);
-    pageControlInfo_->setTabVisible(pageControlInfo_->indexOf(tsOutput_), false);
+    ShowInfoTab(pages_.Messages, false);
+    ShowInfoTab(pages_.Output, false);
   } else if (exists) {
     context->SourceFileName = tab->FileName;
     SetEditorBytes(*memo, bytes);
   }
   // Edits from here on, not the load, mark the program for recompiling.
-  connect(memo, &QsciScintilla::textChanged, this, [this] { ChangedSinceCompile = true; });
+  ConnectGuarded(memo, &QsciScintilla::textChanged, this, [this] { ChangedSinceCompile = true; });
   pageControl_->setCurrentWidget(tab);
   if (exists && compile && Action("actCompile")->isEnabled()) Action("actCompile")->trigger();
 
@@ -627,8 +646,8 @@ void TLumora::BindEditorTools(bool refresh) {
   QsciScintilla* memo = ActiveMemo();
   find_->SetEditor(memo);
   replace_->SetEditor(memo);
-  if (refresh) RefreshModelExplorer();
-  if (refresh) RefreshDataExplorer();
+  if (refresh) models_->RefreshModelExplorer();
+  if (refresh) run_->RefreshDataExplorer();
   assistant_->SetEditor(memo);
 }
 
@@ -648,6 +667,9 @@ void TLumora::ReadSettings() {
   RemoteHost = s.RemoteHost;
   VMRRootDir = s.VMRRootDir;
   TemplateFile = s.TemplateFile;
+  savedSettings_ = s;
+  // Values as read are no change of this window's.
+  SettingsChanged = false;
 }
 
 void TLumora::WriteSettings() {
@@ -658,7 +680,8 @@ void TLumora::WriteSettings() {
   s.RemoteHost = RemoteHost;
   s.VMRRootDir = VMRRootDir;
   s.TemplateFile = TemplateFile;
-  WriteIdeSettings(settingsFile_, s);
+  WriteChangedIdeSettings(settingsFile_, savedSettings_, s);
+  savedSettings_ = s;
   SettingsChanged = false;
 }
 
@@ -668,13 +691,17 @@ std::string TLumora::GetPIDText() const { return FromQString(editPID_->text()); 
 
 void TLumora::SetPIDText(const std::string& text) {
   editPID_->setText(ToQString(text));
-  SetLoadedVMR(nullptr);
+  run_->SetLoadedVMR(nullptr);
 }
 
-void TLumora::RefreshVMRView() {
-  const bool registered = VMRCacheRegistered();
-  pidPanel_->setVisible(registered);
-  pageControlInfo_->setTabVisible(pageControlInfo_->indexOf(tsVMR_), registered);
-  vmrModel_->Refresh();
-  vmrExplorer_->repaint();
+void TLumora::ShowInfoTab(QWidget* sheet, bool visible) { pages_.Info->setTabVisible(pages_.Info->indexOf(sheet), visible); }
+
+void TLumora::ShowInfoTabsWithLines() {
+  ShowInfoTab(pages_.Messages, pages_.CompilerMessages->count() > 0);
+  ShowInfoTab(pages_.Output, !pages_.MemoOutput->document()->isEmpty());
+}
+
+void TLumora::BringToFront(QWidget* sheet) {
+  ShowInfoTab(sheet, true);
+  pages_.Info->setCurrentWidget(sheet);
 }

@@ -2,7 +2,12 @@
 // TLumora: the IDE's main window. Editor tabs above, the information pages
 // (Messages, Model Explorer, Data Explorer, VMR, Output) and the
 // patient-record panel below, a status bar, and the 45 actions behind every
-// menu entry, button and shortcut. Every command runs inside RunGuarded.
+// menu entry, button and shortcut. The window binds the file, edit, search,
+// settings and help commands; the command objects it owns bind the rest,
+// each in its own file: compiling (compile.h), executing with the record
+// panel (execute.h), remote execution (remote.h) and the Model Explorer
+// with the model commands (modelcommands.h). Every command runs inside
+// RunGuarded.
 //
 //   TLumora window(CommandLineArguments());  // FormCreate: plug-in, settings, files
 //   window.OpenFile("rules.zudaz", true);
@@ -13,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/settings.h"
 #include "platform/classes.h"
 #include "zudaz/runtime/oclintf.h"
 #include "zudaz/symbols/rttiintf.h"
@@ -27,14 +33,15 @@ class QTabWidget;
 class QTreeView;
 class QTreeWidget;
 class QsciScintilla;
-class TDataExplorerModel;
 struct TCompletionList;
+class TCompileCommands;
+class TModelCommands;
+class TRemoteCommands;
+class TRunCommands;
 class TEditorAssistant;
 class TFindDialog;
 class TMemoTabSheet;
 class TMemoTextfile;
-class TModelExplorerModel;
-class TfrmZudazModel;
 class Zudaz_rev2a_norwYaccClass;
 
 class TLumora : public QMainWindow {
@@ -70,12 +77,13 @@ class TLumora : public QMainWindow {
 
   // ---- Settings ----
   void ReadSettings();
+  // Writes the values changed since the read or the last write, into the
+  // file as it is now (another window may share it); nothing when none changed.
   void WriteSettings();
   std::string SettingsFileName() const { return settingsFile_; }
   void SetDefaultModelName(const std::string& name);
   std::string GetPIDText() const;
   void SetPIDText(const std::string& text);
-  void RefreshVMRView();
 
   // The action of that object name ("actNew"); nullptr for none.
   QAction* Action(const std::string& name) const;
@@ -84,67 +92,36 @@ class TLumora : public QMainWindow {
   TFindDialog* ReplaceDialog() const { return replace_; }
   TMemoTextfile* OutputFile() const { return outputFile_; }
 
-  // ---- Compiling (compile.cpp) ----
-  // Compile (false) and Build All (true, every model package read again):
-  // true when the text compiled without errors. A failed compile keeps the
-  // tab's last program.
-  bool CompileZudaz(bool buildAll);
-  bool ParseAndCompile(bool buildAll);
-  // Parses text in the active tab's compile context with the window's
-  // default model and search path; buildAll rebuilds every imported package
-  // from its source. False without a tab, on a syntax error ("failed.") or
-  // on an exception (its message), with failureText saying which.
-  bool ParseZudaz(const std::string& text, std::string& failureText, bool buildAll);
-  // The Model Explorer's own symbol table when one is set (a remote
-  // execution's), else the active tab's compile-context symbol table.
-  Ref<IRTTIGlobals> ExplorerGlobals() const;
-  // Clears the previous own symbol table (its cycles broken) and keeps globals.
-  void SetExplorerGlobals(const Ref<IRTTIGlobals>& globals);
-  // Goes to the place a message line names: "Error: line L offset O token
-  // ..." selects the token (select) or underlines it; "OK: file" and
-  // "Fail: file" open the file. Other lines do nothing.
-  void ShowCompilerMessage(const std::string& line, bool select);
+  // ---- The command objects, each binding its own actions in its own file ----
+  TCompileCommands& Compiler() const { return *compile_; }
+  TRunCommands& Run() const { return *run_; }
+  TRemoteCommands& Remote() const { return *remote_; }
+  TModelCommands& Models() const { return *models_; }
 
-  // ---- Executing and the data explorers (execute.cpp) ----
-  void ExecuteZudaz();
-  // Asks for an XML instance file of cls and reads it as the tab's data;
-  // false when cancelled.
-  bool ChooseTestDataFile(const Ref<IRTTIClass>& cls);
-  void ReadTestData(const Ref<IRTTIClass>& cls);
-  // Read Test Data for the Model Explorer's focused element (nullptr: none):
-  // a class, or a package's "InfrastructureRoot"; anything else is refused.
-  void ReadTestDataFor(const Ref<IRTTIElement>& focused);
-  void SetResultView(const Ref<IRTTIClassInstance>& object);
-  Ref<IRTTIClassInstance> GetViewObject() const;
-  void RefreshDataExplorer();
+  // Connects the action of that name to command (guarded) and enables it.
+  void Bind(const char* name, std::function<void()> command);
 
-  // ---- Patient-record panel (vmrpanel.cpp) ----
-  void LoadVMRFromFile();
-  // Through the record web service.
-  void LoadVMRFromNet();
-  void SetLoadedVMR(const Ref<IRTTIClassInstance>& record);
-
-  // ---- Remote execution (remote.cpp) ----
-  void RemoteExecuteZudaz();
-  std::string NextRequestId();
-  // "http://" + RemoteHost + the query path; a host given as "https://..." keeps its scheme.
-  std::string RemoteUrl() const;
-
-  // ---- Model Explorer and model commands (modelcommands.cpp) ----
-  // The tree emptied, then lazily filled from ExplorerGlobals; empty without a tab.
-  void RefreshModelExplorer();
-  TModelExplorerModel* ModelExplorerModel() const { return modelExplorerModel_; }
-  // The focused root-level node's package; nothing when another node or none is focused.
-  Ref<IRTTIPackage> SelectedModel() const;
-  void ModelExplorerClick();
-  void ModelExplorerDblClick();
-  // The model editor, made on first use and owned by the window.
-  TfrmZudazModel* ModelEditor();
+  // The information pages and the trees the commands show their results in.
+  struct TPages {
+    QTabWidget* Info = nullptr;
+    QWidget *Messages = nullptr, *ModelExplorer = nullptr, *DataExplorer = nullptr, *VMR = nullptr,
+            *Output = nullptr;
+    QListWidget* CompilerMessages = nullptr;
+    QPlainTextEdit* MemoOutput = nullptr;
+    QTreeView *ModelExplorerTree = nullptr, *DataExplorerTree = nullptr, *VMRTree = nullptr;
+    QWidget* PIDPanel = nullptr;
+  };
+  const TPages& Pages() const { return pages_; }
+  void ShowInfoTab(QWidget* sheet, bool visible);
+  // Messages and Output shown only while they hold lines.
+  void ShowInfoTabsWithLines();
+  void BringToFront(QWidget* sheet);
 
   // ---- Editor assistance (editorassist.cpp) ----
   // The completion list for the active editor's text up to the caret: the
-  // Output tab cleared, the text parsed in the tab's compile context (its
-  // messages, symbol table and parse tree replaced, its program kept).
+  // Output tab cleared, the text looked up in a compile context of its own
+  // (CompletionListFor); the tab's compile context, program, status and
+  // output file stay as the last compile left them.
   TCompletionList CompletionItems();
   // The completion list shown at the active editor's caret; none when empty.
   void ShowCompletion();
@@ -158,11 +135,9 @@ class TLumora : public QMainWindow {
 
   std::string DefaultModelName;
   std::string RemoteHost;
-  int32_t RequestCounter = 0;
   std::string SearchPath;
   bool SettingsChanged = false;
   std::string TemplateFile;
-  Ref<IRTTIClassInstance> LoadedVMR;
   std::string VMRRootDir;
   bool ChangedSinceCompile = false;
 
@@ -175,22 +150,9 @@ class TLumora : public QMainWindow {
   void BuildMenus();
   void BuildToolbars();
   void BuildLayout();
-  void BuildModelExplorer();
-  void SetModel();
-  void EditModel();
-  void ImportModel();
-  void ImportXMI();
-  void ExportModel();
-  void ExportAsJSON();
-  void ExportAsXMI();
-  void ExportDelphi();
-  void ExportFactoryToClipboard();
-  // Writes an imported or exported package's text to file, asking first when it exists; false on No.
-  bool WriteModelFile(const std::string& file, const std::string& text);
   void FormCreate(const std::vector<std::string>& arguments);
   void FormDestroy();
   QAction* AddAction(const char* name, const char* caption, const QKeySequence& shortcut = {});
-  void OnAction(const char* name, std::function<void()> command);
   // The active editor when it has the focus, else nullptr.
   QsciScintilla* FocusedMemo() const;
   void SaveTab();
@@ -201,19 +163,12 @@ class TLumora : public QMainWindow {
   void ExportToHtml();
 
   std::string settingsFolder_, settingsFile_;
+  // The values as this window read or wrote them last.
+  TIdeSettings savedSettings_;
   std::vector<QAction*> actions_;
   std::map<std::string, QAction*> actionsByName_;
   QTabWidget* pageControl_ = nullptr;
-  QTabWidget* pageControlInfo_ = nullptr;
-  QWidget *tsMessages_ = nullptr, *tsModelExplorer_ = nullptr, *tsDataExplorer_ = nullptr, *tsVMR_ = nullptr,
-          *tsOutput_ = nullptr;
-  QListWidget* compilerMessages_ = nullptr;
-  QTreeView* modelExplorer_ = nullptr;
-  QTreeView *dataExplorer_ = nullptr, *vmrExplorer_ = nullptr;
-  TModelExplorerModel* modelExplorerModel_ = nullptr;
-  TfrmZudazModel* modelEditor_ = nullptr;
-  QPlainTextEdit* memoOutput_ = nullptr;
-  QWidget* pidPanel_ = nullptr;
+  TPages pages_;
   QLineEdit* editPID_ = nullptr;
   QMenu* wizardsMenu_ = nullptr;
   TFindDialog* find_ = nullptr;
@@ -222,19 +177,10 @@ class TLumora : public QMainWindow {
   TMemoTextfile* outputFile_ = nullptr;
   QPixmap positionMark_;
   bool pluginStarted_ = false;
-  Ref<IRTTIGlobals> explorerGlobals_;
-
-  // Compile, execute, record and remote actions (execute.cpp).
-  void BuildRunActions();
-  void ShowInfoTab(QWidget* sheet, bool visible);
-  // Messages and Output shown only while they hold lines.
-  void ShowInfoTabsWithLines();
-  void BringToFront(QWidget* sheet);
-  void LoadVMR(bool fromNet);
-  // The Messages list refilled from the active tab's message lines.
-  void FillCompilerMessages();
-  TDataExplorerModel *dataModel_ = nullptr, *vmrModel_ = nullptr;
-  QProgressBar* loadProgress_ = nullptr;
+  TCompileCommands* compile_ = nullptr;
+  TRunCommands* run_ = nullptr;
+  TRemoteCommands* remote_ = nullptr;
+  TModelCommands* models_ = nullptr;
 };
 
 // The application's title.

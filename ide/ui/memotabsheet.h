@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <string>
 
+#include "ide/completion.h"
 #include "platform/classes.h"
 #include "zudaz/compiler/zudazparser.h"
 #include "zudaz/runtime/oclintf.h"
@@ -47,6 +48,9 @@ class TMemoTabSheet : public QWidget {
   Ref<IRTTIClassInstance> DataObject;
   std::string TestDataFile;
   Ref<IZudazVM> Program;
+  // The completion look-up of this editor: it keeps what it read of the
+  // text before the caret's statement, never any compile state.
+  TCompletionLookup Lookup;
 
  private:
   QTabWidget* pageControl_ = nullptr;

@@ -1,6 +1,8 @@
 // The Model Explorer and the model commands of the main window: the
 // default model, imports into package source, the exports and the model
 // editor.
+#include "ide/ui/modelcommands.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -10,17 +12,19 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include "ide/common_ui/connectguarded.h"
 #include "framework/core/strutils.h"
 #include "framework/json/json.h"
 #include "framework/ui/qttext.h"
 #include "ide/export/rttiexport.h"
 #include "ide/guard.h"
-#include "ide/model_editor/ui/waitcursor.h"
+#include "ide/common_ui/waitcursor.h"
 #include "ide/model_editor/ui/zudazmodelform.h"
 #include "ide/packagefile.h"
 #include "ide/settings.h"
 #include "ide/ui/editor.h"
-#include "ide/ui/filedialogs.h"
+#include "ide/ui/execute.h"
+#include "ide/common_ui/filedialogs.h"
 #include "ide/ui/lumora.h"
 #include "ide/ui/memotabsheet.h"
 #include "ide/ui/modelexplorer.h"
@@ -54,74 +58,85 @@ class TImportTable {
 
 }  // namespace
 
-void TLumora::BuildModelExplorer() {
-  modelExplorerModel_ = new TModelExplorerModel(this);
-  modelExplorer_->setModel(modelExplorerModel_);
-  modelExplorer_->setSelectionMode(QAbstractItemView::SingleSelection);
-  modelExplorer_->setColumnWidth(0, 150);
-  modelExplorer_->setColumnWidth(1, 150);
-  modelExplorer_->setColumnWidth(2, 532);
-  connect(modelExplorer_, &QTreeView::clicked, this, [this] { RunGuarded([this] { ModelExplorerClick(); }); });
-  connect(modelExplorer_, &QTreeView::doubleClicked, this, [this] { RunGuarded([this] { ModelExplorerDblClick(); }); });
-  auto focusChanged = [this] {
-    Action("actExportModel")->setEnabled(modelExplorer_->currentIndex().isValid());
-  };
-  connect(modelExplorer_->selectionModel(), &QItemSelectionModel::currentChanged, this, focusChanged);
-  connect(modelExplorerModel_, &QAbstractItemModel::modelReset, this, focusChanged);
+TModelCommands::TModelCommands(TLumora& window) : QObject(&window), window_(window) {
+  QTreeView* tree = window.Pages().ModelExplorerTree;
+  model_ = new TModelExplorerModel(this);
+  tree->setModel(model_);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setColumnWidth(0, 150);
+  tree->setColumnWidth(1, 150);
+  tree->setColumnWidth(2, 532);
+  ConnectGuarded(tree, &QTreeView::clicked, this, [this] { ModelExplorerClick(); });
+  ConnectGuarded(tree, &QTreeView::doubleClicked, this, [this] { ModelExplorerDblClick(); });
+  auto focusChanged = [this, tree] { window_.Action("actExportModel")->setEnabled(tree->currentIndex().isValid()); };
+  ConnectGuarded(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, focusChanged);
+  ConnectGuarded(model_, &QAbstractItemModel::modelReset, this, focusChanged);
 
-  OnAction("actSetModel", [this] { SetModel(); });
-  OnAction("actEditModel", [this] { EditModel(); });
-  OnAction("actImportModel", [this] { ImportModel(); });
-  OnAction("actImportXMI", [this] { ImportXMI(); });
-  OnAction("actExportModel", [this] { ExportModel(); });
-  OnAction("actExportasJSON", [this] { ExportAsJSON(); });
-  OnAction("actExportasXMI", [this] { ExportAsXMI(); });
-  OnAction("actExportDelphi", [this] { ExportDelphi(); });
-  OnAction("actExportFactoryToClipboard", [this] { ExportFactoryToClipboard(); });
-  OnAction("actReadTestData", [this] { ReadTestDataFor(modelExplorerModel_->Element(modelExplorer_->currentIndex())); });
-  Action("actExportModel")->setToolTip("Export this package so can be loaded as a model");
-  Action("actExportModel")->setEnabled(false);
+  window.Bind("actSetModel", [this] { SetModel(); });
+  window.Bind("actEditModel", [this] { EditModel(); });
+  window.Bind("actImportModel", [this] { ImportModel(); });
+  window.Bind("actImportXMI", [this] { ImportXMI(); });
+  window.Bind("actExportModel", [this] { ExportModel(); });
+  window.Bind("actExportasJSON", [this] { ExportAsJSON(); });
+  window.Bind("actExportasXMI", [this] { ExportAsXMI(); });
+  window.Bind("actExportDelphi", [this] { ExportDelphi(); });
+  window.Bind("actExportFactoryToClipboard", [this] { ExportFactoryToClipboard(); });
+  window.Bind("actReadTestData", [this, tree] { window_.Run().ReadTestDataFor(model_->Element(tree->currentIndex())); });
+  window.Action("actExportModel")->setToolTip("Export this package so can be loaded as a model");
+  window.Action("actExportModel")->setEnabled(false);
   // Only the command-line option turns the unit export on.
-  Action("actExportDelphi")->setEnabled(false);
+  window.Action("actExportDelphi")->setEnabled(false);
 }
 
-void TLumora::RefreshModelExplorer() { modelExplorerModel_->SetGlobals(ActiveTab() ? ExplorerGlobals() : nullptr); }
+Ref<IRTTIGlobals> TModelCommands::ExplorerGlobals() const {
+  if (explorerGlobals_) return explorerGlobals_;
+  Zudaz_rev2a_norwYaccClass* context = window_.ActiveCompileContext();
+  return context ? context->SymbolTable : nullptr;
+}
 
-Ref<IRTTIPackage> TLumora::SelectedModel() const {
-  const QModelIndex focused = modelExplorer_->currentIndex();
+void TModelCommands::SetExplorerGlobals(const Ref<IRTTIGlobals>& globals) {
+  Ref<IRTTIGlobals> previous = std::move(explorerGlobals_);
+  explorerGlobals_ = globals;
+  if (previous && previous != globals) previous->Clear();
+}
+
+void TModelCommands::RefreshModelExplorer() { model_->SetGlobals(window_.ActiveTab() ? ExplorerGlobals() : nullptr); }
+
+Ref<IRTTIPackage> TModelCommands::SelectedModel() const {
+  const QModelIndex focused = window_.Pages().ModelExplorerTree->currentIndex();
   if (!focused.isValid() || focused.parent().isValid()) return nullptr;
-  return Supports<IRTTIPackage>(modelExplorerModel_->Element(focused));
+  return Supports<IRTTIPackage>(model_->Element(focused));
 }
 
-void TLumora::ModelExplorerClick() {
-  Ref<IRTTIElement> element = modelExplorerModel_->Element(modelExplorer_->currentIndex());
+void TModelCommands::ModelExplorerClick() {
+  Ref<IRTTIElement> element = model_->Element(window_.Pages().ModelExplorerTree->currentIndex());
   Ref<IRTTIDebugInfo> info = element ? element->GetDebugInfo() : nullptr;
   if (!info || info->GetSourceFile().empty() || info->GetLine() < 1) return;
-  if (!ActivateTabOfFile(info->GetSourceFile(), false)) return;
-  QsciScintilla* memo = ActiveMemo();
+  if (!window_.ActivateTabOfFile(info->GetSourceFile(), false)) return;
+  QsciScintilla* memo = window_.ActiveMemo();
   const int line = info->GetLine() - 1;
   memo->setCursorPosition(line, 0);
   memo->markerDeleteAll(kPositionMarker);
   memo->markerAdd(line, kPositionMarker);
 }
 
-void TLumora::ModelExplorerDblClick() {
-  Ref<IRTTIProperty> attribute = Supports<IRTTIProperty>(modelExplorerModel_->Element(modelExplorer_->currentIndex()));
+void TModelCommands::ModelExplorerDblClick() {
+  Ref<IRTTIProperty> attribute = Supports<IRTTIProperty>(model_->Element(window_.Pages().ModelExplorerTree->currentIndex()));
   Ref<IRTTIClass> type = attribute ? attribute->GetPropertyType() : nullptr;
   if (!type) return;
-  const QModelIndex found = modelExplorerModel_->Find(type);
+  const QModelIndex found = model_->Find(type);
   if (!found.isValid()) return;
-  modelExplorer_->clearSelection();
-  modelExplorer_->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  modelExplorer_->scrollTo(found);
+  window_.Pages().ModelExplorerTree->clearSelection();
+  window_.Pages().ModelExplorerTree->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  window_.Pages().ModelExplorerTree->scrollTo(found);
 }
 
-TfrmZudazModel* TLumora::ModelEditor() {
-  if (!modelEditor_) modelEditor_ = new TfrmZudazModel(this);
-  return modelEditor_;
+TfrmZudazModel* TModelCommands::ModelEditor() {
+  if (!editor_) editor_ = new TfrmZudazModel(&window_);
+  return editor_;
 }
 
-bool TLumora::WriteModelFile(const std::string& file, const std::string& text) {
+bool TModelCommands::WriteModelFile(const std::string& file, const std::string& text) {
   if (FileExists(file) &&
       MessageBox(file + " already exists. Overwrite it?", "Overwrite File", MB_YESNO | MB_ICONWARNING) != IDYES)
     return false;
@@ -129,23 +144,23 @@ bool TLumora::WriteModelFile(const std::string& file, const std::string& text) {
   return true;
 }
 
-void TLumora::SetModel() {
+void TModelCommands::SetModel() {
   TFileDialogRequest request{TFileDialogKind::Open, "Default Model", "Model packages (*.model)|*.model"};
-  request.FileName = DefaultModelName;
-  auto name = RunFileDialog(this, request);
+  request.FileName = window_.DefaultModelName;
+  auto name = RunFileDialog(&window_, request);
   if (!name) return;
-  SetDefaultModelName(*name);
+  window_.SetDefaultModelName(*name);
   ClearZudazPackageCache();
-  if (Zudaz_rev2a_norwYaccClass* context = ActiveCompileContext()) {
-    context->SetDefaultModel(DefaultModelOfSetting(DefaultModelName));
+  if (Zudaz_rev2a_norwYaccClass* context = window_.ActiveCompileContext()) {
+    context->SetDefaultModel(DefaultModelOfSetting(window_.DefaultModelName));
     context->Reset();
   }
   RefreshModelExplorer();
-  RefreshDataExplorer();
-  WriteSettings();
+  window_.Run().RefreshDataExplorer();
+  window_.WriteSettings();
 }
 
-void TLumora::EditModel() {
+void TModelCommands::EditModel() {
   Ref<IRTTIPackage> package = SelectedModel();
   if (!package) return Warn(kSelectModel, "Zudaz Model Editor");
   TfrmZudazModel* editor = ModelEditor();
@@ -154,11 +169,11 @@ void TLumora::EditModel() {
   editor->exec();
 }
 
-void TLumora::ImportModel() {
+void TModelCommands::ImportModel() {
   TFileDialogRequest request{TFileDialogKind::Open, "Import Model",
                              "XML Schema files (*.xsd)|*.xsd|MIF files (*.mif *.coremiif)|*.mif;*.coremif|"
                              "Zudaz Model files (*.model)|*.model"};
-  auto name = RunFileDialog(this, request);
+  auto name = RunFileDialog(&window_, request);
   if (!name) return;
   std::string file;
   {
@@ -175,11 +190,11 @@ void TLumora::ImportModel() {
     file = PackageFileName(table.Package->GetName(), ".zudaz_model");
     if (!WriteModelFile(file, table.Package->GetZudazText())) return;
   }
-  OpenFile(file, true);
+  window_.OpenFile(file, true);
 }
 
-void TLumora::ImportXMI() {
-  auto name = RunFileDialog(this, {TFileDialogKind::Open, "Import from XMI", "XMI files (*.xmi *.xml)|*.xmi;*.xml"});
+void TModelCommands::ImportXMI() {
+  auto name = RunFileDialog(&window_, {TFileDialogKind::Open, "Import from XMI", "XMI files (*.xmi *.xml)|*.xmi;*.xml"});
   if (!name) return;
   std::string file;
   {
@@ -189,35 +204,35 @@ void TLumora::ImportXMI() {
     file = PackageFileName(table.Package->GetName(), ".zudaz_model");
     if (!WriteModelFile(file, table.Package->GetZudazText())) return;
   }
-  OpenFile(file, true);
+  window_.OpenFile(file, true);
 }
 
-void TLumora::ExportModel() {
+void TModelCommands::ExportModel() {
   Ref<IRTTIPackage> package = SelectedModel();
   if (!package) return Warn(kSelectModel, "Export Zudaz Model");
   WriteModelFile(PackageFileName(package->GetName(), ".exported_zudaz"), package->GetZudazText());
 }
 
-void TLumora::ExportAsJSON() {
+void TModelCommands::ExportAsJSON() {
   Ref<IRTTIPackage> package = SelectedModel();
   if (!package) return Warn(kSelectModel, "Export Zudaz Model");
   const std::string file = PackageFileName(package->GetName(), ".json");
-  if (WriteModelFile(file, As<IRTTIJSONAdapter>(package)->GetAsJSON()->ToJSON())) OpenFile(file, false);
+  if (WriteModelFile(file, As<IRTTIJSONAdapter>(package)->GetAsJSON()->ToJSON())) window_.OpenFile(file, false);
 }
 
-void TLumora::ExportAsXMI() {
+void TModelCommands::ExportAsXMI() {
   // Without a tab there is no compile to write.
-  Zudaz_rev2a_norwYaccClass* context = ActiveCompileContext();
+  Zudaz_rev2a_norwYaccClass* context = window_.ActiveCompileContext();
   if (!context || !context->SymbolTable) return;
-  auto name = RunFileDialog(this, {TFileDialogKind::Save, "Export as XMI", "xmi files|*.xmi", "xmi"});
+  auto name = RunFileDialog(&window_, {TFileDialogKind::Save, "Export as XMI", "xmi files|*.xmi", "xmi"});
   if (name) context->SymbolTable->SaveToXMI(*name);
 }
 
-void TLumora::ExportDelphi() {
+void TModelCommands::ExportDelphi() {
   Ref<IRTTIPackage> package = SelectedModel();
   if (!package) return Warn(kSelectModel, "Export Zudaz Model");
   const std::string n = package->GetName();
-  Zudaz_rev2a_norwYaccClass* context = ActiveCompileContext();
+  Zudaz_rev2a_norwYaccClass* context = window_.ActiveCompileContext();
   Ref<IRTTIGlobals> globals = context ? context->SymbolTable : nullptr;
   struct TUnit {
     const char* suffix;
@@ -234,11 +249,11 @@ void TLumora::ExportDelphi() {
                                                  : Ref<IRTTIPackageExport>(new TRTTIPackageExportDelphiIntf(""));
     exporter->Export(package, globals);
     SaveStringToFile(file, exporter->GetText());
-    OpenFile(file, false);
+    window_.OpenFile(file, false);
   }
 }
 
-void TLumora::ExportFactoryToClipboard() {
+void TModelCommands::ExportFactoryToClipboard() {
   Ref<IRTTIPackage> package = SelectedModel();
   if (!package) return Warn(kSelectModel, "Export Zudaz Model");
   QApplication::clipboard()->setText(ToQString(package->BuildFactoryClass()));

@@ -1,7 +1,9 @@
 // Remote execution: the active editor's text and the patient id as one JSON
 // request to the remote ZUDAZ server; its result or its errors shown here.
 // The patient id and the code travel as the server speaks them: plain HTTP
-// without a login, unless RemoteHost names an "https://" address.
+// without a login, unless window_.RemoteHost names an "https://" address.
+#include "ide/ui/remote.h"
+
 #include <QListWidget>
 #include <exception>
 
@@ -12,7 +14,9 @@
 #include "framework/ui/qttext.h"
 #include "framework/ui/screenutils.h"
 #include "ide/ui/editor.h"
+#include "ide/ui/execute.h"
 #include "ide/ui/lumora.h"
+#include "ide/ui/modelcommands.h"
 #include "ide/ui/modelexplorer.h"
 #include "ide/ui/memotabsheet.h"
 #include "zudaz/runtime/oclany.h"
@@ -33,28 +37,32 @@ void LogReply(const std::string& reply) {
 }
 }  // namespace
 
-std::string TLumora::NextRequestId() { return std::to_string(++RequestCounter); }
-
-std::string TLumora::RemoteUrl() const {
-  const bool hasScheme = RemoteHost.rfind("https://", 0) == 0 || RemoteHost.rfind("http://", 0) == 0;
-  return (hasScheme ? RemoteHost : "http://" + RemoteHost) + kQueryPath;
+TRemoteCommands::TRemoteCommands(TLumora& window) : QObject(&window), window_(window) {
+  window.Bind("actRemoteExecute", [this] { RemoteExecuteZudaz(); });
 }
 
-void TLumora::RemoteExecuteZudaz() {
-  TMemoTabSheet* tab = ActiveTab();
+std::string TRemoteCommands::NextRequestId() { return std::to_string(++RequestCounter); }
+
+std::string TRemoteCommands::RemoteUrl() const {
+  const bool hasScheme = window_.RemoteHost.rfind("https://", 0) == 0 || window_.RemoteHost.rfind("http://", 0) == 0;
+  return (hasScheme ? window_.RemoteHost : "http://" + window_.RemoteHost) + kQueryPath;
+}
+
+void TRemoteCommands::RemoteExecuteZudaz() {
+  TMemoTabSheet* tab = window_.ActiveTab();
   if (!tab || !tab->Memo) return;
   Ref<IRTTIGlobals> globals = TRTTIGlobals::Create();
   Ref<IRTTIPackage> remote(new TRTTIPackage("Remote"));
   globals->AddMember(remote);
-  SetExplorerGlobals(globals);
-  RefreshModelExplorer();
+  window_.Models().SetExplorerGlobals(globals);
+  window_.Models().RefreshModelExplorer();
 
   const Ref<IInterface> wait = HourglassCursor();
   TtslHTTPClient http;
   http.SetTimeout(kRemoteTimeout);
 
   Ref<IJSONText> document(new TJSONText());
-  document->SetString(".PatientId", GetPIDText());
+  document->SetString(".PatientId", window_.GetPIDText());
   document->SetString(".Debug", "V");
   Ref<IJSONArray> requests(new TJSONArray());
   document->SetArray(".Requests", requests);
@@ -64,26 +72,26 @@ void TLumora::RemoteExecuteZudaz() {
   requests->Add(request);
 
   const std::string url = RemoteUrl();
-  SetStatusText("Request to " + url);
+  window_.SetStatusText("Request to " + url);
   try {
-    SetResultView(nullptr);
-    compilerMessages_->clear();
+    window_.Run().SetResultView(nullptr);
+    window_.Pages().CompilerMessages->clear();
     const std::string reply = http.PostText(url, document->GetText() + "\n");
     LogReply(reply);
     if (reply.empty()) {
-      SetStatusText("Failed: empty response from server (probably access is restricted)");
+      window_.SetStatusText("Failed: empty response from server (probably access is restricted)");
     } else {
       Ref<IJSONText> answer = TJSONText::CreateFromText(reply);
       Ref<IJSONObject> result = answer->GetObject(".Results[0]");
       if (result->GetBoolean("wasSuccessful")) {
-        SetStatusText("Success.");
-        BringToFront(tsDataExplorer_);
-        modelExplorerModel_->SetGlobals(nullptr);
+        window_.SetStatusText("Success.");
+        window_.BringToFront(window_.Pages().DataExplorer);
+        window_.Models().ModelExplorerModel()->SetGlobals(nullptr);
         tab->ResultObject = TOCLAny::CreateFromJSON(result, nullptr, remote);
-        SetResultView(tab->ResultObject);
-        RefreshModelExplorer();
+        window_.Run().SetResultView(tab->ResultObject);
+        window_.Models().RefreshModelExplorer();
       } else {
-        SetStatusText("Errors detected.");
+        window_.SetStatusText("Errors detected.");
         // Without an "errors" member the list stays empty.
         if (Ref<IJSONArray> errors = result->FindArray("errors")) {
           for (int32_t i = 0; i < errors->Count(); ++i) {
@@ -91,16 +99,16 @@ void TLumora::RemoteExecuteZudaz() {
             const std::string text = !error                            ? std::string()
                                      : error->IsValueType(jt_string) ? error->GetAsString()
                                                                      : error->ToJSON();
-            compilerMessages_->addItem(ToQString(text));
+            window_.Pages().CompilerMessages->addItem(ToQString(text));
           }
         }
-        BringToFront(compilerMessages_->count() > 0 ? tsMessages_ : tsModelExplorer_);
+        window_.BringToFront(window_.Pages().CompilerMessages->count() > 0 ? window_.Pages().Messages : window_.Pages().ModelExplorer);
       }
     }
   } catch (const EtslHTTPProtocolException& e) {
-    SetStatusText("Failed: " + e.ResponseText());
+    window_.SetStatusText("Failed: " + e.ResponseText());
   } catch (const std::exception& e) {
-    SetStatusText(std::string("Failed: ") + e.what());
+    window_.SetStatusText(std::string("Failed: ") + e.what());
   }
-  ShowInfoTabsWithLines();
+  window_.ShowInfoTabsWithLines();
 }

@@ -1,29 +1,37 @@
-// The patient-record panel: loading the typed patient's record through the
+// The patient-record panel of the run commands: loading the typed patient's record through the
 // registered cache, from its extract file or from the record web service.
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <limits>
 
 #include "framework/ui/screenutils.h"
+#include "ide/ui/dataexplorer.h"
+#include "ide/ui/execute.h"
 #include "ide/ui/lumora.h"
 #include "models/patient_record/cache/dorvexcache.h"
 #include "models/patient_record/cache/vmrcache.h"
 
-void TLumora::LoadVMRFromFile() { LoadVMR(false); }
+void TRunCommands::BindRecordPanel() {
+  window_.Bind("actLoadVMR", [this] { LoadVMRFromFile(); });
+  window_.Bind("actLoadVMRfromNet", [this] { LoadVMRFromNet(); });
+}
 
-void TLumora::LoadVMRFromNet() { LoadVMR(true); }
+void TRunCommands::LoadVMRFromFile() { LoadVMR(false); }
 
-void TLumora::LoadVMR(bool fromNet) {
+void TRunCommands::LoadVMRFromNet() { LoadVMR(true); }
+
+void TRunCommands::LoadVMR(bool fromNet) {
   Ref<IVMRCacheSingleton> cache = GetVMRCache();
-  cache->Setroot_dir(VMRRootDir);
+  cache->Setroot_dir(window_.VMRRootDir);
   const Ref<IInterface> wait = HourglassCursor();
   if (!loadProgress_) {
-    loadProgress_ = new QProgressBar(statusBar());
+    loadProgress_ = new QProgressBar(window_.statusBar());
     loadProgress_->setObjectName("LoadProgress");
     loadProgress_->setMaximumWidth(200);
     loadProgress_->setTextVisible(false);
-    statusBar()->addPermanentWidget(loadProgress_);
+    window_.statusBar()->addPermanentWidget(loadProgress_);
     loadProgress_->hide();
   }
   // The load runs here on the main thread: its reports are painted directly
@@ -42,12 +50,12 @@ void TLumora::LoadVMR(bool fromNet) {
       // A finished load leaves no phase behind as if it still ran.
       if (!shown.empty()) window->SetStatusText("");
     }
-  } end{this, progress, loadProgress_, shown};
+  } end{&window_, progress, loadProgress_, shown};
   if (progress) {
     progress->SetLoadProgress([this, &shown](const std::string& phase, int64_t done, int64_t total) {
       if (phase != shown) {
         shown = phase;
-        SetStatusText(phase);
+        window_.SetStatusText(phase);
       }
       if (total <= 0) return;
       // Bytes as they are, scaled down only past the bar's int range.
@@ -58,14 +66,23 @@ void TLumora::LoadVMR(bool fromNet) {
       loadProgress_->repaint();
     });
   }
-  Ref<IOCLString> id = TOCLString::Create(GetPIDText());
+  Ref<IOCLString> id = TOCLString::Create(window_.GetPIDText());
   Ref<IVMRBase> record = fromNet ? cache->load(id) : cache->loadFromFile(id);
   SetLoadedVMR(record);
-  ShowInfoTab(tsVMR_, true);
-  pageControlInfo_->setCurrentWidget(tsVMR_);
+  window_.ShowInfoTab(window_.Pages().VMR, true);
+  window_.Pages().Info->setCurrentWidget(window_.Pages().VMR);
 }
 
-void TLumora::SetLoadedVMR(const Ref<IRTTIClassInstance>& record) {
+void TRunCommands::SetLoadedVMR(const Ref<IRTTIClassInstance>& record) {
   LoadedVMR = record;
   RefreshVMRView();
+}
+
+void TRunCommands::RefreshVMRView() {
+  const bool registered = VMRCacheRegistered();
+  const TLumora::TPages& pages = window_.Pages();
+  pages.PIDPanel->setVisible(registered);
+  window_.ShowInfoTab(pages.VMR, registered);
+  vmrModel_->Refresh();
+  pages.VMRTree->repaint();
 }

@@ -378,7 +378,14 @@ std::string Zudaz_rev2a_norwYaccClass::WriteEndProduct(const Ref<IRTTIPackage>& 
   } else {
     path = ExtractFilePath(SourceFileName) + package->GetName() + ".model";
   }
-  package->SaveToModelFile(path);
+  // The file is a by-product of a correct compile: a folder that takes no
+  // file (read-only, a shared sample) costs the file, never the program.
+  try {
+    package->SaveToModelFile(path);
+  } catch (const std::exception& e) {
+    ReportAt(nullptr, "cannot write " + path + ": " + ExceptionMessage(e), zsWarning);
+    return "";
+  }
   return path;
 }
 

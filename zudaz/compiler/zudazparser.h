@@ -172,7 +172,8 @@ class Zudaz_rev2a_norwYaccClass : public TYaccParser {
   // NoOutputFiles is clear: MainPackage as "<source>.zudaz_output" beside
   // a source file that declared no package, any other package as
   // "<package>.model" in the source's folder (no folder for unsaved text).
-  // Answers the path written, "" when nothing was written.
+  // Answers the path written, "" when nothing was written; a file that
+  // cannot be written is a warning naming it, and the compile goes on.
   std::string WriteEndProduct(const Ref<IRTTIPackage>& package);
 
   // During an action: the right-hand-side element at index (0 the

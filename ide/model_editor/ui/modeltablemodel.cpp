@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/ui/qttext.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
 
 TModelTableModel::TModelTableModel(TModelTable* table, std::vector<std::string> fields, TRowProvider rows,
                                    QObject* parent)
@@ -36,7 +38,15 @@ Qt::ItemFlags TModelTableModel::flags(const QModelIndex& index) const {
 bool TModelTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
   const size_t row = rows_.at(static_cast<size_t>(index.row()));
-  const size_t place = table_->SetValue(row, fields_.at(static_cast<size_t>(index.column())), FromQString(value.toString()));
+  size_t place = 0;
+  try {
+    place = table_->SetValue(row, fields_.at(static_cast<size_t>(index.column())), FromQString(value.toString()));
+  } catch (const std::exception& e) {
+    // Called from the grid's commit inside Qt's event handling: a refusal
+    // is told here and the cell keeps its value.
+    MessageBox(e.what(), ApplicationTitle(), MB_OK | MB_ICONWARNING);
+    return false;
+  }
   Reload();
   if (OnEdited) OnEdited(place);
   return true;

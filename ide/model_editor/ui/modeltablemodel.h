@@ -18,6 +18,8 @@ class TModelTableModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // A value the table refuses (a word in a number field) is shown in a
+  // warning box and answers false: the cell keeps its value.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
   // The table row shown at a grid row; -1 outside.

@@ -14,8 +14,9 @@
 #include "framework/ui/qttext.h"
 #include "framework/xml/xmldoc.h"
 #include "ide/model_editor/ui/modeltablemodel.h"
-#include "ide/model_editor/ui/waitcursor.h"
-#include "ide/ui/filedialogs.h"
+#include "ide/common_ui/connectguarded.h"
+#include "ide/common_ui/waitcursor.h"
+#include "ide/common_ui/filedialogs.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "zudaz/compiler/zudazparser.h"
@@ -71,7 +72,7 @@ TfrmZudazModel::TfrmZudazModel(QWidget* parent) : QDialog(parent) {
   auto addAction = [&](const char* name, const char* caption, void (TfrmZudazModel::*command)()) {
     QAction* action = toolbar_->addAction(caption);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    ConnectGuarded(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
   };
   addAction("actLoad", "&Load", &TfrmZudazModel::actLoadExecute);
   addAction("actSave", "&Save", &TfrmZudazModel::actSaveExecute);
@@ -112,7 +113,7 @@ TfrmZudazModel::TfrmZudazModel(QWidget* parent) : QDialog(parent) {
 
   // The bound edits write into the current class row.
   auto bind = [this](QLineEdit* edit, const char* field) {
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+    ConnectGuarded(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
       if (!model_ || currentClass_ < 0) return;
       model_->CLASSES.SetValue(static_cast<size_t>(currentClass_), field, FromQString(edit->text()));
     });
@@ -125,12 +126,12 @@ TfrmZudazModel::TfrmZudazModel(QWidget* parent) : QDialog(parent) {
     auto* insert = new QAction(grid);
     insert->setShortcut(Qt::Key_Insert);
     insert->setShortcutContext(Qt::WidgetShortcut);
-    connect(insert, &QAction::triggered, this, [add] { add(); });
+    ConnectGuarded(insert, &QAction::triggered, this, [add] { add(); });
     grid->addAction(insert);
     auto* del = new QAction(grid);
     del->setShortcut(Qt::Key_Delete);
     del->setShortcutContext(Qt::WidgetShortcut);
-    connect(del, &QAction::triggered, this, [grid, remove, confirm] {
+    ConnectGuarded(del, &QAction::triggered, this, [grid, remove, confirm] {
       const int row = grid->currentIndex().row();
       if (row < 0) return;
       if (confirm && MessageBox("Delete record?", "Confirm", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
@@ -204,11 +205,11 @@ void TfrmZudazModel::BindGrids() {
   grMethods_->setColumnWidth(1, 200);
   grParams_->setColumnWidth(0, 250);
   grParams_->setColumnWidth(1, 200);
-  connect(grClasses_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
+  ConnectGuarded(grClasses_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
     currentClass_ = classes_->TableRow(index.row());
     ClassChanged();
   });
-  connect(grMethods_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
+  ConnectGuarded(grMethods_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
     currentMember_ = members_->TableRow(index.row());
     MemberChanged();
   });

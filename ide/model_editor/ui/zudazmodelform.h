@@ -3,6 +3,8 @@
 // classes on the left; the current class's ancestor, element type and
 // members, and the current method's parameters, on the right; Load, Save
 // and New on its toolbar. Edits stay in the tables until Save writes them.
+// Every command runs inside RunGuarded: a file that fails to load or save
+// shows its error and leaves the form as it was.
 //
 //   TfrmZudazModel editor;
 //   editor.ShowPackage(package, nullptr);

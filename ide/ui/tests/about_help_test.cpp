@@ -12,7 +12,7 @@
 #include "framework/ui/helpform.h"
 #include "ide/about.h"
 #include "ide/ui/aboutform.h"
-#include "ide/ui/helpview.h"
+#include "ide/common_ui/helpview.h"
 #include "ide/ui/imagesdm.h"
 #include "ide/ui/tests/lumorafixture.h"
 

@@ -139,7 +139,10 @@ TEST_F(AssistTest, TypedKeywordsAreCapitalisedWhenTheWordEnds) {
     const char* typed;
     const char* text;
   } rows[] = {{"let ", "Let "}, {"Let ", "Let "}, {"letter ", "letter "}, {"integer;", "Integer;"},
-              {"x.let(", "x.Let("}, {"let", "let"}};
+              {"x.let(", "x.Let("}, {"let", "let"},
+              // A string literal is data and a comment prose: both keep what was typed.
+              {"code = 'true' ", "code = 'true' "}, {"-- if the set is empty ", "-- if the set is empty "},
+              {"/* let it be */ ", "/* let it be */ "}};
   for (const Row& row : rows) {
     QsciScintilla& memo = Editor("");
     QTest::keyClicks(&memo, row.typed);
@@ -210,7 +213,7 @@ TEST_F(AssistTest, AnArrowListsCollectionOperationsAndASyntaxErrorListsLessWitho
 TEST_F(AssistTest, AHintNamesTheTypeAndItsAncestorsAndNothingOverBlanks) {
   QsciScintilla& memo = Editor("imports Clinic\ncontext Shift\n  lead.ward");
   std::string failure;
-  ASSERT_TRUE(window->ParseZudaz(Text(memo), failure, false)) << failure;
+  ASSERT_TRUE(window->Compiler().ParseZudaz(Text(memo), failure, false)) << failure;
   const long line2 = memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2);
   // Anywhere on the token, from the token's start.
   for (long offset : {2, 4, 5}) {

@@ -56,7 +56,7 @@ TEST_F(CompileTest, ParseZudazAnswersAndSaysWhyNot) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     std::string failure = "left over";
-    EXPECT_EQ(window->ParseZudaz(row.text, failure, false), row.ok);
+    EXPECT_EQ(window->Compiler().ParseZudaz(row.text, failure, false), row.ok);
     if (row.failure) {
       EXPECT_EQ(failure, row.failure);
     } else {
@@ -71,16 +71,16 @@ TEST_F(CompileTest, ParseZudazGivesTheContextTheWindowsModelPathAndRebuild) {
   Zudaz_rev2a_norwYaccClass* context = window->ActiveCompileContext();
   window->SearchPath = files.Dir();
   std::string failure;
-  ASSERT_TRUE(window->ParseZudaz("1", failure, true));
+  ASSERT_TRUE(window->Compiler().ParseZudaz("1", failure, true));
   EXPECT_EQ(context->SearchPath, files.Dir());
   EXPECT_TRUE(context->RebuildPackages);
   EXPECT_EQ(context->DefaultModel, "");  // "None" names no model
-  ASSERT_TRUE(window->ParseZudaz("1", failure, false));
+  ASSERT_TRUE(window->Compiler().ParseZudaz("1", failure, false));
   EXPECT_FALSE(context->RebuildPackages);
 
   // A default model that cannot be found is reported, not raised.
   window->SetDefaultModelName("absent");
-  window->ParseZudaz("1", failure, false);
+  window->Compiler().ParseZudaz("1", failure, false);
   EXPECT_EQ(context->DefaultModel, "absent");
 }
 
@@ -89,33 +89,33 @@ TEST_F(CompileTest, ParseZudazWithoutATabAnswersFalseAndNoReason) {
   Act("actClose")->trigger();
   ASSERT_EQ(window->TabCount(), 0);
   std::string failure = "left over";
-  EXPECT_FALSE(window->ParseZudaz("1", failure, false));
+  EXPECT_FALSE(window->Compiler().ParseZudaz("1", failure, false));
   EXPECT_EQ(failure, "");
 }
 
 TEST_F(CompileTest, ExplorerGlobalsAreTheOwnTableElseTheActiveTabs) {
   Open();
   std::string failure;
-  ASSERT_TRUE(window->ParseZudaz("1", failure, false));
+  ASSERT_TRUE(window->Compiler().ParseZudaz("1", failure, false));
   Ref<IRTTIGlobals> tabTable = window->ActiveCompileContext()->SymbolTable;
   ASSERT_TRUE(tabTable);
-  EXPECT_EQ(window->ExplorerGlobals(), tabTable);
+  EXPECT_EQ(window->Models().ExplorerGlobals(), tabTable);
 
   Ref<IRTTIGlobals> own = TRTTIGlobals::Create();
   own->AddMember(Ref<IRTTIPackage>(new TRTTIPackage("Remote")));
-  window->SetExplorerGlobals(own);
-  EXPECT_EQ(window->ExplorerGlobals(), own);
-  window->SetExplorerGlobals(own);  // the same table again is kept whole
+  window->Models().SetExplorerGlobals(own);
+  EXPECT_EQ(window->Models().ExplorerGlobals(), own);
+  window->Models().SetExplorerGlobals(own);  // the same table again is kept whole
   EXPECT_TRUE(own->FindMember("Remote", IRTTIPackage::IID));
 
   // Replaced: the previous table is cleared, its cycles broken.
-  window->SetExplorerGlobals(TRTTIGlobals::Create());
+  window->Models().SetExplorerGlobals(TRTTIGlobals::Create());
   EXPECT_FALSE(own->FindMember("Remote", IRTTIPackage::IID));
-  window->SetExplorerGlobals(nullptr);
-  EXPECT_EQ(window->ExplorerGlobals(), tabTable);
+  window->Models().SetExplorerGlobals(nullptr);
+  EXPECT_EQ(window->Models().ExplorerGlobals(), tabTable);
 
   Act("actClose")->trigger();
-  EXPECT_EQ(window->ExplorerGlobals(), nullptr);
+  EXPECT_EQ(window->Models().ExplorerGlobals(), nullptr);
 }
 
 TEST_F(CompileTest, ShowCompilerMessageGoesToTheTokenItNames) {
@@ -128,6 +128,7 @@ TEST_F(CompileTest, ShowCompilerMessageGoesToTheTokenItNames) {
       {"Error: line 2 offset 5 opq --> unknown", 15, 18},  // later lines count from 1
       {"Warning: line 2 offset 1 k --> unused", 11, 12},
       {"Error: line 0 offset 0 - at the end", 22, 22},
+      {"Warning: line 2 offset 7 - package Clinic is out of date - rebuilding", 17, 17},  // no token
       {"Error: lines 1 offset 5 fgh --> x", -1, -1},
       {"Error: line 1 offsets 5 fgh --> x", -1, -1},
       {"Error: line x offset 5 fgh --> x", -1, -1},
@@ -141,7 +142,7 @@ TEST_F(CompileTest, ShowCompilerMessageGoesToTheTokenItNames) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     memo->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, 1L);
-    window->ShowCompilerMessage(row.line, true);
+    window->Compiler().ShowCompilerMessage(row.line, true);
     const long start = memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long end = memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
     EXPECT_EQ(start, row.start < 0 ? 0 : row.start);
@@ -149,7 +150,7 @@ TEST_F(CompileTest, ShowCompilerMessageGoesToTheTokenItNames) {
   }
   // Without select the token is underlined, the selection left alone.
   memo->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, 1L);
-  window->ShowCompilerMessage("Error: line 2 offset 5 opq --> unknown", false);
+  window->Compiler().ShowCompilerMessage("Error: line 2 offset 5 opq --> unknown", false);
   EXPECT_EQ(Selected(), "a");
   EXPECT_FALSE(Underlined(14));
   EXPECT_TRUE(Underlined(15));
@@ -161,9 +162,9 @@ TEST_F(CompileTest, OkAndFailLinesOpenTheirFile) {
   const std::string a = files.Write("a.zudaz", "1\n");
   const std::string b = files.Write("b.zudaz", "2\n");
   Open();
-  window->ShowCompilerMessage("OK: " + a, true);
+  window->Compiler().ShowCompilerMessage("OK: " + a, true);
   EXPECT_EQ(Captions(), std::vector<std::string>{"a.zudaz"});
-  window->ShowCompilerMessage("Fail: " + b + " 3 errors", false);
+  window->Compiler().ShowCompilerMessage("Fail: " + b + " 3 errors", false);
   EXPECT_EQ(Captions(), (std::vector<std::string>{"a.zudaz", "b.zudaz"}));
   // From the Output tab: a double-click on the line.
   auto* output = window->findChild<QPlainTextEdit*>("MemoOutput");
@@ -200,7 +201,7 @@ TEST_F(CompileTest, AValidCompileKeepsTheProgramAndMarksTheLinesOfCode) {
 
 TEST_F(CompileTest, AFailedCompileShowsItsMessagesAndKeepsTheProgram) {
   OpenText("let x : Integer = 1\nx");
-  ASSERT_TRUE(window->CompileZudaz(false));
+  ASSERT_TRUE(window->Compiler().CompileZudaz(false));
   Ref<IZudazVM> program = window->ActiveTab()->Program;
   struct Row {
     const char* text;
@@ -214,7 +215,7 @@ TEST_F(CompileTest, AFailedCompileShowsItsMessagesAndKeepsTheProgram) {
     SCOPED_TRACE(row.text);
     SetEditorBytes(*window->ActiveMemo(), row.text);
     Type(" ");
-    EXPECT_FALSE(window->CompileZudaz(false));
+    EXPECT_FALSE(window->Compiler().CompileZudaz(false));
     EXPECT_EQ(window->StatusText(), row.status);
     EXPECT_EQ(window->ActiveTab()->Program, program);
     EXPECT_TRUE(window->ChangedSinceCompile);
@@ -250,37 +251,85 @@ TEST_F(CompileTest, BuildAllReadsTheDefaultModelAnewCompileTakesItFromTheCache) 
   window->SetDefaultModelName(files.File("P.model"));
   window->SearchPath = files.Dir();
   SetEditorBytes(*window->ActiveMemo(), "context A\n1");
-  ASSERT_TRUE(window->CompileZudaz(false)) << window->StatusText() << " " << testing::PrintToString(MessageLines());
+  ASSERT_TRUE(window->Compiler().CompileZudaz(false)) << window->StatusText() << " " << testing::PrintToString(MessageLines());
 
   BuildPackageModel(source, "package P class B endpackage");
   SetEditorBytes(*window->ActiveMemo(), "context B\n1");
-  EXPECT_FALSE(window->CompileZudaz(false));
-  EXPECT_TRUE(window->CompileZudaz(true)) << window->StatusText();
+  EXPECT_FALSE(window->Compiler().CompileZudaz(false));
+  EXPECT_TRUE(window->Compiler().CompileZudaz(true)) << window->StatusText();
   EXPECT_EQ(window->ActiveCompileContext()->ContextClass->GetName(), "B");
 }
 
 TEST_F(CompileTest, AFailingBuildAllOfUnchangedTextLeavesTheProgramToExecute) {
   OpenText("let x : Integer = 41\nx + 1");
-  ASSERT_TRUE(window->CompileZudaz(false));
+  ASSERT_TRUE(window->Compiler().CompileZudaz(false));
   Ref<IZudazVM> program = window->ActiveTab()->Program;
   window->SetDefaultModelName(files.File("Gone.model"));
-  EXPECT_FALSE(window->CompileZudaz(true));
+  EXPECT_FALSE(window->Compiler().CompileZudaz(true));
   EXPECT_EQ(window->StatusText(), "ZUDAZ syntax is OK, but has compile errors.");
   EXPECT_EQ(window->ActiveTab()->Program, program);
   EXPECT_FALSE(window->ChangedSinceCompile);
-  window->ExecuteZudaz();
+  window->Run().ExecuteZudaz();
   ASSERT_TRUE(window->ActiveTab()->ResultObject);
   EXPECT_EQ(window->ActiveTab()->ResultObject->GetPropertyByName("_Result_")->GetasString(), "42");
 }
 
 TEST_F(CompileTest, AfterAnEditAFailedCompileBlocksExecute) {
   OpenText("1 + 1");
-  ASSERT_TRUE(window->CompileZudaz(false));
+  ASSERT_TRUE(window->Compiler().CompileZudaz(false));
   Type(" +");
-  window->ExecuteZudaz();
+  window->Run().ExecuteZudaz();
   EXPECT_FALSE(window->ActiveTab()->ResultObject);
   EXPECT_EQ(Front(), "tsMessages");
   EXPECT_EQ(window->StatusText(), "ZUDAZ syntax parse failed: failed.");
+}
+
+}  // namespace
+
+namespace {
+
+// A program where its compiled output cannot be written (a read-only folder,
+// a shared sample): it is correct, so it compiles and stays executable.
+TEST_F(CompileTest, AProgramWhoseOutputCannotBeWrittenStillCompilesAndRuns) {
+  const std::string source = files.Write("summary.zudaz", "let a : Integer = 40 + 2\na\n");
+  // A folder in the output's place fails as a read-only folder does, for root too.
+  std::filesystem::create_directory(files.File("summary.zudaz_output"));
+  TBoxScript boxes;
+  Open({source});
+  EXPECT_EQ(window->StatusText(), "ZUDAZ is valid, no compile errors found in context of current model")
+      << testing::PrintToString(MessageLines());
+  ASSERT_EQ(MessageLines().size(), 1u);
+  EXPECT_EQ(MessageLines()[0].rfind("Warning: ", 0), 0u) << MessageLines()[0];
+  EXPECT_NE(MessageLines()[0].find(files.File("summary.zudaz_output")), std::string::npos) << MessageLines()[0];
+  ASSERT_TRUE(window->ActiveTab()->Program) << "no program to execute";
+  Act("actExecute")->trigger();
+  TMemoTabSheet* tab = window->ActiveTab();
+  Ref<IRTTIClassInstance> a = tab->ResultObject ? tab->ResultObject->GetPropertyByName("a") : nullptr;
+  EXPECT_EQ(a ? a->GetasString() : "<no result>", "42");
+  EXPECT_TRUE(boxes.asked.empty());
+}
+
+// Other editors write a UTF-8 byte-order mark at the start: the text
+// compiles as without it, and its messages point where the editor shows them.
+TEST_F(CompileTest, AByteOrderMarkAtTheStartCompilesAsTheTextWithoutIt) {
+  struct Row {
+    const char* text;
+    const char* status;
+    std::string selected;  // by the first message
+  } rows[] = {
+      {"\xEF\xBB\xBFlet a : Integer = 1\na\n", "ZUDAZ is valid, no compile errors found in context of current model", ""},
+      {"\xEF\xBB\xBFlet a : Integer = 'x'\na\n", "ZUDAZ syntax is OK, but has compile errors.", "="},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const std::string source = files.Write("bom.zudaz", row.text);
+    Open({source});
+    EXPECT_EQ(window->StatusText(), row.status) << testing::PrintToString(MessageLines());
+    EXPECT_EQ(Selected(), row.selected);
+    // The file keeps its bytes.
+    EXPECT_EQ(EditorBytes(*window->ActiveMemo()), row.text);
+    window.reset();
+  }
 }
 
 }  // namespace

@@ -81,14 +81,14 @@ class ExecuteTest : public TLumoraTest {
 
 TEST_F(ExecuteTest, ExecuteLoadsTheTypedPatientsRecordAndShowsTheResult) {
   OpenProgram(kRecordProgram);
-  ASSERT_FALSE(window->LoadedVMR);
+  ASSERT_FALSE(window->Run().LoadedVMR);
   Act("actExecute")->trigger();
-  ASSERT_TRUE(window->LoadedVMR) << window->StatusText();
+  ASSERT_TRUE(window->Run().LoadedVMR) << window->StatusText();
   TMemoTabSheet* tab = window->ActiveTab();
-  EXPECT_EQ(tab->DataObject, window->LoadedVMR);
+  EXPECT_EQ(tab->DataObject, window->Run().LoadedVMR);
   EXPECT_EQ(Result(tab->ResultObject, "conditions"), "2");
   EXPECT_EQ(Front(), "tsDataExplorer");
-  EXPECT_EQ(window->GetViewObject(), tab->ResultObject);
+  EXPECT_EQ(window->Run().GetViewObject(), tab->ResultObject);
   TDataExplorerModel* data = Model("DataExplorer");
   const std::vector<std::string> rows = Rows(data);
   EXPECT_NE(std::find(rows.begin(), rows.end(), "conditions | Integer | 2"), rows.end())
@@ -107,8 +107,8 @@ TEST_F(ExecuteTest, ExecuteLoadsTheTypedPatientsRecordAndShowsTheResult) {
 
   // View Data shows the record, View Result the result again, Convert to JSON writes the view.
   Act("actViewData")->trigger();
-  EXPECT_EQ(window->GetViewObject(), window->LoadedVMR);
-  EXPECT_EQ(Model("DataExplorer")->rowCount(), window->LoadedVMR->GetInstanceType()->GetPropertyCount());
+  EXPECT_EQ(window->Run().GetViewObject(), window->Run().LoadedVMR);
+  EXPECT_EQ(Model("DataExplorer")->rowCount(), window->Run().LoadedVMR->GetInstanceType()->GetPropertyCount());
   Act("actViewResult")->trigger();
   Act("actToJSON")->trigger();
   EXPECT_EQ(Front(), "tsOutput");
@@ -126,10 +126,10 @@ TEST_F(ExecuteTest, TheVMRTreeShowsAFailingConversionInItsRow) {
   OpenProgram(kRecordProgram);
   TBoxScript boxes;
   Act("actLoadVMR")->trigger();
-  ASSERT_TRUE(window->LoadedVMR);
+  ASSERT_TRUE(window->Run().LoadedVMR);
   EXPECT_EQ(Front(), "tsVMR");
   TDataExplorerModel* vmr = Model("VMRExplorer");
-  EXPECT_EQ(vmr->rowCount(), window->LoadedVMR->GetInstanceType()->GetPropertyCount());
+  EXPECT_EQ(vmr->rowCount(), window->Run().LoadedVMR->GetInstanceType()->GetPropertyCount());
   // Reading the allergies raises; the row says why.
   const QModelIndex allergies = Find(vmr, "Allergies");
   ASSERT_TRUE(allergies.isValid()) << testing::PrintToString(Rows(vmr));
@@ -144,23 +144,23 @@ TEST_F(ExecuteTest, TheVMRTreeShowsAFailingConversionInItsRow) {
 
   // A changed id forgets the record at once.
   window->findChild<QLineEdit*>("EditPID")->setText("9");
-  EXPECT_FALSE(window->LoadedVMR);
+  EXPECT_FALSE(window->Run().LoadedVMR);
   EXPECT_EQ(vmr->rowCount(), 0);
   EXPECT_TRUE(window->SettingsChanged);
 }
 
 TEST_F(ExecuteTest, TheSameIdTwiceIsReadOnceAMissingFileGivesAnEmptyTab) {
   Open();
-  window->LoadVMRFromFile();
-  Ref<IRTTIClassInstance> first = window->LoadedVMR;
+  window->Run().LoadVMRFromFile();
+  Ref<IRTTIClassInstance> first = window->Run().LoadedVMR;
   ASSERT_TRUE(first);
   std::filesystem::remove(records.File("getNHINdata.8.xml"));
-  window->LoadVMRFromFile();
-  EXPECT_EQ(window->LoadedVMR, first);
+  window->Run().LoadVMRFromFile();
+  EXPECT_EQ(window->Run().LoadedVMR, first);
 
   window->SetPIDText("77");
-  window->LoadVMRFromFile();
-  EXPECT_FALSE(window->LoadedVMR);
+  window->Run().LoadVMRFromFile();
+  EXPECT_FALSE(window->Run().LoadedVMR);
   EXPECT_EQ(Front(), "tsVMR");
   EXPECT_TRUE(Info()->isTabVisible(Info()->indexOf(window->findChild<QWidget*>("tsVMR"))));
   EXPECT_EQ(Model("VMRExplorer")->rowCount(), 0);
@@ -173,7 +173,7 @@ TEST_F(ExecuteTest, ThePanelAndTheVMRTabOnlyWhileACacheIsRegistered) {
   EXPECT_TRUE(panel->isVisible());
   Ref<IVMRCacheSingleton> cache = GetVMRCache();
   SetVMRCache(nullptr);
-  window->RefreshVMRView();
+  window->Run().RefreshVMRView();
   EXPECT_FALSE(panel->isVisible());
   EXPECT_FALSE(Info()->isTabVisible(vmr));
   TBoxScript boxes;
@@ -181,7 +181,7 @@ TEST_F(ExecuteTest, ThePanelAndTheVMRTabOnlyWhileACacheIsRegistered) {
   ASSERT_EQ(boxes.asked.size(), 1u);
   EXPECT_EQ(boxes.asked[0].text, "No VMR cache registered.");
   SetVMRCache(cache);
-  window->RefreshVMRView();
+  window->Run().RefreshVMRView();
   EXPECT_TRUE(panel->isVisible());
   EXPECT_TRUE(Info()->isTabVisible(vmr));
 }
@@ -216,8 +216,8 @@ TEST_F(ExecuteTest, WithoutARecordTestDataIsAskedForOnceAndReused) {
 
 TEST_F(ExecuteTest, ARecordOfAnotherClassThanTheContextIsRefused) {
   OpenProgram(kExtractProgram);
-  window->LoadVMRFromFile();
-  ASSERT_TRUE(window->LoadedVMR);
+  window->Run().LoadVMRFromFile();
+  ASSERT_TRUE(window->Run().LoadedVMR);
   TBoxScript boxes;
   Act("actExecute")->trigger();
   ASSERT_EQ(boxes.asked.size(), 1u);
@@ -228,7 +228,7 @@ TEST_F(ExecuteTest, ARecordOfAnotherClassThanTheContextIsRefused) {
 
 TEST_F(ExecuteTest, ReadTestDataTakesAClassOrAPackagesRoot) {
   OpenProgram(kExtractProgram);
-  ASSERT_TRUE(window->CompileZudaz(false));
+  ASSERT_TRUE(window->Compiler().CompileZudaz(false));
   Ref<IRTTIGlobals> globals = window->ActiveCompileContext()->SymbolTable;
   Ref<IRTTIClass> results = globals->FindClass("results");
   ASSERT_TRUE(results);
@@ -236,9 +236,9 @@ TEST_F(ExecuteTest, ReadTestDataTakesAClassOrAPackagesRoot) {
   const std::string missing = "package does not contain the required class \"InfrastructureRoot\"";
   TBoxScript boxes;
   TDialogScript dialogs;
-  window->ReadTestDataFor(nullptr);
-  window->ReadTestDataFor(globals->GetSystemPackage());
-  window->ReadTestDataFor(results->GetPropertyByIndex(0));
+  window->Run().ReadTestDataFor(nullptr);
+  window->Run().ReadTestDataFor(globals->GetSystemPackage());
+  window->Run().ReadTestDataFor(results->GetPropertyByIndex(0));
   ASSERT_EQ(boxes.asked.size(), 3u);
   EXPECT_EQ(boxes.asked[0].text, missing);
   EXPECT_EQ(boxes.asked[1].text, missing);
@@ -246,9 +246,9 @@ TEST_F(ExecuteTest, ReadTestDataTakesAClassOrAPackagesRoot) {
   for (const TAskedBox& box : boxes.asked) EXPECT_EQ(box.caption, "Read Test Data");
   EXPECT_TRUE(dialogs.asked.empty());
   dialogs.Answer(data);
-  window->ReadTestDataFor(results);
+  window->Run().ReadTestDataFor(results);
   ASSERT_TRUE(window->ActiveTab()->DataObject);
-  EXPECT_EQ(window->GetViewObject(), window->ActiveTab()->DataObject);
+  EXPECT_EQ(window->Run().GetViewObject(), window->ActiveTab()->DataObject);
   EXPECT_EQ(Front(), "tsDataExplorer");
 }
 
@@ -334,7 +334,7 @@ TEST_F(NetworkLoadTest, PhasesInOrderBytesRisingTheBarHiddenAtTheEnd) {
   TBoxScript boxes;
   Act("actLoadVMRfromNet")->trigger();
   for (const TAskedBox& box : boxes.asked) ADD_FAILURE() << box.text;
-  ASSERT_TRUE(window->LoadedVMR);
+  ASSERT_TRUE(window->Run().LoadedVMR);
   EXPECT_EQ(Front(), "tsVMR");
   std::vector<std::string> phases;
   for (const std::string& s : status)
@@ -351,8 +351,8 @@ TEST_F(NetworkLoadTest, PhasesInOrderBytesRisingTheBarHiddenAtTheEnd) {
 
 TEST_F(NetworkLoadTest, AFailingServiceShowsTheBoxAndKeepsTheRecord) {
   OpenProgram(kRecordProgram);
-  window->LoadVMRFromFile();
-  Ref<IRTTIClassInstance> kept = window->LoadedVMR;
+  window->Run().LoadVMRFromFile();
+  Ref<IRTTIClassInstance> kept = window->Run().LoadedVMR;
   ASSERT_TRUE(kept);
   auto server = Service(true);
   // Another cache entry is asked for: a new id, then back to the loaded record's.
@@ -360,11 +360,11 @@ TEST_F(NetworkLoadTest, AFailingServiceShowsTheBoxAndKeepsTheRecord) {
   Act("actLoadVMRfromNet")->trigger();  // the cached record answers
   EXPECT_TRUE(boxes.asked.empty());
   window->SetPIDText("12");
-  window->SetLoadedVMR(kept);
+  window->Run().SetLoadedVMR(kept);
   Act("actLoadVMRfromNet")->trigger();
   ASSERT_EQ(boxes.asked.size(), 1u);
   EXPECT_EQ(boxes.asked[0].text.rfind("Web Service Failure: ", 0), 0u) << boxes.asked[0].text;
-  EXPECT_EQ(window->LoadedVMR, kept);
+  EXPECT_EQ(window->Run().LoadedVMR, kept);
   EXPECT_FALSE(QApplication::overrideCursor());
   EXPECT_FALSE(window->findChild<QProgressBar*>("LoadProgress")->isVisible());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the window tests: a window over a settings folder of its own,
-// message boxes and file dialogs answered from scripts.
+// Shared by the window tests: a window over a settings folder of its own;
+// message boxes and file dialogs are answered by dialogscripts.h.
 #include <Qsci/qsciscintilla.h>
 
 #include <gtest/gtest.h>
@@ -16,58 +16,16 @@
 
 #include "framework/ui/tests/uitesting.h"
 #include "ide/tests/testfolder.h"
-#include "ide/ui/filedialogs.h"
+#include "ide/common_ui/filedialogs.h"
+#include "ide/common_ui/tests/dialogscripts.h"
+#include "ide/ui/compile.h"
+#include "ide/ui/execute.h"
 #include "ide/ui/lumora.h"
+#include "ide/ui/modelcommands.h"
+#include "ide/ui/remote.h"
 #include "ide/ui/memotabsheet.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
-
-struct TAskedBox {
-  std::string text, caption;
-  uint32_t flags;
-};
-
-// Answers message boxes in turn (IDOK once the answers run out) and keeps
-// what was asked.
-class TBoxScript {
- public:
-  explicit TBoxScript(std::deque<int32_t> answers = {}) : answers_(std::move(answers)) {
-    SetMessageBoxHook([this](const std::string& text, const std::string& caption, uint32_t flags) {
-      asked.push_back({text, caption, flags});
-      if (answers_.empty()) return static_cast<int32_t>(IDOK);
-      const int32_t answer = answers_.front();
-      answers_.pop_front();
-      return answer;
-    });
-  }
-  ~TBoxScript() { SetMessageBoxHook(nullptr); }
-  void Answer(int32_t answer) { answers_.push_back(answer); }
-  std::vector<TAskedBox> asked;
-
- private:
-  std::deque<int32_t> answers_;
-};
-
-// Answers file dialogs in turn (cancel once the answers run out).
-class TDialogScript {
- public:
-  TDialogScript() {
-    previous_ = SetFileDialogHook([this](const TFileDialogRequest& request) -> std::optional<std::string> {
-      asked.push_back(request);
-      if (answers_.empty()) return std::nullopt;
-      auto answer = answers_.front();
-      answers_.pop_front();
-      return answer;
-    });
-  }
-  ~TDialogScript() { SetFileDialogHook(previous_); }
-  void Answer(std::optional<std::string> answer) { answers_.push_back(std::move(answer)); }
-  std::vector<TFileDialogRequest> asked;
-
- private:
-  std::deque<std::optional<std::string>> answers_;
-  TFileDialogHook previous_;
-};
 
 class TLumoraTest : public ::testing::Test {
  protected:

@@ -46,12 +46,12 @@ class ModelExplorerTest : public TLumoraTest {
     window->OpenFile(FullPath("Ward.zudaz"), false);
     window->ActiveCompileContext()->SourceFileName = FullPath("Ward.zudaz");
     std::string failure;
-    ASSERT_TRUE(window->ParseZudaz(kWard, failure, false)) << failure;
-    window->RefreshModelExplorer();
+    ASSERT_TRUE(window->Compiler().ParseZudaz(kWard, failure, false)) << failure;
+    window->Models().RefreshModelExplorer();
   }
   static std::string FullPath(const std::string& name) { return std::filesystem::absolute(name).string(); }
   QTreeView* Tree() const { return window->findChild<QTreeView*>("ModelExplorer"); }
-  TModelExplorerModel* Model() const { return window->ModelExplorerModel(); }
+  TModelExplorerModel* Model() const { return window->Models().ModelExplorerModel(); }
   // The index of the node reached by names from the root.
   QModelIndex At(std::initializer_list<const char*> path) const {
     QModelIndex at;
@@ -133,14 +133,14 @@ TEST_F(ModelExplorerTest, EnumerationsShowTheirLiterals) {
   colour->SetEnums(enums);
   remote->AddMember(colour);
   own->AddMember(remote);
-  window->SetExplorerGlobals(own);
-  window->RefreshModelExplorer();
+  window->Models().SetExplorerGlobals(own);
+  window->Models().RefreshModelExplorer();
   const QModelIndex at = At({"Remote", "Colour"});
   ASSERT_TRUE(at.isValid());
   EXPECT_EQ(Text(at, 1), "enum");
   EXPECT_NE(Text(at, 2).find(" Enum (red, green)"), std::string::npos);
   EXPECT_EQ(TModelExplorerModel::ImageIndex(colour), 5);
-  window->SetExplorerGlobals(nullptr);
+  window->Models().SetExplorerGlobals(nullptr);
 }
 
 TEST_F(ModelExplorerTest, ClickMovesTheCaretAndDoubleClickJumpsToTheType) {
@@ -148,21 +148,21 @@ TEST_F(ModelExplorerTest, ClickMovesTheCaretAndDoubleClickJumpsToTheType) {
   CompileWard();
   const QModelIndex bed = At({"Ward", "Room", "bed"});
   Focus(bed);
-  window->ModelExplorerClick();
+  window->Models().ModelExplorerClick();
   int line = -1, column = -1;
   window->ActiveMemo()->getCursorPosition(&line, &column);
   EXPECT_EQ(line, 4);
   EXPECT_EQ(column, 0);
   EXPECT_EQ(window->ActiveMemo()->markerFindNext(0, 1 << kPositionMarker), 4);
 
-  window->ModelExplorerDblClick();
+  window->Models().ModelExplorerDblClick();
   const QModelIndex jumped = Tree()->currentIndex();
   ASSERT_TRUE(jumped.isValid());
   EXPECT_EQ(Model()->Element(jumped)->GetName(), "Bed");
   EXPECT_TRUE(Supports<IRTTIClass>(Model()->Element(jumped)));
   EXPECT_TRUE(Tree()->selectionModel()->isSelected(jumped));
   // A class is no attribute: nothing moves.
-  window->ModelExplorerDblClick();
+  window->Models().ModelExplorerDblClick();
   EXPECT_EQ(Tree()->currentIndex(), jumped);
 }
 

@@ -113,12 +113,12 @@ TEST_F(RemoteTest, RepliesAndFailures) {
     EXPECT_EQ(MessageLines(), row.messages);
     EXPECT_EQ(Shown("tsMessages"), !row.messages.empty());
     EXPECT_EQ(Front(), row.front ? row.front : before);
-    Ref<IRTTIGlobals> globals = window->ExplorerGlobals();
+    Ref<IRTTIGlobals> globals = window->Models().ExplorerGlobals();
     ASSERT_TRUE(globals);
     EXPECT_TRUE(globals->FindMember("Remote", IRTTIPackage::IID));
     if (std::string(row.label) == "success") {
       ASSERT_TRUE(window->ActiveTab()->ResultObject);
-      EXPECT_EQ(window->GetViewObject(), window->ActiveTab()->ResultObject);
+      EXPECT_EQ(window->Run().GetViewObject(), window->ActiveTab()->ResultObject);
       std::vector<std::string> names;
       for (int i = 0; i < Data()->rowCount(); ++i) names.push_back(Data()->Text(Data()->index(i, 0), 0) + "=" +
                                                                      Data()->Text(Data()->index(i, 0), 2));
@@ -135,19 +135,19 @@ TEST_F(RemoteTest, TheNextCompileGivesTheModelExplorerTheTabsSymbolsAgain) {
   TestServer server(std::vector<Step>{{Reply(R"({"Results":[{"wasSuccessful":false}]})"), Step::Close}});
   OpenFor(server);
   Act("actRemoteExecute")->trigger();
-  ASSERT_TRUE(window->ExplorerGlobals()->FindMember("Remote", IRTTIPackage::IID));
+  ASSERT_TRUE(window->Models().ExplorerGlobals()->FindMember("Remote", IRTTIPackage::IID));
   // The tree shows the remote run's own table.
   auto roots = [this] {
     std::vector<std::string> names;
-    TModelExplorerModel* model = window->ModelExplorerModel();
+    TModelExplorerModel* model = window->Models().ModelExplorerModel();
     for (int r = 0; r < model->rowCount(); ++r) names.push_back(model->index(r, 0).data().toString().toStdString());
     return names;
   };
   const auto remote = roots();
   EXPECT_NE(std::find(remote.begin(), remote.end(), "Remote"), remote.end());
   SetEditorBytes(*window->ActiveMemo(), "1");
-  window->CompileZudaz(false);
-  EXPECT_EQ(window->ExplorerGlobals(), window->ActiveCompileContext()->SymbolTable);
+  window->Compiler().CompileZudaz(false);
+  EXPECT_EQ(window->Models().ExplorerGlobals(), window->ActiveCompileContext()->SymbolTable);
   const auto names = roots();
   for (const char* name : {"Main", "System"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -156,9 +156,9 @@ TEST_F(RemoteTest, TheNextCompileGivesTheModelExplorerTheTabsSymbolsAgain) {
 TEST_F(RemoteTest, TheUrlIsPlainHttpUnlessTheHostNamesHttps) {
   Open();
   window->RemoteHost = "localhost:2511";
-  EXPECT_EQ(window->RemoteUrl(), "http://localhost:2511/rest/zudazv2/patientquery");
+  EXPECT_EQ(window->Remote().RemoteUrl(), "http://localhost:2511/rest/zudazv2/patientquery");
   window->RemoteHost = "https://rules.example:8443";
-  EXPECT_EQ(window->RemoteUrl(), "https://rules.example:8443/rest/zudazv2/patientquery");
+  EXPECT_EQ(window->Remote().RemoteUrl(), "https://rules.example:8443/rest/zudazv2/patientquery");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(RoadTest, OpenCompileFixLoadExecute) {
   {
     // The Model Explorer lists the compile's packages, the record's among them.
     std::vector<std::string> names;
-    TModelExplorerModel* model = window->ModelExplorerModel();
+    TModelExplorerModel* model = window->Models().ModelExplorerModel();
     for (int r = 0; r < model->rowCount(); ++r) names.push_back(model->index(r, 0).data().toString().toStdString());
     for (const char* name : {"Main", "System", "KZVMR"})
       EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -90,7 +90,7 @@ TEST_F(RoadTest, OpenCompileFixLoadExecute) {
   pid->selectAll();
   QTest::keyClicks(pid, "8");
   window->findChild<QPushButton*>("btnLoadVMR")->click();
-  ASSERT_TRUE(window->LoadedVMR);
+  ASSERT_TRUE(window->Run().LoadedVMR);
   Screenshot("3-record-loaded", "tsVMR");
 
   Act("actExecute")->trigger();

@@ -16,7 +16,7 @@ namespace {
 
 using SettingsWindowTest = TLumoraTest;
 
-TEST_F(SettingsWindowTest, NoFileGivesTheDefaultsWrittenAtExit) {
+TEST_F(SettingsWindowTest, NoFileGivesTheDefaultsAndAnExitWithoutChangesWritesNone) {
   Open();
   const TIdeSettings d = DefaultIdeSettings(settings.Dir());
   EXPECT_EQ(window->SearchPath, d.SearchPath);
@@ -26,12 +26,38 @@ TEST_F(SettingsWindowTest, NoFileGivesTheDefaultsWrittenAtExit) {
   EXPECT_EQ(window->VMRRootDir, settings.Dir() + "nhin");
   EXPECT_EQ(window->TemplateFile, settings.Dir() + "ZudazTemplates.xml");
   EXPECT_FALSE(std::filesystem::exists(settings.File("tarvik.ini")));
-  // Setting the id read at start is a change of the box like a typed one.
-  EXPECT_TRUE(window->SettingsChanged);
+  // The id as read is no change.
+  EXPECT_FALSE(window->SettingsChanged);
   window.reset();
-  const TIdeSettings s = ReadIdeSettings(settings.File("tarvik.ini"), settings.Dir());
-  EXPECT_EQ(s.RemotePID, "8");
-  EXPECT_EQ(s.SearchPath, d.SearchPath);
+  EXPECT_FALSE(std::filesystem::exists(settings.File("tarvik.ini")));
+}
+
+// A program installed where its user cannot write: an exit that changed
+// nothing has nothing to say.
+TEST_F(SettingsWindowTest, AnUnwritableFileGivesNoErrorAtAnExitThatChangedNothing) {
+  std::filesystem::create_directories(settings.File("tarvik.ini"));
+  TBoxScript boxes;
+  Open();
+  window.reset();
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front().text;
+  std::filesystem::remove_all(settings.File("tarvik.ini"));
+}
+
+// Two windows beside one executable share "tarvik.ini": the exit of one,
+// which changed only the patient id, keeps what the other saved.
+TEST_F(SettingsWindowTest, AnotherWindowsExitKeepsTheSearchPathThisWindowSaved) {
+  settings.Write("tarvik.ini", "[Tarvik]\nSearchPath=\"/models/old\"\nRemotePID=8\n");
+  TLumora& first = Open();
+  auto second = std::make_unique<TLumora>(std::vector<std::string>{}, settings.Dir());
+  // The first window's Compiler Settings end with OK: the new path is written at once.
+  first.SearchPath = "\"/models/new\"";
+  first.WriteSettings();
+  ASSERT_EQ(ReadIdeSettings(settings.File("tarvik.ini"), settings.Dir()).SearchPath, "\"/models/new\"");
+  second->findChild<QLineEdit*>("EditPID")->setText("9");
+  second.reset();
+  const TIdeSettings after = ReadIdeSettings(settings.File("tarvik.ini"), settings.Dir());
+  EXPECT_EQ(after.RemotePID, "9");
+  EXPECT_EQ(after.SearchPath, "\"/models/new\"") << "the second window's exit wrote back the search path it had read";
 }
 
 TEST_F(SettingsWindowTest, AnEditedPatientIdIsWrittenAtExit) {

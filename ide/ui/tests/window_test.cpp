@@ -148,6 +148,32 @@ TEST_F(WindowTest, MenusAndToolbarsInOrder) {
   EXPECT_EQ(window->findChild<QToolBar*>("tbEdit")->windowTitle().toStdString(), "Edit");
 }
 
+// The toolbars at their 16 pixels: no two buttons look alike, and the
+// edit and search buttons carry pictures with lines to see, not two
+// letters in a 6-pixel font.
+TEST_F(WindowTest, ToolbarButtonsAreDistinctAndTheirPicturesLegible) {
+  Open();
+  std::vector<std::pair<std::string, QImage>> images;
+  for (const char* name : {"tbStandard", "tbEdit", "tbSearch"}) {
+    auto* bar = window->findChild<QToolBar*>(name);
+    for (QAction* action : bar->actions()) {
+      if (action->isSeparator()) continue;
+      ASSERT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+      QImage image = action->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+      if (std::string(name) != "tbStandard") {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) > 200 && qAlpha(image.pixel(x, y)) > 200;
+        EXPECT_GE(ink, 14) << action->objectName().toStdString() << ": too little to see";
+      }
+      for (const auto& [other, seen] : images) EXPECT_NE(image, seen) << action->objectName().toStdString() << " looks like " << other;
+      images.emplace_back(action->objectName().toStdString(), image);
+    }
+    Screenshot(bar, std::string("toolbar_") + name);
+  }
+  EXPECT_EQ(images.size(), 17u);
+}
+
 TEST_F(WindowTest, InformationPagesAndPanel) {
   Open();
   auto* info = window->findChild<QTabWidget*>("PageControlInfo");
@@ -193,6 +219,7 @@ TEST_F(WindowTest, CommandLine) {
     std::vector<std::string> captions;
     int active;
     bool exportOn;
+    size_t boxes = 0;
   } rows[] = {
       {"no arguments", {}, {"New file"}, 0, false},
       {"only missing files", {files.File("none"), files.File("none.zudaz")}, {"New file"}, 0, false},
@@ -200,13 +227,17 @@ TEST_F(WindowTest, CommandLine) {
       {"the same file twice", {a, a}, {"a.zudaz"}, 0, false},
       {"the export option", {"-enable_delphi_export"}, {"New file"}, 0, true},
       {"the option in upper case", {"-ENABLE_DELPHI_EXPORT", "-T=/x.ini"}, {"New file"}, 0, false},
+      // A regular file whose read fails for every user, root included: its box, then the next file.
+      {"a file that cannot be read between two others", {a, "/proc/self/mem", b}, {"a.zudaz", "b.zudaz"}, 1, false, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    Open(row.args);
+    TBoxScript boxes;
+    ASSERT_NO_THROW(Open(row.args)) << "the window was not made";
     EXPECT_EQ(Captions(), row.captions);
     EXPECT_EQ(ActiveIndex(), row.active);
     EXPECT_EQ(Act("actExportDelphi")->isEnabled(), row.exportOn);
+    EXPECT_EQ(boxes.asked.size(), row.boxes);
     window.reset();
   }
 }

@@ -224,6 +224,23 @@ TEST_F(CompileContext, EndProductsAreWrittenOnlyWithoutErrors) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
+// A folder that takes no file (read-only, a shared sample): the program is
+// correct, so it compiles; the failed write is a warning naming the file.
+TEST_F(CompileContext, AnEndProductThatCannotBeWrittenIsAWarningAndTheCompileStands) {
+  Ref<TZudazV1_1Parser> p = NewCompiler();
+  Zudaz_rev2a_norwYaccClass& c = *p->GetCompiler();
+  c.SourceFileName = PathOf("prog.zudaz");
+  // A folder in the output's place fails for root too.
+  std::filesystem::create_directories(PathOf("prog.zudaz_output"));
+  ASSERT_TRUE(p->ParseString("let a : Integer = 40 + 2\na\n"));
+  EXPECT_EQ(c.ErrorCount, 0);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("Warning: ", 0), 0u) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("cannot write " + PathOf("prog.zudaz_output")), std::string::npos) << Messages()[0];
+  EXPECT_TRUE(c.CreateVM());
+  std::filesystem::remove_all(PathOf("prog.zudaz_output"));
+}
+
 TEST_F(CompileContext, TheSearchPathIsSearchedWithTheCurrentFolderFirst) {
   Write("P.model", "");
   std::filesystem::create_directories(dir_ / "other");

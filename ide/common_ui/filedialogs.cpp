@@ -1,4 +1,5 @@
-#include "ide/ui/filedialogs.h"
+#include "ide/common_ui/connectguarded.h"
+#include "ide/common_ui/filedialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -6,7 +7,7 @@
 #include <QStringList>
 
 #include "framework/ui/qttext.h"
-#include "ide/ui/helpview.h"
+#include "ide/common_ui/helpview.h"
 
 namespace {
 TFileDialogHook& Hook() {
@@ -59,7 +60,7 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogReque
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
       QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
       const int context = request.HelpContext;
-      QObject::connect(help, &QPushButton::clicked, &dialog, [&dialog, context] { ShowHelpContext(context, &dialog); });
+      ConnectGuarded(help, &QPushButton::clicked, &dialog, [&dialog, context] { ShowHelpContext(context, &dialog); });
     }
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

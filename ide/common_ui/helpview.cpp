@@ -1,4 +1,4 @@
-#include "ide/ui/helpview.h"
+#include "ide/common_ui/helpview.h"
 
 #include "framework/ui/helpform.h"
 #include "ide/help.h"
