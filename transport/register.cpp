@@ -4,6 +4,7 @@
 
 #include "framework/core/registrar.h"
 #include "platform/classes.h"
+#include "transport/connectionmanager.h"
 #include "transport/hl7registrar.h"
 
 void RegisterTransport() {
@@ -11,5 +12,6 @@ void RegisterTransport() {
   std::call_once(once, [] {
     RegisterClass<THL7Registrar>();
     Registrar()->RegisterService("IHL7Registrar", "THL7Registrar", "ANY", kindInterfacedObject);
+    RegisterConnectionManager();
   });
 }
