@@ -91,14 +91,21 @@ std::string TMLLPLink::Exchange(const std::string& text) {
   const std::string frame = MLLPFrame(text);
   try {
     for (size_t sent = 0; sent < frame.size();) {
-      if (socket_.GetHandle() == kInvalidSocket) Fail("connection closed");
+      int32_t n;
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        if (interrupted_ || socket_.GetHandle() == kInvalidSocket) Fail("connection closed while sending");
+        const size_t piece = std::min<size_t>(frame.size() - sent, 1 << 20);
+        n = socket_.Send(frame.data() + sent, static_cast<int32_t>(piece));
+      }
+      if (n > 0) {
+        sent += static_cast<size_t>(n);
+        continue;
+      }
+      // The socket's buffer is full: wait until the peer takes some.
       pollfd p{socket_.GetHandle(), POLLOUT, 0};
-      if (poll(&p, 1, Left(deadline)) == 0) Fail("the request could not be written within " + std::to_string(timeout_) + " ms");
-      std::lock_guard<std::mutex> g(lock_);
-      if (interrupted_) Fail("connection closed while sending");
-      const size_t piece = std::min<size_t>(frame.size() - sent, 1 << 20);
-      const int32_t n = socket_.Send(frame.data() + sent, static_cast<int32_t>(piece));
-      if (n > 0) sent += static_cast<size_t>(n);
+      if (poll(&p, 1, Left(deadline)) == 0)
+        Fail("the request could not be written within " + std::to_string(timeout_) + " ms");
     }
 
     TMLLPFrameReader reader(maxReply_);
