@@ -115,6 +115,8 @@ void TebMapRoot::LoadMap(const std::string& name, const TStringList& lines, bool
     while (!open.empty() && open.back().first >= indentation) open.pop_back();
     if (token == "}") continue;
     if (token == "{") token = "REPEAT" + std::to_string(++groups);
+    if (open.size() >= kMaxMapNesting)
+      throw Exception("Map " + name + " nests deeper than " + std::to_string(kMaxMapNesting) + " levels");
     TebMapNode* parent = open.empty() ? root.get() : open.back().second;
     auto* node = static_cast<TebMapNode*>(parent->AddChild(std::make_unique<TebMapNode>(token, optional, repeating)));
     open.emplace_back(indentation, node);

@@ -22,6 +22,10 @@
 #include "framework/core/exceptions.h"
 #include "platform/classes.h"
 
+// The deepest a map's lines may nest; the trees are freed and walked level
+// by level, so a map text must not nest them without end.
+inline constexpr size_t kMaxMapNesting = 256;
+
 // No map of that name.
 class EHL7MessageNameException : public Exception {
  public:
@@ -98,7 +102,8 @@ class TebMapRoot : public TObject {
 
   // Loads map lines (comments removed) into a new tree, which becomes
   // MapRoot; with registerIt it is kept under name. Lines that add no node
-  // give an empty tree, which accepts no segment.
+  // give an empty tree, which accepts no segment. Lines nested deeper than
+  // kMaxMapNesting raise Exception and load nothing.
   void LoadMap(const std::string& name, const TStringList& lines, bool registerIt);
   // Names compare without regard to case.
   bool HasMap(const std::string& name) const;

@@ -176,6 +176,9 @@ TEST_F(MapStoreTest, ValidatesTheTranslatorsMessage) {
     EXPECT_EQ(e.Segment(), "DSC");
     EXPECT_EQ(ExceptionClassName(e), "EHL7MessageRuleException");
   }
+  // The factory makes it by name, so it crosses a process boundary as its own class.
+  std::unique_ptr<EHL7Exception> byName = E_Factory()->CreateByClassName("EHL7MessageRuleException", "x");
+  EXPECT_NE(dynamic_cast<EHL7MessageRuleException*>(byName.get()), nullptr);
 }
 
 }  // namespace

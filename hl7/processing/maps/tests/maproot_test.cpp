@@ -148,6 +148,21 @@ TEST(MessageMaps, LinesNestByIndentationAlone) {
     ASSERT_NE(mapper.MapRoot(), nullptr);
     EXPECT_EQ(Render(*mapper.MapRoot(), true), row.tree) << Lines(row.lines).CommaText();
   }
+  // A text that nests without end is refused, not followed.
+  TStringList deep;
+  for (size_t i = 0; i <= kMaxMapNesting; ++i) deep.Add(std::string(i, ' ') + "OBX");
+  TebMapRoot refused;
+  try {
+    refused.LoadMap("DEEP", deep, true);
+    ADD_FAILURE() << "nested too deep";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Map DEEP nests deeper than 256 levels");
+  }
+  EXPECT_FALSE(refused.HasMap("DEEP"));
+  deep.Delete(deep.Count() - 1);
+  refused.LoadMap("DEEP", deep, true);
+  EXPECT_TRUE(refused.HasMap("DEEP"));
+
   TebMapRoot mapper;
   mapper.LoadMap("T", Lines({"{", "    [NTE]", "    {[OBX]}"}), true);
   const TebMapNode* group = mapper.MapRoot()->Child(0);
