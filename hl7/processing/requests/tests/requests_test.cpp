@@ -174,6 +174,9 @@ TEST(SPRReplyCheck, CountsRowsAndRaisesForRejectionsAndErrors) {
     EXPECT_EQ(call.ResultCount(), row.rows) << row.name;
     EXPECT_EQ(call.FirstRDTIndex(), row.first) << row.name;
   }
+  THL7SPRCreate empty(nullptr);  // an empty reply holds no message
+  EXPECT_EQ(Raised([&] { empty.CheckResponse(); }),
+            std::make_pair(std::string("EHL7ValidationError"), std::string("Can only handle 1 RPC response at a time")));
   THL7SPRCreate call(nullptr);
   call.SetMessageText(msh + "MSA|AA|1\rRDT|x\rRDT|y\r");
   call.CheckResponse();
