@@ -25,9 +25,9 @@ std::unique_ptr<EHL7Exception> Caught(F&& f) {
   return std::make_unique<EHL7Exception>();
 }
 
-TEST(ExceptionFactory, ClassMapHoldsTheThirtyEightNamesAndFallsBackToTheRoot) {
+TEST(ExceptionFactory, ClassMapHoldsTheThirtyNineNamesAndFallsBackToTheRoot) {
   TE_Factory factory("1.0 [test]");
-  EXPECT_EQ(factory.ClassMap().Count(), 38u);
+  EXPECT_EQ(factory.ClassMap().Count(), 39u);
 
   struct Row {
     const char* name;
@@ -72,6 +72,7 @@ TEST(ExceptionFactory, ClassMapHoldsTheThirtyEightNamesAndFallsBackToTheRoot) {
       {"EHL7ConnectException", typeid(EHL7ConnectException)},
       {"EHL7NetworkError", typeid(EHL7NetworkError)},
       {"EADLNotAvailableError", typeid(EADLNotAvailableError)},
+      {"EHL7MessageRuleException", typeid(EHL7MessageRuleException)},
       // Any case finds the entry.
       {"ehl7configerror", typeid(EHL7ConfigError)},
       // Not in the map: the correctly spelled routing class, the parser
