@@ -116,6 +116,24 @@ TEST_F(RequestTest, ConnectionErrorsPassUnchanged) {
   EXPECT_EQ(combo.GetHL7Decoder()->GetSegmentName(0), "MSH");  // the request stays when nothing came back
 }
 
+TEST_F(RequestTest, ExecuteSendsThroughAnHTTPServerToo) {
+  const std::string answer = "MSH|^~\\&|SERVER|HOSP|ZUDAZ|HOME|20260101||ACK|R2|P|2.4\rMSA|AA|77\r";
+  tsltest::TestServer server({tsltest::Step{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(answer.size()) +
+                                                "\r\n\r\n" + answer,
+                                            tsltest::Step::Keep}});
+  DefineServer("WEB", server.Port(), {{"PROTOCOL", "HTTP"}});
+  THL7Combo combo(nullptr);
+  combo.SetMessageText(Message("ADT^A01", "77"));
+  const std::string request = combo.GetMessageText();
+  std::string reply;
+  combo.Execute(0, "WEB", reply);
+  EXPECT_EQ(reply, answer);
+  EXPECT_EQ(combo.GetHL7Decoder()->GetSegmentName(1), "MSA");
+  ASSERT_EQ(server.Requests().size(), 1u);
+  const std::string sent = server.Requests()[0];
+  EXPECT_EQ(sent.substr(sent.find("\r\n\r\n") + 4), request);
+}
+
 TEST_F(RequestTest, AStoredProcedureCallReadsItsRows) {
   THL7SPRCreate call(nullptr);
   EXPECT_EQ(call.ResultCount(), 0);
