@@ -12,6 +12,7 @@
 #include "framework/core/ieblog.h"
 #include "framework/ui/register.h"
 #include "hl7/core/register.h"
+#include "hl7/processing/register.h"
 #include "hl7/segments/register.h"
 #include "ide/register.h"
 #include "ide/ui/compilersettings.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     RegisterZudazWizard();
     RegisterHL7Core();
     RegisterHL7Segments();
+    RegisterHL7Processing();
     RegisterTransport();
     RegisterConfig();
     RegisterTransportConfigSettings();

@@ -7,6 +7,7 @@
 #include "framework/core/registrar.h"
 #include "platform/classes.h"
 #include "transport/emailmanager.h"
+#include "transport/connectionmanager.h"
 #include "transport/hl7registrar.h"
 #include "transport/login.h"
 
@@ -20,5 +21,6 @@ void RegisterTransport() {
     // Late in the start-up, early in the shutdown: the thread reads the
     // configuration (released at 100) and writes to the log (stopped at 0).
     GetFrameworkReg().Register(150, "EMailThread", StartEMailThread, StopEMailThread);
+    RegisterConnectionManager();
   });
 }

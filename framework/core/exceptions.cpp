@@ -239,6 +239,7 @@ void TE_Factory::FillClassMap() {
   add.operator()<EHL7ConnectException>("EHL7ConnectException");
   add.operator()<EHL7NetworkError>("EHL7NetworkError");
   add.operator()<EADLNotAvailableError>("EADLNotAvailableError");
+  add.operator()<EHL7MessageRuleException>("EHL7MessageRuleException");
 }
 
 std::string TE_Factory::SenderName(const TObject* sender) { return sender ? sender->ClassName() : "Unknown"; }

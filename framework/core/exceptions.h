@@ -174,6 +174,19 @@ class EHL7ResponseException : public THL7ExceptionKind<EHL7ResponseException, EH
   std::vector<THL7ResponseError> errors_;
 };
 
+// A message breaks its structure map; Segment is the segment id concerned.
+class EHL7MessageRuleException : public THL7ExceptionKind<EHL7MessageRuleException, EHL7Exception> {
+ public:
+  using THL7ExceptionKind::THL7ExceptionKind;
+  EHL7MessageRuleException(std::string message, std::string segment)
+      : THL7ExceptionKind(std::move(message)), segment_(std::move(segment)) {}
+  const std::string& Segment() const { return segment_; }
+  void SetSegment(std::string segment) { segment_ = std::move(segment); }
+
+ private:
+  std::string segment_;
+};
+
 // ---- Outside the family ------------------------------------------------
 
 class EFrameworkException : public Exception {

@@ -304,7 +304,7 @@ TEST(HL7RegistrarService, GetHL7RegistrarMakesTheRegisteredRegistrar) {
   ReleaseHL7Registrar();
   Ref<IHL7Registrar> registrar = GetHL7Registrar();
   EXPECT_EQ(Supports<IebObjectIdentity>(registrar)->GetClassName(), "THL7Registrar");
-  EXPECT_TRUE(registrar->IsConnectionUnencrypted());  // no connection manager registered
+  EXPECT_TRUE(registrar->IsConnectionUnencrypted());  // nothing connected yet
   EXPECT_EQ(GetFramework()->GetHL7Registrar()->GetSiteNameSpaceID(), "Unassigned");
   ReleaseHL7Registrar();
 }

@@ -25,9 +25,9 @@ std::unique_ptr<EHL7Exception> Caught(F&& f) {
   return std::make_unique<EHL7Exception>();
 }
 
-TEST(ExceptionFactory, ClassMapHoldsTheThirtyNineNamesAndFallsBackToTheRoot) {
+TEST(ExceptionFactory, ClassMapHoldsTheFortyNamesAndFallsBackToTheRoot) {
   TE_Factory factory("1.0 [test]");
-  EXPECT_EQ(factory.ClassMap().Count(), 39u);
+  EXPECT_EQ(factory.ClassMap().Count(), 40u);
 
   struct Row {
     const char* name;
@@ -73,6 +73,7 @@ TEST(ExceptionFactory, ClassMapHoldsTheThirtyNineNamesAndFallsBackToTheRoot) {
       {"EHL7ConnectException", typeid(EHL7ConnectException)},
       {"EHL7NetworkError", typeid(EHL7NetworkError)},
       {"EADLNotAvailableError", typeid(EADLNotAvailableError)},
+      {"EHL7MessageRuleException", typeid(EHL7MessageRuleException)},
       // Any case finds the entry.
       {"ehl7configerror", typeid(EHL7ConfigError)},
       // Not in the map: the correctly spelled routing class, the parser

@@ -1,0 +1,108 @@
+#include "transport/serverdefs.h"
+
+#include <utility>
+
+#include "framework/core/configlist.h"
+#include "framework/core/exceptions.h"
+#include "framework/settings/storeintf.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+[[noreturn]] void RaiseConfig(const std::string& message) {
+  E_Factory()->RaiseError<EHL7ConfigError>(nullptr, message);
+}
+
+// A path goes into the HTTP request line as it is.
+bool PathIsSafe(const std::string& path) {
+  for (unsigned char c : path)
+    if (c <= ' ' || c >= 0x7F) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsNullEngineName(const std::string& engineName) {
+  const std::string name = LowerCase(Trim(engineName));
+  return name == "none" || name == "etnone";
+}
+
+bool THL7ServerDef::Unencrypted() const { return IsNullEngineName(Encryption); }
+
+THL7ServerSettings::THL7ServerSettings(Ref<IebStorage> storage) : storage_(std::move(storage)) {}
+
+std::string THL7ServerSettings::DefaultName() { return Trim(storage_->ReadString(kServersSection, "DEFAULT", "")); }
+
+bool THL7ServerSettings::ServerExists(const std::string& name) {
+  return !name.empty() && storage_->SectionExists(kServerSectionPrefix + name);
+}
+
+bool THL7ServerSettings::GroupExists(const std::string& name) {
+  return !name.empty() && storage_->SectionExists(kGroupSectionPrefix + name);
+}
+
+THL7ServerDef THL7ServerSettings::ReadServer(const std::string& name) {
+  const std::string section = kServerSectionPrefix + name;
+  const std::string what = "HL7 server " + name;
+  if (!ServerExists(name)) RaiseConfig(what + " is not defined");
+  THL7ServerDef s;
+  s.Name = name;
+  s.Host = Trim(storage_->ReadString(section, "HOST", ""));
+  if (s.Host.empty()) RaiseConfig(what + ": no HOST");
+  s.Port = storage_->ReadInteger(section, "PORT", 0);
+  if (s.Port < 1 || s.Port > 65535) RaiseConfig(what + ": PORT must be 1 to 65535");
+  const std::string protocol = UpperCase(Trim(storage_->ReadString(section, "PROTOCOL", "MLLP")));
+  if (protocol == "MLLP") s.Protocol = THL7Protocol::MLLP;
+  else if (protocol == "HTTP") s.Protocol = THL7Protocol::HTTP;
+  else if (protocol == "HTTPS") s.Protocol = THL7Protocol::HTTPS;
+  else RaiseConfig(what + ": PROTOCOL " + protocol + " is not MLLP, HTTP or HTTPS");
+  s.Path = Trim(storage_->ReadString(section, "PATH", s.Path));
+  if (s.Path.empty() || s.Path[0] != '/') s.Path = "/" + s.Path;
+  if (!PathIsSafe(s.Path)) RaiseConfig(what + ": PATH holds blanks or control characters");
+  s.Encryption = Trim(storage_->ReadString(section, "ENCRYPTION", s.Encryption));
+  if (s.Encryption.empty()) s.Encryption = "None";
+  s.KeyName = Trim(storage_->ReadString(section, "KEY_NAME", ""));
+  s.SigningKey = Trim(storage_->ReadString(section, "SIGNING_KEY", s.SigningKey));
+  const int32_t timeout = storage_->ReadInteger(section, "TIMEOUT", kDefaultServerTimeout);
+  if (timeout > 0) s.Timeout = timeout;
+  const int32_t maxReply = storage_->ReadInteger(section, "MAX_REPLY", kDefaultMaxReply);
+  if (maxReply > 0) s.MaxReply = maxReply;
+  s.CAFile = Trim(storage_->ReadString(section, "CAFILE", ""));
+  return s;
+}
+
+THL7GroupDef THL7ServerSettings::ReadGroup(const std::string& name) {
+  const std::string section = kGroupSectionPrefix + name;
+  const std::string what = "HL7 server group " + name;
+  if (!GroupExists(name)) RaiseConfig(what + " is not defined");
+  THL7GroupDef g;
+  g.Name = name;
+  TConfigList members;
+  members.Split(storage_->ReadString(section, "MEMBERS", ""), ",;");
+  for (int32_t i = 0; i < members.Count(); ++i) {
+    const std::string member = members[i];
+    if (member.empty()) continue;
+    if (!ServerExists(member)) RaiseConfig(what + ": member " + member + " is not a server");
+    g.Members.push_back(ReadServer(member));
+  }
+  if (g.Members.empty()) RaiseConfig(what + ": no MEMBERS");
+  for (auto [key, target] : {std::pair<const char*, THL7ServerDef*>{"MASTER", &g.Master}, {"SECOND", &g.Second}}) {
+    const std::string server = Trim(storage_->ReadString(section, key, ""));
+    if (server.empty()) continue;
+    if (!ServerExists(server)) RaiseConfig(what + ": " + key + " " + server + " is not a server");
+    *target = ReadServer(server);
+  }
+  return g;
+}
+
+bool THL7ServerSettings::ReadGroupOrServer(const std::string& name, THL7GroupDef& group) {
+  if (GroupExists(name)) {
+    group = ReadGroup(name);
+    return true;
+  }
+  if (!ServerExists(name)) return false;
+  group = THL7GroupDef{};
+  group.Name = name;
+  group.Members.push_back(ReadServer(name));
+  return true;
+}

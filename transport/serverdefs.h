@@ -1,0 +1,73 @@
+#pragma once
+// The messaging servers and server groups the connection manager sends to,
+// as the settings store's global storage defines them (docs/transport.md):
+//
+//   [HL7SERVER\MAIN]  HOST=hl7.example.org  PORT=2575  PROTOCOL=MLLP  ENCRYPTION=None
+//   [HL7GROUP\SITE]   MEMBERS=MAIN,BACKUP   MASTER=CENTRAL  SECOND=MIRROR
+//   [HL7SERVERS]      DEFAULT=SITE
+//
+// Names ignore case. A server that no group section names is a group of one.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/settings/storeintf.h"
+#include "platform/interface.h"
+
+enum class THL7Protocol : uint8_t { MLLP, HTTP, HTTPS };
+
+inline constexpr char kServerSectionPrefix[] = "HL7SERVER\\";
+inline constexpr char kGroupSectionPrefix[] = "HL7GROUP\\";
+inline constexpr char kServersSection[] = "HL7SERVERS";
+inline constexpr int32_t kDefaultServerTimeout = 30000;      // milliseconds
+inline constexpr int32_t kDefaultMaxReply = 64 * 1024 * 1024;  // bytes
+
+struct THL7ServerDef {
+  std::string Name;  // as the caller or the group named it
+  std::string Host;
+  int32_t Port = 0;
+  THL7Protocol Protocol = THL7Protocol::MLLP;
+  std::string Path = "/hl7/";       // HTTP(S) only
+  std::string Encryption = "None";  // an encryption engine's name
+  std::string KeyName;              // the server's key: recipient, and the signer its replies must carry
+  std::string SigningKey = "Default";
+  int32_t Timeout = kDefaultServerTimeout;  // each connect, and each reply read
+  int32_t MaxReply = kDefaultMaxReply;
+  std::string CAFile;  // HTTPS: CA certificates trusted besides the system's
+
+  // "host:port", for messages.
+  std::string Address() const { return Host + ":" + std::to_string(Port); }
+  // The engine is "None" ("etNone"), which neither encrypts nor signs.
+  bool Unencrypted() const;
+};
+
+struct THL7GroupDef {
+  std::string Name;
+  std::vector<THL7ServerDef> Members;  // in order; at least one
+  // Empty Name when the group names none.
+  THL7ServerDef Master;
+  THL7ServerDef Second;
+};
+
+// True for "None" and "etNone" in any case.
+bool IsNullEngineName(const std::string& engineName);
+
+// Reads the definitions from a storage. Every malformed definition raises
+// EHL7ConfigError naming the server or group and the key.
+class THL7ServerSettings {
+ public:
+  explicit THL7ServerSettings(Ref<IebStorage> storage);
+
+  // [HL7SERVERS] DEFAULT, trimmed; empty when none is set.
+  std::string DefaultName();
+  bool ServerExists(const std::string& name);
+  bool GroupExists(const std::string& name);
+  THL7ServerDef ReadServer(const std::string& name);
+  THL7GroupDef ReadGroup(const std::string& name);
+  // The group section of that name, else the server as a group of one;
+  // false when neither exists.
+  bool ReadGroupOrServer(const std::string& name, THL7GroupDef& group);
+
+ private:
+  Ref<IebStorage> storage_;
+};

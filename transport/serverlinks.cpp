@@ -1,0 +1,285 @@
+#include "transport/serverlinks.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <chrono>
+#include <utility>
+
+#include "framework/core/exceptions.h"
+#include "transport/mllpframe.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Readable while idle: the peer closed the connection or sent something
+// nobody asked for; either way it cannot carry the next request.
+bool ReadableNow(TSocketHandle handle) {
+  if (handle == kInvalidSocket) return true;
+  pollfd p{handle, POLLIN, 0};
+  int n;
+  do n = poll(&p, 1, 0);
+  while (n < 0 && errno == EINTR);
+  return n != 0;
+}
+
+// A reply body that refuses to grow past the limit, so a peer cannot fill
+// the memory.
+class TBoundedStream : public TStringStream {
+ public:
+  TBoundedStream(size_t limit, std::string address) : limit_(limit), address_(std::move(address)) {}
+  int32_t Write(const void* buffer, int32_t count) override {
+    if (count > 0 && static_cast<size_t>(Position()) + static_cast<size_t>(count) > limit_)
+      E_Factory()->RaiseError<EHL7NetworkError>(nullptr, "Reply from " + address_ + " is longer than " +
+                                                             std::to_string(limit_) + " bytes");
+    return TStringStream::Write(buffer, count);
+  }
+
+ private:
+  size_t limit_;
+  std::string address_;
+};
+
+}  // namespace
+
+// ---- TMLLPLink ---------------------------------------------------------
+
+TMLLPLink::TMLLPLink(const THL7ServerDef& server)
+    : host_(server.Host),
+      port_(server.Port),
+      timeout_(server.Timeout),
+      maxReply_(static_cast<size_t>(server.MaxReply)) {}
+
+TMLLPLink::~TMLLPLink() {
+  try {
+    socket_.Close();
+  } catch (const EtslException&) {
+  }
+}
+
+void TMLLPLink::Open() {
+  socket_.SetSendTimeout(timeout_);
+  socket_.Connect(host_, port_);
+  // From here every wait is a poll with the deadline of the exchange.
+  socket_.SetNonBlocking(true);
+  const int on = 1;
+  socket_.SetOption(IPPROTO_TCP, TCP_NODELAY, sizeof on, &on);
+}
+
+int32_t TMLLPLink::Left(int64_t deadline) {
+  return static_cast<int32_t>(std::clamp<int64_t>(deadline - NowMs(), 0, INT32_MAX));
+}
+
+void TMLLPLink::Fail(const std::string& what) {
+  reusable_ = false;
+  E_Factory()->RaiseError<EHL7NetworkError>(nullptr, "MLLP server " + host_ + ":" + std::to_string(port_) + ": " + what);
+}
+
+std::string TMLLPLink::Exchange(const std::string& text) {
+  reusable_ = false;
+  const int64_t deadline = NowMs() + timeout_;
+  const std::string frame = MLLPFrame(text);
+  try {
+    for (size_t sent = 0; sent < frame.size();) {
+      int32_t n;
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        if (interrupted_ || socket_.GetHandle() == kInvalidSocket) Fail("connection closed while sending");
+        const size_t piece = std::min<size_t>(frame.size() - sent, 1 << 20);
+        n = socket_.Send(frame.data() + sent, static_cast<int32_t>(piece));
+      }
+      if (n > 0) {
+        sent += static_cast<size_t>(n);
+        continue;
+      }
+      // The socket's buffer is full: wait until the peer takes some.
+      pollfd p{socket_.GetHandle(), POLLOUT, 0};
+      if (poll(&p, 1, Left(deadline)) == 0)
+        Fail("the request could not be written within " + std::to_string(timeout_) + " ms");
+    }
+
+    TMLLPFrameReader reader(maxReply_);
+    char buffer[16384];
+    for (;;) {
+      const int32_t wait = Left(deadline);
+      if (socket_.GetHandle() == kInvalidSocket) Fail("connection closed");
+      if (wait == 0) Fail("no reply within " + std::to_string(timeout_) + " ms");
+      if (!socket_.WaitForData(wait)) continue;
+      int32_t n;
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        if (interrupted_) Fail("connection closed while waiting for the reply");
+        n = socket_.Receive(buffer, sizeof buffer);
+      }
+      if (n < 0) continue;  // woken without data
+      if (n == 0) Fail(reader.State() == TMLLPFrameReader::frStart ? "connection closed without a reply"
+                                                                  : "connection closed before the end of the reply");
+      const size_t used = reader.Feed(buffer, static_cast<size_t>(n));
+      switch (reader.State()) {
+        case TMLLPFrameReader::frNoStartBlock: Fail("reply does not begin with 0x0B");
+        case TMLLPFrameReader::frBadEnd: Fail("reply's 0x1C is not followed by 0x0D");
+        case TMLLPFrameReader::frTooLong:
+          Fail("reply is longer than " + std::to_string(maxReply_) + " bytes");
+        case TMLLPFrameReader::frDone:
+          // Bytes after the reply would be read as the next one's.
+          reusable_ = used == static_cast<size_t>(n);
+          return reader.Text();
+        default: break;
+      }
+    }
+  } catch (const EtslException& e) {
+    Fail(e.Message());
+  }
+}
+
+bool TMLLPLink::UsableAfterIdle() {
+  std::lock_guard<std::mutex> g(lock_);
+  return !interrupted_ && !ReadableNow(socket_.GetHandle());
+}
+
+void TMLLPLink::Interrupt() {
+  std::lock_guard<std::mutex> g(lock_);
+  interrupted_ = true;
+  // The owner closes the handle only under lock_, so it is still this link's.
+  if (socket_.GetHandle() != kInvalidSocket) ::shutdown(socket_.GetHandle(), SHUT_RDWR);
+}
+
+// ---- THTTPLink ---------------------------------------------------------
+
+THTTPLink::THTTPLink(const THL7ServerDef& server)
+    : base_((server.Protocol == THL7Protocol::HTTPS ? "https://" : "http://") +
+            (server.Host.find(':') != std::string::npos ? "[" + server.Host + "]" : server.Host) + ":" +
+            std::to_string(server.Port)),
+      address_(server.Address()),
+      maxReply_(static_cast<size_t>(server.MaxReply)) {
+  http_.KeepAlive = true;
+  http_.RaiseOnError = false;
+  // A message goes to the server it was meant for, or nowhere.
+  http_.FollowRedirects = false;
+  http_.CAFile = server.CAFile;
+  http_.SetTimeout(server.Timeout);
+  // Every failure is raised with its text, so the client's notes add nothing.
+  http_.OnDiagnostic = [](const std::string&) {};
+  http_.RequestInfo().SetHeader("Connection", "keep-alive");
+}
+
+std::string THTTPLink::Post(const std::string& document, const std::string& contentType, const std::string& body) {
+  http_.RequestInfo().ContentType = contentType;
+  TStringStream request(body);
+  TBoundedStream reply(maxReply_, address_);
+  int32_t code = 0;
+  try {
+    code = http_.PerformRequest("POST", base_ + document, request, reply);
+  } catch (const EtslSocketError&) {
+    throw;  // no connection: the caller passes the server over
+  } catch (const EHL7Exception&) {
+    throw;
+  } catch (const Exception& e) {
+    E_Factory()->RaiseError<EHL7NetworkError>(nullptr, "HTTP server " + address_ + ": " + e.Message());
+  }
+  if (code / 100 != 2)
+    E_Factory()->RaiseError<EHL7NetworkError>(
+        nullptr, "HTTP server " + address_ + ": " + std::to_string(code) + " " + http_.ResponseInfo().StatusText);
+  return reply.DataString();
+}
+
+bool THTTPLink::UsableAfterIdle() {
+  if (http_.Connected() && ReadableNow(http_.Connection().GetHandle())) http_.DisconnectNow();
+  return true;
+}
+
+// ---- TLinkLease --------------------------------------------------------
+
+TLinkLease::TLinkLease(TLinkLease&& other) noexcept
+    : pool_(other.pool_),
+      key_(std::move(other.key_)),
+      link_(std::move(other.link_)),
+      generation_(other.generation_),
+      keep_(other.keep_) {
+  other.pool_ = nullptr;
+}
+
+TLinkLease& TLinkLease::operator=(TLinkLease&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    pool_ = std::exchange(other.pool_, nullptr);
+    key_ = std::move(other.key_);
+    link_ = std::move(other.link_);
+    generation_ = other.generation_;
+    keep_ = other.keep_;
+  }
+  return *this;
+}
+
+TLinkLease::~TLinkLease() {
+  if (link_ && pool_) pool_->Return(key_, std::move(link_), generation_, keep_);
+}
+
+void TLinkLease::Drop() {
+  if (link_ && pool_) pool_->Return(key_, std::move(link_), generation_, false);
+  link_.reset();
+  keep_ = false;
+}
+
+// ---- TSocketPool -------------------------------------------------------
+
+TSocketPool::~TSocketPool() {
+  assert(busy_.empty() && "a lease outlives its pool");
+}
+
+TLinkLease TSocketPool::Take(const std::string& key) {
+  std::lock_guard<std::mutex> g(lock_);
+  auto found = idle_.find(key);
+  if (found == idle_.end() || found->second.empty()) return {};
+  std::unique_ptr<TServerLink> link = std::move(found->second.back());
+  found->second.pop_back();
+  busy_.insert(link.get());
+  return TLinkLease(this, key, std::move(link), generation_);
+}
+
+TLinkLease TSocketPool::Adopt(const std::string& key, std::unique_ptr<TServerLink> link) {
+  std::lock_guard<std::mutex> g(lock_);
+  busy_.insert(link.get());
+  return TLinkLease(this, key, std::move(link), generation_);
+}
+
+void TSocketPool::Return(const std::string& key, std::unique_ptr<TServerLink> link, uint64_t generation, bool keep) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    busy_.erase(link.get());
+    if (keep && generation == generation_) {
+      std::vector<std::unique_ptr<TServerLink>>& list = idle_[key];
+      if (list.size() < kMaxIdlePerServer) {
+        list.push_back(std::move(link));
+        return;
+      }
+    }
+  }
+  link.reset();  // closes it, outside the lock
+}
+
+void TSocketPool::CloseAll() {
+  std::map<std::string, std::vector<std::unique_ptr<TServerLink>>> closing;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    closing.swap(idle_);
+    ++generation_;
+    for (TServerLink* link : busy_) link->Interrupt();
+  }
+}
+
+size_t TSocketPool::IdleCount(const std::string& key) {
+  std::lock_guard<std::mutex> g(lock_);
+  auto found = idle_.find(key);
+  return found == idle_.end() ? 0 : found->second.size();
+}

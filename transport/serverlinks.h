@@ -1,0 +1,149 @@
+#pragma once
+// Client connections to one messaging server and the pool that keeps the
+// idle ones per server. A link is used by one thread at a time; the pool may
+// end a link in use from another thread (Interrupt), which makes its
+// owner's wait fail at once.
+//
+//   TLinkLease lease = pool.Take("MAIN");                      // an idle link, or none
+//   if (!lease) lease = pool.Adopt("MAIN", std::move(link));   // a new one, opened by the caller
+//   reply = lease.As<TMLLPLink>().Exchange(text);
+//   lease.Keep();                                              // back to the pool when the lease ends
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/net/tsl_http.h"
+#include "framework/net/tsl_socket.h"
+#include "transport/serverdefs.h"
+
+class TServerLink {
+ public:
+  virtual ~TServerLink() = default;
+  // Before an idle link is used again: false when it can no longer carry a
+  // request (the peer closed it, or sent what nobody asked for).
+  virtual bool UsableAfterIdle() = 0;
+  // From another thread: ends the link's transfers; its owner's current or
+  // next wait raises.
+  virtual void Interrupt() {}
+};
+
+// One MLLP connection: a request frame out, one reply frame back.
+class TMLLPLink : public TServerLink {
+ public:
+  explicit TMLLPLink(const THL7ServerDef& server);
+  ~TMLLPLink() override;
+
+  // Connects within the server's time-out; EtslSocketError when it cannot.
+  void Open();
+  // Writes text as one frame and answers the text of the reply frame; the
+  // whole exchange ends within the time-out. EHL7NetworkError naming host
+  // and port for a reply that is malformed, too long, late or cut off.
+  std::string Exchange(const std::string& text);
+  // The last exchange ended cleanly with nothing after the reply.
+  bool Reusable() const { return reusable_; }
+  bool UsableAfterIdle() override;
+  void Interrupt() override;
+
+ private:
+  [[noreturn]] void Fail(const std::string& what);
+  // Milliseconds until deadline, at least 0.
+  static int32_t Left(int64_t deadline);
+
+  std::string host_;
+  int32_t port_;
+  int32_t timeout_;
+  size_t maxReply_;
+  std::mutex lock_;  // guards the socket's handle against Interrupt
+  bool interrupted_ = false;
+  bool reusable_ = false;
+  TtslTCPSocket socket_;
+};
+
+// One HTTP(S) client kept alive between posts.
+class THTTPLink : public TServerLink {
+ public:
+  explicit THTTPLink(const THL7ServerDef& server);
+
+  // Posts body to document (path and query) and answers the reply body.
+  // EtslSocketError when no connection could be made (nothing was sent);
+  // EHL7NetworkError naming host and port for every later failure, a reply
+  // status outside 200-299 and a reply over the server's MAX_REPLY.
+  std::string Post(const std::string& document, const std::string& contentType, const std::string& body);
+  // Reconnects on the next post when the kept connection went stale.
+  bool UsableAfterIdle() override;
+  // The request as the client last built it (headers), for tests.
+  TtslHTTPClient& Client() { return http_; }
+
+ private:
+  std::string base_;  // "http(s)://host:port"
+  std::string address_;
+  size_t maxReply_;
+  TtslHTTPClient http_;
+};
+
+class TSocketPool;
+
+// A link taken from the pool or handed to it: in use until the lease ends,
+// then back to the pool when kept, else closed.
+class TLinkLease {
+ public:
+  TLinkLease() = default;
+  TLinkLease(TSocketPool* pool, std::string key, std::unique_ptr<TServerLink> link, uint64_t generation)
+      : pool_(pool), key_(std::move(key)), link_(std::move(link)), generation_(generation) {}
+  TLinkLease(TLinkLease&& other) noexcept;
+  TLinkLease& operator=(TLinkLease&& other) noexcept;
+  ~TLinkLease();
+
+  explicit operator bool() const { return link_ != nullptr; }
+  template <class T>
+  T& As() {
+    return static_cast<T&>(*link_);
+  }
+  // Back to the pool at the end of the lease.
+  void Keep() { keep_ = true; }
+  // Closes the link now.
+  void Drop();
+
+ private:
+  TSocketPool* pool_ = nullptr;
+  std::string key_;
+  std::unique_ptr<TServerLink> link_;
+  uint64_t generation_ = 0;
+  bool keep_ = false;
+};
+
+class TSocketPool {
+ public:
+  // Idle links kept per server; more are closed when returned.
+  static constexpr size_t kMaxIdlePerServer = 8;
+
+  TSocketPool() = default;
+  ~TSocketPool();
+  TSocketPool(const TSocketPool&) = delete;
+  TSocketPool& operator=(const TSocketPool&) = delete;
+
+  // An idle link of the server (newest first), now in use; empty when none.
+  TLinkLease Take(const std::string& key);
+  // A new link, now in use.
+  TLinkLease Adopt(const std::string& key, std::unique_ptr<TServerLink> link);
+  // Closes every idle link and interrupts those in use, which then close
+  // when their leases end.
+  void CloseAll();
+  size_t IdleCount(const std::string& key);
+
+ private:
+  friend class TLinkLease;
+  // The lease's end: to the idle list when kept and the pool was not closed
+  // since it was taken, else closed (outside the lock).
+  void Return(const std::string& key, std::unique_ptr<TServerLink> link, uint64_t generation, bool keep);
+
+  std::mutex lock_;  // guards what follows
+  std::map<std::string, std::vector<std::unique_ptr<TServerLink>>> idle_;
+  std::set<TServerLink*> busy_;
+  uint64_t generation_ = 0;
+};
