@@ -46,7 +46,7 @@
 #include "ide/ui/helpview.h"
 #include "ide/ui/imagesdm.h"
 #include "ide/ui/memotabsheet.h"
-#include "models/patient_record/cache/plugin.h"
+#include "models/patient_record/plugin.h"
 #include "models/patient_record/cache/vmrcache.h"
 #include "platform/dialogs.h"
 #include "platform/streams.h"
