@@ -124,16 +124,18 @@ TEST_F(RecordProgram, AProgramSetsTheFolderAndLoadsThroughTheCacheView) {
   const std::string program =
       "let cache : Dorvex_Cache::Dorvex_VMRCache = Tuple{root_dir = '" + dir_ + "'}\n"
       "let folder : String = cache.root_dir\n"
-      "let loaded : Dorvex_Cache::Dorvex_VMR = cache.loadFromFile('8').oclAsType(Dorvex_Cache::Dorvex_VMR)\n"
+      "let loaded : SinglePatient = cache.loadFromFile('8').oclAsType(SinglePatient)\n"
+      "let allergies : Integer = loaded.Allergies->size()\n"
       "let name : String = loaded.raw.demographics.patient->first().familyName\n"
-      "let missing : Boolean = cache.loadFromFile('9').oclIsUndefined()\n"
+      "let found : Boolean = cache.loadFromFile('9').oclIsDefined()\n"
       "name";
   Ref<IOCLAny> results = Run(program, record);
   ASSERT_TRUE(results);
   EXPECT_EQ(ResultText(results, "folder"), dir_);
+  EXPECT_EQ(ResultText(results, "allergies"), "1");
   EXPECT_EQ(ResultText(results, "name"), As<kzvmr::TSinglePatient>(record)->Getraw()->Getdemographics()
                                               ->Getpatient()->GetItem(0)->GetfamilyName()->GetasString());
-  EXPECT_EQ(ResultText(results, "missing"), "true");
+  EXPECT_EQ(ResultText(results, "found"), "false");
   EXPECT_EQ(GetVMRCache()->Getroot_dir(), dir_);
 }
 
