@@ -123,7 +123,8 @@ bool TDorvex_VMRCacheSingleton::CheckResult(const Ref<IOCLAny>& result) {
   // The fault's code and text only: the rest of a reply is the patient's
   // data (a faulted select carries the name and identifiers).
   Ref<IOCLString> message = fault->Getmessage();
-  DiagnosticLog("Web service failure: " + TextOf(fault->Get_type_()) + ": " + TextOf(message));
+  const std::string code = TextOf(fault->Get_type_());
+  DiagnosticLog("Web service failure: " + (code.empty() ? std::string() : code + ": ") + TextOf(message));
   lastError_ = message ? TextOf(message) : "web service returned unknown fault";
   return false;
 }
