@@ -19,7 +19,7 @@
 #include "framework/app/register.h"
 #include "kzvmr/kzvmr.h"
 #include "models/patient_record/cache/dorvexcache.h"
-#include "models/patient_record/cache/plugin.h"
+#include "models/patient_record/plugin.h"
 #include "models/patient_record/extract/extractreader.h"
 #include "models/patient_record/register.h"
 #include "platform/classes.h"

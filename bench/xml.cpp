@@ -156,6 +156,26 @@ void BM_StreamRead50MB(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamRead50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A reply whose text is one CDATA section of lab lines, MB megabytes, read
+// node by node as the reply reader does: the time grows with the size, not
+// its square (compare the 1 and 4 MB rows).
+void BM_StreamReadCData(benchmark::State& state) {
+  std::string lines;
+  while (lines.size() < static_cast<size_t>(state.range(0)) << 20)
+    lines += "SODIUM^140^mmol/L^135-145^N^20121002.1300 <serum> & more]\n";
+  const std::string reply = "<TaggedText><text><![CDATA[" + lines + "]]></text></TaggedText>";
+  size_t textBytes = 0;
+  for (auto _ : state) {
+    TStringStream in(reply);
+    Ref<IXMLTextReader> reader(new TXMLTextReader(in));
+    while (reader->Read() == 1)
+      if (reader->NodeType() == 3) textBytes = reader->Value().size();
+  }
+  if (textBytes != lines.size()) state.SkipWithError("the text did not read whole");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
+}
+BENCHMARK(BM_StreamReadCData)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 #include "iso21090/iso21090.h"
 #include "kzvmr/kzvmr.h"
 #include "models/patient_record/cache/dorvexvmr.h"
-#include "models/patient_record/cache/plugin.h"
+#include "models/patient_record/plugin.h"
 #include "models/patient_record/extract/extractreader.h"
 #include "models/patient_record/register.h"
 #include "models/patient_record/vmr/medications.h"

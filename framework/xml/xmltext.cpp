@@ -1,6 +1,9 @@
 #include "framework/xml/xmltext.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <vector>
 
 #include "platform/streams.h"
 
@@ -44,6 +47,9 @@ class TXMLEntityGuard {
  public:
   // false once the document must be refused; it stays refused.
   bool Accept(const char* data, int32_t count);
+  // The document's bytes keep ASCII markup as single bytes (known after
+  // its first four bytes).
+  bool IsByteForm() const { return form_ == Form::Bytes; }
 
  private:
   enum class Form { Unknown, Bytes, Utf16LE, Utf16BE };
@@ -58,10 +64,144 @@ class TXMLEntityGuard {
   std::string carry_;  // the end of the last piece, for a pattern across pieces
 };
 
+// ---- CDATA as character data ---------------------------------------------------------
+//
+// libxml2's push parser, under the text reader, hands on at most 300 bytes
+// of a CDATA section per chunk it is given and then scans the whole rest
+// of the section again for its end: a large section costs time in the
+// square of its size. The reader joins CDATA with the text around it
+// anyway (NOCDATA), so a section becomes the same text written as
+// character data, its markup characters as entities, before libxml2 sees
+// it. Only ASCII-compatible byte forms are rewritten; the markup around
+// (tags with their quoted values, comments, processing instructions,
+// declarations) passes unchanged.
+class TCDataRewriter {
+ public:
+  // Appends the rewritten form of data to out.
+  void Rewrite(const char* data, size_t count, std::string& out);
+  // Whatever a document that ends here left pending.
+  void Finish(std::string& out) {
+    out += pending_;
+    pending_.clear();
+  }
+
+ private:
+  enum class State { Text, Markup, Tag, Comment, Instruction, Declaration, CData };
+  static constexpr char kOpen[] = "<![CDATA[";
+
+  State state_ = State::Text;
+  std::string pending_;  // the start of "<![CDATA[" or of an end marker, undecided
+  char quote_ = 0;       // the open quote inside a tag or declaration
+  int brackets_ = 0;     // open "[" in a declaration
+};
+
+void TCDataRewriter::Rewrite(const char* data, size_t count, std::string& out) {
+  for (size_t i = 0; i < count; ++i) {
+    const char c = data[i];
+    switch (state_) {
+      case State::Text:
+        if (c == '<') {
+          pending_ = c;
+          state_ = State::Markup;
+        } else {
+          out += c;
+        }
+        break;
+      case State::Markup: {
+        // pending_ holds "<" and what follows, while it may still open a
+        // CDATA section, a comment or a processing instruction.
+        pending_ += c;
+        const size_t n = pending_.size();
+        if (n <= sizeof kOpen - 1 && pending_.compare(0, n, kOpen, n) == 0) {
+          if (n == sizeof kOpen - 1) {
+            pending_.clear();
+            state_ = State::CData;
+          }
+          break;
+        }
+        if (pending_ == "<?") state_ = State::Instruction;
+        else if (pending_ == "<!-") break;
+        else if (pending_ == "<!--") state_ = State::Comment;
+        else if (pending_.compare(0, 2, "<!") == 0) state_ = State::Declaration;
+        else state_ = State::Tag;
+        out += pending_;
+        pending_.clear();
+        // The byte that decided may itself close or quote.
+        if (state_ == State::Tag) {
+          if (c == '>') state_ = State::Text;
+          else if (c == '"' || c == '\'') quote_ = c;
+        } else if (state_ == State::Declaration) {
+          if (c == '>') state_ = State::Text;
+          else if (c == '[') ++brackets_;
+        }
+        break;
+      }
+      case State::Tag:
+        out += c;
+        if (quote_) {
+          if (c == quote_) quote_ = 0;
+        } else if (c == '"' || c == '\'') {
+          quote_ = c;
+        } else if (c == '>') {
+          state_ = State::Text;
+        }
+        break;
+      case State::Declaration:
+        out += c;
+        if (quote_) {
+          if (c == quote_) quote_ = 0;
+        } else if (c == '"' || c == '\'') {
+          quote_ = c;
+        } else if (c == '[') {
+          ++brackets_;
+        } else if (c == ']') {
+          if (brackets_ > 0) --brackets_;
+        } else if (c == '>' && brackets_ == 0) {
+          state_ = State::Text;
+        }
+        break;
+      case State::Comment:
+      case State::Instruction: {
+        out += c;
+        const char* end = state_ == State::Comment ? "-->" : "?>";
+        const size_t n = std::strlen(end);
+        pending_ += c;
+        if (pending_.size() > n) pending_.erase(0, pending_.size() - n);
+        if (pending_ == end) {
+          pending_.clear();
+          state_ = State::Text;
+        }
+        break;
+      }
+      case State::CData:
+        // pending_ holds the "]" or "]]" that may end the section.
+        if (c == ']') {
+          if (pending_.size() == 2) out += "]";  // "]]]": the first is content
+          else pending_ += c;
+        } else if (c == '>' && pending_.size() == 2) {
+          pending_.clear();
+          state_ = State::Text;
+        } else {
+          for (char p : pending_) out += p;
+          pending_.clear();
+          if (c == '<') out += "&lt;";
+          else if (c == '&') out += "&amp;";
+          else if (c == '>') out += "&gt;";
+          else out += c;
+        }
+        break;
+    }
+  }
+}
+
 struct TXMLTextReader::TSource {
   TStream& stream;
   TXMLEntityGuard guard;
   bool failed = false;  // a read was refused or raised
+  TCDataRewriter rewriter;
+  std::string ready;    // rewritten bytes not yet handed to libxml2
+  size_t readyAt = 0;   // the first of them
+  bool ended = false;   // the stream has ended
 };
 
 bool TXMLEntityGuard::Accept(const char* data, int32_t count) {
@@ -151,18 +291,34 @@ namespace {
 // stream's short reads must not reach it.
 int ReadFromStream(void* context, char* buffer, int len) {
   auto* self = static_cast<TXMLTextReader::TSource*>(context);
+  if (len <= 0) return 0;
   try {
-    int32_t n = 0;
-    while (n < len) {
-      const int32_t got = self->stream.Read(buffer + n, len - n);
-      if (got <= 0) break;
-      n += got;
+    std::string& ready = self->ready;
+    std::vector<char> raw(static_cast<size_t>(len));
+    while (ready.size() - self->readyAt < static_cast<size_t>(len) && !self->ended) {
+      if (self->readyAt > 0) {
+        ready.erase(0, self->readyAt);
+        self->readyAt = 0;
+      }
+      int32_t n = 0;
+      while (n < len) {
+        const int32_t got = self->stream.Read(raw.data() + n, len - n);
+        if (got <= 0) break;
+        n += got;
+      }
+      if (n < len) self->ended = true;
+      if (n > 0 && !self->guard.Accept(raw.data(), n)) {
+        self->failed = true;
+        return -1;  // libxml2 reports a failed read, unless the root has already ended
+      }
+      if (self->guard.IsByteForm()) self->rewriter.Rewrite(raw.data(), static_cast<size_t>(n), ready);
+      else ready.append(raw.data(), static_cast<size_t>(n));
+      if (self->ended && self->guard.IsByteForm()) self->rewriter.Finish(ready);
     }
-    if (n > 0 && !self->guard.Accept(buffer, n)) {
-      self->failed = true;
-      return -1;  // libxml2 reports a failed read, unless the root has already ended
-    }
-    return n;
+    const size_t n = std::min(ready.size() - self->readyAt, static_cast<size_t>(len));
+    std::memcpy(buffer, ready.data() + self->readyAt, n);
+    self->readyAt += n;
+    return static_cast<int>(n);
   } catch (...) {
     self->failed = true;
     return -1;
@@ -195,8 +351,10 @@ std::string Text(const xmlChar* s) { return s ? std::string(reinterpret_cast<con
 
 // ---- Reader ----------------------------------------------------------------------
 
-TXMLTextReader::TXMLTextReader(TStream& stream) : source_(new TSource{stream, {}}) {
-  reader_ = xmlReaderForIO(ReadFromStream, CloseNothing, source_.get(), nullptr, nullptr, kReaderOptions);
+TXMLTextReader::TXMLTextReader(TStream& stream, const char* encoding) : source_(new TSource{stream, {}}) {
+  // IGNORE_ENC: the given encoding wins over the declaration.
+  const int options = kReaderOptions | (encoding ? XML_PARSE_IGNORE_ENC : 0);
+  reader_ = xmlReaderForIO(ReadFromStream, CloseNothing, source_.get(), nullptr, encoding, options);
   if (!reader_) throw Exception("unable to create XML stream reader");
   xmlTextReaderSetErrorHandler(reader_, IgnoreReaderError, nullptr);
 }

@@ -70,8 +70,12 @@ class TXMLTextReader : public Implements<TebInterfacedObject, IXMLTextReader> {
  public:
   struct TSource;  // the stream and the guard that watches its bytes
 
-  // Raises "unable to create XML stream reader".
-  explicit TXMLTextReader(TStream& stream);
+  // Raises "unable to create XML stream reader". The document's bytes are
+  // in the encoding it declares (UTF-8 without a declaration), or, with
+  // encoding given ("ISO-8859-1"), in that one whatever it declares: text a
+  // program holds single-byte inside keeps its declaration from the file it
+  // came from. What the reader answers is UTF-8 either way.
+  explicit TXMLTextReader(TStream& stream, const char* encoding = nullptr);
   ~TXMLTextReader() override;
 
   int32_t Depth() override;

@@ -52,7 +52,7 @@
 #include "ide/ui/memotabsheet.h"
 #include "ide/ui/modelcommands.h"
 #include "ide/ui/remote.h"
-#include "models/patient_record/cache/plugin.h"
+#include "models/patient_record/plugin.h"
 #include "models/patient_record/cache/vmrcache.h"
 #include "platform/dialogs.h"
 #include "platform/streams.h"

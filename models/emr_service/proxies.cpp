@@ -10,6 +10,7 @@
 #include "framework/settings/storeintf.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/registry.h"
+#include "zudaz/runtime/webservice.h"
 
 namespace stavrel {
 
@@ -56,13 +57,6 @@ std::mutex& SettingsLock() {
   return lock;
 }
 
-// The name a parameter goes out under ("XXcontextXX" as "context").
-std::string WireName(const std::string& name) {
-  if (name.size() > 4 && name.compare(0, 2, "XX") == 0 && name.compare(name.size() - 2, 2, "XX") == 0)
-    return name.substr(2, name.size() - 4);
-  return name;
-}
-
 }  // namespace
 
 Ref<IOCLAny> TStavrelHttpGet::Call(const TServiceCall& call, std::initializer_list<Ref<IOCLAny>> values) {
@@ -72,7 +66,7 @@ Ref<IOCLAny> TStavrelHttpGet::Call(const TServiceCall& call, std::initializer_li
   // one as its error text: neither is what the caller meant to ask for.
   for (size_t i = 0; i < arguments.size() && i < names.size(); ++i)
     if (!arguments[i] || arguments[i]->GetunDefined()) {
-      const std::string message = "Web Service Failure: missing value for parameter " + WireName(names[i]);
+      const std::string message = "Web Service Failure: missing value for parameter " + SentName(names[i]);
       DiagnosticLog(message);
       throw EOCLException(message);
     }

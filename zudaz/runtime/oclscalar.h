@@ -138,6 +138,9 @@ class TOCLString : public ImplementsValue<TOCLAny, IOCLString> {
   // TOCLAny
   bool isEqual(const Ref<IOCLAny>& other) override;
   std::string GetasString() override { return text_; }
+  // The text itself, for a reader that reads it in place; valid while the
+  // string lives and is not set.
+  const std::string& Text() const { return text_; }
   // 'text' with every ' doubled, and back.
   std::string GetasToken() override;
   void SetasToken(const std::string& value) override;

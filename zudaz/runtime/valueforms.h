@@ -9,7 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "zudaz/runtime/oclany.h"
 #include "zudaz/runtime/oclintf.h"
+#include "zudaz/symbols/element.h"
+
+// The one nesting limit of values read from outside, the model files'
+// (kMaxModelNesting): a reader meeting deeper input raises this, naming the
+// form ("JSON", "XML") and the limit, rather than building a tree whose
+// release or writing would run the stack out.
+class EValueNesting : public EOCLException {
+ public:
+  explicit EValueNesting(const std::string& form)
+      : EOCLException(form + " value nests deeper than " + std::to_string(kMaxModelNesting) + " levels") {}
+};
 
 // One property of a value: its name, the class it is declared with and
 // its current value (absent allowed).

@@ -13,14 +13,8 @@
 
 namespace {
 
-// Reading JSON into values recurses per level of the JSON: past the model
-// files' limit the read ends with this error rather than the stack.
-class EValueNesting : public EOCLException {
- public:
-  EValueNesting()
-      : EOCLException("JSON value nests deeper than " + std::to_string(kMaxModelNesting) + " levels") {}
-};
-
+// Reading JSON into values recurses per level of the JSON: past the
+// values' nesting limit the read ends with an error rather than the stack.
 thread_local int tValueNesting = 0;
 
 class TValueNestingGuard {
@@ -28,7 +22,7 @@ class TValueNestingGuard {
   TValueNestingGuard() {
     if (++tValueNesting > kMaxModelNesting) {
       --tValueNesting;
-      throw EValueNesting();
+      throw EValueNesting("JSON");
     }
   }
   ~TValueNestingGuard() { --tValueNesting; }

@@ -153,6 +153,9 @@ class TValueReader {
       BeginContent();
       return empty;
     }
+    // The reader keeps its own stack, but the tree it builds is as deep as
+    // the input, and releasing or writing that tree recurses per level.
+    if (stores_.size() >= static_cast<size_t>(kMaxModelNesting)) throw EValueNesting("XML");
     Ref<IRTTIClassInstance> parent = item_ ? item_ : current_;
     Ref<IRTTIClassInstance> child;
     TPendingStore store;

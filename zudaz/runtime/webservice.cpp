@@ -7,15 +7,13 @@
 
 ZUDAZ_DEFINE_VALUE_CLASS(TOCLWebServiceClient, TOCLAny);
 
-namespace {
-
-// "XXcontextXX" is sent as "context": names that are ZUDAZ keywords are
-// declared wrapped in "XX".
 std::string SentName(const std::string& name) {
   if (name.size() > 4 && name.compare(0, 2, "XX") == 0 && name.compare(name.size() - 2, 2, "XX") == 0)
     return name.substr(2, name.size() - 4);
   return name;
 }
+
+namespace {
 
 std::string QueryText(const std::string& text) { return FormURLEncode(Latin1ToUtf8(text)); }
 

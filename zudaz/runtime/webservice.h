@@ -24,6 +24,10 @@
 
 class TtslHTTPClient;
 
+// The name a parameter is sent under: names that are ZUDAZ keywords are
+// declared wrapped in "XX", so "XXcontextXX" is sent as "context".
+std::string SentName(const std::string& name);
+
 class TOCLWebServiceClient : public ImplementsValue<TOCLAny, IOCLWebServiceClient> {
   ZUDAZ_VALUE_CLASS(TOCLWebServiceClient, IOCLWebServiceClient)
 

@@ -106,6 +106,36 @@ TEST(XMLTextReader, TextArrivesWholeInOneNode) {
   EXPECT_EQ(ReadAll("<a>" + piece + "&amp;" + piece + "<![CDATA[<" + piece + "]]>&#233;<b/></a>", 7), joined);
 }
 
+// A CDATA section reads as the same text written as character data,
+// wherever it lies across libxml2's reads, and markup that only looks like
+// one (in a comment, an attribute, a processing instruction) stays as it is.
+TEST(XMLTextReader, CDataReadsAsItsTextWrittenOut) {
+  const struct {
+    std::string cdata, text;  // the same document both ways
+  } rows[] = {
+      {"<a><![CDATA[x < y && z > w]]></a>", "<a>x &lt; y &amp;&amp; z &gt; w</a>"},
+      {"<a>p<![CDATA[]]]]><![CDATA[>]]>q</a>", "<a>p]]&gt;q</a>"},
+      {"<a><![CDATA[]x]]y]]]></a>", "<a>]x]]y]</a>"},
+      {"<a k=\"x>y\" j='>'><!-- <![CDATA[ --><?pi <![CDATA[ ?><![CDATA[<b/>]]></a>",
+       "<a k=\"x>y\" j='>'><!-- <![CDATA[ --><?pi <![CDATA[ ?>&lt;b/&gt;</a>"},
+      {"<!DOCTYPE a [<!ELEMENT a ANY>]><a><![CDATA[&#65;]]></a>", "<!DOCTYPE a [<!ELEMENT a ANY>]><a>&amp;#65;</a>"},
+      {"<a><![CDATA[caf\xC3\xA9 <]]>!</a>", "<a>caf\xC3\xA9 &lt;!</a>"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.cdata);
+    EXPECT_EQ(ReadAll(row.cdata), ReadAll(row.text));
+  }
+  // The section's start, content and end across the boundary of each read.
+  for (size_t pad = 3990; pad <= 4010; ++pad) {
+    const std::string filler(pad, 'f');
+    EXPECT_EQ(ReadAll("<a>" + filler + "<![CDATA[<&]>]]]>" + filler + "</a>"),
+              ReadAll("<a>" + filler + "&lt;&amp;]&gt;]" + filler + "</a>"))
+        << pad;
+  }
+  // An unfinished section is a parse error, as before.
+  EXPECT_EQ(ReadError("<a><![CDATA[x</a>"), "parse error on Read");
+}
+
 TEST(XMLTextReader, ShortReadsGiveTheSameDocument) {
   // libxml2 reads "<!-->" differently when a read ends inside it; the reader
   // fills each of libxml2's requests, so a stream's read sizes change nothing.

@@ -1,10 +1,11 @@
 #include "models/patient_record/cache/dorvexcache.h"
 
+#include <atomic>
 #include <exception>
 
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
-#include "kzvmr/kzvmr.h"
+#include "models/patient_record/cache/dorvexvmr.h"
 #include "models/patient_record/extract/extractreader.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/oclscalar.h"
@@ -18,8 +19,6 @@ constexpr char kDefaultSitelist[] = "818";
 constexpr char kDefaultUsername[] = "3quilbent";
 constexpr char kDefaultPassword[] = "tarnwick5";
 constexpr char kDefaultContext[] = "YH AEGJAWE KRW XNYEA";
-
-Ref<IOCLString> NewString(const std::string& text) { return Supports<IOCLString>(TOCLString::Create(text)); }
 
 std::string Setting(const char* key, const char* fallback) {
   if (!DefaultFrameworkRunning()) return fallback;
@@ -37,6 +36,13 @@ bool ValidFileId(const std::string& id) {
   for (unsigned char c : id)
     if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
   return true;
+}
+
+std::atomic<TVMRRecordFactory> gRecordFactory{nullptr};
+
+Ref<IVMRBase> NewRecord() {
+  if (TVMRRecordFactory factory = gRecordFactory.load()) return factory();
+  return Ref<IVMRBase>(new TDorvex_VMR);
 }
 
 // Holds the cache's lock for a whole load.
@@ -57,13 +63,44 @@ TDorvex_VMRCacheSingleton::TDorvex_VMRCacheSingleton(const Ref<stavrel::IStavrel
     : Implements(std::move(tick)), service_(service ? service : Ref<stavrel::IStavrelHttpGet>(new stavrel::TStavrelHttpGet)) {
   ResetLoginSettings();
   Setroot_dir("./nhin");
+  // The entries' extract bytes together; a setting that is no positive
+  // number keeps the default.
+  int64_t bytes = 0;
+  if (!TryStrToInt64(Setting("MAXBYTES", ""), bytes) || bytes <= 0) bytes = kDefaultByteCapacity;
+  TLoadLock hold(*this);
+  SetByteCapacity(bytes);
 }
 
 void TDorvex_VMRCacheSingleton::ResetLoginSettings() {
-  sitelist_ = NewString(Setting("SITELIST", kDefaultSitelist));
-  username_ = NewString(Setting("USERNAME", kDefaultUsername));
-  password_ = NewString(Setting("PASSWORD", kDefaultPassword));
-  context_ = NewString(Setting("CONTEXT", kDefaultContext));
+  TLoginValues fresh{TOCLString::Create(Setting("SITELIST", kDefaultSitelist)), TOCLString::Create(Setting("USERNAME", kDefaultUsername)),
+                     TOCLString::Create(Setting("PASSWORD", kDefaultPassword)), TOCLString::Create(Setting("CONTEXT", kDefaultContext))};
+  std::lock_guard<std::mutex> hold(loginLock_);
+  std::swap(login_, fresh);
+}
+
+TDorvex_VMRCacheSingleton::TLoginValues TDorvex_VMRCacheSingleton::LoginValues() {
+  std::lock_guard<std::mutex> hold(loginLock_);
+  return login_;
+}
+
+void TDorvex_VMRCacheSingleton::Setpassword(const Ref<IOCLString>& Value) {
+  std::lock_guard<std::mutex> hold(loginLock_);
+  login_.password = Value;
+}
+
+void TDorvex_VMRCacheSingleton::Setsitelist(const Ref<IOCLString>& Value) {
+  std::lock_guard<std::mutex> hold(loginLock_);
+  login_.sitelist = Value;
+}
+
+void TDorvex_VMRCacheSingleton::Setusername(const Ref<IOCLString>& Value) {
+  std::lock_guard<std::mutex> hold(loginLock_);
+  login_.username = Value;
+}
+
+void TDorvex_VMRCacheSingleton::Set_context_(const Ref<IOCLString>& Value) {
+  std::lock_guard<std::mutex> hold(loginLock_);
+  login_.context = Value;
 }
 
 void TDorvex_VMRCacheSingleton::SetLoadProgress(const TVMRLoadProgress& progress) {
@@ -83,29 +120,35 @@ bool TDorvex_VMRCacheSingleton::CheckResult(const Ref<IOCLAny>& result) {
   Ref<stavrel::TAbstractTO> to = Supports<stavrel::TAbstractTO>(result);
   Ref<stavrel::TFaultTO> fault = to ? to->Getfault() : nullptr;
   if (!fault) return true;
-  // The whole reply in the log; the log-in values never travel in a reply.
-  DiagnosticLog("Web service failure: " + result->GetasCompactJSON()->ToJSON());
+  // The fault's code and text only: the rest of a reply is the patient's
+  // data (a faulted select carries the name and identifiers).
   Ref<IOCLString> message = fault->Getmessage();
+  const std::string code = TextOf(fault->Get_type_());
+  DiagnosticLog("Web service failure: " + (code.empty() ? std::string() : code + ": ") + TextOf(message));
   lastError_ = message ? TextOf(message) : "web service returned unknown fault";
   return false;
 }
 
 void TDorvex_VMRCacheSingleton::Disconnect() {
   if (loginState_ == 0) return;
-  // The connection counts as closed whatever the service answers.
-  loginState_ = 0;
+  // A raising disconnect leaves the state as it was; a load that fails
+  // sets it to 0 itself.
   service_->disconnect();
+  loginState_ = 0;
 }
 
 void TDorvex_VMRCacheSingleton::Login() {
   Disconnect();
-  if (!CheckResult(service_->connect(sitelist_))) return;
+  // One set of values for the whole log-in, however they change meanwhile.
+  const TLoginValues values = LoginValues();
+  if (!CheckResult(service_->connect(values.sitelist))) return;
   loginState_ = 1;
-  if (CheckResult(service_->login(username_, password_, context_))) loginState_ = 2;
+  if (CheckResult(service_->login(values.username, values.password, values.context))) loginState_ = 2;
   else Disconnect();
 }
 
 Ref<IVMRBase> TDorvex_VMRCacheSingleton::load(const Ref<IOCLString>& PID) {
+  TVMRRecordWork work;
   TLoadLock hold(*this);
   if (Ref<IVMRBase> cached = Lookup(PID)) return cached;
   try {
@@ -142,19 +185,24 @@ Ref<IVMRBase> TDorvex_VMRCacheSingleton::Fetch(const Ref<IOCLString>& PID) {
   if (!selected) throw EOCLException("Dorvex cache - maxiumum retries exceeded: " + lastError_);
 
   Report(kLoadPhaseFetch);
-  Ref<stavrel::TTaggedTextArray> data = service_->getNhinData(NewString(kRecordKinds));
+  Ref<stavrel::TTaggedTextArray> data = service_->getNhinData(TOCLString::Create(kRecordKinds));
   if (!CheckResult(data)) throw EOCLException("Dorvex cache - getNHINdata failure: " + lastError_);
   Ref<stavrel::TArrayOfTaggedText> results = data->Getresults();
   Ref<stavrel::TSequence_TaggedText_> tagged = results ? results->GetTaggedText() : nullptr;
   if (!tagged) return nullptr;
 
-  Ref<kzvmr::TSinglePatient> record = kzvmr::TSinglePatient::Create();
+  Ref<IVMRBase> record = NewRecord();
   Ref<stavrel::TTaggedText> first = tagged->GetCount() > 0 ? tagged->GetItem(0) : nullptr;
   Ref<IOCLString> text = first ? first->Gettext() : nullptr;
   if (!text || text->GetunDefined()) throw EOCLException("Dorvex cache - getNHINdata returned no extract text");
-  const std::string extract = text->GetasString();
+  // Read in place where the reply's string lets it (an extract can run to
+  // many megabytes); text holds it alive meanwhile.
+  std::string copy;
+  const TOCLString* own = dynamic_cast<const TOCLString*>(TOCLAny::Of(text.get()));
+  if (!own) copy = text->GetasString();
+  const std::string_view extract = own ? std::string_view(own->Text()) : std::string_view(copy);
   record->load_raw(Read([&](const TExtractProgress& progress) { return ReadExtractText(extract, progress); }));
-  Insert(PID, record);
+  Insert(PID, record, static_cast<int64_t>(extract.size()));
   return record;
 }
 
@@ -182,6 +230,7 @@ Ref<nhin::Iresults> TDorvex_VMRCacheSingleton::Read(
 }
 
 Ref<IVMRBase> TDorvex_VMRCacheSingleton::loadFromFile(const Ref<IOCLString>& PID) {
+  TVMRRecordWork work;
   TLoadLock hold(*this);
   if (Ref<IVMRBase> cached = Lookup(PID)) return cached;
   const std::string id = TextOf(PID);
@@ -190,9 +239,15 @@ Ref<IVMRBase> TDorvex_VMRCacheSingleton::loadFromFile(const Ref<IOCLString>& PID
   if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
   name += "getNHINdata." + id + ".xml";
   if (!FileExists(name)) return nullptr;
-  Ref<kzvmr::TSinglePatient> record = kzvmr::TSinglePatient::Create();
-  record->load_raw(Read([&](const TExtractProgress& progress) { return ReadExtractFile(name, progress); }));
-  Insert(PID, record);
+  Ref<IVMRBase> record = NewRecord();
+  int64_t bytes = 0;
+  record->load_raw(Read([&](const TExtractProgress& progress) {
+    return ReadExtractFile(name, [&](const std::string& phase, int64_t done, int64_t total) {
+      bytes = total;
+      if (progress) progress(phase, done, total);
+    });
+  }));
+  Insert(PID, record, bytes);
   return record;
 }
 
@@ -208,17 +263,16 @@ TDorvex_VMRCache::TDorvex_VMRCache() {
   Ref<IVMRCacheSingleton> registered = GetVMRCache();
   cache_ = Supports<IDorvex_VMRCacheSingleton>(registered);
   if (!cache_) throw EOCLException("VMR cache is not Dorvex compatible.");
-  cache_->Setsitelist(NewString(Setting("SITELIST", kDefaultSitelist)));
-  cache_->Setusername(NewString(Setting("USERNAME", kDefaultUsername)));
-  cache_->Setpassword(NewString(Setting("PASSWORD", kDefaultPassword)));
-  cache_->Set_context_(NewString(Setting("CONTEXT", kDefaultContext)));
+  cache_->ResetLoginSettings();
 }
 
-Ref<IOCLString> TDorvex_VMRCache::Getroot_dir() { return NewString(cache_->Getroot_dir()); }
+Ref<IOCLString> TDorvex_VMRCache::Getroot_dir() { return TOCLString::Create(cache_->Getroot_dir()); }
 
 void TDorvex_VMRCache::Setroot_dir(const Ref<IOCLString>& Value) { cache_->Setroot_dir(TextOf(Value)); }
 
-Ref<IOCLString> TDorvex_VMRCache::Getpassword() { return NewString(kPasswordMask); }
+Ref<IOCLString> TDorvex_VMRCache::Getpassword() { return TOCLString::Create(kPasswordMask); }
+
+void SetVMRRecordFactory(TVMRRecordFactory factory) { gRecordFactory = factory; }
 
 void RegisterDorvexVMRCache() {
   Ref<IDorvex_VMRCacheSingleton> cache(new TDorvex_VMRCacheSingleton);

@@ -7,6 +7,7 @@
 //   Ref<IVMRBase> record = GetVMRCache()->loadFromFile(TOCLString::Create("8"));  // nil without a file
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "emr_service/StavrelIntf.h"
@@ -26,6 +27,9 @@ struct IDorvex_VMRCacheSingleton : IVMRCacheSingleton {
   virtual void Setsitelist(const Ref<IOCLString>& Value) = 0;
   virtual void Setusername(const Ref<IOCLString>& Value) = 0;
   virtual void Set_context_(const Ref<IOCLString>& Value) = 0;
+  // All four log-in values back to the settings' (defaults where unset), as
+  // new strings, in one step: a log-in sees them all or none.
+  virtual void ResetLoginSettings() = 0;
 };
 
 // Progress of a load, for a caller that shows it: the phase's name, and for
@@ -65,19 +69,23 @@ class TDorvex_VMRCacheSingleton : public Implements<TVMRCacheSingleton, IDorvex_
   Ref<IVMRBase> load(const Ref<IOCLString>& PID) override;
   Ref<IVMRBase> loadFromFile(const Ref<IOCLString>& PID) override;
 
-  Ref<IOCLString> Getpassword() override { return password_; }
-  Ref<IOCLString> Getsitelist() override { return sitelist_; }
+  // The log-in values may change on any thread, also during a load: a
+  // change reaches the next log-in, never half of a running one.
+  Ref<IOCLString> Getpassword() override { return LoginValues().password; }
+  Ref<IOCLString> Getsitelist() override { return LoginValues().sitelist; }
   Ref<stavrel::IStavrelHttpGet> GetService() override { return service_; }
-  Ref<IOCLString> Getusername() override { return username_; }
-  Ref<IOCLString> Get_context_() override { return context_; }
-  void Setpassword(const Ref<IOCLString>& Value) override { password_ = Value; }
-  void Setsitelist(const Ref<IOCLString>& Value) override { sitelist_ = Value; }
-  void Setusername(const Ref<IOCLString>& Value) override { username_ = Value; }
-  void Set_context_(const Ref<IOCLString>& Value) override { context_ = Value; }
+  Ref<IOCLString> Getusername() override { return LoginValues().username; }
+  Ref<IOCLString> Get_context_() override { return LoginValues().context; }
+  void Setpassword(const Ref<IOCLString>& Value) override;
+  void Setsitelist(const Ref<IOCLString>& Value) override;
+  void Setusername(const Ref<IOCLString>& Value) override;
+  void Set_context_(const Ref<IOCLString>& Value) override;
+  void ResetLoginSettings() override;
 
   void SetLoadProgress(const TVMRLoadProgress& progress) override;
 
-  // Service steps; they need the lock held.
+  // Service steps; they need the lock held. A failing disconnect of the
+  // service reaches the caller with the state as it was.
   void Login();
   void Disconnect();
   bool CheckResult(const Ref<IOCLAny>& result);
@@ -85,21 +93,24 @@ class TDorvex_VMRCacheSingleton : public Implements<TVMRCacheSingleton, IDorvex_
   uint8_t LoginState() const { return loginState_; }
   const std::string& LastError() const { return lastError_; }
 
-  // The settings' log-in values (defaults where unset), as new strings.
-  void ResetLoginSettings();
-
  private:
+  struct TLoginValues {
+    Ref<IOCLString> sitelist, username, password, context;
+  };
+  // A copy of the four, taken together.
+  TLoginValues LoginValues();
+
   void Report(const std::string& phase, int64_t done = 0, int64_t total = 0);
   Ref<IVMRBase> Fetch(const Ref<IOCLString>& PID);
   Ref<nhin::Iresults> Read(const std::function<Ref<nhin::Iresults>(const TExtractProgress&)>& reader);
 
   std::string lastError_;
-  Ref<IOCLString> password_;
-  Ref<IOCLString> sitelist_;
   uint8_t loginState_ = 0;  // 0 not connected, 1 connected, 2 logged in, 3 patient selected
   Ref<stavrel::IStavrelHttpGet> service_;
-  Ref<IOCLString> username_;
-  Ref<IOCLString> context_;
+  // Apart from the cache's lock, which a load holds across the network:
+  // a program changing a value does not wait for a load.
+  std::mutex loginLock_;
+  TLoginValues login_;  // guarded by loginLock_
   TVMRLoadProgress progress_;
 };
 
@@ -150,6 +161,12 @@ class TDorvex_VMRCache : public ImplementsValue<TOCLAny, IDorvex_VMRCache> {
  private:
   Ref<IDorvex_VMRCacheSingleton> cache_;
 };
+
+// Makes the record each load fills: the library's registration sets the
+// patient record (RegisterPatientRecord); without one a load makes a bare
+// record base. The cache knows no record model of its own.
+using TVMRRecordFactory = Ref<IVMRBase> (*)();
+void SetVMRRecordFactory(TVMRRecordFactory factory);
 
 // A new web-service cache becomes the registered one; the unregistering
 // clears the registration.

@@ -17,6 +17,10 @@ void RegisterDorvexCacheClasses() {
   TOCLClassRegistry& r = OCLClassRegistry();
   r.AddIntf("Dorvex_Cache::Dorvex_VMR", &IDorvex_VMR::TypeInfo);
   r.AddIntf("Dorvex_Cache::Dorvex_VMRCache", &IDorvex_VMRCache::TypeInfo);
+  // The interfaces both derive from are no classes of their own, but their
+  // members are the classes' too: the record folder and the two loads.
+  r.RegisterRTTIInterface("", &IVMRBase::TypeInfo, nullptr, nullptr);
+  r.RegisterRTTIInterface("", &IVMRCache::TypeInfo, nullptr, nullptr);
   TDorvex_VMR::ClassSymbol =
       r.RegisterRTTIInterface("Dorvex_Cache::Dorvex_VMR", &IDorvex_VMR::TypeInfo, nullptr, &TDorvex_VMR::kRuntimeClass);
   TDorvex_VMRCache::ClassSymbol = r.RegisterRTTIInterface("Dorvex_Cache::Dorvex_VMRCache", &IDorvex_VMRCache::TypeInfo,

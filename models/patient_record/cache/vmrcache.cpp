@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cassert>
 
 ZUDAZ_TYPEINFO(IVMRBase, ZUDAZ_PROC1(load_raw, IOCLAny, value), ZUDAZ_NATIVE_PROC("Lock", ""),
                ZUDAZ_NATIVE_PROC("Unlock", ""));
@@ -50,29 +51,64 @@ Ref<IVMRBase> TVMRCacheSingleton::Lookup(const Ref<IOCLString>& PID) {
   // Expired when expiry - now, read as signed 32 bits, is negative: the
   // difference stays right across the tick count's wrap.
   for (size_t i = entries_.size(); i-- > 0;)
-    if (static_cast<int32_t>(entries_[i]->GetExpiry() - now) < 0) entries_.erase(entries_.begin() + i);
+    if (static_cast<int32_t>(entries_[i].element->GetExpiry() - now) < 0) Remove(i);
   if (!PID) return {};
   const std::string key = PID->GetasString();
   for (size_t n = 0; n < entries_.size(); ++n) {
-    if (entries_[n]->GetKey()->GetasString() != key) continue;
+    if (entries_[n].element->GetKey()->GetasString() != key) continue;
     // Entries 0 .. n-1 move back one place; the hit becomes entry 0.
     std::rotate(entries_.begin(), entries_.begin() + n, entries_.begin() + n + 1);
-    return entries_.front()->GetValue();
+    return entries_.front().element->GetValue();
   }
   return {};
 }
 
-void TVMRCacheSingleton::Insert(const Ref<IOCLString>& PID, const Ref<IVMRBase>& record) {
+void TVMRCacheSingleton::Remove(size_t index) {
+  heldBytes_ -= entries_[index].bytes;
+  entries_.erase(entries_.begin() + index);
+}
+
+void TVMRCacheSingleton::Insert(const Ref<IOCLString>& PID, const Ref<IVMRBase>& record, int64_t bytes) {
   if (!PID) throw EOCLException("A patient record is stored under a patient id");
-  if (static_cast<int32_t>(entries_.size()) >= capacity_) entries_.pop_back();
-  entries_.insert(entries_.begin(), Ref<IVMRCacheElement>(new TVMRCacheElement(PID->GetasString(), record, tick_())));
+  assert(bytes >= 0);
+  if (static_cast<int32_t>(entries_.size()) >= capacity_) Remove(entries_.size() - 1);
+  // A record larger than the whole capacity is still kept, alone.
+  while (!entries_.empty() && heldBytes_ + bytes > byteCapacity_) Remove(entries_.size() - 1);
+  entries_.insert(entries_.begin(),
+                  TEntry{Ref<IVMRCacheElement>(new TVMRCacheElement(PID->GetasString(), record, tick_())), bytes});
+  heldBytes_ += bytes;
 }
 
 std::vector<std::string> TVMRCacheSingleton::Keys() {
   std::vector<std::string> keys;
-  for (const Ref<IVMRCacheElement>& e : entries_) keys.push_back(e->GetKey()->GetasString());
+  for (const TEntry& e : entries_) keys.push_back(e.element->GetKey()->GetasString());
   return keys;
 }
+
+namespace {
+// Never destroyed: a record may be released while the process ends.
+std::shared_mutex& RecordLock() {
+  static auto* lock = new std::shared_mutex;
+  return *lock;
+}
+thread_local int tRecordWork = 0;  // the holds of this thread
+}  // namespace
+
+TVMRRecordWork::TVMRRecordWork() {
+  if (tRecordWork++ == 0) RecordLock().lock_shared();
+}
+
+TVMRRecordWork::~TVMRRecordWork() {
+  assert(tRecordWork > 0);
+  if (--tRecordWork == 0) RecordLock().unlock_shared();
+}
+
+TVMRPluginChange::TVMRPluginChange() {
+  assert(tRecordWork == 0 && "record work starts or stops the plug-in");
+  RecordLock().lock();
+}
+
+TVMRPluginChange::~TVMRPluginChange() { RecordLock().unlock(); }
 
 namespace {
 std::mutex gCacheLock;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ class TVMRCacheElement : public ImplementsValue<TOCLAny, IVMRCacheElement> {
 class TVMRCacheSingleton : public Implements<TebInterfacedObject, IVMRCacheSingleton> {
  public:
   static constexpr int32_t kCapacity = 100;
+  // The extract bytes the entries may hold together: a record holds about
+  // seven times its extract, so 100 large extracts would otherwise hold
+  // many gigabytes.
+  static constexpr int64_t kDefaultByteCapacity = int64_t{256} << 20;
 
   // tick: the clock of the expiries (tests give their own).
   explicit TVMRCacheSingleton(TVMRTickSource tick = MonotonicTickCount);
@@ -105,10 +110,15 @@ class TVMRCacheSingleton : public Implements<TebInterfacedObject, IVMRCacheSingl
 
   // Both need the lock held. Lookup purges expired entries (last to first)
   // and moves a hit to the front, keeping its expiry; a nil PID finds
-  // nothing. Insert drops the last entry at capacity and stores PID's text
-  // in front; it raises EOCLException for a nil PID.
+  // nothing. Insert drops the last entry at capacity, and the last ones
+  // while the entries' bytes and the new record's (its extract's size)
+  // pass the byte capacity, then stores PID's text in front; it raises
+  // EOCLException for a nil PID.
   Ref<IVMRBase> Lookup(const Ref<IOCLString>& PID);
-  void Insert(const Ref<IOCLString>& PID, const Ref<IVMRBase>& record);
+  void Insert(const Ref<IOCLString>& PID, const Ref<IVMRBase>& record, int64_t bytes = 0);
+  // Needs the lock held; takes effect at the next Insert.
+  void SetByteCapacity(int64_t bytes) { byteCapacity_ = bytes; }
+  int64_t HeldBytes() const { return heldBytes_; }
   // Re-entrant; derived caches bracket a whole load.
   void Lock() { lock_.lock(); }
   void Unlock() { lock_.unlock(); }
@@ -117,11 +127,42 @@ class TVMRCacheSingleton : public Implements<TebInterfacedObject, IVMRCacheSingl
   std::vector<std::string> Keys();
 
  private:
+  struct TEntry {
+    Ref<IVMRCacheElement> element;
+    int64_t bytes;
+  };
+  void Remove(size_t index);
+
   TVMRTickSource tick_;
-  std::vector<Ref<IVMRCacheElement>> entries_;  // entry 0: most recently used or stored
+  std::vector<TEntry> entries_;  // entry 0: most recently used or stored
   std::recursive_mutex lock_;
   int32_t capacity_ = kCapacity;
+  int64_t byteCapacity_ = kDefaultByteCapacity;
+  int64_t heldBytes_ = 0;  // the entries' bytes together
   std::string rootDir_;
+};
+
+// Record work and the plug-in's start and stop exclude each other. A load
+// or a record conversion holds TVMRRecordWork for its run (nested holds on
+// one thread count once); the plug-in's start and stop hold
+// TVMRPluginChange, which waits for the running record work and holds off
+// new work, so the class registry, the class symbols and the shared values
+// a load or conversion uses are never replaced under it. Record work must
+// not start or stop the plug-in (a progress callback, say).
+class TVMRRecordWork {
+ public:
+  TVMRRecordWork();
+  ~TVMRRecordWork();
+  TVMRRecordWork(const TVMRRecordWork&) = delete;
+  TVMRRecordWork& operator=(const TVMRRecordWork&) = delete;
+};
+
+class TVMRPluginChange {
+ public:
+  TVMRPluginChange();
+  ~TVMRPluginChange();
+  TVMRPluginChange(const TVMRPluginChange&) = delete;
+  TVMRPluginChange& operator=(const TVMRPluginChange&) = delete;
 };
 
 // The registered cache; Exception "No VMR cache registered." without one.

@@ -84,11 +84,12 @@ class TCountingStream : public TStream {
   std::exception_ptr failure_;
 };
 
-Ref<nhin::Iresults> Read(TStream& source, const TExtractProgress& progress) {
+// Both roads: the bytes of source in encoding (nil: as the document declares).
+Ref<nhin::Iresults> Read(TStream& source, const char* encoding, const TExtractProgress& progress) {
   TCountingStream counted(source, source.Size(), progress);
   Ref<IOCLAny> root;
   try {
-    Ref<IXMLTextReader> reader(new TXMLTextReader(counted));
+    Ref<IXMLTextReader> reader(new TXMLTextReader(counted, encoding));
     root = TOCLAny::CreateFromXML(nhin::Tresults::ClassSymbol, reader);
   } catch (...) {
     counted.RethrowFailure();
@@ -102,10 +103,10 @@ Ref<nhin::Iresults> Read(TStream& source, const TExtractProgress& progress) {
 
 Ref<nhin::Iresults> ReadExtractFile(const std::string& fileName, const TExtractProgress& progress) {
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  return Read(file, progress);
+  return Read(file, nullptr, progress);
 }
 
 Ref<nhin::Iresults> ReadExtractText(std::string_view text, const TExtractProgress& progress) {
   TTextStream stream(text);
-  return Read(stream, progress);
+  return Read(stream, "ISO-8859-1", progress);
 }

@@ -22,9 +22,14 @@ using TExtractProgress = std::function<void(const std::string& phase, int64_t do
 // The phase name of reading the extract.
 inline constexpr char kExtractReadPhase[] = "Reading extract";
 
-// The file's extract root. EFOpenError when the file cannot be opened;
-// reader failures (a root other than "results", broken XML) as the value
-// reader raises them.
+// The file's extract root. The file's bytes are in the encoding its XML
+// declaration names, UTF-8 without one, as every extract file is written.
+// EFOpenError when the file cannot be opened; reader failures (a root other
+// than "results", broken XML) as the value reader raises them.
 Ref<nhin::Iresults> ReadExtractFile(const std::string& fileName, const TExtractProgress& progress = {});
-// The same for an extract held in memory; text must stay alive during the call.
+// The same for an extract the program holds as text, read in place (text
+// must stay alive during the call). The text is single-byte inside, ISO
+// 8859-1, as the reply reader makes the record service's extract: it is
+// read so whatever its declaration says (the declaration of the UTF-8 the
+// service sent), and reads as the same extract in a file does.
 Ref<nhin::Iresults> ReadExtractText(std::string_view text, const TExtractProgress& progress = {});

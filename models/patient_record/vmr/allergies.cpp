@@ -166,7 +166,7 @@ Ref<TAllergy> ConvertAllergy(TSinglePatient& record, const Ref<nhin::Tallergy>& 
     allergy->SetdrugIngredients(
         ConvertEntries(ingredients->GetdrugIngredient(), "Nhin Allergy[].drugIngredients.drugIngredient.Items[%d]",
                        [&](const Ref<nhin::Tcd>& c) { return ConvertDrugIngredient(record, c); }));
-  if (Ref<IOCLReal> verified = a->Getverified()) allergy->SeteffectiveTime(NHINDateTS(verified->GetasString()));
+  if (Ref<ITS> verified = DateOf(a->Getverified())) allergy->SeteffectiveTime(verified);
   return allergy;
 }
 

@@ -13,8 +13,6 @@ namespace kzvmr {
 
 namespace {
 
-Ref<IOCLString> NewString(const std::string& text) { return Supports<IOCLString>(TOCLString::Create(text)); }
-
 // An ICD-9 concept whose display text is there even without a name.
 Ref<TCD> Icd9Concept(TSinglePatient& record, const Ref<IOCLString>& code, const Ref<IOCLString>& name) {
   Ref<ITermCodeSystems> systems = GetTermCodeSystems();
@@ -24,10 +22,12 @@ Ref<TCD> Icd9Concept(TSinglePatient& record, const Ref<IOCLString>& code, const 
   return cd;
 }
 
-// The interval from the extract date, without an upper end.
+// The interval from the extract date, without an upper end; nothing
+// without a date.
 Ref<TIVL_TS> From(const Ref<IOCLAny>& date, bool closed) {
-  return TIVL_TS::CreateValued(nullptr, nullptr, nullptr, NHINDateTS(date->GetasString()),
-                               TOCLBoolean::FromBoolean(closed), nullptr);
+  Ref<ITS> low = DateOf(date);
+  if (!low) return nullptr;
+  return TIVL_TS::CreateValued(nullptr, nullptr, nullptr, low, TOCLBoolean::FromBoolean(closed), nullptr);
 }
 
 // A blank ICD code still names a condition.

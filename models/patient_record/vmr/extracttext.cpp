@@ -41,6 +41,14 @@ Ref<ITS> NHINDateTS(const std::string& text) {
   }
 }
 
+Ref<ITS> DateOf(IOCLAny* scalar) {
+  if (!scalar || scalar->GetunDefined()) return nullptr;
+  const std::string text = scalar->GetasString();
+  // Blank, or digits that are all 0 ("0", "0.0"): no date.
+  if (text.find_first_not_of(" \t\r\n0.") == std::string::npos) return nullptr;
+  return NHINDateTS(text);
+}
+
 TNumericResult SplitNumericResult(const std::string& text, std::string& low, std::string& high) {
   low.clear();
   high.clear();

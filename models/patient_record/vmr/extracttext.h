@@ -15,6 +15,17 @@ namespace kzvmr {
 // naming the error of a timestamp that cannot be.
 Ref<ITS> NHINDateTS(const std::string& text);
 
+// The date an extract scalar holds, or nothing for one that holds none:
+// absent, undefined, blank, or the 0 the extract reader makes of a number
+// written empty (value=""), which no extract date is. Any other text as
+// NHINDateTS reads it, its errors included. Every conversion reads its
+// dates through here, so one unknown date leaves one entry without it.
+Ref<ITS> DateOf(IOCLAny* scalar);
+template <class T>
+Ref<ITS> DateOf(const Ref<T>& scalar) {
+  return DateOf(static_cast<IOCLAny*>(scalar.get()));
+}
+
 enum class TNumericResult { NotNumeric = 0, Range = 3, Single = 4 };
 
 // Whether the trimmed text is one number (low holds it) or a range low-high;

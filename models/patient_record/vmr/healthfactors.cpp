@@ -24,7 +24,7 @@ Ref<TObservation> ConvertHealthFactor(TSinglePatient& record, nhin::ThealthFacto
     value->Settranslation(Ref<TSequence_CD_>(new TSequence_CD_));
     o->Setvalue(Ref<IOCLAny>(value.get()));
   }
-  if (Ref<IOCLReal> recorded = factor.Getrecorded()) o->SeteffectiveDate(NHINDateTS(recorded->GetasString()));
+  if (Ref<ITS> recorded = DateOf(factor.Getrecorded())) o->SeteffectiveDate(recorded);
   o->Setcomponents(Ref<TSequence_Observation_>(new TSequence_Observation_));
   if (Ref<IOCLString> severity = factor.Getseverity()) {
     Ref<TCD> attribute =

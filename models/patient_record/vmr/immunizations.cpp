@@ -56,8 +56,7 @@ Ref<TImmunization> ConvertImmunization(TSinglePatient& record, const Ref<nhin::T
                                    DisplayText(record, series), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
     m->SetseriesComplete(TBL::CreateValued(TOCLBoolean::FromBoolean(IsSeriesComplete(series->GetasString()))));
   }
-  if (Ref<IOCLReal> administered = immunization->Getadministered())
-    m->SetadministeredDate(NHINDateTS(administered->GetasString()));
+  if (Ref<ITS> administered = DateOf(immunization->Getadministered())) m->SetadministeredDate(administered);
   if (Ref<nhin::Tfacility> facility = immunization->Getfacility())
     m->Setfacility(TOrganization::CreateValued(facility->Getname(), facility->Getcode()));
   if (Ref<nhin::Tprovider> provider = immunization->Getprovider()) {

@@ -39,23 +39,21 @@ std::string KzuidText(const Ref<nhin::Tcd>& cd) {
   return cd ? ValueTextOrEmpty(Ref<IOCLAny>(cd->Getkzuid().get())) : std::string();
 }
 
-Ref<TTS> DateOf(const std::string& text) { return NHINDateTS(text); }
-
 // The first dose's dates win over the med's own start and stop.
 Ref<TIVL_TS> EffectiveTime(const Ref<nhin::Tmed>& med, const Ref<nhin::Tdose>& dose) {
   const Ref<IOCLBoolean> closed = TOCLBoolean::FromBoolean(true);
   const Ref<IOCLBoolean> open = TOCLBoolean::FromBoolean(false);
   if (dose && dose->GetdoseStart()) {
-    Ref<TTS> low = DateOf(dose->GetdoseStart()->GetasString());
-    if (Ref<IOCLString> stop = dose->GetdoseStop())
-      return TIVL_TS::CreateValued(nullptr, DateOf(stop->GetasString()), closed, low, closed, nullptr);
+    Ref<ITS> low = DateOf(dose->GetdoseStart());
+    if (Ref<ITS> stop = DateOf(dose->GetdoseStop()))
+      return TIVL_TS::CreateValued(nullptr, stop, closed, low, closed, nullptr);
     return TIVL_TS::CreateValued(nullptr, nullptr, open, low, closed, nullptr);
   }
-  Ref<IOCLReal> start = med->Getstart();
-  if (!start) return nullptr;
-  Ref<TTS> low = DateOf(start->GetasString());
-  if (Ref<IOCLReal> stop = med->Getstop())
-    return TIVL_TS::CreateValued(nullptr, DateOf(stop->GetasString()), closed, low, closed, nullptr);
+  if (!med->Getstart()) return nullptr;
+  Ref<ITS> low = DateOf(med->Getstart());
+  Ref<ITS> stop = DateOf(med->Getstop());
+  if (!low && !stop) return nullptr;  // a start written empty and no stop: no time known
+  if (stop) return TIVL_TS::CreateValued(nullptr, stop, closed, low, closed, nullptr);
   return TIVL_TS::CreateValued(nullptr, nullptr, open, low, closed, nullptr);
 }
 

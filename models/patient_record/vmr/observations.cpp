@@ -20,8 +20,6 @@ namespace kzvmr {
 
 namespace {
 
-Ref<IOCLString> NewString(const std::string& text) { return Supports<IOCLString>(TOCLString::Create(text)); }
-bool Blank(const Ref<IOCLString>& s) { return !s || Trim(s->GetasString()).empty(); }
 // The text as a number, read locale-free; the conversion error for text
 // that is none.
 Ref<IOCLReal> Number(const std::string& text) { return NewString(text)->toReal(); }
@@ -53,7 +51,7 @@ Ref<TCD> SpecimenConcept(TSinglePatient& record, const Ref<nhin::Tcd>& specimen)
     cd->SetcodeSystem(systems->GetNhinLabSpecimenCodeSystemOid());
     cd->SetcodeSystemName(systems->GetNhinLabSpecimenCodeSystemName());
   }
-  if (!Blank(specimen->Getname())) {
+  if (!IsBlank(specimen->Getname())) {
     if (!cd) cd = new TCD;
     cd->SetdisplayName(TST::CreateValued(record.GetDisplayLanguage(), nullptr, specimen->Getname()));
   }
@@ -84,7 +82,7 @@ void AddLabResultTranslations(TSinglePatient& record, nhin::Tpanel& panel, nhin:
 Ref<TCD> LabCode(TSinglePatient& record, nhin::Tpanel& panel, nhin::Tlab& lab) {
   Ref<ITermCodeSystems> systems = GetTermCodeSystems();
   Ref<TST> display;
-  if (!Blank(lab.Gettest()))
+  if (!IsBlank(lab.Gettest()))
     display = TST::CreateValued(record.GetDisplayLanguage(), nullptr, NewString(Trim(lab.Gettest()->GetasString())));
   auto coded = [&](const Ref<IOCLString>& code, const Ref<IOCLString>& oid, const Ref<IOCLString>& name) {
     return TCD::CreateValued(code, oid, name, nullptr, nullptr, display, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -92,14 +90,14 @@ Ref<TCD> LabCode(TSinglePatient& record, nhin::Tpanel& panel, nhin::Tlab& lab) {
   };
   std::vector<Ref<TCD>> candidates;
   Ref<TCD> testConcept;
-  if (!Blank(lab.Gettest())) {
+  if (!IsBlank(lab.Gettest())) {
     testConcept = coded(lab.Gettest(), systems->GetNhinLabTestNameSystemOid(), systems->GetNhinLabTestNameSystemName());
     candidates.push_back(testConcept);
   }
-  if (!Blank(lab.GetlocalName()))
+  if (!IsBlank(lab.GetlocalName()))
     candidates.push_back(
         coded(lab.GetlocalName(), systems->GetNhinLabLocalCodeSystemOid(), systems->GetNhinLabLocalCodeSystemName()));
-  if (!Blank(lab.Getloinc()))
+  if (!IsBlank(lab.Getloinc()))
     candidates.push_back(coded(lab.Getloinc(), systems->GetLOINCSystemOid(), systems->GetLOINCSystemName()));
   if (Ref<IOCLInteger> kzuid = lab.Getkzuid(); kzuid && !kzuid->GetunDefined() && !Trim(kzuid->GetasString()).empty())
     candidates.push_back(
@@ -135,7 +133,7 @@ Ref<IOCLAny> LabValue(TSinglePatient& record, nhin::Tpanel& panel, nhin::Tlab& l
   }
   std::string low, high;
   const TNumericResult kind = SplitNumericResult(result->GetasString(), low, high);
-  const bool withUnits = !Blank(units);
+  const bool withUnits = !IsBlank(units);
   // Every number keeps the result text as its original text.
   auto withText = [&](auto value) {
     value->SetoriginalText(TextOnly(nullptr, result));
@@ -167,7 +165,7 @@ void ConvertLabResult(TObservationBuild& build, nhin::Tpanel& panel, nhin::Tlab&
                       const Ref<TCD>& specimen) {
   TSinglePatient& record = build.record;
   Ref<TObservation> o(new TObservation);
-  if (!Blank(lab.Getid())) o->Setid(lab.Getid());
+  if (!IsBlank(lab.Getid())) o->Setid(lab.Getid());
   o->Setcode(LabCode(record, panel, lab));
   if (lab.Getresult()) o->Setvalue(LabValue(record, panel, lab));
   Ref<IOCLString> units = lab.Getunits();
@@ -185,7 +183,7 @@ void ConvertLabResult(TObservationBuild& build, nhin::Tpanel& panel, nhin::Tlab&
       o->GetreferenceRange()->Setlow(bound);
     }
   }
-  if (Ref<IOCLReal> resulted = panel.Getresulted()) o->SeteffectiveDate(NHINDateTS(resulted->GetasString()));
+  if (Ref<ITS> resulted = DateOf(panel.Getresulted())) o->SeteffectiveDate(resulted);
   o->Setspecimen_code(specimen);
   Append(*build.observation, o);
   Append(*panelObservation.Getcomponents(), o);
@@ -229,8 +227,8 @@ void BuildObservations(TObservationBuild& build, nhin::Tresults& raw) {
 void ConvertPanel(TObservationBuild& build, nhin::Tpanel& panel) {
   Ref<ITermCodeSystems> systems = GetTermCodeSystems();
   Ref<TObservation> p(new TObservation);
-  if (!Blank(panel.Getid())) p->Setid(panel.Getid());
-  if (!Blank(panel.GetgroupName())) {
+  if (!IsBlank(panel.Getid())) p->Setid(panel.Getid());
+  if (!IsBlank(panel.GetgroupName())) {
     Ref<TCD> code(new TCD);
     code->Setcode(panel.GetgroupName());
     code->SetcodeSystem(systems->GetNhinPanelGroupNameSystemOid());
@@ -239,7 +237,7 @@ void ConvertPanel(TObservationBuild& build, nhin::Tpanel& panel) {
   }
   Ref<TCD> specimen = SpecimenConcept(build.record, panel.Getspecimen());
   p->Setspecimen_code(specimen);
-  if (Ref<IOCLReal> resulted = panel.Getresulted()) p->SeteffectiveDate(NHINDateTS(resulted->GetasString()));
+  if (Ref<ITS> resulted = DateOf(panel.Getresulted())) p->SeteffectiveDate(resulted);
   p->Setcomponents(Ref<TSequence_Observation_>(new TSequence_Observation_));
   if (Ref<nhin::Tvalues> values = panel.Getvalues())
     ForEachEntry(values->Getvalue(), [&](const Ref<nhin::Tlab>& lab) {

@@ -17,13 +17,7 @@ constexpr int32_t kSnomedDisplay = 3;
 constexpr int32_t kLoincCode = 8;
 constexpr int32_t kLoincDisplay = 9;
 
-Ref<IOCLString> NewString(const std::string& text) { return Supports<IOCLString>(TOCLString::Create(text)); }
-
 }  // namespace
-
-std::string TextOrEmpty(const Ref<IOCLString>& value) { return value ? value->GetasString() : std::string(); }
-
-std::string ValueTextOrEmpty(const Ref<IOCLAny>& value) { return value ? value->GetasString() : std::string(); }
 
 Ref<TST> DisplayText(TSinglePatient& record, const Ref<IOCLString>& value) {
   return TST::CreateValued(record.GetDisplayLanguage(), nullptr, value);
@@ -94,7 +88,7 @@ Ref<TPatient> TSinglePatient::GetPatient() {
       patient->Setgender(p->Getgender());
       if (Ref<IOCLInteger> id = p->Getid()) patient->Setid(NewString(id->GetasString()));
       patient->Setssn(p->Getssn());
-      if (Ref<IOCLInteger> dob = p->Getdob()) patient->SetDob(NHINDateTS(dob->GetasString()));
+      if (Ref<ITS> dob = DateOf(p->Getdob())) patient->SetDob(dob);
     }
   }
   Patient_ = patient;

@@ -14,36 +14,9 @@
 #include "iso21090/TSequence_ST_.h"
 #include "iso21090/TXReference.h"
 #include "kzvmr/kzvmr.h"
+#include "models/patient_record/vmr/conversionhelpers.h"
 
 namespace kzvmr {
-
-// The field's collection, built by fill on the first read. The field is set
-// only once fill has finished, so a conversion error leaves it unset and
-// the next read converts (and raises) again instead of answering partial
-// clinical data. Getters whose properties are built together build every
-// collection of the group the same way and store them after the last.
-template <class Seq>
-Ref<Seq> BuildOnce(Ref<Seq>& field, const std::function<void(Seq&)>& fill) {
-  if (field) return field;
-  Ref<Seq> built(new Seq);
-  fill(*built);
-  field = built;
-  return field;
-}
-
-// Each entry of an extract list, in document order, the count read once;
-// nothing for an absent list.
-template <class List, class Fn>
-void ForEachEntry(const Ref<List>& list, Fn&& fn) {
-  if (!list) return;
-  const int32_t count = list->GetCount();
-  for (int32_t i = 0; i < count; ++i) fn(list->GetItem(i));
-}
-
-// The string's text, or "" for an absent one.
-std::string TextOrEmpty(const Ref<IOCLString>& value);
-// The value's text form, or "" for an absent one (an integer: its digits).
-std::string ValueTextOrEmpty(const Ref<IOCLAny>& value);
 
 // An ST in the record's display language.
 Ref<TST> DisplayText(TSinglePatient& record, const Ref<IOCLString>& value);

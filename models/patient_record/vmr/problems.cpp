@@ -62,15 +62,13 @@ Ref<TCD> ProblemCode(TSinglePatient& record, const Ref<nhin::Tproblem>& problem)
 // From onset to the last update; the status says whether the update
 // closes the interval.
 Ref<TIVL_TS> ProblemDate(const Ref<nhin::Tproblem>& problem) {
-  Ref<IOCLInteger> onset = problem->Getonset();
-  Ref<IOCLInteger> updated = problem->Getupdated();
-  const bool hasOnset = IsPresentAndNotBlank(Ref<IOCLAny>(onset.get()));
-  const bool hasUpdated = IsPresentAndNotBlank(Ref<IOCLAny>(updated.get()));
-  if (!hasOnset && !hasUpdated) return nullptr;
+  Ref<ITS> onset = DateOf(problem->Getonset());
+  Ref<ITS> updated = DateOf(problem->Getupdated());
+  if (!onset && !updated) return nullptr;
   Ref<TIVL_TS> date = TIVL_TS::CreateValued(nullptr, nullptr, TOCLBoolean::FromBoolean(false), nullptr,
                                             TOCLBoolean::FromBoolean(true), nullptr);
-  if (hasOnset) date->Setlow(NHINDateTS(onset->GetasString()));
-  if (hasUpdated) {
+  if (onset) date->Setlow(onset);
+  if (updated) {
     Ref<nhin::Tcd> status = problem->Getstatus();
     std::string code = status ? TextOrEmpty(status->Getcode()) : std::string();
     const size_t first = code.find_first_not_of(" \t\r\n");
@@ -78,7 +76,7 @@ Ref<TIVL_TS> ProblemDate(const Ref<nhin::Tproblem>& problem) {
         first == std::string::npos ? std::string() : code.substr(first, code.find_last_not_of(" \t\r\n") - first + 1);
     if (status && code == "I") date->SethighClosed(TOCLBoolean::FromBoolean(true));
     if (status && code == "A") date->SethighClosed(TOCLBoolean::FromBoolean(false));
-    date->Sethigh(NHINDateTS(updated->GetasString()));
+    date->Sethigh(updated);
   }
   return date;
 }

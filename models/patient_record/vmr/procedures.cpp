@@ -52,7 +52,7 @@ Ref<TProcedure> ConvertProcedure(TSinglePatient& record, const Ref<nhin::Tproced
     p->Setfacility(TOrganization::CreateValued(facility->Getname(), facility->Getcode()));
   p->Setcategory(procedure->Getcategory());
   p->Setcode(ProcedureCode(record, procedure));
-  if (Ref<IOCLReal> when = procedure->GetdateTime()) p->SeteffectiveDate(NHINDateTS(when->GetasString()));
+  if (Ref<ITS> when = DateOf(procedure->GetdateTime())) p->SeteffectiveDate(when);
   if (Ref<nhin::Tprovider> provider = procedure->Getprovider()) {
     Ref<IOCLString> name = provider->Getname();
     p->Setprovider(

@@ -40,7 +40,7 @@ Ref<TVisit> ConvertVisit(TSinglePatient& record, const Ref<nhin::Tvisit>& visit)
   v->Setid(visit->Getid());
   if (Ref<nhin::Tfacility> facility = visit->Getfacility())
     v->Setorganization(TOrganization::CreateValued(facility->Getname(), facility->Getcode()));
-  if (Ref<IOCLReal> when = visit->GetdateTime()) v->SeteffectiveDate(NHINDateTS(when->GetasString()));
+  if (Ref<ITS> when = DateOf(visit->GetdateTime())) v->SeteffectiveDate(when);
   if (Ref<nhin::Tcd> category = visit->GetserviceCategory())
     v->SetserviceCategory(TCD::CreateValued(category->Getcode(), systems->GetNhinVisitServiceCategorySystemOid(),
                                             systems->GetNhinVisitServiceCategorySystemName(), nullptr, nullptr,

@@ -20,7 +20,6 @@ namespace {
 constexpr char kBloodPressure[] = "BLOOD PRESSURE";
 constexpr char kRangeForm[] = "Nhin vital measurement should be a range of the form xxx/yy";
 
-Ref<IOCLString> NewString(const std::string& text) { return Supports<IOCLString>(TOCLString::Create(text)); }
 // The text as a number, read locale-free; the conversion error for text
 // that is none.
 Ref<TPQ> Quantity(const std::string& number, const Ref<IOCLString>& units) {
@@ -77,8 +76,7 @@ Ref<TCD> MeasurementCode(TSinglePatient& record, nhin::Tmeasurement& m) {
 }
 
 Ref<ITS> Taken(nhin::Tvital& vital) {
-  Ref<IOCLReal> taken = vital.Gettaken();
-  return taken ? NHINDateTS(taken->GetasString()) : nullptr;
+  return DateOf(vital.Gettaken());
 }
 
 Ref<TIVL_PQ> ClosedRange(const Ref<TPQ>& low, const Ref<TPQ>& high) {

@@ -210,6 +210,42 @@ TEST_F(XMLForm, ReadingStoresNewScalarsThroughTheSetters) {
   ASSERT_EQ(p->Getvisits()->GetCount(), 2);
 }
 
+// Elements nested past the values' limit are refused with one error,
+// whether they name properties or not, however deep the input goes; the
+// limit's depth itself reads.
+TEST_F(XMLForm, NestingPastTheLimitIsRefused) {
+  Ref<IRTTIClass> chain(new TRTTIClass("Chain", OCLSystemClass(scTuple)));
+  chain->SetIsTuple(true);
+  chain->SetResolved(true);
+  chain->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("next", chain)));
+  // depth elements below the root, each named name.
+  const auto nested = [](const std::string& name, int depth) {
+    std::string text = "<Chain>";
+    for (int i = 0; i < depth; ++i) text += "<" + name + ">";
+    for (int i = 0; i < depth; ++i) text += "</" + name + ">";
+    return text + "</Chain>";
+  };
+  const std::string refused = "XML value nests deeper than " + std::to_string(kMaxModelNesting) + " levels";
+  for (const char* name : {"next", "unknown"}) {
+    SCOPED_TRACE(name);
+    std::string failure;
+    Ref<IOCLAny> read = Read(nested(name, kMaxModelNesting), chain, &failure);
+    EXPECT_TRUE(read) << failure;
+    for (int depth : {kMaxModelNesting + 1, 30000}) {
+      failure.clear();
+      EXPECT_FALSE(Read(nested(name, depth), chain, &failure));
+      EXPECT_EQ(failure, refused) << depth;
+    }
+  }
+  // The deepest chain read is a value of that many levels.
+  Ref<IOCLAny> value = Read(nested("next", kMaxModelNesting), chain);
+  int levels = 0;
+  for (Ref<IOCLAny> v = value; v; v = As<IOCLAny>(v->GetPropertyByName("next"))) ++levels;
+  EXPECT_EQ(levels, kMaxModelNesting + 1);
+  value = nullptr;
+  chain->Clear();
+}
+
 TEST(RTTIInstanceStack, GrowsAndRefusesToPopWhenEmpty) {
   TRTTIInstanceStack stack;
   std::vector<Ref<IRTTIClassInstance>> values;

@@ -81,6 +81,37 @@ TEST_F(VMRCache, TheHundredAndFirstRecordDropsTheLast) {
   EXPECT_EQ(cache->Lookup(Id("100")), newest);
 }
 
+// The entries' bytes stay within the byte capacity: the least recently
+// used go first; an expired entry gives its bytes back; a record larger
+// than the capacity is kept alone.
+TEST_F(VMRCache, TheBytesHeldStayWithinTheByteCapacity) {
+  cache->SetByteCapacity(1000);
+  const struct {
+    const char* id;
+    int64_t bytes;
+    std::vector<std::string> keys;  // afterwards, most recent first
+    int64_t held;
+  } rows[] = {
+      {"a", 400, {"a"}, 400},
+      {"b", 400, {"b", "a"}, 800},
+      {"c", 200, {"c", "b", "a"}, 1000},
+      {"d", 1, {"d", "c", "b"}, 601},
+      {"e", 900, {"e", "d"}, 901},
+      {"f", 5000, {"f"}, 5000},
+      {"g", 0, {"g"}, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    cache->Insert(Id(row.id), NewRecord(), row.bytes);
+    EXPECT_EQ(cache->Keys(), row.keys);
+    EXPECT_EQ(cache->HeldBytes(), row.held);
+  }
+  cache->Insert(Id("h"), NewRecord(), 300);
+  clock.now += TVMRCacheElement::kLifetime + 1;
+  EXPECT_FALSE(cache->Lookup(Id("h")));
+  EXPECT_EQ(cache->HeldBytes(), 0);
+}
+
 TEST_F(VMRCache, KeysCompareWholeAndCaseSensitive) {
   Ref<IVMRBase> a = NewRecord(), b = NewRecord(), c = NewRecord();
   cache->Insert(Id("12"), a);

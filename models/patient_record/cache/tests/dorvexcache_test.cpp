@@ -252,6 +252,63 @@ TEST_F(DorvexCache, AFailingDisconnectLeavesTheLoadsOwnError) {
   EXPECT_TRUE(logged);
 }
 
+// A disconnect that raises inside Login reaches the caller, and the state
+// stays where it was: logged in at the disconnect that opens a new log-in,
+// connected at the one after a refused log-in.
+TEST_F(DorvexCache, AFailingDisconnectInsideLoginKeepsTheState) {
+  const auto raising = []() -> Ref<TTaggedTextArray> { throw EOCLException("Web Service Failure: reset"); };
+  const auto loginError = [this] {
+    cache->Lock();
+    std::string error;
+    try {
+      cache->Login();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    cache->Unlock();
+    return error;
+  };
+  EXPECT_EQ(loginError(), "");
+  ASSERT_EQ(cache->LoginState(), 2);
+  client->onDisconnect = raising;
+  EXPECT_EQ(loginError(), "Web Service Failure: reset");
+  EXPECT_EQ(cache->LoginState(), 2);
+
+  Ref<TScriptedClient> refusing(new TScriptedClient);
+  refusing->onLogin = [] { return Faulted<TUserTO>("denied"); };
+  refusing->onDisconnect = raising;
+  cache = Ref<TDorvex_VMRCacheSingleton>(new TDorvex_VMRCacheSingleton(Ref<IStavrelHttpGet>(refusing.get())));
+  EXPECT_EQ(loginError(), "Web Service Failure: reset");
+  EXPECT_EQ(cache->LoginState(), 1);
+  // A load that fails so ends disconnected, with the disconnect's error.
+  EXPECT_EQ(LoadError(), "Web Service Failure: reset");
+  EXPECT_EQ(cache->LoginState(), 0);
+}
+
+// A faulted select carries the patient's name and identifiers beside the
+// fault: the log keeps the fault's code and text, never those.
+TEST_F(DorvexCache, AFaultedReplyIsLoggedWithoutThePatientsData) {
+  client->onSelect = [] {
+    Ref<TPatientTO> reply = Faulted<TPatientTO>("patient is sensitive");
+    reply->Getfault()->Set_type_(S("SecurityException"));
+    reply->Setname(S("CARTER,PAT"));
+    reply->Setssn(S("666223333"));
+    reply->SetpatientName(S("CARTER,PAT M"));
+    return reply;
+  };
+  EXPECT_EQ(LoadError(), "Dorvex cache - maxiumum retries exceeded: patient is sensitive");
+  int faults = 0;
+  for (const std::string& line : log) {
+    if (line.rfind("Web service failure: ", 0) == 0) {
+      ++faults;
+      EXPECT_EQ(line, "Web service failure: SecurityException: patient is sensitive");
+    }
+    EXPECT_EQ(line.find("CARTER"), std::string::npos) << line;
+    EXPECT_EQ(line.find("666223333"), std::string::npos) << line;
+  }
+  EXPECT_EQ(faults, 3);
+}
+
 TEST_F(DorvexCache, LogInValuesAreNeverLogged) {
   client->onLogin = [] { return Faulted<TUserTO>("denied"); };
   LoadError();

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "models/patient_record/cache/dorvexcache.h"
-#include "models/patient_record/cache/plugin.h"
+#include "models/patient_record/plugin.h"
 #include "models/patient_record/vmr/nhintermmap.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/registry.h"

@@ -1,8 +1,12 @@
 // Extract files read into the model, one small file per case: what the
 // model holds afterwards and the reader's lines, exactly.
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 
 #include "fixture.h"
+#include "framework/core/strutils.h"
 #include "platform/streams.h"
 #include "models/patient_record/extract/extractreader.h"
 
@@ -133,6 +137,49 @@ TEST_F(NhinRegistered, ARootOfAnotherNameFailsTheRead) {
 
 TEST_F(NhinRegistered, AFileThatCannotBeOpenedRaisesTheFileError) {
   EXPECT_THROW(ReadExtractFile(std::string(NHIN_CASES) + "/no such file.xml"), EFOpenError);
+}
+
+}  // namespace
+
+namespace {
+
+// One extract in its two homes: a file holds the bytes of its declared
+// encoding (UTF-8 without one), a text the program holds is single-byte
+// ISO 8859-1 whatever the declaration says. Both read "REN\xC9".
+TEST_F(NhinRegistered, AFileAndATextOfOneExtractReadAlike) {
+  const std::string body = "<results><demographics><patient><familyName>REN{E}</familyName></patient>"
+                           "</demographics></results>";
+  const auto with = [&](const std::string& declaration, const std::string& e) {
+    std::string text = declaration + body;
+    text.replace(text.find("{E}"), 3, e);
+    return text;
+  };
+  const auto name = [](const Ref<Tresults>& r) {
+    return r->Getdemographics()->Getpatient()->GetItem(0)->GetfamilyName()->GetasString();
+  };
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+  const struct {
+    const char* what;
+    std::string declaration;
+    std::string fileBytes;  // the character in the file
+  } rows[] = {
+      {"declared UTF-8", utf8, "\xC3\x89"},
+      {"no declaration", "", "\xC3\x89"},
+      {"declared ISO 8859-1", latin1, "\xC9"},
+  };
+  char dir[] = "/tmp/extract_encoding_XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string file = std::string(dir) + "/getNHINdata.1.xml";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    SaveStringToFile(file, with(row.declaration, row.fileBytes));
+    EXPECT_EQ(name(As<Tresults>(ReadExtractFile(file))), "REN\xC9");
+    const std::string text = with(row.declaration, "\xC9");
+    EXPECT_EQ(name(As<Tresults>(ReadExtractText(text))), "REN\xC9");
+  }
+  std::remove(file.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "platform/classes.h"
 #include "kzvmr/kzvmr.h"
 #include "models/patient_record/cache/dorvexcache.h"
-#include "models/patient_record/cache/plugin.h"
+#include "models/patient_record/plugin.h"
 #include "platform/dialogs.h"
 #include "zudaz/compiler/zudazparser.h"
 #include "zudaz/runtime/ocltuple.h"
@@ -109,6 +109,34 @@ TEST_F(RecordProgram, TheProgramReadsTheAllergiesAndTheLastBodyMassIndex) {
   // 190 lb over the square of 70 in
   EXPECT_EQ(ResultText(results, "bmi").substr(0, 5), "27.26") << ResultText(results, "bmi");
   EXPECT_EQ(ResultText(results, "_Result_"), "1");
+}
+
+// A program reaches the registered cache through its view: the record
+// folder and both loads are the view's members, as the record base's raw
+// extract is the loaded record's.
+TEST_F(RecordProgram, AProgramSetsTheFolderAndLoadsThroughTheCacheView) {
+  GetVMRCache()->Setroot_dir("/nonexistent");
+  Ref<IOCLAny> record = Load("8");
+  EXPECT_FALSE(record);  // not in that folder, and nothing cached
+  GetVMRCache()->Setroot_dir(dir_);
+  record = Load("8");
+  ASSERT_TRUE(record);
+  const std::string program =
+      "let cache : Dorvex_Cache::Dorvex_VMRCache = Tuple{root_dir = '" + dir_ + "'}\n"
+      "let folder : String = cache.root_dir\n"
+      "let loaded : SinglePatient = cache.loadFromFile('8').oclAsType(SinglePatient)\n"
+      "let allergies : Integer = loaded.Allergies->size()\n"
+      "let name : String = loaded.raw.demographics.patient->first().familyName\n"
+      "let found : Boolean = cache.loadFromFile('9').oclIsDefined()\n"
+      "name";
+  Ref<IOCLAny> results = Run(program, record);
+  ASSERT_TRUE(results);
+  EXPECT_EQ(ResultText(results, "folder"), dir_);
+  EXPECT_EQ(ResultText(results, "allergies"), "1");
+  EXPECT_EQ(ResultText(results, "name"), As<kzvmr::TSinglePatient>(record)->Getraw()->Getdemographics()
+                                              ->Getpatient()->GetItem(0)->GetfamilyName()->GetasString());
+  EXPECT_EQ(ResultText(results, "found"), "false");
+  EXPECT_EQ(GetVMRCache()->Getroot_dir(), dir_);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "iso21090/TIVL_REAL.h"
 #include "iso21090/TPQ.h"
 #include "iso21090/TREAL.h"
-#include "models/patient_record/cache/plugin.h"
+#include "models/patient_record/plugin.h"
 #include "models/patient_record/extract/extractreader.h"
 #include "models/patient_record/vmr/nhintermmap.h"
 #include "models/patient_record/vmr/patientroot.h"

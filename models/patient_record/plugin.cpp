@@ -1,4 +1,4 @@
-#include "models/patient_record/cache/plugin.h"
+#include "models/patient_record/plugin.h"
 
 #include <mutex>
 
@@ -7,6 +7,7 @@
 #include "kzvmr/kzvmr.h"
 #include "models/patient_record/cache/dorvexcache.h"
 #include "models/patient_record/cache/dorvexvmr.h"
+#include "models/patient_record/cache/vmrcache.h"
 #include "models/patient_record/vmr/nhintermmap.h"
 #include "nhin/nhin.h"
 #include "zudaz/runtime/registry.h"
@@ -38,13 +39,21 @@ void UnregisterVMRPluginClasses() {
   kzvmr::UnregisterNhinTermMapLookup();
 }
 
+// Both wait for running loads and conversions and hold off new ones, so no
+// record work sees the registry, the class symbols or the shared values
+// while they are replaced.
 void RegisterVMRPlugin() {
+  TVMRPluginChange change;
   InitOCLClassRegistry();
   RegisterIsoDatatypeClasses();
   RegisterVMRPluginClasses();
 }
 
 void UnregisterVMRPlugin() {
+  TVMRPluginChange change;
+  // The cache goes first: a later load finds none, one that took it
+  // before runs once the stop is done.
+  UnregisterDorvexVMRCache();
   InitOCLClassRegistry();
   UnregisterVMRPluginClasses();
 }
