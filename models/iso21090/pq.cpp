@@ -5,6 +5,7 @@
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/symbols/rttitext.h"
 #include "zudaz/units/registry.h"
+#include "zudaz/units/unitsparser.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ long double NumberOf(const Ref<IOCLReal>& number, const char* member) {
 
 Ref<IZudazMeasureUnits> UnitsNamed(const Ref<IOCLString>& unit, const char* member) {
   if (!unit) throw EOCLException(std::string("PQ.") + member + ": no unit given");
-  return GetZudazUnits(unit->GetasString());
+  return ReadZudazUnits(unit->GetasString());
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ Ref<TPQ> TPQ::CreateFromMeasure(const Ref<IZudazMeasure>& measure) {
 
 Ref<TPQ> TPQ::CreateFromUnitText(const std::string& unit, long double value) {
   Ref<TPQ> pq(new TPQ);
-  pq->measure_ = TZudazMeasure::CreateWithUnits(GetZudazUnits(unit).get(), value);
+  pq->measure_ = TZudazMeasure::CreateWithUnits(ReadZudazUnits(unit).get(), value);
   return pq;
 }
 
@@ -67,7 +68,8 @@ Ref<IOCLString> TPQ::Get_unit_() {
   if (!measure_) return {};
   Ref<IZudazMeasureUnits> units = measure_->GetUnits();
   if (!units) return {};
-  // Units without a name (a product nothing registered) answer their text.
+  // Units without a name (a product nothing registered) answer their text,
+  // which Set_unit_ reads back to the same units.
   return TOCLString::Create(units->GetDisplayName());
 }
 
