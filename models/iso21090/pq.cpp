@@ -1,7 +1,10 @@
 // The hand-written rules of PQ: a number with units held as one measure,
 // whose arithmetic, comparison and conversion are the units library's.
+#include <functional>
+
 #include "iso21090/TIVL_PQ.h"
 #include "iso21090/TPQ.h"
+#include "models/iso21090/operands.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/symbols/rttitext.h"
 #include "zudaz/units/registry.h"
@@ -9,13 +12,10 @@
 
 namespace {
 
-// The operand's measure; an absent operand or one without a measure raises.
-IZudazMeasure* MeasureOf(const Ref<TPQ>& pq, const char* member) {
-  if (!pq) throw EOCLException(std::string("PQ.") + member + ": no quantity given");
-  Ref<IZudazMeasure> m = pq->GetasMeasure();
-  if (!m) throw EOCLException(std::string("PQ.") + member + ": the quantity has no measure");
-  return m.get();  // the PQ keeps it
-}
+constexpr TMeasuredOperand kQuantity = {"PQ", "quantity", "has no measure"};
+
+IZudazMeasure* MeasureOf(TPQ* pq, const char* member) { return ::MeasureOf(pq, kQuantity, member); }
+IZudazMeasure* MeasureOf(const Ref<TPQ>& pq, const char* member) { return ::MeasureOf(pq.get(), kQuantity, member); }
 
 long double NumberOf(const Ref<IOCLReal>& number, const char* member) {
   if (!number) throw EOCLException(std::string("PQ.") + member + ": no number given");
@@ -109,10 +109,10 @@ Ref<TPQ> TPQ::inverted() {
 
 // A tie answers other in both.
 Ref<TPQ> TPQ::max(const Ref<TPQ>& other) {
-  return MeasureOf(this, "max")->Compare(MeasureOf(other, "max")) <= 0 ? other : Ref<TPQ>(this);
+  return CompareMeasured(this, other.get(), kQuantity, "max") <= 0 ? other : Ref<TPQ>(this);
 }
 Ref<TPQ> TPQ::min(const Ref<TPQ>& other) {
-  return MeasureOf(this, "min")->Compare(MeasureOf(other, "min")) < 0 ? Ref<TPQ>(this) : other;
+  return CompareMeasured(this, other.get(), kQuantity, "min") < 0 ? Ref<TPQ>(this) : other;
 }
 
 Ref<TIVL_PQ> TPQ::toInterval() {
@@ -148,14 +148,14 @@ Ref<TPQ> TPQ::opPLUS_PQ(const Ref<TPQ>& other) {
 }
 
 Ref<IOCLBoolean> TPQ::opGE_PQ(const Ref<TPQ>& other) {
-  return TOCLBoolean::FromBoolean(MeasureOf(this, "ge")->Compare(MeasureOf(other, "ge")) >= 0);
+  return OrderMeasured<std::greater_equal<>>(this, other.get(), kQuantity, "ge");
 }
 Ref<IOCLBoolean> TPQ::opGT_PQ(const Ref<TPQ>& other) {
-  return TOCLBoolean::FromBoolean(MeasureOf(this, "gt")->Compare(MeasureOf(other, "gt")) > 0);
+  return OrderMeasured<std::greater<>>(this, other.get(), kQuantity, "gt");
 }
 Ref<IOCLBoolean> TPQ::opLE_PQ(const Ref<TPQ>& other) {
-  return TOCLBoolean::FromBoolean(MeasureOf(this, "le")->Compare(MeasureOf(other, "le")) <= 0);
+  return OrderMeasured<std::less_equal<>>(this, other.get(), kQuantity, "le");
 }
 Ref<IOCLBoolean> TPQ::opLT_PQ(const Ref<TPQ>& other) {
-  return TOCLBoolean::FromBoolean(MeasureOf(this, "lt")->Compare(MeasureOf(other, "lt")) < 0);
+  return OrderMeasured<std::less<>>(this, other.get(), kQuantity, "lt");
 }
