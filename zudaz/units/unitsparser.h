@@ -23,7 +23,7 @@
 
 #include "framework/grammar/lexer.h"
 #include "framework/grammar/yacc.h"
-#include "zudaz/compiler/parserbase.h"
+#include "framework/grammar/parserbase.h"
 #include "zudaz/units/measure.h"
 
 enum TUnitsToken : int32_t {

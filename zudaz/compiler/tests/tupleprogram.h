@@ -72,7 +72,7 @@ class TTupleProgram {
   }
   // The last compiled program run on a context holding values; its results
   // tuple then in Results().
-  Ref<IOCLAny> Execute(std::initializer_list<TValue> values) {
+  Ref<IOCLAny> Execute(const std::vector<TValue>& values) {
     Ref<IOCLAny> context = NewOCLValue(OCLValueClasses().tuple, context_, true);
     for (const TValue& v : values) context->SetPropertyByName(v.name, v.value);
     Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
@@ -82,8 +82,7 @@ class TTupleProgram {
   }
   // "does not compile: <messages>", "absent", "undefined(<message>)" or the
   // value described.
-  std::string Run(const std::string& source, std::initializer_list<TValue> values = {},
-                  const std::string& imports = "") {
+  std::string Run(const std::string& source, const std::vector<TValue>& values = {}, const std::string& imports = "") {
     if (!Compile(source, imports)) return "does not compile: " + messages_.Text();
     return Text(Execute(values));
   }
