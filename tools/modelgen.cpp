@@ -777,9 +777,12 @@ class TModel {
       auto it = byName.find(r.cells[1]);
       if (it == byName.end()) throw TTableError(r, "form hook of unknown type " + r.cells[1]);
       TType& t = types[it->second];
-      const bool readOnly = std::any_of(t.members.begin(), t.members.end(), [&](const TMember& m) {
-        return m.form == "get" && m.name == r.cells[2] && m.Marked("readonly");
-      });
+      // A getter without a setter (whose readonly mark is checked with the others).
+      auto has = [&](const char* form) {
+        return std::any_of(t.members.begin(), t.members.end(),
+                           [&](const TMember& m) { return m.form == form && m.name == r.cells[2]; });
+      };
+      const bool readOnly = has("get") && !has("set");
       if (!readOnly) throw TTableError(r, "a form hook names a read-only property of " + t.name + ", not " + r.cells[2]);
       for (const auto& f : t.forms)
         if (f.first == r.cells[2]) throw TTableError(r, "a second form hook for " + t.name + "." + r.cells[2]);

@@ -227,7 +227,14 @@ Ref<IZudazMeasureUnits> ReadZudazUnits(const std::string& text) {
     yacc->ReadsText = true;
     parser->SetOnParseError([](const std::string&, int32_t, int32_t, int32_t) {});
     try {
-      if (parser->Parse("=" + text) && yacc->Text) return InternZudazUnits(yacc->Text.get());
+      if (parser->Parse("=" + text) && yacc->Text) {
+        // Equal units already registered answer; else these, under the text
+        // as written ("mg/kg" stays "mg/kg"). A copy: a term may be
+        // registered units themselves.
+        Ref<TZudazMeasureUnits> named = TZudazMeasureUnits::CreateCopy(yacc->Text.get());
+        named->SetName(text);
+        return InternZudazUnits(named.get());
+      }
     } catch (const std::exception&) {
       // An unknown name in it: the text is a name of its own, below.
     }

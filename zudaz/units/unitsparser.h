@@ -132,7 +132,8 @@ Ref<TUnitsParser> NewUnitsParser();
 // engine's failure to recover and the actions' failures pass through.
 void LoadZudazUnitsResource(const std::string& resourceName);
 // The registered units named text; else the units text read by the units
-// parser and interned (InternZudazUnits); else, for a text that is no units
+// parser: the first registered units equal to it, or it registered under
+// the text as its name; else, for a text that is no units
 // expression of known names (a new name such as "tablets"), GetZudazUnits:
 // a new base unit of that name.
 Ref<IZudazMeasureUnits> ReadZudazUnits(const std::string& text);

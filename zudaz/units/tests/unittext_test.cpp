@@ -48,10 +48,18 @@ TEST(UnitsText, NamesAndTextsThatAreNoExpression) {
   Ref<IZudazMeasureUnits> made = ReadZudazUnits(tablets);
   ASSERT_EQ(made->Count(), 1u);
   EXPECT_EQ(made->GetBaseUnit(0)->GetName(), tablets);
-  // An expression of known names is not registered under its text.
+  // An expression of known names: units equal to those already registered,
+  // else new ones under the text as written.
   Ref<IZudazMeasureUnits> perKg = ReadZudazUnits("mg/kg");
   EXPECT_TRUE(perKg->Equals(Quotient("mg", "kg").get()));
-  EXPECT_FALSE(FindZudazUnits("mg/kg"));
+  EXPECT_EQ(ReadZudazUnits(" kg").get(), Units("kg").get());
+  const std::string bed = Unique("$bed");
+  GetZudazUnits(bed);
+  Ref<IZudazMeasureUnits> perBed = ReadZudazUnits("mg/" + bed);
+  EXPECT_EQ(perBed->GetDisplayName(), "mg/" + bed);
+  EXPECT_TRUE(perBed->Equals(Quotient("mg", bed.c_str()).get()));
+  EXPECT_EQ(InternZudazUnits(Quotient("mg", bed.c_str()).get()).get(), perBed.get());
+  EXPECT_EQ(Units("kg")->GetName(), "kg");
   // A text never defines units: a second line or a definition is a name.
   const std::string defining = Unique("kg\n$defined: m");
   EXPECT_EQ(ReadZudazUnits(defining)->GetBaseUnit(0)->GetName(), defining);
