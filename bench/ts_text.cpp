@@ -13,7 +13,6 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/register.h"
-#include "zudaz/compiler/register.h"
 #include "zudaz/runtime/register.h"
 #include "zudaz/symbols/register.h"
 #include "zudaz/units/register.h"
@@ -82,7 +81,6 @@ int main(int argc, char** argv) {
   RegisterFramework();
   RegisterZudazSymbols();
   RegisterZudazRuntime();
-  RegisterZudazCompiler();
   RegisterZudazUnits();
   SetDiagnosticHook([](const std::string&) {});
   benchmark::Initialize(&argc, argv);

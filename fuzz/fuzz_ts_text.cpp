@@ -11,7 +11,6 @@
 #include "iso21090/TTS.h"
 #include "platform/dialogs.h"
 #include "platform/register.h"
-#include "zudaz/compiler/register.h"
 #include "zudaz/runtime/register.h"
 #include "zudaz/symbols/register.h"
 #include "zudaz/units/register.h"
@@ -21,7 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterFramework();
   RegisterZudazSymbols();
   RegisterZudazRuntime();
-  RegisterZudazCompiler();
   RegisterZudazUnits();
   SetDiagnosticHook([](const std::string&) {});
   return 0;

@@ -8,14 +8,12 @@
 #include "framework/core/register.h"
 #include "platform/dialogs.h"
 #include "platform/register.h"
-#include "zudaz/compiler/register.h"
 #include "zudaz/units/register.h"
 #include "zudaz/units/unitsparser.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterPlatform();
   RegisterFrameworkCore();
-  RegisterZudazCompiler();
   RegisterZudazUnits();
   LoadBaseUnits();
   SetDiagnosticHook([](const std::string&) {});
@@ -26,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
     NewUnitsParser()->Parse(text);
+  } catch (const Exception&) {
+  }
+  // The same bytes as a unit text a value form carries.
+  try {
+    ReadZudazUnits(text);
   } catch (const Exception&) {
   }
   return 0;

@@ -115,6 +115,9 @@ struct TType {
   // Declarations the rules add to the class: public ones (constructors of
   // their own), protected ones (the rules' state).
   std::vector<std::string> publicDecls, protectedDecls;
+  // Form hooks: a read-only property whose value the JSON and XML readers
+  // hand to a method of the rules (name, method), for state behind it.
+  std::vector<std::pair<std::string, std::string>> forms;
   std::string Class() const { return "T" + Identifier(name); }
   std::string Intf() const { return "I" + Identifier(name); }
   static std::string Identifier(const std::string& n) {
@@ -465,6 +468,10 @@ class TModel {
       if (r.cells[3].find(';') != std::string::npos || r.cells[3].find('{') != std::string::npos)
         throw TTableError(r, "a declaration is one declaration without ; or a body");
       declares_.push_back(r);
+    } else if (k == "form") {
+      // A read-only property the value forms read back through a rules method.
+      need(4);
+      forms_.push_back(r);
     } else if (k == "member") {
       need(8);
       TMember m;
@@ -766,6 +773,21 @@ class TModel {
       if (it == byName.end()) throw TTableError(m.at, "member of unknown type " + m.type);
       types[it->second].members.push_back(std::move(m));
     }
+    for (const TTableRecord& r : forms_) {
+      auto it = byName.find(r.cells[1]);
+      if (it == byName.end()) throw TTableError(r, "form hook of unknown type " + r.cells[1]);
+      TType& t = types[it->second];
+      // A getter without a setter (whose readonly mark is checked with the others).
+      auto has = [&](const char* form) {
+        return std::any_of(t.members.begin(), t.members.end(),
+                           [&](const TMember& m) { return m.form == form && m.name == r.cells[2]; });
+      };
+      const bool readOnly = has("get") && !has("set");
+      if (!readOnly) throw TTableError(r, "a form hook names a read-only property of " + t.name + ", not " + r.cells[2]);
+      for (const auto& f : t.forms)
+        if (f.first == r.cells[2]) throw TTableError(r, "a second form hook for " + t.name + "." + r.cells[2]);
+      t.forms.emplace_back(r.cells[2], r.cells[3]);
+    }
     for (const TType& t : types) {
       if (!Find(t.parent) && !RuntimeBase(t.parent) && !Outside(t.parent))
         throw TTableError(t.at, "unknown parent " + t.parent);
@@ -916,6 +938,7 @@ class TModel {
 
   std::vector<TMember> members_;
   std::vector<TTableRecord> declares_;
+  std::vector<TTableRecord> forms_;
   std::vector<TTableRecord> rows_, checks_;  // record-model rows, check rows
   size_t operations_ = 0, noParams_ = 0;
   std::set<std::string> seenOptions_;
@@ -1053,6 +1076,12 @@ void DeclareClass(const TModel& model, const TType& t, std::ostringstream& h) {
     stored = stored || (!m.Hand() && !model.ItemAccessor(t, m) && !m.call);
   }
   for (const std::string& d : t.publicDecls) h << "  " << d << ";  // hand-written\n";
+  if (!t.forms.empty()) {
+    h << "  void ReadFormProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value) override;\n";
+    for (const auto& [property, method] : t.forms)
+      h << "  // " << property << " as the value forms read it back.\n"
+        << "  void " << method << "(const Ref<IOCLAny>& value);  // hand-written\n";
+  }
   h << "\n protected:\n  bool GetInterface(const TGUID& iid, void** obj) override;\n";
   for (const std::string& d : t.protectedDecls) h << "  " << d << ";  // the rules' own\n";
   if (t.valued) h << "  explicit " << cls << "(TModelValued);\n";
@@ -1101,6 +1130,13 @@ void DefineType(const TModel& model, const TType& t, std::ostringstream& c) {
     c << "  return v;\n}\n";
   }
   c << "Ref<IRTTIClass> " << cls << "::GetInstanceType() { return ClassSymbol; }\n";
+  if (!t.forms.empty()) {
+    c << "void " << cls << "::ReadFormProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value) {\n"
+      << "  const std::string name = property ? property->GetName() : std::string();\n";
+    for (const auto& [property, method] : t.forms)
+      c << "  if (name == \"" << property << "\") return " << method << "(value);\n";
+    c << "  " << base << "::ReadFormProperty(property, value);\n}\n";
+  }
   if (Calls(t)) {
     c << "namespace {\n";
     for (const TMember& m : t.members)

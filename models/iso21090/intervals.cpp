@@ -14,20 +14,14 @@ namespace {
 
 constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
 
-// A new TS at +/- infinity in the units of bound's measure; none when the
-// bound holds no measure.
-Ref<TTS> InfiniteTS(const Ref<TTS>& bound, long double infinity) {
+// A new TS or PQ at +/- infinity in the very units of bound's measure
+// (never units looked up by their text); none when the bound holds no measure.
+template <class T>
+Ref<T> Infinite(const Ref<T>& bound, long double infinity) {
   Ref<IZudazMeasure> m = bound->GetasMeasure();
   if (!m) return {};
   Ref<IZudazMeasureUnits> units = m->GetUnits();
-  return TTS::CreateFromMeasure(TZudazMeasure::CreateWithUnits(units.get(), infinity));
-}
-
-Ref<TPQ> InfinitePQ(const Ref<TPQ>& bound, long double infinity) {
-  Ref<IZudazMeasure> m = bound->GetasMeasure();
-  if (!m) return {};
-  Ref<IZudazMeasureUnits> units = m->GetUnits();
-  return TPQ::CreateFromUnitText(units ? units->GetDisplayName() : std::string(), infinity);
+  return T::CreateFromMeasure(TZudazMeasure::CreateWithUnits(units.get(), infinity));
 }
 
 // The reported closedness as a plain truth value; absent raises, unknown
@@ -59,11 +53,11 @@ Ref<TIVL_TS> TIVL_TS::CreateFromBounds(const Ref<TTS>& low, const Ref<TTS>& high
 
 Ref<TTS> TIVL_TS::Gethigh() {
   if (high_ || !low_) return high_;
-  return InfiniteTS(low_, kInfinity);
+  return Infinite(low_, kInfinity);
 }
 Ref<TTS> TIVL_TS::Getlow() {
   if (low_ || !high_) return low_;
-  return InfiniteTS(high_, -kInfinity);
+  return Infinite(high_, -kInfinity);
 }
 // An end open to infinity counts as closed there.
 Ref<IOCLBoolean> TIVL_TS::GethighClosed() {
@@ -94,11 +88,11 @@ void TIVL_PQ::Defaults() {
 
 Ref<TPQ> TIVL_PQ::Gethigh() {
   if (high_ || !low_) return high_;
-  return InfinitePQ(low_, kInfinity);
+  return Infinite(low_, kInfinity);
 }
 Ref<TPQ> TIVL_PQ::Getlow() {
   if (low_ || !high_) return low_;
-  return InfinitePQ(high_, -kInfinity);
+  return Infinite(high_, -kInfinity);
 }
 Ref<IOCLBoolean> TIVL_PQ::GethighClosed() {
   if (high_ || !low_) return highClosed_;

@@ -1,20 +1,21 @@
 // The hand-written rules of PQ: a number with units held as one measure,
 // whose arithmetic, comparison and conversion are the units library's.
+#include <functional>
+
 #include "iso21090/TIVL_PQ.h"
 #include "iso21090/TPQ.h"
+#include "models/iso21090/operands.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/symbols/rttitext.h"
 #include "zudaz/units/registry.h"
+#include "zudaz/units/unitsparser.h"
 
 namespace {
 
-// The operand's measure; an absent operand or one without a measure raises.
-IZudazMeasure* MeasureOf(const Ref<TPQ>& pq, const char* member) {
-  if (!pq) throw EOCLException(std::string("PQ.") + member + ": no quantity given");
-  Ref<IZudazMeasure> m = pq->GetasMeasure();
-  if (!m) throw EOCLException(std::string("PQ.") + member + ": the quantity has no measure");
-  return m.get();  // the PQ keeps it
-}
+constexpr TMeasuredOperand kQuantity = {"PQ", "quantity", "has no measure"};
+
+IZudazMeasure* MeasureOf(TPQ* pq, const char* member) { return ::MeasureOf(pq, kQuantity, member); }
+IZudazMeasure* MeasureOf(const Ref<TPQ>& pq, const char* member) { return ::MeasureOf(pq.get(), kQuantity, member); }
 
 long double NumberOf(const Ref<IOCLReal>& number, const char* member) {
   if (!number) throw EOCLException(std::string("PQ.") + member + ": no number given");
@@ -23,7 +24,7 @@ long double NumberOf(const Ref<IOCLReal>& number, const char* member) {
 
 Ref<IZudazMeasureUnits> UnitsNamed(const Ref<IOCLString>& unit, const char* member) {
   if (!unit) throw EOCLException(std::string("PQ.") + member + ": no unit given");
-  return GetZudazUnits(unit->GetasString());
+  return ReadZudazUnits(unit->GetasString());
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ Ref<TPQ> TPQ::CreateFromMeasure(const Ref<IZudazMeasure>& measure) {
 
 Ref<TPQ> TPQ::CreateFromUnitText(const std::string& unit, long double value) {
   Ref<TPQ> pq(new TPQ);
-  pq->measure_ = TZudazMeasure::CreateWithUnits(GetZudazUnits(unit).get(), value);
+  pq->measure_ = TZudazMeasure::CreateWithUnits(ReadZudazUnits(unit).get(), value);
   return pq;
 }
 
@@ -67,7 +68,8 @@ Ref<IOCLString> TPQ::Get_unit_() {
   if (!measure_) return {};
   Ref<IZudazMeasureUnits> units = measure_->GetUnits();
   if (!units) return {};
-  // Units without a name (a product nothing registered) answer their text.
+  // Units without a name (a product nothing registered) answer their text,
+  // which Set_unit_ reads back to the same units.
   return TOCLString::Create(units->GetDisplayName());
 }
 
@@ -107,10 +109,10 @@ Ref<TPQ> TPQ::inverted() {
 
 // A tie answers other in both.
 Ref<TPQ> TPQ::max(const Ref<TPQ>& other) {
-  return MeasureOf(this, "max")->Compare(MeasureOf(other, "max")) <= 0 ? other : Ref<TPQ>(this);
+  return CompareMeasured(this, other.get(), kQuantity, "max") <= 0 ? other : Ref<TPQ>(this);
 }
 Ref<TPQ> TPQ::min(const Ref<TPQ>& other) {
-  return MeasureOf(this, "min")->Compare(MeasureOf(other, "min")) < 0 ? Ref<TPQ>(this) : other;
+  return CompareMeasured(this, other.get(), kQuantity, "min") < 0 ? Ref<TPQ>(this) : other;
 }
 
 Ref<TIVL_PQ> TPQ::toInterval() {
@@ -146,14 +148,14 @@ Ref<TPQ> TPQ::opPLUS_PQ(const Ref<TPQ>& other) {
 }
 
 Ref<IOCLBoolean> TPQ::opGE_PQ(const Ref<TPQ>& other) {
-  return TOCLBoolean::FromBoolean(MeasureOf(this, "ge")->Compare(MeasureOf(other, "ge")) >= 0);
+  return OrderMeasured<std::greater_equal<>>(this, other.get(), kQuantity, "ge");
 }
 Ref<IOCLBoolean> TPQ::opGT_PQ(const Ref<TPQ>& other) {
-  return TOCLBoolean::FromBoolean(MeasureOf(this, "gt")->Compare(MeasureOf(other, "gt")) > 0);
+  return OrderMeasured<std::greater<>>(this, other.get(), kQuantity, "gt");
 }
 Ref<IOCLBoolean> TPQ::opLE_PQ(const Ref<TPQ>& other) {
-  return TOCLBoolean::FromBoolean(MeasureOf(this, "le")->Compare(MeasureOf(other, "le")) <= 0);
+  return OrderMeasured<std::less_equal<>>(this, other.get(), kQuantity, "le");
 }
 Ref<IOCLBoolean> TPQ::opLT_PQ(const Ref<TPQ>& other) {
-  return TOCLBoolean::FromBoolean(MeasureOf(this, "lt")->Compare(MeasureOf(other, "lt")) < 0);
+  return OrderMeasured<std::less<>>(this, other.get(), kQuantity, "lt");
 }

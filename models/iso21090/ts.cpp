@@ -2,6 +2,7 @@
 // 00:00:00 with a precision letter that selects its HL7 timestamp text.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "iso21090/TBL.h"
@@ -9,6 +10,7 @@
 #include "iso21090/TPQ.h"
 #include "iso21090/TST.h"
 #include "iso21090/TTS.h"
+#include "models/iso21090/operands.h"
 #include "platform/datetime.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/symbols/rttitext.h"
@@ -138,23 +140,13 @@ std::string FormatTS(long double seconds, char letter) {
   return out;
 }
 
-// The operand's measure; an absent operand or one without a measure raises.
-IZudazMeasure* MeasureOf(TTS* ts, const char* member) {
-  if (!ts) throw EOCLException(std::string("TS.") + member + ": no point in time given");
-  Ref<IZudazMeasure> m = ts->GetasMeasure();
-  if (!m) throw EOCLException(std::string("TS.") + member + ": the point in time has no value");
-  return m.get();  // the TS keeps it
-}
+constexpr TMeasuredOperand kTime = {"TS", "point in time", "has no value"};
+constexpr TMeasuredOperand kDuration = {"TS", "duration", "has no measure"};
 
-IZudazMeasure* DurationOf(TPQ* pq, const char* member) {
-  if (!pq) throw EOCLException(std::string("TS.") + member + ": no duration given");
-  Ref<IZudazMeasure> m = pq->GetasMeasure();
-  if (!m) throw EOCLException(std::string("TS.") + member + ": the duration has no measure");
-  return m.get();
-}
-
+IZudazMeasure* MeasureOf(TTS* ts, const char* member) { return ::MeasureOf(ts, kTime, member); }
+IZudazMeasure* DurationOf(TPQ* pq, const char* member) { return ::MeasureOf(pq, kDuration, member); }
 int32_t Compare(TTS* self, const Ref<TTS>& other, const char* member) {
-  return MeasureOf(self, member)->Compare(MeasureOf(other.get(), member));
+  return CompareMeasured(self, other.get(), kTime, member);
 }
 
 }  // namespace
@@ -239,6 +231,15 @@ Ref<IZudazMeasure> TTS::GetasMeasure() { return measure_; }
 
 Ref<IOCLString> TTS::Getprecision() { return TOCLString::Create(std::string(1, precision_)); }
 
+// The letter a form wrote beside value, so that what was read writes the
+// same text (a fraction reads as S, but s wrote it); anything but one
+// known letter, or a value not yet read, leaves the one value gave.
+void TTS::ReadFormPrecision(const Ref<IOCLAny>& value) {
+  if (!value || !measure_) return;
+  const std::string letter = value->GetasString();
+  if (letter.size() == 1 && std::string("YLDHMSs").find(letter[0]) != std::string::npos) precision_ = letter[0];
+}
+
 Ref<TTS> TTS::opPLUS_PQ(const Ref<TPQ>& other) {
   return CreateFromMeasure(MeasureOf(this, "plus")->Add(DurationOf(other.get(), "plus")));
 }
@@ -255,10 +256,14 @@ Ref<TTS> TTS::max(const Ref<TTS>& other) { return Compare(this, other, "max") < 
 
 Ref<TIVL_TS> TTS::toInterval() { return TIVL_TS::CreateFromBounds(this, this); }
 
-Ref<IOCLBoolean> TTS::opLT_TS(const Ref<TTS>& other) { return TOCLBoolean::FromBoolean(Compare(this, other, "lt") < 0); }
-Ref<IOCLBoolean> TTS::opLE_TS(const Ref<TTS>& other) { return TOCLBoolean::FromBoolean(Compare(this, other, "le") <= 0); }
-Ref<IOCLBoolean> TTS::opGE_TS(const Ref<TTS>& other) { return TOCLBoolean::FromBoolean(Compare(this, other, "ge") >= 0); }
-Ref<IOCLBoolean> TTS::opGT_TS(const Ref<TTS>& other) { return TOCLBoolean::FromBoolean(Compare(this, other, "gt") > 0); }
+Ref<IOCLBoolean> TTS::opLT_TS(const Ref<TTS>& other) { return OrderMeasured<std::less<>>(this, other.get(), kTime, "lt"); }
+Ref<IOCLBoolean> TTS::opLE_TS(const Ref<TTS>& other) {
+  return OrderMeasured<std::less_equal<>>(this, other.get(), kTime, "le");
+}
+Ref<IOCLBoolean> TTS::opGE_TS(const Ref<TTS>& other) {
+  return OrderMeasured<std::greater_equal<>>(this, other.get(), kTime, "ge");
+}
+Ref<IOCLBoolean> TTS::opGT_TS(const Ref<TTS>& other) { return OrderMeasured<std::greater<>>(this, other.get(), kTime, "gt"); }
 
 // Precision letters play no part.
 Ref<TBL> TTS::equals_TS(const Ref<TTS>& other) {

@@ -1,5 +1,6 @@
-/* The units-of-measure language: one definition a line. The rules are
-   numbered in the order they appear (1 to 23); the units parser's reduce
+/* The units-of-measure language: one definition a line, or one units
+   text after "=" (ReadZudazUnits). The rules are numbered in the order they
+   appear (1 to 25); the units parser's reduce
    actions are keyed by these numbers, so keep the order. Token codes are
    those of the units lexer. */
 %token NL 54
@@ -66,5 +67,9 @@ term
 number
   : ICONST                          /* 22 */
   | RCONST                          /* 23 */
+  ;
+line
+  : "=" expression                  /* 24 */
+  | "=" expression ":" name         /* 25 */
   ;
 %%

@@ -93,6 +93,23 @@ TEST_F(ModelGen, DeclarationsGoWhereTheirSectionSays) {
   EXPECT_GT(visits, hidden);
 }
 
+// A form hook: the class overrides ReadFormProperty and hands the named
+// read-only property to the rules' method, any other to its parent.
+TEST_F(ModelGen, AFormHookTakesItsReadOnlyProperty) {
+  std::string table = Replace(kModel, 3, "type\t2\tDoctor\tPerson\t{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F2}\t-\t-\t-\t2");
+  table += "member\tDoctor\tgrade\tget\t-\tString\thand,readonly\t-\nform\tDoctor\tgrade\tReadFormGrade\n";
+  const TRun run = Generate(table);
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::ifstream header(dir_ / "h/TDoctor.h"), part(dir_ / "s/clinic_0.cpp");
+  const std::string h((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
+  const std::string c((std::istreambuf_iterator<char>(part)), std::istreambuf_iterator<char>());
+  EXPECT_NE(h.find("  void ReadFormProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value) override;"),
+            std::string::npos) << h;
+  EXPECT_NE(h.find("  void ReadFormGrade(const Ref<IOCLAny>& value);  // hand-written"), std::string::npos) << h;
+  EXPECT_NE(c.find("  if (name == \"grade\") return ReadFormGrade(value);\n  TPerson::ReadFormProperty(property, value);"),
+            std::string::npos) << c;
+}
+
 // A change of one type rewrites its header and part only, so files that
 // include the other types' headers do not build again.
 TEST_F(ModelGen, AChangeRewritesOnlyWhatItReaches) {
@@ -303,6 +320,9 @@ TEST_F(ModelGen, BrokenTablesNameTheirLine) {
       {0, "declare\tNurse\tpublic\tstatic int Count()", "clinic.tsv:8: declaration of unknown type Nurse"},
       {0, "declare\tDoctor\tpublic\tint Count() { return 1; }",
        "clinic.tsv:8: a declaration is one declaration without ; or a body"},
+      {0, "form\tNurse\tname\tReadName", "clinic.tsv:8: form hook of unknown type Nurse"},
+      {0, "form\tPerson\tname\tReadName", "clinic.tsv:8: a form hook names a read-only property of Person, not name"},
+      {0, "form\tPerson\tname", "clinic.tsv:8: form record needs 3 cells, has 2"},
       {0, "klass\tDoctor", "clinic.tsv:8: unknown record \"klass\""},
       {0, "model\tClinic\tClinic", "clinic.tsv:8: a second model record"},
       {1, "# no model", "clinic.tsv: no model record"},

@@ -179,18 +179,42 @@ void TZudazCodeGenerator::GenerateCall(const Ref<IRTTIMethodCall>& call) {
     vm_.Emit<T_LDL>(self_->GetLocalOffset());
   }
 
+  Ref<IRTTIElementList> args = call->GetParams();
   Ref<IRTTIMethod> method = call->GetMethod();
-  if (!method && receiverClass) method = receiverClass->ResolveMember(call->GetName(), call->GetParams());
+  if (!method && receiverClass) method = receiverClass->ResolveMember(call->GetName(), args);
+  // A chain of one binary operator (typing.cpp) read back from a model file:
+  // the method takes its first argument.
+  if (!method && receiverClass && ListCount(args) > 1) {
+    Ref<IRTTIElementList> first(new TRTTIElementList);
+    first->Add(args->Get(0));
+    method = receiverClass->ResolveMember(call->GetName(), first);
+    if (method && ListCount(method->GetParams()) != 1) method = nullptr;
+  }
   if (!method) Fail("unresolved method call " + call->GetName() + " on " + DescribeNode(call));
 
-  Ref<IRTTIElementList> args = call->GetParams();
   Ref<IRTTIElementList> params = method->GetParams();
   const int32_t argCount = ListCount(args);
+  if (params->Count() == 1 && argCount > 1) {
+    // The chain folded from the left, one call per term: the receiver of
+    // each further call is the last one's result.
+    Ref<IRTTIProperty> param = Supports<IRTTIProperty>(params->Get(0));
+    for (int32_t i = 0; i < argCount; ++i) {
+      Generate(ValueAt(args, i), param ? param->GetPropertyType() : nullptr);
+      EmitCall(call, method, receiverClass, 1);
+      receiverClass = method->GetResultType();
+    }
+    return;
+  }
   for (int32_t i = 0; i < argCount; ++i) {
     Ref<IRTTIProperty> param = i < params->Count() ? Supports<IRTTIProperty>(params->Get(i)) : nullptr;
     Generate(ValueAt(args, i), param ? param->GetPropertyType() : nullptr);
   }
+  EmitCall(call, method, receiverClass, argCount);
+}
 
+void TZudazCodeGenerator::EmitCall(const Ref<IRTTIMethodCall>& call, const Ref<IRTTIMethod>& method,
+                                   const Ref<IRTTIClass>& receiverClass, int32_t argCount) {
+  Ref<IRTTIElementList> params = method->GetParams();
   const std::string name = method->GetName();
   if (name == "oclAsType" && params->Count() == 1) {
     vm_.Emit<T_ASTYPE>();

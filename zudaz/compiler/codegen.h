@@ -29,6 +29,10 @@ class TZudazCodeGenerator {
   void GenerateBlock(const Ref<IRTTIStatements>& block);
   void GenerateLiteral(const Ref<IRTTILiteral>& literal);
   void GenerateCall(const Ref<IRTTIMethodCall>& call);
+  // The instruction that calls method on a receiver and argCount arguments
+  // already on the stack.
+  void EmitCall(const Ref<IRTTIMethodCall>& call, const Ref<IRTTIMethod>& method, const Ref<IRTTIClass>& receiverClass,
+                int32_t argCount);
   void GeneratePropertyRef(const Ref<IRTTIPropertyRef>& ref);
   void GenerateConditional(const Ref<IRTTIConditional>& conditional);
   void GenerateTuple(const Ref<IRTTITupleValue>& tuple, const Ref<IRTTIClass>& expected);

@@ -5,7 +5,7 @@
 #include "zudaz/compiler/codegen.h"
 #include "zudaz/compiler/declactions.h"
 #include "zudaz/compiler/expractions.h"
-#include "zudaz/compiler/parserbase.h"
+#include "framework/grammar/parserbase.h"
 #include "zudaz/compiler/zudazparser.h"
 
 void RegisterZudaz_rev2a_norwGrammar();

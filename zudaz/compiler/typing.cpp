@@ -282,9 +282,24 @@ TTypedExpr BinaryOperator(const TTypingContext& ctx, const std::string& op, cons
       Ref<IRTTIClass> element = type->GetElementType();
       if (element && element->IsGeneric()) type = GenericInstance(ctx, type, left.type->GetElementType());
     }
+    result.type = type;
+    // A chain of one binary operator ("x = 0 or x = 1 or ...") stays one
+    // call with an argument per further term, which the code generator
+    // folds from the left as the nested calls would: long code lists and
+    // sums are no nesting. The new call takes over the left one's list.
+    if (Ref<IRTTIMethodCall> chain = Supports<IRTTIMethodCall>(left.value);
+        chain && chain->GetMethod() == method && chain->GetClassRef() && chain->GetParams() &&
+        chain->GetParams()->Count() >= 1 && method->GetParams() && method->GetParams()->Count() == 1 &&
+        type == left.type && !type->IsCollection()) {
+      Ref<IRTTIElementList> args = chain->GetParams();
+      args->Add(right.value);
+      result.value = WithLine(
+          Ref<IRTTIValue>(new TRTTIMethodCall(op, method->GetResultType(), chain->GetClassRef(), args, method)), ctx,
+          rightLine);
+      return result;
+    }
     Ref<IRTTIElementList> args(new TRTTIElementList);
     args->Add(right.value);
-    result.type = type;
     result.value = WithLine(
         Ref<IRTTIValue>(new TRTTIMethodCall(op, method->GetResultType(), left.value, args, method)), ctx, rightLine);
     return result;

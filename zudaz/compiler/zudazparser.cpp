@@ -204,6 +204,7 @@ void Zudaz_rev2a_norwYaccClass::ReleaseContext() {
   if (ScopeStack) ScopeStack->ReleaseAll();
   if (IteratorStack) IteratorStack->ReleaseAll();
   nesting_.clear();
+  chains_.clear();
   // Newest first: each value goes while its parts are still held here.
   while (!counted_.empty()) counted_.pop_back();
 }
@@ -443,11 +444,27 @@ Ref<TYaccStackElement> Zudaz_rev2a_norwYaccClass::Reduce(int32_t production, int
 int32_t Zudaz_rev2a_norwYaccClass::NestingOf(const Ref<IRTTIValue>& value) {
   IInterface* key = value.get();
   if (auto known = nesting_.find(key); known != nesting_.end()) return known->second;
+  // A chain call that took over a counted one's argument list: that one's
+  // nesting, or the new last argument's one level down, whichever is deeper
+  // (counting the whole list again would be quadratic in the chain).
+  if (Ref<IRTTIMethodCall> call = Supports<IRTTIMethodCall>(value); call && call->GetParams()) {
+    Ref<IRTTIElementList> args = call->GetParams();
+    auto shorter = chains_.find(args.get());
+    if (shorter != chains_.end() && args->Count() > 1) {
+      const int32_t n = std::max(shorter->second, 1 + NestingOf(Supports<IRTTIValue>(args->Get(args->Count() - 1))));
+      nesting_.emplace(key, n);
+      chains_[args.get()] = n;
+      counted_.push_back(value);
+      return n;
+    }
+  }
   const int32_t n = ModelNestingOf(value, [this](IInterface* part) {
     auto known = nesting_.find(part);
     return known == nesting_.end() ? -1 : known->second;
   });
   nesting_.emplace(key, n);
+  if (Ref<IRTTIMethodCall> call = Supports<IRTTIMethodCall>(value); call && call->GetParams())
+    chains_[call->GetParams().get()] = n;
   counted_.push_back(value);
   return n;
 }

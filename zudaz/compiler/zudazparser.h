@@ -203,6 +203,9 @@ class Zudaz_rev2a_norwYaccClass : public TYaccParser {
   // The nesting of every value built in this compile; the values are kept
   // so that no address is reused for another one.
   std::unordered_map<IInterface*, int32_t> nesting_;
+  // A method call's argument list by the nesting of the call that last
+  // held it: a chain call extends the list and counts only the new term.
+  std::unordered_map<IInterface*, int32_t> chains_;
   std::vector<Ref<IRTTIValue>> counted_;
 };
 

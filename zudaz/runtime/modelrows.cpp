@@ -14,6 +14,9 @@ void RegisterModelRows(size_t count, TModelRow row) {
   }
   for (size_t k = 0; k < count; ++k) {
     const TModelEntry& e = row(k);
+    // Bound in this registry already: a second binding would add every
+    // member again, and each call of one would be ambiguous.
+    if (*e.symbol && OCLClassRegistry().FindEntryByClass(*e.symbol)) continue;
     Ref<IRTTIClass> bound = OCLClassRegistry().RegisterRTTIInterface(e.name, e.info, e.element, e.implementation);
     *e.symbol = bound;
   }

@@ -13,7 +13,8 @@ using TModelRow = const TModelEntry& (*)(size_t index);
 
 // Pass 1 declares every row (AddIntf), pass 2 binds it
 // (RegisterRTTIInterface) and stores the class symbol in the row's slot,
-// releasing the one held before; once all are bound, the classes of earlier
+// releasing the one held before (a row whose slot holds a class of this
+// registry is bound already and left as it is); once all are bound, the classes of earlier
 // registries that nothing holds any more are freed. The registry is asked
 // for before each call, so a missing registry raises before anything
 // changes. An exception at a row ends the routine there and passes on:

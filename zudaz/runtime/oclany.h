@@ -148,6 +148,11 @@ class TOCLAny : public ImplementsValue<TebInterfacedObject, IOCLT> {
   virtual Ref<IOCLAny> GetProperty(const Ref<IRTTIProperty>& property);
   virtual void SetProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value);
   virtual bool IsDefined() { return !GetunDefined(); }
+  // A read-only property's value as a JSON or XML form read it back, after
+  // the members before it: a class with state behind the property (TS's
+  // precision letter) takes it in a form hook its model table names; the
+  // others pass it over.
+  virtual void ReadFormProperty(const Ref<IRTTIProperty>& property, const Ref<IOCLAny>& value) {}
 
  protected:
   // The simple name of the instance type; "" without one.

@@ -100,14 +100,20 @@ bool ScalarTakes(TRTTIClassKind kind, const Ref<IJSONValue>& json) {
 
 // One member into the property it names. A scalar is made new, filled and
 // stored, so a shared value or one a setter copies is never written into.
-// A read-only property is passed over, except that a value it holds is
-// filled in place. A held value is stored back once filled: a getter may
-// answer one it does not keep (an interval's derived bound).
+// A read-only scalar goes to the owner's form hook; another read-only
+// property's held value is filled in place. A held value is stored back
+// once filled: a getter may answer one it does not keep (an interval's
+// derived bound).
 void ReadMember(TOCLAny& owner, const Ref<IRTTIProperty>& property, const Ref<IJSONValue>& member) {
   const std::string name = property->GetName();
   Ref<IRTTIClass> type = property->GetPropertyType();
   const bool readOnly = IsReadOnlyProperty(property);
-  if (readOnly && IsPlainScalarClass(type)) return;
+  if (readOnly && IsPlainScalarClass(type)) {
+    Ref<IOCLAny> fresh = TOCLAny::CreateInstance(type);
+    fresh->SetasCompactJSON(member);
+    owner.ReadFormProperty(property, fresh);
+    return;
+  }
   Ref<IRTTIClassInstance> current = owner.GetPropertyByName(name);
   if (IsPlainScalarClass(type)) {
     if (current && !ScalarTakes(type->GetClassKind(), member)) return;

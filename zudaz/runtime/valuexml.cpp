@@ -136,6 +136,7 @@ class TValueReader {
     Ref<IRTTIClassInstance> owner;
     Ref<IRTTIProperty> property;
     Ref<IOCLAny> value;
+    bool form = false;  // a read-only property: to the owner's form hook
   };
 
   // True when the element was the root written as one empty tag.
@@ -176,7 +177,10 @@ class TValueReader {
   // True at the root's end.
   bool EndElement() {
     if (stack_.IsEmpty()) return true;
-    if (store_.owner) TOCLAny::Of(store_.owner.get())->SetProperty(store_.property, store_.value);
+    if (store_.owner && store_.form)
+      TOCLAny::Of(store_.owner.get())->ReadFormProperty(store_.property, store_.value);
+    else if (store_.owner)
+      TOCLAny::Of(store_.owner.get())->SetProperty(store_.property, store_.value);
     current_ = stack_.Pop();
     item_ = stack_.Pop();
     store_ = std::move(stores_.back());
@@ -217,7 +221,7 @@ class TValueReader {
     const bool readOnly = IsReadOnlyProperty(entry.property);
     if (entry.scalar) {
       Ref<IOCLAny> fresh = NewOCLValue(entry.scalar, entry.type, true);
-      if (!readOnly) store = {parent, entry.property, fresh};  // a read-only one is read and dropped
+      store = {parent, entry.property, fresh, readOnly};
       return fresh;
     }
     if (readOnly) {
@@ -240,7 +244,12 @@ class TValueReader {
         Missing(*target, name, reader_.Path() + "/" + name);
       return;
     }
-    if (IsReadOnlyProperty(entry.property)) return;
+    if (IsReadOnlyProperty(entry.property)) {
+      if (!entry.scalar) return;
+      Ref<IOCLAny> fresh = NewOCLValue(entry.scalar, entry.type, true);
+      if (SetText(*fresh, text, name)) TOCLAny::Of(target.get())->ReadFormProperty(entry.property, fresh);
+      return;
+    }
     if (entry.scalar) {
       Ref<IOCLAny> fresh = NewOCLValue(entry.scalar, entry.type, true);
       if (SetText(*fresh, text, name)) TOCLAny::Of(target.get())->SetProperty(entry.property, fresh);

@@ -1,7 +1,9 @@
 #include "zudaz/units/measure.h"
 
 #include <cassert>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/dialogs.h"
@@ -31,7 +33,102 @@ long double CheckedSqrt(long double value) {
   return std::sqrt(value);
 }
 
+// 10^0 to 10^27: the powers of ten a long double holds exactly (5^27 < 2^64).
+constexpr int kExactPowers = 27;
+const long double* PowersOfTen() {
+  static const long double* const powers = [] {
+    static long double p[kExactPowers + 1];
+    p[0] = 1;
+    for (int i = 1; i <= kExactPowers; ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  return powers;
+}
+
+bool IsIntegral(long double x) { return std::isfinite(x) && std::nearbyint(x) == x; }
+
+// Whether x * 10 is exact: the fused remainder of the product is zero.
+bool TimesTenIsExact(long double x) { return std::fmal(x, 10, -(x * 10)) == 0; }
+
+// A name as the units language reads it: quoted unless an identifier.
+std::string UnitsName(const std::string& name) {
+  bool identifier = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+  for (unsigned char c : name) identifier = identifier && (std::isalnum(c) || c == '_');
+  return identifier ? name : "\"" + name + "\"";
+}
+
+// The mantissa as a units-language number that reads back to the same
+// long double: integers in full, fractions with 21 significant digits
+// (enough for a 64-bit significand) and no exponent part, which the
+// language has no sign for.
+std::string MantissaText(long double mantissa) {
+  char buffer[128];
+  if (IsIntegral(mantissa)) {
+    std::snprintf(buffer, sizeof buffer, "%.0Lf", mantissa);
+    return buffer;
+  }
+  std::snprintf(buffer, sizeof buffer, "%.20Le", mantissa);  // d.dddddddddddddddddddde[+-]NN
+  const std::string text = buffer;
+  const size_t e = text.find('e');
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+  const int point = std::stoi(text.substr(e + 1)) + 1;  // digits before the decimal point
+  if (point <= 0) return "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+  if (static_cast<size_t>(point) >= digits.size()) return digits + std::string(point - digits.size(), '0');
+  return digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+}
+
 }  // namespace
+
+// ---- TUnitsScale ----------------------------------------------------------
+
+long double ScaleByPowerOfTen(long double value, int64_t exponent) {
+  const long double* powers = PowersOfTen();
+  while (exponent > kExactPowers) {
+    value *= powers[kExactPowers];
+    exponent -= kExactPowers;
+  }
+  while (exponent < -kExactPowers) {
+    value /= powers[kExactPowers];
+    exponent += kExactPowers;
+  }
+  return exponent >= 0 ? value * powers[exponent] : value / powers[-exponent];
+}
+
+long double TUnitsScale::Value() const { return ScaleByPowerOfTen(Mantissa, Exponent); }
+
+TUnitsScale TUnitsScale::Normal(long double mantissa, int64_t exponent) {
+  if (mantissa != 0 && std::isfinite(mantissa)) {
+    if (!IsIntegral(mantissa)) {
+      long double m = mantissa;
+      int steps = 0;
+      while (steps < kExactPowers && !IsIntegral(m) && TimesTenIsExact(m)) {
+        m *= 10;
+        ++steps;
+      }
+      if (IsIntegral(m)) {
+        mantissa = m;
+        exponent -= steps;
+      }
+    }
+    // Integers divide by ten exactly while they end in 0.
+    while (IsIntegral(mantissa) && std::fmod(mantissa, 10.0L) == 0) {
+      mantissa /= 10;
+      ++exponent;
+    }
+  }
+  TUnitsScale scale;
+  scale.Mantissa = mantissa;
+  scale.Exponent = CheckedExponent(exponent);
+  return scale;
+}
+
+TUnitsScale operator*(const TUnitsScale& a, const TUnitsScale& b) {
+  return TUnitsScale::Normal(a.Mantissa * b.Mantissa, int64_t{a.Exponent} + b.Exponent);
+}
+
+TUnitsScale operator/(const TUnitsScale& a, const TUnitsScale& b) {
+  return TUnitsScale::Normal(FloatDivide(a.Mantissa, b.Mantissa), int64_t{a.Exponent} - b.Exponent);
+}
 
 uint32_t BaseUnitHash(const std::string& name) {
   uint32_t h = static_cast<uint32_t>(name.size());
@@ -47,7 +144,7 @@ Ref<TZudazMeasureUnits> TZudazMeasureUnits::CreateCopy(IZudazMeasureUnits* units
     Ref<IZudazBaseUnit> b = units->GetBaseUnit(i);
     copy->SetExponent(b.get(), units->GetExponent(b.get()));
   }
-  copy->scale_ = units->GetScale();
+  copy->scale_ = units->GetDecimalScale();
   copy->substance_ = units->GetSubstance();
   return copy;
 }
@@ -65,7 +162,7 @@ bool TZudazMeasureUnits::SameDimension(IZudazMeasureUnits* other) {
 bool TZudazMeasureUnits::Equals(IZudazMeasureUnits* other) {
   if (!other) return false;
   if (other->GetSelf() == this) return true;
-  return SameDimension(other) && other->GetScale() == scale_;
+  return SameDimension(other) && other->GetDecimalScale() == scale_;
 }
 
 Ref<IZudazBaseUnit> TZudazMeasureUnits::GetBaseUnit(size_t index) {
@@ -105,7 +202,7 @@ Ref<TZudazMeasureUnits> TZudazMeasureUnits::Combine(IZudazMeasureUnits* other, i
     const int64_t sum = int64_t{result->GetExponent(b.get())} + int64_t{sign} * other->GetExponent(b.get());
     result->SetExponent(b.get(), CheckedExponent(sum));
   }
-  result->scale_ = sign > 0 ? scale_ * other->GetScale() : FloatDivide(scale_, other->GetScale());
+  result->scale_ = sign > 0 ? scale_ * other->GetDecimalScale() : scale_ / other->GetDecimalScale();
   return result;
 }
 
@@ -114,17 +211,19 @@ Ref<IZudazMeasureUnits> TZudazMeasureUnits::Divide(IZudazMeasureUnits* other) { 
 
 std::string TZudazMeasureUnits::GetText() {
   std::string text;
-  if (scale_ != 1) text = FloatToGeneralText(scale_, 18, -4, '.');
-  if (!exponents_.empty() && !text.empty()) text += kMiddleDot;
-  for (const TExponent& e : exponents_) {
-    text += e.BaseUnit->GetName();
-    if (e.Exponent != 1) text += "^" + std::to_string(e.Exponent);
+  auto factor = [&text](const std::string& part) { text += (text.empty() ? "" : ".") + part; };
+  // The scale first, as one factor: "m^2.10" or "36.10^2" would lex "2.10"
+  // and "36.10" as one number, so a mantissa divides by the inverse power.
+  if (scale_.Mantissa == 1) {
+    if (scale_.Exponent != 0) factor("10^" + std::to_string(scale_.Exponent));
+  } else if (scale_.Exponent == 0) {
+    factor(MantissaText(scale_.Mantissa));
+  } else {
+    factor(MantissaText(scale_.Mantissa) + "/10^" + std::to_string(-int64_t{scale_.Exponent}));
   }
-  if (substance_) {
-    // A substance without molecular weight has no molar-mass units to show.
-    text += ":" + substance_->GetName();
-    if (Ref<IZudazMeasureUnits> molar = substance_->GetUnits()) text += "[" + molar->GetText() + "]";
-  }
+  for (const TExponent& e : exponents_)
+    factor(UnitsName(e.BaseUnit->GetName()) + (e.Exponent != 1 ? "^" + std::to_string(e.Exponent) : ""));
+  if (substance_) text += ":" + UnitsName(substance_->GetName());
   return text;
 }
 
@@ -135,7 +234,7 @@ bool TZudazMeasureUnits::IsMolar() {
 
 Ref<IZudazMeasureUnits> TZudazMeasureUnits::Scale(long double factor) {
   Ref<TZudazMeasureUnits> result = CreateCopy(this);
-  result->scale_ = scale_ * factor;
+  result->scale_ = scale_ * TUnitsScale::Of(factor);
   return result;
 }
 
@@ -148,11 +247,12 @@ Ref<IZudazMeasureUnits> TZudazMeasureUnits::Power(int32_t n) {
   const int64_t times = n < 0 ? -int64_t{n} : n;
   long double r = 1;
   if (times <= kMultipliedPowers) {
-    for (int64_t i = 0; i < times; ++i) r *= scale_;
+    for (int64_t i = 0; i < times; ++i) r *= scale_.Mantissa;
   } else {
-    r = std::pow(scale_, static_cast<long double>(times));
+    r = std::pow(scale_.Mantissa, static_cast<long double>(times));
   }
-  result->scale_ = n < 0 ? FloatDivide(1, r) : r;
+  const int64_t exponent = int64_t{scale_.Exponent} * n;
+  result->scale_ = TUnitsScale::Normal(n < 0 ? FloatDivide(1, r) : r, exponent);
   return result;
 }
 
@@ -162,7 +262,14 @@ Ref<IZudazMeasureUnits> TZudazMeasureUnits::Sqrt() {
     if (e.Exponent % 2 != 0) throw EZudazMeasureException("IZudazMeasureUnits.Sqrt: Unit exponent not divisible by 2");
     result->SetExponent(e.BaseUnit.get(), e.Exponent / 2);
   }
-  result->scale_ = CheckedSqrt(scale_);
+  // An even power of ten halves exactly; an odd one lends a factor 10.
+  long double mantissa = scale_.Mantissa;
+  int64_t exponent = scale_.Exponent;
+  if (exponent % 2 != 0) {
+    mantissa *= 10;
+    exponent -= 1;
+  }
+  result->scale_ = TUnitsScale::Normal(CheckedSqrt(mantissa), exponent / 2);
   result->substance_ = substance_;
   return result;
 }
@@ -191,7 +298,9 @@ Ref<IZudazMeasure> TZudazMeasure::Convert(IZudazMeasureUnits* units) {
     DiagnosticLog("IZudazMeasure.Convert: Incompatible Units " + from + " and " + to);
     throw EZudazMeasureException("IZudazMeasure.Convert: Incompatible Units " + from + " --> " + to);
   }
-  return new TZudazMeasure(units, FloatDivide(value_ * own->GetScale(), units->GetScale()));
+  const TUnitsScale from = own->GetDecimalScale(), to = units->GetDecimalScale();
+  const long double value = FloatDivide(value_ * from.Mantissa, to.Mantissa);
+  return new TZudazMeasure(units, ScaleByPowerOfTen(value, int64_t{from.Exponent} - to.Exponent));
 }
 
 long double TZudazMeasure::ValueIn(IZudazMeasure* other) {
@@ -208,9 +317,11 @@ bool TZudazMeasure::Equals(IZudazMeasure* other) {
 }
 
 int32_t TZudazMeasure::Compare(IZudazMeasure* other) {
+  // Its own number through GetValue: NaN raises in either order.
+  const long double own = GetValue();
   const long double theirs = ValueIn(other);
-  if (value_ > theirs) return 1;
-  if (value_ == theirs) return 0;
+  if (own > theirs) return 1;
+  if (own == theirs) return 0;
   return -1;
 }
 
@@ -256,8 +367,8 @@ Ref<IZudazMeasure> TZudazMeasure::DivideBy(long double number) {
 
 // ---- TZudazSubstance ------------------------------------------------------
 
-TZudazSubstance::TZudazSubstance(const std::string& name, long double molecularWeight) : name_(name) {
-  if (molecularWeight == 0) return;
+TZudazSubstance::TZudazSubstance(const std::string& name, const TUnitsScale& molecularWeight) : name_(name) {
+  if (molecularWeight.Mantissa == 0) return;
   Ref<IZudazMeasureUnits> perMole = GetZudazUnits("g")->Divide(GetZudazUnits("mol").get());
   units_ = DefineDerivedZudazUnits("MM:" + name, perMole.get(), nullptr, molecularWeight);
 }

@@ -30,6 +30,27 @@ uint32_t BaseUnitHash(const std::string& name);
 
 struct IZudazMeasureUnits;
 
+// A scale factor as a mantissa times an exact power of ten, so that decimal
+// units convert by exact powers of ten: g is kg/10^3, and 1000 g is 1 kg
+// (a binary 0.001 would make it 1 - 2^-64 kg).
+struct TUnitsScale {
+  long double Mantissa = 1;
+  int32_t Exponent = 0;
+
+  // Mantissa times 10^Exponent.
+  long double Value() const;
+  // The canonical form of mantissa * 10^exponent: an integral mantissa holds
+  // no factor 10; a fraction that becomes integral by exact steps of ten is
+  // made integral. Raises for an exponent beyond int32.
+  static TUnitsScale Normal(long double mantissa, int64_t exponent);
+  static TUnitsScale Of(long double value) { return Normal(value, 0); }
+  bool operator==(const TUnitsScale&) const = default;
+};
+TUnitsScale operator*(const TUnitsScale& a, const TUnitsScale& b);
+TUnitsScale operator/(const TUnitsScale& a, const TUnitsScale& b);
+// value * 10^exponent by exact powers of ten (exact ones up to 10^27).
+long double ScaleByPowerOfTen(long double value, int64_t exponent);
+
 struct IZudazBaseUnit : IInterface {
   static constexpr TGUID IID = MakeGUID("{BB4CE23B-AE39-4564-8EEB-FF32A7185165}");
   using Parent = IInterface;
@@ -60,12 +81,17 @@ struct IZudazMeasureUnits : IInterface {
   // 0 when the base unit has no entry.
   virtual int32_t GetExponent(IZudazBaseUnit* baseUnit) = 0;
   virtual std::string GetName() = 0;
+  // GetDecimalScale().Value().
   virtual long double GetScale() = 0;
+  virtual TUnitsScale GetDecimalScale() = 0;
   // Exponents added (subtracted), a sum of 0 dropping the entry; scales
   // multiplied (divided); the receiver's substance kept.
   virtual Ref<IZudazMeasureUnits> Multiply(IZudazMeasureUnits* other) = 0;
   virtual Ref<IZudazMeasureUnits> Divide(IZudazMeasureUnits* other) = 0;
-  // "0.0001·m^3", "m^2kgs^-2", "kgm^-3:Na[...]" (the dot is byte 183).
+  // A units-language expression the units parser reads back to equal units
+  // (ReadZudazUnits): the scale, then the base units with their exponents,
+  // joined by "."; ":" and the substance after them. "10^-4.m^3",
+  // "m^2.kg.s^-2", "254/10^4.m", "10^-2.kg.m^-3:Na"; "" for scale 1 and no units.
   virtual std::string GetText() = 0;
   virtual Ref<IZudazSubstance> GetSubstance() = 0;
   // The dimension hash: a quick inequality test.
@@ -78,7 +104,9 @@ struct IZudazMeasureUnits : IInterface {
   // Appends, replaces or (for 0) removes the entry of the base unit.
   virtual void SetExponent(IZudazBaseUnit* baseUnit, int32_t exponent) = 0;
   virtual void SetName(const std::string& name) = 0;
+  // TUnitsScale::Of(scale).
   virtual void SetScale(long double scale) = 0;
+  virtual void SetDecimalScale(const TUnitsScale& scale) = 0;
   virtual void SetSubstance(IZudazSubstance* substance) = 0;
   // Exponents halved, square root of the scale; raises on an odd exponent.
   virtual Ref<IZudazMeasureUnits> Sqrt() = 0;
@@ -141,7 +169,8 @@ class TZudazMeasureUnits : public Implements<TebInterfacedObject, IZudazMeasureU
   Ref<IZudazBaseUnit> GetBaseUnit(size_t index) override;
   int32_t GetExponent(IZudazBaseUnit* baseUnit) override;
   std::string GetName() override { return name_; }
-  long double GetScale() override { return scale_; }
+  long double GetScale() override { return scale_.Value(); }
+  TUnitsScale GetDecimalScale() override { return scale_; }
   Ref<IZudazMeasureUnits> Multiply(IZudazMeasureUnits* other) override;
   Ref<IZudazMeasureUnits> Divide(IZudazMeasureUnits* other) override;
   std::string GetText() override;
@@ -152,7 +181,8 @@ class TZudazMeasureUnits : public Implements<TebInterfacedObject, IZudazMeasureU
   Ref<IZudazMeasureUnits> Power(int32_t n) override;
   void SetExponent(IZudazBaseUnit* baseUnit, int32_t exponent) override;
   void SetName(const std::string& name) override { name_ = name; }
-  void SetScale(long double scale) override { scale_ = scale; }
+  void SetScale(long double scale) override { scale_ = TUnitsScale::Of(scale); }
+  void SetDecimalScale(const TUnitsScale& scale) override { scale_ = scale; }
   void SetSubstance(IZudazSubstance* substance) override { substance_ = substance; }
   Ref<IZudazMeasureUnits> Sqrt() override;
   std::string GetDisplayName() override { return name_.empty() ? GetText() : name_; }
@@ -164,7 +194,7 @@ class TZudazMeasureUnits : public Implements<TebInterfacedObject, IZudazMeasureU
   std::vector<TExponent> exponents_;
   uint32_t hash_ = 0;
   std::string name_;
-  long double scale_ = 1;
+  TUnitsScale scale_;
   Ref<IZudazSubstance> substance_;
 };
 
@@ -209,7 +239,9 @@ class TZudazSubstance : public Implements<TebInterfacedObject, IZudazSubstance> 
  public:
   // With a weight other than 0 the molar-mass units "MM:" + name (g / mol
   // times the weight) are defined in the units registry; with 0 there are none.
-  TZudazSubstance(const std::string& name, long double molecularWeight);
+  TZudazSubstance(const std::string& name, const TUnitsScale& molecularWeight);
+  TZudazSubstance(const std::string& name, long double molecularWeight)
+      : TZudazSubstance(name, TUnitsScale::Of(molecularWeight)) {}
   Ref<IZudazMeasureUnits> GetUnits() override { return units_; }
   std::string GetName() override { return name_; }
 

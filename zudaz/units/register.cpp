@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "zudaz/compiler/parserbase.h"
+#include "framework/grammar/parserbase.h"
 #include "zudaz/units/unitsparser.h"
 
 void RegisterUnitsLangGrammar();

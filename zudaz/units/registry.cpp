@@ -84,14 +84,14 @@ Ref<IZudazMeasureUnits> DefineZudazUnits(const std::string& name, IZudazMeasureU
 }
 
 Ref<IZudazMeasureUnits> DefineDerivedZudazUnits(const std::string& name, IZudazMeasureUnits* units,
-                                                IZudazSubstance* substance, long double factor) {
+                                                IZudazSubstance* substance, const TUnitsScale& factor) {
   assert(units);
   TRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.mutex);
   if (Ref<IZudazMeasureUnits> found = FindLocked(r, name)) return found;
   Ref<TZudazMeasureUnits> derived = TZudazMeasureUnits::CreateCopy(units);
   derived->SetName(name);
-  derived->SetScale(factor * units->GetScale());
+  derived->SetDecimalScale(factor * units->GetDecimalScale());
   derived->SetSubstance(substance);
   r.units.push_back(derived);
   DiagnosticLog("UnitsFactory added derived unit " + name + " " + derived->GetText() + " hash: " +
@@ -135,11 +135,11 @@ Ref<IZudazSubstance> GetZudazSubstance(const std::string& name) {
   return substance;
 }
 
-Ref<IZudazSubstance> DefineZudazSubstance(const std::string& name, long double molecularWeight) {
+Ref<IZudazSubstance> DefineZudazSubstance(const std::string& name, const TUnitsScale& molecularWeight) {
   TRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.mutex);
   if (Ref<IZudazSubstance> found = FindSubstanceLocked(r, name)) return found;
-  if (molecularWeight == 0) throw EZudazMeasureException("creating a new substance without molecular weight");
+  if (molecularWeight.Mantissa == 0) throw EZudazMeasureException("creating a new substance without molecular weight");
   Ref<IZudazSubstance> substance(new TZudazSubstance(name, molecularWeight));
   r.substances.push_back(substance);
   return substance;

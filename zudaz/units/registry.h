@@ -23,7 +23,11 @@ Ref<IZudazMeasureUnits> DefineZudazUnits(const std::string& name, IZudazMeasureU
 // The units registered under name as they are; else a copy of units named
 // name, its scale times factor, tied to substance, registered.
 Ref<IZudazMeasureUnits> DefineDerivedZudazUnits(const std::string& name, IZudazMeasureUnits* units,
-                                                IZudazSubstance* substance, long double factor);
+                                                IZudazSubstance* substance, const TUnitsScale& factor);
+inline Ref<IZudazMeasureUnits> DefineDerivedZudazUnits(const std::string& name, IZudazMeasureUnits* units,
+                                                       IZudazSubstance* substance, long double factor) {
+  return DefineDerivedZudazUnits(name, units, substance, TUnitsScale::Of(factor));
+}
 // DefineDerivedZudazUnits(units name + ":" + substance name, units, substance, 1).
 Ref<IZudazMeasureUnits> DefineSubstanceZudazUnits(IZudazMeasureUnits* units, IZudazSubstance* substance);
 // The first registered units equal to units (IZudazMeasureUnits::Equals); else units, registered.
@@ -37,7 +41,10 @@ Ref<IZudazSubstance> FindZudazSubstance(const std::string& name);
 Ref<IZudazSubstance> GetZudazSubstance(const std::string& name);
 // The registered substance (its weight not compared), or a new one; a new
 // one with weight 0 raises "creating a new substance without molecular weight".
-Ref<IZudazSubstance> DefineZudazSubstance(const std::string& name, long double molecularWeight);
+Ref<IZudazSubstance> DefineZudazSubstance(const std::string& name, const TUnitsScale& molecularWeight);
+inline Ref<IZudazSubstance> DefineZudazSubstance(const std::string& name, long double molecularWeight) {
+  return DefineZudazSubstance(name, TUnitsScale::Of(molecularWeight));
+}
 
 // The base unit of "mol", once GetZudazUnits has made it; none before.
 Ref<IZudazBaseUnit> MoleBaseUnit();

@@ -38,7 +38,12 @@ enum : int32_t {
   kNumberTerm = 21,
   kInteger = 22,
   kReal = 23,
+  kText = 24,
+  kTextOfSubstance = 25,
 };
+
+// Significant digits a 64-bit integer always holds exactly.
+constexpr size_t kExactDigits = 19;
 
 [[noreturn]] void Fail(const std::string& reason) { throw Exception("Units Parser: " + reason); }
 
@@ -59,15 +64,37 @@ long double IntegerValue(const std::string& digits) {
   return value;
 }
 
-// digits "." [digits] [("e" | "E") digits], read with the full stop.
-long double RealValue(const std::string& text) {
-  std::string number = text;
+// digits ["." digits] [("e" | "E") digits] as a mantissa and its power of
+// ten, exact up to 19 significant digits; longer ones (a units text's
+// 21-digit mantissa) are read correctly rounded, as one long double.
+TUnitsScale NumberValue(const std::string& text) {
+  const size_t e = text.find_first_of("eE");
+  const std::string number = text.substr(0, e);
   const size_t stop = number.find('.');
-  if (stop != std::string::npos && (stop + 1 == number.size() || !std::isdigit(static_cast<unsigned char>(number[stop + 1]))))
-    number.insert(stop + 1, "0");
+  std::string digits = number.substr(0, stop);
+  int64_t exponent = 0;
+  if (stop != std::string::npos) {
+    const std::string fraction = number.substr(stop + 1);
+    digits += fraction;
+    exponent -= static_cast<int64_t>(fraction.size());
+  }
+  if (e != std::string::npos) {
+    const std::string power = text.substr(e + 1);
+    if (power.size() > 9) throw EConvertError("'" + text + "' is not a valid floating point value");
+    exponent += std::stoll(power);
+  }
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return TUnitsScale::Normal(0, 0);
+  if (digits.size() - first <= kExactDigits) return TUnitsScale::Normal(IntegerValue(digits.substr(first)), exponent);
   long double value = 0;
-  if (!TryDecimalTextToFloat(number, '.', value)) throw EConvertError("'" + text + "' is not a valid floating point value");
-  return value;
+  if (!TryDecimalTextToFloat(text, '.', value)) throw EConvertError("'" + text + "' is not a valid floating point value");
+  return TUnitsScale::Of(value);
+}
+
+Ref<IZudazMeasureUnits> NumberUnits(const TUnitsScale& scale) {
+  Ref<TZudazMeasureUnits> units(new TZudazMeasureUnits);
+  units->SetDecimalScale(scale);
+  return units;
 }
 
 int32_t ExponentOf(long double value) {
@@ -96,7 +123,12 @@ Ref<TYaccStackElement> UnitsLangYaccClass::Reduce(int32_t production, int32_t le
     e->Value = first->Value;
     e->Units = first->Units;
     e->Name = first->Name;
+    e->Number = first->Number;
   }
+  const bool textLine = production == kText || production == kTextOfSubstance;
+  if (textLine != ReadsText && (textLine || production == kUnitsDefinition || production == kUnitsOfSubstance ||
+                                production == kBaseUnit || production == kSubstance))
+    Fail(textLine ? "a units text among definitions" : "a definition in a units text");
   switch (production) {
     case kNameId:
       e->Name = at(0)->Lexeme()->Text();
@@ -107,6 +139,9 @@ Ref<TYaccStackElement> UnitsLangYaccClass::Reduce(int32_t production, int32_t le
       break;
     }
     case kInteger:
+      e->Number = NumberValue(at(0)->Lexeme()->Text());
+      e->Value = e->Number.Value();
+      break;
     case kExponent:
       e->Value = IntegerValue(at(0)->Lexeme()->Text());
       break;
@@ -114,20 +149,18 @@ Ref<TYaccStackElement> UnitsLangYaccClass::Reduce(int32_t production, int32_t le
       e->Value = -IntegerValue(at(1)->Lexeme()->Text());
       break;
     case kReal:
-      e->Value = RealValue(at(0)->Lexeme()->Text());
+      e->Number = NumberValue(at(0)->Lexeme()->Text());
+      e->Value = e->Number.Value();
       break;
     case kNamedTerm:
       e->Units = Named(at(0)->Name);
       break;
     case kScaledTerm:
-      e->Units = Named(at(1)->Name)->Scale(at(0)->Value);
+      e->Units = Named(at(1)->Name)->Multiply(NumberUnits(at(0)->Number).get());
       break;
-    case kNumberTerm: {
-      Ref<TZudazMeasureUnits> units(new TZudazMeasureUnits);
-      units->SetScale(at(0)->Value);
-      e->Units = units;
+    case kNumberTerm:
+      e->Units = NumberUnits(at(0)->Number);
       break;
-    }
     case kPower:
       e->Units = at(0)->Units->Power(ExponentOf(at(2)->Value));
       break;
@@ -160,8 +193,20 @@ Ref<TYaccStackElement> UnitsLangYaccClass::Reduce(int32_t production, int32_t le
     }
     case kSubstance:
       if (FindZudazSubstance(at(0)->Name)) Fail("substance name already used (" + at(0)->Name + ")");
-      DefineZudazSubstance(at(0)->Name, at(2)->Value);
+      DefineZudazSubstance(at(0)->Name, at(2)->Number);
       break;
+    case kText:
+      Text = at(1)->Units;
+      break;
+    case kTextOfSubstance: {
+      // The text holds the units as they are: molar ones were made mass already.
+      Ref<IZudazSubstance> substance = FindZudazSubstance(at(3)->Name);
+      if (!substance) Fail("substance name undefined (" + at(3)->Name + ")");
+      Ref<TZudazMeasureUnits> units = TZudazMeasureUnits::CreateCopy(at(1)->Units.get());
+      units->SetSubstance(substance.get());
+      Text = units;
+      break;
+    }
     default:  // lines, line, expression -> factor, factor -> term: passed on
       break;
   }
@@ -171,6 +216,30 @@ Ref<TYaccStackElement> UnitsLangYaccClass::Reduce(int32_t production, int32_t le
 Ref<TUnitsParser> NewUnitsParser() {
   return TParserBase::CreateFromResources<TUnitsParser>("UnitsLangLEX", "UnitsLangYACC", "UnitsLangLexClass",
                                                         "UnitsLangYaccClass");
+}
+
+Ref<IZudazMeasureUnits> ReadZudazUnits(const std::string& text) {
+  if (Ref<IZudazMeasureUnits> named = FindZudazUnits(text)) return named;
+  // One line only: a units text never defines anything.
+  if (text.find_first_of("\n=") == std::string::npos && !text.empty()) {
+    Ref<TUnitsParser> parser = NewUnitsParser();
+    TUnitsYacc* yacc = parser->GetUnitsYacc();
+    yacc->ReadsText = true;
+    parser->SetOnParseError([](const std::string&, int32_t, int32_t, int32_t) {});
+    try {
+      if (parser->Parse("=" + text) && yacc->Text) {
+        // Equal units already registered answer; else these, under the text
+        // as written ("mg/kg" stays "mg/kg"). A copy: a term may be
+        // registered units themselves.
+        Ref<TZudazMeasureUnits> named = TZudazMeasureUnits::CreateCopy(yacc->Text.get());
+        named->SetName(text);
+        return InternZudazUnits(named.get());
+      }
+    } catch (const std::exception&) {
+      // An unknown name in it: the text is a name of its own, below.
+    }
+  }
+  return GetZudazUnits(text);
 }
 
 void LoadZudazUnitsResource(const std::string& resourceName) {

@@ -10,15 +10,20 @@
 //
 // Names that are not identifiers are quoted; "//" comments to the end of a
 // line and "{...}" comments across lines are skipped. The first failure
-// stops a load; the definitions before it stay.
+// stops a load; the definitions before it stay. Numbers keep their decimal
+// exponent (TUnitsScale): 25.4 is 254 * 10^-1.
+//
+// A units text (IZudazMeasureUnits::GetText) is an expression with an
+// optional ":" substance; ReadZudazUnits reads it back:
 //
 //   LoadZudazUnitsResource("KZ_UNITS");   // a "TXT" resource
+//   Ref<IZudazMeasureUnits> bmi = ReadZudazUnits("kg.m^-2");
 #include <cstdint>
 #include <string>
 
 #include "framework/grammar/lexer.h"
 #include "framework/grammar/yacc.h"
-#include "zudaz/compiler/parserbase.h"
+#include "framework/grammar/parserbase.h"
 #include "zudaz/units/measure.h"
 
 enum TUnitsToken : int32_t {
@@ -54,6 +59,7 @@ enum TUnitsToken : int32_t {
 class TUnitsStackElement : public TYaccStackElement {
  public:
   long double Value = 0;
+  TUnitsScale Number;  // a number's value with its decimal exponent
   Ref<IZudazMeasureUnits> Units;
   std::string Name;
   Ref<IZudazSubstance> Substance;
@@ -67,6 +73,11 @@ class TUnitsLex : public TLexer {
 class TUnitsYacc : public TYaccParser {
  public:
   using TYaccParser::TYaccParser;
+
+  // Set for a units text: its one "=" line is read into Text, and a
+  // definition there fails; in definitions a "=" line fails.
+  bool ReadsText = false;
+  Ref<IZudazMeasureUnits> Text;
 
  protected:
   TYaccStackElement* NewStackElement() override { return new TUnitsStackElement; }
@@ -120,6 +131,12 @@ Ref<TUnitsParser> NewUnitsParser();
 // Zudaz Units "<name>" loaded. Syntax errors are logged by the parser; the
 // engine's failure to recover and the actions' failures pass through.
 void LoadZudazUnitsResource(const std::string& resourceName);
+// The registered units named text; else the units text read by the units
+// parser: the first registered units equal to it, or it registered under
+// the text as its name; else, for a text that is no units
+// expression of known names (a new name such as "tablets"), GetZudazUnits:
+// a new base unit of that name.
+Ref<IZudazMeasureUnits> ReadZudazUnits(const std::string& text);
 // Loads "BASEUNITS" once per process; the units registry calls it when it
 // is made. Other threads wait while it runs.
 void LoadBaseUnits();

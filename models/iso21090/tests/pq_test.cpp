@@ -152,7 +152,7 @@ TEST_F(PQTest, Failures) {
       {"5 m < 3 s", [] { Q(5, "m")->opLT_PQ(Q(3, "s")); }, "IZudazMeasure.Convert: Incompatible Units \"s\" --> \"m\""},
       {"5 s + 3 m", [] { Q(5, "s")->opPLUS_PQ(Q(3, "m")); }, "IZudazMeasure.Convert: Incompatible Units \"m\" --> \"s\""},
       {"1 g in s", [] { Q(1, "g")->convert(TOCLString::Create("s")); },
-       "IZudazMeasure.Convert: Incompatible Units \"0.001\xB7" "kg\" --> \"s\""},  // the dot is byte 183
+       "IZudazMeasure.Convert: Incompatible Units \"10^-3.kg\" --> \"s\""},
       {"NaN text", [] { Q(std::numeric_limits<long double>::quiet_NaN(), "mg")->GetasString(); },
        "invalid use of NaN number"},
       {"no measure", [] { Ref<TPQ>(new TPQ)->opPLUS_PQ(Q(1, "g")); }, "PQ.plus: the quantity has no measure"},

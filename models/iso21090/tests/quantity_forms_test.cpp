@@ -1,5 +1,6 @@
 // JSON and XML round trips of PQ, TS, IVL_TS and IVL_PQ: number, unit,
-// instant, letter and closedness come back, with nothing logged.
+// instant, letter and closedness come back, with nothing logged; and every
+// class of the table writes again what it read.
 #include "fixture.h"
 #include "framework/json/jsonreader.h"
 #include "framework/xml/xmltext.h"
@@ -7,6 +8,9 @@
 #include "iso21090/TIVL_TS.h"
 #include "iso21090/TPQ.h"
 #include "iso21090/TTS.h"
+#include "iso21090/iso21090.h"
+#include "models/iso21090/factoryclock.h"
+#include "platform/datetime.h"
 #include "platform/streams.h"
 #include "zudaz/runtime/oclscalar.h"
 
@@ -64,6 +68,88 @@ TEST_F(QuantityForms, TSKeepsInstantAndLetter) {
       EXPECT_EQ(back->GetasMeasure()->GetValue(), ts->GetasMeasure()->GetValue());
     }
   }
+}
+
+// A dose per kilogram, a body-mass index, a product and a rate: units no
+// name stands for, written as their text and read back as the same units.
+TEST_F(QuantityForms, PQInComputedUnitsReadsBackAsTheSameQuantity) {
+  struct Case {
+    const char* what;
+    Ref<TPQ> pq;
+    const char* text;
+  } cases[] = {
+      {"5 mg / 2 kg", Q(5, "mg")->opDIVIDE_PQ(Q(2, "kg")), "2.5 10^-6"},
+      {"72 kg / (1.5 m)^2", Q(72, "kg")->opDIVIDE_PQ(Q(1.5L, "m")->opMULTIPLY_PQ(Q(1.5L, "m"))), "32 kg.m^-2"},
+      {"2 mm x 3 s", Q(2, "mm")->opMULTIPLY_PQ(Q(3, "s")), "6 10^-3.m.s"},
+      {"36 mg / 2 h", Q(36, "mg")->opDIVIDE_PQ(Q(2, "h")), "18 0.0277777777777777777774/10^8.kg.s^-1"},
+      {"2 mmol/L:Na x 3 L", Q(2, "mmol/L:Na")->opMULTIPLY_PQ(Q(3, "L")), "6 2298976928/10^14.kg:Na"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", written as \"" + c.pq->GetasString() + "\"");
+    if (c.text) {
+      EXPECT_EQ(c.pq->GetasString(), c.text);
+    }
+    EXPECT_EQ(c.pq->Get_unit_()->GetasString(), c.pq->GetasMeasure()->GetUnits()->GetText());
+    for (const Ref<TPQ>& back : Both(c.pq)) {
+      EXPECT_EQ(back->GetasMeasure()->GetUnits(), c.pq->GetasMeasure()->GetUnits());
+      EXPECT_EQ(back->GetasMeasure()->Compare(c.pq->GetasMeasure().get()), 0);
+      EXPECT_EQ(back->GetasString(), c.pq->GetasString());
+    }
+  }
+  // A unit text of known names is those units, never a new base unit.
+  EXPECT_EQ(Q(1, "kg.m^-2")->GetasMeasure()->GetUnits(), cases[1].pq->GetasMeasure()->GetUnits());
+  EXPECT_EQ(Q(3, "mg/kg")->GetasMeasure()->Compare(cases[0].pq->GetasMeasure().get()), 1);
+}
+
+// Milliseconds (letter s, as TS plus a PQ makes) survive any number of saves:
+// the letter the form carries is read back after the value.
+TEST_F(QuantityForms, TSWithMillisecondsKeepsThemThroughRepeatedSaves) {
+  Ref<TTS> written = TTS::CreateFromString("20240229")->opPLUS_PQ(Q(1.5L, "s"));
+  ASSERT_EQ(written->GetasString(), "20240229000001.500");
+  std::vector<Ref<TTS>> saved = {written};
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Ref<TTS>> next;
+    for (const Ref<TTS>& ts : saved)
+      for (const Ref<TTS>& back : Both(ts)) next.push_back(back);
+    saved = next;
+  }
+  ASSERT_EQ(saved.size(), 8u);
+  for (const Ref<TTS>& back : saved) {
+    EXPECT_EQ(back->GetasString(), "20240229000001.500");
+    EXPECT_EQ(back->Getprecision()->GetasString(), "s");
+    EXPECT_EQ(back->GetasMeasure()->GetValue(), written->GetasMeasure()->GetValue());
+  }
+  // A typed text keeps the parser's rule: a fraction reads as letter S.
+  EXPECT_EQ(TTS::CreateFromString("19750228183005.25")->Getprecision()->GetasString(), "S");
+}
+
+// Every class of the table, made by its default construction: what its JSON
+// and XML forms read back writes the same forms again. The factory's Now is
+// held still; a typed collection ("Bag(AD)") has no XML document of its own,
+// its name being no element name: it is written as its owner's member.
+TEST_F(QuantityForms, EveryClassWritesAgainWhatItRead) {
+  const TFactoryClock saved = SetFactoryClock([] { return EncodeDate(2024, 2, 29) + 0.5; });
+  std::vector<std::string> differ;
+  for (size_t k = 0; k < kIsoDatatypeClassesTypeCount; ++k) {
+    Ref<IRTTIClass> cls = *IsoDatatypeClassesRow(k).symbol;
+    ASSERT_TRUE(cls) << IsoDatatypeClassesRow(k).name;
+    for (const char* form : {"JSON", "XML"}) {
+      const bool json = std::string(form) == "JSON";
+      if (!json && cls->GetName().find('(') != std::string::npos) continue;
+      auto written = [json](const Ref<IOCLAny>& v) { return json ? v->GetasCompactJSON()->ToJSON() : v->GetasXML(); };
+      std::string outcome;
+      try {
+        Ref<IOCLAny> value = TOCLAny::CreateInstance(cls);
+        Ref<IOCLAny> back = json ? ThroughJSON(value) : ThroughXML(value);
+        if (!back || written(back) != written(value)) outcome = written(value) + " became " + (back ? written(back) : "nothing");
+      } catch (const Exception& e) {
+        outcome = e.Message();
+      }
+      if (!outcome.empty()) differ.push_back(cls->GetName() + " through " + form + ": " + outcome);
+    }
+  }
+  SetFactoryClock(saved);
+  for (const std::string& d : differ) ADD_FAILURE() << d;
 }
 
 TEST_F(QuantityForms, IntervalsKeepBoundsAndClosedness) {

@@ -11,7 +11,7 @@
 #include "platform/classes.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
-#include "zudaz/compiler/parserbase.h"
+#include "framework/grammar/parserbase.h"
 #include "zudaz/compiler/tests/zudaz_test.h"
 
 using zudaz_test::Raised;

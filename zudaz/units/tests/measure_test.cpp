@@ -72,7 +72,7 @@ TEST(Units, IncompatibleConversionsFailAndAreLogged) {
   };
   const Case cases[] = {
       {"s", "m", "s", "m"},
-      {"mmol/L", "mg/dL", "molm^-3", "0.01\xB7kgm^-3"},
+      {"mmol/L", "mg/dL", "mol.m^-3", "10^-2.kg.m^-3"},
       {"mmol/L:Na", "mg/dL:Ca", "", ""},  // same dimension, other substance
       {"mg/dL", "mg/dL:Na", "", ""},      // a substance against none
   };
@@ -98,15 +98,17 @@ TEST(Units, TextsOfUnits) {
   const Case cases[] = {
       {"m", "m"},
       {"", ""},
-      {"%", "0.01"},
+      {"%", "10^-2"},
       {"Hz", "s^-1"},
-      {"N", "mkgs^-2"},
-      {"J", "m^2kgs^-2"},
-      {"dL", "0.0001\xB7m^3"},
-      {"km", "1000\xB7m"},
-      {"ns", "1E-9\xB7s"},
-      {"MM:Na", "0.02298976928\xB7kgmol^-1"},
-      {"mmol/L:Na", "0.02298976928\xB7m^-3kg:Na[0.02298976928\xB7kgmol^-1]"},
+      {"N", "m.kg.s^-2"},
+      {"J", "m^2.kg.s^-2"},
+      {"dL", "10^-4.m^3"},
+      {"km", "10^3.m"},
+      {"ns", "10^-9.s"},
+      {"inch", "254/10^4.m"},
+      {"h", "36/10^-2.s"},
+      {"MM:Na", "2298976928/10^11.kg.mol^-1"},
+      {"mmol/L:Na", "2298976928/10^11.m^-3.kg:Na"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Units(c.name)->GetText(), c.text) << c.name;
@@ -114,7 +116,7 @@ TEST(Units, TextsOfUnits) {
   }
   Ref<IZudazMeasureUnits> unnamed = Units("mm")->Divide(Units("s").get());
   EXPECT_EQ(unnamed->GetName(), "");
-  EXPECT_EQ(unnamed->GetDisplayName(), "0.001\xB7ms^-1");
+  EXPECT_EQ(unnamed->GetDisplayName(), "10^-3.m.s^-1");
 }
 
 TEST(Units, HashesAndExponentEntries) {
@@ -198,7 +200,7 @@ TEST(Measures, Arithmetic) {
   EXPECT_FALSE(g->Equals(NewZudazMeasure("g", 2).get()));
   EXPECT_TRUE(NewZudazMeasure("h", 1)->Equals(NewZudazMeasure("min", 60).get()));
   EXPECT_EQ(Raised([&] { g->Equals(NewZudazMeasure("s", 1).get()); }),
-            "IZudazMeasure.Convert: Incompatible Units \"s\" --> \"0.001\xB7kg\"");
+            "IZudazMeasure.Convert: Incompatible Units \"s\" --> \"10^-3.kg\"");
 
   struct Scalar {
     const char* op;
@@ -291,5 +293,5 @@ TEST(Registry, LookupsDefinitionsAndInterning) {
   EXPECT_EQ(GetZudazSubstance(unweighed).get(), s.get());
   EXPECT_EQ(FindZudazSubstance(unweighed).get(), s.get());
   Ref<IZudazMeasureUnits> molar = DefineSubstanceZudazUnits(Units("mmol/L").get(), s.get());
-  EXPECT_EQ(molar->GetText(), "molm^-3:" + unweighed);
+  EXPECT_EQ(molar->GetText(), "mol.m^-3:" + unweighed);
 }

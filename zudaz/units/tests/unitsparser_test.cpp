@@ -68,9 +68,9 @@ TEST(UnitsLanguage, ASubstanceWithoutWeightKeepsItsUnitsMolar) {
   ASSERT_TRUE(Load("\"mmol/L:" + name + "\": mmol/L:" + name + "\n\"mg/dL:" + name + "\": mg/dL:" + name));
   Ref<IZudazMeasureUnits> molar = Units("mmol/L:" + name);
   EXPECT_TRUE(molar->IsMolar());
-  EXPECT_EQ(molar->GetText(), "molm^-3:" + name);
+  EXPECT_EQ(molar->GetText(), "mol.m^-3:" + name);
   EXPECT_EQ(Raised([&] { TZudazMeasure::CreateWithUnits(molar.get(), 1)->Convert(Units("mg/dL:" + name).get()); }),
-            "IZudazMeasure.Convert: Incompatible Units \"molm^-3:" + name + "\" --> \"0.01\xB7kgm^-3:" + name + "\"");
+            "IZudazMeasure.Convert: Incompatible Units \"mol.m^-3:" + name + "\" --> \"10^-2.kg.m^-3:" + name + "\"");
 }
 
 TEST(UnitsLanguage, EachFailureStopsTheLoadKeepingEarlierDefinitions) {

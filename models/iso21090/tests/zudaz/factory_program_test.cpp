@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "../coded_fixture.h"
 #include "iso21090/TFactory.h"
@@ -11,36 +12,30 @@
 #include "iso21090/TSequence_CD_.h"
 #include "iso21090/TTS.h"
 #include "models/iso21090/factoryclock.h"
-#include "zudaz/compiler/zudazparser.h"
-#include "zudaz/runtime/ocltuple.h"
-#include "zudaz/runtime/registry.h"
-#include "zudaz/symbols/globals.h"
+#include "zudaz/compiler/tests/tupleprogram.h"
 
 namespace {
 
 using namespace coded_test;
 
+// A BL as T, F or U; other values their text.
+std::string Answered(const Ref<IOCLAny>& v) {
+  if (Ref<TBL> bl = Supports<TBL>(v)) return Answer(bl);
+  return v->GetasString();
+}
+
 class FactoryProgram : public CodedValues {
  protected:
   void SetUp() override {
     CodedValues::SetUp();
-    ClearZudazPackageCache();
-    model_ = new TRTTIPackage("Model");
-    OCLClassRegistry().Globals()->AddMember(model_);
-    lab_ = new TRTTIClass("Lab", OCLSystemClass(scTuple));
-    lab_->SetIsTuple(true);
-    lab_->SetResolved(true);
-    model_->AddMember(lab_);
-    lab_->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("taken", TTS::ClassSymbol)));
-    lab_->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("test", TCD::ClassSymbol)));
-    lab_->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("tests", TSequence_CD_::ClassSymbol)));
+    program_ = std::make_unique<TTupleProgram>(
+        "Model", "Lab",
+        std::initializer_list<TTupleProgram::TProperty>{
+            {"taken", TTS::ClassSymbol}, {"test", TCD::ClassSymbol}, {"tests", TSequence_CD_::ClassSymbol}});
+    program_->SetDescribe(Answered);
   }
   void TearDown() override {
-    compilers_.clear();
-    lab_->Clear();
-    Ref<IRTTIElementList> members = OCLClassRegistry().Globals()->GetMembers();
-    members->Delete(members->IndexOf(model_));
-    ClearZudazPackageCache();
+    program_.reset();
     SetFactoryClock(savedClock_);
     CodedValues::TearDown();
   }
@@ -49,46 +44,22 @@ class FactoryProgram : public CodedValues {
   // does not compile (its messages reported).
   Ref<IOCLAny> Run(const std::string& source, const Ref<TTS>& taken, const Ref<TCD>& test,
                    const Ref<TSequence_CD_>& tests, const std::string& imports = "") {
-    compilers_.push_back(Ref<TZudazV1_1Parser>(new TZudazV1_1Parser));
-    Zudaz_rev2a_norwYaccClass& c = *compilers_.back()->GetCompiler();
-    messages_.Clear();
-    c.Messages = &messages_;
-    c.NoOutputFiles = true;
-    c.SearchPath = dir_.empty() ? "/nonexistent" : dir_;
-    const bool parsed = compilers_.back()->ParseString(imports + "context Lab\n" + source);
-    EXPECT_TRUE(parsed && c.ErrorCount == 0) << source << "\n" << messages_.Text();
-    if (!parsed || c.ErrorCount > 0) return nullptr;
-    Ref<IOCLAny> lab = NewOCLValue(OCLValueClasses().tuple, lab_, true);
-    lab->SetPropertyByName("taken", taken);
-    lab->SetPropertyByName("test", test);
-    lab->SetPropertyByName("tests", tests);
-    resultsClass_ = new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple));
-    resultsClass_->SetIsTuple(true);
-    Ref<IOCLAny> results = NewOCLValue(OCLValueClasses().tuple, resultsClass_, true);
-    c.CreateVM()->Execute(lab, results);
-    return results;
+    const bool compiled = program_->Compile(source, imports);
+    EXPECT_TRUE(compiled) << source << "\n" << program_->Messages().Text();
+    if (!compiled) return nullptr;
+    program_->Execute({{"taken", taken}, {"test", test}, {"tests", tests}});
+    return program_->Results();
   }
 
   // A result's text: T, F or U for a BL, "undefined(<message>)", "absent".
-  static std::string Text(const Ref<IOCLAny>& results, const char* name) {
-    Ref<IOCLAny> v = As<IOCLAny>(results->GetPropertyByName(name));
-    if (!v) return "absent";
-    if (v->GetunDefined()) return "undefined(" + v->GetExceptionMessage() + ")";
-    if (Ref<TBL> bl = Supports<TBL>(v)) return Answer(bl);
-    return v->GetasString();
-  }
+  std::string Text(const Ref<IOCLAny>&, const char* name) { return program_->Result(name); }
 
   static TDateTime At(int y, int mo, int d, int h, int mi) {
     return ComposeDateTime(EncodeDate(y, mo, d), EncodeTime(h, mi, 0, 0));
   }
 
   TFactoryClock savedClock_ = SetFactoryClock([] { return At(2024, 3, 31, 12, 0); });
-  std::string dir_;
-  Ref<IRTTIPackage> model_;
-  Ref<IRTTIClass> lab_;
-  Ref<IRTTIClass> resultsClass_;
-  std::vector<Ref<TZudazV1_1Parser>> compilers_;
-  TStringList messages_;
+  std::unique_ptr<TTupleProgram> program_;
 };
 
 const char* const kLoinc = "2.16.840.1.113883.6.1";
@@ -159,8 +130,8 @@ TEST_F(FactoryProgram, LoincCodesCompared) {
 TEST_F(FactoryProgram, ImportedFactory) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "factory_program_import";
   std::filesystem::create_directories(dir);
-  dir_ = dir.string();
   std::ofstream(dir / "Ward.zudaz_model") << "package Ward class Factory makeBed() : String = 'bed' endpackage\n";
+  program_->SetSearchPath(dir.string());
   Ref<IOCLAny> r = Run("let dose : PQ = factory.PQ(7.5, 'mmol/L')\nlet bed : String = factory.makeBed()\ndose", nullptr,
                        nullptr, nullptr, "imports Ward\n");
   ASSERT_TRUE(r);

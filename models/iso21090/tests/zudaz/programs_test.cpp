@@ -6,9 +6,7 @@
 #include "../values.h"
 #include "iso21090/TRTO.h"
 #include "iso21090/TSequence_REAL_.h"
-#include "zudaz/compiler/zudazparser.h"
-#include "zudaz/runtime/ocltuple.h"
-#include "zudaz/symbols/globals.h"
+#include "zudaz/compiler/tests/tupleprogram.h"
 #include "zudaz/symbols/tests/capture.h"
 
 namespace {
@@ -20,43 +18,32 @@ class IsoPrograms : public IsoRegistered {
  protected:
   void SetUp() override {
     IsoRegistered::SetUp();
-    ClearZudazPackageCache();
-    model_ = new TRTTIPackage("Model");
-    OCLClassRegistry().Globals()->AddMember(model_);
-    obs_ = new TRTTIClass("Obs", OCLSystemClass(scTuple));
-    obs_->SetIsTuple(true);
-    obs_->SetResolved(true);
-    model_->AddMember(obs_);
-    const std::pair<const char*, Ref<IRTTIClass>> properties[] = {
-        {"r", TREAL::ClassSymbol}, {"two", TREAL::ClassSymbol}, {"i", TINT::ClassSymbol},
-        {"j", TINT::ClassSymbol},  {"z", TINT::ClassSymbol},    {"q", TRTO::ClassSymbol},
-        {"m", TMO::ClassSymbol},   {"n", TMO::ClassSymbol},     {"b", TBL::ClassSymbol},
-        {"t", TBL::ClassSymbol},   {"s", TST::ClassSymbol},     {"reals", TSequence_REAL_::ClassSymbol},
-    };
-    for (const auto& [name, cls] : properties) obs_->AddMember(Ref<IRTTIProperty>(new TRTTIProperty(name, cls)));
+    program_ = std::make_unique<TTupleProgram>(
+        "Model", "Obs",
+        std::initializer_list<TTupleProgram::TProperty>{
+            {"r", TREAL::ClassSymbol}, {"two", TREAL::ClassSymbol}, {"i", TINT::ClassSymbol},
+            {"j", TINT::ClassSymbol},  {"z", TINT::ClassSymbol},    {"q", TRTO::ClassSymbol},
+            {"m", TMO::ClassSymbol},   {"n", TMO::ClassSymbol},     {"b", TBL::ClassSymbol},
+            {"t", TBL::ClassSymbol},   {"s", TST::ClassSymbol},     {"reals", TSequence_REAL_::ClassSymbol},
+        });
+    program_->SetDescribe(Describe);
   }
   void TearDown() override {
-    compilers_.clear();
-    obs_->Clear();
-    Ref<IRTTIElementList> members = OCLClassRegistry().Globals()->GetMembers();
-    members->Delete(members->IndexOf(model_));
-    ClearZudazPackageCache();
+    program_.reset();
     IsoRegistered::TearDown();
   }
 
-  Ref<IOCLAny> Context() {
-    Ref<IOCLAny> o = NewOCLValue(OCLValueClasses().tuple, obs_, true);
-    Ref<TRTO> ratio = TRTO::CreateValued(INT(2), INT(1));
+  static std::vector<TTupleProgram::TValue> Context() {
     Ref<TSequence_REAL_> reals(new TSequence_REAL_);
     reals->Add(REAL(2));
     reals->Add(REAL(1));
-    const std::pair<const char*, Ref<IOCLAny>> values[] = {
+    return {
         {"r", REAL(1.5L)},
         {"two", REAL(2)},
         {"i", INT(4)},
         {"j", INT(9)},
         {"z", INT(0)},
-        {"q", ratio},
+        {"q", TRTO::CreateValued(INT(2), INT(1))},
         {"m", MO(12, "EUR")},
         {"n", MO(4, "USD")},
         {"b", TBL::CreateValued(TOCLBoolean::FromExtendedBoolean(rtti_unknown))},
@@ -64,37 +51,19 @@ class IsoPrograms : public IsoRegistered {
         {"s", ST("hospital")},
         {"reals", reals},
     };
-    for (const auto& [name, value] : values) o->SetPropertyByName(name, value);
-    return o;
   }
 
   // The program's answer: Describe of a defined value, else
-  // "undefined(<message>)".
+  // "undefined(<message>)"; a message of a program that compiles fails.
   std::string Run(const std::string& source) {
-    compilers_.push_back(Ref<TZudazV1_1Parser>(new TZudazV1_1Parser));
-    Zudaz_rev2a_norwYaccClass& c = *compilers_.back()->GetCompiler();
-    messages_.Clear();
-    c.Messages = &messages_;
-    c.NoOutputFiles = true;
-    if (!compilers_.back()->ParseString("context Obs\n" + source)) {
-      std::string text = "does not compile:";
-      for (int32_t k = 0; k < messages_.Count(); ++k) text += " " + messages_[k];
-      return text;
-    }
-    for (int32_t k = 0; k < messages_.Count(); ++k) ADD_FAILURE() << messages_[k];
-    Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
-    resultsClass->SetIsTuple(true);
-    Ref<IOCLAny> results = NewOCLValue(OCLValueClasses().tuple, resultsClass, true);
-    Ref<IOCLAny> value = c.CreateVM()->Execute(Context(), results);
-    if (value && value->GetunDefined()) return "undefined(" + value->GetExceptionMessage() + ")";
-    return Describe(value);
+    const std::string answer = program_->Run(source, Context());
+    if (answer.rfind("does not compile", 0) != 0)
+      for (int32_t k = 0; k < program_->Messages().Count(); ++k) ADD_FAILURE() << program_->Messages()[k];
+    return answer;
   }
 
   TDiagnosticCapture diagnostics_;
-  Ref<TRTTIPackage> model_;
-  Ref<IRTTIClass> obs_;
-  TStringList messages_;
-  std::vector<Ref<TZudazV1_1Parser>> compilers_;
+  std::unique_ptr<TTupleProgram> program_;
 };
 
 TEST_F(IsoPrograms, OperatorsCompileToTheReceiversOwnOverloadsFirst) {

@@ -3,7 +3,7 @@
 // the end products and the search path.
 #include <unistd.h>
 
-#include "zudaz/compiler/parserbase.h"
+#include "framework/grammar/parserbase.h"
 #include "zudaz/compiler/tests/context/fixture.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/symbols/nodes.h"

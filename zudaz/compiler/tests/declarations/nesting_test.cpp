@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "zudaz/compiler/tests/declarations/fixture.h"
+#include "zudaz/runtime/ocltuple.h"
 #include "zudaz/symbols/element.h"
 
 namespace {
@@ -17,8 +18,19 @@ std::string CodesPackage(const std::string& body) {
   return "package Codes\n  class Lookup\n    known(x : Integer) : Boolean =\n" + body + "\nendpackage\n";
 }
 
-// "x = 0 or x = 1 or ...": each term one level deeper on the left.
+// The operator before term i of LeftChain: or and xor by turns, so that no
+// two neighbours are one chain.
+const char* LeftOperator(int i) { return i % 2 ? " or " : " xor "; }
+
+// "x = 0 or x = 1 xor x = 2 or ...": each term one level deeper on the left.
 std::string LeftChain(int n) {
+  std::string body = "x = 0";
+  for (int i = 1; i < n; ++i) body += LeftOperator(i) + std::string("x = ") + std::to_string(i);
+  return body;
+}
+
+// "x = 0 or x = 1 or ...": one chain of one operator, which is no nesting.
+std::string CodeList(int n) {
   std::string body = "x = 0";
   for (int i = 1; i < n; ++i) body += " or x = " + std::to_string(i);
   return body;
@@ -107,10 +119,12 @@ TEST_F(Nesting, TheDiagnosticStandsAtTheOperator) {
   ASSERT_FALSE(Compiles(LeftChain(n + 1)));
   const std::string line = LeftChain(n + 1);
   size_t at = 0;
-  for (int i = 0; i < n; ++i) at = line.find(" or ", at) + 1;
+  for (int i = 1; i <= n; ++i) at = line.find(LeftOperator(i), at) + 1;
+  const std::string op = LeftOperator(n) + 1;  // without its leading blank
   // Offsets count from 1 after the first line.
   EXPECT_EQ(Messages(),
-            std::vector<std::string>{"Error: line 4 offset " + std::to_string(at + 1) + " or --> " + kTooDeep});
+            std::vector<std::string>{"Error: line 4 offset " + std::to_string(at + 1) + " " + op.substr(0, op.size() - 1) +
+                                     " --> " + kTooDeep});
 }
 
 // Sources nesting twenty times deeper than the limit, as a program and as a
@@ -134,8 +148,9 @@ TEST_F(Nesting, FarTooDeepSourcesEndInTheDiagnostic) {
       Zudaz_rev2a_norwYaccClass& c = NewCompiler();
       c.KeepParseTree = parseTree;
       compilers_.back()->ParseString(*source);
-      // Brackets build no node: only a kept parse tree grows with them.
-      if (source == &brackets && !parseTree) {
+      // Brackets build no node, and a sum is one chain: only a kept parse
+      // tree grows with them.
+      if ((source == &brackets || source == &sum) && !parseTree) {
         EXPECT_EQ(Messages(), std::vector<std::string>{});
         continue;
       }
@@ -146,6 +161,54 @@ TEST_F(Nesting, FarTooDeepSourcesEndInTheDiagnostic) {
   }
   EXPECT_FALSE(Compiles(LeftChain(20000)));
   EXPECT_FALSE(Compiles(RightChain(20000)));
+}
+
+// A code list of 1,500 and of 20,000 "or" terms, and a sum as long: the
+// package compiles, its model file reads back, and a program importing it
+// runs the list. A parse tree (kept for the editor) still grows with each
+// term, so the longest lists compile without one.
+TEST_F(Nesting, AChainOfOneOperatorIsNoNesting) {
+  for (const int n : {1500, 20000}) {
+    SCOPED_TRACE(n);
+    std::string sum = "x";
+    for (int i = 1; i < n; ++i) sum += " + " + std::to_string(i);
+    Write("Codes.zudaz_model", "package Codes\n  class Factory\n    known(x : Integer) : Boolean =\n" + CodeList(n) +
+                                   "\n    total(x : Integer) : Integer =\n" + sum + "\nendpackage\n");
+    std::filesystem::remove(dir_ / "Codes.model");
+    Zudaz_rev2a_norwYaccClass& c = NewCompiler(true);
+    c.KeepParseTree = n <= 1500;
+    c.SourceFileName = PathOf("Codes.zudaz_model");
+    ASSERT_TRUE(compilers_.back()->ParseFile(PathOf("Codes.zudaz_model")));
+    ASSERT_EQ(Messages(), std::vector<std::string>{});
+    ASSERT_TRUE(Exists("Codes.model"));
+    Ref<IRTTIPackage> read(new TRTTIPackage("Codes"));
+    EXPECT_NO_THROW(read->LoadFromModelFile(PathOf("Codes.model"), OCLClassRegistry().Globals()));
+
+    // The program imports the package from its model file.
+    ClearZudazPackageCache();
+    Zudaz_rev2a_norwYaccClass& program = NewCompiler();
+    program.KeepParseTree = false;
+    ASSERT_TRUE(compilers_.back()->ParseString(
+        "imports Codes\ncontext Patient\n"
+        "let first : Boolean = factory.known(0)\n"
+        "let last : Boolean = factory.known(" + std::to_string(n - 1) + ")\n"
+        "let outside : Boolean = factory.known(" + std::to_string(n) + ")\n"
+        "let total : Integer = factory.total(7)\n"
+        "first"));
+    ASSERT_EQ(Messages(), std::vector<std::string>{});
+    Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
+    resultsClass->SetIsTuple(true);
+    Ref<IOCLAny> results = NewOCLValue(OCLValueClasses().tuple, resultsClass, true);
+    program.CreateVM()->Execute(NewOCLValue(OCLValueClasses().tuple, patient_, true), results);
+    auto result = [&](const char* name) {
+      Ref<IOCLAny> v = As<IOCLAny>(results->GetPropertyByName(name));
+      return v ? v->GetasString() : std::string("absent");
+    };
+    EXPECT_EQ(result("first"), "true");
+    EXPECT_EQ(result("last"), "true");
+    EXPECT_EQ(result("outside"), "false");
+    EXPECT_EQ(result("total"), std::to_string(7 + int64_t{n - 1} * n / 2));
+  }
 }
 
 }  // namespace

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "zudaz/units/registry.h"
+#include "zudaz/units/unitsparser.h"
 
 TEST(RegistryThreads, FirstUseAndAdditionsFromManyThreads) {
   static int runs = 0;
   const std::string run = "r" + std::to_string(++runs) + "_";
   constexpr int kThreads = 8;
   struct TSeen {
-    Ref<IZudazMeasureUnits> mg, shared, own, product;
+    Ref<IZudazMeasureUnits> mg, shared, own, product, read;
     Ref<IZudazSubstance> substance;
     long double grams = 0;
     std::string error;
@@ -36,6 +37,8 @@ TEST(RegistryThreads, FirstUseAndAdditionsFromManyThreads) {
         Ref<IZudazMeasure> m = NewZudazMeasure(run + "shared", 2)->Multiply(NewZudazMeasure(run + "shared", 3).get());
         s.product = m->GetUnits();
         s.substance = DefineZudazSubstance(run + "Salt", 58.44L);
+        // A units text parsed in every thread at once is interned once.
+        s.read = ReadZudazUnits(run + "shared.mg.s^-1");
       } catch (const Exception& e) {
         s.error = e.Message();
       }
@@ -53,8 +56,10 @@ TEST(RegistryThreads, FirstUseAndAdditionsFromManyThreads) {
     EXPECT_EQ(s.shared.get(), seen[0].shared.get()) << t;
     EXPECT_EQ(s.product.get(), seen[0].product.get()) << t;
     EXPECT_EQ(s.substance.get(), seen[0].substance.get()) << t;
+    EXPECT_EQ(s.read.get(), seen[0].read.get()) << t;
     EXPECT_EQ(FindZudazUnits(run + "own" + std::to_string(t)).get(), s.own.get()) << t;
   }
   EXPECT_EQ(seen[0].product->GetExponent(seen[0].shared->GetBaseUnit(0).get()), 2);
+  EXPECT_EQ(seen[0].read->GetText(), "10^-6." + run + "shared.kg.s^-1");
   EXPECT_EQ(FindZudazUnits("MM:" + run + "Salt").get(), seen[0].substance->GetUnits().get());
 }

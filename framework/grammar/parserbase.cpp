@@ -1,4 +1,4 @@
-#include "zudaz/compiler/parserbase.h"
+#include "framework/grammar/parserbase.h"
 
 #include <map>
 #include <mutex>
