@@ -27,10 +27,18 @@ namespace {
 
 Ref<IOCLString> S(const std::string& text) { return Supports<IOCLString>(TOCLString::Create(text)); }
 
+#ifdef ZUDAZ_SANITIZED
+// Each stop waits for the load in progress, which takes most of a second
+// under ThreadSanitizer.
+constexpr int kRestarts = 20;
+#else
+constexpr int kRestarts = 100;
+#endif
+
 // Loads a new patient id from the registered cache over and over (each id
 // its own link to the sample, so every load reads) and reads the record's
-// allergies, while the plug-in stops and starts 100 times; 0 when all of it
-// ended, 3 when no load got through.
+// allergies, while the plug-in stops and starts kRestarts times; 0 when all
+// of it ended, 3 when no load got through.
 int LoadWhileRestarting() {
   char folder[] = "/tmp/plugin_restart_XXXXXX";
   if (!mkdtemp(folder)) return 2;
@@ -57,7 +65,7 @@ int LoadWhileRestarting() {
       std::remove(name.c_str());
     }
   });
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < kRestarts; ++i) {
     UnregisterVMRPlugin();
     RegisterVMRPlugin();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
