@@ -136,22 +136,25 @@ TEST(ValueForms, XMLReadErrors) {
 }
 
 TEST(ValueForms, DeepXMLIsRefused) {
-  // A box whose inner member is declared as a box: each level one element.
-  static Ref<IZudazType> chain = [] {
-    Ref<IZudazType> t = ZudazRegistration::GetZudazRegistry()->Register("TestChain", zkClass, nullptr,
-                                                                         &kBoxClass, TGUID{});
-    t->AddProperty("inner", t, &ReadInner, &WriteInner);
-    return t;
-  }();
-  std::string xml;
-  const int depth = kMaxValueNesting + 5;
-  for (int i = 0; i < depth; ++i) xml += "<inner zudazType=\"TestChain\">";
-  xml += "<inner zudazType=\"TestChain\" inner=\"\"/>";
-  for (int i = 0; i < depth; ++i) xml += "</inner>";
-  TXMLDoc doc;
-  doc.LoadFromString(xml);
-  Ref<IZudazValue> v = chain->CreateInstance();
-  EXPECT_THROW(v->ReadFromXML(doc.GetRoot()), EZudazException);
+  // Each level one element.
+  auto read = [](int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml += "<inner zudazType=\"TestChain\" label=\"l\">";
+    xml += "<inner zudazType=\"TestChain\" inner=\"\" label=\"end\"/>";
+    for (int i = 0; i < depth; ++i) xml += "</inner>";
+    TXMLDoc doc;
+    doc.LoadFromString(xml);
+    Ref<IZudazValue> v = TestTypes().chain->CreateInstance();
+    v->ReadFromXML(doc.GetRoot());
+    return v;
+  };
+  EXPECT_EQ(AsBox(read(10))->label->AsString(), "l");
+  try {
+    read(kMaxValueNesting + 5);
+    FAIL();
+  } catch (const EZudazException& e) {
+    EXPECT_EQ(e.Message(), "ReadFromXML: values nested deeper than " + std::to_string(kMaxValueNesting));
+  }
 }
 
 TEST(ValueForms, BaseValueDefaults) {

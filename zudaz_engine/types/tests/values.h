@@ -1,7 +1,7 @@
 #pragma once
 // Small value classes for the value-form tests and the XML fuzz harness: a
 // text value without properties and a box of two properties, registered in
-// the process registry as "TestText", "TestSubText" and "TestBox".
+// the process registry as "TestText", "TestSubText", "TestBox" and "TestChain".
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -64,6 +64,7 @@ inline void ReadBroken(const Ref<IZudazValue>& self, Ref<IZudazValue>& v) {
 
 struct TTestTypes {
   Ref<IZudazType> text, subText, box;
+  Ref<IZudazType> chain;  // a box whose inner member is a chain again
 };
 
 inline const TTestTypes& TestTypes() {
@@ -78,6 +79,9 @@ inline const TTestTypes& TestTypes() {
     types.box->AddProperty("inner", types.text, &ReadInner, &WriteInner);
     types.box->AddProperty("broken", types.text, &ReadBroken, nullptr);
     types.box->DeclareProperty("declared", types.text);
+    types.chain = r->Register("TestChain", zkClass, nullptr, &kBoxClass, TGUID{});
+    types.chain->AddProperty("inner", types.chain, &ReadInner, &WriteInner);
+    types.chain->AddProperty("label", types.text, &ReadLabel, &WriteLabel);
   });
   return types;
 }
