@@ -57,7 +57,8 @@ TOCLBool OCLXor(TOCLBool a, TOCLBool b);
 TOCLBool OCLImplies(TOCLBool a, TOCLBool b);
 TOCLBool OCLNot(TOCLBool a);
 
-enum TZudazKind { zkClass = 0, zkSet = 1, zkBag = 2, zkSequence = 3, zkTuple = 4 };
+// A fixed underlying type: a kind outside the five is a value, shown as "unknown type".
+enum TZudazKind : int { zkClass = 0, zkSet = 1, zkBag = 2, zkSequence = 3, zkTuple = 4 };
 
 // Value nesting in XML and JSON forms read back; deeper input is refused.
 inline constexpr int kMaxValueNesting = 256;
