@@ -19,8 +19,10 @@ if(ZUDAZ_BUILD_TESTS)
 endif()
 # The class symbols' property index is read on several threads at once.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
-# The connection manager's tests run peer threads and parallel sends. Language versions are per thread.
-list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests zudaz_engine_datatypes_tests)
+# The connection manager's tests run peer threads and parallel sends.
+list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests)
+# Language versions are per thread.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_datatypes_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
