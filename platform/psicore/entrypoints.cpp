@@ -86,7 +86,9 @@ TObjectPtr ModuleObject(const TModuleEntry& m) {
   o->name = m.name;
   o->value = m.library;
   // A module is loaded by the first token listing that needs it.
-  o->attributes = {{"Module Name", m.name}, {"Library Name", m.library}, {"Is Loaded", IsModuleLoaded(m.library) ? "Yes" : "No"}};
+  o->attributes = {{"Module Name", m.name},
+                   {"Library Name", m.library},
+                   {"Is Loaded", IsModuleLoaded(m.library) ? "Yes" : "No"}};
   return o;
 }
 

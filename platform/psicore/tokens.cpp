@@ -83,7 +83,7 @@ std::string Version(const CK_VERSION& v) { return std::to_string(v.major) + "." 
 
 bool Removed(CK_RV rv) {
   return rv == CKR_TOKEN_NOT_PRESENT || rv == CKR_DEVICE_REMOVED || rv == CKR_SLOT_ID_INVALID ||
-         rv == CKR_TOKEN_NOT_RECOGNIZED || rv == CKR_DEVICE_ERROR;
+         rv == CKR_TOKEN_NOT_RECOGNIZED;
 }
 
 PsiHandle RemovedHandle() { return FailureHandle(kTokenRemoved, "Token Removed!"); }

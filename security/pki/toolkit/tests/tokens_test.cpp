@@ -172,6 +172,20 @@ TEST_F(Tokens, ListsThePresentTokensWithTheirTokenInfo) {
   EXPECT_EQ(modules()["Is Loaded"], "Yes");
 }
 
+TEST_F(Tokens, AModuleThatIsNotAPKCS11LibraryFailsTheListing) {
+  for (const std::string library : {Path("missing.so"), std::string(PSICORE_MODULE)}) {
+    const TPKIHandle store = CreateStore("other" + std::to_string(library.size()) + ".psi");
+    Drop(api_.PsiAddModule(store, "Bad", library));
+    try {
+      Drop(api_.PsiListTokens(store));
+      ADD_FAILURE() << library << " was listed";
+    } catch (const EPKIException& e) {
+      EXPECT_EQ(e.ErrorCode(), 2);
+      EXPECT_NE(std::string(e.what()).find(library), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(Tokens, LoginTakesOnlyTheRightPin) {
   const TPKIHandle token = List().at("Ward A");
   const std::vector<std::pair<std::string, int32_t>> cases = {
