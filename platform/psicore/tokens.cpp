@@ -19,6 +19,8 @@ struct TP11Module {
   std::string library;
   void* handle = nullptr;
   CK_FUNCTION_LIST_PTR f = nullptr;
+  // False when another part of the process initialised it: that part finalises it.
+  bool initialised = false;
   // The logged-in (or logging-in) session of each slot.
   std::map<CK_SLOT_ID, CK_SESSION_HANDLE> sessions;
 };
@@ -29,10 +31,35 @@ namespace {
 
 using TGuard = std::lock_guard<std::mutex>;
 
-// Never destroyed: a module's own exit handlers may still run after ours.
+// Made before the first module loads, so destroyed after every module's
+// FinishModule below: this module may be unloaded and loaded again.
 std::map<std::string, std::shared_ptr<TP11Module>>& LoadedModules() {
-  static auto* modules = new std::map<std::string, std::shared_ptr<TP11Module>>;
-  return *modules;
+  static std::map<std::string, std::shared_ptr<TP11Module>> modules;
+  return modules;
+}
+
+}  // namespace
+
+extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void* dso);
+extern void* __dso_handle;  // this module's own, from the C++ runtime
+
+namespace {
+
+// Logs out, finalises and unloads a module when this module is unloaded or
+// the process ends. Registered once the module is loaded, so it runs before
+// the module's own static destructors.
+void FinishModule(void* argument) {
+  auto& modules = LoadedModules();
+  auto it = modules.find(*static_cast<std::string*>(argument));
+  delete static_cast<std::string*>(argument);
+  if (it == modules.end()) return;
+  TP11Module& m = *it->second;
+  for (const auto& [slot, session] : m.sessions) m.f->C_CloseSession(session);
+  m.sessions.clear();
+  if (m.initialised) m.f->C_Finalize(nullptr);
+  ::dlclose(m.handle);
+  m.f = nullptr;
+  modules.erase(it);
 }
 
 // The library's module, loaded and initialised once; null with error set.
@@ -66,7 +93,9 @@ std::shared_ptr<TP11Module> LoadModule(const std::string& library, std::string& 
   module->library = library;
   module->handle = handle;
   module->f = f;
+  module->initialised = rv == CKR_OK;
   modules.emplace(library, module);
+  __cxa_atexit(FinishModule, new std::string(library), &__dso_handle);
   return module;
 }
 
