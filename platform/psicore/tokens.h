@@ -1,7 +1,7 @@
 #pragma once
 // Tokens: the store's modules are PKCS #11 libraries, loaded with dlopen on
-// first use and kept for the life of the process; each slot with a token
-// present is a token object. A login is a session of this process on the
+// first use and kept until this module is unloaded; each slot with an
+// initialised token present is a token object. A login is a session of this process on the
 // slot, shared by every token object of that slot. PINs go straight to the
 // module and are never kept.
 #include <string>
