@@ -15,6 +15,7 @@
 #include "platform/psicore/objects.h"
 #include "platform/psicore/psicore.h"
 #include "platform/psicore/storefile.h"
+#include "platform/psicore/tokens.h"
 #include "platform/psicore/verify.h"
 
 using namespace psicore;
@@ -84,8 +85,10 @@ TObjectPtr ModuleObject(const TModuleEntry& m) {
   auto o = std::make_shared<TObject>(TKind::kModule);
   o->name = m.name;
   o->value = m.library;
-  // Token modules are loaded only by the token services.
-  o->attributes = {{"Module Name", m.name}, {"Library Name", m.library}, {"Is Loaded", "No"}};
+  // A module is loaded by the first token listing that needs it.
+  o->attributes = {{"Module Name", m.name},
+                   {"Library Name", m.library},
+                   {"Is Loaded", IsModuleLoaded(m.library) ? "Yes" : "No"}};
   return o;
 }
 
@@ -214,6 +217,7 @@ PsiHandle PsiGetStore(PsiHandle opening) {
 
 PsiHandle PsiConnect(PsiHandle storeHandle, const char* passPhrase) {
   TGuard g(ModuleLock());
+  if (TObjectPtr token = OfKind(storeHandle, TKind::kToken)) return ConnectToken(*token->token, passPhrase);
   PsiHandle failure = 0;
   auto store = StoreOf(storeHandle, failure);
   if (!store) return failure;
@@ -231,6 +235,8 @@ PsiHandle PsiConnect(PsiHandle storeHandle, const char* passPhrase) {
 
 PsiHandle PsiChangePassword(PsiHandle storeHandle, const char* current, const char* replacement) {
   TGuard g(ModuleLock());
+  if (TObjectPtr token = OfKind(storeHandle, TKind::kToken))
+    return ChangeTokenPin(*token->token, current, replacement);
   PsiHandle failure = 0;
   auto store = StoreOf(storeHandle, failure);
   if (!store) return failure;
@@ -242,6 +248,7 @@ PsiHandle PsiChangePassword(PsiHandle storeHandle, const char* current, const ch
   changed.certs = store->certs;
   changed.crls = store->crls;
   changed.modules = store->modules;
+  changed.tokens = store->tokens;
   SetPassPhrase(changed, replacement);
   for (auto& [id, key] : store->keys) {
     TKeyEntry sealed;
@@ -454,7 +461,12 @@ int32_t PsiIsPrivateKeyAvailable(PsiHandle storeHandle, PsiHandle certificate) {
   TGuard g(ModuleLock());
   TObjectPtr store = OfKind(storeHandle, TKind::kStore);
   TObjectPtr cert = OfKind(certificate, TKind::kCertificate);
-  return store && store->store && cert && cert->cert && KeyOf(*store->store, cert->cert->keyId) ? 1 : 0;
+  if (!store || !store->store || !cert || !cert->cert) return 0;
+  const std::string& keyId = cert->cert->keyId;
+  if (KeyOf(*store->store, keyId)) return 1;
+  for (const TRegisteredToken& t : store->store->tokens)
+    if (std::find(t.keyIds.begin(), t.keyIds.end(), keyId) != t.keyIds.end()) return 1;
+  return 0;
 }
 
 PsiHandle PsiFindCertificates(PsiHandle storeHandle, PsiHandle criteriaList) {
@@ -467,6 +479,10 @@ PsiHandle PsiFindCertificates(PsiHandle storeHandle, PsiHandle criteriaList) {
   auto search = std::make_shared<TObject>(TKind::kSearch);
   for (const auto& c : store->certs)
     if (MatchesAll(criteria, c->attributes)) search->items.push_back(CertObject(store, c));
+  // Then those the registered tokens lend, each once, the store's own copy first.
+  for (const TRegisteredToken& t : store->tokens)
+    for (const auto& c : t.certs)
+      if (!HasCert(*store, c->der) && MatchesAll(criteria, c->attributes)) search->items.push_back(CertObject(store, c));
   return Answer(search);
 }
 

@@ -32,6 +32,8 @@ enum TCode : int32_t {
   kNoStore = 26,
   kStoreNotConnected = 27,
   kCertificateNotPresent = 34,
+  kTokenUnavailable = 20,  // its PIN is locked
+  kTokenRemoved = 105,
   kStoreWriteFailed = -1,
 };
 
@@ -77,6 +79,16 @@ struct TModuleEntry {
   std::string library;
 };
 
+struct TTokenSlot;
+
+// Certificates a token lent the store while registered; their keys stay on
+// the token.
+struct TRegisteredToken {
+  std::string serial;
+  std::vector<std::shared_ptr<TCertEntry>> certs;
+  std::vector<std::string> keyIds;
+};
+
 struct TStoreData {
   std::string fileName;
   // PBKDF2-HMAC-SHA256 of the pass phrase, to tell a wrong one from a right one.
@@ -87,6 +99,8 @@ struct TStoreData {
   std::vector<std::shared_ptr<TCRLEntry>> crls;
   std::vector<std::pair<std::string, TKeyEntry>> keys;  // by key id
   std::vector<TModuleEntry> modules;
+  // Never written to the file: a token lends its certificates only while registered.
+  std::vector<TRegisteredToken> tokens;
   bool connected = false;
   // Kept while connected, to seal keys imported later; wiped when dropped.
   std::string passPhrase;
@@ -105,6 +119,7 @@ enum class TKind {
   kCertificate,
   kCRL,
   kModule,
+  kToken,
   kList,
   kIterator,
   kAttribute,
@@ -125,6 +140,7 @@ struct TObject {
   std::shared_ptr<TStoreData> store;
   std::shared_ptr<TCertEntry> cert;
   std::shared_ptr<TCRLEntry> crl;
+  std::shared_ptr<TTokenSlot> token;
   std::vector<std::shared_ptr<TObject>> items;  // lists, searches, verifications
   std::shared_ptr<TObject> list;                // an iterator's list
   size_t position = 0;                          // an iterator's next item

@@ -50,6 +50,15 @@ PSI_EXPORT PsiHandle PsiAddModule(PsiHandle store, const char* moduleName, const
 PSI_EXPORT PsiHandle PsiFindModules(PsiHandle store, PsiHandle criteria);
 PSI_EXPORT PsiHandle PsiGetModules(PsiHandle search);
 
+/* Tokens: the store's modules are PKCS #11 libraries. PsiConnect and
+ * PsiChangePassword take a token too (its user PIN). */
+PSI_EXPORT PsiHandle PsiListTokens(PsiHandle store);
+PSI_EXPORT PsiHandle PsiGetTokens(PsiHandle listing);
+PSI_EXPORT PsiHandle PsiDisconnect(PsiHandle token);
+PSI_EXPORT int32_t PsiIsConnected(PsiHandle token);
+PSI_EXPORT PsiHandle PsiRegister(PsiHandle store, PsiHandle token);
+PSI_EXPORT PsiHandle PsiUnregister(PsiHandle store, PsiHandle token);
+
 /* Verification. */
 PSI_EXPORT PsiHandle PsiVerify(PsiHandle store, PsiHandle certificate);
 PSI_EXPORT PsiHandle PsiGetResults(PsiHandle verification);

@@ -168,10 +168,9 @@ TEST_F(FakeToolkit, NoAttributesRaisesCodeZero) {
 TEST(PKIBinding, TheModuleExportsEveryEntryPointOfThisPartAndRefusesTheUnusedFive) {
   ResetPKIHandleCount();
   TPKIAPI api(true, PSICORE_MODULE);
-  // Token and message entry points come with the token and CMS services.
-  const std::vector<TPKIEntry> later = {pkiGetTokens, pkiGetMimeMessage, pkiGetParts, pkiGetSignatures,
-                                        pkiListParts, pkiListSignatures, pkiListTokens, pkiListCertificates,
-                                        pkiDisconnect, pkiIsConnected, pkiRegister, pkiUnregister,
+  // Message entry points come with the CMS services.
+  const std::vector<TPKIEntry> later = {pkiGetMimeMessage, pkiGetParts,     pkiGetSignatures, pkiListParts,
+                                        pkiListSignatures, pkiListCertificates,
                                         pkiEnvelope, pkiSignOpaque, pkiSignClear, pkiDecodeOpaque,
                                         pkiDecodeClear, pkiMimeStart, pkiMimeEnvelope, pkiMimeSignOpaque,
                                         pkiMimeAttach, pkiMimeFinish, pkiMimeDecode};

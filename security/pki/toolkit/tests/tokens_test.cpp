@@ -1,0 +1,282 @@
+// Tokens over a real softhsm2 module: a token folder and SOFTHSM2_CONF of
+// the test's own, tokens made with softhsm2-util, a test-kit key imported
+// with it and its certificate written through PKCS #11. softhsm2 reads its
+// tokens when it is first initialised, so every token is made before then.
+#include <dlfcn.h>
+#include <p11-kit/pkcs11.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "security/pki/toolkit/pkistoreobjects.h"
+#include "security/pki/toolkit/tests/toolkitfixture.h"
+
+namespace pkitest {
+namespace {
+
+const char* const kPin = "1234";
+
+std::string gFolder;     // the token folder's parent, removed when the suite ends
+std::string gCertDER;    // the signing certificate on "Ward A"
+std::string gSetupError;
+
+bool RunTool(const std::vector<std::string>& args, std::string& output) {
+  const std::string log = gFolder + "/tool.log";
+  const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  TProcessOptions options;
+  options.outputFd = fd;
+  TChildProcess child("softhsm2-util", args, options);
+  const bool ended = child.Wait(30000) == wrSignaled;
+  ::close(fd);
+  output = LoadFileToString(log);
+  return ended && child.ExitCode() == 0;
+}
+
+// Writes the certificate to the token labelled label with the CKA_ID of its key.
+std::string StoreCertificate(const std::string& label, X509* cert, const std::string& id) {
+  void* lib = ::dlopen(SOFTHSM2_MODULE, RTLD_NOW);
+  if (!lib) return std::string("softhsm2 does not load: ") + ::dlerror();
+  auto getList = reinterpret_cast<CK_C_GetFunctionList>(::dlsym(lib, "C_GetFunctionList"));
+  CK_FUNCTION_LIST_PTR f = nullptr;
+  if (!getList || getList(&f) != CKR_OK) return "softhsm2 has no function list";
+  CK_RV rv = f->C_Initialize(nullptr);
+  if (rv != CKR_OK && rv != CKR_CRYPTOKI_ALREADY_INITIALIZED) return "C_Initialize failed";
+  CK_SLOT_ID slots[16];
+  CK_ULONG count = 16;
+  if (f->C_GetSlotList(CK_TRUE, slots, &count) != CKR_OK) return "C_GetSlotList failed";
+  for (CK_ULONG i = 0; i < count; ++i) {
+    CK_TOKEN_INFO info;
+    if (f->C_GetTokenInfo(slots[i], &info) != CKR_OK) continue;
+    std::string name(reinterpret_cast<char*>(info.label), sizeof info.label);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name != label) continue;
+    CK_SESSION_HANDLE s;
+    if (f->C_OpenSession(slots[i], CKF_SERIAL_SESSION | CKF_RW_SESSION, nullptr, nullptr, &s) != CKR_OK)
+      return "C_OpenSession failed";
+    rv = f->C_Login(s, CKU_USER, (CK_UTF8CHAR_PTR)kPin, std::strlen(kPin));
+    const std::string der = tsltest::ToDER(cert);
+    unsigned char* subject = nullptr;
+    const int subjectLength = i2d_X509_NAME(X509_get_subject_name(cert), &subject);
+    CK_OBJECT_CLASS cls = CKO_CERTIFICATE;
+    CK_CERTIFICATE_TYPE type = CKC_X_509;
+    CK_BBOOL yes = CK_TRUE;
+    char certLabel[] = "signing";
+    CK_ATTRIBUTE a[] = {{CKA_CLASS, &cls, sizeof cls},
+                        {CKA_CERTIFICATE_TYPE, &type, sizeof type},
+                        {CKA_TOKEN, &yes, sizeof yes},
+                        {CKA_LABEL, certLabel, sizeof certLabel - 1},
+                        {CKA_ID, const_cast<char*>(id.data()), id.size()},
+                        {CKA_SUBJECT, subject, static_cast<CK_ULONG>(subjectLength)},
+                        {CKA_VALUE, const_cast<char*>(der.data()), der.size()}};
+    CK_OBJECT_HANDLE object;
+    if (rv == CKR_OK) rv = f->C_CreateObject(s, a, sizeof a / sizeof a[0], &object);
+    OPENSSL_free(subject);
+    // Closing the last session logs the process out, as the tests expect.
+    f->C_CloseAllSessions(slots[i]);
+    return rv == CKR_OK ? "" : "C_CreateObject failed: " + std::to_string(rv);
+  }
+  return "no token labelled " + label;
+}
+
+class Tokens : public Toolkit {
+ protected:
+  static void SetUpTestSuite() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zudaz_hsm_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      gSetupError = "no temporary folder";
+      return;
+    }
+    gFolder = pattern;
+    std::filesystem::create_directory(gFolder + "/tokens");
+    std::ofstream(gFolder + "/softhsm2.conf") << "directories.tokendir = " << gFolder << "/tokens\n"
+                                              << "objectstore.backend = file\nlog.level = ERROR\n";
+    ::setenv("SOFTHSM2_CONF", (gFolder + "/softhsm2.conf").c_str(), 1);
+    std::string output;
+    for (const char* label : {"Ward A", "Spare", "Doomed"})
+      if (!RunTool({"--init-token", "--free", "--label", label, "--so-pin", "5678", "--pin", kPin}, output)) {
+        gSetupError = "softhsm2-util --init-token: " + output;
+        return;
+      }
+    KeyPtr key = Key(7);
+    const std::string keyFile = gFolder + "/signing.pem";
+    std::ofstream(keyFile) << tsltest::KeyPEM(key.get());
+    if (!RunTool({"--import", keyFile, "--token", "Ward A", "--label", "signing", "--id", "0a", "--pin", kPin},
+                 output)) {
+      gSetupError = "softhsm2-util --import: " + output;
+      return;
+    }
+    X509Ptr cert = tsltest::MakeCertificate(
+        {.subject = {{"C", "AU"}, {"O", "Harbour Clinic"}, {"CN", "Night Nurse:907"}}}, key.get());
+    gCertDER = tsltest::ToDER(cert.get());
+    gSetupError = StoreCertificate("Ward A", cert.get(), "\x0a");
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    if (!gFolder.empty()) std::filesystem::remove_all(gFolder, ignored);
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(gSetupError, "");
+    Toolkit::SetUp();
+    store_ = CreateStore("tokens.psi");
+    Drop(api_.PsiAddModule(store_, "SoftHSM", SOFTHSM2_MODULE));
+  }
+
+  // The listed tokens by label, each held.
+  std::map<std::string, TPKIHandle> List() {
+    const TPKIHandle listing = api_.PsiListTokens(store_);
+    const TPKIHandle list = api_.PsiGetTokens(listing);
+    const TPKIHandle it = api_.PsiGetIterator(list);
+    std::map<std::string, TPKIHandle> out;
+    while (api_.PsiHasNext(it)) {
+      const TPKIHandle token = Hold(api_.PsiNext(it));
+      out[api_.ReadName(token)] = token;
+    }
+    for (TPKIHandle h : {it, list, listing}) Drop(h);
+    return out;
+  }
+  // The code a login raises; 0 when it succeeds.
+  int32_t Login(TPKIHandle token, const std::string& pin) {
+    return Raised([&] { Drop(api_.PsiConnect(token, pin)); }).second;
+  }
+
+  TPKIHandle store_ = 0;
+};
+
+TEST_F(Tokens, ListsThePresentTokensWithTheirTokenInfo) {
+  auto modules = [&] {
+    const TPKIHandle search = api_.PsiFindModules(store_, 0);
+    const TPKIHandle list = api_.PsiGetModules(search);
+    const TPKIHandle it = api_.PsiGetIterator(list);
+    const TPKIHandle module = api_.PsiNext(it);
+    auto attributes = Attributes(module);
+    for (TPKIHandle h : {module, it, list, search}) Drop(h);
+    return attributes;
+  };
+  const auto tokens = List();
+  ASSERT_EQ(tokens.size(), 3u);
+  ASSERT_EQ(tokens.count("Ward A"), 1u);
+  auto a = Attributes(tokens.at("Ward A"));
+  EXPECT_EQ(a["Label"], "Ward A");
+  EXPECT_FALSE(a["Serial Number"].empty());
+  EXPECT_EQ(api_.ReadValue(tokens.at("Ward A")), a["Serial Number"]);
+  EXPECT_NE(a["Serial Number"], Attributes(tokens.at("Spare"))["Serial Number"]);
+  EXPECT_FALSE(a["Slot ID"].empty());
+  EXPECT_EQ(a["Slot ID"].find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_EQ(a["Is Logged In"], "False");
+  EXPECT_EQ(a["Is User PIN Set"], "True");
+  EXPECT_EQ(a["Minimum Pin Length"], "4");
+  EXPECT_EQ(a["Hardware Version"].find('.') != std::string::npos, true);
+  EXPECT_EQ(a["Firmware Version"].find('.') != std::string::npos, true);
+  EXPECT_EQ(modules()["Is Loaded"], "Yes");
+}
+
+TEST_F(Tokens, AModuleThatIsNotAPKCS11LibraryFailsTheListing) {
+  for (const std::string library : {Path("missing.so"), std::string(PSICORE_MODULE)}) {
+    const TPKIHandle store = CreateStore("other" + std::to_string(library.size()) + ".psi");
+    Drop(api_.PsiAddModule(store, "Bad", library));
+    try {
+      Drop(api_.PsiListTokens(store));
+      ADD_FAILURE() << library << " was listed";
+    } catch (const EPKIException& e) {
+      EXPECT_EQ(e.ErrorCode(), 2);
+      EXPECT_NE(std::string(e.what()).find(library), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(Tokens, LoginTakesOnlyTheRightPin) {
+  const TPKIHandle token = List().at("Ward A");
+  const std::vector<std::pair<std::string, int32_t>> cases = {
+      {"9999", 5},  // wrong
+      {"", 4},      // empty
+      {kPin, 0},
+      {kPin, 0},  // again while logged in
+  };
+  for (const auto& [pin, code] : cases) EXPECT_EQ(Login(token, pin), code) << "PIN \"" << pin << "\"";
+  EXPECT_TRUE(api_.PsiIsConnected(token));
+  // Another listing sees the same login: it is the process's, per token.
+  EXPECT_EQ(Attributes(List().at("Ward A"))["Is Logged In"], "True");
+  Drop(api_.PsiDisconnect(token));
+  EXPECT_FALSE(api_.PsiIsConnected(token));
+  Drop(api_.PsiDisconnect(token));  // logging out twice is harmless
+}
+
+TEST_F(Tokens, PinChangeNeedsTheCurrentPin) {
+  const TPKIHandle token = List().at("Spare");
+  auto change = [&](const std::string& current, const std::string& replacement) {
+    return Raised([&] { Drop(api_.PsiChangePassword(token, current, replacement)); }).second;
+  };
+  EXPECT_EQ(change("0000", "4321"), 5);
+  EXPECT_EQ(change(kPin, ""), 4);
+  EXPECT_EQ(change(kPin, "4321"), 0);
+  EXPECT_EQ(Login(token, kPin), 5);
+  EXPECT_EQ(Login(token, "4321"), 0);
+  // Changed again while logged in, back to the first PIN.
+  EXPECT_EQ(change("4321", kPin), 0);
+  Drop(api_.PsiDisconnect(token));
+  EXPECT_EQ(Login(token, kPin), 0);
+  Drop(api_.PsiDisconnect(token));
+}
+
+TEST_F(Tokens, ARegisteredTokenLendsItsCertificatesToTheStore) {
+  const TPKIHandle token = List().at("Ward A");
+  const std::string serial = api_.ReadValue(token);
+  EXPECT_EQ(Raised([&] { Drop(api_.PsiRegister(store_, token)); }).second, 27) << "registered without a login";
+  ASSERT_EQ(Login(token, kPin), 0);
+  Drop(api_.PsiRegister(store_, token));
+  Drop(api_.PsiRegister(store_, token));  // registering again lends each certificate once
+
+  const auto found = Find(store_, {{"Location", serial}});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(api_.ReadName(found[0]), "Night Nurse:907");
+  EXPECT_EQ(api_.ReadValue(found[0]), gCertDER);
+  EXPECT_TRUE(api_.PsiIsPrivateKeyAvailable(store_, found[0]));
+  EXPECT_EQ(Find(store_, {}).size(), 1u);
+  // Lent, not imported: the store file does not hold it.
+  EXPECT_TRUE(Find(OpenStore("tokens.psi"), {}).empty());
+
+  Drop(api_.PsiUnregister(store_, token));
+  EXPECT_TRUE(Find(store_, {}).empty());
+  EXPECT_FALSE(api_.PsiIsPrivateKeyAvailable(store_, found[0]));
+  Drop(api_.PsiDisconnect(token));
+}
+
+TEST_F(Tokens, TheTokenWrappersLogInAndRegisterThroughTheToolkit) {
+  Ref<IPKITokens> tokens(new TPKITokens(store_, api_, nullptr));
+  ASSERT_EQ(tokens->Count(), 3);
+  Ref<IPKIToken> ward;
+  for (int32_t i = 0; i < tokens->Count(); ++i)
+    if (tokens->GetToken(i)->GetLabel() == "Ward A") ward = tokens->GetToken(i);
+  ASSERT_TRUE(ward);
+  EXPECT_EQ(ward->GetAttributes().Values("Connected"), "False");
+  EXPECT_THROW(ward->Login("9999"), EPKIBadPassword);
+  ward->Login(kPin);
+  EXPECT_TRUE(ward->IsConnected());
+  ward->Register();
+  EXPECT_EQ(Find(store_, {{"Location", ward->GetSerialNumber()}}).size(), 1u);
+  ward->Unregister();
+  ward->Logout();
+  EXPECT_FALSE(ward->IsConnected());
+}
+
+// Last: it deletes a token for good.
+TEST_F(Tokens, ATokenDeletedWhileListedAnswersTokenRemoved) {
+  const TPKIHandle token = List().at("Doomed");
+  const std::string serial = api_.ReadValue(token);
+  std::string output;
+  ASSERT_TRUE(RunTool({"--delete-token", "--serial", serial}, output)) << output;
+  for (auto call : std::vector<std::function<void()>>{
+           [&] { Drop(api_.PsiConnect(token, kPin)); },
+           [&] { Drop(api_.PsiChangePassword(token, kPin, "4321")); },
+           [&] { Drop(api_.PsiDisconnect(token)); },
+           [&] { Drop(api_.PsiRegister(store_, token)); },
+       })
+    EXPECT_EQ(Raised(call).second, 105);
+  EXPECT_FALSE(api_.PsiIsConnected(token));
+  EXPECT_EQ(List().count("Doomed"), 0u);
+}
+
+}  // namespace
+}  // namespace pkitest
