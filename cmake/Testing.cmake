@@ -68,14 +68,17 @@ ${calls}${run}}
   zudaz_embed_version(${name})
   # Symbol names in crash reports and stack texts.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
-  # Tests that read files of the repository find it here.
-  set(environment "ZUDAZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENVIRONMENT})
-  set(properties ENVIRONMENT "${environment}")
+  set(properties)
+  if(T_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
   if(name IN_LIST ZUDAZ_THREAD_TESTS)
     list(APPEND properties LABELS threads)
     add_dependencies(thread_tests ${name})
   endif()
-  list(PREPEND properties PROPERTIES)
+  if(properties)
+    list(PREPEND properties PROPERTIES)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

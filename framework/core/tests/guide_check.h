@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,15 +42,12 @@ inline bool Named(const std::vector<std::string>& names, const std::string& sect
 }
 
 // guide is relative to the repository root; testSource is the caller's __FILE__,
-// which lies in <root>/<testFolder>. The root is ZUDAZ_SOURCE_DIR when CTest
-// sets it: a compiler cache may make __FILE__ relative to the build folder.
+// which lies in <root>/<testFolder>.
 inline void ExpectGuideCodeIn(const std::string& guide, const std::string& testSource, const std::string& testFolder,
                               int minBlocks, const Sections& sections = {}) {
-  const char* sourceDir = std::getenv("ZUDAZ_SOURCE_DIR");
-  const std::string root = sourceDir && *sourceDir ? std::string(sourceDir)
-                                                   : testSource.substr(0, testSource.rfind("/" + testFolder + "/"));
+  const std::string root = testSource.substr(0, testSource.rfind("/" + testFolder + "/"));
   const std::string text = ReadFile(root + "/" + guide);
-  const std::string source = ReadFile(root + "/" + testFolder + testSource.substr(testSource.rfind('/')));
+  const std::string source = ReadFile(testSource);
   ASSERT_FALSE(text.empty()) << guide;
   int blocks = 0;
   const std::string open = "```cpp\n";
