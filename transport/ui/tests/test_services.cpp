@@ -8,6 +8,8 @@
 void RegisterTransportUiTestStore() {
   testing_settings::RegisterTempIniStore("/opt/zudaz/transport_ui_tests");
   fakes::RegisterFake("IebLog", "TFakeLog", "ANY");
-  RegisterClass<transportuitest::TTestConnectionState>("TTestConnectionState");
-  Registrar()->RegisterService("IHL7ConnectionState", "TTestConnectionState", "ANY", kindInterfacedObject);
+  // Of several classes for one interface the registrar takes the name that
+  // sorts first: this one sorts before the connection manager's view.
+  RegisterClass<transportuitest::TTestConnectionState>("TConnectionStateFake");
+  Registrar()->RegisterService("IHL7ConnectionState", "TConnectionStateFake", "ANY", kindInterfacedObject);
 }
