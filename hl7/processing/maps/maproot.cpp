@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "hl7/processing/maps/structure.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -12,18 +13,6 @@ constexpr char kNoChild[] = "TebParseNode: Accessing no existant child";
   EHL7MessageRuleException e(message, segment);
   e.SetRaisedBy("TebMapRoot");
   throw e;
-}
-
-std::vector<std::string> PathItems(const std::string& path) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = path.find(',', start);
-    std::string item = path.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!item.empty()) items.push_back(std::move(item));
-    if (comma == std::string::npos) return items;
-    start = comma + 1;
-  }
 }
 
 // NAME=n; "NAME" alone, or an n that is not a number, is NAME=0.
@@ -263,12 +252,12 @@ const TebParseNode* TebMapRoot::Walk(const std::vector<std::string>& items) cons
 }
 
 int32_t TebMapRoot::SegmentIndex(const std::string& path) const {
-  const TebParseNode* node = Walk(PathItems(path));
+  const TebParseNode* node = Walk(SplitMapPath(path));
   return node ? node->Index : -1;
 }
 
 int32_t TebMapRoot::SegmentCount(const std::string& path) const {
-  std::vector<std::string> items = PathItems(path);
+  std::vector<std::string> items = SplitMapPath(path);
   if (items.empty()) return 0;
   const std::string last = items.back();
   items.pop_back();

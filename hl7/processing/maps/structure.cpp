@@ -17,18 +17,6 @@ std::string Extend(const std::string& path, const std::string& item) {
 
 void Indent(std::string& text, int32_t level) { text.append(static_cast<size_t>(level) * 4, ' '); }
 
-std::vector<std::string> PathItems(const std::string& path) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = path.find(',', start);
-    std::string item = path.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!item.empty()) items.push_back(std::move(item));
-    if (comma == std::string::npos) return items;
-    start = comma + 1;
-  }
-}
-
 std::unique_ptr<TStructureNode> Segment(const std::string& name) { return std::make_unique<TDefinedNode>(name); }
 
 template <class T, class... Args>
@@ -238,7 +226,7 @@ bool TRootNode::Parse(const std::vector<std::string>& ids, int32_t& position, co
   tree_ = std::make_unique<TParseTreeNode>(Name, -1, -1);
   for (int32_t e = 0; e < parsed.Count(); ++e) {
     const TParsedNode& entry = parsed[e];
-    const std::vector<std::string> items = PathItems(entry.Path);
+    const std::vector<std::string> items = SplitMapPath(entry.Path);
     TParseTreeNode* node = tree_.get();
     for (size_t i = 0; i < items.size(); ++i) {
       const size_t equals = items[i].find('=');
@@ -255,7 +243,7 @@ bool TRootNode::Parse(const std::vector<std::string>& ids, int32_t& position, co
 int32_t TRootNode::SegmentIndex(const std::string& path) const {
   if (!tree_) return -1;
   const TParseTreeNode* node = tree_.get();
-  for (const std::string& item : PathItems(path)) {
+  for (const std::string& item : SplitMapPath(path)) {
     const size_t equals = item.find('=');
     // Unlike the count, a malformed occurrence here is the caller's error.
     const int32_t occurrence = equals == std::string::npos ? 0 : StrToInt(item.substr(equals + 1));
@@ -268,7 +256,7 @@ int32_t TRootNode::SegmentIndex(const std::string& path) const {
 
 int32_t TRootNode::SegmentCount(const std::string& path) const {
   if (!tree_) return 0;
-  std::vector<std::string> items = PathItems(path);
+  std::vector<std::string> items = SplitMapPath(path);
   if (items.empty()) return 0;
   const std::string last = items.back();
   items.pop_back();
@@ -311,4 +299,16 @@ std::unique_ptr<TRootNode> CreateREFStructure() {
       ->Add(Optional(Group("GOALS", CareGroup("GOL"))))
       ->Add(Optional(Group("PATHWAYS", CareGroup("PTH"))));
   return root;
+}
+
+std::vector<std::string> SplitMapPath(const std::string& path) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = path.find(',', start);
+    std::string item = path.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!item.empty()) items.push_back(std::move(item));
+    if (comma == std::string::npos) return items;
+    start = comma + 1;
+  }
 }

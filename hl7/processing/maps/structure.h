@@ -163,3 +163,6 @@ class TRootNode : public TStructureNode {
 std::unique_ptr<TStructureNode> RepeatingOptional(const std::string& name);
 // The REF^I12 structure; the caller owns it.
 std::unique_ptr<TRootNode> CreateREFStructure();
+
+// The items of a path such as "PROBLEMS=0,PRB=0,VAR=0", empty ones left out.
+std::vector<std::string> SplitMapPath(const std::string& path);
