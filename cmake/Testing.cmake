@@ -19,6 +19,8 @@ if(ZUDAZ_BUILD_TESTS)
 endif()
 # The class symbols' property index is read on several threads at once.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
+# The directory tests serve hostile replies from a thread of their own.
+list(APPEND ZUDAZ_THREAD_TESTS security_pki_directory_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)

@@ -12,9 +12,18 @@ LDAP* TLdapApi::ldap_open(const std::string& host, int port, int timeoutSeconds)
   const std::string url = "ldap://" + host + ":" + std::to_string(port) + "/";
   if (::ldap_initialize(&ld, url.c_str()) != LDAP_SUCCESS || !ld) return nullptr;
   if (timeoutSeconds > 0) {
-    timeval limit{timeoutSeconds, 0};
-    ::ldap_set_option(ld, LDAP_OPT_NETWORK_TIMEOUT, &limit);
-    ::ldap_set_option(ld, LDAP_OPT_TIMEOUT, &limit);
+    timeval wait{timeoutSeconds, 0};
+    ::ldap_set_option(ld, LDAP_OPT_NETWORK_TIMEOUT, &wait);
+    ::ldap_set_option(ld, LDAP_OPT_TIMEOUT, &wait);
+  }
+  // libldap allocates what a reply's length announces; a hostile server
+  // could ask for gigabytes. Certificates and revocation lists stay far below.
+  Sockbuf* socket = nullptr;
+  ber_len_t limit = kMaxReplyBytes;
+  if (::ldap_get_option(ld, LDAP_OPT_SOCKBUF, &socket) != LDAP_OPT_SUCCESS || !socket ||
+      ::ber_sockbuf_ctrl(socket, LBER_SB_OPT_SET_MAX_INCOMING, &limit) != 1) {
+    ::ldap_unbind_ext_s(ld, nullptr, nullptr);
+    return nullptr;
   }
   if (::ldap_connect(ld) != LDAP_SUCCESS) {
     ::ldap_unbind_ext_s(ld, nullptr, nullptr);

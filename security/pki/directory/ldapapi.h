@@ -9,8 +9,13 @@
 //   api.ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
 #include <ldap.h>
 
+#include <cstddef>
+
 #include <string>
 #include <string_view>
+
+// The largest reply message a session accepts (64 MB).
+constexpr size_t kMaxReplyBytes = 64u << 20;
 
 class TLdapApi {
  public:
@@ -21,7 +26,8 @@ class TLdapApi {
   // A session to host:port, connected before it returns (libldap connects
   // lazily otherwise); null when the address is bad or the server cannot be
   // reached within timeoutSeconds (0: the library's own wait). The time-out
-  // also bounds every later synchronous call of the session.
+  // also bounds every later synchronous call of the session; a reply
+  // message over kMaxReplyBytes fails the call that reads it.
   LDAP* ldap_open(const std::string& host, int port, int timeoutSeconds);
   int ldap_set_option(LDAP* ld, int option, const void* value);
   // A simple bind; null who and password make it anonymous.

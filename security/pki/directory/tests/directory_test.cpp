@@ -303,3 +303,73 @@ TEST_F(Directory, PersonSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server on 127.0.0.1 that answers the bind with success and then sends
+// reply as the answer to the search.
+class FakeDirectory {
+ public:
+  explicit FakeDirectory(std::string reply) : reply_(std::move(reply)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no listener");
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~FakeDirectory() {
+    thread_.join();
+    ::close(listener_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  void Serve() {
+    const int peer = ::accept(listener_, nullptr, nullptr);
+    if (peer < 0) return;
+    const std::string out = std::string("\x30\x0c\x02\x01\x01\x61\x07\x0a\x01\x00\x04\x00\x04\x00", 14) + reply_;
+    ::send(peer, out.data(), out.size(), MSG_NOSIGNAL);
+    ::shutdown(peer, SHUT_WR);
+    char sink[512];
+    while (::recv(peer, sink, sizeof sink, 0) > 0) {
+    }
+    ::close(peer);
+  }
+
+  std::string reply_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(DirectoryReplies, HostileRepliesFailTheSearch) {
+  const std::vector<std::string> replies = {
+      // A message announcing 2 GB: refused before anything is allocated for it.
+      std::string("\x30\x84\x82\x02\x05\x02\x02\x01\x02\x64", 10),
+      // A message id that is no integer.
+      std::string("\x30\x1e\x06\x01\x02\x9b\xe6\xf5\xfe\xdf\xfb\xfb\x99\x3d\x61\x75\x04\x0e", 18) + "no such object",
+      // The connection ends before the search is done.
+      std::string("\x30\x0c\x02\x01\x02\x64\x07\x04\x00\x30", 10),
+  };
+  for (const std::string& reply : replies) {
+    FakeDirectory server(reply);
+    ldapConnection c;
+    c.SetNetworkTimeout(5);
+    c.Connect("127.0.0.1", "", "", server.Port());
+    ldapentryList found;
+    try {
+      c.Search(found, "c=au", "(cn=*)", "sub");
+      ADD_FAILURE() << "no error";
+    } catch (const ELDAP& e) {
+      EXPECT_EQ(e.Message().rfind("ErrorCode #", 0), 0u) << e.Message();
+    }
+    EXPECT_EQ(found.Count(), 0u);
+  }
+}
+
+}  // namespace
