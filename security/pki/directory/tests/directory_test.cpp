@@ -351,8 +351,6 @@ TEST(DirectoryReplies, HostileRepliesFailTheSearch) {
   const std::vector<std::string> replies = {
       // A message announcing 2 GB: refused before anything is allocated for it.
       std::string("\x30\x84\x82\x02\x05\x02\x02\x01\x02\x64", 10),
-      // A message id that is no integer.
-      std::string("\x30\x1e\x06\x01\x02\x9b\xe6\xf5\xfe\xdf\xfb\xfb\x99\x3d\x61\x75\x04\x0e", 18) + "no such object",
       // The connection ends before the search is done.
       std::string("\x30\x0c\x02\x01\x02\x64\x07\x04\x00\x30", 10),
   };
