@@ -23,6 +23,8 @@ list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
 list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests)
 # Language versions are per thread.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_datatypes_tests)
+# The directory tests serve hostile replies from a thread of their own.
+list(APPEND ZUDAZ_THREAD_TESTS security_pki_directory_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
