@@ -2,6 +2,8 @@
 // tests' scripted peer, over a real ".STF" file in a throw-away folder and
 // the real shared thread pool, with a clock of the tests' own.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,7 +17,9 @@
 #include "framework/core/framework.h"
 #include "hl7/core/identifiers.h"
 #include "hl7/processing/requests/tests/mfq_peer.h"
+#include "hl7/processing/security.h"
 #include "hl7/processing/stfcache.h"
+#include "hl7/typed/gen/values.h"
 #include "transport/tests/connection/fixture.h"
 
 namespace {
@@ -288,6 +292,62 @@ TEST_F(STFCacheTest, ThreadsLookUpWhileABackgroundRefreshWaitsForTheServer) {
   Peer().Remove("stall");
   EXPECT_EQ(cache_->Count(), 28);
   for (int i = 0; i < 28; ++i) EXPECT_TRUE(cache_->HasProviderNo(numbers[static_cast<size_t>(i)])) << i;
+}
+
+TEST_F(STFCacheTest, ASaveKilledHalfwayLeavesAWholeFile) {
+  for (int round = 0; round < 3; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Saves on every addition, as fast as it can, until it is killed.
+      for (int i = 0;; ++i) cache_->AddSTF(ParseSTF(StaffLine(ProviderNumber(3000 + i), "K", "F")).get());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150 + 40 * round));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    fakes::ClearJournal();
+    std::ifstream in(file_, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\r');
+    Ref<TSTFCache> again(new TSTFCache(file_));
+    EXPECT_TRUE(again->LoadOnce());
+    EXPECT_EQ(again->Count(), static_cast<int32_t>(std::count(text.begin(), text.end(), '\r')) - 1);
+    EXPECT_GT(again->Count(), 0);
+    EXPECT_TRUE(fakes::Journal().empty());  // parsed whole
+  }
+}
+
+TEST_F(STFCacheTest, PeopleAndProviderSegmentsAreCompletedFromTheRecords) {
+  const std::string n1 = ProviderNumber(41);
+  Peer().Write("staff", n1 + "|STF|P|" + n1 + "^^^AUSHICPR|SMITH^JOHN^^^DR|||||||07 4051 0000~07 4051 0001|"
+                    "1 Main St^^CAIRNS^QLD^4870\n");
+  Ref<IHL7XCN> person(new TDefaultXCN);
+  person->SetIDNumber(n1);
+  cache_->CompleteXCN(person.get());
+  EXPECT_EQ(person->GetFamilyName(), "SMITH");
+  EXPECT_EQ(person->GetGivenName(), "JOHN");
+  EXPECT_EQ(person->GetIDNumber(), n1);
+
+  THL7ComboBase combo(nullptr);
+  combo.SetMessageText("MSH|^~\\&|A\rPRD|RP|OLD^NAME|9 Old Rd||07 0000 0000||" + n1 + "\r");
+  Ref<IPRD> prd = Supports<IPRD>(combo.GetHL7Decoder()->GetSegment(1));
+  ASSERT_TRUE(prd);
+  cache_->CompletePRD(prd.get());
+  EXPECT_EQ(prd->GetProvider_Name(0)->GetFamilyName(), "SMITH");
+  EXPECT_EQ(prd->GetProvider_Communication_Information_Count(), 3);
+  EXPECT_EQ(prd->GetProvider_Address_Count(), 2);
+  EXPECT_EQ(prd->GetProvider_Address(1)->GetCity(), "CAIRNS");
+
+  // The process's cache completes a provider id without names.
+  ReleaseSTFCache();
+  Ref<IHL7XCN> bare(new TDefaultXCN);
+  bare->SetIDNumber(n1);
+  NormalizeProviderXCN(bare.get(), "L", true);
+  EXPECT_EQ(bare->GetFamilyName(), "SMITH");
+  ReleaseSTFCache();
+  ::unlink(STFCacheFileName().c_str());
 }
 
 }  // namespace
