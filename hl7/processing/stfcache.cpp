@@ -95,6 +95,7 @@ void TSTFCache::Reset() {
   message->SetFieldNo(6);  // MSH-7: the field separator is not stored
   message->SetValue(DateTimeToHL7DateTime(5, true, CacheNow()));
   index_.clear();
+  lookup_.clear();
   loaded_ = false;
   indexBuilt_ = false;
 }
@@ -117,12 +118,19 @@ void TSTFCache::IndexSegment(int32_t segment) {
     else
       continue;
     index_.push_back({name, cx->GetAssigningAuthority()->GetNameSpaceID(), segment});
+    lookup_.emplace(UpperCase(name), index_.size() - 1);  // the first entry of a name wins
   }
+}
+
+void TSTFCache::RebuildLookup() {
+  lookup_.clear();
+  for (size_t i = 0; i < index_.size(); ++i) lookup_.emplace(UpperCase(index_[i].Name), i);
 }
 
 void TSTFCache::RebuildIndex() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   index_.clear();
+  lookup_.clear();
   THL7MsgTranslator& translator = *store_.GetHL7Decoder();
   for (int32_t i = 0; i < translator.GetSegmentCount(); ++i)
     if (translator.GetSegmentName(i) == "STF") IndexSegment(i);
@@ -130,9 +138,8 @@ void TSTFCache::RebuildIndex() {
 }
 
 int32_t TSTFCache::FindEntry(const std::string& number) {
-  for (size_t i = 0; i < index_.size(); ++i)
-    if (SameText(index_[i].Name, number)) return static_cast<int32_t>(i);
-  return -1;
+  const auto found = lookup_.find(UpperCase(number));
+  return found == lookup_.end() ? -1 : static_cast<int32_t>(found->second);
 }
 
 void TSTFCache::AddOrReplace(ISTF* staff) {
@@ -165,6 +172,7 @@ void TSTFCache::AddOrReplace(ISTF* staff) {
   Ref<ISTF> copy = Supports<ISTF>(CreateHL7Segment("STF", staff));
   AssignSTF(copy.get(), target.get());
   std::erase_if(index_, [&](const TEntry& e) { return e.Segment == found; });
+  RebuildLookup();
   IndexSegment(found);
   if (key.empty()) return;
   for (const TEntry& entry : index_) {

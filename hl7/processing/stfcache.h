@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/core/exceptions.h"
@@ -122,6 +123,7 @@ class TSTFCache : public Implements<TebInterfacedObject, ISTFCache, IMclThreadHa
   };
   void Reset();
   void RebuildIndex();
+  void RebuildLookup();
   void IndexSegment(int32_t segment);
   int32_t FindEntry(const std::string& number);
   void InternalAddSTF(ISTF* staff);
@@ -132,6 +134,8 @@ class TSTFCache : public Implements<TebInterfacedObject, ISTFCache, IMclThreadHa
   const std::string fileName_;
   THL7Combo store_;
   std::vector<TEntry> index_;
+  // Upper-cased name to its first entry in index_, kept with it.
+  std::unordered_map<std::string, size_t> lookup_;
   std::vector<std::pair<std::string, TDateTime>> notRoutable_;
   TDateTime lastRefresh_ = 0;
   bool loaded_ = false;
