@@ -25,6 +25,8 @@ list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests)
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_datatypes_tests)
 # The directory tests serve hostile replies from a thread of their own.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_directory_tests)
+# The staff cache is looked up on several threads beside a pool refresh.
+list(APPEND ZUDAZ_THREAD_TESTS hl7_processing_request_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)

@@ -2,9 +2,16 @@
 
 #include <mutex>
 
+#include "hl7/processing/security.h"
+#include "hl7/processing/stfcache.h"
+
 void RegisterHL7ProcessingResources();
 
 void RegisterHL7Processing() {
   static std::once_flag once;
-  std::call_once(once, [] { RegisterHL7ProcessingResources(); });
+  std::call_once(once, [] {
+    RegisterHL7ProcessingResources();
+    RegisterHL7Security();
+    RegisterSTFCache();
+  });
 }

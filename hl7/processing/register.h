@@ -1,5 +1,7 @@
 #pragma once
 // Registers message processing: its built-in resources (the structure maps'
-// text "MESSAGEMAP", type "TXT"). Call after RegisterHL7Segments(); calling
+// text "MESSAGEMAP", type "TXT"), the start-up routine that hands the
+// right names to the framework and the staff cache's start-up, shutdown and
+// segment-layer lookup. Call after RegisterHL7Segments(); calling
 // it again does nothing.
 void RegisterHL7Processing();

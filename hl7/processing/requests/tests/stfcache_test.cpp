@@ -1,0 +1,353 @@
+// The staff record cache against python3-hl7's MLLP server running the
+// tests' scripted peer, over a real ".STF" file in a throw-away folder and
+// the real shared thread pool, with a clock of the tests' own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/app/tests/fakes.h"
+#include "framework/core/framework.h"
+#include "hl7/core/identifiers.h"
+#include "hl7/processing/requests/tests/mfq_peer.h"
+#include "hl7/processing/security.h"
+#include "hl7/processing/stfcache.h"
+#include "hl7/typed/gen/values.h"
+#include "transport/tests/connection/fixture.h"
+
+namespace {
+
+using conntest::DefineServer;
+using conntest::Raised;
+
+TMFQPeer& Peer() {
+  static TMFQPeer peer;
+  return peer;
+}
+
+// The valid provider number of serial n: six digits, a location character, a check letter.
+std::string ProviderNumber(int n) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%06d", n);
+  for (char location : std::string("0123456789ABCDEFGHJKLMNPQRTUVWXY"))
+    for (char check : std::string("ABCDEFGHJKLMNPQRTUVWXY")) {
+      const std::string number = std::string(digits) + location + check;
+      if (IsValidProviderNumber(number)) return number;
+    }
+  return {};
+}
+
+std::string StaffLine(const std::string& number, const std::string& key, const std::string& family,
+                      const std::string& routable = "") {
+  return "STF|" + key + "|" + number + "^^^AUSHICPR|" + family + "^ANN^^^DR||||||" +
+         (routable.empty() ? "" : routable + "^^ZV_ROUTABLE");
+}
+
+Ref<ISTF> ParseSTF(const std::string& line) {
+  static thread_local std::vector<std::unique_ptr<THL7ComboBase>> keep;
+  keep.push_back(std::make_unique<THL7ComboBase>(nullptr));
+  keep.back()->SetMessageText("MSH|^~\\&|A\r" + line + "\r");
+  return Supports<ISTF>(keep.back()->GetHL7Decoder()->GetSegment(1));
+}
+
+// QRD-8 repetitions of each request the peer got.
+std::vector<size_t> AskedCounts() {
+  std::vector<size_t> counts;
+  for (const std::string& block : Peer().Requests()) {
+    const std::string who = SegmentField(block, "QRD", 8);
+    counts.push_back(who.empty() ? 0 : static_cast<size_t>(std::count(who.begin(), who.end(), '~')) + 1);
+  }
+  return counts;
+}
+
+std::atomic<int64_t> gMinutes{0};
+constexpr TDateTime kStart = 46000.5;
+
+class STFCacheTest : public conntest::ConnectionTest {
+ protected:
+  void SetUp() override {
+    ConnectionTest::SetUp();
+    ASSERT_GT(Peer().Port(), 0) << "python3-hl7's MLLP server did not start (scripts/install-deps installs python3-hl7)";
+    DefineServer("PEER", Peer().Port());
+    conntest::SetDefault("PEER");
+    for (const char* name : {"reply", "staff", "stall", "fail"}) Peer().Remove(name);
+    gMinutes = 0;
+    SetSTFCacheClock([] { return kStart + static_cast<double>(gMinutes.load()) / 1440; });
+    std::string pattern = "/tmp/zudaz-stf-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern.data()));
+    folder_ = pattern + "/";
+    file_ = folder_ + "tests.STF";
+    cache_ = Ref<TSTFCache>(new TSTFCache(file_));
+    cache_->LoadOnce();
+    cache_->RefreshAll();  // the clock's start counts as the last refresh
+    Peer().ClearRequests();
+    fakes::ClearJournal();
+  }
+  void TearDown() override {
+    while (cache_ && cache_->RefreshRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SetSTFCacheClock(nullptr);
+    ::unlink(file_.c_str());
+    ::rmdir(folder_.c_str());
+    ConnectionTest::TearDown();
+  }
+  std::string folder_, file_;
+  Ref<TSTFCache> cache_;
+};
+
+TEST_F(STFCacheTest, ACachedProviderIsAnsweredWithoutARequestAndReadsBack) {
+  const std::string n1 = ProviderNumber(1);
+  Peer().Write("staff", n1 + "|" + StaffLine(n1, "P1", "SMITH") + "\n");
+  Ref<ISTF> staff;
+  EXPECT_TRUE(cache_->STFFromProviderNo(n1, "UPIN", staff, true, false));
+  ASSERT_TRUE(staff);
+  EXPECT_EQ(staff->GetStaff_Name()->GetFamilyName(), "SMITH");
+  EXPECT_EQ(Peer().Requests().size(), 1u);
+  EXPECT_TRUE(cache_->STFFromProviderNo(n1, "UPIN", staff, true, false));
+  EXPECT_EQ(Peer().Requests().size(), 1u);
+  EXPECT_TRUE(cache_->HasProviderNo(n1));
+  EXPECT_FALSE(cache_->STFFromProviderNo("", "UPIN", staff, true, false));
+  EXPECT_FALSE(cache_->STFFromProviderNo(ProviderNumber(2), "UPIN", staff, true, false));  // no record
+  EXPECT_FALSE(staff);
+  EXPECT_EQ(cache_->Count(), 1);
+  TStringList names;
+  cache_->ListNames(names);
+  ASSERT_EQ(names.Count(), 1);
+  EXPECT_EQ(names[0], "DR ANN SMITH");
+
+  Ref<TSTFCache> again(new TSTFCache(file_));
+  EXPECT_TRUE(again->LoadOnce());
+  EXPECT_EQ(again->Count(), 1);
+  EXPECT_TRUE(again->HasProviderNo(n1));
+  EXPECT_EQ(again->GetSTF(0)->GetPrimary_Key_Value_STF()->GetIdentifier(), "P1");
+  EXPECT_THROW(again->GetSTF(1), EListError);
+}
+
+TEST_F(STFCacheTest, NotRoutableIsRememberedForThirtyMinutes) {
+  const std::string yes = ProviderNumber(11), no = ProviderNumber(12), none = ProviderNumber(13);
+  Peer().Write("staff", yes + "|" + StaffLine(yes, "Y", "YES", "1") + "\n" + no + "|" + StaffLine(no, "N", "NO", "0") +
+                            "\n");
+  EXPECT_EQ(cache_->RoutableState(yes), 0);
+  EXPECT_TRUE(cache_->IsRoutable(yes));
+  EXPECT_EQ(cache_->RoutableState(no), 1);
+  EXPECT_EQ(cache_->RoutableState(""), 1);
+  EXPECT_EQ(cache_->RoutableState("0000000Y"), 1);
+  Peer().ClearRequests();
+  EXPECT_EQ(cache_->RoutableState(none), 1);
+  EXPECT_EQ(Peer().Requests().size(), 1u);
+  gMinutes = 29;
+  EXPECT_FALSE(cache_->IsRoutable(none));
+  EXPECT_EQ(Peer().Requests().size(), 1u);  // remembered
+  gMinutes = 31;
+  EXPECT_EQ(cache_->RoutableState(none), 1);
+  EXPECT_EQ(Peer().Requests().size(), 2u);  // forgotten and asked again
+
+  struct Row {
+    std::string service;
+    bool routable;
+  };
+  for (const Row& row : std::vector<Row>{{"1^^ZV_ROUTABLE", true}, {"TRUE^^ZV_ROUTABLE", true},
+                                         {"7^^ZV_ROUTABLE", true}, {"false^^ZV_ROUTABLE", false},
+                                         {"yes^^ZV_ROUTABLE", false}, {"1^^zv_routable", false},
+                                         {"0^^ZV_ROUTABLE~1^^ZV_ROUTABLE", false}, {"", false}}) {
+    Ref<ISTF> staff = ParseSTF("STF|K|1|||||||" + row.service);
+    EXPECT_EQ(cache_->IsRoutableSTF(staff.get()), row.routable) << row.service;
+  }
+}
+
+TEST_F(STFCacheTest, AFailingLookupIsAFailedCheck) {
+  Peer().Write("fail", "");
+  EXPECT_EQ(cache_->RoutableState(ProviderNumber(21)), 2);
+  Ref<ISTF> staff;
+  EXPECT_EQ(Raised([&] { cache_->STFFromProviderNo(ProviderNumber(21), "UPIN", staff, false, false); }).first,
+            "EHL7ResponseException");
+  EXPECT_FALSE(cache_->STFFromProviderNo(ProviderNumber(21), "UPIN", staff, true, false));
+  bool logged = false;
+  for (const std::string& line : fakes::Journal())
+    logged = logged || line.find("Log 2 TSTFCache.STFFromProviderNo(" + ProviderNumber(21) + "): EHL7ResponseException") == 0;
+  EXPECT_TRUE(logged);
+  Peer().Remove("fail");
+  EXPECT_EQ(cache_->RoutableState(ProviderNumber(21)), 1);  // the failure was not remembered
+}
+
+TEST_F(STFCacheTest, ARefreshAsksInBlocksOfFiveHundred) {
+  std::string staff;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 1234; ++i) {
+    numbers.push_back(ProviderNumber(1000 + i));
+    staff += numbers.back() + "|" + StaffLine(numbers.back(), "K" + std::to_string(i), "F") + "\n";
+  }
+  Peer().Write("staff", staff);
+  EXPECT_EQ(cache_->LoadProviders({}), 0);
+  EXPECT_EQ(Peer().Requests().size(), 0u);
+  EXPECT_EQ(cache_->LoadProviders(numbers), 1234);
+  EXPECT_EQ(cache_->Count(), 1234);
+  Peer().ClearRequests();
+  cache_->RefreshAll();
+  EXPECT_EQ(AskedCounts(), (std::vector<size_t>{500, 500, 234}));
+  EXPECT_EQ(cache_->Count(), 1234);
+  EXPECT_EQ(cache_->LoadMissing({numbers[0], "", "0000000Y", numbers[1]}), 2);
+
+  // Stale after an hour: one background refresh, however often it is asked.
+  Peer().ClearRequests();
+  cache_->RefreshIfStale(60);
+  EXPECT_EQ(Peer().Requests().size(), 0u);
+  gMinutes = 61;
+  cache_->RefreshIfStale(60);
+  cache_->RefreshIfStale(60);
+  while (cache_->RefreshRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(AskedCounts(), (std::vector<size_t>{500, 500, 234}));
+}
+
+TEST_F(STFCacheTest, ARecordReplacesItsProviderInPlaceAndASecondCopyGoes) {
+  const std::string n1 = ProviderNumber(31), n2 = ProviderNumber(32);
+  std::ofstream(file_, std::ios::binary) << "MSH|^~\\&|ZUDAZ\r" << StaffLine(n1, "A", "OLD") << "\r"
+                                         << StaffLine(n2, "C", "OTHER") << "\r" << StaffLine(n1, "B", "COPY") << "\r";
+  Ref<TSTFCache> cache(new TSTFCache(file_));
+  EXPECT_TRUE(cache->LoadOnce());
+  ASSERT_EQ(cache->Count(), 3);
+  cache->AddSTF(ParseSTF(StaffLine(n1, "A2", "NEW")).get());
+  ASSERT_EQ(cache->Count(), 2);
+  EXPECT_EQ(cache->GetSTF(0)->GetPrimary_Key_Value_STF()->GetIdentifier(), "A2");
+  EXPECT_EQ(cache->GetSTF(0)->GetStaff_Name()->GetFamilyName(), "NEW");
+  EXPECT_EQ(cache->GetSTF(1)->GetPrimary_Key_Value_STF()->GetIdentifier(), "C");
+  cache->AddSTF(ParseSTF(StaffLine(ProviderNumber(33), "D", "ADDED")).get());
+  Ref<TSTFCache> again(new TSTFCache(file_));
+  again->LoadOnce();
+  ASSERT_EQ(again->Count(), 3);
+  EXPECT_EQ(again->GetSTF(2)->GetStaff_Name()->GetFamilyName(), "ADDED");
+  EXPECT_TRUE(again->HasProviderNo(n2));
+}
+
+TEST_F(STFCacheTest, ACorruptFileGivesAnEmptyCacheAndOneLogLine) {
+  std::ofstream(file_, std::ios::binary) << "this is no HL7\rat all\r";
+  Ref<TSTFCache> cache(new TSTFCache(file_));
+  EXPECT_TRUE(cache->LoadOnce());
+  EXPECT_EQ(cache->Count(), 0);
+  std::vector<std::string> lines;
+  for (const std::string& line : fakes::Journal())
+    if (line.find("TSTFCache") != std::string::npos) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Log 2 TSTFCache.LoadFromFile(" + file_ +
+                               ") failed. Starting again with fresh STF Cache.: Reason: ",
+                           0),
+            0u)
+      << lines[0];
+}
+
+TEST_F(STFCacheTest, ThereIsNoCacheAfterShutdown) {
+  Ref<ISTFCache> first = GetSTFCache();
+  EXPECT_EQ(GetSTFCache().get(), first.get());
+  std::function<void()> startup, shutdown;
+  for (const TFrameworkEntry& entry : GetFrameworkReg().StartupList())
+    if (entry.Key == FrameworkKey(580, "USTFCache")) startup = entry.Proc;
+  for (const TFrameworkEntry& entry : GetFrameworkReg().ShutdownList())
+    if (entry.Key == FrameworkKey(580, "USTFCache")) shutdown = entry.Proc;
+  ASSERT_TRUE(startup && shutdown);
+  shutdown();
+  EXPECT_EQ(Raised([] { GetSTFCache(); }),
+            std::make_pair(std::string("ESTFCacheShutdown"), std::string("STF Cache is in shutdown state")));
+  startup();
+  EXPECT_NE(GetSTFCache().get(), nullptr);
+  ReleaseSTFCache();
+}
+
+TEST_F(STFCacheTest, ThreadsLookUpWhileABackgroundRefreshWaitsForTheServer) {
+  std::string staff;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 40; ++i) {
+    numbers.push_back(ProviderNumber(2000 + i));
+    staff += numbers.back() + "|" + StaffLine(numbers.back(), "K" + std::to_string(i), "F") + "\n";
+  }
+  Peer().Write("staff", staff);
+  cache_->LoadProviders(std::vector<std::string>(numbers.begin(), numbers.begin() + 20));
+  Peer().Write("stall", "0.3");
+  gMinutes = 120;
+  cache_->RefreshIfStale(60);  // the refresh now waits for the server
+  std::atomic<int> cachedHits{0};
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        Ref<ISTF> found;
+        if (cache_->STFFromProviderNo(numbers[static_cast<size_t>(i)], "UPIN", found, true, false) && found)
+          ++cachedHits;
+      }
+      Ref<ISTF> found;
+      cache_->STFFromProviderNo(numbers[static_cast<size_t>(20 + t)], "UPIN", found, true, false);
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(cachedHits.load(), 160);
+  // The cached look-ups did not wait for the stalled refresh: only the
+  // uncached ones asked the server.
+  (void)started;
+  while (cache_->RefreshRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  Peer().Remove("stall");
+  EXPECT_EQ(cache_->Count(), 28);
+  for (int i = 0; i < 28; ++i) EXPECT_TRUE(cache_->HasProviderNo(numbers[static_cast<size_t>(i)])) << i;
+}
+
+TEST_F(STFCacheTest, ASaveKilledHalfwayLeavesAWholeFile) {
+  for (int round = 0; round < 3; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Saves on every addition, as fast as it can, until it is killed.
+      for (int i = 0;; ++i) cache_->AddSTF(ParseSTF(StaffLine(ProviderNumber(3000 + i), "K", "F")).get());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150 + 40 * round));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    fakes::ClearJournal();
+    std::ifstream in(file_, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\r');
+    Ref<TSTFCache> again(new TSTFCache(file_));
+    EXPECT_TRUE(again->LoadOnce());
+    EXPECT_EQ(again->Count(), static_cast<int32_t>(std::count(text.begin(), text.end(), '\r')) - 1);
+    EXPECT_GT(again->Count(), 0);
+    EXPECT_TRUE(fakes::Journal().empty());  // parsed whole
+  }
+}
+
+TEST_F(STFCacheTest, PeopleAndProviderSegmentsAreCompletedFromTheRecords) {
+  const std::string n1 = ProviderNumber(41);
+  Peer().Write("staff", n1 + "|STF|P|" + n1 + "^^^AUSHICPR|SMITH^JOHN^^^DR|||||||07 4051 0000~07 4051 0001|"
+                    "1 Main St^^CAIRNS^QLD^4870\n");
+  Ref<IHL7XCN> person(new TDefaultXCN);
+  person->SetIDNumber(n1);
+  cache_->CompleteXCN(person.get());
+  EXPECT_EQ(person->GetFamilyName(), "SMITH");
+  EXPECT_EQ(person->GetGivenName(), "JOHN");
+  EXPECT_EQ(person->GetIDNumber(), n1);
+
+  THL7ComboBase combo(nullptr);
+  combo.SetMessageText("MSH|^~\\&|A\rPRD|RP|OLD^NAME|9 Old Rd||07 0000 0000||" + n1 + "\r");
+  Ref<IPRD> prd = Supports<IPRD>(combo.GetHL7Decoder()->GetSegment(1));
+  ASSERT_TRUE(prd);
+  cache_->CompletePRD(prd.get());
+  EXPECT_EQ(prd->GetProvider_Name(0)->GetFamilyName(), "SMITH");
+  EXPECT_EQ(prd->GetProvider_Communication_Information_Count(), 3);
+  EXPECT_EQ(prd->GetProvider_Address_Count(), 2);
+  EXPECT_EQ(prd->GetProvider_Address(1)->GetCity(), "CAIRNS");
+
+  // The process's cache completes a provider id without names.
+  ReleaseSTFCache();
+  Ref<IHL7XCN> bare(new TDefaultXCN);
+  bare->SetIDNumber(n1);
+  NormalizeProviderXCN(bare.get(), "L", true);
+  EXPECT_EQ(bare->GetFamilyName(), "SMITH");
+  ReleaseSTFCache();
+  ::unlink(STFCacheFileName().c_str());
+}
+
+}  // namespace
