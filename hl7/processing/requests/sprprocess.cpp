@@ -1,7 +1,7 @@
 #include "hl7/processing/requests/sprprocess.h"
 
 #include "framework/core/exceptions.h"
-#include "hl7/core/hl7datetime.h"
+#include "hl7/datetime/hl7datetime.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "hl7/core/gen/query.h"
-#include "hl7/core/gen/tabular.h"
+#include "hl7/typed/gen/query.h"
+#include "hl7/typed/gen/tabular.h"
 #include "hl7/processing/requests/hl7combo.h"
 
 class THL7SPRProcess : public THL7Combo {
