@@ -321,7 +321,7 @@ void TfraServerSetup::TestServer() {
   }
   if (!TryStrToInt(s.Timeout, timeout) || timeout <= 0) timeout = kDefaultServerTimeout;
   try {
-    TtslSocket socket;
+    TtslTCPSocket socket;
     socket.SetSendTimeout(timeout);
     socket.SetReceiveTimeout(timeout);
     socket.Connect(s.Host, port);
