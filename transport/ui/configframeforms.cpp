@@ -133,9 +133,10 @@ TfraServerSetup::TfraServerSetup() {
   buttons->addWidget(rename);
   buttons->addWidget(del);
   left->addLayout(buttons);
-  layout->addLayout(left);
+  layout->addLayout(left, 2);
 
   auto* form = new QFormLayout;
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   edHost_ = NewEdit(this, "edHost");
   edPort_ = NewEdit(this, "edPort");
   cbProtocol_ = NewCombo(this, "cbProtocol", false);
@@ -162,7 +163,7 @@ TfraServerSetup::TfraServerSetup() {
   lblTestResult_->setObjectName("lblTestResult");
   lblTestResult_->setWordWrap(true);
   form->addRow(test, lblTestResult_);
-  layout->addLayout(form, 1);
+  layout->addLayout(form, 3);
 
   connect(lbServers_, &QListWidget::currentRowChanged, this, [this](int row) {
     KeepServer();
@@ -648,4 +649,67 @@ void TfraLogging::Write(IebStorage& storage) {
   storage.WriteString("EMAIL", "FROM", Text(edFrom_));
   storage.WriteString("EMAIL", "SMTPHOST", Text(edSMTPHost_));
   CallLoggingSavedHook();
+}
+
+// ---- specific servers ------------------------------------------------------------
+
+TfraSpecificServers::TfraSpecificServers() {
+  setObjectName(kSpecificServersFrame);
+  auto* form = new QFormLayout(this);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  struct TRow {
+    const char* key;
+    const char* name;
+    const char* caption;
+    bool server;
+  };
+  static const TRow rows[] = {
+      {"MASTER_FILES", "cbMasterFiles", "Master files", true},
+      {"CANCER_REG_IDS", "edCancerRegIDs", "Cancer registry identifiers", false},
+      {"CANCER_REG_HD", "edCancerRegHD", "Cancer registry facility (HD)", false},
+      {"CANCER_REG_XCN", "edCancerRegXCN", "Cancer registry recipients (XCN)", false},
+      {"GATEWAY_TO_FORWARD_ALL_MESSAGES_FOR_ZDLS_MANAGED_BY_THIS_GATEWAY", "cbGateway", "Gateway for its directory entries", true},
+      {"MIMS", "cbMIMS", "MIMS", true},
+      {"STF_SERVER", "cbSTFServer", "Provider directory (STF)", true},
+      {"ZV_SERVER", "cbZVServer", "Central messaging server", true},
+      {"TERMINOLOGY", "cbTerminology", "Terminology", true},
+      {"CORVANEEHR_SERVER", "cbCorvaneEHRServer", "Health record server", true},
+  };
+  for (const TRow& row : rows) {
+    QWidget* control;
+    if (row.server) {
+      QComboBox* combo = NewCombo(this, row.name, true);
+      connect(combo, &QComboBox::currentTextChanged, this, [this] { Changed(); });
+      control = combo;
+    } else {
+      QLineEdit* edit = NewEdit(this, row.name);
+      connect(edit, &QLineEdit::textChanged, this, [this] { Changed(); });
+      control = edit;
+    }
+    form->addRow(row.caption, control);
+    fields_.push_back(TField{row.key, control});
+  }
+}
+
+void TfraSpecificServers::Load(IebStorage& storage) {
+  std::vector<std::string> names = SectionsUnder(storage, kServerSectionPrefix);
+  for (const std::string& group : SectionsUnder(storage, kGroupSectionPrefix)) names.push_back(group);
+  for (const TField& field : fields_) {
+    const std::string value = storage.ReadString("SERVER", field.Key, "");
+    if (auto* combo = qobject_cast<QComboBox*>(field.Control)) {
+      combo->clear();
+      combo->addItem("");
+      for (const std::string& name : names) combo->addItem(ToQString(name));
+      combo->setEditText(ToQString(value));
+    } else {
+      static_cast<QLineEdit*>(field.Control)->setText(ToQString(value));
+    }
+  }
+}
+
+void TfraSpecificServers::Write(IebStorage& storage) {
+  for (const TField& field : fields_) {
+    auto* combo = qobject_cast<QComboBox*>(field.Control);
+    storage.WriteString("SERVER", field.Key, combo ? Text(combo) : Text(static_cast<QLineEdit*>(field.Control)));
+  }
 }

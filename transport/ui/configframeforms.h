@@ -122,6 +122,25 @@ class TfraServerGroups : public TTransportConfigPage {
   QComboBox *cbServer_, *cbMaster_, *cbSecond_;
 };
 
+// The servers particular traffic goes to (SERVER section): each server key
+// offers the defined servers and groups, the cancer registry's keys are HL7 text.
+class TfraSpecificServers : public TTransportConfigPage {
+ public:
+  TfraSpecificServers();
+
+ protected:
+  void Load(IebStorage& storage) override;
+  void Check(TebErrorHandler&) override {}
+  void Write(IebStorage& storage) override;
+
+ private:
+  struct TField {
+    const char* Key;
+    QWidget* Control;  // a QComboBox for a server, a QLineEdit otherwise
+  };
+  std::vector<TField> fields_;
+};
+
 // The log settings (GENERAL) and the administrator's e-mail (EMAIL).
 class TfraLogging : public TTransportConfigPage {
  public:

@@ -49,6 +49,7 @@ void RegisterConfigFrames(const Ref<IFramework>& framework) {
   }
   for (int position = 0; position < kFramePositionCount; ++position) {
     switch (position) {
+      case kFrameSpecificServers: AddOwn(framework, kSpecificServersFrame, kSpecificServersCaption); break;
       case kFrameLogging: AddOwn(framework, kLoggingFrame, kLoggingCaption); break;
       case kFrameServerSetup: AddOwn(framework, kServerSetupFrame, kServerSetupCaption); break;
       case kFrameServerGroups: AddOwn(framework, kServerGroupsFrame, kServerGroupsCaption); break;
@@ -76,5 +77,6 @@ void CallLoggingSavedHook() {
 void RegisterConfigFrameClasses() {
   RegisterConfigPage<TfraServerSetup>(kServerSetupFrame);
   RegisterConfigPage<TfraServerGroups>(kServerGroupsFrame);
+  RegisterConfigPage<TfraSpecificServers>(kSpecificServersFrame);
   RegisterConfigPage<TfraLogging>(kLoggingFrame);
 }

@@ -50,6 +50,8 @@ inline constexpr char kServerSetupFrame[] = "TfraServerSetup";
 inline constexpr char kServerSetupCaption[] = "Server Setup";
 inline constexpr char kServerGroupsFrame[] = "TfraServerGroups";
 inline constexpr char kServerGroupsCaption[] = "Server Groups";
+inline constexpr char kSpecificServersFrame[] = "TfraSpecificServers";
+inline constexpr char kSpecificServersCaption[] = "Specific Servers";
 inline constexpr char kLoggingFrame[] = "TfraLogging";
 inline constexpr char kLoggingCaption[] = "Logging";
 

@@ -102,7 +102,7 @@ class ConfigFramesTest : public ::testing::Test {
     TStringList sections;
     store->ReadSections(sections);
     for (int32_t i = 0; i < sections.Count(); ++i)
-      if (sections[i].rfind("HL7", 0) == 0 || sections[i] == "GENERAL" || sections[i] == "EMAIL")
+      if (sections[i].rfind("HL7", 0) == 0 || sections[i] == "GENERAL" || sections[i] == "EMAIL" || sections[i] == "SERVER")
         store->EraseSection(sections[i]);
     closes_ = 0;
     SetCloseAllConnectionsHook([this] { ++closes_; });
@@ -131,7 +131,7 @@ TEST_F(ConfigFramesTest, TheEditorListsTheFramesInOrderOnce) {
   for (int32_t i = 0; i < list->Count(); ++i)
     items.push_back(list->Item(i).ClassName() + "/" + list->Item(i).Caption() + "/" +
                     std::to_string(list->Item(i).Rights()));
-  EXPECT_EQ(items, (std::vector<std::string>{"TfraLogging/Logging/0", "TfraServerSetup/Server Setup/0",
+  EXPECT_EQ(items, (std::vector<std::string>{"TfraSpecificServers/Specific Servers/0", "TfraLogging/Logging/0", "TfraServerSetup/Server Setup/0",
                                              "TfraServerGroups/Server Groups/0", "TFSnomedLite/Snomed Lookup/0"}));
   EXPECT_THROW(AddApplicationConfigFrame(kFramePositionCount, nullptr), EListError);
   EXPECT_THROW(AddApplicationConfigFrame(-1, nullptr), EListError);
@@ -320,6 +320,43 @@ TEST_F(ConfigFramesTest, LoggingRoundTripRefusalsAndTheSavedHook) {
   EXPECT_EQ(EditText(again.widget.get(), "edAdmin"), "ann@north.org");
   EXPECT_EQ(EditText(again.widget.get(), "edFrom"), "zudaz@north.org");
   EXPECT_EQ(EditText(again.widget.get(), "edSMTPHost"), "127.0.0.1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigFramesTest, SpecificServersOfferTheDefinitionsAndRoundTrip) {
+  StoreServer("MAIN", "127.0.0.1", 1);
+  Store()->WriteString("HL7GROUP\\SITE", "MEMBERS", "MAIN");
+  Store()->WriteString("SERVER", "MIMS", "MAIN");
+  Store()->WriteString("SERVER", "FILE_PREFIX", "kept");  // not this page's key
+  {
+    TPageHost<TfraSpecificServers> host(kSpecificServersFrame);
+    Screenshot(host.widget.get(), "specific_servers_stored");
+    auto* terminology = host.widget->findChild<QComboBox*>("cbTerminology");
+    ASSERT_NE(terminology, nullptr);
+    QStringList offered;
+    for (int i = 0; i < terminology->count(); ++i) offered << terminology->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"", "MAIN", "SITE"}));
+    EXPECT_EQ(host.widget->findChild<QComboBox*>("cbMIMS")->currentText().toStdString(), "MAIN");
+    host.page->Save();
+    EXPECT_FALSE(Store()->ValueExists("SERVER", "TERMINOLOGY"));
+    Choose(host.widget.get(), "cbTerminology", "SITE");
+    Choose(host.widget.get(), "cbMIMS", "");
+    Type(host.widget.get(), "edCancerRegHD", "REG^1.2.36^ISO");
+    Type(host.widget.get(), "edCancerRegXCN", "123^Smith^Ann~456^Lee^Bo");
+    Screenshot(host.widget.get(), "specific_servers_filled");
+    EXPECT_TRUE(host.Listed());
+    host.page->Save();
+    EXPECT_FALSE(host.page->Modified());
+  }
+  TPageHost<TfraSpecificServers> again(kSpecificServersFrame);
+  EXPECT_EQ(again.widget->findChild<QComboBox*>("cbTerminology")->currentText().toStdString(), "SITE");
+  EXPECT_EQ(Store()->ReadString("SERVER", "MIMS", "?"), "");
+  EXPECT_EQ(EditText(again.widget.get(), "edCancerRegHD"), "REG^1.2.36^ISO");
+  EXPECT_EQ(Store()->ReadString("SERVER", "CANCER_REG_XCN", ""), "123^Smith^Ann~456^Lee^Bo");
+  EXPECT_EQ(Store()->ReadString("SERVER", "FILE_PREFIX", ""), "kept");
 }
 
 }  // namespace
