@@ -21,6 +21,8 @@ endif()
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
 # The connection manager's tests run peer threads and parallel sends.
 list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests)
+# The configuration frames' tests send through the connection manager to a listener thread.
+list(APPEND ZUDAZ_THREAD_TESTS transport_ui_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)

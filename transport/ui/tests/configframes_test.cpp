@@ -25,7 +25,9 @@
 #include "framework/app/threadmanager.h"
 #include "framework/core/framework.h"
 #include "framework/ui/tests/uitesting.h"
+#include "hl7/processing/connection.h"
 #include "transport/serverdefs.h"
+#include "transport/tests/connection/mllp_listener.h"
 #include "transport/ui/configframeforms.h"
 #include "transport/ui/configframes.h"
 
@@ -104,18 +106,12 @@ class ConfigFramesTest : public ::testing::Test {
     for (int32_t i = 0; i < sections.Count(); ++i)
       if (sections[i].rfind("HL7", 0) == 0 || sections[i] == "GENERAL" || sections[i] == "EMAIL" || sections[i] == "SERVER")
         store->EraseSection(sections[i]);
-    closes_ = 0;
-    SetCloseAllConnectionsHook([this] { ++closes_; });
   }
-  void TearDown() override {
-    SetCloseAllConnectionsHook(nullptr);
-    SetLoggingSavedHook(nullptr);
-  }
+  void TearDown() override { SetLoggingSavedHook(nullptr); }
   static void StoreServer(const std::string& name, const std::string& host, int port) {
     Store()->WriteString(kServerSectionPrefix + name, "HOST", host);
     Store()->WriteInteger(kServerSectionPrefix + name, "PORT", port);
   }
-  int closes_ = 0;
 };
 
 TEST_F(ConfigFramesTest, TheEditorListsTheFramesInOrderOnce) {
@@ -147,8 +143,9 @@ TEST_F(ConfigFramesTest, ServerSetupRoundTrip) {
     EXPECT_EQ(EditText(host.widget.get(), "edHost"), "127.0.0.1");
     EXPECT_EQ(EditText(host.widget.get(), "edPort"), "2575");
     EXPECT_FALSE(host.page->Modified());
-    host.page->Save();  // unchanged: nothing written, no connection dropped
-    EXPECT_EQ(closes_, 0);
+    Store()->WriteString("HL7SERVER\\MAIN", "PORT", "2575 ");
+    host.page->Save();  // unchanged: nothing written
+    EXPECT_EQ(Store()->ReadString("HL7SERVER\\MAIN", "PORT", ""), "2575 ");
 
     Type(host.widget.get(), "edPort", "2600");
     EXPECT_TRUE(host.Listed());
@@ -163,7 +160,6 @@ TEST_F(ConfigFramesTest, ServerSetupRoundTrip) {
     host.page->Save();
     EXPECT_FALSE(host.page->Modified());
     EXPECT_FALSE(host.Listed());
-    EXPECT_EQ(closes_, 1);
   }
   THL7ServerSettings settings(Store());
   EXPECT_EQ(settings.ReadServer("MAIN").Port, 2600);
@@ -215,7 +211,6 @@ TEST_F(ConfigFramesTest, BadServersAreRefusedNamingTheField) {
     EXPECT_TRUE(host.page->Modified());
     EXPECT_EQ(Store()->ReadInteger("HL7SERVER\\MAIN", "PORT", 0), 2575);
     EXPECT_FALSE(Store()->SectionExists("HL7SERVER\\"));
-    EXPECT_EQ(closes_, 0);
   }
 }
 
@@ -249,7 +244,7 @@ TEST_F(ConfigFramesTest, ServerGroupsRoundTripAndRefusals) {
     TPageHost<TfraServerGroups> host(kServerGroupsFrame);
     Screenshot(host.widget.get(), "server_groups_empty");
     host.page->Save();
-    EXPECT_EQ(closes_, 0);
+    EXPECT_FALSE(Store()->SectionExists("HL7GROUP\\SITE"));
     host.page->AddGroup("SITE");
     for (const char* server : {"A", "B", "C"}) {
       Choose(host.widget.get(), "cbServer", server);
@@ -262,7 +257,6 @@ TEST_F(ConfigFramesTest, ServerGroupsRoundTripAndRefusals) {
     Choose(host.widget.get(), "cbSecond", "C");
     Screenshot(host.widget.get(), "server_groups_filled");
     host.page->Save();
-    EXPECT_EQ(closes_, 1);
   }
   THL7ServerSettings settings(Store());
   THL7GroupDef group = settings.ReadGroup("SITE");
@@ -357,6 +351,29 @@ TEST_F(ConfigFramesTest, SpecificServersOfferTheDefinitionsAndRoundTrip) {
   EXPECT_EQ(EditText(again.widget.get(), "edCancerRegHD"), "REG^1.2.36^ISO");
   EXPECT_EQ(Store()->ReadString("SERVER", "CANCER_REG_XCN", ""), "123^Smith^Ann~456^Lee^Bo");
   EXPECT_EQ(Store()->ReadString("SERVER", "FILE_PREFIX", ""), "kept");
+}
+
+}  // namespace
+
+namespace {
+
+// The connection kept open to the old port must not carry the next send.
+TEST_F(ConfigFramesTest, TheNextSendGoesToTheSavedPort) {
+  mllptest::TMLLPListener before("BEFORE"), after("AFTER");
+  StoreServer("MAIN", "127.0.0.1", before.Port());
+  auto send = [] {
+    std::string reply;
+    GetConnectionManager()->GetConnection("MAIN")->SendMessage("MSH|^~\\&|", 0, reply);
+    return reply;
+  };
+  EXPECT_EQ(send().rfind("BEFORE|", 0), 0u);
+  {
+    TPageHost<TfraServerSetup> host(kServerSetupFrame);
+    Type(host.widget.get(), "edPort", std::to_string(after.Port()));
+    host.page->Save();
+  }
+  EXPECT_EQ(send().rfind("AFTER|", 0), 0u);
+  GetConnectionManager()->CloseAllConnections();
 }
 
 }  // namespace
