@@ -93,7 +93,10 @@ void TTransportConfigPage::Reload() {
   if (controller_) controller_->RemoveModifiedFrame(this);
 }
 
-void TTransportConfigPage::Activate() {}
+// These pages have no help page of their own.
+void TTransportConfigPage::Activate() {
+  if (controller_ && controller_->HelpButton) controller_->HelpButton->setEnabled(false);
+}
 
 void TTransportConfigPage::Changed() {
   if (loading_) return;

@@ -377,3 +377,27 @@ TEST_F(ConfigFramesTest, TheNextSendGoesToTheSavedPort) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through the editor's single-page form: an edit enables Apply, help is off,
+// OK saves.
+TEST_F(ConfigFramesTest, TheEditorSavesTheLoggingFrameOnOK) {
+  App();
+  bool applyOn = false, helpOn = true;
+  WhenModal([&](QWidget* form) {
+    auto* page = form->findChild<TfraLogging*>(kLoggingFrame);
+    ASSERT_NE(page, nullptr);
+    page->findChild<QSpinBox*>("edLogLevel")->setValue(4);
+    applyOn = form->findChild<QWidget*>("btnApply")->isEnabled();
+    helpOn = form->findChild<QWidget*>("btnHelp")->isEnabled();
+    Screenshot(form, "logging_in_editor");
+    Click(form, "btnOK");
+  });
+  EXPECT_TRUE(EditConfigFrame(kLoggingFrame, kLoggingCaption, nullptr, GetFramework()));
+  EXPECT_TRUE(applyOn);
+  EXPECT_FALSE(helpOn);
+  EXPECT_EQ(Store()->ReadInteger("GENERAL", "LOGLEVEL", 0), 4);
+}
+
+}  // namespace
