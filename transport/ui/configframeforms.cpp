@@ -123,6 +123,7 @@ void TTransportConfigPage::Save() {
 
 TfraServerSetup::TfraServerSetup() {
   setObjectName(kServerSetupFrame);
+  resize(620, 380);
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   lbServers_ = new QListWidget(this);
