@@ -5,20 +5,15 @@
 // difference). The framework runs on a data directory made for the run.
 //   build/bench/bench_config
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "bench/support/frameworkmain.h"
 #include "config/frameworkconfig.h"
 #include "config/register.h"
-#include "framework/app/framework.h"
-#include "framework/app/register.h"
 #include "hl7/core/register.h"
 #include "hl7/segments/register.h"
-#include "platform/register.h"
 
 namespace {
 
@@ -49,24 +44,9 @@ BENCHMARK(BM_GetPortAgainstReadInteger)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = (std::filesystem::temp_directory_path() / "bench_config_XXXXXX").string();
-  if (!::mkdtemp(dir.data())) return 1;
-  dir += "/";
-  RegisterPlatform();
-  RegisterFrameworkLibraries();
-  SetDefaultFrameworkFactory([dir] {
-    return Ref<IFramework>(
-        new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{"target=" + dir + "zudaz.ini"}, dir + "bench"));
+  return RunBenchmarksInFramework(argc, argv, "bench_config", [] {
+    RegisterHL7Core();
+    RegisterHL7Segments();
+    RegisterConfig();
   });
-  RegisterHL7Core();
-  RegisterHL7Segments();
-  RegisterConfig();
-  StartDefaultFramework();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  StopDefaultFramework();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  return 0;
 }

@@ -5,20 +5,15 @@
 // manager/raw time ratio (target <= 1.5).
 //   build/bench/bench_mllp
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "bench/support/frameworkmain.h"
 #include "bench/support/mllppeer.h"
-#include "framework/app/framework.h"
-#include "framework/app/register.h"
 #include "framework/settings/storeintf.h"
 #include "hl7/core/register.h"
 #include "hl7/processing/connection.h"
-#include "platform/register.h"
 #include "transport/register.h"
 
 namespace {
@@ -73,24 +68,8 @@ BENCHMARK(BM_MLLPSendAgainstRawSocket)->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = (std::filesystem::temp_directory_path() / "bench_mllp_XXXXXX").string();
-  if (!::mkdtemp(dir.data())) return 1;
-  dir += "/";
-  RegisterPlatform();
-  RegisterFrameworkLibraries();
-  SetDefaultFrameworkFactory([dir] {
-    return Ref<IFramework>(
-        new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{"target=" + dir + "zudaz.ini"}, dir + "bench"));
-  });
-  RegisterHL7Core();
-  RegisterTransport();
-  StartDefaultFramework();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ReleaseConnectionManager();
-  StopDefaultFramework();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  return 0;
+  return RunBenchmarksInFramework(argc, argv, "bench_mllp", [] {
+    RegisterHL7Core();
+    RegisterTransport();
+  }, [] { ReleaseConnectionManager(); });
 }

@@ -5,23 +5,18 @@
 // same run. Prints the call/raw time ratio (target <= 3).
 //   build/bench/bench_spq
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "bench/support/frameworkmain.h"
 #include "bench/support/mllppeer.h"
-#include "framework/app/framework.h"
-#include "framework/app/register.h"
 #include "framework/settings/storeintf.h"
 #include "hl7/core/register.h"
 #include "hl7/processing/connection.h"
 #include "hl7/processing/register.h"
 #include "hl7/processing/requests/sprprocess.h"
 #include "hl7/segments/register.h"
-#include "platform/register.h"
 #include "transport/register.h"
 
 namespace {
@@ -76,26 +71,10 @@ BENCHMARK(BM_SPRCallAgainstRawSocket)->Unit(benchmark::kMillisecond)->Iterations
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = (std::filesystem::temp_directory_path() / "bench_spq_XXXXXX").string();
-  if (!::mkdtemp(dir.data())) return 1;
-  dir += "/";
-  RegisterPlatform();
-  RegisterFrameworkLibraries();
-  SetDefaultFrameworkFactory([dir] {
-    return Ref<IFramework>(
-        new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{"target=" + dir + "zudaz.ini"}, dir + "bench"));
-  });
-  RegisterHL7Core();
-  RegisterHL7Segments();
-  RegisterHL7Processing();
-  RegisterTransport();
-  StartDefaultFramework();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ReleaseConnectionManager();
-  StopDefaultFramework();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  return 0;
+  return RunBenchmarksInFramework(argc, argv, "bench_spq", [] {
+    RegisterHL7Core();
+    RegisterHL7Segments();
+    RegisterHL7Processing();
+    RegisterTransport();
+  }, [] { ReleaseConnectionManager(); });
 }
