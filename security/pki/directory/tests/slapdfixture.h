@@ -74,13 +74,14 @@ inline int FreePort() {
 
 class Slapd {
  public:
-  Slapd() {
+  // extraLdif: more entries under "c=au", after the kit's.
+  explicit Slapd(const std::string& extraLdif = {}) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zudaz_slapd_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
     dir_ = pattern;
     std::filesystem::create_directory(dir_ + "/db");
     WriteFile(dir_ + "/slapd.conf", Config());
-    WriteFile(dir_ + "/data.ldif", Ldif());
+    WriteFile(dir_ + "/data.ldif", Ldif() + extraLdif);
     TChildProcess load("slapadd", {"-q", "-f", dir_ + "/slapd.conf", "-l", dir_ + "/data.ldif"});
     if (load.Wait(60000) != wrSignaled || load.ExitCode() != 0) throw std::runtime_error("slapadd failed");
     // A port taken between asking and binding: ask again.
@@ -109,6 +110,13 @@ class Slapd {
     server_.reset();
   }
 
+ // An entry of a person with certificate values (DER), for extra entries.
+  static std::string Person(const std::string& cn, const std::string& sn, const std::vector<std::string>& certs) {
+    std::string text = "dn: cn=" + cn + ",c=au\nobjectClass: inetOrgPerson\ncn: " + cn + "\nsn: " + sn + "\n";
+    for (const std::string& der : certs) text += "userCertificate;binary:: " + Base64Encode(der) + "\n";
+    return text + "\n";
+  }
+
  private:
   static void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -130,12 +138,6 @@ class Slapd {
            "suffix \"c=au\"\n"
            "directory " + dir_ + "/db\n"
            "access to * by * read\n";
-  }
-
-  static std::string Person(const std::string& cn, const std::string& sn, const std::vector<std::string>& certs) {
-    std::string text = "dn: cn=" + cn + ",c=au\nobjectClass: inetOrgPerson\ncn: " + cn + "\nsn: " + sn + "\n";
-    for (const std::string& der : certs) text += "userCertificate;binary:: " + Base64Encode(der) + "\n";
-    return text + "\n";
   }
 
   static std::string Ldif() {
