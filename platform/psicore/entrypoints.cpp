@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <ctime>
 
 #include "platform/psicore/certinfo.h"
+#include "platform/psicore/cms.h"
 #include "platform/psicore/objects.h"
 #include "platform/psicore/psicore.h"
 #include "platform/psicore/storefile.h"
@@ -716,6 +718,99 @@ PsiHandle PsiListCRLs(PsiHandle) {
 PsiHandle PsiMimeCompress(PsiHandle) {
   TGuard g(ModuleLock());
   return NotAvailable("PsiMimeCompress");
+}
+
+// ---- Messages ------------------------------------------------------------------
+
+static PsiHandle MessageAnswer(TCMSOutcome outcome, TKind kind) {
+  if (!outcome.ok) return FailureHandle(outcome.code, outcome.text);
+  auto o = std::make_shared<TObject>(kind);
+  o->text = "Done";
+  o->value = std::move(outcome.value);
+  o->attributes = std::move(outcome.attributes);
+  for (const auto& c : outcome.certs) o->items.push_back(CertObject(nullptr, c));
+  return Answer(o);
+}
+
+PsiHandle PsiEnvelope(PsiHandle storeHandle, PsiHandle recipients, const char* data, int32_t length) {
+  TGuard g(ModuleLock());
+  PsiHandle failure = 0;
+  if (!StoreOf(storeHandle, failure)) return failure;
+  if (!data && length > 0) return FailureHandle(kNullArgument, "No data");
+  std::vector<X509*> certs;
+  std::vector<TObjectPtr> items;
+  if (TObjectPtr one = OfKind(recipients, TKind::kCertificate)) {
+    items.push_back(one);
+  } else if (TObjectPtr list = OfKind(recipients, TKind::kList)) {
+    items = list->items;
+  } else {
+    return FailureHandle(kInvalidList, "The recipients are not a certificate or a list of certificates");
+  }
+  for (const TObjectPtr& item : items) {
+    if (item->kind != TKind::kCertificate || !item->cert) return FailureHandle(kInvalidList, "A recipient is not a certificate");
+    if (!UsageAllows(item->cert->cert.get(), KU_KEY_ENCIPHERMENT))
+      return FailureHandle(kInappropriateUsage, "The certificate of " + item->cert->commonName + " is not for key encipherment");
+    certs.push_back(item->cert->cert.get());
+  }
+  return MessageAnswer(Envelope(certs, Bytes(data, length)), TKind::kResult);
+}
+
+static PsiHandle SignWith(PsiHandle storeHandle, PsiHandle certificate, const char* data, int32_t length, bool detached) {
+  TGuard g(ModuleLock());
+  PsiHandle failure = 0;
+  auto store = StoreOf(storeHandle, failure);
+  if (!store) return failure;
+  auto cert = CertOf(certificate, failure);
+  if (!cert) return failure;
+  if (!data && length > 0) return FailureHandle(kNullArgument, "No data");
+  if (!UsageAllows(cert->cert.get(), KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION))
+    return FailureHandle(kInappropriateUsage, "The certificate of " + cert->commonName + " is not for signing");
+  TKeyEntry* key = KeyOf(*store, cert->keyId);
+  if (!key) return FailureHandle(kNoPrivateKey, "The store holds no private key for " + cert->commonName);
+  if (!store->connected || !key->key) return FailureHandle(kStoreNotConnected, "Connect to the store before signing");
+  return MessageAnswer(Sign(cert->cert.get(), key->key.get(), Bytes(data, length), detached), TKind::kResult);
+}
+
+PsiHandle PsiSignOpaque(PsiHandle store, PsiHandle certificate, const char* data, int32_t length) {
+  return SignWith(store, certificate, data, length, false);
+}
+
+PsiHandle PsiSignClear(PsiHandle store, PsiHandle certificate, const char* data, int32_t length) {
+  return SignWith(store, certificate, data, length, true);
+}
+
+PsiHandle PsiDecodeOpaque(PsiHandle storeHandle, const char* data, int32_t length) {
+  TGuard g(ModuleLock());
+  PsiHandle failure = 0;
+  auto store = StoreOf(storeHandle, failure);
+  if (!store) return failure;
+  if (!data) return FailureHandle(kNullArgument, "No data");
+  // Every key of the store with a certificate of it, for an envelope.
+  std::vector<std::pair<X509*, EVP_PKEY*>> keys;
+  for (const auto& c : store->certs)
+    if (TKeyEntry* key = KeyOf(*store, c->keyId); key && key->key) keys.emplace_back(c->cert.get(), key->key.get());
+  TCMSOutcome outcome = DecodeOpaque(Bytes(data, length), keys);
+  if (!outcome.ok && outcome.code == kNoPrivateKey && !store->connected && !store->keys.empty())
+    return FailureHandle(kStoreNotConnected, "Connect to the store before opening a message");
+  return MessageAnswer(std::move(outcome), TKind::kDecoded);
+}
+
+PsiHandle PsiDecodeClear(PsiHandle storeHandle, const char* signature, int32_t signatureLength, const char* content,
+                         int32_t contentLength) {
+  TGuard g(ModuleLock());
+  PsiHandle failure = 0;
+  if (!StoreOf(storeHandle, failure)) return failure;
+  if (!signature || (!content && contentLength > 0)) return FailureHandle(kNullArgument, "No signature or content");
+  return MessageAnswer(DecodeDetached(Bytes(signature, signatureLength), Bytes(content, contentLength)), TKind::kDecoded);
+}
+
+PsiHandle PsiListCertificates(PsiHandle message) {
+  TGuard g(ModuleLock());
+  TObjectPtr from = OfKind(message, TKind::kDecoded);
+  if (!from) return FailureHandle(kWrongObject, "The object is not a decoded message");
+  auto search = std::make_shared<TObject>(TKind::kSearch);
+  search->items = from->items;
+  return Answer(search);
 }
 
 }  // extern "C"

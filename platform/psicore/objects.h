@@ -126,6 +126,7 @@ enum class TKind {
   kSearch,
   kVerification,
   kCheck,
+  kDecoded,  // a decoded message: its content, attribute lines and certificates
 };
 
 struct TObject {

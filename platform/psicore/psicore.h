@@ -63,6 +63,16 @@ PSI_EXPORT PsiHandle PsiUnregister(PsiHandle store, PsiHandle token);
 PSI_EXPORT PsiHandle PsiVerify(PsiHandle store, PsiHandle certificate);
 PSI_EXPORT PsiHandle PsiGetResults(PsiHandle verification);
 
+/* Messages: CMS in DER. A decoded object's value is the content, its
+ * attributes the lines README.md lists, PsiListCertificates its signers. */
+PSI_EXPORT PsiHandle PsiEnvelope(PsiHandle store, PsiHandle recipients, const char* data, int32_t length);
+PSI_EXPORT PsiHandle PsiSignOpaque(PsiHandle store, PsiHandle certificate, const char* data, int32_t length);
+PSI_EXPORT PsiHandle PsiSignClear(PsiHandle store, PsiHandle certificate, const char* data, int32_t length);
+PSI_EXPORT PsiHandle PsiDecodeOpaque(PsiHandle store, const char* data, int32_t length);
+PSI_EXPORT PsiHandle PsiDecodeClear(PsiHandle store, const char* signature, int32_t signatureLength,
+                                    const char* content, int32_t contentLength);
+PSI_EXPORT PsiHandle PsiListCertificates(PsiHandle message);
+
 /* Objects, lists, iterators and attributes. */
 PSI_EXPORT void PsiRelease(PsiHandle object);
 PSI_EXPORT int32_t PsiIsValid(PsiHandle object);

@@ -187,7 +187,13 @@ void TPKIInterface::DecryptAndVerify(const std::string& data, std::string& signe
   }
   TPKIAPI& binding = *binding_;
   Ref<IPKIReleaseList> releases(new TPKIReleaseList(binding));
-  const TPKIHandle decoded = releases->Add(binding.PsiDecodeOpaque(store_, inner, plainText), "PsiDecodeOpaque");
+  TPKIHandle decoded = 0;
+  try {
+    decoded = releases->Add(binding.PsiDecodeOpaque(store_, inner, plainText), "PsiDecodeOpaque");
+  } catch (const EPKIInvalidSignatureFile&) {
+    // Plain data inside the signature: not a message at all.
+    RaisePKIError(kNotEncryptedCode, "Message is not encrypted");
+  }
   TStringList lines;
   binding.ReadAttributes(releases->Add(binding.PsiGetAttributes(decoded), "PsiGetAttributes"), lines);
   if (lines.Count() == 0 || lines[0] != "Encoding:Enveloped") RaisePKIError(kNotEncryptedCode, "Message is not encrypted");

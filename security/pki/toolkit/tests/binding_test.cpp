@@ -168,12 +168,10 @@ TEST_F(FakeToolkit, NoAttributesRaisesCodeZero) {
 TEST(PKIBinding, TheModuleExportsEveryEntryPointOfThisPartAndRefusesTheUnusedFive) {
   ResetPKIHandleCount();
   TPKIAPI api(true, PSICORE_MODULE);
-  // Message entry points come with the CMS services.
-  const std::vector<TPKIEntry> later = {pkiGetMimeMessage, pkiGetParts,     pkiGetSignatures, pkiListParts,
-                                        pkiListSignatures, pkiListCertificates,
-                                        pkiEnvelope, pkiSignOpaque, pkiSignClear, pkiDecodeOpaque,
-                                        pkiDecodeClear, pkiMimeStart, pkiMimeEnvelope, pkiMimeSignOpaque,
-                                        pkiMimeAttach, pkiMimeFinish, pkiMimeDecode};
+  // The S/MIME entry points come with the S/MIME services.
+  const std::vector<TPKIEntry> later = {pkiGetMimeMessage, pkiGetParts,     pkiGetSignatures,  pkiListParts,
+                                        pkiListSignatures, pkiMimeStart,    pkiMimeEnvelope,   pkiMimeSignOpaque,
+                                        pkiMimeAttach,     pkiMimeFinish,   pkiMimeDecode};
   for (size_t i = 0; i < pkiEntryCount; ++i) {
     const auto entry = static_cast<TPKIEntry>(i);
     const bool isLater = std::find(later.begin(), later.end(), entry) != later.end();

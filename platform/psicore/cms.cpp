@@ -1,0 +1,226 @@
+#include "platform/psicore/cms.h"
+
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/objects.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+
+#include "platform/psicore/certinfo.h"
+
+namespace psicore {
+
+namespace {
+
+struct TBIOFree {
+  void operator()(BIO* b) const { BIO_free(b); }
+};
+struct TCMSFree {
+  void operator()(CMS_ContentInfo* c) const { CMS_ContentInfo_free(c); }
+};
+using TBIOPtr = std::unique_ptr<BIO, TBIOFree>;
+using TCMSPtr = std::unique_ptr<CMS_ContentInfo, TCMSFree>;
+
+TBIOPtr Input(std::string_view data) {
+  return TBIOPtr(BIO_new_mem_buf(data.empty() ? "" : data.data(), static_cast<int>(data.size())));
+}
+
+std::string Drain(BIO* bio) {
+  char* bytes = nullptr;
+  const long length = BIO_get_mem_data(bio, &bytes);
+  return std::string(bytes, static_cast<size_t>(length > 0 ? length : 0));
+}
+
+std::string OpenSSLText(const std::string& what) {
+  const unsigned long e = ERR_peek_last_error();
+  ERR_clear_error();
+  if (e == 0) return what;
+  char buffer[256];
+  ERR_error_string_n(e, buffer, sizeof buffer);
+  return what + ": " + buffer;
+}
+
+TCMSOutcome Fail(int32_t code, const std::string& text) {
+  TCMSOutcome o;
+  o.code = code;
+  o.text = OpenSSLText(text);
+  return o;
+}
+
+TCMSOutcome Made(CMS_ContentInfo* cms) {
+  TBIOPtr out(BIO_new(BIO_s_mem()));
+  if (i2d_CMS_bio(out.get(), cms) != 1) return Fail(kInvalidArgument, "The message cannot be written");
+  TCMSOutcome o;
+  o.ok = true;
+  o.value = Drain(out.get());
+  return o;
+}
+
+// The content-encryption algorithm of EnvelopedData, read from the DER:
+// ContentInfo { OID, [0] EnvelopedData { version, [0] originatorInfo?,
+// recipientInfos SET, EncryptedContentInfo { OID, AlgorithmIdentifier } } }.
+std::string CipherName(std::string_view der) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+  const unsigned char* end = p + der.size();
+  long length = 0;
+  int tag = 0, cls = 0;
+  auto enter = [&](int wantTag, int wantClass) {
+    const unsigned char* at = p;
+    const int r = ASN1_get_object(&p, &length, &tag, &cls, end - p);
+    if ((r & 0x80) || tag != wantTag || cls != wantClass || !(r & V_ASN1_CONSTRUCTED)) {
+      p = at;
+      return false;
+    }
+    return true;
+  };
+  auto skip = [&] {
+    const int r = ASN1_get_object(&p, &length, &tag, &cls, end - p);
+    if (r & 0x80) return false;
+    p += length;
+    return p <= end;
+  };
+  if (!enter(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL) || !skip() || !enter(0, V_ASN1_CONTEXT_SPECIFIC) ||
+      !enter(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL) || !skip())
+    return "";
+  if (enter(0, V_ASN1_CONTEXT_SPECIFIC)) p += length;  // originatorInfo
+  if (!skip() || !enter(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL) || !skip() || !enter(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL))
+    return "";
+  ASN1_OBJECT* oid = d2i_ASN1_OBJECT(nullptr, &p, end - p);
+  if (!oid) return "";
+  const int nid = OBJ_obj2nid(oid);
+  ASN1_OBJECT_free(oid);
+  return nid == NID_undef ? "" : OBJ_nid2sn(nid);
+}
+
+// The four lines of a verified signature: signing time, digest, signer.
+void SignedAttributes(CMS_ContentInfo* cms, TCMSOutcome& o) {
+  o.attributes.emplace_back("Encoding", "Signed");
+  STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms);
+  CMS_SignerInfo* si = signers && sk_CMS_SignerInfo_num(signers) > 0 ? sk_CMS_SignerInfo_value(signers, 0) : nullptr;
+  std::string time, digest, signer;
+  if (si) {
+    const int at = CMS_signed_get_attr_by_NID(si, NID_pkcs9_signingTime, -1);
+    if (at >= 0)
+      if (X509_ATTRIBUTE* a = CMS_signed_get_attr(si, at))
+        if (ASN1_TYPE* t = X509_ATTRIBUTE_get0_type(a, 0))
+          if (t->type == V_ASN1_UTCTIME || t->type == V_ASN1_GENERALIZEDTIME)
+            time = TimeText(reinterpret_cast<const ASN1_TIME*>(t->value.asn1_string));
+    X509_ALGOR* digestAlgorithm = nullptr;
+    CMS_SignerInfo_get0_algs(si, nullptr, nullptr, &digestAlgorithm, nullptr);
+    if (digestAlgorithm) {
+      const ASN1_OBJECT* oid = nullptr;
+      X509_ALGOR_get0(&oid, nullptr, nullptr, digestAlgorithm);
+      if (oid) digest = OBJ_nid2sn(OBJ_obj2nid(oid));
+    }
+  }
+  if (!o.certs.empty()) signer = NameText(X509_get_subject_name(o.certs.front()->cert.get()));
+  o.attributes.emplace_back("Signing Time", time);
+  o.attributes.emplace_back("Digest Algorithm", digest);
+  o.attributes.emplace_back("Signer", signer);
+}
+
+// Checks the signatures against the certificates the message carries (no
+// chain: the caller's trust test does that) and keeps the signers.
+TCMSOutcome VerifySigned(CMS_ContentInfo* cms, BIO* detachedContent) {
+  TBIOPtr out(BIO_new(BIO_s_mem()));
+  if (CMS_verify(cms, nullptr, nullptr, detachedContent, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) != 1)
+    return Fail(kDigestMismatch, "Signature verification failed");
+  TCMSOutcome o;
+  o.ok = true;
+  o.value = Drain(out.get());
+  if (STACK_OF(X509)* signers = CMS_get0_signers(cms)) {
+    for (int i = 0; i < sk_X509_num(signers); ++i) {
+      X509* c = sk_X509_value(signers, i);
+      X509_up_ref(c);
+      if (auto entry = MakeCertEntry(TX509Ptr(c), "MESSAGE")) o.certs.push_back(entry);
+    }
+    sk_X509_free(signers);
+  }
+  SignedAttributes(cms, o);
+  return o;
+}
+
+TCMSPtr ReadCMS(std::string_view data) {
+  TBIOPtr in = Input(data);
+  TCMSPtr cms(d2i_CMS_bio(in.get(), nullptr));
+  if (cms) {
+    // Nothing may follow the DER.
+    char extra;
+    if (BIO_read(in.get(), &extra, 1) > 0) cms.reset();
+  }
+  return cms;
+}
+
+}  // namespace
+
+bool UsageAllows(X509* cert, unsigned long usage) {
+  const uint32_t flags = X509_get_extension_flags(cert);
+  return !(flags & EXFLAG_KUSAGE) || (X509_get_key_usage(cert) & usage) != 0;
+}
+
+TCMSOutcome Envelope(const std::vector<X509*>& recipients, std::string_view data) {
+  if (recipients.empty()) return Fail(kInvalidArgument, "No recipient certificates");
+  STACK_OF(X509)* certs = sk_X509_new_null();
+  for (X509* c : recipients) sk_X509_push(certs, c);
+  TBIOPtr in = Input(data);
+  TCMSPtr cms(CMS_encrypt(certs, in.get(), EVP_aes_256_cbc(), CMS_BINARY));
+  sk_X509_free(certs);
+  if (!cms) return Fail(kInvalidArgument, "The data cannot be enveloped");
+  return Made(cms.get());
+}
+
+TCMSOutcome Sign(X509* cert, EVP_PKEY* key, std::string_view data, bool detached) {
+  TBIOPtr in = Input(data);
+  const unsigned int flags = CMS_BINARY | CMS_PARTIAL | (detached ? CMS_DETACHED : 0);
+  TCMSPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags));
+  if (!cms || !CMS_add1_signer(cms.get(), cert, key, EVP_sha256(), CMS_BINARY) ||
+      CMS_final(cms.get(), in.get(), nullptr, flags) != 1)
+    return Fail(kInvalidArgument, "The data cannot be signed");
+  return Made(cms.get());
+}
+
+TCMSOutcome DecodeOpaque(std::string_view data, const std::vector<std::pair<X509*, EVP_PKEY*>>& keys) {
+  TCMSPtr cms = ReadCMS(data);
+  if (!cms) return Fail(kCorruptSignature, "The data is not a PKCS #7 message");
+  const int type = OBJ_obj2nid(CMS_get0_type(cms.get()));
+  if (type == NID_pkcs7_signed) {
+    if (CMS_is_detached(cms.get())) return Fail(kInvalidArgument, "The signature is detached: its content is needed");
+    return VerifySigned(cms.get(), nullptr);
+  }
+  if (type != NID_pkcs7_enveloped) return Fail(kInvalidArgument, "The message is neither signed nor enveloped");
+  for (const auto& [cert, key] : keys) {
+    TBIOPtr out(BIO_new(BIO_s_mem()));
+    // Each recipient in turn: a key that fits none fails here.
+    if (CMS_decrypt_set1_pkey(cms.get(), key, cert) != 1) {
+      ERR_clear_error();
+      continue;
+    }
+    if (CMS_decrypt(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_BINARY) != 1) {
+      ERR_clear_error();
+      continue;
+    }
+    TCMSOutcome o;
+    o.ok = true;
+    o.value = Drain(out.get());
+    o.attributes = {{"Encoding", "Enveloped"}, {"Cipher", CipherName(Made(cms.get()).value)}};
+    return o;
+  }
+  return Fail(kNoPrivateKey, "No key of the store opens the message");
+}
+
+TCMSOutcome DecodeDetached(std::string_view signature, std::string_view content) {
+  TCMSPtr cms = ReadCMS(signature);
+  if (!cms) return Fail(kCorruptSignature, "The signature is not a PKCS #7 message");
+  if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+    return Fail(kInvalidArgument, "The signature is not signed data");
+  TBIOPtr in = Input(content);
+  TCMSOutcome o = VerifySigned(cms.get(), CMS_is_detached(cms.get()) ? in.get() : nullptr);
+  if (o.ok) o.value = std::string(content);
+  return o;
+}
+
+}  // namespace psicore
