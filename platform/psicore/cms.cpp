@@ -126,6 +126,7 @@ void SignedAttributes(CMS_ContentInfo* cms, TCMSOutcome& o) {
 // Checks the signatures against the certificates the message carries (no
 // chain: the caller's trust test does that) and keeps the signers.
 TCMSOutcome VerifySigned(CMS_ContentInfo* cms, BIO* detachedContent) {
+  if (!DigestsKnown(cms)) return Fail(kCorruptSignature, "The signature names a digest this toolkit does not know");
   TBIOPtr out(BIO_new(BIO_s_mem()));
   if (CMS_verify(cms, nullptr, nullptr, detachedContent, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) != 1)
     return Fail(kDigestMismatch, "Signature verification failed");
@@ -160,6 +161,49 @@ TCMSPtr ReadCMS(std::string_view data) {
 bool UsageAllows(X509* cert, unsigned long usage) {
   const uint32_t flags = X509_get_extension_flags(cert);
   return !(flags & EXFLAG_KUSAGE) || (X509_get_key_usage(cert) & usage) != 0;
+}
+
+bool DigestsKnown(CMS_ContentInfo* cms) {
+  // SignedData's own digestAlgorithms set (no accessor): ContentInfo {
+  // OID, [0] SignedData { version, SET OF AlgorithmIdentifier, ... } }.
+  unsigned char* der = nullptr;
+  const int size = i2d_CMS_ContentInfo(cms, &der);
+  if (size <= 0) return false;
+  std::unique_ptr<unsigned char, void (*)(unsigned char*)> owner(der, [](unsigned char* p) { OPENSSL_free(p); });
+  const unsigned char* p = der;
+  const unsigned char* end = der + size;
+  long length = 0;
+  int tag = 0, cls = 0;
+  auto header = [&](int wantTag, int wantClass) {
+    const int r = ASN1_get_object(&p, &length, &tag, &cls, end - p);
+    return !(r & 0x80) && tag == wantTag && cls == wantClass && length <= end - p;
+  };
+  if (!header(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL) || !header(V_ASN1_OBJECT, V_ASN1_UNIVERSAL)) return false;
+  p += length;
+  if (!header(0, V_ASN1_CONTEXT_SPECIFIC) || !header(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL) ||
+      !header(V_ASN1_INTEGER, V_ASN1_UNIVERSAL))
+    return false;
+  p += length;
+  if (!header(V_ASN1_SET, V_ASN1_UNIVERSAL)) return false;
+  const unsigned char* setEnd = p + length;
+  while (p < setEnd) {
+    if (!header(V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL)) return false;
+    const unsigned char* next = p + length;
+    ASN1_OBJECT* oid = d2i_ASN1_OBJECT(nullptr, &p, next - p);
+    const bool known = oid && EVP_get_digestbyobj(oid);
+    ASN1_OBJECT_free(oid);
+    if (!known) return false;
+    p = next;
+  }
+  STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms);
+  for (int i = 0; signers && i < sk_CMS_SignerInfo_num(signers); ++i) {
+    X509_ALGOR* digest = nullptr;
+    CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(signers, i), nullptr, nullptr, &digest, nullptr);
+    const ASN1_OBJECT* oid = nullptr;
+    if (digest) X509_ALGOR_get0(&oid, nullptr, nullptr, digest);
+    if (!oid || !EVP_get_digestbyobj(oid)) return false;
+  }
+  return true;
 }
 
 TCMSOutcome Envelope(const std::vector<X509*>& recipients, std::string_view data) {

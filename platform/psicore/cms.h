@@ -3,6 +3,8 @@
 // certificates, SignedData (opaque, or detached for a clear signature) in
 // binary mode with the signer's certificate included, and the decoding of
 // both with the attribute lines the module reports (README.md, "Messages").
+#include <openssl/cms.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,8 @@ struct TCMSOutcome {
   std::vector<std::shared_ptr<TCertEntry>> certs;  // a signed message's signers
 };
 
+// True when every digest a SignedData names is one OpenSSL can set up.
+bool DigestsKnown(CMS_ContentInfo* cms);
 // True when the certificate's key usage allows it (no extension allows all).
 bool UsageAllows(X509* cert, unsigned long usage);
 

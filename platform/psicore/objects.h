@@ -80,6 +80,7 @@ struct TModuleEntry {
 };
 
 struct TTokenSlot;
+struct TMimeData;
 
 // Certificates a token lent the store while registered; their keys stay on
 // the token.
@@ -127,6 +128,7 @@ enum class TKind {
   kVerification,
   kCheck,
   kDecoded,  // a decoded message: its content, attribute lines and certificates
+  kMime,     // an S/MIME message being built or decoded
 };
 
 struct TObject {
@@ -142,6 +144,7 @@ struct TObject {
   std::shared_ptr<TCertEntry> cert;
   std::shared_ptr<TCRLEntry> crl;
   std::shared_ptr<TTokenSlot> token;
+  std::shared_ptr<TMimeData> mime;
   std::vector<std::shared_ptr<TObject>> items;  // lists, searches, verifications
   std::shared_ptr<TObject> list;                // an iterator's list
   size_t position = 0;                          // an iterator's next item

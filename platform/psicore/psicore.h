@@ -73,6 +73,23 @@ PSI_EXPORT PsiHandle PsiDecodeClear(PsiHandle store, const char* signature, int3
                                     const char* content, int32_t contentLength);
 PSI_EXPORT PsiHandle PsiListCertificates(PsiHandle message);
 
+/* S/MIME: a message is started with its headers (a list of attributes "To",
+ * "From", "Subject"), given recipients, a signer and parts, and finished
+ * into RFC 5322 text (the finish result's value); decoding gives a message
+ * whose parts, signatures and certificates are listed. PsiGetMimeMessage
+ * answers 0 for an object without one. */
+PSI_EXPORT PsiHandle PsiMimeStart(PsiHandle store, PsiHandle headers);
+PSI_EXPORT PsiHandle PsiGetMimeMessage(PsiHandle from);
+PSI_EXPORT PsiHandle PsiMimeEnvelope(PsiHandle message, PsiHandle recipients);
+PSI_EXPORT PsiHandle PsiMimeSignOpaque(PsiHandle message, PsiHandle certificate);
+PSI_EXPORT PsiHandle PsiMimeAttach(PsiHandle message, PsiHandle part, const char* content, int32_t length);
+PSI_EXPORT PsiHandle PsiMimeFinish(PsiHandle store, PsiHandle message);
+PSI_EXPORT PsiHandle PsiMimeDecode(PsiHandle store, const char* text, int32_t length);
+PSI_EXPORT PsiHandle PsiListParts(PsiHandle message);
+PSI_EXPORT PsiHandle PsiGetParts(PsiHandle listing);
+PSI_EXPORT PsiHandle PsiListSignatures(PsiHandle message);
+PSI_EXPORT PsiHandle PsiGetSignatures(PsiHandle listing);
+
 /* Objects, lists, iterators and attributes. */
 PSI_EXPORT void PsiRelease(PsiHandle object);
 PSI_EXPORT int32_t PsiIsValid(PsiHandle object);

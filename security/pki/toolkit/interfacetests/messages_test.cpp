@@ -306,6 +306,14 @@ TEST_F(Messages, TamperedOrForeignDataIsRefused) {
   EXPECT_FALSE(pki_->VerifyClearSigned(kMessage, clear.substr(0, 40), signer, detail));
   EXPECT_EQ(signer.rfind("Corrupt Signature: ", 0), 0u) << signer;
   EXPECT_TRUE(pki_->VerifyClearSigned(kMessage, clear, signer, detail)) << signer;
+  // A digest no one knows in the message's digest set (a fuzzer's find).
+  std::string unknownDigest = clear;
+  const std::string sha256Oid("\x06\x09\x60\x86\x48\x01\x65\x03\x04\x02\x01", 11);
+  const size_t oidAt = unknownDigest.find(sha256Oid);
+  ASSERT_NE(oidAt, std::string::npos);
+  unknownDigest[oidAt + 8] = '\x2e';
+  EXPECT_FALSE(pki_->VerifyClearSigned(kMessage, unknownDigest, signer, detail));
+  EXPECT_EQ(signer.rfind("Corrupt Signature: ", 0), 0u) << signer;
   std::string lonelyClear;
   pki_->SignClear(kMessage, Find("Lone Signer", pkiSigningCertificates), lonelyClear);
   EXPECT_FALSE(pki_->VerifyClearSigned(kMessage, lonelyClear, signer, detail));
@@ -349,6 +357,122 @@ TEST_F(Messages, AClearSignatureWarnsOfExpiryOncePerNameOnTheMainThreadOnly) {
   pki_->SignClear(kMessage, worker, signature);
   EXPECT_EQ(boxes.size(), 2u) << "the worker's call recorded nothing";
   SetMessageBoxHook(nullptr);
+}
+
+
+// ---- S/MIME --------------------------------------------------------------------
+
+TEST_F(Messages, OurSMIMEMessageReadByOpensslAndByUs) {
+  const std::string second = "second part\r\nwith CR LF\x00\xff";
+  Ref<IPKIMimeMessage> message = pki_->NewMimeMessage();
+  message->SetTo("ward@example.org");
+  message->SetFrom("lab@example.org");
+  message->SetSubject("Results");
+  message->AddCertificate(Find("Ward Box", pkiEncryptionCertificates));
+  message->SetSigningCertificate(Find("Dr Lo", pkiSigningCertificates));
+  message->AddPart(kMessage, "result.hl7", "");
+  message->AddPart(second, "note.bin", "0");
+  std::string text;
+  pki_->BuildMimeMessage(message, text);
+  EXPECT_EQ(text.rfind("To: ward@example.org\r\nFrom: lab@example.org\r\nSubject: Results\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("smime-type=enveloped-data"), std::string::npos);
+
+  WriteFile(Path("mail.txt"), text);
+  std::string log;
+  // openssl's smime command is PKCS #7, which cannot envelope to EC keys: cms reads S/MIME too.
+  ASSERT_TRUE(OpenSSL({"cms", "-decrypt", "-in", Path("mail.txt"), "-recip", Path("ward.pem"), "-inkey",
+                       Path("wardkey.pem"), "-out", Path("signed.txt")},
+                      &log))
+      << log;
+  EXPECT_NE(Read("signed.txt").find("smime-type=signed-data"), std::string::npos);
+  ASSERT_TRUE(OpenSSL({"cms", "-verify", "-binary", "-in", Path("signed.txt"), "-CAfile", Path("ca.pem"), "-out",
+                       Path("inner.txt")},
+                      &log))
+      << log;
+  const std::string inner = Read("inner.txt");
+  EXPECT_NE(inner.find("multipart/mixed"), std::string::npos) << inner;
+  EXPECT_NE(inner.find("filename=\"result.hl7\""), std::string::npos) << inner;
+
+  Ref<IPKIMimeResult> decoded = pki_->DecodeMime(text);
+  ASSERT_EQ(decoded->PartCount(), 2);
+  EXPECT_EQ(decoded->GetPart(0).content, kMessage);
+  EXPECT_EQ(decoded->GetPart(0).name, "result.hl7");
+  EXPECT_TRUE(decoded->GetPart(1).content == second);
+  EXPECT_EQ(decoded->GetPart(1).name, "note.bin");
+  ASSERT_EQ(decoded->SignerCount(), 1);
+  EXPECT_EQ(decoded->GetSigners()[0], "Dr Lo");
+  EXPECT_EQ(decoded->GetSigner(0).FullName(), "C=AU, CN=Dr Lo");
+  ASSERT_EQ(decoded->CertificateCount(), 1);
+  EXPECT_EQ(decoded->GetCertificate(0)->GetValue(), tsltest::ToDER(lo_.get()));
+}
+
+TEST_F(Messages, OpensslSMIMEInEachLayeringReadByUs) {
+  WriteFile(Path("entity.txt"),
+            "Content-Type: application/octet-stream; name=\"lab.txt\"\r\nContent-Transfer-Encoding: base64\r\n"
+            "Content-Disposition: attachment; filename=\"lab.txt\"\r\n\r\nTVNIfFJFU1VMVA0K\r\n");
+  std::string log;
+  const std::vector<std::string> sign = {"cms", "-sign", "-binary", "-nodetach", "-outform", "SMIME", "-signer",
+                                         Path("lo.pem"), "-inkey", Path("lokey.pem")};
+  const std::vector<std::string> signDetached = {"cms", "-sign", "-binary", "-outform", "SMIME", "-signer",
+                                                 Path("lo.pem"), "-inkey", Path("lokey.pem")};
+  const std::vector<std::string> encrypt = {"cms", "-encrypt", "-binary", "-aes256", "-outform", "SMIME"};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> steps;  // applied in order, each over the last one's output
+    int32_t signers;
+  };
+  const std::vector<Case> cases = {
+      {"signed, then enveloped", {sign, encrypt}, 1},
+      {"enveloped, then signed", {encrypt, sign}, 1},
+      {"multipart/signed", {signDetached}, 1},
+      {"enveloped only", {encrypt}, 0},
+  };
+  for (const Case& c : cases) {
+    std::string in = Path("entity.txt");
+    int n = 0;
+    for (std::vector<std::string> args : c.steps) {
+      const std::string out = Path(std::string("step") + std::to_string(n++) + ".txt");
+      args.insert(args.end(), {"-in", in, "-out", out});
+      if (args[1] == "-encrypt") args.push_back(Path("ward.pem"));
+      ASSERT_TRUE(OpenSSL(args, &log)) << c.name << ": " << log;
+      in = out;
+    }
+    Ref<IPKIMimeResult> decoded = pki_->DecodeMime(LoadFileToString(in));
+    ASSERT_EQ(decoded->PartCount(), 1) << c.name;
+    EXPECT_EQ(decoded->GetPart(0).content, "MSH|RESULT\r\n") << c.name;
+    EXPECT_EQ(decoded->GetPart(0).name, "lab.txt") << c.name;
+    EXPECT_EQ(decoded->SignerCount(), c.signers) << c.name;
+    if (c.signers) EXPECT_EQ(decoded->GetSigners()[0], "Dr Lo") << c.name;
+  }
+}
+
+TEST_F(Messages, TheHeaderListKeepsTheTextsItWasBuiltWith) {
+  Ref<IPKIMimeMessage> message = pki_->NewMimeMessage();
+  message->SetTo("first@example.org");
+  message->SetSubject("Before");
+  const TPKIHandle headers = message->GetHeaderList();
+  message->SetTo("second@example.org");
+  message->SetSubject("After");
+  EXPECT_EQ(message->GetHeaderList(), headers);
+  message->AddPart("plain", "", "");
+  std::string text;
+  pki_->BuildMimeMessage(message, text);
+  EXPECT_EQ(text.rfind("To: first@example.org\r\nSubject: Before\r\nMIME-Version: 1.0\r\n", 0), 0u) << text;
+  Ref<IPKIMimeResult> decoded = pki_->DecodeMime(text);
+  ASSERT_EQ(decoded->PartCount(), 1);
+  EXPECT_EQ(decoded->GetPart(0).content, "plain");
+  EXPECT_EQ(decoded->SignerCount(), 0);
+}
+
+TEST_F(Messages, ASignedSMIMEMessageInsideAnOpaqueSignature) {
+  Ref<IPKIMimeMessage> message = pki_->NewMimeMessage();
+  message->AddPart(kMessage, "result.hl7", "");
+  std::string text, wrapped;
+  pki_->BuildMimeMessage(message, text);
+  pki_->SignOpaque(text, Find("Dr Lo", pkiSigningCertificates), wrapped);
+  Ref<IPKIMimeResult> decoded = pki_->DecodeSignedMime(wrapped);
+  ASSERT_EQ(decoded->PartCount(), 1);
+  EXPECT_EQ(decoded->GetPart(0).content, kMessage);
 }
 
 }  // namespace

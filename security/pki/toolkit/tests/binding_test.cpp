@@ -168,14 +168,9 @@ TEST_F(FakeToolkit, NoAttributesRaisesCodeZero) {
 TEST(PKIBinding, TheModuleExportsEveryEntryPointOfThisPartAndRefusesTheUnusedFive) {
   ResetPKIHandleCount();
   TPKIAPI api(true, PSICORE_MODULE);
-  // The S/MIME entry points come with the S/MIME services.
-  const std::vector<TPKIEntry> later = {pkiGetMimeMessage, pkiGetParts,     pkiGetSignatures,  pkiListParts,
-                                        pkiListSignatures, pkiMimeStart,    pkiMimeEnvelope,   pkiMimeSignOpaque,
-                                        pkiMimeAttach,     pkiMimeFinish,   pkiMimeDecode};
   for (size_t i = 0; i < pkiEntryCount; ++i) {
     const auto entry = static_cast<TPKIEntry>(i);
-    const bool isLater = std::find(later.begin(), later.end(), entry) != later.end();
-    EXPECT_EQ(api.HasEntry(entry), !isLater) << PKIEntryName(entry);
+    EXPECT_TRUE(api.HasEntry(entry)) << PKIEntryName(entry);
   }
   const TPKIHandle creation = api.PsiCreateSession();
   for (auto call : {+[](TPKIAPI& a, TPKIHandle h) { a.PsiListAttributes(h); },

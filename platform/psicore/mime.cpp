@@ -1,0 +1,295 @@
+#include "platform/psicore/mime.h"
+
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/psicore/certinfo.h"
+#include "platform/psicore/cms.h"
+
+namespace psicore {
+
+namespace {
+
+struct TBIOFree {
+  void operator()(BIO* b) const { BIO_free(b); }
+};
+struct TCMSFree {
+  void operator()(CMS_ContentInfo* c) const { CMS_ContentInfo_free(c); }
+};
+using TBIOPtr = std::unique_ptr<BIO, TBIOFree>;
+using TCMSPtr = std::unique_ptr<CMS_ContentInfo, TCMSFree>;
+
+constexpr const char* kEol = "\r\n";
+
+TBIOPtr Input(std::string_view data) {
+  return TBIOPtr(BIO_new_mem_buf(data.empty() ? "" : data.data(), static_cast<int>(data.size())));
+}
+
+std::string Drain(BIO* bio) {
+  char* bytes = nullptr;
+  const long length = BIO_get_mem_data(bio, &bytes);
+  return std::string(bytes, static_cast<size_t>(length > 0 ? length : 0));
+}
+
+TMimeOutcome Fail(int32_t code, const std::string& what) {
+  const unsigned long e = ERR_peek_last_error();
+  ERR_clear_error();
+  TMimeOutcome o;
+  o.code = code;
+  o.text = what;
+  if (e != 0) {
+    char buffer[256];
+    ERR_error_string_n(e, buffer, sizeof buffer);
+    o.text += std::string(": ") + buffer;
+  }
+  return o;
+}
+
+std::string Base64Lines(std::string_view bytes) {
+  std::string out;
+  for (size_t at = 0; at < bytes.size(); at += 57) {
+    const size_t n = std::min<size_t>(57, bytes.size() - at);
+    unsigned char line[80];
+    const int length = EVP_EncodeBlock(line, reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int>(n));
+    out.append(reinterpret_cast<char*>(line), static_cast<size_t>(length));
+    out += kEol;
+  }
+  return out;
+}
+
+bool FromBase64(std::string_view text, std::string& out) {
+  std::string clean;
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) clean += c;
+  if (clean.size() % 4 != 0) return false;
+  out.assign(clean.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
+  if (n < 0) return false;
+  size_t pad = 0;
+  if (!clean.empty() && clean.back() == '=') ++pad;
+  if (clean.size() > 1 && clean[clean.size() - 2] == '=') ++pad;
+  out.resize(static_cast<size_t>(n) - pad);
+  return true;
+}
+
+// A header value or parameter as text that cannot end its line or field.
+std::string Safe(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r' && c != '\n' && c != '"' && c != '\\') out += c;
+  return out;
+}
+
+// The parts as one multipart/mixed entity, each part in base64.
+std::string MixedEntity(const std::vector<TMimePartData>& parts) {
+  const std::string boundary = "----=_ZUDAZ_PART_0d6f1c";
+  std::string text = std::string("Content-Type: multipart/mixed; boundary=\"") + boundary + "\"" + kEol + kEol;
+  for (const TMimePartData& part : parts) {
+    text += "--" + boundary + kEol;
+    const std::string name = Safe(part.fileName);
+    text += "Content-Type: application/octet-stream" + (name.empty() ? "" : "; name=\"" + name + "\"") + kEol;
+    text += std::string("Content-Transfer-Encoding: base64") + kEol;
+    if (!name.empty()) text += "Content-Disposition: attachment; filename=\"" + name + "\"" + kEol;
+    text += kEol + Base64Lines(part.content);
+  }
+  return text + "--" + boundary + "--" + kEol;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+struct TEntity {
+  std::vector<std::pair<std::string, std::string>> headers;  // names in lower case, folded lines joined
+  std::string body;
+  std::string Header(const std::string& name) const {
+    for (const auto& [n, v] : headers)
+      if (n == name) return v;
+    return "";
+  }
+};
+
+// Headers up to the first empty line (CR LF or LF), then the body.
+TEntity ReadEntity(std::string_view text) {
+  TEntity e;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(at, end - at));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end + 1;
+    if (line.empty()) break;
+    if ((line[0] == ' ' || line[0] == '\t') && !e.headers.empty()) {
+      e.headers.back().second += " " + line.substr(line.find_first_not_of(" \t"));
+      continue;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(" \t"));
+    e.headers.emplace_back(Lower(line.substr(0, colon)), value);
+  }
+  if (at < text.size()) e.body = std::string(text.substr(at));
+  return e;
+}
+
+// A parameter of a header value ("boundary", "filename", "name").
+std::string Parameter(const std::string& value, const std::string& name) {
+  const std::string lower = Lower(value);
+  size_t at = 0;
+  while ((at = lower.find(name + "=", at)) != std::string::npos) {
+    if (at == 0 || lower[at - 1] == ';' || lower[at - 1] == ' ' || lower[at - 1] == '\t') {
+      size_t start = at + name.size() + 1;
+      if (start < value.size() && value[start] == '"') {
+        const size_t close = value.find('"', start + 1);
+        return value.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+      }
+      const size_t end = value.find_first_of("; \t", start);
+      return value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+    at += name.size();
+  }
+  return "";
+}
+
+TMimePartData PartOf(const TEntity& e) {
+  TMimePartData part;
+  part.fileName = Parameter(e.Header("content-disposition"), "filename");
+  if (part.fileName.empty()) part.fileName = Parameter(e.Header("content-type"), "name");
+  if (Lower(e.Header("content-transfer-encoding")) == "base64") {
+    if (!FromBase64(e.body, part.content)) part.content = e.body;
+  } else {
+    part.content = e.body;
+  }
+  return part;
+}
+
+// The parts of an entity: each of a multipart/mixed, else the entity itself.
+void ReadParts(const TEntity& e, std::vector<TMimePartData>& parts) {
+  const std::string type = Lower(e.Header("content-type"));
+  const std::string boundary = Parameter(e.Header("content-type"), "boundary");
+  if (type.rfind("multipart/", 0) != 0 || boundary.empty()) {
+    parts.push_back(PartOf(e));
+    return;
+  }
+  const std::string marker = "--" + boundary;
+  size_t at = e.body.find(marker);
+  while (at != std::string::npos) {
+    at += marker.size();
+    if (e.body.compare(at, 2, "--") == 0) break;
+    const size_t lineEnd = e.body.find('\n', at);
+    if (lineEnd == std::string::npos) break;
+    const size_t next = e.body.find(marker, lineEnd + 1);
+    std::string_view chunk(e.body.data() + lineEnd + 1, (next == std::string::npos ? e.body.size() : next) - lineEnd - 1);
+    // The line break before the next marker belongs to the marker.
+    if (chunk.size() >= 2 && chunk.substr(chunk.size() - 2) == "\r\n") chunk.remove_suffix(2);
+    else if (!chunk.empty() && chunk.back() == '\n') chunk.remove_suffix(1);
+    parts.push_back(PartOf(ReadEntity(chunk)));
+    at = next;
+  }
+}
+
+std::string WriteSMIME(CMS_ContentInfo* cms, BIO* detached, int flags) {
+  TBIOPtr out(BIO_new(BIO_s_mem()));
+  if (SMIME_write_CMS(out.get(), cms, detached, flags | SMIME_CRLFEOL) != 1) return "";
+  return Drain(out.get());
+}
+
+}  // namespace
+
+TMimeOutcome FinishMime(const TMimeData& message, EVP_PKEY* signerKey) {
+  std::string entity = MixedEntity(message.parts);
+  if (message.signer) {
+    TBIOPtr in = Input(entity);
+    const unsigned int flags = CMS_BINARY | CMS_PARTIAL;
+    TCMSPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags));
+    if (!cms || !CMS_add1_signer(cms.get(), message.signer->cert.get(), signerKey, EVP_sha256(), CMS_BINARY) ||
+        CMS_final(cms.get(), in.get(), nullptr, flags) != 1)
+      return Fail(kInvalidArgument, "The message cannot be signed");
+    entity = WriteSMIME(cms.get(), nullptr, CMS_BINARY);
+    if (entity.empty()) return Fail(kInvalidArgument, "The signed message cannot be written");
+  }
+  if (!message.recipients.empty()) {
+    STACK_OF(X509)* certs = sk_X509_new_null();
+    for (const auto& r : message.recipients) sk_X509_push(certs, r->cert.get());
+    TBIOPtr in = Input(entity);
+    TCMSPtr cms(CMS_encrypt(certs, in.get(), EVP_aes_256_cbc(), CMS_BINARY));
+    sk_X509_free(certs);
+    if (!cms) return Fail(kInvalidArgument, "The message cannot be enveloped");
+    entity = WriteSMIME(cms.get(), nullptr, CMS_BINARY);
+    if (entity.empty()) return Fail(kInvalidArgument, "The enveloped message cannot be written");
+  } else if (!message.signer) {
+    entity = std::string("MIME-Version: 1.0") + kEol + entity;
+  }
+  std::string text;
+  for (const char* name : {"To", "From", "Subject"})
+    for (const auto& [n, v] : message.headers)
+      if (n == name && !v.empty()) text += n + ": " + Safe(v) + kEol;
+  TMimeOutcome o;
+  o.ok = true;
+  o.value = text + entity;
+  return o;
+}
+
+TMimeOutcome DecodeMime(std::string_view text, const std::vector<std::pair<X509*, EVP_PKEY*>>& keys,
+                        TMimeData& message) {
+  std::string entity(text);
+  for (int layer = 0;; ++layer) {
+    if (layer > kMaxMimeLayers) return Fail(kInvalidArgument, "The message nests too many signed or enveloped layers");
+    const TEntity outer = ReadEntity(entity);
+    const std::string type = Lower(outer.Header("content-type"));
+    if (type.rfind("application/pkcs7-mime", 0) != 0 && type.rfind("application/x-pkcs7-mime", 0) != 0 &&
+        type.rfind("multipart/signed", 0) != 0)
+      break;
+    TBIOPtr in = Input(entity);
+    BIO* content = nullptr;
+    TCMSPtr cms(SMIME_read_CMS(in.get(), &content));
+    TBIOPtr contentOwner(content);
+    if (!cms) return Fail(kCorruptSignature, "The S/MIME layer does not read");
+    const int kind = OBJ_obj2nid(CMS_get0_type(cms.get()));
+    TBIOPtr out(BIO_new(BIO_s_mem()));
+    if (kind == NID_pkcs7_enveloped) {
+      bool opened = false;
+      for (const auto& [cert, key] : keys) {
+        if (CMS_decrypt_set1_pkey(cms.get(), key, cert) == 1 &&
+            CMS_decrypt(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_BINARY) == 1) {
+          opened = true;
+          break;
+        }
+        ERR_clear_error();
+      }
+      if (!opened) return Fail(kNoPrivateKey, "No key of the store opens the message");
+    } else if (kind == NID_pkcs7_signed) {
+      if (!DigestsKnown(cms.get())) return Fail(kCorruptSignature, "The signature names a digest this toolkit does not know");
+      if (CMS_verify(cms.get(), nullptr, nullptr, content, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) != 1)
+        return Fail(kDigestMismatch, "Signature verification failed");
+      if (STACK_OF(X509)* signers = CMS_get0_signers(cms.get())) {
+        for (int i = 0; i < sk_X509_num(signers); ++i) {
+          X509* c = sk_X509_value(signers, i);
+          message.signerNames.push_back(NameText(X509_get_subject_name(c)));
+          X509_up_ref(c);
+          if (auto entry = MakeCertEntry(TX509Ptr(c), "MESSAGE")) message.certs.push_back(entry);
+        }
+        sk_X509_free(signers);
+      }
+    } else {
+      return Fail(kInvalidArgument, "The S/MIME layer is neither signed nor enveloped");
+    }
+    entity = Drain(out.get());
+  }
+  ReadParts(ReadEntity(entity), message.parts);
+  TMimeOutcome o;
+  o.ok = true;
+  return o;
+}
+
+}  // namespace psicore
