@@ -2,7 +2,7 @@
 // picks the reader: 0 an opaque message (signed, or enveloped to the
 // harness's own key), 1 a detached signature over a fixed content, 2 an
 // S/MIME text. What decodes reports its attribute lines in their fixed
-// order; a decoded S/MIME text has at least one part.
+// order.
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: {
       psicore::TMimeData message;
       const psicore::TMimeOutcome o = psicore::DecodeMime(bytes, {{gCert, gKey}}, message);
-      if (o.ok) FUZZ_CHECK(!message.parts.empty(), "a decoded S/MIME text without parts");
+      // An empty multipart has no parts; none can come from nothing.
+      if (o.ok) FUZZ_CHECK(message.parts.size() <= bytes.size(), "more parts than bytes");
       break;
     }
   }

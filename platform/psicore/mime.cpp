@@ -53,29 +53,46 @@ TMimeOutcome Fail(int32_t code, const std::string& what) {
 
 std::string Base64Lines(std::string_view bytes) {
   std::string out;
+  out.resize((bytes.size() + 56) / 57 * 78);
+  size_t written = 0;
   for (size_t at = 0; at < bytes.size(); at += 57) {
     const size_t n = std::min<size_t>(57, bytes.size() - at);
-    unsigned char line[80];
-    const int length = EVP_EncodeBlock(line, reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int>(n));
-    out.append(reinterpret_cast<char*>(line), static_cast<size_t>(length));
-    out += kEol;
+    written += static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                                                   reinterpret_cast<const unsigned char*>(bytes.data() + at),
+                                                   static_cast<int>(n)));
+    out[written++] = '\r';
+    out[written++] = '\n';
   }
+  out.resize(written);
   return out;
 }
 
+// Line by line: each line of base64 text decodes on its own (lines of
+// whole quadruples, as every writer makes them).
 bool FromBase64(std::string_view text, std::string& out) {
-  std::string clean;
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c))) clean += c;
-  if (clean.size() % 4 != 0) return false;
-  out.assign(clean.size() / 4 * 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
-  if (n < 0) return false;
-  size_t pad = 0;
-  if (!clean.empty() && clean.back() == '=') ++pad;
-  if (clean.size() > 1 && clean[clean.size() - 2] == '=') ++pad;
-  out.resize(static_cast<size_t>(n) - pad);
+  out.resize(text.size() / 4 * 3 + 3);
+  size_t written = 0;
+  size_t at = 0;
+  bool ended = false;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (ended || line.size() % 4 != 0) return false;
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                                  reinterpret_cast<const unsigned char*>(line.data()), static_cast<int>(line.size()));
+    if (n < 0) return false;
+    size_t pad = 0;
+    if (line.back() == '=') ++pad;
+    if (line[line.size() - 2] == '=') ++pad;
+    // Padding ends the data.
+    ended = pad > 0;
+    written += static_cast<size_t>(n) - pad;
+  }
+  out.resize(written);
   return true;
 }
 
@@ -109,7 +126,7 @@ std::string Lower(std::string text) {
 
 struct TEntity {
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case, folded lines joined
-  std::string body;
+  std::string_view body;  // within the text read
   std::string Header(const std::string& name) const {
     for (const auto& [n, v] : headers)
       if (n == name) return v;
@@ -138,7 +155,7 @@ TEntity ReadEntity(std::string_view text) {
     value.erase(0, value.find_first_not_of(" \t"));
     e.headers.emplace_back(Lower(line.substr(0, colon)), value);
   }
-  if (at < text.size()) e.body = std::string(text.substr(at));
+  if (at < text.size()) e.body = text.substr(at);
   return e;
 }
 
@@ -166,9 +183,9 @@ TMimePartData PartOf(const TEntity& e) {
   part.fileName = Parameter(e.Header("content-disposition"), "filename");
   if (part.fileName.empty()) part.fileName = Parameter(e.Header("content-type"), "name");
   if (Lower(e.Header("content-transfer-encoding")) == "base64") {
-    if (!FromBase64(e.body, part.content)) part.content = e.body;
+    if (!FromBase64(e.body, part.content)) part.content = std::string(e.body);
   } else {
-    part.content = e.body;
+    part.content = std::string(e.body);
   }
   return part;
 }
@@ -185,11 +202,11 @@ void ReadParts(const TEntity& e, std::vector<TMimePartData>& parts) {
   size_t at = e.body.find(marker);
   while (at != std::string::npos) {
     at += marker.size();
-    if (e.body.compare(at, 2, "--") == 0) break;
+    if (e.body.substr(at, 2) == "--") break;
     const size_t lineEnd = e.body.find('\n', at);
     if (lineEnd == std::string::npos) break;
     const size_t next = e.body.find(marker, lineEnd + 1);
-    std::string_view chunk(e.body.data() + lineEnd + 1, (next == std::string::npos ? e.body.size() : next) - lineEnd - 1);
+    std::string_view chunk = e.body.substr(lineEnd + 1, (next == std::string::npos ? e.body.size() : next) - lineEnd - 1);
     // The line break before the next marker belongs to the marker.
     if (chunk.size() >= 2 && chunk.substr(chunk.size() - 2) == "\r\n") chunk.remove_suffix(2);
     else if (!chunk.empty() && chunk.back() == '\n') chunk.remove_suffix(1);
@@ -242,7 +259,9 @@ TMimeOutcome FinishMime(const TMimeData& message, EVP_PKEY* signerKey) {
 
 TMimeOutcome DecodeMime(std::string_view text, const std::vector<std::pair<X509*, EVP_PKEY*>>& keys,
                         TMimeData& message) {
-  std::string entity(text);
+  // The text itself until a layer is opened, then what it held.
+  std::string opened;
+  std::string_view entity = text;
   for (int layer = 0;; ++layer) {
     if (layer > kMaxMimeLayers) return Fail(kInvalidArgument, "The message nests too many signed or enveloped layers");
     const TEntity outer = ReadEntity(entity);
@@ -284,7 +303,8 @@ TMimeOutcome DecodeMime(std::string_view text, const std::vector<std::pair<X509*
     } else {
       return Fail(kInvalidArgument, "The S/MIME layer is neither signed nor enveloped");
     }
-    entity = Drain(out.get());
+    opened = Drain(out.get());
+    entity = opened;
   }
   ReadParts(ReadEntity(entity), message.parts);
   TMimeOutcome o;
