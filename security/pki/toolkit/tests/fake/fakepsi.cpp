@@ -255,3 +255,47 @@ FAKE_EXPORT uint32_t PsiUnregister(uint32_t, uint32_t) {
   --gTokenRegistrations;
   return Add(TFake{});
 }
+
+// ---- S/MIME: the message calls are journalled by name, in call order, and
+// FakePsiCalls answers the journal as one text ("PsiMimeStart,...").
+namespace {
+std::string gCalls;
+uint32_t Journal(const char* name) {
+  if (!gCalls.empty()) gCalls += ",";
+  gCalls += name;
+  TFake result = gOutcome;
+  result.value = name;
+  return Add(result);
+}
+}  // namespace
+
+FAKE_EXPORT int32_t FakePsiCalls(char* buffer, int32_t length) {
+  std::lock_guard g(gLock);
+  const int32_t n = Copy(gCalls, buffer, length);
+  gCalls.clear();
+  return n;
+}
+FAKE_EXPORT uint32_t PsiMimeStart(uint32_t, uint32_t) {
+  std::lock_guard g(gLock);
+  return Journal("PsiMimeStart");
+}
+FAKE_EXPORT uint32_t PsiGetMimeMessage(uint32_t) {
+  std::lock_guard g(gLock);
+  return Journal("PsiGetMimeMessage");
+}
+FAKE_EXPORT uint32_t PsiMimeEnvelope(uint32_t, uint32_t) {
+  std::lock_guard g(gLock);
+  return Journal("PsiMimeEnvelope");
+}
+FAKE_EXPORT uint32_t PsiMimeSignOpaque(uint32_t, uint32_t) {
+  std::lock_guard g(gLock);
+  return Journal("PsiMimeSignOpaque");
+}
+FAKE_EXPORT uint32_t PsiMimeAttach(uint32_t, uint32_t, const char*, int32_t) {
+  std::lock_guard g(gLock);
+  return Journal("PsiMimeAttach");
+}
+FAKE_EXPORT uint32_t PsiMimeFinish(uint32_t, uint32_t) {
+  std::lock_guard g(gLock);
+  return Journal("PsiMimeFinish");
+}
