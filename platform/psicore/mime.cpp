@@ -145,8 +145,9 @@ TEntity ReadEntity(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     at = end + 1;
     if (line.empty()) break;
-    if ((line[0] == ' ' || line[0] == '\t') && !e.headers.empty()) {
-      e.headers.back().second += " " + line.substr(line.find_first_not_of(" \t"));
+    if (line[0] == ' ' || line[0] == '\t') {
+      const size_t text = line.find_first_not_of(" \t");
+      if (text != std::string::npos && !e.headers.empty()) e.headers.back().second += " " + line.substr(text);
       continue;
     }
     const size_t colon = line.find(':');
@@ -259,6 +260,7 @@ TMimeOutcome FinishMime(const TMimeData& message, EVP_PKEY* signerKey) {
 
 TMimeOutcome DecodeMime(std::string_view text, const std::vector<std::pair<X509*, EVP_PKEY*>>& keys,
                         TMimeData& message) {
+  if (text.empty()) return Fail(kInvalidArgument, "The S/MIME message is empty");
   // The text itself until a layer is opened, then what it held.
   std::string opened;
   std::string_view entity = text;

@@ -20,6 +20,12 @@ namespace {
 
 const std::string kMessage = "MSH|^~\\&|LAB|HARBOUR|||20260101||ORU^R01|1|P|2.3\r\nPID|1||907\r\n\r\nOBX|1|TX|||a\x01\xff";
 
+// Flips the byte at a position of text.
+std::string Flipped(std::string text, size_t at) {
+  text[at] = static_cast<char>(text[at] ^ 0x01);
+  return text;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
@@ -233,12 +239,6 @@ TEST_F(Messages, KeyNamesResolveAndMissingKeysAreNamed) {
   EXPECT_EQ(signer, "Dr Lo");
 }
 
-// Flips the byte at a position of text.
-std::string Flipped(std::string text, size_t at) {
-  text[at] = static_cast<char>(text[at] ^ 0x01);
-  return text;
-}
-
 TEST_F(Messages, TamperedOrForeignDataIsRefused) {
   std::string opaque, clear, toStranger;
   pki_->SignOpaque(kMessage, Find("Dr Lo", pkiSigningCertificates), opaque);
@@ -404,6 +404,15 @@ TEST_F(Messages, OurSMIMEMessageReadByOpensslAndByUs) {
   EXPECT_EQ(decoded->GetSigner(0).FullName(), "C=AU, CN=Dr Lo");
   ASSERT_EQ(decoded->CertificateCount(), 1);
   EXPECT_EQ(decoded->GetCertificate(0)->GetValue(), tsltest::ToDER(lo_.get()));
+  decoded = nullptr;
+
+  EXPECT_EQ(Raised([&] { pki_->DecodeMime(""); }).code, 2) << "an empty text is no message";
+  // A folded header line of blanks only (a fuzzer's find) folds nothing.
+  decoded = pki_->DecodeMime("Subject: x\r\n \r\nContent-Type: text/plain\r\n\r\nbody");
+  ASSERT_EQ(decoded->PartCount(), 1);
+  EXPECT_EQ(decoded->GetPart(0).content, "body");
+  decoded = nullptr;
+  EXPECT_EQ(Raised([&] { pki_->DecodeMime(Flipped(text, text.size() / 2)); }).className, "EPKIInvalidSignatureFile");
 }
 
 TEST_F(Messages, OpensslSMIMEInEachLayeringReadByUs) {
