@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <mutex>
 
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
@@ -57,6 +58,21 @@ const std::vector<TPKIRootAuthority>& HealthRootAuthorities() {
        "CERT_Medicare_Australia_Organisation_CA_exp20160710", "CRL_Medicare_Australia_Organisation_CA"},
   };
   return kRoots;
+}
+
+namespace {
+std::mutex gRootsLock;
+std::vector<TPKIRootAuthority> gRoots;
+}  // namespace
+
+std::vector<TPKIRootAuthority> DefaultRootAuthorities() {
+  std::lock_guard<std::mutex> guard(gRootsLock);
+  return gRoots.empty() ? HealthRootAuthorities() : gRoots;
+}
+
+void SetDefaultRootAuthorities(std::vector<TPKIRootAuthority> authorities) {
+  std::lock_guard<std::mutex> guard(gRootsLock);
+  gRoots = std::move(authorities);
 }
 
 const std::vector<TPKITokenModuleType>& TokenModuleTypes() {
@@ -403,23 +419,29 @@ void TPKIInterface::FetchCertificatesFromLdap(const std::string& name) {
   // The directory is read anonymously and in the clear: a certificate
   // enters the store only when it chains to one of the store's authorities
   // and passes the trust test, checked before it is imported.
-  const TPKIHandle store = RequireStore("No store has been opened[FetchCertificatesFromLdap]");
   for (const std::string& value : values) {
-    const TPKIHandle prepared = binding_->PsiPrepareCertificate(store, value);
-    Ref<IPKICertificate> certificate(
-        new TPKIFreeCertificate(prepared, true, *binding_, Ref<IInterface>(static_cast<IPKI*>(this)), store));
     std::string why;
-    if (certificate->GetSubject() == certificate->GetIssuer())
-      why = "it names itself as its issuer";
-    else if (!Trusted(certificate, why) && why.empty())
-      why = "it is not trusted";
-    if (!why.empty()) {
-      LogLine(2, "TPKIInterface.FetchCertificatesFromLdap",
-              name + ": refused " + certificate->GetSubject() + " from the directory: " + why);
+    if (!DirectoryCertificateTrusted(value, why)) {
+      LogLine(2, "TPKIInterface.FetchCertificatesFromLdap", name + ": refused " + why);
       RaisePKIError(kDirectoryCode, notFound);
     }
   }
   for (const std::string& value : values) ImportCertificate(value);
+}
+
+bool TPKIInterface::DirectoryCertificateTrusted(const std::string& value, std::string& why) {
+  const TPKIHandle store = RequireStore("No store has been opened[DirectoryCertificateTrusted]");
+  const TPKIHandle prepared = binding_->PsiPrepareCertificate(store, value);
+  Ref<IPKICertificate> certificate(
+      new TPKIFreeCertificate(prepared, true, *binding_, Ref<IInterface>(static_cast<IPKI*>(this)), store));
+  std::string reason;
+  if (certificate->GetSubject() == certificate->GetIssuer())
+    reason = "it names itself as its issuer";
+  else if (!Trusted(certificate, reason) && reason.empty())
+    reason = "it is not trusted";
+  if (reason.empty()) return true;
+  why = certificate->GetSubject() + " from the directory: " + reason;
+  return false;
 }
 
 // ---- Verification --------------------------------------------------------------

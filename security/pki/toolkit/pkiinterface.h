@@ -102,6 +102,10 @@ struct TPKIRootAuthority {
 };
 // The six health PKI authorities, in installation order.
 const std::vector<TPKIRootAuthority>& HealthRootAuthorities();
+// The table a new interface installs from: the health authorities, unless
+// replaced (tests run it over test authorities; an empty table restores them).
+std::vector<TPKIRootAuthority> DefaultRootAuthorities();
+void SetDefaultRootAuthorities(std::vector<TPKIRootAuthority> authorities);
 
 // A token module type registered with the store when its library loads:
 // the library file is the settings' "PKI" value of settingKey, the
@@ -186,6 +190,9 @@ class TPKIInterface : public Implements<TebInterfacedObject, IPKI> {
   // only when it chains to an authority of the store and is trusted; else
   // code 105 "Certificate Not Found on LDAP(" name ")".
   void FetchCertificatesFromLdap(const std::string& name);
+  // Whether a certificate value from the directory may enter the store: it
+  // chains to one of the store's authorities and is trusted; else why not.
+  bool DirectoryCertificateTrusted(const std::string& value, std::string& why);
   // The resource's bytes unchanged; false when there is none.
   bool LoadResourceText(const std::string& name, const std::string& type, std::string& data);
   // A module of the store's list whose "Module Name" is name exactly.
@@ -223,6 +230,6 @@ class TPKIInterface : public Implements<TebInterfacedObject, IPKI> {
   std::string keyRingFile_;
   std::string passPhrase_;
   uint8_t options_ = kPKIDefaultTrustOptions;
-  std::vector<TPKIRootAuthority> roots_ = HealthRootAuthorities();
+  std::vector<TPKIRootAuthority> roots_ = DefaultRootAuthorities();
   TPKIDirectoryLookup directory_;
 };

@@ -11,6 +11,7 @@
 #include "platform/resources.h"
 #include "security/pki/directory/tests/slapdfixture.h"
 #include "security/pki/toolkit/interfacetests/interfacefixture.h"
+#include "security/pki/toolkit/interfacetests/softhsm.h"
 
 namespace pkiintf {
 namespace {
@@ -88,32 +89,8 @@ TEST_F(Roots, AListPresentIsKeptHoweverOld) {
 
 // ---- Tokens --------------------------------------------------------------------
 
-const char* const kPin = "1234";
-
-// Tokens made once per process before softhsm2 is first loaded (it reads
-// its token folder then): "Ward B" and "Spare B".
-std::string SoftHsmSetup() {
-  static const std::string error = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zudaz_hsmintf_XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return std::string("no temporary folder");
-    static const std::string folder = pattern;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    });
-    std::filesystem::create_directory(folder + "/tokens");
-    std::ofstream(folder + "/softhsm2.conf") << "directories.tokendir = " << folder << "/tokens\n"
-                                             << "objectstore.backend = file\nlog.level = ERROR\n";
-    ::setenv("SOFTHSM2_CONF", (folder + "/softhsm2.conf").c_str(), 1);
-    for (const char* label : {"Ward B", "Spare B"}) {
-      TChildProcess tool("softhsm2-util",
-                         {"--init-token", "--free", "--label", label, "--so-pin", "5678", "--pin", kPin});
-      if (tool.Wait(30000) != wrSignaled || tool.ExitCode() != 0) return std::string("softhsm2-util failed");
-    }
-    return std::string();
-  }();
-  return error;
-}
+using softhsmtest::kPin;
+using softhsmtest::SoftHsmSetup;
 
 class Tokens : public Interface {
  protected:

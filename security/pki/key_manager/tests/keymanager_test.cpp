@@ -1,0 +1,378 @@
+// The key manager over the real toolkit module, a throw-away settings
+// store and data directory: the first start's key store, the settings, the
+// token count cache over a clock, the token map, the directory routines
+// against a slapd of the tests' own, the retried encrypt-and-sign, and a
+// worker's prompt while the main thread keeps taking the lock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "framework/app/tests/fakes.h"
+#include "framework/core/emailmanager.h"
+#include "framework/core/strutils.h"
+#include "framework/net/tests/testpki.h"
+#include "framework/settings/secretvalue.h"
+#include "framework/settings/storeintf.h"
+#include "platform/resources.h"
+#include "security/pki/directory/tests/slapdfixture.h"
+#include "security/pki/key_manager/pki.h"
+#include "security/pki/toolkit/interfacetests/softhsm.h"
+#include "security/pki/toolkit/pkierrors.h"
+
+namespace {
+
+using tsltest::KeyPtr;
+using tsltest::X509Ptr;
+
+KeyPtr Key(int n) { return tsltest::TestKey("ec", n, PKI_TEST_KEYS); }
+Ref<IebStorage> Settings() { return GetFramework()->GetGlobalStorage(); }
+std::string DataDir() { return GetFramework()->GetMainDir(); }
+
+class TRecordingMail : public Implements<TebInterfacedObject, IEMailManager> {
+ public:
+  void SendAdminMessage(const std::string& text, const std::string&) override { mails.push_back("admin: " + text); }
+  void SendMail(const std::string& body, const std::string& attachment, const std::string& subject,
+                const std::vector<std::string>& extra, bool) override {
+    mails.push_back(subject + "|" + body + "|" + attachment + "|" + std::to_string(extra.size()));
+  }
+  std::vector<std::string> mails;
+};
+
+// The kit CA's certificate and list from the directory tests' kit, as the test roots.
+void RegisterRoots() {
+  static bool done = [] {
+    auto keep = [](const std::string& type, const std::string& name, const std::string& bytes) {
+      auto* kept = new std::string(bytes);
+      platform::RegisterResource(type, name, reinterpret_cast<const unsigned char*>(kept->data()), kept->size());
+    };
+    keep("CERTIFICATE", "CERT_TEST_HIC_CA", ldaptest::TestKit().caCert);
+    keep("CERTREVLIST", "CRL_TEST_HIC_CA", ldaptest::TestKit().caCRL);
+    SetDefaultRootAuthorities({{"Test HIC CA", "CERT_TEST_HIC_CA", "CRL_TEST_HIC_CA"}});
+    return true;
+  }();
+  (void)done;
+}
+
+class KeyManager : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(softhsmtest::SoftHsmSetup(), "");
+    RegisterRoots();
+    ReleasePKI();
+    SetPKIClock(nullptr);
+    Settings()->EraseSection("PKI");
+    Settings()->WriteString("PKI", "TOOLKIT", PSICORE_MODULE);
+    Settings()->WriteString("PKI", "IKEY MODULE", "");
+    Settings()->WriteString("PKI", "AET MODULE", "");
+    for (const char* name : {"PKIKeyring.psi", "PKITokenMap.txt", "PKIKeyMap.txt"}) std::remove((DataDir() + name).c_str());
+    mail_ = new TRecordingMail;
+    Ref<TRecordingMail> mail = mail_;
+    SetEMailManagerSource([mail] { return Ref<IEMailManager>(mail.get()); });
+    fakes::ClearJournal();
+  }
+  void TearDown() override {
+    SetPKIPassphrasePrompt(nullptr);
+    SetEMailManagerSource(nullptr);
+    SetPKIClock(nullptr);
+    ReleasePKI();
+  }
+  std::vector<std::string> Journal(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& line : fakes::Journal())
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
+  Ref<TRecordingMail> mail_;
+};
+
+TEST_F(KeyManager, AFirstStartMakesTheKeyStoreWithTheDefaultPassphraseAndTheRoots) {
+  Ref<IPKIConfig> config(new TPKIConfig);
+  const std::string keyring = DataDir() + "PKIKeyring.psi";
+  EXPECT_EQ(config->GetKeyringFile(), keyring);
+  EXPECT_EQ(config->GetPassphrase(), kDefaultPKIPassphrase);
+  ASSERT_TRUE(FileExists(keyring));
+  EXPECT_EQ(LoadFileToString(keyring).find(kDefaultPKIPassphrase), std::string::npos);
+
+  Ref<IPKI> pki = GetPKI();
+  Ref<IPKICertificate> root;
+  EXPECT_TRUE(pki->FindCertificate("Test HIC CA", pkiAuthorityCertificates, root));
+  EXPECT_TRUE(pki->FindCRL("Test HIC CA"));
+  root = nullptr;
+
+  config->Save();
+  const std::string stored = Settings()->ReadString("PKI", "PASSWORD", "");
+  EXPECT_TRUE(SecretValue::IsSealed(stored)) << "the pass phrase is never stored in the clear";
+  EXPECT_EQ(SecretValue::Open(DataDir(), stored), kDefaultPKIPassphrase);
+  EXPECT_TRUE(SecretValue::IsSecretKey("PKI", "PASSWORD"));
+  // A pass phrase typed into the settings by hand still reads.
+  Settings()->WriteString("PKI", "PASSWORD", "typed by hand");
+  EXPECT_EQ(Ref<IPKIConfig>(new TPKIConfig)->GetPassphrase(), "typed by hand");
+}
+
+TEST_F(KeyManager, WithoutTheToolkitNothingIsMadeAndNothingRemembered) {
+  Settings()->WriteString("PKI", "TOOLKIT", "/nonexistent/libpsicore.so");
+  EXPECT_FALSE(IsPKIAvailable());
+  EXPECT_FALSE(IsPKIAvailable());
+  Ref<IPKIConfig> config(new TPKIConfig);
+  EXPECT_FALSE(FileExists(config->GetKeyringFile()));
+  TPKI keys;
+  int32_t count = 7;
+  EXPECT_FALSE(keys.TokensPresent(count));
+  EXPECT_EQ(count, 0);
+  Settings()->WriteString("PKI", "TOOLKIT", PSICORE_MODULE);
+  EXPECT_TRUE(IsPKIAvailable()) << "a failure is not remembered";
+}
+
+TEST_F(KeyManager, EverySettingRoundTripsAndAllowNoCRLStaysInMemory) {
+  struct Case {
+    uint8_t options;
+    std::string defaultKey;
+    bool signMessages, signReferrals;
+    uint8_t hash, signature;
+  };
+  const std::vector<Case> cases = {
+      {0, "", false, true, 0, 2},
+      {pkiDisableChainChecking, "Night Nurse", true, false, 3, 1},
+      {pkiAllowExpiredCertificates, "Dr Lo:907", false, false, 4, 5},
+      {pkiAllowExpiredCRL | pkiAllowNoCRL, "x", true, true, 0, 2},
+      {pkiDisableChainChecking | pkiAllowExpiredCertificates | pkiAllowExpiredCRL | pkiAllowNoCRL, "y", true, true, 4, 1},
+  };
+  for (const Case& c : cases) {
+    Ref<IPKIConfig> config(new TPKIConfig);
+    config->SetOptions(c.options);
+    config->SetDefaultKey(c.defaultKey);
+    config->SetSignMessages(c.signMessages);
+    config->SetSignReferrals(c.signReferrals);
+    config->SetDefaultHash(c.hash);
+    config->SetDefaultSignature(c.signature);
+    config->SetKeyringFile(DataDir() + "other.psi");
+    EXPECT_EQ(config->GetOptions(), c.options) << "8 holds while the object lives";
+    config->Save();
+    Ref<IPKIConfig> again(new TPKIConfig);
+    EXPECT_EQ(again->GetOptions(), c.options & ~pkiAllowNoCRL) << int(c.options);
+    EXPECT_EQ(again->GetDefaultKey(), c.defaultKey);
+    EXPECT_EQ(again->GetSignMessages(), c.signMessages);
+    EXPECT_EQ(again->GetSignReferrals(), c.signReferrals);
+    EXPECT_EQ(again->GetDefaultHash(), c.hash);
+    EXPECT_EQ(again->GetDefaultSignature(), c.signature);
+    EXPECT_EQ(again->GetKeyringFile(), DataDir() + "other.psi");
+  }
+  std::remove((DataDir() + "other.psi").c_str());
+}
+
+TEST_F(KeyManager, TheTokenCountIsAskedAgainOnlyAfterASecond) {
+  Settings()->WriteString("PKI", "IKEY MODULE", SOFTHSM2_MODULE);
+  TDateTime now = EncodeDate(2026, 3, 1) + EncodeTime(10, 0, 0, 0);
+  SetPKIClock([&] { return now; });
+  TPKI keys;  // made at "now", the roots and the softhsm2 module installed
+  const TDateTime made = now;
+  const double ms = 1.0 / 86400000.0;
+  struct Step {
+    double at;  // milliseconds after the object was made
+    int32_t count;
+  };
+  // Counted from 1 ms before creation: 1000 ms after it is still cached, 1001 asks.
+  for (const Step& step : std::vector<Step>{{0, 0}, {999, 0}, {1000, 2}, {1500, 2}}) {
+    now = made + step.at * ms;
+    int32_t count = -1;
+    EXPECT_EQ(keys.TokensPresent(count), step.count > 0) << step.at;
+    EXPECT_EQ(count, step.count) << step.at << " ms after creation";
+  }
+}
+
+TEST_F(KeyManager, TokenKeyNamesResolveThroughTheMapThenTheSingleNameThenTheKeyName) {
+  std::ofstream(DataDir() + "PKIKeyMap.txt") << "obsolete";
+  std::ofstream(DataDir() + "PKITokenMap.txt") << "SERIAL-1=Night Nurse\r\n";
+  TPKI keys;
+  EXPECT_FALSE(FileExists(DataDir() + "PKIKeyMap.txt"));
+  struct Case {
+    const char* key;
+    const char* location;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{{"ABC", "SERIAL-1", "Night Nurse"},
+                                         {"ABC", "serial-1", "Night Nurse"},
+                                         {"ABC", "SERIAL-2", "Medicare Australia PKI Key - ABC"},
+                                         {"A:B", "SERIAL-2", "A:B"}})
+    EXPECT_EQ(keys.ResolveTokenKeyName(c.key, c.location), c.expected) << c.key << " " << c.location;
+
+  // One signing certificate with its key: its name, when the map has nothing.
+  KeyPtr key = Key(50);
+  X509Ptr lo = tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Dr Lo"}}, .keyUsage = "digitalSignature"},
+                                        key.get());
+  keys.ImportP12(tsltest::MakeP12(lo.get(), key.get(), "p12"), "p12");
+  EXPECT_EQ(keys.ResolveTokenKeyName("ABC", "SERIAL-2"), "Dr Lo");
+  EXPECT_EQ(LoadFileToString(DataDir() + "PKITokenMap.txt"), "SERIAL-1=Night Nurse\r\n") << "written whole";
+}
+
+// ---- The directory ---------------------------------------------------------------
+
+// Persons with 0 to 4 certificates, all from the kit's CA.
+std::string DirectoryLdif() {
+  const std::string& caDER = ldaptest::TestKit().caCert;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(caDER.data());
+  X509Ptr ca(d2i_X509(nullptr, &p, static_cast<long>(caDER.size())));
+  KeyPtr caKey = Key(0), userKey = Key(51);
+  std::string ldif;
+  for (int n = 0; n <= 4; ++n) {
+    const std::string cn = "COUNT" + std::to_string(n) + " PERSON : " + std::to_string(60 + n);
+    std::vector<std::string> certs;
+    for (int i = 0; i < n; ++i)
+      certs.push_back(tsltest::ToDER(
+          tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", cn}},
+                                    .keyUsage = i % 2 ? "digitalSignature" : "keyEncipherment"},
+                                   userKey.get(), ca.get(), caKey.get())
+              .get()));
+    ldif += ldaptest::Slapd::Person(cn, "PERSON", certs);
+  }
+  return ldif;
+}
+
+class Directory : public KeyManager {
+ protected:
+  static void SetUpTestSuite() { server_ = new ldaptest::Slapd(DirectoryLdif()); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    KeyManager::SetUp();
+    Settings()->WriteString("PKI", "LDAPSERVER", "127.0.0.1");
+    Settings()->WriteInteger("PKI", "LDAPPORT", server_->Port());
+  }
+  static ldaptest::Slapd* server_;
+};
+ldaptest::Slapd* Directory::server_ = nullptr;
+
+TEST_F(Directory, BothRoutinesByTheNumberOfCertificatesPublished) {
+  struct Case {
+    int count;
+    bool single, loaded;
+    std::vector<std::string> warnings;
+  };
+  const std::string one = "Warning: Only 1 certificate returned from HIC LDAP";
+  const std::string odd = "Error: An uneven number of certificates were retrieved from HIC LDAP";
+  const std::vector<Case> cases = {
+      {0, false, false, {}}, {1, false, false, {one, odd}}, {2, true, true, {}}, {3, false, false, {odd}},
+      {4, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = "COUNT" + std::to_string(c.count) + " PERSON";
+    mail_->mails.clear();
+    TPKI keys;
+    EXPECT_EQ(keys.LoadCertificatesFromLDAP(name), c.loaded) << name;
+    ASSERT_EQ(mail_->mails.size(), c.warnings.size()) << name;
+    for (size_t i = 0; i < c.warnings.size(); ++i)
+      EXPECT_EQ(mail_->mails[i].rfind("HIC LDAP warning for " + name + "|Message: " + c.warnings[i] +
+                                          "\r\nCommon Name: " + name + "\r\nServer: ",
+                                      0),
+                0u)
+          << mail_->mails[i];
+    Ref<IPKIFreeCertificates> found(new TPKIFreeCertificates);
+    GetPKI()->FindCertificates(name, pkiEncryptionCertificates, found);
+    EXPECT_EQ(found->Count(), c.loaded ? (c.count + 1) / 2 : 0) << name;
+    for (int32_t i = 0; i < found->Count(); ++i) GetPKI()->RemoveCertificate(found->GetCertificate(i));
+    found = nullptr;
+    Ref<IPKIFreeCertificates> signing(new TPKIFreeCertificates);
+    GetPKI()->FindCertificates(name, pkiSigningCertificates, signing);
+    for (int32_t i = 0; i < signing->Count(); ++i) GetPKI()->RemoveCertificate(signing->GetCertificate(i));
+    signing = nullptr;
+
+    if (c.single) {
+      EXPECT_TRUE(LoadCertificateFromLdap(name));
+    } else {
+      try {
+        LoadCertificateFromLdap(name);
+        ADD_FAILURE() << name;
+      } catch (const EHL7FailedMethod& e) {
+        EXPECT_EQ(e.Message(), "Error obtaining certificate (" + name + ") from HIC LDAP server");
+      }
+    }
+  }
+  EXPECT_FALSE(Journal("Log 2 Bad certificates for: COUNT1 PERSON").empty());
+}
+
+TEST_F(Directory, EncryptAndSignFetchesAMissingRecipientOnceAndKeepsTheDefaultKey) {
+  KeyPtr key = Key(52);
+  X509Ptr lo = tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Dr Lo"}}, .keyUsage = "digitalSignature"},
+                                        key.get());
+  Ref<IPKI> pki = GetPKI();
+  pki->ImportP12(tsltest::MakeP12(lo.get(), key.get(), "p12"), "p12");
+  pki->SetDefaultKey("Dr Lo");
+  std::string result;
+  PKIEncryptAndSign("MSH|^~\\&|\r\n", "COUNT2 PERSON", result, "Default");
+  EXPECT_FALSE(result.empty());
+  EXPECT_EQ(pki->GetDefaultKey(), "Dr Lo");
+  Ref<IPKICertificate> fetched;
+  EXPECT_TRUE(pki->FindCertificate("COUNT2 PERSON", pkiEncryptionCertificates, fetched));
+  fetched = nullptr;
+
+  const auto missing = [&] { PKIEncryptAndSign("x", "COUNT3 PERSON", result, "Dr Lo"); };
+  EXPECT_THROW(missing(), EHL7FailedMethod) << "no usable pair in the directory";
+}
+
+// ---- Prompts from workers ---------------------------------------------------------
+
+TEST_F(KeyManager, AWorkerPromptsWhileTheMainThreadKeepsTakingTheLock) {
+  // The "main thread" answers prompts from a queue between its idle updates.
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<std::pair<std::string, std::promise<std::string>*>> asked;
+  SetPKIPassphrasePrompt([&](const std::string& prompt, std::string& answer) {
+    std::promise<std::string> reply;
+    std::future<std::string> future = reply.get_future();
+    {
+      std::lock_guard<std::mutex> g(m);
+      asked.emplace_back(prompt, &reply);
+    }
+    cv.notify_all();
+    answer = future.get();
+    return answer != "cancel";
+  });
+  auto worker = std::async(std::launch::async, [] {
+    TPKILockGuard lock;
+    std::vector<std::string> answers;
+    for (int i = 0; i < 2; ++i) {
+      std::string passPhrase;
+      try {
+        AskPKIPassphrase("Ward B", passPhrase);
+        answers.push_back(passPhrase);
+      } catch (const EAbort& e) {
+        answers.push_back(std::string("abort: ") + e.Message());
+      }
+      answers.push_back(PKILockHeld() ? "held" : "lost");
+    }
+    return answers;
+  });
+  TPKI keys;
+  int served = 0;
+  int lockedWhileAsking = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (served < 2 && std::chrono::steady_clock::now() < deadline) {
+    int32_t count = 0;
+    keys.TokensPresent(count);
+    std::unique_lock<std::mutex> g(m);
+    if (cv.wait_for(g, std::chrono::milliseconds(20), [&] { return !asked.empty(); })) {
+      // While the worker's question is open the lock is free for the main thread.
+      if (TryEnterPKILock()) {
+        ++lockedWhileAsking;
+        LeavePKILock();
+      }
+      asked.front().second->set_value(served == 0 ? "  secret  " : "cancel");
+      asked.pop_front();
+      ++served;
+    }
+  }
+  ASSERT_EQ(served, 2);
+  EXPECT_EQ(lockedWhileAsking, 2);
+  ASSERT_EQ(worker.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(worker.get(), (std::vector<std::string>{"secret", "held", "abort: User cancelled", "held"}));
+}
+
+}  // namespace
