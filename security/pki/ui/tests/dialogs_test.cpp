@@ -9,11 +9,16 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "security/pki/key_manager/pki.h"
 #include "security/pki/toolkit/pkiobjects.h"
 #include "security/pki/ui/passphrasedialogs.h"
 
@@ -119,6 +124,47 @@ TEST(PassphraseDialog, AskPassphraseAnswersTheTrimmedTextOrNothing) {
   WhenShown<TPGPPasswordDlg>([](TPGPPasswordDlg& d) { d.CancelBtn->click(); });
   std::string phrase;
   EXPECT_THROW(AskPassphraseOrAbort("token", phrase), EAbort);
+}
+
+TEST(PassphraseDialog, AWorkerHoldingThePKILockIsAskedOnTheMainThread) {
+  App();
+  std::atomic<bool> done{false};
+  std::string answer;
+  bool heldAfter = false;
+  bool shownOnMain = false;
+  // Acts inside the dialog's own loop, which the worker's question runs on this thread.
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    auto* d = dynamic_cast<TPGPPasswordDlg*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible()) return;
+    watcher.stop();
+    shownOnMain = d->thread() == QThread::currentThread() && QThread::currentThread() == App().thread();
+    EXPECT_EQ(d->lbKey->text(), "Ward B token");
+    // The main thread's idle updates may take the lock meanwhile.
+    EXPECT_TRUE(TryEnterPKILock());
+    LeavePKILock();
+    d->Password->setText("  worker pin  ");
+    Shot(*d, "passphrase-from-worker");
+    d->accept();
+  });
+  watcher.start(10);
+  std::thread worker([&] {
+    TPKILockGuard lock;
+    try {
+      AskPKIPassphrase("Ward B token", answer);
+    } catch (const std::exception& e) {
+      answer = std::string("raised: ") + e.what();
+    }
+    heldAfter = PKILockHeld();
+    done = true;
+  });
+  QElapsedTimer clock;
+  clock.start();
+  while (!done && clock.elapsed() < 30000) App().processEvents(QEventLoop::AllEvents, 20);
+  worker.join();
+  EXPECT_TRUE(shownOnMain);
+  EXPECT_EQ(answer, "worker pin");
+  EXPECT_TRUE(heldAfter) << "the worker holds the lock again once answered";
 }
 
 TEST(ChangePassphraseDialog, RefusesADifferingConfirmationAndAnswersTrimmedTexts) {
