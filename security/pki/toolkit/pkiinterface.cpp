@@ -30,13 +30,6 @@ void LogLine(int32_t level, const std::string& caption, const std::string& text)
   }
 }
 
-// Now in UTC, the zone the toolkit's certificate times are written in.
-TDateTime NowUtc() {
-  int minutes = 0;
-  if (!TryGetUtcOffset(std::time(nullptr), minutes)) minutes = 0;
-  return Now() - minutes / 1440.0;
-}
-
 // A pass phrase lives no longer than the store it opened.
 void Wipe(std::string& secret) {
   std::fill(secret.begin(), secret.end(), '\0');

@@ -107,10 +107,7 @@ void TPKIInterface::SignClear(const std::string& data, const Ref<IPKICertificate
   const std::string name = certificate->CommonName();
   if (warnedNames_.IndexOf(name) >= 0) return;
   warnedNames_.Add(name);
-  TDateTime nowUtc = Now();
-  int minutes = 0;
-  if (TryGetUtcOffset(std::time(nullptr), minutes)) nowUtc -= minutes / 1440.0;
-  if (certificate->NotAfterDate() < IncMonth(nowUtc, 1))
+  if (certificate->NotAfterDate() < IncMonth(NowUtc(), 1))
     MessageBox("Your PKI certificate will expire soon or has expired, please obtain a new one.", "Information",
                MB_OK | MB_ICONINFORMATION);
 }

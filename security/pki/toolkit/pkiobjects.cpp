@@ -1,5 +1,6 @@
 #include "security/pki/toolkit/pkiobjects.h"
 
+#include <ctime>
 #include <mutex>
 
 #include "platform/sysutils.h"
@@ -145,6 +146,12 @@ TDateTime ParseCertificateTime(const std::string& text) {
       !TryEncodeTime(number(7, 2), number(10, 2), number(13, 2), 0, time) || date + time == 0)
     RaisePKIError(22, "Invalid Date stamp in certificate");
   return date + time;
+}
+
+TDateTime NowUtc() {
+  int minutes = 0;
+  if (!TryGetUtcOffset(std::time(nullptr), minutes)) minutes = 0;
+  return Now() - minutes / 1440.0;
 }
 
 // ---- Pass-phrase prompt ---------------------------------------------------------

@@ -174,6 +174,8 @@ int MonthFromAbbreviation(const std::string& text);
 // another length, not ending in "GMT" or not a date raises code 22 "Invalid
 // Date stamp in certificate".
 TDateTime ParseCertificateTime(const std::string& text);
+// Now in UTC, the zone certificate times are written in.
+TDateTime NowUtc();
 
 // The pass-phrase prompt: true with the phrase, false when the user cancels.
 // The PKI dialogs install it; without one every prompt is cancelled.
