@@ -317,6 +317,43 @@ TEST_F(Directory, EncryptAndSignFetchesAMissingRecipientOnceAndKeepsTheDefaultKe
   EXPECT_THROW(missing(), EHL7FailedMethod) << "no usable pair in the directory";
 }
 
+TEST_F(KeyManager, DecryptAndVerifyFollowsTheConfiguredOptions) {
+  const std::string& caDER = ldaptest::TestKit().caCert;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(caDER.data());
+  X509Ptr ca(d2i_X509(nullptr, &p, static_cast<long>(caDER.size())));
+  KeyPtr caKey = Key(0), loKey = Key(53), wardKey = Key(54), loneKey = Key(55);
+  auto issued = [&](const std::string& cn, const std::string& usage, EVP_PKEY* key, bool byCA) {
+    return tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", cn}}, .keyUsage = usage, .notAfter = 400L * 86400},
+                                    key, byCA ? ca.get() : nullptr, byCA ? caKey.get() : nullptr);
+  };
+  X509Ptr lo = issued("Dr Lo", "digitalSignature", loKey.get(), true);
+  X509Ptr ward = issued("Ward Box", "keyEncipherment", wardKey.get(), true);
+  X509Ptr lone = issued("Lone Signer", "digitalSignature", loneKey.get(), false);
+  Ref<IPKI> pki = GetPKI();
+  pki->ImportP12(tsltest::MakeP12(lo.get(), loKey.get(), "p12"), "p12");
+  pki->ImportP12(tsltest::MakeP12(ward.get(), wardKey.get(), "p12"), "p12");
+  pki->ImportP12(tsltest::MakeP12(lone.get(), loneKey.get(), "p12"), "p12");
+
+  const std::string message = "MSH|^~\\&|LAB\r\nPID|1\r\n";
+  std::string trusted, untrusted, signer, plain;
+  PKIEncryptAndSign(message, "Ward Box", trusted, "Dr Lo");
+  PKIEncryptAndSign(message, "Ward Box", untrusted, "Lone Signer");
+  PKIDecryptAndVerify(trusted, true, signer, plain);
+  EXPECT_EQ(plain, message);
+  EXPECT_EQ(signer, "Dr Lo");
+  try {
+    PKIDecryptAndVerify(untrusted, true, signer, plain);
+    ADD_FAILURE() << "an untrusted signer passed";
+  } catch (const EPKIVerificationFailed& e) {
+    EXPECT_EQ(e.Message(), "Signing Certificate failed verification");
+  }
+  GetPKIConfig()->SetOptions(pkiDisableChainChecking);
+  plain.clear();
+  PKIDecryptAndVerify(untrusted, true, signer, plain);
+  EXPECT_EQ(plain, message);
+  EXPECT_EQ(signer, "Lone Signer");
+}
+
 // ---- Prompts from workers ---------------------------------------------------------
 
 TEST_F(KeyManager, AWorkerPromptsWhileTheMainThreadKeepsTakingTheLock) {
