@@ -47,9 +47,12 @@ class TRecordingMail : public Implements<TebInterfacedObject, IEMailManager> {
 // The kit CA's certificate and list from the directory tests' kit, as the test roots.
 void RegisterRoots() {
   static bool done = [] {
+    // The bytes outlive the process, where a push leaves earlier ones in place.
+    static std::deque<std::string> kept;
     auto keep = [](const std::string& type, const std::string& name, const std::string& bytes) {
-      auto* kept = new std::string(bytes);
-      platform::RegisterResource(type, name, reinterpret_cast<const unsigned char*>(kept->data()), kept->size());
+      kept.push_back(bytes);
+      platform::RegisterResource(type, name, reinterpret_cast<const unsigned char*>(kept.back().data()),
+                                 kept.back().size());
     };
     keep("CERTIFICATE", "CERT_TEST_HIC_CA", ldaptest::TestKit().caCert);
     keep("CERTREVLIST", "CRL_TEST_HIC_CA", ldaptest::TestKit().caCRL);

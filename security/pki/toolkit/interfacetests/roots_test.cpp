@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <deque>
 #include <fstream>
 
 #include "platform/process.h"
@@ -16,10 +17,11 @@
 namespace pkiintf {
 namespace {
 
-// Resource bytes must outlive the process.
+// Resource bytes must outlive the process: kept where a push leaves earlier ones in place.
 void AddResource(const std::string& type, const std::string& name, const std::string& bytes) {
-  auto* kept = new std::string(bytes);
-  platform::RegisterResource(type, name, reinterpret_cast<const unsigned char*>(kept->data()), kept->size());
+  static std::deque<std::string> kept;
+  kept.push_back(bytes);
+  platform::RegisterResource(type, name, reinterpret_cast<const unsigned char*>(kept.back().data()), kept.back().size());
 }
 
 class Roots : public Interface {
