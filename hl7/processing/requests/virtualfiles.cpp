@@ -223,7 +223,10 @@ bool IsSafeVirtualFileName(const std::string& name) {
 }
 
 std::string VirtualFileTarget(const std::string& name) {
-  return IncludeTrailingPathDelimiter(GetFramework()->GetMainDir()) + kFolder + "/" + name;
+  // The data directory is the global settings file's folder.
+  std::string folder = ExtractFilePath(GetFramework()->GetGlobalStorage()->GetFileName());
+  if (folder.empty()) folder = GetFramework()->GetMainDir();
+  return IncludeTrailingPathDelimiter(folder) + kFolder + "/" + name;
 }
 
 void TClientHL7Files::Fetch(const std::string& name, const std::string& digest) {

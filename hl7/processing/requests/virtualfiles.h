@@ -126,7 +126,8 @@ class TFileUpdateObject : public Implements<TebInterfacedObject, IMclThreadHandl
 
 // True for a name that stays a plain file name of the "FILES" folder.
 bool IsSafeVirtualFileName(const std::string& name);
-// Where a downloaded file of that name is kept: <data directory>FILES/<name>.
+// Where a downloaded file of that name is kept: <data directory>FILES/<name>,
+// the data directory being the global settings file's folder.
 std::string VirtualFileTarget(const std::string& name);
 
 // The process-wide registry, made on first use.
