@@ -18,8 +18,8 @@ namespace {
 
 // Bit n of the areas word is member n.
 constexpr std::array<const char*, 12> kAreaNames = {
-    "raPhysician", "raSurgical",        "raEndoscopy", "raCardiology", "raOncology",   "raPathology",
-    "raRadiology", "raNuclearMedicine", "raNursing",   "raPhysio",     "raPsychology", "raAnaesthetic"};
+    "raPhysician", "raSurgical", "raEndoscopy",       "raCardiology", "raOncology",   "raPathology",
+    "raRadiology", "raNursing",  "raNuclearMedicine", "raPhysio",     "raPsychology", "raAnaesthetic"};
 
 struct TReportType {
   std::string Identifier, Text, CodingSystem, AlternateIdentifier, AlternateText, AlternateCodingSystem;
