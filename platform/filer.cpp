@@ -212,7 +212,13 @@ void ReadComponent(TStream& stream, TStreamedComponent& component) {
     TStringStream bytes(std::move(data));
     if (d->ReadBinary) d->ReadBinary(bytes);
   }
-  if (!name.empty() && component.Name().empty()) component.SetName(name);
+  if (!name.empty() && component.Name().empty()) {
+    try {
+      component.SetName(name);
+    } catch (const EComponentError& e) {
+      Malformed(1, e.what());
+    }
+  }
   component.loading_ = false;
   component.Loaded();
 }
