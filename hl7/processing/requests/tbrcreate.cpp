@@ -48,7 +48,19 @@ int32_t TdmTBR::Append(const std::string& id) {
 template <class I>
 Ref<I> TdmTBR::SegmentAt(int32_t index, const char* id) {
   if (index < 0) return Ref<I>();
-  Ref<I> segment = Supports<I>(combo_.GetHL7Decoder()->GetSegment(index));
+  // The indexes count within the response message, also once the batch is closed.
+  THL7MsgTranslator& translator = *combo_.GetHL7Decoder();
+  const bool individual = translator.GetIndividualMessages();
+  translator.SetIndividualMessages(true);
+  Ref<IInterface> found;
+  try {
+    found = translator.GetSegment(index);
+  } catch (...) {
+    translator.SetIndividualMessages(individual);
+    throw;
+  }
+  translator.SetIndividualMessages(individual);
+  Ref<I> segment = Supports<I>(found);
   if (!segment) throw EIntfCastError(std::string("The ") + id + " segment class does not answer its interface");
   return segment;
 }

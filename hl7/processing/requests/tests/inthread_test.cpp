@@ -4,6 +4,7 @@
 // before each step, the token and graph requests and the producer's check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app/tests/fakes.h"
 #include "framework/app/threadmanagerintf.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
@@ -151,9 +153,13 @@ TEST_F(BackgroundRequestTest, CompletionIsToldOnceWhereTheSettingsSay) {
     call->SetNotifyOnComplete(row.notify);
     call->SetMessageParam(-3);
     if (row.outcome == refused) {
+      fakes::ClearJournal();
       TFullPool full;
       call->RunInPool();
       EXPECT_EQ(call->built, 0);
+      const std::vector<std::string> journal = fakes::Journal();
+      EXPECT_NE(std::find(journal.begin(), journal.end(), "Log 2 Failed pooled thread method: TTestCall"),
+                journal.end());
     } else {
       call->RunInPool();
       ASSERT_TRUE(PumpUntil([&] { return call->done.load(); }));

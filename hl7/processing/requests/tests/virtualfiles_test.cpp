@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app/tests/fakes.h"
 #include "framework/core/checksums.h"
 #include "framework/core/framework.h"
 #include "framework/core/strutils.h"
@@ -119,7 +121,12 @@ TEST_F(VirtualFilesTest, AnUpdateFetchesWhatDiffersAndKeepsEveryFileAsData) {
   List();
   Ref<TClientHL7Files> files(new TClientHL7Files);
   files->Reload();
+  fakes::ClearJournal();
   files->CheckFilesareUptodate();
+  const std::vector<std::string> journal = fakes::Journal();
+  EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                          [](const std::string& line) { return line.rfind("Log 2 Virtual file refused", 0) == 0; }),
+            6);
 
   std::string content;
   files->ReadFile("ExtraReportCodes.txt", content);

@@ -200,6 +200,7 @@ TEST(TabularResponse, HoldsItsSegmentsInOrderAndClosesOnce) {
     const std::string text = tbr.GetHL7MessageText();
     EXPECT_EQ(tbr.GetHL7MessageText(), text) << "the trailers are added once";
     EXPECT_TRUE(tbr.BatchClosed());
+    EXPECT_EQ(tbr.GetMSA()->GetAcknowledgement_Code(), "AE") << "indexes count within the response";
     EXPECT_EQ(Ids(text), row.ids);
     EXPECT_EQ(SegmentField(text, "MSH", 9), "TBR");
     EXPECT_EQ(SegmentField(text, "MSA", 1), "AE");
