@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 
 #include "ide/ui/tests/lumorafixture.h"
+#include "framework/ui/selectionbox.h"
 #include "ide/wizard/ui/wizardform.h"
 
 namespace {
@@ -81,6 +83,29 @@ TEST_F(WizardsMenuTest, ATemplateFromASavedTabRunsInANewTabClosedAgainOnCancel) 
   EXPECT_EQ(window->ActiveMemo()->text().toStdString(),
             "-- written by the ZUDAZ Wizard\nlet code = '2345-7'\nresult(code).value > limit\n");
   EXPECT_TRUE(window->ActiveMemo()->isModified());
+}
+
+// The record term map's provider answers the sample's "Lookup" (beside the
+// program it lists the sample map's rows; beside this test there is no map).
+TEST_F(WizardsMenuTest, TheSamplesLookupFindsTheRecordTermMap) {
+  Open();
+  window->TemplateFile = SAMPLE_TEMPLATES;
+  OpenWizards();
+  TTBTemplateItem* item = Item(window->WizardsMenu(), "Condition from the record");
+  ASSERT_TRUE(item);
+  TBoxScript boxes;
+  std::string label;
+  bool combo = false;
+  WhenModal([&](QWidget* modal) {
+    auto* form = static_cast<TFZUDAZ_WIZARD2*>(modal);
+    label = form->SelectLabel->text().toStdString();
+    combo = !form->LookupCombo->isHidden();
+    form->CancelButton->click();
+  });
+  item->trigger();
+  EXPECT_TRUE(boxes.asked.empty()) << (boxes.asked.empty() ? "" : boxes.asked[0].text);
+  EXPECT_EQ(label, "Mapped problem");
+  EXPECT_TRUE(combo);
 }
 
 }  // namespace
