@@ -27,9 +27,18 @@ void TLumora::eventWizardStart(TTBTemplateItem* item) {
   if (!item) return;
   const bool newTab = TabCount() == 0 || !ActiveTab()->FileName.empty() || ActiveMemo()->length() > 0;
   if (newTab) NewEditorTab("", false);
-  const int result = RunTemplateWizard(item->Template, ActiveMemo(), pages_.Info);
-  if (result == QDialog::Accepted || !newTab) return;
-  // The tab holds only what the cancelled wizard wrote: it goes without asking.
-  ActiveMemo()->setModified(false);
-  CloseActiveTab();
+  // The tab holds only what the cancelled or failed wizard wrote: it goes without asking.
+  auto dropNewTab = [this, newTab] {
+    if (!newTab || TabCount() == 0) return;
+    ActiveMemo()->setModified(false);
+    CloseActiveTab();
+  };
+  int result = QDialog::Rejected;
+  try {
+    result = RunTemplateWizard(item->Template, ActiveMemo(), pages_.Info);
+  } catch (...) {
+    dropNewTab();
+    throw;
+  }
+  if (result != QDialog::Accepted) dropNewTab();
 }

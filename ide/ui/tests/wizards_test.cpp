@@ -108,4 +108,17 @@ TEST_F(WizardsMenuTest, TheSamplesLookupFindsTheRecordTermMap) {
   EXPECT_TRUE(combo);
 }
 
+TEST_F(WizardsMenuTest, AWizardFailingAtItsStartShowsTheBoxAndDropsItsNewTab) {
+  Open();
+  window->OpenFile(files.Write("saved.zudaz", "x"), false);
+  const int tabs = window->TabCount();
+  window->TemplateFile = files.Write("broken.xml", "<T><Template title='Broken'><Lookup source='NOWHERE'/></Template></T>");
+  OpenWizards();
+  TBoxScript boxes;
+  Item(window->WizardsMenu(), "Broken")->trigger();
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].text, "Terminology source \"NOWHERE\" not found.");
+  EXPECT_EQ(window->TabCount(), tabs);
+}
+
 }  // namespace

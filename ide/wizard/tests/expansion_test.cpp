@@ -206,20 +206,21 @@ TEST_F(ExpansionTest, MacrosAreTheRootsOnlyAndBounded) {
 TEST_F(ExpansionTest, ALookupListsItsColumnAndFieldsReadTheChosenItem) {
   const std::string xml =
       "<T><Template><Lookup title='Condition' source='FIXED' key='k1' display='2'>"
-      "<Code text='code '/><Field index='1'/><Code text=' is '/><Display/><Field index='9'/></Lookup>"
+      "<Code text='code '/><Field index='1'/><Code text=' is '/><Display/><Field index='9'/><Code text=' ('/>"
+      "<Field index='0'/><Code text=')'/></Lookup>"
       "<Code text=';'/></Template></T>";
   TParameterList states;
   TRun run = Step(xml, 0, states);
   EXPECT_EQ(run.shown, (std::vector<std::string>{"combo Condition cleared FIXED",
                                                   "rows 73211009 195967001 194828000 text="}));
-  EXPECT_EQ(run.text, "code E11 is ;") << "choice 0 names the first item";
+  EXPECT_EQ(run.text, "code E11 is  (Diabetes);") << "choice 0 names the first item";
   states.GetState(0).Choice = 1;
   states.GetState(0).Value = "195967001";
   run = Step(xml, 0, states, true);
   EXPECT_EQ(run.shown, (std::vector<std::string>{"combo Condition kept FIXED"})) << "no reset while selecting";
-  EXPECT_EQ(run.text, "code J45 is 195967001;");
+  EXPECT_EQ(run.text, "code J45 is 195967001 (Asthma);");
   states.GetState(0).Choice = -1;  // a text not among the items
-  EXPECT_EQ(Step(xml, 0, states).text, "code  is 195967001;");
+  EXPECT_EQ(Step(xml, 0, states).text, "code  is 195967001 ();");
   // The filter: lower-case containment; an empty filter keeps all.
   TStringList rows;
   states.GetState(0).FilterStrings(rows, "19");
