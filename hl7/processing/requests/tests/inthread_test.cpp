@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,39 +60,42 @@ class TIdleThread : public TThread {
 };
 
 // Blocks the shared pool's threads until released, so the pool refuses.
+// The blockers share the state, which outlives whichever lets go last.
+struct TBlockState {
+  std::mutex lock;
+  std::condition_variable cv;
+  bool release = false;
+};
+
 class TBlocker : public TMclThreadHandler {
  public:
-  TBlocker(std::mutex& lock, std::condition_variable& cv, bool& release) : lock_(lock), cv_(cv), release_(release) {}
+  explicit TBlocker(std::shared_ptr<TBlockState> state) : state_(std::move(state)) {}
   void Execute(TThread&) override {
-    std::unique_lock<std::mutex> guard(lock_);
-    cv_.wait(guard, [&] { return release_; });
+    std::unique_lock<std::mutex> guard(state_->lock);
+    state_->cv.wait(guard, [&] { return state_->release; });
   }
 
  private:
-  std::mutex& lock_;
-  std::condition_variable& cv_;
-  bool& release_;
+  std::shared_ptr<TBlockState> state_;
 };
 
 class TFullPool {
  public:
   TFullPool() {
     for (int i = 0; i < 200; ++i)
-      if (!ThreadPoolAddJob(Ref<IMclThreadHandler>(new TBlocker(lock_, cv_, release_)))) return;
+      if (!ThreadPoolAddJob(Ref<IMclThreadHandler>(new TBlocker(state_)))) return;
     ADD_FAILURE() << "the pool never refused a job";
   }
   ~TFullPool() {
     {
-      std::lock_guard<std::mutex> guard(lock_);
-      release_ = true;
+      std::lock_guard<std::mutex> guard(state_->lock);
+      state_->release = true;
     }
-    cv_.notify_all();
+    state_->cv.notify_all();
   }
 
  private:
-  std::mutex lock_;
-  std::condition_variable cv_;
-  bool release_ = false;
+  std::shared_ptr<TBlockState> state_ = std::make_shared<TBlockState>();
 };
 
 // The "Thread Status" row of the task with this description: its status column.
