@@ -152,15 +152,21 @@ bool RunOnMainThread(const std::function<void()>& call) {
     Queue().Changed.notify_all();
   }
   Wake();
-  std::unique_lock<std::mutex> lock(Queue().Lock);
-  Queue().Changed.wait(lock, [&] { return waiting->State != TCall::csWaiting; });
-  if (waiting->State == TCall::csDropped) {
-    lock.unlock();
-    LogUnrun();
-    return false;
+  std::exception_ptr error;
+  {
+    std::unique_lock<std::mutex> lock(Queue().Lock);
+    Queue().Changed.wait(lock, [&] { return waiting->State != TCall::csWaiting; });
+    if (waiting->State == TCall::csDropped) {
+      lock.unlock();
+      LogUnrun();
+      return false;
+    }
+    // Taken out under the lock: the pump may free the call record on its
+    // thread, and the exception then belongs to this thread alone.
+    error = std::move(waiting->Error);
+    waiting->Error = nullptr;
   }
-  lock.unlock();
-  if (waiting->Error) std::rethrow_exception(waiting->Error);
+  if (error) std::rethrow_exception(error);
   return true;
 }
 

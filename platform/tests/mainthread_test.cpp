@@ -101,7 +101,8 @@ TEST(MainThreadQueue, CallsFromWorkersRunOnTheMainThreadWhileTheyWait) {
   std::atomic<uint32_t> ranOn{0};
   std::atomic<bool> returned{false};
   std::atomic<bool> ranBeforeReturn{false};
-  std::string failure;
+  std::string failure;  // read after the join
+  std::atomic<bool> finished{false};
   std::thread worker([&] {
     EXPECT_TRUE(RunOnMainThread([&] { ranOn = GetCurrentThreadId(); }));
     ranBeforeReturn = ranOn != 0;
@@ -111,10 +112,11 @@ TEST(MainThreadQueue, CallsFromWorkersRunOnTheMainThreadWhileTheyWait) {
     } catch (const std::runtime_error& e) {
       failure = e.what();
     }
+    finished = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(returned);  // nobody pumped yet: the worker waits
-  EXPECT_TRUE(PumpUntil([&] { return !failure.empty(); }));
+  EXPECT_TRUE(PumpUntil([&] { return finished.load(); }));
   worker.join();
   EXPECT_EQ(ranOn, MainThreadId());
   EXPECT_TRUE(ranBeforeReturn);
