@@ -7,6 +7,7 @@
 #include "framework/ui/ebpopup.h"
 #include "framework/ui/errorhandler.h"
 #include "framework/ui/filefinder.h"
+#include "framework/ui/mainthreadpump.h"
 #include "framework/ui/messagebox.h"
 #include "framework/ui/resource.h"
 #include "platform/dialogs.h"
@@ -28,5 +29,6 @@ void RegisterFrameworkUi() {
     RegisterFrameworkUiResources();
     SetMessageBoxHook(QtMessageBox);
     InstallCloseThreadsWindow();
+    InstallMainThreadPump();
   });
 }

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "hl7/processing/requests/tbrcreate.h"
+#include "hl7/processing/requests/virtualfiles.h"
 #include "hl7/processing/security.h"
 #include "hl7/processing/stfcache.h"
 
@@ -13,5 +15,7 @@ void RegisterHL7Processing() {
     RegisterHL7ProcessingResources();
     RegisterHL7Security();
     RegisterSTFCache();
+    InstallTabularResponses();
+    RegisterVirtualFiles();
   });
 }

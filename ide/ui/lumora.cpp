@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 
 #include "framework/app/framework.h"
@@ -51,6 +52,8 @@
 #include "ide/ui/imagesdm.h"
 #include "ide/ui/memotabsheet.h"
 #include "ide/ui/modelcommands.h"
+#include "ide/wizard/terminologylookups.h"
+#include "framework/xml/xmldoc.h"
 #include "ide/ui/remote.h"
 #include "models/patient_record/plugin.h"
 #include "models/patient_record/cache/vmrcache.h"
@@ -264,6 +267,7 @@ void TLumora::BuildMenus() {
   // Filled by the wizard commands each time it opens.
   wizardsMenu_ = bar->addMenu("Wi&zards");
   wizardsMenu_->setObjectName("mnuWizards");
+  ConnectGuarded(wizardsMenu_, &QMenu::aboutToShow, this, [this] { RebuildWizardsMenu(); });
   QMenu* tools = bar->addMenu("&Tools");
   tools->setObjectName("mnuTools");
   add(tools, {"actEditModel", "-", "actImportModel", "actImportArchetype", "actImportXMI", "actReadTestData", "-",
@@ -433,6 +437,9 @@ void TLumora::BuildLayout() {
 
 void TLumora::FormCreate(const std::vector<std::string>& arguments) {
   Action("actServerConfig")->setVisible(true);
+  // The lookups stay registered until the process ends: once for every window.
+  static std::once_flag lookups;
+  std::call_once(lookups, [] { RegisterTerminologyWizardLookups(); });
   outputFile_ = new TMemoTextfile(this);
   outputFile_->SetMemo(pages_.MemoOutput);
   outputFile_->AssignTextFile(std::cout);

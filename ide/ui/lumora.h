@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class TEditorAssistant;
 class TFindDialog;
 class TMemoTabSheet;
 class TMemoTextfile;
+class TTBTemplateItem;
+class TXMLDoc;
 class Zudaz_rev2a_norwYaccClass;
 
 class TLumora : public QMainWindow {
@@ -133,6 +136,16 @@ class TLumora : public QMainWindow {
   void OpenFileAtCursor();
   TEditorAssistant* EditorAssistant() const { return assistant_; }
 
+  // ---- The template wizard (wizards.cpp) ----
+  // Empties the Wizards submenu and fills it from TemplateFile, loaded
+  // again; a missing file is told in a box. Run each time the submenu opens.
+  void RebuildWizardsMenu();
+  // Runs the item's template over the information pane into the active tab,
+  // or into a new one when the active tab has a file or text; a new tab is
+  // closed again when the wizard is cancelled.
+  void eventWizardStart(TTBTemplateItem* item);
+  QMenu* WizardsMenu() const { return wizardsMenu_; }
+
   std::string DefaultModelName;
   std::string RemoteHost;
   std::string SearchPath;
@@ -171,6 +184,8 @@ class TLumora : public QMainWindow {
   TPages pages_;
   QLineEdit* editPID_ = nullptr;
   QMenu* wizardsMenu_ = nullptr;
+  // The template file the Wizards items point into; kept until the next opening.
+  std::unique_ptr<TXMLDoc> wizardTemplates_;
   TFindDialog* find_ = nullptr;
   TFindDialog* replace_ = nullptr;
   TEditorAssistant* assistant_ = nullptr;

@@ -28,31 +28,33 @@ void THL7SPRProcess::Clear() {
   THL7Combo::Clear();
 }
 
-void THL7SPRProcess::CheckResponse() {
-  firstRDTIndex_ = -1;
-  resultCount_ = 0;
-  THL7MsgTranslator& translator = *GetHL7Decoder();
+void CheckStoredProcedureReply(THL7MsgTranslator& translator, const TObject* sender, int32_t& first,
+                               int32_t& count) {
+  first = -1;
+  count = 0;
   translator.SetIndividualMessages(true);
   if (translator.GetMessageCount() != 1)
-    E_Factory()->RaiseError<EHL7ValidationError>(this, "Can only handle 1 RPC response at a time");
+    E_Factory()->RaiseError<EHL7ValidationError>(sender, "Can only handle 1 RPC response at a time");
   translator.SetCurrentMessage(0);
-  const int32_t count = translator.GetSegmentCount();
+  const int32_t segments = translator.GetSegmentCount();
   // The first two segments, MSH and MSA, are not examined.
-  for (int32_t i = 2; i < count; ++i) {
+  for (int32_t i = 2; i < segments; ++i) {
     const std::string id = UpperCase(translator.GetSegmentName(i));
     if (id == "QAK") {
       // Read raw: a segment id in another case may have no typed class.
       const std::string status = ReadHL7Value(translator.GetMessageIntf().get(), translator.MessageIndex(i), 2, 0, 0);
-      if (status != "OK") E_Factory()->RaiseError<EHL7FailedMethod>(this, "The server has rejected your call");
+      if (status != "OK") E_Factory()->RaiseError<EHL7FailedMethod>(sender, "The server has rejected your call");
     } else if (id == "ERR") {
       Ref<IHL7ErrorCodes> err = Supports<IHL7ErrorCodes>(translator.GetSegment(i));
-      E_Factory()->RaiseResponseError(this, err.get());
+      E_Factory()->RaiseResponseError(sender, err.get());
     } else if (id == "RDT") {
-      if (firstRDTIndex_ == -1) firstRDTIndex_ = i;
-      ++resultCount_;
+      if (first == -1) first = i;
+      ++count;
     }
   }
 }
+
+void THL7SPRProcess::CheckResponse() { CheckStoredProcedureReply(*GetHL7Decoder(), this, firstRDTIndex_, resultCount_); }
 
 Ref<ISPR> THL7SPRProcess::StartCall(const std::string& event, const std::string& queryTag,
                                     const std::string& procedure) {

@@ -48,6 +48,12 @@ class THL7SPRProcess : public THL7Combo {
   int32_t firstRDTIndex_ = -1;
 };
 
+// The stored-procedure reply check of the reply in translator, shared with
+// the pool-thread variant (hl7inthread.h): sender raises; first and count
+// describe the RDT rows found.
+void CheckStoredProcedureReply(THL7MsgTranslator& translator, const TObject* sender, int32_t& first,
+                               int32_t& count);
+
 // The class callers make; it adds nothing.
 class THL7SPRCreate : public THL7SPRProcess {
  public:

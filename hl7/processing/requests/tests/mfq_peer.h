@@ -1,10 +1,12 @@
 #pragma once
-// mfq_peer.py started over a throw-away folder that scripts it (see the
-// script): what it received, what it answers, whether it stalls or fails.
+// mfq_peer.py (or another peer script taking the same folder) started over
+// a throw-away folder that scripts it (see the script): what it received,
+// what it answers, whether it stalls or fails.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,7 +17,7 @@
 
 class TMFQPeer {
  public:
-  TMFQPeer() {
+  explicit TMFQPeer(const char* script = ZUDAZ_MFQ_PEER) {
     std::string pattern = "/tmp/zudaz-mfq-peer-XXXXXX";
     if (!::mkdtemp(pattern.data())) return;
     folder_ = pattern + "/";
@@ -24,7 +26,7 @@ class TMFQPeer {
     TProcessOptions options;
     options.outputFd = fds[1];
     const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    child_ = std::make_unique<TChildProcess>(python, std::vector<std::string>{ZUDAZ_MFQ_PEER, folder_}, options);
+    child_ = std::make_unique<TChildProcess>(python, std::vector<std::string>{script, folder_}, options);
     close(fds[1]);
     std::string line;
     char c;
@@ -37,8 +39,8 @@ class TMFQPeer {
       kill(child_->Pid(), SIGTERM);
       child_->Wait(5000);
     }
-    for (const char* name : {"requests.log", "reply", "staff", "stall", "fail"}) Remove(name);
-    if (!folder_.empty()) rmdir(folder_.c_str());
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
   int Port() const { return port_; }
 

@@ -1,0 +1,145 @@
+#include "hl7/processing/requests/vqqgenerate.h"
+
+#include <vector>
+
+#include "framework/core/exceptions.h"
+#include "hl7/core/hl7reg.h"
+#include "hl7/typed/gen/composite.h"
+#include "hl7/typed/gen/tabular.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+// Raw segment indexes of the request batch: FHS, BHS, MSH, VTQ, BTS, FTS.
+constexpr int32_t kMSH = 2;
+constexpr int32_t kVTQ = 3;
+constexpr int32_t kWidthOfUnknown = 15;
+
+void WriteValue(IHL7Message* message, int32_t segment, int32_t field, int32_t repetition, int32_t component,
+                const std::string& value) {
+  message->ResetPosition();
+  message->SetSegmentIndex(segment);
+  message->SetFieldNo(field);
+  message->SetRepeatNo(repetition);
+  message->SetComponentNo(component);
+  message->SetSubComponentNo(0);
+  message->SetValue(value);
+}
+
+}  // namespace
+
+TdmVQQ::TdmVQQ(TComponent* owner) : THL7Combo(owner) { Clear(); }
+
+void TdmVQQ::Clear() {
+  THL7Combo::Clear();
+  rdfIndex_ = firstRDTIndex_ = lastRDTIndex_ = -1;
+}
+
+void TdmVQQ::CheckResponse() {
+  THL7Combo::CheckResponse();
+  rdfIndex_ = firstRDTIndex_ = lastRDTIndex_ = -1;
+  THL7MsgTranslator& translator = *GetHL7Decoder();
+  const int32_t count = translator.GetSegmentCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string id = translator.GetSegmentName(i);
+    if (id == "RDF") {
+      rdfIndex_ = i;
+    } else if (id == "RDT") {
+      if (firstRDTIndex_ == -1) firstRDTIndex_ = i;
+      lastRDTIndex_ = i;
+    }
+  }
+}
+
+void TdmVQQ::BuildQuery(const std::string& queryName, const std::vector<std::string>& criteria) {
+  Clear();
+  THL7MsgTranslator& translator = *GetHL7Decoder();
+  translator.SetIndividualMessages(false);
+  AddSegment("FHS");
+  AddSegment("BHS");
+  AddMSH();
+  AddSegment("VTQ");
+  AddSegment("BTS");
+  AddSegment("FTS");
+  IHL7Message* message = GetHL7Message()->Message().get();
+  if (message->GetSegmentCount() != 6 || message->GetSegmentName(kVTQ) != "VTQ")
+    throw EIntfCastError("The virtual-table query could not build its batch");
+  WriteValue(message, kMSH, 8, 1, 1, "VQQ");
+  WriteValue(message, kMSH, 8, 1, 2, "Q01");
+  WriteValue(message, kVTQ, 1, 1, 0, GetHL7Registrar()->NewMessageID());
+  WriteValue(message, kVTQ, 3, 1, 1, queryName);
+  // Only the value (component 3) of each selection criterion is set.
+  for (size_t i = 0; i < criteria.size(); ++i)
+    WriteValue(message, kVTQ, 5, static_cast<int32_t>(i + 1), 3, criteria[i]);
+  translator.SetIndividualMessages(true);
+}
+
+void TdmVQQ::BuildLOINCSearch(const std::string& searchText, int32_t maximumRows) {
+  BuildQuery("LOINC_SEARCH", {searchText, std::to_string(maximumRows)});
+}
+
+void TdmVQQ::BuildCESearch(IHL7CE* code, int32_t maximumRows) {
+  if (!code) throw EHL7ParameterError("A coded-element search needs a coded value");
+  BuildQuery("CE_SEARCH",
+             {code->GetIdentifier(), code->GetText(), code->GetNameOfCodingSystem(), std::to_string(maximumRows)});
+}
+
+int32_t TdmVQQ::TotalFieldWidth() {
+  if (rdfIndex_ < 0) return 0;
+  Ref<IRDF> rdf = Supports<IRDF>(GetHL7Decoder()->GetSegment(rdfIndex_));
+  if (!rdf) throw EIntfCastError("The RDF segment class does not answer IRDF");
+  int32_t total = 0;
+  const int32_t columns = rdf->GetColumn_Description_Count();
+  for (int32_t i = 0; i < columns; ++i) {
+    int32_t width = 0;
+    total += TryStrToInt(Trim(rdf->GetColumn_Description(i)->GetMaximumColumnWidth()), width) ? width
+                                                                                               : kWidthOfUnknown;
+  }
+  return total;
+}
+
+namespace {
+
+int32_t Compare(const Ref<IInterface>& item, const Ref<IInterface>& pivot) {
+  Ref<IebComparable> comparable = Supports<IebComparable>(item);
+  if (!comparable) throw EIntfCastError("Interface not supported: the item cannot be compared");
+  return comparable->CompareTo(pivot.get());
+}
+
+void Exchange(IInterfaceList& list, int32_t a, int32_t b) {
+  Ref<IInterface> first = list.Get(a);
+  list.Put(a, list.Get(b));
+  list.Put(b, first);
+}
+
+// Recurses on the left part only, so the depth follows the left parts.
+void QuickSort(IInterfaceList& list, int32_t left, int32_t right) {
+  int32_t i = 0;
+  do {
+    i = left;
+    int32_t j = right;
+    int32_t pivot = static_cast<int32_t>((static_cast<uint32_t>(left) + static_cast<uint32_t>(right)) >> 1);
+    do {
+      while (Compare(list.Get(i), list.Get(pivot)) < 0) ++i;
+      while (Compare(list.Get(j), list.Get(pivot)) > 0) --j;
+      if (i <= j) {
+        if (i != j) Exchange(list, i, j);
+        if (pivot == i)
+          pivot = j;
+        else if (pivot == j)
+          pivot = i;
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (left < j) QuickSort(list, left, j);
+    left = i;
+  } while (i < right);
+}
+
+}  // namespace
+
+void SortCodedValueList(IInterfaceList& list) {
+  const int32_t count = list.Count();
+  if (count > 1) QuickSort(list, 0, count - 1);
+}
