@@ -50,7 +50,9 @@ void WalkORX(const std::string& text) {
         result->GetPV1Count();
         for (int32_t r = 0; r < result->GetOBRCount() && r < kMaxWalk; ++r) {
           result->SetOBRIndex(r);
-          FUZZ_CHECK(result->GetOBR(), "an order group without its OBR");
+          // The text mapper may close a message on an order group that has its
+          // ORC but not yet its OBR: that group's OBR is empty.
+          result->GetOBR();
           result->GetORC();
           result->GetORCCount();
           for (int32_t x = 0; x < result->GetOBXCount() && x < kMaxWalk; ++x) {

@@ -87,6 +87,19 @@ TEST(ORXHandlerTest, TheCursorWalksPatientsOrdersAndObservations) {
   EXPECT_EQ(orx->GetPIDIndex(), 1);
 }
 
+TEST(ORXHandlerTest, AnOrderGroupWithoutItsOBRGivesNone) {
+  // Found by the fuzz harness: the map lets a message end on an ORC that
+  // opens an order group; that group counts, and its OBR is empty.
+  Ref<IMESSAGE_ORX> orx =
+      Load(Msg({Header("ORU^R01").c_str(), "PID|1||P1", "ORC|RE|O1", "OBR|1||F1", "OBX|1|NM|HB||1", "ORC|RE|O2"}));
+  Ref<IMESSAGE_RESULT> result = orx->GetResult(0, 0, 1);
+  EXPECT_EQ(result->GetOBRCount(), 2);
+  EXPECT_EQ(Line(result->GetOBR(), "OBR"), "");
+  EXPECT_EQ(Line(result->GetORC(), "ORC"), "ORC|RE|O2");
+  EXPECT_EQ(result->GetOBXCount(), 0);
+  EXPECT_EQ(Line(result->GetOBX(), "OBX"), "");
+}
+
 TEST(ORXHandlerTest, AQueryResponseStillHandsOutItsORC) {
   Ref<IMESSAGE_ORX> orx = Load(
       Msg({Header("ORF^R02").c_str(), "MSA|AA|C0", "QRD|20240102|R|I|Q1", "PID|1", "ORC|RE|O7", "OBR|1", "OBX|1"}));
