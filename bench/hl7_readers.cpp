@@ -1,9 +1,11 @@
 // The ORU reader: loading a 1,000-message ORU^R01 batch, selecting and
 // validating each message and reading every getter and counter of its
 // cursor, against parsing the same batch text alone, in the same run.
-// Prints read time / parse time (target <= 3).
+// Prints read time / parse time in thread CPU time (target <= 3).
 //   build/bench/bench_hl7_readers
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <string>
@@ -17,7 +19,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: the machine may be shared, and the ratio compares
+// work, not waiting.
+struct ThreadClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ThreadClock, duration>;
+  static time_point now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return time_point(duration(static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec));
+  }
+};
+using Clock = ThreadClock;
 constexpr int kMessages = 1000;
 
 std::string Batch() {
