@@ -37,9 +37,14 @@ std::string AddressText(IPID* pid) {
   return text == "," ? "" : text;
 }
 
-std::string PhoneText(IHL7XTN* xtn) {
+// The home telephone of PID-13. Without any entry the look-up would only
+// add an empty one, which gives no text: it is skipped.
+std::string PhoneText(IPID* pid) {
+  if (pid->GetPhone_Number_Home_Count() < 1) return "";
+  Ref<IHL7XTN> xtn = pid->GetPhone_Number_Home_List()->GetItemOfType(2);
   return Trim(xtn->GetPhoneNumber()).empty() ? "" : xtn->GetAreaCode() + " " + xtn->GetPhoneNumber();
 }
+
 
 std::string AgeText(const std::string& birth, TDateTime birthDate, TDateTime reportDate, const std::string& report) {
   if (Trim(birth).empty() || Trim(report).empty()) return "";
@@ -143,10 +148,22 @@ void THL72PIT::CollectDoctorsAndDates() {
   doctors_ = Ref<IXCNDecoder>(new TXCNDecoder);
   int32_t doctors = 0;
   std::set<std::string> seen;
+  patientIDs_.clear();
   const TDateTime now = Clock();
   for (int32_t i = 0; i < reader_->GetMessageCount(); ++i) {
     Ref<IMESSAGE_ORU> oru = reader_->GetORU(i);
     Ref<IOBR> obr = oru->GetOBR();
+    // The first PID-3 entry of each kind, as a look-up by kind finds it.
+    TPatientIDs ids;
+    bool reference = false, medicare = false;
+    Ref<IPID> pid = oru->GetPID();
+    for (int32_t k = 0; pid && k < pid->GetInternal_ID_Count(); ++k) {
+      Ref<IHL7CX> cx = pid->GetInternal_ID(k);
+      const TCXType kind = GetCXType(cx.get());
+      if (kind == cxOtherSurgeryReference && !reference) ids.YourReference = cx->GetIDNumber(), reference = true;
+      if (kind == cxMedicare && !medicare) ids.Medicare = cx->GetIDNumber(), medicare = true;
+    }
+    patientIDs_.push_back(ids);
     const TDateTime d = HL7DateTimeToDateTimeDef(obr ? obr->GetResult_Status_Date() : "", now);
     if (earliest_ == kUnsetDateTime || earliest_ > d) earliest_ = d;
     if (latest_ == kUnsetDateTime || latest_ < d) latest_ = d;
@@ -203,7 +220,7 @@ void THL72PIT::WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulat
     Ref<IMESSAGE_ORU> oru = reader_->GetORU(i);
     Ref<IPID> pid = oru->GetPID();
     Ref<IOBR> obr = oru->GetOBR();
-    const std::string yourRef = pid ? pid->GetInternal_ID_List()->GetItemOfType(13)->GetIDNumber() : "";
+    const std::string& yourRef = patientIDs_[static_cast<size_t>(i)].YourReference;
     std::string labRef, test;
     if (obr) {
       labRef = obr->GetFillerField1()->GetValues()->Values("LN");
@@ -215,14 +232,14 @@ void THL72PIT::WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulat
   Dashes(out, "029");
   for (int32_t i = 0; i < count; ++i) {
     Ref<IMESSAGE_ORU> oru = reader_->GetORU(i);
-    WriteMessage(out, oru.get(), cumulative, result, mode);
+    WriteMessage(out, oru.get(), patientIDs_[static_cast<size_t>(i)], cumulative, result, mode);
   }
   Line(out, FitToWidth("999 END OF LISTING - Run Number:", 32) + FitToWidth(run, 4) + "  " + FormatDateOrBlank(now) +
                 "  " + FormatTimeOrBlank(now));
 }
 
-void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, ICumulativeSpecification* cumulative,
-                            IMESSAGE_RESULT* result, int32_t mode) {
+void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatientIDs& ids,
+                            ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result, int32_t mode) {
   const TDateTime now = Clock();
   Ref<IPID> pid = oru->GetPID();
   Ref<IOBR> obr = oru->GetOBR();
@@ -238,13 +255,11 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, ICumulativeSp
   const TDateTime reportedDate = HL7DateTimeToDateTimeDef(reported, now);
   Line(out, "104                       Birthdate: " + FormatDateOrBlank(birthDate) + "    Age: " +
                 FitToWidth(AgeText(birth, birthDate, reportedDate, reported), 4) + "   Sex: " + FitToWidth(pid->GetSex(), 1));
-  Ref<IHL7XTN> phone = pid->GetPhone_Number_Home_List()->GetItemOfType(2);
-  Line(out, "105                       Telephone: " + FitToWidth(PhoneText(phone.get()), 16));
+  Line(out, "105                       Telephone: " + FitToWidth(PhoneText(pid.get()), 16));
   Line(out, "109   ");
-  const std::string yourRef = pid->GetInternal_ID_List()->GetItemOfType(13)->GetIDNumber();
-  Line(out, "110 Your Reference :      " + FitToWidth(yourRef, 11));
+  Line(out, "110 Your Reference :      " + FitToWidth(ids.YourReference, 11));
   Line(out, "111 " + FitToWidth("ZV ", 3) + " Reference  :      " + obr->GetFiller_Order_No()->GetEntityIdentifier());
-  const std::string medicare = pid->GetInternal_ID_List()->GetItemOfType(4)->GetIDNumber();
+  const std::string& medicare = ids.Medicare;
   Line(out, "112 Medicare Number:      " + FitToWidth(Trim(medicare).empty() ? pid->GetSSN_Number() : medicare, 10));
   Ref<IHL7XCN> interpreter = obr->GetPrincipalResultInterpreter()->GetName();
   if (IsProviderIdentifier(interpreter->GetIDNumber())) {

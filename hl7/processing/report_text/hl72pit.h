@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/ebobject.h"
 #include "hl7/processing/report_text/obxmatrix.h"
@@ -54,11 +55,16 @@ class THL72PIT : public Implements<TebInterfacedObject, IHL72PIT> {
   std::function<Ref<IHL7SeriesFormatter>()> SeriesFormatter;
 
  private:
+  // Per message, read once: PID-3's your-reference and Medicare numbers.
+  struct TPatientIDs {
+    std::string YourReference, Medicare;
+  };
+
   void CollectDoctorsAndDates();
   int32_t RunNumber() const;
   void WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result);
-  void WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, ICumulativeSpecification* cumulative,
-                    IMESSAGE_RESULT* result, int32_t mode);
+  void WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatientIDs& ids,
+                    ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result, int32_t mode);
   void WriteResultLines(TStringBuffer& out, IMESSAGE_ORU* oru);
 
   Ref<IProcessORU> reader_;
@@ -68,6 +74,7 @@ class THL72PIT : public Implements<TebInterfacedObject, IHL72PIT> {
   TDateTime earliest_ = -30000.0, latest_ = -30000.0;
   std::string rerun_;
   Ref<IXCNDecoder> doctors_;  // the distinct consulting doctors of the batch
+  std::vector<TPatientIDs> patientIDs_;  // per message
   std::unique_ptr<TPITLineFactory> lines_;
   int32_t runNumber_;
 };
