@@ -4,6 +4,7 @@
 
 #include "hl7/processing/requests/tbrcreate.h"
 #include "hl7/processing/requests/virtualfiles.h"
+#include "hl7/processing/report_text/pitlines.h"
 #include "hl7/processing/security.h"
 #include "hl7/processing/stfcache.h"
 
@@ -17,5 +18,6 @@ void RegisterHL7Processing() {
     RegisterSTFCache();
     InstallTabularResponses();
     RegisterVirtualFiles();
+    RegisterSpecificFormatting();
   });
 }

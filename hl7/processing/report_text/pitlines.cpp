@@ -1,0 +1,583 @@
+#include "hl7/processing/report_text/pitlines.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "framework/core/framework.h"
+#include "framework/core/strutils.h"
+#include "hl7/core/hl7display.h"
+#include "hl7/core/hl7matching.h"
+#include "hl7/datetime/hl7datetime.h"
+#include "hl7/processing/report_text/textutils.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+constexpr char kLine[] = "301 ";
+
+void AddLine(TStringBuffer& buffer, const std::string& line) {
+  buffer.Append(line);
+  buffer.Append("\r\n", 2);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string RemoveAll(std::string text, const std::string& what) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+  return text;
+}
+
+bool IsAbnormalFlag(const std::string& flag) { return !flag.empty() && flag[0] != 'N' && flag[0] != 'S'; }
+
+std::string AbnormalWrap(IOBX* obx, const std::string& line) {
+  return IsAbnormalFlag(OBXFlag(obx)) ? "~FG04~" + line + "~FG99~" : line;
+}
+
+std::string CouldNotConvert(IOBX* obx) { return "Could Not Convert Value of type: " + obx->GetValue_Type(); }
+
+Ref<IInterface> FirstValue(IOBX* obx) {
+  try {
+    return obx->GetObservationValue(0);
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+bool IsRTF(IOBX* obx) {
+  Ref<IHL7CE> code = obx->GetObservation_Identifier();
+  return code->GetIdentifier() == "RTF" || code->GetNameOfCodingSystem() == "RTF";
+}
+
+// ---- Converters ----------------------------------------------------------
+
+class THL7NMConverter : public TOBXConverter {
+ public:
+  using TOBXConverter::TOBXConverter;
+  int32_t ValueWidth(IOBX* obx) override {
+    bool ok = false;
+    const std::string v = OBXValueText(obx, false, ok);
+    return ok ? static_cast<int32_t>((v + " " + OBXFlag(obx)).size()) + 6 : 4;
+  }
+  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string& suffix) override {
+    bool ok = false;
+    const std::string v = OBXValueText(obx, false, ok);
+    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, ok ? v + suffix : v)));
+  }
+};
+
+class THL7SNConverter : public TOBXConverter {
+ public:
+  using TOBXConverter::TOBXConverter;
+  static std::string Text(IHL7SN* sn) {
+    return sn->GetComparator() + sn->GetNum1() + sn->GetSeparator() + sn->GetNum2();
+  }
+  int32_t ValueWidth(IOBX* obx) override {
+    Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx));
+    return sn ? static_cast<int32_t>((Text(sn.get()) + " " + OBXFlag(obx)).size()) + 6 : 4;
+  }
+  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string& suffix) override {
+    Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx));
+    const std::string text = sn ? Text(sn.get()) + suffix : CouldNotConvert(obx);
+    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, text)));
+  }
+};
+
+// DT, TS and TM: a formatted value, the raw value after the fault text when
+// it cannot be formatted, the "Could Not Convert" text unformatted.
+class THL7FormattedConverter : public TOBXConverter {
+ public:
+  THL7FormattedConverter(TPITLineFactory& factory, int32_t width) : TOBXConverter(factory), width_(width) {}
+  int32_t ValueWidth(IOBX*) override { return width_; }
+  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
+    bool ok = false;
+    const std::string v = OBXValueText(obx, false, ok);
+    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, ok ? Format(v) : v)));
+  }
+
+ protected:
+  virtual std::string Format(const std::string& v) = 0;
+
+ private:
+  int32_t width_;
+};
+
+class THL7DTConverter : public THL7FormattedConverter {
+ public:
+  explicit THL7DTConverter(TPITLineFactory& factory) : THL7FormattedConverter(factory, 10) {}
+
+ protected:
+  std::string Format(const std::string& v) override {
+    try {
+      return FormatHL7DateLocal(v, "d?m?yyyy");
+    } catch (const Exception&) {
+      return "Invalid date: " + v;
+    }
+  }
+};
+
+class THL7TSConverter : public THL7FormattedConverter {
+ public:
+  explicit THL7TSConverter(TPITLineFactory& factory) : THL7FormattedConverter(factory, 20) {}
+
+ protected:
+  std::string Format(const std::string& v) override {
+    const std::string text = FormatHL7DateTime(v, "d.m.yyyy hh:nn");
+    return text == "Invalid date" ? "Invalid date time: " + v : text;
+  }
+};
+
+class THL7TMConverter : public THL7FormattedConverter {
+ public:
+  explicit THL7TMConverter(TPITLineFactory& factory) : THL7FormattedConverter(factory, 15) {}
+
+ protected:
+  std::string Format(const std::string& v) override {
+    try {
+      return HL7TimeToDurationText(v);
+    } catch (const Exception&) {
+      return "Invalid Time: " + v;
+    }
+  }
+};
+
+class THL7CEConverter : public TOBXConverter {
+ public:
+  using TOBXConverter::TOBXConverter;
+  int32_t ValueWidth(IOBX* obx) override {
+    Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx));
+    return ce ? static_cast<int32_t>((Text(ce.get()) + " " + OBXFlag(obx)).size()) : 4;
+  }
+  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
+    Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx));
+    const std::string e = ce ? Text(ce.get()) : CouldNotConvert(obx);
+    const std::string line = factory_.NameColumn(obx).empty() ? "~SBLD~" + e + "~EBLD~" : factory_.StandardLine(obx, e);
+    AddLine(buffer, kLine + AbnormalWrap(obx, line));
+  }
+
+ private:
+  static std::string Text(IHL7CE* ce) { return EncodeFormattingMarkers(CEToDisplayText(ce, false, false)); }
+};
+
+class THL7EDConverter : public TOBXConverter {
+ public:
+  using TOBXConverter::TOBXConverter;
+  int32_t ValueWidth(IOBX*) override { return 40; }
+  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
+    Ref<IHL7ED> ed = Supports<IHL7ED>(FirstValue(obx));
+    if (ed && IsRTF(obx)) {
+      std::string data;
+      ed->GetDecodedData(data);
+      for (const std::string& line : SplitLines(data)) AddLine(buffer, kLine + line);
+      return;
+    }
+    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, CouldNotConvert(obx))));
+  }
+};
+
+class THL7RPConverter : public TOBXConverter {
+ public:
+  using TOBXConverter::TOBXConverter;
+  static bool IsEntry(IOBX* obx) {
+    Ref<IHL7CE> code = obx->GetObservation_Identifier();
+    return code->GetIdentifier() == "ENTRY" || code->GetAlternateIdentifier() == "ENTRY";
+  }
+  int32_t ValueWidth(IOBX* obx) override {
+    Ref<IHL7RP> rp = Supports<IHL7RP>(FirstValue(obx));
+    if (!rp) return 4;
+    if (IsEntry(obx)) return 0;
+    const std::string text = EncodeFormattingMarkers(rp->GetApplicationID()->GetNameSpaceID()) + " " + OBXFlag(obx);
+    return std::min<int32_t>(static_cast<int32_t>(text.size()), 25);
+  }
+  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
+    Ref<IHL7RP> rp = Supports<IHL7RP>(FirstValue(obx));
+    std::string text;
+    if (!rp) {
+      text = CouldNotConvert(obx);
+    } else if (!IsEntry(obx)) {
+      text = EncodeFormattingMarkers(rp->GetApplicationID()->GetNameSpaceID() + ":" + rp->GetPointer());
+    }
+    if (text.empty()) return;
+    AddLine(buffer, kLine + (IsAbnormalFlag(OBXFlag(obx)) ? "~FG04~" + text + "~FG99~" : "~SBLD~" + text + "~EBLD~"));
+  }
+};
+
+class THL7STConverter : public TOBXConverter {
+ public:
+  using TOBXConverter::TOBXConverter;
+  int32_t ValueWidth(IOBX* obx) override {
+    if (factory_.IsReportOrComment(obx->GetObservation_Identifier().get())) return 4;
+    bool ok = false;
+    const std::string v = OBXValueText(obx, false, ok);
+    int32_t width = ok ? static_cast<int32_t>((v + " " + OBXFlag(obx)).size()) : 0;
+    if (width < 5) width = 4;
+    return std::min(width, 25);
+  }
+  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
+    const std::string name = factory_.NameColumn(obx);
+    const std::string flag = OBXFlag(obx);
+    const bool abnormal = IsAbnormalFlag(flag);
+    const std::string pre = abnormal ? "~FG04~" : "", post = abnormal ? "~FG99~" : "";
+    const std::string units = obx->GetUnits()->GetIdentifier();
+    const std::string tail = !units.empty() || !obx->GetReferences_Range().empty() || !flag.empty()
+                                 ? " " + flag + " " + factory_.UnitsColumn(obx) + " " + TPITLineFactory::RangeText(obx)
+                                 : "";
+    const int32_t width = std::max<int32_t>(76 - static_cast<int32_t>(name.size() + tail.size()), 20);
+    bool ok = false;
+    const std::string v = OBXValueText(obx, false, ok);
+    TCharSet markers;
+    markers.set(2);
+    markers.set(3);
+    Ref<IWordWrapper> wrapper;
+    NewWordWrapper(v, markers, width, wrapper);
+    TStringList wrapped;
+    wrapper->Wrap(wrapped, false);
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < wrapped.Count(); ++i) lines.push_back(EncodeFormattingMarkers(wrapped[i]));
+    if (lines.size() <= 1) {
+      const std::string x = lines.empty() ? v : lines[0];
+      const bool report = factory_.IsReportOrComment(obx->GetObservation_Identifier().get());
+      AddLine(buffer, kLine + pre + (report ? "  " + x : factory_.StandardLine(obx, x)) + post);
+      return;
+    }
+    AddLine(buffer, kLine + pre + name + PadRight(lines[0], width) + tail + post);
+    for (size_t i = 1; i < lines.size(); ++i) AddLine(buffer, kLine + pre + std::string(name.size(), ' ') + lines[i] + post);
+  }
+};
+
+class THL7FTConverter : public TOBXConverter {
+ public:
+  using TOBXConverter::TOBXConverter;
+  int32_t ValueWidth(IOBX*) override { return 4; }
+  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
+    Ref<IHL7CE> code = obx->GetObservation_Identifier();
+    const bool pit = IsPITCode(code.get());
+    if (pit && !factory_.PITGroup) return;
+    bool ok = false;
+    if (IsRTF(obx)) {
+      const std::string v = OBXValueText(obx, false, ok);
+      if (ok) {
+        for (const std::string& line : SplitLines(v)) AddLine(buffer, kLine + line);
+        return;
+      }
+    }
+    std::string text = OBXValueText(obx, true, ok);
+    if (ok) text = RemoveAll(RemoveAll(text, "~SBLD~"), "~EBLD~");
+    const std::vector<std::string> lines = SplitLines(EncodeFormattingMarkers(text));
+    if (factory_.IsReportOrComment(code.get())) AddLine(buffer, kLine);
+    for (const std::string& line : lines) {
+      if (!pit) {
+        AddLine(buffer, kLine + line);
+      } else if (line.rfind("301 ", 0) == 0 || line.rfind("309 ", 0) == 0) {
+        AddLine(buffer, line);
+      }
+    }
+    AddLine(buffer, kLine);
+  }
+};
+
+class THL7TXConverter : public TOBXConverter {
+ public:
+  using TOBXConverter::TOBXConverter;
+  int32_t ValueWidth(IOBX*) override { return 4; }
+  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
+    if (IsPITCode(obx->GetObservation_Identifier().get()) && !factory_.PITGroup) return;
+    std::string text;
+    for (int32_t i = 0; i < std::max<int32_t>(obx->GetObservationValueCount(), 1); ++i) {
+      Ref<IHL7SimpleTypes> simple;
+      try {
+        simple = Supports<IHL7SimpleTypes>(obx->GetObservationValue(i));
+      } catch (const Exception&) {
+      }
+      text += (simple ? simple->GetSimpleTypeValue(true) : CouldNotConvert(obx)) + "\r\n";
+    }
+    for (const std::string& line : SplitLines(EncodeFormattingMarkers(text))) AddLine(buffer, kLine + line);
+    AddLine(buffer, "301  ");
+  }
+};
+
+}  // namespace
+
+// ---- Markers -------------------------------------------------------------
+
+std::string EncodeFormattingMarkers(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case 2: out += "~SBLD~"; break;
+      case 3: out += "~EBLD~"; break;
+      case 14: out += "~BG04~"; break;
+      case 15: out += "~BG99~"; break;
+      case 16: out += "~SUND~"; break;
+      case 17: out += "~EUND~"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string OBXFlag(IOBX* obx) { return obx->GetAbnormalFlagCount() > 0 ? obx->GetAbnormalFlag(0) : ""; }
+
+std::string OBXValueText(IOBX* obx, bool wrap, bool& ok) {
+  Ref<IHL7SimpleTypes> simple = Supports<IHL7SimpleTypes>(FirstValue(obx));
+  ok = static_cast<bool>(simple);
+  return simple ? simple->GetSimpleTypeValue(wrap) : CouldNotConvert(obx);
+}
+
+// ---- TSpecificFormating ------------------------------------------------
+
+TSpecificFormating::TSpecificFormating() {
+  auto add = [this](const char* name, std::initializer_list<const char*> a, std::initializer_list<const char*> c) {
+    TFormater& f = archetypes_[UpperCase(name)];
+    for (const char* code : a)
+      if (!f.A.insert(code).second) throw Exception(std::string("Duplicate formatting code ") + code);
+    for (const char* code : c)
+      if (!f.C.insert(code).second) throw Exception(std::string("Duplicate formatting code ") + code);
+  };
+  add("CEN-ELFTS.v1", {"14749-6", "1558-6", "14937-7", "2885-2", "2000-8"}, {});
+  add("CEN-FULL-BLOOD-COUNT.v1", {}, {});
+  add("CEN-FULL-BLOOD-COUNT.v2", {}, {});
+  add("CEN-GASTROTRACT.v3", {"at0012", "at0018", "at0019", "at0020", "at0022", "at0023", "at0032"}, {});
+  add("CEN-PapSmear.v3", {}, {"at0014", "at0015", "at0016", "at0017"});
+}
+
+const TSpecificFormating::TFormater* TSpecificFormating::Find(const std::string& archetype) const {
+  auto found = archetypes_.find(UpperCase(archetype));
+  return found == archetypes_.end() ? nullptr : &found->second;
+}
+
+bool TSpecificFormating::BlankLineBefore(IHL7CE* code, const std::string& archetype) {
+  const TFormater* f = Find(archetype);
+  if (!f) return false;
+  if (code->GetNameOfCodingSystem() == "LN") return f->A.count(code->GetIdentifier()) > 0;
+  const std::string alternate = code->GetAlternateIdentifier();
+  return !alternate.empty() && f->A.count(alternate) > 0;
+}
+
+bool TSpecificFormating::NameSuppressed(IHL7CE* code, const std::string& archetype) {
+  const TFormater* f = Find(archetype);
+  if (!f) return false;
+  if (code->GetNameOfCodingSystem() == "LN") return f->B.count(code->GetIdentifier()) > 0;
+  if (code->GetNameOfAlternateCodingSystem() == "LN") return f->B.count(code->GetAlternateIdentifier()) > 0;
+  return false;
+}
+
+void TSpecificFormating::GetFlags(IHL7CE* code, const std::string& archetype, bool& inC, bool& inA, bool& inB) {
+  inC = inA = inB = false;
+  const TFormater* f = Find(archetype);
+  if (!f) return;
+  std::string key = code->GetIdentifier();
+  if (code->GetNameOfCodingSystem() != "LN" && code->GetNameOfAlternateCodingSystem() == "LN")
+    key = code->GetAlternateIdentifier();
+  inB = f->B.count(key) > 0;
+  inA = f->A.count(key) > 0;
+  inC = !inB && f->C.count(key) > 0;
+}
+
+namespace {
+std::mutex gFormattingLock;
+Ref<ISpecificFormatting> gFormatting;
+}  // namespace
+
+Ref<ISpecificFormatting> GetSpecificFormatting() {
+  std::lock_guard<std::mutex> guard(gFormattingLock);
+  if (!gFormatting) gFormatting = Ref<ISpecificFormatting>(new TSpecificFormating);
+  return gFormatting;
+}
+
+void RegisterSpecificFormatting() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    GetFrameworkReg().Register(360, "HL7SpecificFormatting", [] {}, [] {
+      Ref<ISpecificFormatting> old;
+      std::lock_guard<std::mutex> guard(gFormattingLock);
+      old.swap(gFormatting);
+    });
+  });
+}
+
+// ---- TOBXConverter -----------------------------------------------------
+
+void TOBXConverter::WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) {
+  AddLine(buffer, "301  Alert: Unable to convert data of type " + obx->GetValue_Type());
+}
+
+int32_t TOBXConverter::ValueWidth(IOBX*) { return 45; }
+
+// ---- TPITLineFactory ---------------------------------------------------
+
+TPITLineFactory::TPITLineFactory() {
+  for (const char* code : {"8251-1",  "8262-8",  "8264-4",  "8265-1",  "8266-9",  "8267-7",  "8268-5",  "8269-3",
+                           "8270-1",  "8252-9",  "8253-7",  "8254-5",  "8255-2",  "8256-0",  "8257-8",  "8258-6",
+                           "8259-4",  "8260-2",  "8261-0",  "8263-6",  "15412-0", "15413-8", "15414-6", "15415-3",
+                           "15416-1", "15417-9", "15418-7", "15419-5", "15420-3", "15421-1", "15422-9", "15423-7",
+                           "15424-5", "15425-2", "15426-0", "15427-8", "15428-6", "15429-4", "15430-2", "15431-0"})
+    reportCodes_.insert(code);
+  converters_.emplace_back("NULL", std::make_unique<TOBXConverter>(*this));
+  converters_.emplace_back("FT", std::make_unique<THL7FTConverter>(*this));
+  converters_.emplace_back("ST", std::make_unique<THL7STConverter>(*this));
+  converters_.emplace_back("NM", std::make_unique<THL7NMConverter>(*this));
+  converters_.emplace_back("SN", std::make_unique<THL7SNConverter>(*this));
+  converters_.emplace_back("DT", std::make_unique<THL7DTConverter>(*this));
+  converters_.emplace_back("TS", std::make_unique<THL7TSConverter>(*this));
+  converters_.emplace_back("TX", std::make_unique<THL7TXConverter>(*this));
+  converters_.emplace_back("TM", std::make_unique<THL7TMConverter>(*this));
+  converters_.emplace_back("CE", std::make_unique<THL7CEConverter>(*this));
+  converters_.emplace_back("ED", std::make_unique<THL7EDConverter>(*this));
+  converters_.emplace_back("RP", std::make_unique<THL7RPConverter>(*this));
+}
+
+TPITLineFactory::~TPITLineFactory() = default;
+
+TOBXConverter& TPITLineFactory::ConverterFor(const std::string& valueType) {
+  for (auto& [type, converter] : converters_)
+    if (SameText(type, valueType)) return *converter;
+  return *converters_.front().second;
+}
+
+bool TPITLineFactory::IsReportOrComment(IHL7CE* code) const {
+  return reportCodes_.count(UpperCase(code->GetIdentifier())) > 0 ||
+         UpperCase(code->GetText()).find("COMMENT") != std::string::npos;
+}
+
+std::string TPITLineFactory::NameColumn(IOBX* obx) {
+  Ref<IHL7CE> code = obx->GetObservation_Identifier();
+  if (IsReportOrComment(code.get())) return "";
+  if (GetSpecificFormatting()->NameSuppressed(code.get(), CurrentArchetype))
+    return std::string(static_cast<size_t>(std::max(NameWidth, 0)), ' ');
+  return PadRight(code->GetText(), NameWidth);
+}
+
+std::string TPITLineFactory::ValueColumn(const std::string& text) const { return PadRight(text, ValueWidth); }
+
+std::string TPITLineFactory::UnitsColumn(IOBX* obx) const {
+  return PadRight(obx->GetUnits()->GetIdentifier(), UnitsWidth);
+}
+
+std::string TPITLineFactory::RangeText(IOBX* obx) {
+  const std::string range = obx->GetReferences_Range();
+  return range.empty() ? "" : "(" + range + ")";
+}
+
+std::string TPITLineFactory::StandardLine(IOBX* obx, const std::string& text) {
+  return NameColumn(obx) + " " + ValueColumn(text + " " + OBXFlag(obx)) + " " + UnitsColumn(obx) + " " +
+         RangeText(obx);
+}
+
+void TPITLineFactory::Measure(IMESSAGE_ORU* view) {
+  NameWidth = 10;
+  ValueWidth = 12;
+  UnitsWidth = 1;
+  RangeWidth = 1;
+  PITGroup = false;
+  const int32_t count = view->GetOBXCount();
+  for (int32_t i = 0; i < count; ++i) {
+    view->SetOBXIndex(i);
+    Ref<IOBX> obx = view->GetOBX();
+    if (!obx) continue;
+    Ref<IHL7CE> code = obx->GetObservation_Identifier();
+    if (i == 0 && IsPITCode(code.get())) PITGroup = true;
+    if (!IsReportOrComment(code.get())) NameWidth = std::max<int32_t>(NameWidth, static_cast<int32_t>(code->GetText().size()));
+    ValueWidth = std::max(ValueWidth, ConverterFor(obx->GetValue_Type()).ValueWidth(obx.get()));
+    UnitsWidth = std::max<int32_t>(UnitsWidth, static_cast<int32_t>(obx->GetUnits()->GetIdentifier().size()));
+    RangeWidth = std::max<int32_t>(RangeWidth, static_cast<int32_t>(obx->GetReferences_Range().size()) + 2);
+    if (IsOBXMarkerCode(obx.get())) break;
+  }
+}
+
+namespace {
+
+bool IsPercentOfCount(IOBX* current, IOBX* next) {
+  if (!next) return false;
+  const std::string a = current->GetObservation_Identifier()->GetText();
+  const std::string b = next->GetObservation_Identifier()->GetText();
+  if (current->GetUnits()->GetIdentifier() != "%" || current->GetValue_Type() != "NM" || a.empty() || b.empty())
+    return false;
+  const std::string nextType = next->GetValue_Type();
+  if (nextType != "NM" && nextType != "SN") return false;
+  return SameText(a, b) || SameText(a.substr(0, a.size() - 1) + " Count", b);
+}
+
+}  // namespace
+
+void TPITLineFactory::WriteResults(IMESSAGE_ORU* view, TStringBuffer& buffer) {
+  Measure(view);
+  Ref<IOBR> obr = view->GetOBR();
+  AddLine(buffer, kLine);
+  AddLine(buffer, kLine + (obr ? obr->GetUniversal_Service_ID()->GetText() : std::string()));
+  AddLine(buffer, kLine);
+  if (UnitsWidth > 1 && RangeWidth > 1) {
+    AddLine(buffer, kLine + std::string(static_cast<size_t>(NameWidth), ' ') + " " +
+                        std::string(static_cast<size_t>(ValueWidth), ' ') + PadRight("Units", std::max(UnitsWidth, 5)) +
+                        " " + " Ref Range");
+    AddLine(buffer, kLine);
+  }
+  std::string suffix, skipPrefix;
+  const int32_t count = view->GetOBXCount();
+  Ref<ISpecificFormatting> formatting = GetSpecificFormatting();
+  for (int32_t i = 0; i < count; ++i) {
+    view->SetOBXIndex(i);
+    Ref<IOBX> current = view->GetOBX();
+    if (!current) continue;
+    // Kept as it is: the second-to-last OBX is never paired with the last.
+    Ref<IOBX> next;
+    if (i < count - 2) {
+      view->SetOBXIndex(i + 1);
+      next = view->GetOBX();
+    }
+    Ref<IHL7CE> code = current->GetObservation_Identifier();
+    if (IsArchetypeOBX(current.get())) CurrentArchetype = GetOBXArchetypeName(current.get());
+    const std::string subID = current->GetObservation_SubID();
+    if (IsOBXMarkerCode(current.get()) && !subID.empty() && CurrentArchetype != "CEN-GASTROTRACT.v3") skipPrefix = subID;
+    if (IsReportCode(code.get()) && !(count == 1 && i == 0)) continue;
+    if (!skipPrefix.empty() && subID.rfind(skipPrefix, 0) == 0) continue;
+    if (IsReportOrComment(code.get()) || formatting->BlankLineBefore(code.get(), CurrentArchetype)) AddLine(buffer, kLine);
+    if (IsPercentOfCount(current.get(), next.get())) {
+      bool ok = false;
+      suffix = " (" + OBXValueText(current.get(), false, ok) + " %)";
+      continue;
+    }
+    ConverterFor(current->GetValue_Type()).WriteLines(current.get(), buffer, suffix);
+    suffix.clear();
+  }
+}
+
+std::string TPITLineFactory::NormalFlag(IMESSAGE_ORU* view) {
+  std::string result;
+  bool allNormal = true;
+  const int32_t count = view->GetOBXCount();
+  for (int32_t i = 0; i < count; ++i) {
+    view->SetOBXIndex(i);
+    Ref<IOBX> obx = view->GetOBX();
+    if (!obx) continue;
+    const bool flagged = obx->GetAbnormalFlagCount() > 0;
+    const std::string flag = OBXFlag(obx.get());
+    if (flagged && flag != "N") allNormal = allNormal && flag == "null";
+    if (IsReportCode(obx->GetObservation_Identifier().get())) {
+      if (!flagged) {
+        result = "U";
+      } else if (flag == "N") {
+        result = "Y";
+      } else {
+        result = "N";
+        allNormal = false;
+      }
+    }
+  }
+  if (!Trim(result).empty()) {
+    if (allNormal && result == "U") return "";
+    return allNormal ? "Y" : "N";
+  }
+  return allNormal ? "Y" : "N";
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The result section of a PIT report: TPITLineFactory writes the "301"
+// lines of one order group, each OBX as a column-aligned row (name, value
+// with its flag, units, reference range) or as wrapped text, chosen by the
+// OBX value type, and gives the group's normal-result flag (line 210).
+// Per-archetype rules (ISpecificFormatting) add blank lines before chosen
+// codes or leave names out.
+//
+//   TPITLineFactory lines;
+//   TStringBuffer buffer(4096, 4096);
+//   lines.WriteResults(oru, buffer);       // oru positioned on one order group
+//   std::string normal = lines.NormalFlag(oru);   // "Y", "N" or ""
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/core/ebobject.h"
+#include "framework/core/stringbuffer.h"
+#include "hl7/processing/readers/readerintf.h"
+
+// Control characters 2, 3 and 14 to 17 as their six-character markers
+// ("~SBLD~", "~EBLD~", "~BG04~", "~BG99~", "~SUND~", "~EUND~").
+std::string EncodeFormattingMarkers(const std::string& text);
+
+struct ISpecificFormatting : IInterface {
+  static constexpr TGUID IID = MakeGUID("{033A92C9-57C2-43A8-8A00-B576126A669E}");
+  using Parent = IInterface;
+  virtual bool BlankLineBefore(IHL7CE* code, const std::string& archetype) = 0;
+  virtual void GetFlags(IHL7CE* code, const std::string& archetype, bool& inC, bool& inA, bool& inB) = 0;
+  virtual bool NameSuppressed(IHL7CE* code, const std::string& archetype) = 0;
+};
+
+class TSpecificFormating : public Implements<TebInterfacedObject, ISpecificFormatting> {
+ public:
+  TSpecificFormating();
+  bool BlankLineBefore(IHL7CE* code, const std::string& archetype) override;
+  void GetFlags(IHL7CE* code, const std::string& archetype, bool& inC, bool& inA, bool& inB) override;
+  bool NameSuppressed(IHL7CE* code, const std::string& archetype) override;
+
+  struct TFormater {
+    std::set<std::string> A, B, C;  // blank line before; name left blank; a third set
+  };
+
+ private:
+  const TFormater* Find(const std::string& archetype) const;
+  std::map<std::string, TFormater> archetypes_;  // by upper-cased name
+};
+
+// The process-wide rules, made on first use; the shutdown routine
+// "HL7SpecificFormatting" (priority 360) releases them.
+Ref<ISpecificFormatting> GetSpecificFormatting();
+void RegisterSpecificFormatting();
+
+class TPITLineFactory;
+
+// Writes the lines of one OBX value type.
+class TOBXConverter : public TObject {
+ public:
+  explicit TOBXConverter(TPITLineFactory& factory) : factory_(factory) {}
+  virtual void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string& suffix);
+  virtual int32_t ValueWidth(IOBX* obx);
+
+ protected:
+  TPITLineFactory& factory_;
+};
+
+class TPITLineFactory : public TObject {
+ public:
+  TPITLineFactory();
+  ~TPITLineFactory() override;
+
+  void WriteResults(IMESSAGE_ORU* view, TStringBuffer& buffer);
+  std::string NormalFlag(IMESSAGE_ORU* view);
+
+  // The column texts of one OBX, as the converters write them.
+  std::string NameColumn(IOBX* obx);
+  std::string ValueColumn(const std::string& text) const;
+  std::string UnitsColumn(IOBX* obx) const;
+  static std::string RangeText(IOBX* obx);
+  std::string StandardLine(IOBX* obx, const std::string& text);
+  bool IsReportOrComment(IHL7CE* code) const;
+
+  int32_t NameWidth = 10, ValueWidth = 12, UnitsWidth = 1, RangeWidth = 1;
+  bool PITGroup = false;
+  std::string CurrentArchetype;
+
+ private:
+  TOBXConverter& ConverterFor(const std::string& valueType);
+  void Measure(IMESSAGE_ORU* view);
+
+  std::set<std::string> reportCodes_;  // upper case
+  std::vector<std::pair<std::string, std::unique_ptr<TOBXConverter>>> converters_;
+};
+
+// OBX-8's first repetition, "" when there is none.
+std::string OBXFlag(IOBX* obx);
+// OBX-5 as simple text (wrapping as asked); ok false, and the "Could Not
+// Convert" text, when the value has no simple-text form.
+std::string OBXValueText(IOBX* obx, bool wrap, bool& ok);
