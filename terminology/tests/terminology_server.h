@@ -99,7 +99,7 @@ class TTerminologyServer {
   // MSH, MSA with ack (MSA-6 text errorText) and the segments given.
   void Script(const std::string& queryId, const std::string& identifier, const std::vector<std::string>& segments,
               const std::string& ack = "AA", const std::string& errorText = "") {
-    std::string text = Header() + "MSA|" + ack + "|1|||||^" + errorText + "\r";
+    std::string text = Header() + "MSA|" + ack + "|1||||^" + errorText + "\r";
     for (const std::string& s : segments) text += s + "\r";
     ScriptText(queryId, identifier, text);
   }
