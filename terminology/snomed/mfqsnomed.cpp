@@ -59,14 +59,22 @@ Ref<IRDT> TMFQSnomed::GetRow(int32_t index) {
 
 Ref<IQRD> TMFQSnomed::Start(const std::string& queryId) {
   Clear();
+  // The QRD stands alone until the message is sent: a reply from the file
+  // cache replaces the message, so the header is built only for the server.
+  Ref<IQRD> qrd = Supports<IQRD>(CreateHL7Segment("QRD", nullptr));
+  if (!qrd) throw EIntfCastError("The QRD segment class does not answer IQRD");
+  if (!queryId.empty()) qrd->SetQuery_ID(queryId);
+  return qrd;
+}
+
+void TMFQSnomed::BuildMessage(IQRD* qrd) {
+  Clear();
   Ref<IMSH> msh = AddMSH();
   Ref<IHL7CM_MSH9> type = msh->GetMessage_Type();
   type->SetMessageType("MFQ");
   type->SetTriggerEvent("M03");
-  Ref<IQRD> qrd = Supports<IQRD>(AddSegment("QRD"));
-  if (!qrd) throw EIntfCastError("The QRD segment class does not answer IQRD");
-  if (!queryId.empty()) qrd->SetQuery_ID(queryId);
-  return qrd;
+  if (!Supports<IQRD>(GetHL7Decoder()->AddSegmentFrom("QRD", qrd)))
+    throw EIntfCastError("The query could not add its QRD segment");
 }
 
 Ref<IQRD> TMFQSnomed::StartFor(const std::string& queryId, const std::string& identifier) {
@@ -78,6 +86,7 @@ Ref<IQRD> TMFQSnomed::StartFor(const std::string& queryId, const std::string& id
 void TMFQSnomed::Send(IQRD* qrd, const std::string& server, bool cached) {
   std::string reply;
   if (!cached) {
+    BuildMessage(qrd);
     Execute(kMode, server, reply);
     return;
   }
@@ -88,6 +97,7 @@ void TMFQSnomed::Send(IQRD* qrd, const std::string& server, bool cached) {
     CheckResponse();
     return;
   }
+  BuildMessage(qrd);
   Execute(kMode, server, reply);
   // With exceptions off Execute skips the check; an unchecked reply is never stored.
   if (!GetException_on_Error()) {
@@ -234,8 +244,8 @@ void TMFQSnomed::ParentIds(const std::string& conceptId, TStringList& list, cons
 }
 
 std::string TMFQSnomed::GetVersion(const std::string& server) {
-  Start("VERSIONID");
-  Send(nullptr, server, false);
+  Ref<IQRD> qrd = Start("VERSIONID");
+  Send(qrd.get(), server, false);
   return RowCount() == 1 ? GetRow(0)->GetColumn(0) : "UNKNOWN";
 }
 

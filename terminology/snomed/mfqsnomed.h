@@ -74,8 +74,10 @@ class TMFQSnomed : public THL7Combo {
   int32_t LastRow() const { return lastRow_; }
 
  private:
-  // Clear, then MSH (MFQ^M03) and an empty QRD; answers the QRD.
+  // Clear, and a new stand-alone QRD naming queryId.
   Ref<IQRD> Start(const std::string& queryId);
+  // The message sent: MSH (MFQ^M03, the header defaults) and a copy of qrd.
+  void BuildMessage(IQRD* qrd);
   // An identifier-only request: QRD-9 identifier and QRD-4.
   Ref<IQRD> StartFor(const std::string& queryId, const std::string& identifier);
   // Sends the message (mode 3), through the reply file cache when cached.
