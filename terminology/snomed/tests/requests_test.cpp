@@ -23,62 +23,22 @@
 #include "terminology/snomed/mfqsnomed.h"
 #include "terminology/snomed/smfilecache.h"
 #include "terminology/snomed/smtypes.h"
+#include "terminology/snomed/tests/fixture.h"
 #include "terminology/tests/terminology_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using snomedtest::ConceptRow;
+using snomedtest::Raised;
+using snomedtest::Record;
+using snomedtest::Recorded;
+using snomedtest::Server;
 using termtest::Field;
 using termtest::TTerminologyServer;
 using termtest::WithCheckDigit;
 
-TTerminologyServer& Server() {
-  static TTerminologyServer server;
-  return server;
-}
-
-template <class F>
-std::pair<std::string, std::string> Raised(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return {ExceptionClassName(e), ExceptionMessage(e)};
-  }
-  return {};
-}
-
-std::string ConceptRow(const std::string& id, const std::string& name) { return "RDT|CONCEPT|" + id + "|0|" + name; }
-
-void Record(const std::string& version) {
-  GetFramework()->GetGlobalStorage()->WriteString("SNOMED-CT", "VERSION", version);
-}
-std::string Recorded() { return GetFramework()->GetGlobalStorage()->ReadString("SNOMED-CT", "VERSION", "UNKNOWN"); }
-
-class SnomedRequests : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetRemovablePathProvider({});
-    Server().UseAsDefault();
-    GetConnectionManager()->CloseAllConnections();
-    Server().ClearScripts();
-    Server().ClearRequests();
-    Server().Script("VERSIONID", "*", {"RDT|20260131"});
-    Record("20260131");
-    ReleaseSMFileCache();
-    std::error_code ignored;
-    fs::remove_all(GetFramework()->GetMainDir() + "cache", ignored);
-    fakes::ClearJournal();
-  }
-  void TearDown() override {
-    SetRemovablePathProvider({});
-    ReleaseSMFileCache();
-  }
-  // A synthetic concept id of its own for each use.
-  static std::string NewId() {
-    static int next = 1000;
-    return WithCheckDigit("9" + std::to_string(next++) + "1000");
-  }
-};
+using SnomedRequests = snomedtest::TerminologyTest;
 
 TEST_F(SnomedRequests, EachKindSendsItsQRD) {
   struct Row {
