@@ -33,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = 0; i < t.GetSegmentCount(); ++i) {
     if (t.GetSegmentName(i) != "QRD") continue;
     if (Ref<IQRD> qrd = Supports<IQRD>(t.GetSegment(i))) {
-      const std::string key = TsmQuery::QRDKey(qrd.get());
+      std::string key;
+      try {
+        key = TsmQuery::QRDKey(qrd.get());
+      } catch (const Exception&) {
+        continue;  // a value the message core cannot decode is refused
+      }
       FUZZ_CHECK(key.size() == 32 && key.find_first_not_of("0123456789abcdef") == std::string::npos, key);
     }
   }

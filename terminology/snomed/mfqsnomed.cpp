@@ -44,8 +44,11 @@ void TMFQSnomed::CheckResponse() {
           E_Factory()->RaiseResponseError(this, Supports<IHL7ErrorCodes>(t.GetSegment(i + 1)).get());
         E_Factory()->RaiseError<EHL7FailedMethod>(this, msa->GetError_Condition()->GetText());
       } else if (id == "RDT") {
-        if (firstRow_ == -1) firstRow_ = i;
-        lastRow_ = i;
+        // Indexes of the whole reply: rows are read after the batch view is
+        // restored, and a later message's indexes would start again at 0.
+        const int32_t at = t.MessageIndex(i);
+        if (firstRow_ == -1) firstRow_ = at;
+        lastRow_ = at;
       }
     }
   }

@@ -68,7 +68,8 @@ class TMFQSnomed : public THL7Combo {
   std::string GetVersion(const std::string& server);
 
   int32_t RowCount() const { return firstRow_ < 0 ? 0 : lastRow_ - firstRow_ + 1; }
-  // Row index from 0.
+  // Row index from 0: segment FirstRow + index of the reply, which in a
+  // batch may lie between two messages' rows (EListError when it is no RDT).
   Ref<IRDT> GetRow(int32_t index);
   int32_t FirstRow() const { return firstRow_; }
   int32_t LastRow() const { return lastRow_; }

@@ -27,6 +27,18 @@ std::string WithoutParentheses(std::string text) {
   return text;
 }
 
+// Holds a critical section for a scope without the allocation AutoLock makes.
+class TSectionGuard {
+ public:
+  explicit TSectionGuard(TMclCriticalSection& section) : section_(section) { section_.Enter(); }
+  ~TSectionGuard() { section_.Leave(); }
+  TSectionGuard(const TSectionGuard&) = delete;
+  TSectionGuard& operator=(const TSectionGuard&) = delete;
+
+ private:
+  TMclCriticalSection& section_;
+};
+
 void CheckIndex(int32_t index, size_t count) {
   if (index < 0 || static_cast<size_t>(index) >= count)
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -51,7 +63,7 @@ class TsmConcept::TTreeFace : public Implements<TebDelegatingObject, ISMTreeData
   TsmConcept& owner_;
 };
 
-TsmConcept::TsmConcept(bool treeNode, IRDT* row) : row_(row), treeNode_(treeNode) {
+TsmConcept::TsmConcept(bool treeNode, IRDT* row) : row_(row), id_(row->GetColumn(1)), treeNode_(treeNode) {
   if (treeNode || Column(1) == kRootConcept) row_->SetColumn(7, "Y");
   hasChildList_ = Column(7) == "Y";
   tree_ = CreateAggregated<TTreeFace>(static_cast<ISMConcept*>(this), *this);
@@ -208,33 +220,39 @@ Ref<ISMConcept> NotFoundConcept() {
 
 int32_t TsmConceptList::Count() {
   std::lock_guard<std::mutex> g(lock_);
-  return concepts_.Count();
+  return static_cast<int32_t>(concepts_.size());
 }
 
 int32_t TsmConceptList::Add(ISMConcept* smConcept) {
-  const std::string id = smConcept->GetConceptId();
+  std::string id = UpperCase(smConcept->GetConceptId());
   std::lock_guard<std::mutex> g(lock_);
-  const int32_t at = concepts_.IndexOf(id);
-  return at >= 0 ? at : concepts_.Add(id, smConcept);
+  auto [at, added] = at_.emplace(std::move(id), static_cast<int32_t>(concepts_.size()));
+  if (added) concepts_.push_back(Ref<ISMConcept>(smConcept));
+  return at->second;
 }
 
 bool TsmConceptList::Remove(const std::string& conceptId) {
   std::lock_guard<std::mutex> g(lock_);
-  const int32_t at = concepts_.IndexOf(conceptId);
-  if (at < 0) return false;
-  concepts_.Delete(at);
+  auto found = at_.find(UpperCase(conceptId));
+  if (found == at_.end()) return false;
+  const int32_t position = found->second;
+  concepts_.erase(concepts_.begin() + position);
+  at_.erase(found);
+  for (auto& entry : at_)
+    if (entry.second > position) --entry.second;
   return true;
 }
 
 Ref<ISMConcept> TsmConceptList::GetItem(int32_t index) {
   std::lock_guard<std::mutex> g(lock_);
-  CheckIndex(index, static_cast<size_t>(concepts_.Count()));
-  return Supports<ISMConcept>(concepts_.GetItem(index));
+  CheckIndex(index, concepts_.size());
+  return concepts_[index];
 }
 
 int32_t TsmConceptList::IndexOf(const std::string& conceptId) {
   std::lock_guard<std::mutex> g(lock_);
-  return concepts_.IndexOf(conceptId);
+  auto found = at_.find(UpperCase(conceptId));
+  return found == at_.end() ? -1 : found->second;
 }
 
 Ref<ISMTreeData> TsmConceptList::GetChild(int32_t index) { return Supports<ISMTreeData>(GetItem(index)); }
@@ -369,7 +387,7 @@ bool TsmCanonicalList::Matches(IsmCanonicalList* list, bool bySubsumption) {
 Ref<ISMConcept> TSMCache::Register(IRDT* row) {
   Ref<ISMConcept> made(new TsmConcept(false, row));
   const std::string id = made->GetConceptId();
-  Ref<IInterface> held = AutoLock(lock_);
+  TSectionGuard held(lock_);
   if (Ref<ISMConcept> first = Supports<ISMConcept>(concepts_.Find(id))) return first;
   concepts_.Add(id, made.get());
   return made;
@@ -377,7 +395,7 @@ Ref<ISMConcept> TSMCache::Register(IRDT* row) {
 
 Ref<ISMConcept> TSMCache::Fetch(const std::string& conceptId, int32_t scheme) {
   {
-    Ref<IInterface> held = AutoLock(lock_);
+    TSectionGuard held(lock_);
     if (Ref<ISMConcept> known = Supports<ISMConcept>(concepts_.Find(conceptId))) return known;
   }
   TMFQSnomed builder(nullptr);
@@ -450,14 +468,14 @@ Ref<ISMConceptList> TSMCache::BuildTreeForConcept(const std::string& conceptId, 
 }
 
 void TSMCache::ClearCache() {
-  Ref<IInterface> held = AutoLock(lock_);
+  TSectionGuard held(lock_);
   results_.clear();
   concepts_.Clear();
   GetSMFileCache()->ClearAll();
 }
 
 int32_t TSMCache::ConceptCount() {
-  Ref<IInterface> held = AutoLock(lock_);
+  TSectionGuard held(lock_);
   return concepts_.Count();
 }
 
@@ -518,29 +536,28 @@ int32_t TSMCache::ExecuteSearch(TMFQSnomed& builder, ISMQuery* query) { return b
 Ref<ISMConceptList> TSMCache::Remembered(const std::string& key, const std::string& caption, bool addNotFound,
                                         const std::function<int32_t(TMFQSnomed&)>& search) {
   Ref<ISMConceptList> list(new TsmConceptList(caption));
-  std::vector<std::string> ids;
-  bool known = false;
+  // The registered concepts themselves are remembered: they stay registered
+  // until ClearCache, which forgets the searches too, so this answers what
+  // looking each identifier up again would.
+  std::vector<Ref<ISMConcept>> found;
   {
-    Ref<IInterface> held = AutoLock(lock_);
-    auto found = results_.find(key);
-    if (found != results_.end()) {
-      ids = found->second;
-      known = true;
-    }
+    TSectionGuard held(lock_);
+    auto at = results_.find(key);
+    if (at != results_.end()) found = at->second;
   }
-  if (known) {
-    for (const std::string& id : ids) list->Add(GetConcept(id).get());
+  if (!found.empty()) {
+    for (const Ref<ISMConcept>& c : found) list->Add(c.get());
     return list;
   }
   TMFQSnomed builder(nullptr);
   if (search(builder) > 0) {
     for (int32_t i = 0; i < builder.RowCount(); ++i) {
-      Ref<ISMConcept> smConcept = Register(builder.GetRow(i).get());
-      list->Add(smConcept.get());
-      ids.push_back(smConcept->GetConceptId());
+      Ref<ISMConcept> registered = Register(builder.GetRow(i).get());
+      list->Add(registered.get());
+      found.push_back(registered);
     }
-    Ref<IInterface> held = AutoLock(lock_);
-    results_.emplace(key, std::move(ids));
+    TSectionGuard held(lock_);
+    results_.emplace(key, std::move(found));
   } else if (addNotFound) {
     list->Add(NotFoundConcept().get());
   }

@@ -87,7 +87,7 @@ class TsmConcept : public Implements<TebInterfacedObject, IHL7CE, ISMRelationshi
   std::string GetFullySpecifiedName() override { return Column(3); }
   int32_t AddChild(ISMConcept* child) override;
   int32_t ChildCount() override;
-  std::string GetConceptId() override { return Column(1); }
+  std::string GetConceptId() override { return id_; }
   TComponentStatus GetStatus() override;
   std::string GetCTV3Id() override { return Column(4); }
   std::string GetDescription(int32_t kind) override;
@@ -143,6 +143,7 @@ class TsmConcept : public Implements<TebInterfacedObject, IHL7CE, ISMRelationshi
   void EnsureChildren();
 
   Ref<IRDT> row_;
+  const std::string id_;  // column 1, read once: lists and caches ask for it often
   const bool treeNode_;
   TTreeFace* tree_;  // the ISMTreeData face, aggregated
   // Fills run once each under fill_ (taken before the cache's lock); the
@@ -181,7 +182,8 @@ class TsmConceptList : public Implements<TebInterfacedObject, ISMTreeData, ISMCo
  private:
   std::string caption_;
   std::mutex lock_;  // a list may be filled on a pool thread and read on another
-  TInterfaceMap concepts_;
+  std::vector<Ref<ISMConcept>> concepts_;        // in the order added
+  std::unordered_map<std::string, int32_t> at_;  // upper-cased identifier -> position
 };
 
 // The RDT rows of one reply, in row order; they outlive the builder.
@@ -288,7 +290,8 @@ class TSMCache : public Implements<TebInterfacedObject, ISMCache> {
 
   TMclCriticalSection lock_;  // guards the map and the memo; re-entrant
   TInterfaceMap concepts_;
-  std::unordered_map<std::string, std::vector<std::string>> results_;
+  // Each search's concepts in row order, under its key.
+  std::unordered_map<std::string, std::vector<Ref<ISMConcept>>> results_;
 };
 
 // The concept of "No matching items found!": identifier "-1", never registered.

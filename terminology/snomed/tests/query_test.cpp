@@ -249,6 +249,8 @@ TEST(SnomedQuery, TheQRDKeyTellsApartWhatChangesTheAnswer) {
        "105590001::::FALSE:-1:0:CONCEPT_BY_ID:123037004,1"},
       {"QRD||||FIND_ATTRIBUTES|||||22298006|||RECURSIVE", "22298006::::FALSE:-1:0:FIND_ATTRIBUTES:RECURSIVE"},
   };
+  // A QRD whose values do not decode is refused with the message core's error.
+  EXPECT_THROW(key("QRD||||CHI||||CA|AA|\\x"), Exception);
   for (const Row& row : rows) {
     const auto [text, digest] = key(row.qrd);
     EXPECT_EQ(text, row.keyText) << row.qrd;

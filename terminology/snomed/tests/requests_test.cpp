@@ -229,6 +229,10 @@ TEST_F(SnomedRequests, OnlyAcceptedRepliesAreReadAndStored) {
        0, -1},
       {"AE without ERR", header + "MSA|AE|1||||^no such concept\r", "EHL7FailedMethod", "no such concept", 0, -1},
       {"batch, both accepted", header + "MSA|AA|1\rRDT|x|1\r" + header + "MSA|AA|2\r", "", "", 1, 2},
+      // Rows of both messages counted in the whole reply: 2, 3 (MSH), 4 (MSA), 5.
+      {"batch, rows in both", header + "MSA|AA|1\rRDT|x|1\r" + header + "MSA|AA|2\rRDT|y|2\r", "", "", 4, 2},
+      {"batch, second has fewer segments",
+       header + "MSA|AA|1\rNTE|1\rNTE|2\rRDT|x|1\r" + header + "RDT|y|2\r", "", "", 3, 4},
       {"batch, second refused", header + "MSA|AA|1\rRDT|x|1\r" + header + "MSA|AR|2||||^later refused\r",
        "EHL7FailedMethod", "later refused", 0, -1},
       {"no RDT", header + "MSA|AA|1\rNTE|1\r", "", "", 0, -1},
@@ -245,6 +249,10 @@ TEST_F(SnomedRequests, OnlyAcceptedRepliesAreReadAndStored) {
     if (row.error.empty()) {
       EXPECT_EQ(mfq.RowCount(), row.rows) << row.name;
       EXPECT_EQ(mfq.FirstRow(), row.first) << row.name;
+      if (row.rows == 4) {
+        EXPECT_EQ(mfq.GetRow(3)->GetColumn(0), "y");
+        EXPECT_THROW(mfq.GetRow(1), EListError);
+      }
       if (row.rows == 5) {
         EXPECT_EQ(mfq.LastRow(), 6);
         EXPECT_EQ(mfq.GetRow(0)->GetColumn(0), "a");
