@@ -5,6 +5,7 @@
 // subsumption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -279,6 +280,13 @@ TEST_F(SnomedConcepts, TreesAreBuiltFromPathRows) {
     Ref<ISMConceptList> tree = GetSMCache()->BuildTreeForConcept("15220000", true);
     EXPECT_EQ(tree->Count() ? shape(tree->GetItem(0).get()) : "", row.shape) << row.name;
     EXPECT_EQ(tree->DisplayString(true), "Root");
+    const std::vector<std::string> journal = fakes::Journal();
+    auto logged = [&](const std::string& start) {
+      return std::any_of(journal.begin(), journal.end(), [&](const std::string& e) { return e.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(logged("Log 3 Return: MSH|")) << row.name;
+    EXPECT_EQ(logged("Log 2 Tree path without its concept: 71388002"), row.name == std::string("a path before its concepts"))
+        << row.name;
   }
   EXPECT_EQ(Server().Count("BUILD_TREE_FOR_CONCEPT"), 4);  // never cached
   EXPECT_EQ(Server().Count("CHILDREN"), 0);                // tree nodes never ask
