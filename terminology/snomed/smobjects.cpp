@@ -440,7 +440,7 @@ Ref<ISMConceptList> TSMCache::BuildTreeForConcept(const std::string& conceptId, 
     } else if (marker == "PATH") {
       if (!root) root = nodeFor(row->GetColumn(1));
       if (!root) {
-        GetFramework()->GetLog()->Log(2, "Tree path without its smConcept", row->GetColumn(1));
+        GetFramework()->GetLog()->Log(2, "Tree path without its concept", row->GetColumn(1));
         continue;
       }
       Ref<ISMConcept> node = root;
@@ -455,7 +455,7 @@ Ref<ISMConceptList> TSMCache::BuildTreeForConcept(const std::string& conceptId, 
         Ref<ISMConcept> child = nodeFor(id);
         if (!child) {
           // Left open by the server's format: the node and the rest of its path are skipped.
-          GetFramework()->GetLog()->Log(2, "Tree path without its smConcept", id);
+          GetFramework()->GetLog()->Log(2, "Tree path without its concept", id);
           break;
         }
         node->AddChild(child.get());
