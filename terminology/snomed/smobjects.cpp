@@ -63,8 +63,11 @@ class TsmConcept::TTreeFace : public Implements<TebDelegatingObject, ISMTreeData
   TsmConcept& owner_;
 };
 
-TsmConcept::TsmConcept(bool treeNode, IRDT* row) : row_(row), id_(row->GetColumn(1)), treeNode_(treeNode) {
-  if (treeNode || Column(1) == kRootConcept) row_->SetColumn(7, "Y");
+TsmConcept::TsmConcept(bool treeNode, IRDT* row) : row_(row), treeNode_(treeNode) {
+  if (treeNode || row_->GetColumn(1) == kRootConcept) row_->SetColumn(7, "Y");
+  constexpr int32_t kColumnsRead = 14;
+  const int32_t count = std::max(row_->GetColumnCount(), kColumnsRead);
+  for (int32_t c = 0; c < count; ++c) columns_.push_back(row_->GetColumn(c));
   hasChildList_ = Column(7) == "Y";
   tree_ = CreateAggregated<TTreeFace>(static_cast<ISMConcept*>(this), *this);
 }
@@ -285,16 +288,30 @@ TsmCanonicalItem::TsmCanonicalItem(TsmRelationShip relationship, const std::stri
   row_->SetColumn(0, WithoutParentheses(ConceptIdToRelationshipName(attributeId)) + "(" + attributeId + ")");
   const std::string valueName = WithoutParentheses(GetSMCache()->GetConcept(valueId)->GetPreferredTerm());
   row_->SetColumn(1, valueName + "(" + valueId + ")");
+  for (int32_t c = 0; c < 3; ++c) columns_[c] = row_->GetColumn(c);
 }
 
-TsmCanonicalItem::TsmCanonicalItem(IRDT* row) : row_(row) {}
+TsmCanonicalItem::TsmCanonicalItem(IRDT* row) : row_(row) {
+  for (int32_t c = 0; c < 3; ++c) columns_[c] = row_->GetColumn(c);
+}
 
-std::string TsmCanonicalItem::GetAttributeId() { return CanonicalColumnId(row_->GetColumn(0)); }
-std::string TsmCanonicalItem::GetValueId() { return CanonicalColumnId(row_->GetColumn(1)); }
+std::string TsmCanonicalItem::Column(int32_t c) {
+  std::lock_guard<std::mutex> g(lock_);
+  return columns_[c];
+}
+
+void TsmCanonicalItem::SetValue(const std::string& text) {
+  std::lock_guard<std::mutex> g(lock_);
+  columns_[1] = text;
+  row_->SetColumn(1, text);
+}
+
+std::string TsmCanonicalItem::GetAttributeId() { return CanonicalColumnId(Column(0)); }
+std::string TsmCanonicalItem::GetValueId() { return CanonicalColumnId(Column(1)); }
 
 std::string TsmCanonicalItem::GetDisplayText(bool) {
-  return CanonicalColumnName(row_->GetColumn(0)) + " : " + CanonicalColumnName(row_->GetColumn(1)) + " " +
-         row_->GetColumn(2) + "(" + GetAttributeId() + "-" + GetValueId() + ")";
+  return CanonicalColumnName(Column(0)) + " : " + CanonicalColumnName(Column(1)) + " " + Column(2) + "(" +
+         GetAttributeId() + "-" + GetValueId() + ")";
 }
 
 bool TsmCanonicalItem::IsEqual(IsmCanonicalItem* item) {

@@ -87,7 +87,7 @@ class TsmConcept : public Implements<TebInterfacedObject, IHL7CE, ISMRelationshi
   std::string GetFullySpecifiedName() override { return Column(3); }
   int32_t AddChild(ISMConcept* child) override;
   int32_t ChildCount() override;
-  std::string GetConceptId() override { return id_; }
+  std::string GetConceptId() override { return Column(1); }
   TComponentStatus GetStatus() override;
   std::string GetCTV3Id() override { return Column(4); }
   std::string GetDescription(int32_t kind) override;
@@ -138,12 +138,16 @@ class TsmConcept : public Implements<TebInterfacedObject, IHL7CE, ISMRelationshi
 
  private:
   class TTreeFace;
-  std::string Column(int32_t c) const { return row_->GetColumn(c); }
+  std::string Column(int32_t c) const {
+    return static_cast<size_t>(c) < columns_.size() ? columns_[c] : std::string();
+  }
   // Loads the children once (not for leaves and tree nodes).
   void EnsureChildren();
 
   Ref<IRDT> row_;
-  const std::string id_;  // column 1, read once: lists and caches ask for it often
+  // The row's columns as made: reading the row itself moves its message's
+  // cursor, which threads sharing a concept must not do at once.
+  std::vector<std::string> columns_;
   const bool treeNode_;
   TTreeFace* tree_;  // the ISMTreeData face, aggregated
   // Fills run once each under fill_ (taken before the cache's lock); the
@@ -213,7 +217,7 @@ class TsmCanonicalItem : public Implements<TebInterfacedObject, IsmCanonicalItem
   bool IsEqual(IsmCanonicalItem* item) override;
   bool IsSubsumedBy(IsmCanonicalItem* item) override;
   TsmRelationShip GetRelationship() override { return ConceptIdToRelationship(GetAttributeId()); }
-  void SetValue(const std::string& text) override { row_->SetColumn(1, text); }
+  void SetValue(const std::string& text) override;
 
   int32_t ChildCount() override { return 0; }
   std::string GetNodeId() override { return GetValueId(); }
@@ -222,7 +226,14 @@ class TsmCanonicalItem : public Implements<TebInterfacedObject, IsmCanonicalItem
   bool isLeaf() override { return true; }
 
  private:
+  std::string Column(int32_t c);
+
+  // Columns 0 to 2 as last set; the row is written through but not read
+  // again, since reading it moves the cursor of a message other threads'
+  // items may share.
+  std::mutex lock_;
   Ref<IRDT> row_;
+  std::string columns_[3];
 };
 
 class TsmCanonicalList : public Implements<TebInterfacedObject, IsmCanonicalList> {
