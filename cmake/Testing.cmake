@@ -31,6 +31,8 @@ list(APPEND ZUDAZ_THREAD_TESTS hl7_processing_request_tests)
 list(APPEND ZUDAZ_THREAD_TESTS transport_ui_tests)
 # The PKI key manager's prompts from workers, and signing on a worker thread.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_key_manager_tests security_pki_interface_tests)
+# Terminology requests go to a scripted server thread.
+list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)

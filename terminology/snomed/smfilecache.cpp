@@ -1,0 +1,225 @@
+#include "terminology/snomed/smfilecache.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "framework/core/creationlock.h"
+#include "framework/core/filelist.h"
+#include "framework/core/framework.h"
+#include "framework/core/ieblog.h"
+#include "framework/core/strutils.h"
+#include "framework/settings/storeintf.h"
+#include "platform/drives.h"
+#include "platform/streams.h"
+#include "platform/sysutils.h"
+#include "terminology/snomed/mfqsnomed.h"
+#include "terminology/snomed/smquery.h"
+
+namespace {
+
+constexpr const char* kExtension = ".smc";
+
+std::string WithSlash(const std::string& folder) {
+  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+// The whole file; false when it does not exist. Opened without following a
+// symbolic link: a planted link is refused, not read.
+bool ReadWhole(const std::string& fileName, std::string& text) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return false;
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + strerror(errno));
+  }
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      throw EReadError("Cannot read file \"" + fileName + "\". " + strerror(error));
+    }
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  text = std::move(content);
+  return true;
+}
+
+std::mutex gInstanceLock;  // guards gInstance between creation and release
+Ref<ISMFileCache> gInstance;
+TebCreationLock gCreationLock;
+
+}  // namespace
+
+// ---- Folders -------------------------------------------------------------
+
+bool IsRemovableDrive(const std::string& path) { return IsRemovablePath(path); }
+
+std::string DataTempFolder() {
+  const std::string folder = WithSlash(GetFramework()->GetMainDir()) + "Temp/";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder)) throw EInOutError("Cannot create directory '" + folder + "'");
+  return folder;
+}
+
+std::string SystemTempFolder() {
+  for (const char* name : {"TEMP", "TMP", "TMPDIR"})
+    if (const char* value = getenv(name); value && *value) return WithSlash(value);
+  return DataTempFolder();
+}
+
+std::string UserTempFolder(const std::string& base) {
+  const std::string folder = WithSlash(base) + "zudaz-" + std::to_string(getuid()) + "/";
+  const std::string path = folder.substr(0, folder.size() - 1);
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    throw EInOutError("Cannot create directory '" + folder + "'");
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) throw EInOutError("Cannot create directory '" + folder + "'");
+  // Others can write the shared temporary folder: a name made there first by
+  // someone else must not become the place replies are trusted from.
+  if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) throw EInOutError("Refused cache folder '" + folder + "': not a folder");
+  if (st.st_uid != getuid()) throw EInOutError("Refused cache folder '" + folder + "': owned by another user");
+  if ((st.st_mode & 077) != 0) throw EInOutError("Refused cache folder '" + folder + "': open to other users");
+  return folder;
+}
+
+std::string CacheTempFolder() {
+  const std::string data = DataTempFolder();
+  if (!IsRemovableDrive(data)) return data;
+  const std::string system = SystemTempFolder();
+  return system == data ? data : UserTempFolder(system);
+}
+
+std::string CacheBaseFolder() {
+  const std::string main = WithSlash(GetFramework()->GetMainDir());
+  return IsRemovableDrive(main) ? CacheTempFolder() : main;
+}
+
+std::string SMFileCacheFolder() { return CacheBaseFolder() + "cache/snomed/"; }
+
+// ---- TSMFileCache ----------------------------------------------------------
+
+void TSMFileCache::Open(const std::string& folder) {
+  Ref<IInterface> held = AutoLock(lock_);
+  folder_ = WithSlash(folder);
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  if (error || !std::filesystem::is_directory(folder_))
+    throw EInOutError("Cannot create directory '" + folder_ + "'");
+  TFileList files;
+  files.SetDirectory(folder_);
+  files.SetMask(std::string("*") + kExtension);
+  files.ReadFileNames();
+  index_.clear();
+  for (int32_t i = 0; i < files.Count(); ++i) index_.insert(LowerCase(files[i]));
+}
+
+void TSMFileCache::Store(const std::string& key, const std::string& text) {
+  Ref<IInterface> held = AutoLock(lock_);
+  const std::string name = LowerCase(key + kExtension);
+  if (index_.count(name)) return;
+  ReplaceFile(folder_ + name, text);
+  index_.insert(name);
+}
+
+void TSMFileCache::ClearAll() {
+  Ref<IInterface> held = AutoLock(lock_);
+  for (const std::string& name : index_) ::unlink((folder_ + name).c_str());
+  index_.clear();
+}
+
+void TSMFileCache::CheckSnomedVersion() {
+  try {
+    std::string serverVersion;
+    {
+      TMFQSnomed mfq(nullptr);
+      serverVersion = mfq.GetVersion("DEFAULT");
+    }
+    versionChecked_ = true;
+    Ref<IFramework> framework = GetFramework();
+    Ref<ISync> sync = framework->GetSync();
+    Ref<IebStorage> storage = framework->GetGlobalStorage();
+    std::string recorded;
+    if (sync) sync->BeginRead();
+    try {
+      recorded = storage->ReadString("SNOMED-CT", "VERSION", "UNKNOWN");
+    } catch (...) {
+      if (sync) sync->EndRead();
+      throw;
+    }
+    if (sync) sync->EndRead();
+    // Byte order: release dates written as digits sort by age, and a recorded
+    // release sorts before "UNKNOWN", so losing the server's version clears too.
+    if (recorded < serverVersion || (recorded == "UNKNOWN" && serverVersion != "UNKNOWN")) {
+      ClearAll();
+      if (sync) sync->BeginWrite();
+      try {
+        storage->WriteString("SNOMED-CT", "VERSION", serverVersion);
+        storage->UpdateFile();
+      } catch (...) {
+        if (sync) sync->EndWrite();
+        throw;
+      }
+      if (sync) sync->EndWrite();
+    }
+  } catch (const std::exception& e) {
+    GetFramework()->GetLog()->LogException(&e, "TSMFileCache.CheckSnomedVersion");
+  }
+}
+
+bool TSMFileCache::Lookup(const std::string& key, std::string& text) {
+  text.clear();
+  if (!versionChecked_) CheckSnomedVersion();
+  Ref<IInterface> held = AutoLock(lock_);
+  const std::string name = LowerCase(key + kExtension);
+  if (!index_.count(name)) return false;
+  // A listed file that has gone since is a miss; its entry stays.
+  return ReadWhole(folder_ + name, text);
+}
+
+bool TSMFileCache::LookupQRD(IQRD* qrd, std::string& text, std::string& key) {
+  text.clear();
+  key = TsmQuery::QRDKey(qrd);
+  return Lookup(key, text);
+}
+
+// ---- The process's cache ------------------------------------------------------
+
+Ref<ISMFileCache> GetSMFileCache() {
+  {
+    std::lock_guard<std::mutex> g(gInstanceLock);
+    if (gInstance) return gInstance;
+  }
+  std::lock_guard<TebCreationLock> creation(gCreationLock);
+  {
+    std::lock_guard<std::mutex> g(gInstanceLock);
+    if (gInstance) return gInstance;
+  }
+  Ref<ISMFileCache> cache(new TSMFileCache);
+  cache->Open(SMFileCacheFolder());
+  std::lock_guard<std::mutex> g(gInstanceLock);
+  gInstance = cache;
+  return cache;
+}
+
+void ReleaseSMFileCache() {
+  Ref<ISMFileCache> old;
+  {
+    std::lock_guard<std::mutex> g(gInstanceLock);
+    old = std::move(gInstance);
+    gInstance = Ref<ISMFileCache>();
+  }
+}

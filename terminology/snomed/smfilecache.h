@@ -1,0 +1,78 @@
+#pragma once
+// The reply file cache: every cacheable terminology reply kept as one file,
+// named by the request key (32 lower-case hexadecimal digits) + ".smc", in
+// "cache/snomed/" under the data directory (under a temporary folder when
+// the data directory is on a removable drive), so that a repeated request
+// is answered without the network, also in later runs. The whole cache is
+// dropped when the server reports a newer SNOMED CT release than the one
+// recorded in the global settings ("SNOMED-CT"/"VERSION").
+//
+//   std::string text, key;
+//   if (!GetSMFileCache()->LookupQRD(qrd, text, key)) { ...send...; GetSMFileCache()->Store(key, reply); }
+//
+// Lookups and stores may come from any thread; the cache's lock is the
+// innermost of the terminology locks.
+#include <atomic>
+#include <string>
+#include <unordered_set>
+
+#include "framework/core/ebobject.h"
+#include "framework/threads/mclsync.h"
+#include "hl7/typed/gen/order-query.h"
+
+struct ISMFileCache : IInterface {
+  static constexpr TGUID IID = MakeGUID("{9CCE0290-93A8-4B7C-B12A-7F528DE17282}");
+  using Parent = IInterface;
+  // Creates the folder with its parents, then indexes its "*.smc" files.
+  virtual void Open(const std::string& folder) = 0;
+  // Writes the file once: a key already indexed keeps its first reply.
+  virtual void Store(const std::string& key, const std::string& text) = 0;
+  // Clears the cache when the server's release differs as described above;
+  // failures are logged, never raised.
+  virtual void CheckSnomedVersion() = 0;
+  virtual void ClearAll() = 0;
+  // Asks for the server's version first while no check has succeeded this run.
+  virtual bool Lookup(const std::string& key, std::string& text) = 0;
+  virtual bool LookupQRD(IQRD* qrd, std::string& text, std::string& key) = 0;
+};
+
+class TSMFileCache : public Implements<TebInterfacedObject, ISMFileCache> {
+ public:
+  void Open(const std::string& folder) override;
+  void Store(const std::string& key, const std::string& text) override;
+  void CheckSnomedVersion() override;
+  void ClearAll() override;
+  bool Lookup(const std::string& key, std::string& text) override;
+  bool LookupQRD(IQRD* qrd, std::string& text, std::string& key) override;
+
+  const std::string& Folder() const { return folder_; }
+  bool VersionChecked() const { return versionChecked_; }
+
+ private:
+  TMclCriticalSection lock_;  // guards the index and the files
+  std::unordered_set<std::string> index_;  // lower-cased file names
+  std::string folder_;
+  std::atomic<bool> versionChecked_{false};
+};
+
+// The process's cache, opened on the folder of SMFileCacheFolder on first use.
+Ref<ISMFileCache> GetSMFileCache();
+// Drops the process's cache (the next GetSMFileCache opens a new one).
+void ReleaseSMFileCache();
+
+// The cache folder: CacheBaseFolder() + "cache/snomed/".
+std::string SMFileCacheFolder();
+// The data directory, or CacheTempFolder() when it is on a removable drive.
+std::string CacheBaseFolder();
+bool IsRemovableDrive(const std::string& path);
+// The data directory + "Temp/", created when missing ("Cannot create
+// directory '<folder>'" when it cannot be).
+std::string DataTempFolder();
+// TEMP, else TMP, else TMPDIR, else DataTempFolder(); with a trailing "/".
+std::string SystemTempFolder();
+// DataTempFolder(), or, when that is on a removable drive too, this user's
+// own folder in SystemTempFolder() (see UserTempFolder).
+std::string CacheTempFolder();
+// base + "zudaz-<uid>/", made with mode 0700; refused (EInOutError) when it
+// is a symbolic link, not a folder, not this user's, or open to others.
+std::string UserTempFolder(const std::string& base);
