@@ -37,7 +37,7 @@ class TMFQPeer {
       kill(child_->Pid(), SIGTERM);
       child_->Wait(5000);
     }
-    for (const char* name : {"requests.log", "reply", "staff", "stall", "fail"}) Remove(name);
+    for (const char* name : {"requests.log", "reply", "staff", "stall", "hold", "fail"}) Remove(name);
     if (!folder_.empty()) rmdir(folder_.c_str());
   }
   int Port() const { return port_; }
@@ -47,6 +47,9 @@ class TMFQPeer {
     std::rename((folder_ + name + ".new").c_str(), (folder_ + name).c_str());
   }
   void Remove(const std::string& name) { ::unlink((folder_ + name).c_str()); }
+  // While held, every reply waits.
+  void Hold() { Write("hold", ""); }
+  void Release() { Remove("hold"); }
   // The segments after MSH and MSA, one a line; "" answers MSH and MSA only.
   void SetReply(const std::string& lines) { Write("reply", lines); }
   // Each received block, oldest first.
