@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "hl7/processing/modifiers/modifier.h"
 #include "hl7/processing/security.h"
 #include "hl7/processing/stfcache.h"
 
@@ -13,5 +14,6 @@ void RegisterHL7Processing() {
     RegisterHL7ProcessingResources();
     RegisterHL7Security();
     RegisterSTFCache();
+    RegisterMessageModifiers();
   });
 }
