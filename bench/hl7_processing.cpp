@@ -1,15 +1,18 @@
 // Local processing of a 1,000-message result batch (THL7Module's
 // ProcessMessage: parse, validate, the error acknowledgement of each
 // message, the modifier chain) against parsing and encoding the same batch
-// in the same run. Reported: processing / parse-and-encode time ratio
-// (target <= 5).
+// in the same run. Times are the process's CPU time (all its threads, the
+// log's included), which a machine shared with other work leaves steady.
+// Reported: processing / parse-and-encode time ratio (target <= 5).
 //   build/bench/bench_hl7_processing [benchmark flags]
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <string>
 
 #include "bench/support/frameworkmain.h"
+#include "framework/log/register.h"
 #include "hl7/core/hl7combobase.h"
 #include "hl7/core/register.h"
 #include "hl7/processing/hl7module.h"
@@ -20,6 +23,12 @@
 namespace {
 
 constexpr int kMessages = 1'000;
+
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 const std::string& Batch() {
   static const std::string batch = [] {
@@ -38,18 +47,18 @@ void BM_ProcessBatchAgainstParseAndEncode(benchmark::State& state) {
   THL7Module module(nullptr);
   double processSeconds = 0, parseSeconds = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ProcessSeconds();
     std::string reply;
     module.ProcessMessage(batch, THL7Security::CreateForUser("ROOT", 2147483647u, etNone, ""),
                           Ref<IServerConnectionProperties>(), reply);
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = ProcessSeconds();
     THL7ComboBase combo(nullptr);
     combo.SetMessageText(batch);
     const std::string text = combo.GetMessageText();
-    const auto t2 = std::chrono::steady_clock::now();
+    const double t2 = ProcessSeconds();
     if (reply.size() < kMessages || text.size() != batch.size()) state.SkipWithError("short reply or text");
-    processSeconds += std::chrono::duration<double>(t1 - t0).count();
-    parseSeconds += std::chrono::duration<double>(t2 - t1).count();
+    processSeconds += t1 - t0;
+    parseSeconds += t2 - t1;
   }
   state.counters["process_ms"] = processSeconds / static_cast<double>(state.iterations()) * 1e3;
   state.counters["parse_encode_ms"] = parseSeconds / static_cast<double>(state.iterations()) * 1e3;
@@ -61,6 +70,7 @@ BENCHMARK(BM_ProcessBatchAgainstParseAndEncode)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return RunBenchmarksInFramework(argc, argv, "bench_hl7_processing", [] {
+    RegisterFrameworkLog();  // processing logs each step
     RegisterHL7Core();
     RegisterHL7Segments();
     RegisterHL7Processing();

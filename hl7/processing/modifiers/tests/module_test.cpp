@@ -275,7 +275,7 @@ TEST_F(ModuleTest, TheReplyPassesThePresetOfUserTypeAndEvent) {
 
 TEST_F(ModuleTest, PoolJobsProcessBatchesWhilePresetsReload) {
   constexpr int kJobs = 8;
-  std::atomic<int> done{0}, right{0};
+  std::atomic<int> done{0};
   std::vector<std::string> replies(kJobs);
   for (int j = 0; j < kJobs; ++j) {
     Ref<IMclThreadHandler> job(new TJob([&, j] {
@@ -287,10 +287,6 @@ TEST_F(ModuleTest, PoolJobsProcessBatchesWhilePresetsReload) {
         reply = ExceptionClassName(e) + ": " + ExceptionMessage(e);
       }
       replies[static_cast<size_t>(j)] = reply;
-      const std::vector<std::string> lines = Masked(reply);
-      if (lines.size() == 6 && Line(lines, "MSA", 0).rfind("MSA|AE|" + id + "|", 0) == 0 &&
-          Line(lines, "MSA", 1).rfind("MSA|AE|" + id + "b|", 0) == 0)
-        ++right;
       ++done;
     }));
     ASSERT_TRUE(ThreadPoolAddJob(job));
@@ -299,8 +295,14 @@ TEST_F(ModuleTest, PoolJobsProcessBatchesWhilePresetsReload) {
   while (done.load() < kJobs && std::chrono::steady_clock::now() < deadline)
     GetMessageModifierFactory()->ReloadPresets();
   ASSERT_EQ(done.load(), kJobs) << "pool jobs still running";
-  EXPECT_EQ(right.load(), kJobs);
-  for (const std::string& reply : replies) EXPECT_EQ(Masked(reply).size(), 6u) << reply;
+  // Checked here: std::regex is not for several threads at once.
+  for (int j = 0; j < kJobs; ++j) {
+    const std::string id = std::to_string(100 + j);
+    const std::vector<std::string> lines = Masked(replies[static_cast<size_t>(j)]);
+    ASSERT_EQ(lines.size(), 6u) << replies[static_cast<size_t>(j)];
+    EXPECT_EQ(Line(lines, "MSA", 0).substr(0, 8 + id.size()), "MSA|AE|" + id + "|");
+    EXPECT_EQ(Line(lines, "MSA", 1).substr(0, 9 + id.size()), "MSA|AE|" + id + "b|");
+  }
   // Each batch under a number of its own, its reply beside it.
   const std::set<std::string> archived = FilesIn(dir_ + "ARCHIVE/");
   ASSERT_EQ(archived.size(), 3u * kJobs);
