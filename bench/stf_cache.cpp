@@ -1,7 +1,9 @@
 // The staff cache's look-up of a cached provider number (STFFromProviderNo,
-// which answers a stand-alone copy of the record) against the staff list's
-// IndexOf over the same 5,000 records, 10,000 look-ups each in the same run.
-// Reported: cache / IndexOf time ratio (target <= 3).
+// which answers a stand-alone copy of the record: the copy its record keeps,
+// while nobody holds or changed it) against the staff list's IndexOf over
+// the same 5,000 records, 10,000 look-ups each in the same run. The
+// benchmark's first runs make each record's copy; the reported run reuses
+// them. Reported: cache / IndexOf time ratio (target <= 3).
 //   build/bench/bench_stf_cache [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -5,6 +5,7 @@
 #include "hl7/processing/requests/tbrcreate.h"
 #include "hl7/processing/requests/virtualfiles.h"
 #include "hl7/processing/report_text/pitlines.h"
+#include "hl7/processing/modifiers/modifier.h"
 #include "hl7/processing/security.h"
 #include "hl7/processing/stfcache.h"
 
@@ -19,5 +20,6 @@ void RegisterHL7Processing() {
     InstallTabularResponses();
     RegisterVirtualFiles();
     RegisterSpecificFormatting();
+    RegisterMessageModifiers();
   });
 }

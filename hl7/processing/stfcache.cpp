@@ -1,6 +1,7 @@
 #include "hl7/processing/stfcache.h"
 
 #include <atomic>
+#include <cassert>
 #include <cmath>
 
 #include "framework/app/services.h"
@@ -61,6 +62,103 @@ void SetStatus(const std::string& text) {
   }
 }
 
+// Cache locks this thread holds, over every cache: a request to the server
+// must never wait under one, or every look-up would wait with it.
+thread_local int32_t tCacheLockDepth = 0;
+
+class TCacheGuard {
+ public:
+  explicit TCacheGuard(std::recursive_mutex& lock) : lock_(lock) {
+    lock_.lock();
+    ++tCacheLockDepth;
+  }
+  ~TCacheGuard() {
+    --tCacheLockDepth;
+    lock_.unlock();
+  }
+  TCacheGuard(const TCacheGuard&) = delete;
+  TCacheGuard& operator=(const TCacheGuard&) = delete;
+
+ private:
+  std::recursive_mutex& lock_;
+};
+
+}  // namespace
+
+// A message that counts the changes made to it through its interfaces
+// (values, segments, delimiters, flags, and the parts handed out that can
+// change it), so that the pool sees whether a copy's last holder left it as
+// it was made. Read-only calls count nothing.
+class TWatchedMessage : public THL7_Message {
+ public:
+  // Read by the pool only while nobody else holds the message, so the
+  // release of the last other holder orders the count before the read.
+  uint64_t Changes() const { return changes_; }
+
+  void SetValue(const std::string& s) override { Changed(), THL7_Message::SetValue(s); }
+  void SetField_Sep(const std::string& s) override { Changed(), THL7_Message::SetField_Sep(s); }
+  void SetComponent_Sep(const std::string& s) override { Changed(), THL7_Message::SetComponent_Sep(s); }
+  void SetSubComponent_Sep(const std::string& s) override { Changed(), THL7_Message::SetSubComponent_Sep(s); }
+  void SetRepetition_Sep(const std::string& s) override { Changed(), THL7_Message::SetRepetition_Sep(s); }
+  void SetEscape_Char(const std::string& s) override { Changed(), THL7_Message::SetEscape_Char(s); }
+  void InsertSegment(int32_t i, const std::string& id) override { Changed(), THL7_Message::InsertSegment(i, id); }
+  int32_t AddSegment(const std::string& id) override { return Changed(), THL7_Message::AddSegment(id); }
+  void Clear() override { Changed(), THL7_Message::Clear(); }
+  void SetSegmentText(int32_t i, const std::string& s) override { Changed(), THL7_Message::SetSegmentText(i, s); }
+  void SetHL7MessageString(const std::string& s) override { Changed(), THL7_Message::SetHL7MessageString(s); }
+  void SetClearSubItemsOnWrite(bool value) override {
+    if (value != GetClearSubItemsOnWrite()) Changed(), THL7_Message::SetClearSubItemsOnWrite(value);
+  }
+  void SetWrapFormattedText(bool value) override {
+    if (value != GetWrapFormattedText()) Changed(), THL7_Message::SetWrapFormattedText(value);
+  }
+  void SetRawValues(bool value) override {
+    if (value != GetRawValues()) Changed(), THL7_Message::SetRawValues(value);
+  }
+  void SetSpareFlag(bool value) override {
+    if (value != GetSpareFlag()) Changed(), THL7_Message::SetSpareFlag(value);
+  }
+  Ref<IHL7HD> GetDefaultHD() override { return Changed(), THL7_Message::GetDefaultHD(); }
+  void DeleteFieldItem(int32_t seg, int32_t field, int32_t item) override {
+    Changed(), THL7_Message::DeleteFieldItem(seg, field, item);
+  }
+  void DeleteSegment(int32_t i) override { Changed(), THL7_Message::DeleteSegment(i); }
+  void ExchangeFieldItems(int32_t seg, int32_t field, int32_t a, int32_t b) override {
+    Changed(), THL7_Message::ExchangeFieldItems(seg, field, a, b);
+  }
+  TStringList* GetSegmentList() override { return Changed(), THL7_Message::GetSegmentList(); }
+  THL7List* GetSegmentFields(int32_t i) override { return Changed(), THL7_Message::GetSegmentFields(i); }
+  void ExchangeSegments(int32_t a, int32_t b) override { Changed(), THL7_Message::ExchangeSegments(a, b); }
+
+ private:
+  void Changed() { ++changes_; }
+  uint64_t changes_ = 0;
+};
+
+namespace {
+
+// A stand-alone STF segment over a watched message holding one segment's
+// text: a tenth of the cost of assigning field by field, every byte kept.
+Ref<ISTF> STFFromText(const std::string& text, THL7MessageSegment*& object, TWatchedMessage*& watched) {
+  Ref<TWatchedMessage> message(new TWatchedMessage);
+  message->AddSegment("STF");
+  message->SetSegmentText(0, text);
+  const std::optional<TClassInfo> info = GetClass("THL7STF");
+  if (!info || !info->NewObject) throw EClassNotFound("Class THL7STF not found");
+  std::unique_ptr<TObject> made(info->NewObject());
+  auto* segment = dynamic_cast<THL7MessageSegment*>(made.get());
+  if (!segment) throw EIntfCastError("The STF segment class is not a typed segment");
+  made.release();
+  Ref<IInterface> own = Ref<IInterface>::adopt(static_cast<IHL7SegmentAccess*>(segment));
+  segment->SetMessage(Ref<IHL7Message>(message.get()));
+  segment->SetSegmentIndex(0);
+  Ref<ISTF> staff = Supports<ISTF>(own);
+  if (!staff) throw EIntfCastError("The STF segment class does not answer ISTF");
+  object = segment;
+  watched = message.get();
+  return staff;
+}
+
 std::string Normalised(const std::string& number) {
   bool valid = false;
   std::string result;
@@ -86,7 +184,7 @@ bool ReadBoolean(const std::string& text, bool& value) {
 TSTFCache::TSTFCache(std::string fileName) : fileName_(std::move(fileName)), store_(nullptr) { Reset(); }
 
 void TSTFCache::Reset() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   store_.Clear();
   Ref<IMSH> msh = store_.AddMSH();
   IHL7Message* message = store_.GetHL7Message()->Message().get();
@@ -96,6 +194,7 @@ void TSTFCache::Reset() {
   message->SetValue(DateTimeToHL7DateTime(5, true, CacheNow()));
   index_.clear();
   lookup_.clear();
+  copies_.clear();
   loaded_ = false;
   indexBuilt_ = false;
 }
@@ -128,9 +227,10 @@ void TSTFCache::RebuildLookup() {
 }
 
 void TSTFCache::RebuildIndex() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   index_.clear();
   lookup_.clear();
+  copies_.clear();  // segment numbers may have moved
   THL7MsgTranslator& translator = *store_.GetHL7Decoder();
   for (int32_t i = 0; i < translator.GetSegmentCount(); ++i)
     if (translator.GetSegmentName(i) == "STF") IndexSegment(i);
@@ -171,6 +271,7 @@ void TSTFCache::AddOrReplace(ISTF* staff) {
   // A copy first: the new record may be the cached one itself.
   Ref<ISTF> copy = Supports<ISTF>(CreateHL7Segment("STF", staff));
   AssignSTF(copy.get(), target.get());
+  if (static_cast<size_t>(found) < copies_.size()) copies_[static_cast<size_t>(found)] = TCopy();
   std::erase_if(index_, [&](const TEntry& e) { return e.Segment == found; });
   RebuildLookup();
   IndexSegment(found);
@@ -184,7 +285,7 @@ void TSTFCache::AddOrReplace(ISTF* staff) {
 }
 
 void TSTFCache::InternalAddSTF(ISTF* staff) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   try {
     AddOrReplace(staff);
   } catch (const std::exception& e) {
@@ -201,12 +302,12 @@ void TSTFCache::InternalAddSTF(ISTF* staff) {
 void TSTFCache::SaveLocked() { SaveStringToFile(fileName_, store_.GetMessageText()); }
 
 void TSTFCache::Save() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   SaveLocked();
 }
 
 void TSTFCache::LoadFromFile(const std::string& fileName) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   Reset();
   try {
     store_.LoadFromFile(fileName);
@@ -219,7 +320,7 @@ void TSTFCache::LoadFromFile(const std::string& fileName) {
 }
 
 bool TSTFCache::LoadOnce() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   if (loaded_) return true;
   Reset();
   const bool exists = FileExists(fileName_);
@@ -229,15 +330,40 @@ bool TSTFCache::LoadOnce() {
 }
 
 Ref<ISTF> TSTFCache::GetSTF(int32_t index) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-  Ref<ISTF> staff = Supports<ISTF>(store_.GetHL7Decoder()->GetSegment(index + 1));
-  if (!staff) throw EIntfCastError("Segment " + std::to_string(index + 1) + " is not an STF segment");
-  return Supports<ISTF>(CreateHL7Segment("STF", staff.get()));
+  if (store_.GetHL7Decoder()->GetSegmentName(index + 1) != "STF")
+    throw EIntfCastError("Segment " + std::to_string(index + 1) + " is not an STF segment");
+  return CopyOf(index + 1);
+}
+
+bool TSTFCache::TCopy::Unheld() const {
+  // Only the pool holds the segment, and only the segment its message.
+  return Object->GetRefCount() == 1 && Message->GetRefCount() == 1;
+}
+
+Ref<ISTF> TSTFCache::CopyOf(int32_t segment) {
+  assert(tCacheLockDepth > 0 && "the pool is kept under the cache's lock");
+  const size_t at = static_cast<size_t>(segment);
+  if (copies_.size() <= at) copies_.resize(at + 1);
+  TCopy& pooled = copies_[at];
+  if (pooled.Staff && pooled.Unheld()) {
+    if (pooled.Message->Changes() == pooled.Changes) {
+      pooled.Message->ResetPosition();
+      return pooled.Staff;
+    }
+    pooled = TCopy();  // its last holder changed it
+  }
+  TCopy fresh;
+  fresh.Staff = STFFromText(store_.GetHL7Message()->Message()->GetSegmentText(segment), fresh.Object, fresh.Message);
+  fresh.Changes = fresh.Message->Changes();
+  if (pooled.Staff) return fresh.Staff;  // the pooled copy is in use
+  pooled = std::move(fresh);
+  return pooled.Staff;
 }
 
 void TSTFCache::AddSTF(ISTF* staff) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   InternalAddSTF(staff);
   SaveLocked();
 }
@@ -245,21 +371,22 @@ void TSTFCache::AddSTF(ISTF* staff) {
 void TSTFCache::Clear() { Reset(); }
 
 int32_t TSTFCache::Count() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   return store_.GetHL7Decoder()->GetSegmentCount() - 1;
 }
 
 bool TSTFCache::HasProviderNo(const std::string& number) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   if (!indexBuilt_) RebuildIndex();
   return FindEntry(number) >= 0;
 }
 
 int32_t TSTFCache::LoadProviders(const std::vector<std::string>& numbers) {
   if (numbers.empty()) return 0;
+  assert(tCacheLockDepth == 0 && "no request waits under the cache's lock");
   TMFQCreate mfq(nullptr);
   Ref<ISTFList> list = mfq.GetSTFList(numbers, 1, "DEFAULT");
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   for (int32_t i = 0; i < list->Count(); ++i) InternalAddSTF(list->GetItem(i).get());
   SaveLocked();
   return list->Count();
@@ -277,20 +404,21 @@ bool TSTFCache::STFFromProviderNo(const std::string& number, const std::string& 
   if (number.empty()) return false;
   RefreshIfStale(60);
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    TCacheGuard guard(lock_);
     if (!indexBuilt_) RebuildIndex();
     const int32_t at = FindEntry(number);
     if (at >= 0) {
-      staff = GetSTF(index_[static_cast<size_t>(at)].Segment - 1);
+      staff = CopyOf(index_[static_cast<size_t>(at)].Segment);
       return true;
     }
   }
+  assert(tCacheLockDepth == 0 && "no request waits under the cache's lock");
   try {
     TMFQCreate mfq(nullptr);
     const int32_t at = mfq.GetSTF(number, askMaster ? 2 : 0, "DEFAULT");
     if (at < 0) return false;
     staff = Supports<ISTF>(CreateHL7Segment("STF", mfq.GetSTFSegment(at).get()));
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    TCacheGuard guard(lock_);
     InternalAddSTF(staff.get());
     SaveLocked();
     return true;
@@ -305,7 +433,7 @@ void TSTFCache::RefreshAll() {
   for (size_t block = 0;; ++block) {
     std::vector<std::string> names;
     {
-      std::lock_guard<std::recursive_mutex> guard(lock_);
+      TCacheGuard guard(lock_);
       if (!indexBuilt_) RebuildIndex();
       for (size_t i = block * kRefreshBlock; i < index_.size() && names.size() < kRefreshBlock; ++i)
         names.push_back(index_[i].Name);
@@ -313,20 +441,20 @@ void TSTFCache::RefreshAll() {
     if (names.empty()) break;
     LoadProviders(names);
   }
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   lastRefresh_ = CacheNow();
   SaveLocked();
 }
 
 void TSTFCache::RefreshIfStale(int32_t minutes) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   if (refreshRunning_ || WholeMinutes(lastRefresh_, CacheNow()) <= minutes) return;
   refreshRunning_ = true;
   if (!ThreadPoolAddJob(Ref<IMclThreadHandler>(this))) refreshRunning_ = false;
 }
 
 bool TSTFCache::RefreshRunning() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   return refreshRunning_;
 }
 
@@ -337,7 +465,7 @@ void TSTFCache::Execute(TThread&) {
   } catch (const std::exception& e) {
     LogError(e, "TSTFCache.ExecuteInThread");
   }
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   refreshRunning_ = false;
 }
 
@@ -345,7 +473,7 @@ int32_t TSTFCache::LoadMissing(const std::vector<std::string>& numbers) {
   int32_t count = 0;
   std::vector<std::string> fetch;
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    TCacheGuard guard(lock_);
     if (!indexBuilt_) RebuildIndex();
     for (const std::string& number : numbers) {
       if (number.empty() || number == kPlaceholderProviderNumber) continue;
@@ -360,7 +488,7 @@ int32_t TSTFCache::LoadMissing(const std::vector<std::string>& numbers) {
 
 void TSTFCache::ListNames(TStringList& names) {
   RefreshIfStale(60);
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  TCacheGuard guard(lock_);
   THL7MsgTranslator& translator = *store_.GetHL7Decoder();
   for (int32_t i = 1; i < translator.GetSegmentCount(); ++i) {
     Ref<ISTF> staff = Supports<ISTF>(translator.GetSegment(i));
@@ -389,7 +517,7 @@ int32_t TSTFCache::RoutableState(const std::string& number) {
     const std::string normalised = Normalised(number);
     const TDateTime now = CacheNow();
     {
-      std::lock_guard<std::recursive_mutex> guard(lock_);
+      TCacheGuard guard(lock_);
       for (auto it = notRoutable_.begin(); it != notRoutable_.end(); ++it) {
         if (it->first != normalised) continue;
         if (now - it->second < 30 * kMinute - 1e-9) return 1;
@@ -400,7 +528,7 @@ int32_t TSTFCache::RoutableState(const std::string& number) {
     // Not quiet: a failing server is a failed check, not a provider found not routable.
     Ref<ISTF> staff;
     if (STFFromProviderNo(normalised, "UPIN", staff, false, false) && IsRoutableSTF(staff.get())) return 0;
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    TCacheGuard guard(lock_);
     notRoutable_.emplace_back(normalised, std::floor(now * 1440 + 1e-9) / 1440);
     return 1;
   } catch (const std::exception&) {
@@ -424,8 +552,8 @@ void TSTFCache::CompleteXCN(IHL7XCN* person) {
 }
 
 void TSTFCache::CompletePRD(IPRD* provider) {
+  // Not under the cache's lock: the record may have to come from the server.
   try {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
     bool found = false;
     for (int32_t i = 0; i < provider->GetProvider_Identifiers_Count() && !found; ++i)
       found = IsValidProviderOrLocalID(provider->GetProvider_Identifiers(i)->GetID_Number());

@@ -25,7 +25,10 @@
 #include "hl7/processing/requests/hl7combo.h"
 #include "hl7/typed/gen/care.h"
 #include "hl7/typed/gen/next-of-kin-staff.h"
+#include "hl7/typed/hl7objects.h"
 #include "platform/datetime.h"
+
+class TWatchedMessage;
 
 class ESTFCacheShutdown : public EFrameworkShutdown {
  public:
@@ -129,6 +132,8 @@ class TSTFCache : public Implements<TebInterfacedObject, ISTFCache, IMclThreadHa
   void InternalAddSTF(ISTF* staff);
   void AddOrReplace(ISTF* staff);
   void SaveLocked();
+  // A stand-alone copy of a store segment; the lock is held.
+  Ref<ISTF> CopyOf(int32_t segment);
 
   std::recursive_mutex lock_;
   const std::string fileName_;
@@ -136,6 +141,17 @@ class TSTFCache : public Implements<TebInterfacedObject, ISTFCache, IMclThreadHa
   std::vector<TEntry> index_;
   // Upper-cased name to its first entry in index_, kept with it.
   std::unordered_map<std::string, size_t> lookup_;
+  // Each hit hands out a stand-alone copy. Making one costs far more than
+  // the look-up, so each record keeps the last copy made, handed out again
+  // while nobody holds it or its message and nothing changed it since.
+  struct TCopy {
+    Ref<ISTF> Staff;
+    THL7MessageSegment* Object = nullptr;  // Staff's segment object
+    TWatchedMessage* Message = nullptr;    // its message, which it keeps
+    uint64_t Changes = 0;                  // the message's changes when made
+    bool Unheld() const;
+  };
+  std::vector<TCopy> copies_;  // by store segment
   std::vector<std::pair<std::string, TDateTime>> notRoutable_;
   TDateTime lastRefresh_ = 0;
   bool loaded_ = false;

@@ -49,6 +49,9 @@ class TMFQPeer {
     std::rename((folder_ + name + ".new").c_str(), (folder_ + name).c_str());
   }
   void Remove(const std::string& name) { ::unlink((folder_ + name).c_str()); }
+  // While held, every reply waits.
+  void Hold() { Write("hold", ""); }
+  void Release() { Remove("hold"); }
   // The segments after MSH and MSA, one a line; "" answers MSH and MSA only.
   void SetReply(const std::string& lines) { Write("reply", lines); }
   // Each received block, oldest first.

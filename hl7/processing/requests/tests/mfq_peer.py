@@ -7,6 +7,7 @@
 #   staff         otherwise an MFQ^M02 is answered with the line "id|STF|..."
 #                 (the STF after the first "|") of each QRD-8 id it names
 #   stall         when present, each reply waits that many seconds first
+#   hold          while present, every reply waits (a test's gate)
 #   fail          when present, each reply is an AE with an ERR segment
 import asyncio
 import os
@@ -44,9 +45,12 @@ def staff_for(segments):
     return out
 
 
-def answer_to(block):
+def log(block):
     with open(os.path.join(FOLDER, "requests.log"), "a", encoding="latin-1") as f:
         f.write(block + "\n")
+
+
+def answer_to(block):
     segments = [s for s in block.split("\r") if s]
     msh = segments[0].split("|")
     control = msh[9] if len(msh) > 9 else ""
@@ -68,9 +72,12 @@ async def answer(reader, writer):
     try:
         while not writer.is_closing():
             block = (await reader.readblock()).decode("latin-1")
+            log(block)  # logged on arrival, before any wait
             stall = read("stall")
             if stall:
                 await asyncio.sleep(float(stall))
+            while read("hold") is not None:
+                await asyncio.sleep(0.02)
             writer.writeblock(answer_to(block).encode("latin-1"))
             await writer.drain()
     except asyncio.IncompleteReadError:

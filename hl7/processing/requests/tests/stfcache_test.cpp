@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -258,6 +260,16 @@ TEST_F(STFCacheTest, ThereIsNoCacheAfterShutdown) {
   ReleaseSTFCache();
 }
 
+// Polls until done() or the deadline: a failure is a hang, not a slow run.
+bool Eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 TEST_F(STFCacheTest, ThreadsLookUpWhileABackgroundRefreshWaitsForTheServer) {
   std::string staff;
   std::vector<std::string> numbers;
@@ -267,31 +279,109 @@ TEST_F(STFCacheTest, ThreadsLookUpWhileABackgroundRefreshWaitsForTheServer) {
   }
   Peer().Write("staff", staff);
   cache_->LoadProviders(std::vector<std::string>(numbers.begin(), numbers.begin() + 20));
-  Peer().Write("stall", "0.3");
+  Peer().ClearRequests();
+  // Every reply now waits until the test lets it go: a request made under
+  // the cache's lock would keep every look-up below waiting with it.
+  Peer().Hold();
   gMinutes = 120;
-  cache_->RefreshIfStale(60);  // the refresh now waits for the server
-  std::atomic<int> cachedHits{0};
-  const auto started = std::chrono::steady_clock::now();
-  std::vector<std::thread> threads;
+  cache_->RefreshIfStale(60);
+  ASSERT_TRUE(Eventually([] { return !Peer().Requests().empty(); })) << "the background refresh asked nothing";
+  // Uncached look-ups and a provider completion, each waiting for the server.
+  std::vector<std::thread> askers;
+  for (int t = 0; t < 4; ++t)
+    askers.emplace_back([&, t] {
+      const std::string& number = numbers[static_cast<size_t>(20 + t)];
+      if (t % 2 == 0) {
+        Ref<ISTF> found;
+        cache_->STFFromProviderNo(number, "UPIN", found, true, false);
+        return;
+      }
+      THL7ComboBase combo(nullptr);
+      combo.SetMessageText("MSH|^~\\&|A\rPRD|RP||||||" + number + "\r");
+      if (Ref<IPRD> prd = Supports<IPRD>(combo.GetHL7Decoder()->GetSegment(1))) cache_->CompletePRD(prd.get());
+    });
+  std::atomic<int> cachedHits{0}, cachedDone{0};
+  std::vector<std::thread> readers;
   for (int t = 0; t < 8; ++t)
-    threads.emplace_back([&, t] {
+    readers.emplace_back([&, t] {
       for (int i = 0; i < 20; ++i) {
         Ref<ISTF> found;
-        if (cache_->STFFromProviderNo(numbers[static_cast<size_t>(i)], "UPIN", found, true, false) && found)
+        if (cache_->STFFromProviderNo(numbers[static_cast<size_t>((i + t) % 20)], "UPIN", found, true, false) &&
+            found && found->GetStaff_Name()->GetFamilyName() == "F")
           ++cachedHits;
       }
-      Ref<ISTF> found;
-      cache_->STFFromProviderNo(numbers[static_cast<size_t>(20 + t)], "UPIN", found, true, false);
+      TStringList names;
+      cache_->ListNames(names);
+      if (cache_->HasProviderNo(numbers[static_cast<size_t>(t)]) && names.Count() >= 20) ++cachedDone;
     });
-  for (std::thread& thread : threads) thread.join();
+  const bool readersDone = Eventually([&] { return cachedDone.load() == 8; });
+  EXPECT_TRUE(readersDone) << "cached look-ups waited for a request the server holds";
+  EXPECT_TRUE(cache_->RefreshRunning());  // still held
+  Peer().Release();
+  for (std::thread& thread : readers) thread.join();
+  for (std::thread& thread : askers) thread.join();
   EXPECT_EQ(cachedHits.load(), 160);
-  // The cached look-ups did not wait for the stalled refresh: only the
-  // uncached ones asked the server.
-  (void)started;
   while (cache_->RefreshRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  Peer().Remove("stall");
-  EXPECT_EQ(cache_->Count(), 28);
-  for (int i = 0; i < 28; ++i) EXPECT_TRUE(cache_->HasProviderNo(numbers[static_cast<size_t>(i)])) << i;
+  EXPECT_EQ(cache_->Count(), 24);
+  for (int i = 0; i < 24; ++i) EXPECT_TRUE(cache_->HasProviderNo(numbers[static_cast<size_t>(i)])) << i;
+  // One refresh of the 20 cached, and each uncached number asked once.
+  std::vector<size_t> asked = AskedCounts();
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<size_t>{1, 1, 1, 1, 20}));
+}
+
+// A hit hands out a copy of its own: what one holder does to it never
+// reaches the next hit or another holder, and a replaced record is answered
+// new.
+TEST_F(STFCacheTest, EachHitIsAStandAloneCopy) {
+  const std::string n1 = ProviderNumber(51);
+  cache_->AddSTF(ParseSTF(StaffLine(n1, "P", "SMITH")).get());
+  const auto hit = [&] {
+    Ref<ISTF> staff;
+    EXPECT_TRUE(cache_->STFFromProviderNo(n1, "UPIN", staff, true, false));
+    return staff;
+  };
+  const std::string original = Supports<IHL7SegmentAccess>(hit())->GetSegmentText();
+  struct TChange {
+    const char* what;
+    std::function<void(ISTF*)> change;
+  };
+  const TChange changes[] = {
+      {"a field through the segment", [](ISTF* s) { s->GetStaff_Name()->SetFamilyName("CHANGED"); }},
+      {"the segment's text", [](ISTF* s) { Supports<IHL7SegmentAccess>(s)->GetMessage()->SetSegmentText(0, "STF|X"); }},
+      {"a delimiter", [](ISTF* s) { Supports<IHL7SegmentAccess>(s)->GetMessage()->SetComponent_Sep("$"); }},
+      {"a message flag", [](ISTF* s) {
+         IHL7Message* m = Supports<IHL7SegmentAccess>(s)->GetMessage().get();
+         m->SetRawValues(!m->GetRawValues());
+       }},
+      {"only reading", [](ISTF* s) { (void)s->GetStaff_Name()->GetGivenName(); }},
+  };
+  for (const TChange& row : changes) {
+    row.change(hit().get());
+    Ref<ISTF> next = hit();
+    EXPECT_EQ(next->GetStaff_Name()->GetFamilyName(), "SMITH") << row.what;
+    EXPECT_EQ(Supports<IHL7SegmentAccess>(next)->GetSegmentText(), original) << row.what;
+    EXPECT_FALSE(Supports<IHL7SegmentAccess>(next)->GetMessage()->GetRawValues()) << row.what;
+  }
+
+  // Two holders at once, and a holder that kept only the message.
+  Ref<ISTF> first = hit(), second = hit();
+  ASSERT_NE(first.get(), second.get());
+  second->GetStaff_Name()->SetFamilyName("SECOND");
+  EXPECT_EQ(first->GetStaff_Name()->GetFamilyName(), "SMITH");
+  Ref<IHL7Message> kept = Supports<IHL7SegmentAccess>(first)->GetMessage();
+  first = Ref<ISTF>();
+  second = Ref<ISTF>();
+  Ref<ISTF> third = hit();
+  kept->SetSegmentText(0, "STF|KEPT");
+  EXPECT_EQ(third->GetStaff_Name()->GetFamilyName(), "SMITH");
+
+  // A record replaced after its copies were handed out.
+  third = Ref<ISTF>();
+  cache_->AddSTF(ParseSTF(StaffLine(n1, "P2", "JONES")).get());
+  EXPECT_EQ(hit()->GetStaff_Name()->GetFamilyName(), "JONES");
+  EXPECT_EQ(cache_->GetSTF(0)->GetPrimary_Key_Value_STF()->GetIdentifier(), "P2");
+  EXPECT_EQ(Peer().Requests().size(), 0u);
 }
 
 TEST_F(STFCacheTest, ASaveKilledHalfwayLeavesAWholeFile) {
