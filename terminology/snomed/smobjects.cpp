@@ -5,6 +5,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
+#include "framework/threads/sharedpool.h"
 #include "hl7/core/hl7combobase.h"
 #include "platform/sysutils.h"
 #include "terminology/snomed/mfqsnomed.h"
@@ -596,6 +597,20 @@ std::string TSMCache::GetRelationshipText(const std::string& conceptId, const st
   if (builder.RowCount() == 0) return "No Relationship";
   Ref<TsmConcept> smConcept(new TsmConcept(false, builder.GetRow(0).get()));
   return smConcept->GetRelationshipText();
+}
+
+bool TSMCache::RunQueryInBackground(ISMQuery* query, TWindowHandle window) {
+  Ref<IMclThreadHandler> job(new TThreadedQueryObject(Ref<ISMCache>(this), Ref<ISMQuery>(query), window));
+  return ThreadPoolAddJob(job);
+}
+
+TThreadedQueryObject::TThreadedQueryObject(Ref<ISMCache> cache, Ref<ISMQuery> query, TWindowHandle window)
+    : cache_(std::move(cache)), query_(std::move(query)), window_(window) {}
+
+void TThreadedQueryObject::Execute(TThread&) {
+  const int32_t count = cache_->RunQuery(query_.get(), false)->Count();
+  PostMessage(window_, kSearchResultMessage, Ref<IInterface>(), count);
+  GetFramework()->GetLog()->LogInteger(3, "Result count", count);
 }
 
 Ref<IRDTList> TSMCache::GetICD10Map(const std::string& conceptId) {

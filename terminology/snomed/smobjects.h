@@ -1,5 +1,5 @@
 #pragma once
-// SNOMED CT concept objects and the concept cache. A concept (Tconcept)
+// SNOMED CT concept objects and the concept cache. A concept (TsmConcept)
 // wraps one RDT row of a terminology reply and shows it as a concept, a tree
 // node, an HL7 coded element and, for relationship rows, a relationship; its
 // children, ancestors, synonyms and canonical form are fetched on first use
@@ -28,6 +28,7 @@
 #include "framework/core/ebobject.h"
 #include "framework/core/interfacemap.h"
 #include "framework/threads/mclsync.h"
+#include "platform/mainthread.h"
 #include "hl7/typed/gen/coded.h"
 #include "hl7/typed/gen/tabular.h"
 #include "terminology/snomed/smquery.h"
@@ -68,6 +69,10 @@ struct ISMCache : IInterface {
   // The search's concepts, from memory when the same key ran before.
   virtual Ref<ISMConceptList> RunQuery(ISMQuery* query, bool addNotFound) = 0;
   virtual std::string GetRelationshipText(const std::string& conceptId, const std::string& otherConceptId) = 0;
+  // Runs the search as a pool job that then posts message 8061 to window,
+  // the result count as its value and no object; false when the pool takes
+  // no more jobs.
+  virtual bool RunQueryInBackground(ISMQuery* query, TWindowHandle window) = 0;
   virtual Ref<IRDTList> GetICD10Map(const std::string& conceptId) = 0;
   virtual void GetSynonyms(const std::string& conceptId, TStringList& list) = 0;
   virtual void GetSpecificSynonyms(const std::string& conceptId, const TStringList& kinds, TStringList& list) = 0;
@@ -280,6 +285,7 @@ class TSMCache : public Implements<TebInterfacedObject, ISMCache> {
   Ref<ISMConceptList> GetConceptAttributes(ISMAttributeQuery* query) override;
   Ref<ISMConceptList> RunQuery(ISMQuery* query, bool addNotFound) override;
   std::string GetRelationshipText(const std::string& conceptId, const std::string& otherConceptId) override;
+  bool RunQueryInBackground(ISMQuery* query, TWindowHandle window) override;
   Ref<IRDTList> GetICD10Map(const std::string& conceptId) override;
   void GetSynonyms(const std::string& conceptId, TStringList& list) override;
   void GetSpecificSynonyms(const std::string& conceptId, const TStringList& kinds, TStringList& list) override;
@@ -303,6 +309,23 @@ class TSMCache : public Implements<TebInterfacedObject, ISMCache> {
   TInterfaceMap concepts_;
   // Each search's concepts in row order, under its key.
   std::unordered_map<std::string, std::vector<Ref<ISMConcept>>> results_;
+};
+
+// The window message a background search posts when it has its results.
+constexpr uint32_t kSearchResultMessage = 8061;
+
+// A background search: runs the search on the cache (its identifiers stay
+// remembered there), posts the result count to the window and logs it as
+// "Result count". A failed search posts nothing; the pool logs the error.
+class TThreadedQueryObject : public TMclThreadHandler {
+ public:
+  TThreadedQueryObject(Ref<ISMCache> cache, Ref<ISMQuery> query, TWindowHandle window);
+  void Execute(TThread& thread) override;
+
+ private:
+  Ref<ISMCache> cache_;
+  Ref<ISMQuery> query_;
+  TWindowHandle window_;
 };
 
 // The concept of "No matching items found!": identifier "-1", never registered.

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app/tests/fakes.h"
 #include "hl7/core/hl7combobase.h"
+#include "platform/mainthread.h"
 #include "terminology/snomed/mfqsnomed.h"
 #include "terminology/snomed/smobjects.h"
 #include "terminology/snomed/tests/fixture.h"
@@ -451,6 +453,64 @@ TEST_F(SnomedConcepts, ThreadsShareConceptsAndFills) {
   }
   EXPECT_EQ(cache->GetConcept(id)->ChildCount(), 2);
   EXPECT_EQ(Server().Count("CHILDREN", id), 1);  // one fill of the shared concept
+}
+
+// Pumps the main-thread queue until done() or about five seconds have gone.
+template <class F>
+bool PumpUntil(F done) {
+  for (int i = 0; i < 500 && !done(); ++i) ProcessMainThreadQueue(10);
+  return done();
+}
+
+bool Journaled(const std::string& part) {
+  for (const std::string& entry : fakes::Journal())
+    if (entry.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(SnomedConcepts, BackgroundSearchesPostTheirCountOnceToTheMainThread) {
+  const std::string a = NewId(), b = NewId();
+  Server().Script("CONCEPT_SEARCH", "*", {ConceptRow(a, "Found first"), ConceptRow(b, "Found second")});
+  Ref<ISMCache> cache = GetSMCache();
+  std::vector<TPostedMessage> got;
+  std::vector<bool> onMain;
+  const TWindowHandle window = AllocateReceiver([&](const TPostedMessage& m) {
+    got.push_back(m);
+    onMain.push_back(IsMainThread());
+  });
+  Ref<ISMQuery> query = cache->NewQuery();
+  query->SetSearchText("background");
+  ASSERT_TRUE(cache->RunQueryInBackground(query.get(), window));
+  ASSERT_TRUE(PumpUntil([&] { return !got.empty() && Journaled("LogInteger 3 Result count"); }));
+  EXPECT_EQ(got[0].Msg, 8061u);
+  EXPECT_EQ(got[0].Param, 2);
+  EXPECT_FALSE(got[0].Object);
+  EXPECT_TRUE(onMain[0]);
+  EXPECT_TRUE(Journaled("LogInteger 3 Result count 2"));
+
+  // The same search on another thread is answered from memory and posts nothing.
+  int32_t again = -1;
+  std::thread other([&] {
+    Ref<ISMQuery> same = cache->NewQuery();
+    same->SetSearchText("background");
+    again = cache->RunQuery(same.get(), false)->Count();
+  });
+  other.join();
+  EXPECT_EQ(again, 2);
+  EXPECT_EQ(Server().Count("CONCEPT_SEARCH"), 1);
+  ProcessMainThreadQueue(50);
+  EXPECT_EQ(got.size(), 1u);
+
+  // A refused search posts nothing: the pool logs the error instead.
+  Server().Script("CONCEPT_SEARCH", "*", {}, "AE", "busy");
+  Ref<ISMQuery> refused = cache->NewQuery();
+  refused->SetSearchText("refused in the background");
+  ASSERT_TRUE(cache->RunQueryInBackground(refused.get(), window));
+  EXPECT_TRUE(PumpUntil([] { return Journaled("LogException") && Journaled("EHL7FailedMethod"); }));
+  ProcessMainThreadQueue(50);
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_EQ(Server().Count("CONCEPT_SEARCH"), 2);
+  DeallocateReceiver(window);
 }
 
 }  // namespace
