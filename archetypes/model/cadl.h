@@ -98,6 +98,7 @@ class TcADLStatement : public Implements<TADLPart, IcADLStatement, ITreeItem> {
   std::string ListKey();
   TcADLNodeName& NodeName() { return *nodeName_; }
   TMatch* Match() const { return match_.get(); }
+  TcADLStatement* Child(int32_t index) const { return children_.At(index); }
   size_t Height() const { return height_; }
 
   // ITreeItem
