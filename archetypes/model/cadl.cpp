@@ -197,12 +197,17 @@ void TcADLStatement::WriteOccurrencesPart(TStringBuffer& buffer, TOccurrences* o
 }
 
 void TcADLStatement::WriteHeadline(TStringBuffer& buffer, const char* occurrencesLabel) {
-  // A use_node name already holds the keyword and the type: the use-node
-  // match adds only its path, so the line reads "use_node TYPE path/".
-  buffer.Append(nodeName_->AsADL());
+  // A use_node name already holds the keyword and the type: the line reads
+  // "use_node TYPE", the occurrence parts, a blank and the match's path.
+  const bool useNode = nodeName_->Kind() == kcADLUseNode && dynamic_cast<TUseNodeMatch*>(match_.get());
+  std::string name = nodeName_->AsADL();
+  if (useNode)
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+  buffer.Append(name);
   referenceList_->WriteADL(buffer);
   WriteOccurrencesPart(buffer, occurrences_.get(), occurrencesLabel, 0);
   WriteOccurrencesPart(buffer, cardinality_.get(), "cardinality", flags_);
+  if (useNode) buffer.AppendChar(' ');
 }
 
 void TcADLStatement::WriteADL(TStringBuffer& buffer, int32_t indent, const Ref<IOntologyManager>& ontology) {
