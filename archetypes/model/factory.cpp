@@ -246,6 +246,8 @@ void TADLFactory::TakeArchetype(Ref<IArchetype>& archetype) {
   archetype_ = nullptr;
 }
 
+std::unique_ptr<TReferenceList> TADLFactory::PopReferenceList() { return referenceLists_.Pop(); }
+
 std::unique_ptr<TcADL> TADLFactory::TakecADL() { return std::move(cADL_); }
 
 std::unique_ptr<TdADL> TADLFactory::TakedADL() { return std::move(dADL_); }

@@ -178,7 +178,7 @@ class TADLFactory : public Implements<TebInterfacedObject, IADLFactory> {
   void PushKeyedNodeName(const std::string& valueText, uint8_t kind) override;
   void PushReferenceList() override;
   void TakeArchetype(Ref<IArchetype>& archetype) override;
-  std::unique_ptr<TReferenceList> PopReferenceList() override { return referenceLists_.Pop(); }
+  std::unique_ptr<TReferenceList> PopReferenceList() override;
   std::unique_ptr<TcADL> TakecADL() override;
   void EndcADLStatement() override;
   std::unique_ptr<TdADL> TakedADL() override;
