@@ -87,6 +87,9 @@ TdADLStatement* TADLFactory::CurrentdADLStatement() {
 }
 
 void TADLFactory::CreateArchetype(const std::string& id) {
+  // Parts still on the stacks count on the archetype they were made for:
+  // a replaced one lives as long as the builder.
+  if (archetype_) retired_.push_back(archetype_);
   archetype_ = new TEHRArchetype(id);
   archetype_->SetADLVersion(version_);
 }

@@ -81,7 +81,8 @@ struct IADLFactory : IInterface {
   virtual void Reset() = 0;
   virtual void GetOperatorText(std::string& text) = 0;
   // The controller of every object the builder makes: the archetype, or the
-  // builder itself before there is one.
+  // builder itself before there is one (such objects count on the builder,
+  // so they must not outlive it).
   virtual void GetArchetypeObject(IInterface*& object) = 0;
   virtual TReferenceList* CurrentReferenceList() = 0;
   virtual TcADL* GetcADL() = 0;
@@ -210,7 +211,8 @@ class TADLFactory : public Implements<TebInterfacedObject, IADLFactory> {
   void OpenPendingNode();
   std::vector<std::string> Strings() const;
 
-  // Freed before the archetype reference goes, though nothing they hold calls it.
+  // Declared first, so released last: the parts below count on them.
+  std::vector<Ref<IArchetype>> retired_;
   Ref<IArchetype> archetype_;
   TcADLStatementStack cStatements_;
   TdADLStatementStack dStatements_;

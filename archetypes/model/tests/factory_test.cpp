@@ -332,6 +332,10 @@ TEST(ADLFactory, AParseAbandonedHalfWayIsFreedWithTheBuilder) {
     f->SetOccurrencesMode(1);
     f->SetOccurrences(0, 2, 0);
     f->GetcADL();
+    // A second header: the parts made for the first archetype stay usable.
+    f->CreateArchetype("y");
+    Ref<IReferenceList> codes(f->CurrentReferenceList());
+    EXPECT_EQ(codes->Count(), 0);
   }
   // Under the address sanitizer a leak of any of these fails the run.
   ResetADLFactory();
