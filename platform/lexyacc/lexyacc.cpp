@@ -12,6 +12,9 @@ EYaccException::EYaccException(const std::string& reason, int line, int column, 
 TOOLexer::TOOLexer(std::string_view text) : text_(text.substr(0, std::min(text.size(), text.find('\0')))) {}
 
 void TOOLexer::Advance(const char* text, size_t length) {
+  lastLine_ = tokenLine_;
+  lastColumn_ = tokenColumn_;
+  lastText_.swap(tokenText_);
   tokenLine_ = line_;
   tokenColumn_ = column_;
   tokenText_.assign(text, length);
@@ -23,6 +26,12 @@ void TOOLexer::Advance(const char* text, size_t length) {
       ++column_;
     }
   }
+}
+
+void TOOLexer::Skip() {
+  tokenLine_ = lastLine_;
+  tokenColumn_ = lastColumn_;
+  tokenText_ = lastText_;
 }
 
 void TOOYacc::SyntaxError(const std::string& message) {

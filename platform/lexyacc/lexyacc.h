@@ -56,6 +56,9 @@ class TOOLexer {
   // Called before every rule's action with the matched text: the token
   // starts where the last one ended.
   void Advance(const char* text, size_t length);
+  // Called by the actions of rules that skip their text (blanks, comments):
+  // the last token stays the one the parser was given.
+  void Skip();
   // Line (from 1) and column (from 1) where the last token started.
   int TokenLine() const { return tokenLine_; }
   int TokenColumn() const { return tokenColumn_; }
@@ -66,6 +69,8 @@ class TOOLexer {
   int line_ = 1, column_ = 1;
   int tokenLine_ = 1, tokenColumn_ = 1;
   std::string tokenText_;
+  int lastLine_ = 1, lastColumn_ = 1;  // the token before, for Skip
+  std::string lastText_;
 };
 
 class TOOYacc {
