@@ -197,22 +197,23 @@ void TcADLStatement::WriteOccurrencesPart(TStringBuffer& buffer, TOccurrences* o
 }
 
 void TcADLStatement::WriteHeadline(TStringBuffer& buffer, const char* occurrencesLabel) {
-  // A use_node name already holds the keyword and the type: the line reads
-  // "use_node TYPE", the occurrence parts, a blank and the match's path.
-  const bool useNode = nodeName_->Kind() == kcADLUseNode && dynamic_cast<TUseNodeMatch*>(match_.get());
-  std::string name = nodeName_->AsADL();
-  if (useNode)
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-  buffer.Append(name);
+  buffer.Append(nodeName_->AsADL());
   referenceList_->WriteADL(buffer);
   WriteOccurrencesPart(buffer, occurrences_.get(), occurrencesLabel, 0);
   WriteOccurrencesPart(buffer, cardinality_.get(), "cardinality", flags_);
-  if (useNode) buffer.AppendChar(' ');
 }
 
 void TcADLStatement::WriteADL(TStringBuffer& buffer, int32_t indent, const Ref<IOntologyManager>& ontology) {
   EnsureDefaults();
   WriteIndent(buffer, indent);
+  if (nodeName_->Kind() == kcADLUseNode && dynamic_cast<TUseNodeMatch*>(match_.get())) {
+    // The name's text already holds the keyword and the type, and a use_node
+    // line carries no clauses: "use_node TYPE path/", as the ADL 1.2 reader
+    // takes it back.
+    buffer.Append(nodeName_->AsADL());
+    match_->WriteADL(buffer, indent, flags_);
+    return;
+  }
   WriteHeadline(buffer, "occurrences");
   if (match_->WritesInline()) {
     match_->WriteADL(buffer, indent, flags_);

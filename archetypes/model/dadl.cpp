@@ -330,6 +330,8 @@ void TdADLLeaf::WriteValuePart(TStringBuffer& buffer) {
   buffer.Append(" = <");
   if (dataType_ == kDataText)
     WriteKey(buffer, "\"", QuoteADLText(value), "\"");
+  else if (dataType_ == kDataInterval && value.rfind('|', 0) != 0)
+    WriteKey(buffer, "|", value, "|");  // the reader keeps the text between the bars
   else
     buffer.Append(value);
   buffer.AppendChar('>');

@@ -185,6 +185,11 @@ void TRegexMatch::GetValue(std::string& text) {
   text = pattern_.substr(from, to - from);
 }
 
+void TRegexMatch::GetConstraintText(std::string& text) {
+  GetValue(text);
+  text = "/" + text + "/";
+}
+
 void TRegexMatch::WriteXML(TXMLNode* node) {
   std::string value;
   GetValue(value);

@@ -167,7 +167,8 @@ class TRegexMatch : public TMatch {
  public:
   TRegexMatch(IInterface* controller, std::string pattern, TcADLMatchType kind)
       : TMatch(controller, ""), pattern_(std::move(pattern)), kind_(kind) {}
-  void GetConstraintText(std::string& text) override { text = "/" + pattern_ + "/"; }
+  // The pattern between one pair of slashes (the reader keeps its own).
+  void GetConstraintText(std::string& text) override;
   // The pattern without its leading and trailing slashes.
   void GetValue(std::string& text) override;
   TcADLMatchType GetMatchType() override { return kind_; }

@@ -135,7 +135,7 @@ TEST(ADLFactory, BuildsAnArchetypeByTheGrammarsProtocol) {
             "          >\r\n"
             "        }\r\n"
             "      }\r\n"
-            "      use_node ELEMENT cardinality matches {1..*} data[at0001]/items[at0001]/\r\n"
+            "      use_node ELEMENT data[at0001]/items[at0001]/\r\n"
             "      magnitude cardinality matches {1..*} matches {|0..300|}\r\n"
             "    }\r\n"
             "  }\r\n"

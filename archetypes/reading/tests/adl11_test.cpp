@@ -146,7 +146,7 @@ TEST(ADL11Grammar, ConstraintsTakeTheirSingleOrListForm) {
       {"|> 5|", mtNumericalComparator, "|> 5|"},
       {"|<> 2.5|", mtNumericalComparator, "|<> 2.5|"},
       {"*", mtAny, "\"*\""},
-      {"/a.b/", mtRegex, "//a.b//"},
+      {"/a.b/", mtRegex, "/a.b/"},
       {"true, false", mtBoolean, "TRUE, FALSE"},
       {"'x'", mtCharacter, "'[x]'"},
       {"yyyy-mm-dd", mtDate, "TDateMatch"},

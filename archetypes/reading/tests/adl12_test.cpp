@@ -1,0 +1,192 @@
+#include "archetypes/reading/adl12parser.h"
+
+#include <gtest/gtest.h>
+
+#include "archetypes/model/archetype.h"
+#include "archetypes/model/cadl.h"
+#include "archetypes/model/dadl.h"
+#include "archetypes/model/factory.h"
+#include "archetypes/model/matches.h"
+
+namespace {
+
+Ref<IArchetype> Read12(const std::string& text) {
+  ResetADLFactory();
+  GetStateStack()->Clear();
+  TADL12Parser parser(text);
+  parser.Parse();
+  Ref<IArchetype> archetype;
+  GetADLFactory()->TakeArchetype(archetype);
+  ResetADLFactory();
+  archetype->SetReadGrammar("1.2");
+  return archetype;
+}
+
+std::string Written(const Ref<IArchetype>& archetype) {
+  std::string text;
+  archetype->AsADL("1.2", text);
+  return text;
+}
+
+const char* const kText =
+    "archetype (adl_version=1.4)\n"
+    "  openEHR-EHR-OBSERVATION.bp.v1\n"
+    "concept\n"
+    "  [at0000]\n"
+    "description\n"
+    "  original_author = <\n"
+    "    [\"name\"] = <\"Sam\">\n"
+    "  >\n"
+    "  range = <|0..100|>\n"
+    "  below = <|<5.5|>\n"
+    "language\n"
+    "  original_language = <\"en\">\n"
+    "definition\n"
+    "  OBSERVATION[at0000] matches {\n"
+    "    data matches {\n"
+    "      ELEMENT[at0001] occurrences matches {0..1} matches {\n"
+    "        value matches {\n"
+    "          C_QUANTITY <\n"
+    "            units = <\"mm[Hg]\">\n"
+    "          >\n"
+    "        }\n"
+    "      }\n"
+    "      use_node ELEMENT /data[at0001]/\n"
+    "      allow_archetype CLUSTER matches {\n"
+    "        include ITEM matches {/openEHR-EHR-CLUSTER\\..*/}\n"
+    "      }\n"
+    "      code matches {[local::at0002; at0003]}\n"
+    "    }\n"
+    "  }\n"
+    "ontology\n"
+    "  term_definitions = <\n"
+    "    [\"en\"] = <\n"
+    "      items = <\n"
+    "        [\"at0000\"] = <\n"
+    "          text = <\"Blood pressure\">\n"
+    "        >\n"
+    "      >\n"
+    "    >\n"
+    "  >\n";
+
+TEST(ADL12Grammar, ReadsWritesAndReadsAgainToTheSameText) {
+  Ref<IArchetype> archetype = Read12(kText);
+  const std::string first = Written(archetype);
+  EXPECT_EQ(first,
+            "archetype\r\n  openEHR-EHR-OBSERVATION.bp.v1\r\n"
+            "concept\r\n  [at0000]\r\n"
+            "description\r\n"
+            "  original_author =\r\n  <\r\n      [\"name\"] = <\"Sam\">\r\n  >\r\n"
+            "  range = <|0..100|>\r\n"
+            "  below = <|<5.5|>\r\n"
+            "definition\r\n"
+            "  OBSERVATION[at0000] cardinality matches {1..*} matches   --Blood pressure\r\n"
+            "  {\r\n"
+            "    data cardinality matches {1..*} matches\r\n"
+            "    {\r\n"
+            "      ELEMENT[at0001] occurrences matches {0..1} cardinality matches {1..*} matches   --\r\n"
+            "      {\r\n"
+            "        value cardinality matches {1..*} matches {\r\n"
+            "          C_QUANTITY\r\n"
+            "          <\r\n"
+            "            units = <\"mm[Hg]\">\r\n"
+            "          >\r\n"
+            "        }\r\n"
+            "      }\r\n"
+            "      use_node ELEMENT /[at0000]/data[at0001]/\r\n"
+            "      allow_archetype CLUSTER  cardinality matches {1..*} matches\r\n"
+            "      {\r\n"
+            "        include ITEM  cardinality matches {1..*} matches {/openEHR-EHR-CLUSTER\\..*/}\r\n"
+            "      }\r\n"
+            "      code cardinality matches {1..*} matches {[local::at0002, at0003]}\r\n"
+            "    }\r\n"
+            "  }\r\n"
+            "ontology\r\n"
+            "  term_definitions =\r\n  <\r\n      [\"en\"] =\r\n      <\r\n"
+            "        items =\r\n        <\r\n            [\"at0000\"] =\r\n            <\r\n"
+            "              text = <\"Blood pressure\">\r\n            >\r\n        >\r\n      >\r\n  >\r\n");
+  EXPECT_EQ(Written(Read12(first)), first);
+  EXPECT_EQ(archetype->GetRefCount(), 1);
+
+  Ref<IdADL> language;
+  archetype->GetLanguage(language);
+  Ref<IdADLStatement> original;
+  ASSERT_TRUE(language->FindPath("original_language", "", original));
+  std::string value;
+  original->GetValueText(value);
+  EXPECT_EQ(value, "en");
+}
+
+TEST(ADL12Grammar, StatementsByKind) {
+  Ref<IArchetype> archetype = Read12(kText);
+  Ref<IcADL> definition;
+  archetype->GetDefinition(definition);
+  struct Row {
+    const char* path;
+    uint8_t kind;
+    TcADLMatchType match;
+    const char* target;
+  };
+  const Row rows[] = {
+      {"/at0000/data/at0001/value", kcADLPlain, mtQuantity, ""},
+      {"/at0000/data/ELEMENT", kcADLUseNode, mtUseNode, "/[at0000]/data[at0001]/"},
+      {"/at0000/data/CLUSTER", kcADLAllowArchetype, mtObject, ""},
+      {"/at0000/data/CLUSTER/ITEM", kcADLInclude, mtInclude, ""},
+      {"/at0000/data/code", kcADLPlain, mtReferenceSection, ""},
+  };
+  for (const Row& row : rows) {
+    Ref<IcADLStatement> statement;
+    definition->FindByPath(row.path, statement);
+    ASSERT_TRUE(statement) << row.path;
+    EXPECT_EQ(statement->GetNodeType(), row.kind) << row.path;
+    Ref<IMatch> match;
+    statement->GetMatch(match);
+    EXPECT_EQ(match->GetMatchType(), row.match) << row.path;
+    std::string target;
+    statement->GetTarget(target);
+    EXPECT_EQ(target, row.target) << row.path;
+  }
+  Ref<IdADL> description;
+  archetype->GetDescription(description);
+  const std::tuple<const char*, uint8_t, const char*> leaves[] = {
+      {"range", kDataInterval, "0..100"}, {"below", kDataInterval, "<5.5"}};
+  for (const auto& [name, type, text] : leaves) {
+    Ref<IdADLStatement> leaf;
+    ASSERT_TRUE(description->FindPath(name, "", leaf));
+    EXPECT_EQ(leaf->GetDataType(), type);
+    std::string value;
+    leaf->GetValueText(value);
+    EXPECT_EQ(value, text);
+  }
+}
+
+TEST(ADL12Grammar, SectionsAndRefusals) {
+  const std::string head = "archetype\n  x\nconcept\n  [at0000]\n";
+  // Without a description it stays unset; "language" alone leaves the language unset.
+  Ref<IArchetype> bare = Read12(head + "language\ndefinition\n  X matches {*}\nontology\n");
+  Ref<IdADL> description;
+  bare->GetDescription(description);
+  EXPECT_FALSE(description);
+  Ref<IdADL> ontology;
+  bare->GetOntology(ontology);
+  ASSERT_TRUE(ontology);
+  EXPECT_EQ(ontology->Count(), 0);
+
+  const std::pair<std::string, const char*> errors[] = {
+      // A bracketed reference is no dADL value: "[" begins a keyed entry.
+      {head + "description\n  lang = <[ISO_639-1::en]>\ndefinition\n  X matches {*}\nontology\n",
+       "syntax error Line:6 Col: 12 Token: ISO_639-1::"},
+      {head + "definition\n  X matches {*}\n  is_in\nontology\n", "syntax error Line:7 Col: 3 Token: is_in"},
+  };
+  for (const auto& [text, message] : errors) {
+    try {
+      Read12(text);
+      ADD_FAILURE() << text;
+    } catch (const EYaccException& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+    ResetADLFactory();
+  }
+}
+
+}  // namespace
