@@ -232,8 +232,9 @@ TEST_F(DadlFixture, RefusedOperationsRaiseTheirMessages) {
   };
   EXPECT_EQ(message([&] { leaf->GetReferenceList(list); }), "Do not have a reference list");
   EXPECT_EQ(message([&] { node->GetReferenceList(list); }), "Do not have a reference list");
-  EXPECT_EQ(message([&] { node->SetReferenceList(Ref<IReferenceList>(new TReferenceList(owner))); }),
-            "Not supported");
+  // A refused list stays its maker's.
+  auto refused = std::make_unique<TReferenceList>(owner);
+  EXPECT_EQ(message([&] { node->SetReferenceList(Ref<IReferenceList>(refused.get())); }), "Not supported");
   EXPECT_EQ(message([&] { node->SetDataType(0); }), "Cannot be changed");
   std::string text;
   EXPECT_EQ(message([&] { leaf->GetValueText(text); }), "'abc' is not a valid date and time");

@@ -189,8 +189,7 @@ TEST(ADLFactory, ClosingAnObjectFillsWhatTheTextLeftOpen) {
   statement->GetMatch(match);
   EXPECT_EQ(match->GetMatchType(), mtObject);
   EXPECT_FALSE(f->TakedADL());
-  tree.reset();
-  ResetADLFactory();
+  // The references above go before the tree that holds their objects.
 }
 
 TEST(ADLFactory, ScratchValuesAndRefusals) {
