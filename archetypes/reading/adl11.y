@@ -215,6 +215,12 @@ constraint: ordinal_list { F()->CreateMatch(mtOrdinalChoice, "TBA"); $$ = $1; }
   | real_list { F()->CreateMatch(mtExtendedList, ""); $$ = $1; }
   | '|' REAL_VALUE DOT_DOT REAL_VALUE '|'
     { F()->SetRealLow($2.real); F()->SetRealHigh($4.real); F()->CreateMatch(mtExtendedrange, ""); $$ = $5; }
+  /* A real bound without a fraction is written bare ("|0.5..2|"), so an
+     integer bound reads back as the real it was. */
+  | '|' REAL_VALUE DOT_DOT INTEGER_VALUE '|'
+    { F()->SetRealLow($2.real); F()->SetRealHigh($4.integer); F()->CreateMatch(mtExtendedrange, ""); $$ = $5; }
+  | '|' INTEGER_VALUE DOT_DOT REAL_VALUE '|'
+    { F()->SetRealLow($2.integer); F()->SetRealHigh($4.real); F()->CreateMatch(mtExtendedrange, ""); $$ = $5; }
   | '*' { F()->CreateMatch(mtAny, "*"); $$ = $1; }
   | REGEX_VALUE { F()->CreateMatch(mtRegex, $1.text); $$ = $1; }
   | K_TRUE { F()->CreateMatch(mtBoolean, "TRUE"); $$ = $1; }

@@ -211,6 +211,162 @@ TEST(ADL11Grammar, OccurrencesCardinalityAndUseNode) {
   EXPECT_EQ(text, "data[at0001]/items[at0002]/");
 }
 
+// The lines a section writes: from after its keyword to the next unindented line.
+std::string SectionOf(const std::string& written, const std::string& keyword) {
+  const std::string start = "\r\n" + keyword + "\r\n";
+  size_t begin = written.find(start);
+  if (begin == std::string::npos) return "no " + keyword + " in " + written;
+  begin += start.size();
+  size_t end = begin;
+  while (end < written.size() && written[end] == ' ') end = written.find("\r\n", end) + 2;
+  return written.substr(begin, end - begin);
+}
+
+std::string Written11(const std::string& text) {
+  std::string written;
+  Read11(text)->AsADL("1.2", written);
+  return written;
+}
+
+// One small text per production group: what is read comes back in the written section.
+TEST(ADL11Grammar, CorpusWritesWhatItRead) {
+  struct Row {
+    const char* section;
+    const char* text;
+    const char* written;
+  };
+  const Row rows[] = {
+      // dADL values and attribute names.
+      {"description", "d = <2004-01-31>", "  d = <2004-01-31>\r\n"},
+      {"description", "a = <-3>", "  a = <-3>\r\n"},
+      {"description", "a = <\"x\", \"y\", \"z\">", "  a = <\"x\", \"y\", \"z\">\r\n"},
+      {"description", "a = <\"x\">; b = <\"y\">", "  a = <\"x\">\r\n  b = <\"y\">\r\n"},
+      {"description", "a = < b = <1> c = < d = <\"z\"> > >",
+       "  a =\r\n  <\r\n    b = <1>\r\n    c =\r\n    <\r\n      d = <\"z\">\r\n    >\r\n  >\r\n"},
+      {"description", "n(1.5) = < a = <\"x\"> >", "  n =\r\n  <\r\n    [\"1.5\"] =\r\n    <\r\n      a = <\"x\">\r\n    >\r\n  >\r\n"},
+      {"description", "n(1, 2) = < a = <\"x\"> >", "  n =\r\n  <\r\n    [\"1, 2\"] =\r\n    <\r\n      a = <\"x\">\r\n    >\r\n  >\r\n"},
+      {"description", "n(key) = < a = <\"x\"> >", "  n =\r\n  <\r\n    [\"key\"] =\r\n    <\r\n      a = <\"x\">\r\n    >\r\n  >\r\n"},
+      {"ontology", "t = <[ISO_639-1::en]>", "  t = <[ISO_639-1::en]>\r\n"},
+      // A reference list's value text is the last code of each reference, and a leaf writes its value text.
+      {"ontology", "r = <[local::at1, at2]>", "  r = <at2>\r\n"},
+      // cADL objects, their clauses and constraints.
+      {"definition", "use_archetype CLUSTER[at0001] occurrences matches {0..1} matches {*}",
+       "    use_archetype [at0001] occurrences matches {0..1} cardinality matches {1..*} matches {\"*\"}\r\n"},
+      {"definition", "a matches {*}; b matches {*}",
+       "    a cardinality matches {1..*} matches {\"*\"}\r\n    b cardinality matches {1..*} matches {\"*\"}\r\n"},
+      {"definition", "a[at0001] occurrences matches {0..1}",
+       "    a[at0001] occurrences matches {0..1} cardinality matches {1..*} matches   --\r\n    {\r\n    }\r\n"},
+      {"definition", "a matches {1..3}", "    a cardinality matches {1..*} matches {|1..3|}\r\n"},
+      {"definition", "a matches {|1..*|}", "    a cardinality matches {1..*} matches {|1..2147483647|}\r\n"},
+      {"definition", "a matches {1, 2, 3}", "    a cardinality matches {1..*} matches {1, 2, 3}\r\n"},
+      {"definition", "a matches {1.5, 2.5, 3.5}", "    a cardinality matches {1..*} matches {1.5, 2.5, 3.5}\r\n"},
+      {"definition", "a matches {|2.5..2.5|}", "    a cardinality matches {1..*} matches {|2.5..2.5|}\r\n"},
+      // A real bound without a fraction is written bare and reads back as a real bound.
+      {"definition", "a matches {|0.5..2.0|}", "    a cardinality matches {1..*} matches {|0.5..2|}\r\n"},
+      {"definition", "a matches {|0.5..2|}", "    a cardinality matches {1..*} matches {|0.5..2|}\r\n"},
+      {"definition", "a matches {|2..3.5|}", "    a cardinality matches {1..*} matches {|2..3.5|}\r\n"},
+      {"definition", "a matches {|<= 5|}", "    a cardinality matches {1..*} matches {|<= 5|}\r\n"},
+      {"definition", "a matches {|< 2.5|}", "    a cardinality matches {1..*} matches {|< 2.5|}\r\n"},
+      {"definition", "a matches {true}", "    a cardinality matches {1..*} matches {TRUE}\r\n"},
+      {"definition", "a matches {false}", "    a cardinality matches {1..*} matches {FALSE}\r\n"},
+      {"definition", "a matches {\"x\", \"y\"}", "    a cardinality matches {1..*} matches {\"x\", \"y\"}\r\n"},
+      {"definition", "a matches {^a.b^}", "    a cardinality matches {1..*} matches {/^a.b^/}\r\n"},
+      {"definition", "a matches {PT1M30S}", "    a cardinality matches {1..*} matches {PT1M30S}\r\n"},
+      {"definition", "a matches {[local::]}", "    a cardinality matches {1..*} matches {[local::]}\r\n"},
+      {"definition", "a matches {[at0001]}", "    a cardinality matches {1..*} matches {[at0001]}\r\n"},
+      {"definition", "a matches {1|[local::at0003], 2|[local::at0004]}",
+       "    a cardinality matches {1..*} matches {1|local::at0003, 2|local::at0004}\r\n"},
+      {"definition", "a occurrences matches {*} matches {*}",
+       "    a occurrences matches {*} cardinality matches {1..*} matches {\"*\"}\r\n"},
+      {"definition", "a occurrences matches {1, 2; ordered} matches {*}",
+       "    a occurrences matches {1, 2} cardinality matches {1..*; ordered} matches {\"*\"; ordered}\r\n"},
+      {"definition", "a occurrences matches {0..1; unique} matches {*}",
+       "    a occurrences matches {0..1} cardinality matches {1..*; unique} matches {\"*\"; unique}\r\n"},
+      {"definition", "a cardinality matches {1; ordered; unique} matches {*}",
+       "    a cardinality matches {1; ordered; unique} matches {\"*\"; ordered; unique}\r\n"},
+      {"definition", "a cardinality matches {1; ordered} matches {*}",
+       "    a cardinality matches {1; ordered} matches {\"*\"; ordered}\r\n"},
+      {"definition", "a cardinality matches {0..5; unordered} matches {*}",
+       "    a cardinality matches {0..5} matches {\"*\"}\r\n"},
+  };
+  const std::string wrapperHead = "  X cardinality matches {1..*} matches\r\n  {\r\n";
+  for (const Row& row : rows) {
+    const std::string section = row.section;
+    std::string text = kHead;
+    if (section == "description") text += "description\n  " + std::string(row.text) + "\n";
+    text += section == "definition" ? "definition\n  X matches {\n    " + std::string(row.text) + "\n  }\n"
+                                    : std::string("definition\n  X matches {*}\n");
+    text += section == "ontology" ? "ontology\n  " + std::string(row.text) + "\n" : std::string("ontology\n");
+    std::string written = SectionOf(Written11(text), section);
+    if (section == "definition") {
+      EXPECT_EQ(written.substr(0, wrapperHead.size()), wrapperHead) << row.text;
+      written = written.substr(wrapperHead.size(), written.size() - wrapperHead.size() - 5);
+    }
+    EXPECT_EQ(written, row.written) << row.text;
+  }
+}
+
+TEST(ADL11Grammar, ConceptTerminologyAndInvariant) {
+  const std::string written =
+      Written11("archetype\n  some.id\nconcept\n  [local::at0000]\ndefinition\n  X matches {*}\nontology\n");
+  EXPECT_EQ(SectionOf(written, "concept"), "  [local::at0000]\r\n");
+  // The invariant runs to the next "}", less its last character.
+  Ref<IArchetype> archetype =
+      Read11(std::string(kHead) + "definition\n  X matches {\n    a matches {*} invariant v > 0\n  }\nontology\n");
+  Ref<IcADL> definition;
+  archetype->GetDefinition(definition);
+  Ref<IcADLStatement> outer;
+  definition->GetStatement(0, outer);
+  std::string invariant;
+  outer->GetInvariant(invariant);
+  EXPECT_EQ(invariant, " v > 0\n ");
+  ASSERT_EQ(outer->ChildCount(), 1);
+  // A use_archetype object keeps its type name, though its line shows only the key.
+  archetype = Read11(std::string(kHead) + "definition\n  X matches {\n    use_archetype CLUSTER[at0001]\n  }\nontology\n");
+  archetype->GetDefinition(definition);
+  definition->GetStatement(0, outer);
+  Ref<IcADLStatement> child;
+  outer->GetChild(0, child);
+  EXPECT_EQ(child->GetNodeType(), kcADLUseArchetype);
+  std::string name;
+  child->GetName(name);
+  EXPECT_EQ(name, "CLUSTER");
+}
+
+// Each date and time pattern makes its own match kind and value.
+TEST(ADL11Grammar, DateAndTimePatterns) {
+  const std::tuple<const char*, TcADLMatchType, const char*> rows[] = {
+      {"yyyy-mm-dd", mtDate, "FULL"},
+      {"yyyy-mm-?\?", mtDate, "MONTH"},
+      {"yyyy-?\?-xx", mtDate, "NODAY"},
+      {"yyyy-?\?-?\?", mtDate, "YEAR"},
+      {"hh:mm:ss", mtDateTime, "TIME"},
+      {"hh:mm:xx", mtDateTime, "NOSEC"},
+      {"hh:?\?:?\?", mtDateTime, "HOUR"},
+      {"YYYY-MM-DD HH:MM:SS", mtDateTime, "FULL"},
+      {"yyyy-mm-dd hh:mm:?\?", mtDateTime, "MIN"},
+      {"yyyy-mm-dd hh:mm:xx", mtDateTime, "NOSEC"},
+      {"yyyy-mm-dd hh:?\?:xx", mtDateTime, "HOUR"},
+      {"yyyy-?\?-?\? ?\?:?\?:?\?", mtDateTime, "YEAR"},
+  };
+  for (const auto& [pattern, type, value] : rows) {
+    Ref<IArchetype> archetype = Read11(std::string(kHead) + "definition\n  X matches {\n    v matches {" + pattern +
+                                       "}\n  }\nontology\n");
+    Ref<IcADL> definition;
+    archetype->GetDefinition(definition);
+    Ref<IcADLStatement> outer, inner;
+    definition->GetStatement(0, outer);
+    ASSERT_EQ(outer->ChildCount(), 1) << pattern;
+    outer->GetChild(0, inner);
+    Ref<IMatch> match;
+    inner->GetMatch(match);
+    EXPECT_EQ(match->GetMatchType(), type) << pattern;
+    std::string text;
+    match->GetValue(text);
+    EXPECT_EQ(text, value) << pattern;
+  }
+}
+
 TEST(ADL11Grammar, SyntaxErrorsAndLimits) {
   struct Row {
     std::string text;

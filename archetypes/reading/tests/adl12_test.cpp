@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "archetypes/model/archetype.h"
 #include "archetypes/model/cadl.h"
 #include "archetypes/model/dadl.h"
 #include "archetypes/model/factory.h"
 #include "archetypes/model/matches.h"
+#include "platform/datetime.h"
 
 namespace {
 
@@ -187,6 +190,74 @@ TEST(ADL12Grammar, SectionsAndRefusals) {
     }
     ResetADLFactory();
   }
+}
+
+// Reals in every place the grammar takes them: dADL values, intervals and
+// keys, and cADL ranges, lists and comparisons.
+const char* const kReals =
+    "archetype (adl_version=1.4)\n"
+    "  some.id\n"
+    "concept\n"
+    "  [at0000]\n"
+    "description\n"
+    "  weight = <72.5>\n"
+    "  range = <|0.25..1.5e3|>\n"
+    "  below = <|<=5.5|>\n"
+    "  sizes(2.5) = <\n"
+    "    size = <\"large\">\n"
+    "  >\n"
+    "definition\n"
+    "  X matches {\n"
+    "    a matches {|0.5..2.5|}\n"
+    "    b matches {1.5, 2.75}\n"
+    "    c matches {|>= 0.125|}\n"
+    "    d matches {3.5}\n"
+    "    e matches {|1.0..2.5|}\n"
+    "  }\n"
+    "ontology\n";
+
+// Sets the process's decimal separator for a scope.
+class DecimalSeparator {
+ public:
+  explicit DecimalSeparator(char separator) : saved_(FormatSettings().DecimalSeparator) {
+    FormatSettings().DecimalSeparator = separator;
+  }
+  ~DecimalSeparator() { FormatSettings().DecimalSeparator = saved_; }
+
+ private:
+  char saved_;
+};
+
+TEST(ADL12Grammar, RealsReadAndWriteTheSameUnderACommaSeparator) {
+  const std::string expected = Written(Read12(kReals));
+  for (const char* real : {"72.5", "<|0.25..1500|>", "<|<=5.5|>", "[\"2.5\"]", "{|0.5..2.5|}", "{1.5, 2.75}",
+                           "{|>= 0.125|}", "{|3.5..3.5|}", "{|1..2.5|}"})
+    EXPECT_NE(expected.find(real), std::string::npos) << real << " in " << expected;
+  DecimalSeparator comma(',');
+  Ref<IArchetype> archetype = Read12(kReals);
+  std::string version;
+  archetype->GetADLVersion(version);
+  EXPECT_EQ(version, "1.4");
+  const std::string written = Written(archetype);
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(Written(Read12(written)), expected);
+}
+
+// Each thread has its own builder and scanner state: two texts read at once
+// come out as each reads alone.
+TEST(ADL12Grammar, TwoThreadsReadDifferentTextsApart) {
+  const std::string texts[2] = {kText, kReals};
+  const std::string expected[2] = {Written(Read12(texts[0])), Written(Read12(texts[1]))};
+  int mismatches[2] = {0, 0};
+  auto run = [&](int i) {
+    for (int round = 0; round < 40; ++round)
+      if (Written(Read12(texts[i])) != expected[i]) ++mismatches[i];
+  };
+  std::thread first(run, 0), second(run, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(mismatches[0], 0);
+  EXPECT_EQ(mismatches[1], 0);
 }
 
 }  // namespace
