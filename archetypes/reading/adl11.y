@@ -102,6 +102,8 @@ code_list: %empty { $$ = $0; }
   ;
 description_section: %empty { $$ = $0; }
   | K_DESCRIPTION { F()->NewdADL(); $$ = $1; } attributes { $$ = $1; }
+  /* An archetype without a description writes the keyword alone. */
+  | K_DESCRIPTION { $$ = $1; }
   ;
 definition_section: K_DEFINITION
     { std::unique_ptr<TdADL> description = F()->TakedADL();

@@ -115,6 +115,9 @@ code_list: %empty { $$ = $0; }
 description_section: %empty { $$ = $0; }
   | K_DESCRIPTION { F()->NewdADL(); $$ = $1; } attributes
     { Archetype()->SetDescription(Ref<IdADL>(F()->TakedADL().release())); $$ = $3; }
+  /* An archetype without a description writes the keyword alone, so that
+     reads back as no description. */
+  | K_DESCRIPTION { $$ = $1; }
   ;
 definition_section: K_DEFINITION { F()->NewcADL(); $$ = $1; } cadl_objects
     { Archetype()->SetDefinition(Ref<IcADL>(F()->TakecADL().release())); $$ = $3; }

@@ -9,6 +9,7 @@
 #include "archetypes/model/dadl.h"
 #include "archetypes/model/factory.h"
 #include "archetypes/model/matches.h"
+#include "archetypes/reading/tests/sectiontext.h"
 #include "platform/datetime.h"
 
 namespace {
@@ -211,17 +212,6 @@ TEST(ADL11Grammar, OccurrencesCardinalityAndUseNode) {
   EXPECT_EQ(text, "data[at0001]/items[at0002]/");
 }
 
-// The lines a section writes: from after its keyword to the next unindented line.
-std::string SectionOf(const std::string& written, const std::string& keyword) {
-  const std::string start = "\r\n" + keyword + "\r\n";
-  size_t begin = written.find(start);
-  if (begin == std::string::npos) return "no " + keyword + " in " + written;
-  begin += start.size();
-  size_t end = begin;
-  while (end < written.size() && written[end] == ' ') end = written.find("\r\n", end) + 2;
-  return written.substr(begin, end - begin);
-}
-
 std::string Written11(const std::string& text) {
   std::string written;
   Read11(text)->AsADL("1.2", written);
@@ -306,10 +296,13 @@ TEST(ADL11Grammar, CorpusWritesWhatItRead) {
   }
 }
 
-TEST(ADL11Grammar, ConceptTerminologyAndInvariant) {
+TEST(ADL11Grammar, ConceptEmptyDescriptionAndInvariant) {
   const std::string written =
       Written11("archetype\n  some.id\nconcept\n  [local::at0000]\ndefinition\n  X matches {*}\nontology\n");
   EXPECT_EQ(SectionOf(written, "concept"), "  [local::at0000]\r\n");
+  // Without a description the keyword is written alone; that reads back as none.
+  EXPECT_EQ(SectionOf(written, "description"), "");
+  EXPECT_EQ(Written11(written), written);
   // The invariant runs to the next "}", less its last character.
   Ref<IArchetype> archetype =
       Read11(std::string(kHead) + "definition\n  X matches {\n    a matches {*} invariant v > 0\n  }\nontology\n");

@@ -9,6 +9,7 @@
 #include "archetypes/model/dadl.h"
 #include "archetypes/model/factory.h"
 #include "archetypes/model/matches.h"
+#include "archetypes/reading/tests/sectiontext.h"
 #include "platform/datetime.h"
 
 namespace {
@@ -258,6 +259,46 @@ TEST(ADL12Grammar, TwoThreadsReadDifferentTextsApart) {
   second.join();
   EXPECT_EQ(mismatches[0], 0);
   EXPECT_EQ(mismatches[1], 0);
+}
+
+// The 1.2 forms 1.1 has not: each text writes its section and reads back to the same text.
+TEST(ADL12Grammar, CorpusWritesWhatItReadAndReadsItAgain) {
+  struct Row {
+    const char* text;
+    const char* written;
+    bool readsBack = true;
+  };
+  const Row definitions[] = {
+      {"exclude ITEM matches {/x/}", "    exclude ITEM  cardinality matches {1..*} matches {/x/}\r\n"},
+      {"allow_archetype CLUSTER occurrences matches {0..1} matches {*}",
+       "    allow_archetype CLUSTER  occurrences matches {0..1} cardinality matches {1..*} matches {\"*\"}\r\n"},
+      {"v matches {C_QUANTITY < >}", "    v cardinality matches {1..*} matches {\r\n      C_QUANTITY\r\n      <\r\n      >\r\n    }\r\n"},
+      {"v matches {[local::at1; at2]}", "    v cardinality matches {1..*} matches {[local::at1, at2]}\r\n"},
+      {"use_node ELEMENT /[at0000]/data[at0001]/", "    use_node ELEMENT /[at0000]/data[at0001]/\r\n"},
+      {"use_node ELEMENT data[at0001]/", "    use_node ELEMENT data[at0001]/\r\n"},
+      {"v matches {|3|}", "    v cardinality matches {1..*} matches {3}\r\n"},
+      // An ordinal list writes its entries without brackets, a form no grammar reads.
+      {"v matches {1|[local::at3]}", "    v cardinality matches {1..*} matches {1|local::at3}\r\n", false},
+  };
+  const std::string head = "archetype\n  x\nconcept\n  [at0000]\n";
+  const std::string wrapper = "  X cardinality matches {1..*} matches\r\n  {\r\n";
+  for (const Row& row : definitions) {
+    const std::string first =
+        Written(Read12(head + "definition\n  X matches {\n    " + row.text + "\n  }\nontology\n"));
+    EXPECT_EQ(SectionOf(first, "definition"), wrapper + row.written + "  }\r\n") << row.text;
+    // Without a description the keyword is written alone, and reads back as none.
+    if (row.readsBack) {
+      EXPECT_EQ(Written(Read12(first)), first) << row.text;
+    }
+  }
+  // Keyed entries, nested and with interval values of each comparison.
+  const std::string first = Written(Read12(head +
+                                           "description\n  a = <\n    [\"k1\"] = <1>\n    [\"k2\"] = < b = <|>=2|> >\n  >\n"
+                                           "  c = <|<>3|>\n  d = <|-1..1|>\ndefinition\n  X matches {*}\nontology\n"));
+  EXPECT_EQ(SectionOf(first, "description"),
+            "  a =\r\n  <\r\n      [\"k1\"] = <1>\r\n      [\"k2\"] =\r\n      <\r\n        b = <|>=2|>\r\n      >\r\n  >\r\n"
+            "  c = <|<>3|>\r\n  d = <|-1..1|>\r\n");
+  EXPECT_EQ(Written(Read12(first)), first);
 }
 
 }  // namespace
