@@ -191,6 +191,16 @@ TEST(ADL12Grammar, SectionsAndRefusals) {
     }
     ResetADLFactory();
   }
+  // Nesting deeper than the parser's stack ends the parse with its overflow error.
+  std::string deep = head + "definition\n";
+  for (int i = 0; i < 1025; ++i) deep += "a matches {";
+  try {
+    Read12(deep);
+    ADD_FAILURE() << "parsed";
+  } catch (const EYaccException& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("yyparse stack overflow Line:6 Col: ", 0), 0u) << e.what();
+  }
+  ResetADLFactory();
 }
 
 // Reals in every place the grammar takes them: dADL values, intervals and
