@@ -14,9 +14,16 @@ TdADLStatement* StatementOf(const Ref<IdADLStatement>& statement) {
   return object;
 }
 
-// Keyed siblings of one name form a run, written as one 1.2 group.
-bool SameRun(const TdADLStatement& a, const TdADLStatement& b) {
-  return !a.NodeName().GetKey().empty() && !b.NodeName().GetKey().empty() && a.NodeName().Name() == b.NodeName().Name();
+// Keyed siblings of one name form a run, written as one 1.2 group. Keyed
+// items inside an unkeyed container of their own name, as 1.2 reads them, and
+// keyed items without a name have no group of their own.
+bool Grouped(const TdADLStatement& statement, const std::string& container) {
+  const std::string& name = statement.NodeName().Name();
+  return !statement.NodeName().GetKey().empty() && !name.empty() && !SameText(name, container);
+}
+
+bool SameRun(const TdADLStatement& a, const TdADLStatement& b, const std::string& container) {
+  return Grouped(a, container) && Grouped(b, container) && a.NodeName().Name() == b.NodeName().Name();
 }
 
 void WriteKey(TStringBuffer& buffer, const std::string& open, const std::string& key, const std::string& close) {
@@ -81,19 +88,21 @@ bool TdADLStatementList::FindPath(const std::string& name, const std::string& ke
 }
 
 void TdADLStatementList::WriteADL(TStringBuffer& buffer, int32_t indent, const std::string& version,
-                                  const std::string& grammar) const {
-  const bool runs = grammar == "1.1";
+                                  const std::string& container) const {
   for (size_t i = 0; i < items_.size(); ++i) {
     TdADLStatement& statement = *items_[i].second;
     uint8_t position = kListMiddle;
-    if (runs) {
+    if (Grouped(statement, container)) {
       // A run ends before a statement of another name or without key, so
       // every group that opens also closes.
-      const bool first = i == 0 || !SameRun(*items_[i - 1].second, statement);
-      const bool last = i + 1 == items_.size() || !SameRun(statement, *items_[i + 1].second);
+      const bool first = i == 0 || !SameRun(*items_[i - 1].second, statement, container);
+      const bool last = i + 1 == items_.size() || !SameRun(statement, *items_[i + 1].second, container);
       position = first && last ? kListOnly : first ? kListFirst : last ? kListLast : kListMiddle;
     }
-    statement.WriteADL(buffer, indent, version, position);
+    // A container's keys line up with its other children, as a group's do under its name.
+    const bool bare = !statement.NodeName().GetKey().empty() && !container.empty() &&
+                      SameText(statement.NodeName().Name(), container);
+    statement.WriteADL(buffer, bare && version != "1.1" ? indent - 1 : indent, version, position);
   }
 }
 
@@ -107,7 +116,7 @@ int32_t TdADL::AddStatement(const Ref<IdADLStatement>& statement) {
 }
 
 void TdADL::WriteADL(TStringBuffer& buffer, int32_t indent, const std::string& version) {
-  statements_.WriteADL(buffer, indent, version, ReadGrammar());
+  statements_.WriteADL(buffer, indent, version, "");
 }
 
 bool TdADL::FindPath(const std::string& name, const std::string& key, Ref<IdADLStatement>& statement) {
@@ -267,7 +276,8 @@ int32_t TdADLNode::IndexOfValue(const std::string& value) {
 }
 
 void TdADLNode::WriteChildren(TStringBuffer& buffer, int32_t indent, const std::string& version) {
-  children_.WriteADL(buffer, indent, version, ReadGrammar());
+  // Only an unkeyed node is written under its name, so only its keyed children of that name stand bare.
+  children_.WriteADL(buffer, indent, version, NodeName().GetKey().empty() ? NodeName().Name() : std::string());
 }
 
 // ---- TdADLLeaf ------------------------------------------------------------

@@ -46,9 +46,11 @@ class TdADLStatementList {
   void Replace(int32_t index, TdADLStatement* statement);
   int32_t IndexOf(const std::string& name, const std::string& key) const;
   bool FindPath(const std::string& name, const std::string& key, Ref<IdADLStatement>& statement) const;
-  // Every statement at indent with its sibling position; "1.1" as grammar
-  // keeps runs of keyed siblings of one name together.
-  void WriteADL(TStringBuffer& buffer, int32_t indent, const std::string& version, const std::string& grammar) const;
+  // Every statement at indent with its sibling position: a run of keyed
+  // siblings of one name forms one group, unless the list is the content of
+  // an unkeyed node of that name (container), where the keys stand bare.
+  void WriteADL(TStringBuffer& buffer, int32_t indent, const std::string& version,
+                const std::string& container) const;
 
  private:
   std::vector<std::pair<std::string, std::unique_ptr<TdADLStatement>>> items_;

@@ -73,14 +73,14 @@ TEST(Archetype, WritesItsSectionsInOrder) {
             "  languages_available = <>\r\n"
             "  terminologies_available = <>\r\n"
             "  term_definitions =\r\n  <\r\n"
-            "      [\"en\"] =\r\n      <\r\n"
-            "        items =\r\n        <\r\n"
-            "            [\"at0000\"] =\r\n            <\r\n"
-            "              text = <\"Blood pressure\">\r\n"
-            "              description = <\"\">\r\n"
-            "            >\r\n"
+            "    [\"en\"] =\r\n    <\r\n"
+            "      items =\r\n      <\r\n"
+            "        [\"at0000\"] =\r\n        <\r\n"
+            "          text = <\"Blood pressure\">\r\n"
+            "          description = <\"\">\r\n"
             "        >\r\n"
             "      >\r\n"
+            "    >\r\n"
             "  >\r\n");
   for (const char* version : {"1.1", "", "2.0"}) {
     std::string again;

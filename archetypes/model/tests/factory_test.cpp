@@ -119,7 +119,7 @@ TEST(ADLFactory, BuildsAnArchetypeByTheGrammarsProtocol) {
             "archetype\r\n  openEHR-EHR-OBSERVATION.bp.v1\r\n"
             "concept\r\n  [at0000]\r\n"
             "description\r\n"
-            "  original_author =\r\n  <\r\n      [\"name\"] = <\"Sam\">\r\n  >\r\n"
+            "  original_author =\r\n  <\r\n    [\"name\"] = <\"Sam\">\r\n  >\r\n"
             "  lifecycle_state = <\"Draft\">\r\n"
             "definition\r\n"
             "  OBSERVATION[at0000] cardinality matches {1..*} matches   --Blood pressure\r\n"
@@ -141,13 +141,13 @@ TEST(ADLFactory, BuildsAnArchetypeByTheGrammarsProtocol) {
             "  }\r\n"
             "ontology\r\n"
             "  term_definitions =\r\n  <\r\n"
-            "      [\"en\"] =\r\n      <\r\n"
-            "        items =\r\n        <\r\n"
-            "            [\"at0000\"] =\r\n            <\r\n"
-            "              text = <\"Blood pressure\">\r\n"
-            "            >\r\n"
+            "    [\"en\"] =\r\n    <\r\n"
+            "      items =\r\n      <\r\n"
+            "        [\"at0000\"] =\r\n        <\r\n"
+            "          text = <\"Blood pressure\">\r\n"
             "        >\r\n"
             "      >\r\n"
+            "    >\r\n"
             "  >\r\n");
   std::string version;
   archetype->GetADLVersion(version);

@@ -235,6 +235,8 @@ TEST(ADL11Grammar, CorpusWritesWhatItRead) {
        "  a =\r\n  <\r\n    b = <1>\r\n    c =\r\n    <\r\n      d = <\"z\">\r\n    >\r\n  >\r\n"},
       {"description", "n(1.5) = < a = <\"x\"> >", "  n =\r\n  <\r\n    [\"1.5\"] =\r\n    <\r\n      a = <\"x\">\r\n    >\r\n  >\r\n"},
       {"description", "n(1, 2) = < a = <\"x\"> >", "  n =\r\n  <\r\n    [\"1, 2\"] =\r\n    <\r\n      a = <\"x\">\r\n    >\r\n  >\r\n"},
+      {"description", "n(1.5) = <\"x\">", "  n =\r\n  <\r\n    [\"1.5\"] = <\"x\">\r\n  >\r\n"},
+      {"description", "n(a) = <1> n(b) = <2>", "  n =\r\n  <\r\n    [\"a\"] = <1>\r\n    [\"b\"] = <2>\r\n  >\r\n"},
       {"description", "n(key) = < a = <\"x\"> >", "  n =\r\n  <\r\n    [\"key\"] =\r\n    <\r\n      a = <\"x\">\r\n    >\r\n  >\r\n"},
       {"ontology", "t = <[ISO_639-1::en]>", "  t = <[ISO_639-1::en]>\r\n"},
       // A reference list's value text is the last code of each reference, and a leaf writes its value text.

@@ -80,7 +80,7 @@ TEST(ADL12Grammar, ReadsWritesAndReadsAgainToTheSameText) {
             "archetype\r\n  openEHR-EHR-OBSERVATION.bp.v1\r\n"
             "concept\r\n  [at0000]\r\n"
             "description\r\n"
-            "  original_author =\r\n  <\r\n      [\"name\"] = <\"Sam\">\r\n  >\r\n"
+            "  original_author =\r\n  <\r\n    [\"name\"] = <\"Sam\">\r\n  >\r\n"
             "  range = <|0..100|>\r\n"
             "  below = <|<5.5|>\r\n"
             "definition\r\n"
@@ -106,9 +106,9 @@ TEST(ADL12Grammar, ReadsWritesAndReadsAgainToTheSameText) {
             "    }\r\n"
             "  }\r\n"
             "ontology\r\n"
-            "  term_definitions =\r\n  <\r\n      [\"en\"] =\r\n      <\r\n"
-            "        items =\r\n        <\r\n            [\"at0000\"] =\r\n            <\r\n"
-            "              text = <\"Blood pressure\">\r\n            >\r\n        >\r\n      >\r\n  >\r\n");
+            "  term_definitions =\r\n  <\r\n    [\"en\"] =\r\n    <\r\n"
+            "      items =\r\n      <\r\n        [\"at0000\"] =\r\n        <\r\n"
+            "          text = <\"Blood pressure\">\r\n        >\r\n      >\r\n    >\r\n  >\r\n");
   EXPECT_EQ(Written(Read12(first)), first);
   EXPECT_EQ(archetype->GetRefCount(), 1);
 
@@ -301,14 +301,26 @@ TEST(ADL12Grammar, CorpusWritesWhatItReadAndReadsItAgain) {
       EXPECT_EQ(Written(Read12(first)), first) << row.text;
     }
   }
-  // Keyed entries, nested and with interval values of each comparison.
-  const std::string first = Written(Read12(head +
-                                           "description\n  a = <\n    [\"k1\"] = <1>\n    [\"k2\"] = < b = <|>=2|> >\n  >\n"
-                                           "  c = <|<>3|>\n  d = <|-1..1|>\ndefinition\n  X matches {*}\nontology\n"));
-  EXPECT_EQ(SectionOf(first, "description"),
-            "  a =\r\n  <\r\n      [\"k1\"] = <1>\r\n      [\"k2\"] =\r\n      <\r\n        b = <|>=2|>\r\n      >\r\n  >\r\n"
-            "  c = <|<>3|>\r\n  d = <|-1..1|>\r\n");
-  EXPECT_EQ(Written(Read12(first)), first);
+  // Keyed entries, nested and with interval values of each comparison; keyed
+  // siblings, leaves and nodes alike, keep their name in one group.
+  const Row descriptions[] = {
+      {"a = <\n    [\"k1\"] = <1>\n    [\"k2\"] = < b = <|>=2|> >\n  >\n  c = <|<>3|>\n  d = <|-1..1|>",
+       "  a =\r\n  <\r\n    [\"k1\"] = <1>\r\n    [\"k2\"] =\r\n    <\r\n      b = <|>=2|>\r\n    >\r\n  >\r\n"
+       "  c = <|<>3|>\r\n  d = <|-1..1|>\r\n"},
+      {"n(1.5) = <\"x\">", "  n =\r\n  <\r\n    [\"1.5\"] = <\"x\">\r\n  >\r\n"},
+      {"n(1.5) = < a = <\"x\"> >", "  n =\r\n  <\r\n    [\"1.5\"] =\r\n    <\r\n      a = <\"x\">\r\n    >\r\n  >\r\n"},
+      {"n(a) = <1> n(b) = < c = <2> > m = <3>",
+       "  n =\r\n  <\r\n    [\"a\"] = <1>\r\n    [\"b\"] =\r\n    <\r\n      c = <2>\r\n    >\r\n  >\r\n  m = <3>\r\n"},
+      // A key inside a keyed entry of the same name is grouped under that name again.
+      {"n(a) = < n(b) = <1> >",
+       "  n =\r\n  <\r\n    [\"a\"] =\r\n    <\r\n      n =\r\n      <\r\n        [\"b\"] = <1>\r\n      >\r\n    >\r\n  >\r\n"},
+  };
+  for (const Row& row : descriptions) {
+    const std::string first =
+        Written(Read12(head + "description\n  " + row.text + "\ndefinition\n  X matches {*}\nontology\n"));
+    EXPECT_EQ(SectionOf(first, "description"), row.written) << row.text;
+    EXPECT_EQ(Written(Read12(first)), first) << row.text;
+  }
 }
 
 }  // namespace
