@@ -47,7 +47,7 @@ std::string FormatADLReal(long double value) {
 
 void TMatch::WriteADL(TStringBuffer& buffer, int32_t, uint8_t flags) {
   std::string constraint;
-  GetConstraintText(constraint);
+  GetADLConstraint(constraint);
   buffer.Append(" matches {");
   buffer.Append(constraint);
   if (flags & 4) buffer.Append("; ordered");
@@ -241,6 +241,15 @@ void TOrdinalChoice::GetConstraintText(std::string& text) {
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (i > 0) text += ", ";
     text += std::to_string(entries_[i].second) + "|" + Terminology(i) + "::" + Code(i);
+  }
+}
+
+void TOrdinalChoice::GetADLConstraint(std::string& text) {
+  text.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (i > 0) text += ", ";
+    const std::string terminology = Terminology(i);
+    text += std::to_string(entries_[i].second) + "|[" + (terminology.empty() ? "" : terminology + "::") + Code(i) + "]";
   }
 }
 

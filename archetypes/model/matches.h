@@ -54,6 +54,10 @@ class TMatch : public Implements<TADLPart, IMatch> {
   void WriteXML(TXMLNode* node) override {}
 
  protected:
+  // What WriteADL puts between the braces: the constraint text, unless the
+  // grammars read another form back.
+  virtual void GetADLConstraint(std::string& text) { GetConstraintText(text); }
+
   std::string text_;
 };
 
@@ -220,6 +224,10 @@ class TOrdinalChoice : public TMatch {
   TcADLMatchType GetMatchType() override { return mtOrdinalChoice; }
   void WriteElement(TArchetypeElement& element) override;
   void WriteXML(TXMLNode* node) override;
+
+ protected:
+  // The grammars read each code in brackets: "1|[local::at0001], 2|[at0002]".
+  void GetADLConstraint(std::string& text) override;
 
  private:
   std::string Terminology(size_t i) const;

@@ -90,9 +90,13 @@ TEST_F(MatchFixture, EveryClassByItsTexts) {
        "<c><item value=\"say &quot;hi&quot;\" /><item value=\"b\" /></c>"},
       {[&] { return new TOrdinalChoice(owner, {{"local=at0001", 1}, {"local=at0002", 2}}); }, mtOrdinalChoice,
        "1|local::at0001, 2|local::at0002", "1|local::at0001, 2|local::at0002", nullptr, nullptr,
-       " matches {1|local::at0001, 2|local::at0002}\r\n",
+       " matches {1|[local::at0001], 2|[local::at0002]}\r\n",
        "<c><item code=\"at0001\" namespace=\"local\" ordinalChoice=\"1\" />"
        "<item code=\"at0002\" namespace=\"local\" ordinalChoice=\"2\" /></c>"},
+      // Without a terminology the code stands alone in its brackets.
+      {[&] { return new TOrdinalChoice(owner, {{"=at0003", 1}}); }, mtOrdinalChoice, "1|::at0003", "1|::at0003",
+       nullptr, nullptr, " matches {1|[at0003]}\r\n",
+       "<c><item code=\"at0003\" namespace=\"\" ordinalChoice=\"1\" /></c>"},
       {[&] { return new TReferenceSectionMatch(owner, Codes()); }, mtReferenceSection, "[local::at0001, at0002]",
        "[local::at0001, at0002]", nullptr, nullptr, " matches {[local::at0001, at0002]}\r\n",
        "<c><choices namespace=\"local\"><item>at0001</item><item>at0002</item></choices>"

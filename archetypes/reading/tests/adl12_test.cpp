@@ -276,7 +276,6 @@ TEST(ADL12Grammar, CorpusWritesWhatItReadAndReadsItAgain) {
   struct Row {
     const char* text;
     const char* written;
-    bool readsBack = true;
   };
   const Row definitions[] = {
       {"exclude ITEM matches {/x/}", "    exclude ITEM  cardinality matches {1..*} matches {/x/}\r\n"},
@@ -287,8 +286,9 @@ TEST(ADL12Grammar, CorpusWritesWhatItReadAndReadsItAgain) {
       {"use_node ELEMENT /[at0000]/data[at0001]/", "    use_node ELEMENT /[at0000]/data[at0001]/\r\n"},
       {"use_node ELEMENT data[at0001]/", "    use_node ELEMENT data[at0001]/\r\n"},
       {"v matches {|3|}", "    v cardinality matches {1..*} matches {3}\r\n"},
-      // An ordinal list writes its entries without brackets, a form no grammar reads.
-      {"v matches {1|[local::at3]}", "    v cardinality matches {1..*} matches {1|local::at3}\r\n", false},
+      {"v matches {1|[local::at3], 2|[local::at4]}",
+       "    v cardinality matches {1..*} matches {1|[local::at3], 2|[local::at4]}\r\n"},
+      {"v matches {1|[at3]}", "    v cardinality matches {1..*} matches {1|[at3]}\r\n"},
   };
   const std::string head = "archetype\n  x\nconcept\n  [at0000]\n";
   const std::string wrapper = "  X cardinality matches {1..*} matches\r\n  {\r\n";
@@ -297,9 +297,7 @@ TEST(ADL12Grammar, CorpusWritesWhatItReadAndReadsItAgain) {
         Written(Read12(head + "definition\n  X matches {\n    " + row.text + "\n  }\nontology\n"));
     EXPECT_EQ(SectionOf(first, "definition"), wrapper + row.written + "  }\r\n") << row.text;
     // Without a description the keyword is written alone, and reads back as none.
-    if (row.readsBack) {
-      EXPECT_EQ(Written(Read12(first)), first) << row.text;
-    }
+    EXPECT_EQ(Written(Read12(first)), first) << row.text;
   }
   // Keyed entries, nested and with interval values of each comparison; keyed
   // siblings, leaves and nodes alike, keep their name in one group.
