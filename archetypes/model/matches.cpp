@@ -1,0 +1,367 @@
+#include "archetypes/model/matches.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "archetypes/model/adltext.h"
+#include "archetypes/model/archetype.h"
+#include "archetypes/model/dadl.h"
+#include "framework/xml/xmldoc.h"
+#include "platform/sysutils.h"
+
+namespace {
+constexpr const char* kMatchTypeNames[kMatchTypeCount] = {
+    "mtIntegerRange", "mtIntegerList", "mtExtendedrange", "mtExtendedList", "mtAny", "mtBoolean",
+    "mtCharacter", "mtDuration", "mtNumericalComparator", "mtRegex", "mtDate", "mtTime",
+    "mtDateTime", "mtStringlist", "mtOrdinalChoice", "mtReferenceSection", "mtUseNode", "mtObject",
+    "mtArchetype", "mtdADL", "mtQuantity", "mtAllowArchetype", "mtInclude", "mtExclude",
+    "mtCount", "mtURI", "mtRatio", "mtMultimedia", "mtIntervalCount", "mtString",
+    "mtOrdinalDay", "mtDateRange", "mtDateTimeRange", "mtTimeRange", "mtDurationRange",
+};
+
+[[noreturn]] void UnknownComparator() { throw Exception("Unknown Comparator"); }
+
+// Reads the whole text as a real, "." as the separator; false otherwise.
+bool ReadReal(const std::string& text, long double& value) {
+  const std::string trimmed = Trim(text);
+  if (trimmed.empty()) return false;
+  const char* begin = trimmed.data();
+  if (*begin == '+') ++begin;
+  const auto [end, error] = std::from_chars(begin, trimmed.data() + trimmed.size(), value);
+  return error == std::errc() && end == trimmed.data() + trimmed.size();
+}
+}  // namespace
+
+std::string MatchTypeName(TcADLMatchType type) {
+  return type < kMatchTypeCount ? kMatchTypeNames[type] : "";
+}
+
+std::string FormatADLReal(long double value) {
+  // to_chars ignores the locale, so the text reads back under any settings.
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general);
+  return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+// ---- TMatch ---------------------------------------------------------------
+
+void TMatch::WriteADL(TStringBuffer& buffer, int32_t, uint8_t flags) {
+  std::string constraint;
+  GetADLConstraint(constraint);
+  buffer.Append(" matches {");
+  buffer.Append(constraint);
+  if (flags & 4) buffer.Append("; ordered");
+  if (flags & 2) buffer.Append("; unique");
+  buffer.AppendLine("}");
+}
+
+void TMatch::GetConstraintText(std::string& text) {
+  text = text_.empty() ? ClassName() + " Not Complete" : "\"" + text_ + "\"";
+}
+
+void TMatch::WriteElement(TArchetypeElement& element) {
+  GetValue(element.value);
+  element.elementType = MatchTypeName(GetMatchType());
+}
+
+// ---- Numbers ----------------------------------------------------------------
+
+void TIntegerRange::GetConstraintText(std::string& text) {
+  text = lower_ == upper_ ? std::to_string(lower_)
+                          : "|" + std::to_string(lower_) + ".." + std::to_string(upper_) + "|";
+}
+
+void TIntegerRange::GetValue(std::string& text) { text = std::to_string(lower_) + ".." + std::to_string(upper_); }
+
+void TIntegerRange::WriteXML(TXMLNode* node) {
+  node->AddChild("rangeLowInt")->SetAsInteger(lower_);
+  node->AddChild("rangeHighInt")->SetAsInteger(upper_);
+}
+
+TIntegerMatchList::TIntegerMatchList(IInterface* controller, std::unique_ptr<TIntegerList> list)
+    : TMatch(controller, ""), list_(list ? std::move(list) : std::make_unique<TIntegerList>()) {}
+
+void TIntegerMatchList::GetConstraintText(std::string& text) {
+  text.clear();
+  for (int32_t i = 0; i < list_->Count(); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(list_->GetItem(i));
+  }
+}
+
+void TExtendedRange::GetConstraintText(std::string& text) { text = "|" + FormatADLReal(low_) + ".." + FormatADLReal(high_) + "|"; }
+
+void TExtendedRange::GetValue(std::string& text) { text = FormatADLReal(low_) + ".." + FormatADLReal(high_); }
+
+void TExtendedList::GetConstraintText(std::string& text) {
+  text.clear();
+  for (size_t i = 0; i < numbers_.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += FormatADLReal(numbers_[i]);
+  }
+}
+
+std::string TNumericalComparison::OperatorText() const {
+  static const char* const kTexts[] = {">=", ">", "<=", "<", "<>", "="};
+  if (operator_ > 5) UnknownComparator();
+  return kTexts[operator_];
+}
+
+void TNumericalComparison::GetConstraintText(std::string& text) { text = "|" + OperatorText() + " " + FormatADLReal(value_) + "|"; }
+
+void TNumericalComparison::GetValue(std::string& text) { text = OperatorText() + " " + FormatADLReal(value_); }
+
+bool TNumericalComparison::IsValid(const std::string& value) {
+  if (operator_ > 5) UnknownComparator();
+  long double v;
+  if (!ReadReal(value, v)) return false;
+  switch (operator_) {
+    case 0: return v >= value_;
+    case 1: return v > value_;
+    case 2: return v <= value_;
+    case 3: return v < value_;
+    case 4: return v != value_;
+    default: return v == value_;
+  }
+}
+
+void TNumericalComparison::WriteXML(TXMLNode* node) {
+  auto real = [node](const char* name, long double value) { node->AddChild(name)->SetText(FormatADLReal(value)); };
+  auto integer = [node](const char* name, int64_t value) { node->AddChild(name)->SetAsInt64(value); };
+  switch (operator_) {
+    case 0:
+      real("rangeLowExt", value_);
+      integer("rangeHighExt", kOccurrencesUnbounded);
+      break;
+    case 1:
+    case 4:
+      real("rangeLowExt", value_ + 1);
+      integer("rangeHighExt", kOccurrencesUnbounded);
+      break;
+    case 2:
+      integer("rangeLowExt", 0);
+      real("rangeHighExt", value_);
+      break;
+    case 3:
+      integer("rangeLowExt", 0);
+      real("rangeHighExt", value_ - 1);
+      break;
+    case 5: {
+      const long double cut = std::trunc(value_);
+      const int64_t whole = std::isfinite(cut) && std::fabs(cut) < 9.2e18L ? static_cast<int64_t>(cut) : 0;
+      integer("rangeLowExt", whole);
+      integer("rangeHighExt", whole);
+      break;
+    }
+    default: UnknownComparator();
+  }
+}
+
+// ---- Texts ------------------------------------------------------------------
+
+bool TBooleanMatch::IsValid(const std::string& value) {
+  return !value.empty() && boolText_.find(UpperCase(value)) != std::string::npos;
+}
+
+void TBooleanMatch::GetValue(std::string& text) {
+  const std::string t = Trim(boolText_);
+  long double number;
+  const bool isTrue = SameText(t, "true") || (ReadReal(t, number) && number != 0);
+  text = isTrue ? "Y" : "N";
+}
+
+bool TCharacter::IsValid(const std::string& value) {
+  return !value.empty() && characters_.find(value) != std::string::npos;
+}
+
+void TCharacter::WriteXML(TXMLNode* node) { node->SetText(characters_); }
+
+void TDuration::WriteXML(TXMLNode* node) { node->ForceChild("matchData")->SetText(durationText_); }
+
+void TRegexMatch::GetValue(std::string& text) {
+  size_t from = 0, to = pattern_.size();
+  while (from < to && pattern_[from] == '/') ++from;
+  while (to > from && pattern_[to - 1] == '/') --to;
+  text = pattern_.substr(from, to - from);
+}
+
+void TRegexMatch::GetConstraintText(std::string& text) {
+  GetValue(text);
+  text = "/" + text + "/";
+}
+
+void TRegexMatch::WriteXML(TXMLNode* node) {
+  std::string value;
+  GetValue(value);
+  node->SetText(value);
+}
+
+void TDateMatch::WriteXML(TXMLNode* node) { node->SetText("YYYY"); }
+
+void TDateTimeMatch::WriteXML(TXMLNode* node) { node->SetText("min"); }
+
+void TStringListMatch::GetConstraintText(std::string& text) {
+  text.clear();
+  for (size_t i = 0; i < strings_.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += '"';
+    for (char c : strings_[i]) {
+      if (c == '"') text += '"';
+      text += c;
+    }
+    text += '"';
+  }
+}
+
+void TStringListMatch::GetValue(std::string& text) {
+  text.clear();
+  for (size_t i = 0; i < strings_.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += strings_[i];
+  }
+}
+
+void TStringListMatch::WriteXML(TXMLNode* node) {
+  for (const std::string& s : strings_) node->AddChild("item")->AddAttribute("value", s);
+}
+
+std::string TOrdinalChoice::Terminology(size_t i) const {
+  const std::string& entry = entries_[i].first;
+  return entry.substr(0, entry.find('='));
+}
+
+std::string TOrdinalChoice::Code(size_t i) const {
+  const std::string& entry = entries_[i].first;
+  const size_t eq = entry.find('=');
+  return eq == std::string::npos ? std::string() : entry.substr(eq + 1);
+}
+
+void TOrdinalChoice::GetConstraintText(std::string& text) {
+  text.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(entries_[i].second) + "|" + Terminology(i) + "::" + Code(i);
+  }
+}
+
+void TOrdinalChoice::GetADLConstraint(std::string& text) {
+  text.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (i > 0) text += ", ";
+    const std::string terminology = Terminology(i);
+    text += std::to_string(entries_[i].second) + "|[" + (terminology.empty() ? "" : terminology + "::") + Code(i) + "]";
+  }
+}
+
+void TOrdinalChoice::WriteElement(TArchetypeElement& element) {
+  TMatch::WriteElement(element);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    TArchetypeElement::TChoice& choice = element.Choice(i);
+    choice.code = Code(i);
+    choice.nameSpace = Terminology(i);
+    choice.ordinal = std::to_string(entries_[i].second);
+    choice.kind = "Ordinal";
+  }
+}
+
+void TOrdinalChoice::WriteXML(TXMLNode* node) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    TXMLNode* item = node->AddChild("item");
+    item->AddAttribute("code", Code(i));
+    item->AddAttribute("namespace", Terminology(i));
+    item->AddAttribute("ordinalChoice", std::to_string(entries_[i].second));
+  }
+}
+
+// ---- References -------------------------------------------------------------
+
+TReferenceSectionMatch::TReferenceSectionMatch(IInterface* controller, TReferenceList* list)
+    : TMatch(controller, ""), list_(list ? list : new TReferenceList(controller)) {}
+
+TReferenceSectionMatch::~TReferenceSectionMatch() = default;
+
+void TReferenceSectionMatch::GetConstraintText(std::string& text) {
+  std::string plain;
+  list_->AsText(plain);
+  text = "[" + plain + "]";
+}
+
+void TReferenceSectionMatch::WriteElement(TArchetypeElement& element) {
+  TMatch::WriteElement(element);
+  std::string nameSpace;
+  list_->GetNamespace(nameSpace);
+  for (size_t i = 0; i < list_->Codes().size(); ++i) {
+    element.Choice(i).code = list_->Codes()[i];
+    element.Choice(i).nameSpace = nameSpace;
+  }
+}
+
+void TReferenceSectionMatch::WriteXML(TXMLNode* node) {
+  std::string nameSpace;
+  list_->GetNamespace(nameSpace);
+  TXMLNode* choices = node->AddChild("choices");
+  choices->AddAttribute("namespace", nameSpace);
+  for (const std::string& code : list_->Codes()) choices->AddChild("item")->SetText(code);
+  node->ForceChild("defaultIndex")->SetAsInteger(-1);
+}
+
+TUseNodeMatch::TUseNodeMatch(IInterface* controller, TcADLNodeReference* path)
+    : TMatch(controller, ""), path_(path ? path : new TcADLNodeReference(controller)) {}
+
+void TUseNodeMatch::WriteADL(TStringBuffer& buffer, int32_t, uint8_t) { buffer.AppendLine(GetPathText()); }
+
+void TUseNodeMatch::WriteXML(TXMLNode* node) { node->AddChild("nodePath")->SetText(GetPathText()); }
+
+TArchetypeMatch::TArchetypeMatch(IInterface* controller, TcADLNodeReference* path)
+    : TMatch(controller, ""), path_(path ? path : new TcADLNodeReference(controller)) {}
+
+void TArchetypeMatch::WriteXML(TXMLNode* node) {
+  node->ForceChild("identifier")->SetText(GetPathText());
+  node->ForceChild("nameOfCodingSystem")->SetText("OpenEHR");
+}
+
+bool TArchetypeMatch::GetInterface(const TGUID& iid, void** obj) {
+  if (TMatch::GetInterface(iid, obj)) return true;
+  if (iid == IcADLNodeReference::IID) {
+    *obj = static_cast<IcADLNodeReference*>(path_.get());
+    return true;
+  }
+  return false;
+}
+
+// ---- dADL blocks --------------------------------------------------------------
+
+TdADLMatch::TdADLMatch(IInterface* controller, TdADL* tree)
+    : TMatch(controller, ""), tree_(tree ? tree : new TdADL(controller)) {}
+
+TdADLMatch::~TdADLMatch() = default;
+
+void TdADLMatch::GetConstraintText(std::string& text) {
+  TStringBuffer buffer(0, 256);
+  buffer.AppendLine("C_QUANTITY <");
+  tree_->WriteADL(buffer, 0, "1.2");
+  buffer.AppendLine(">");
+  text = buffer.GetText();
+}
+
+void TdADLMatch::WriteADL(TStringBuffer& buffer, int32_t indent, uint8_t) {
+  buffer.AppendLine(" matches {");
+  WriteIndent(buffer, indent + 1);
+  buffer.AppendLine("C_QUANTITY");
+  WriteIndent(buffer, indent + 1);
+  buffer.AppendLine("<");
+  tree_->WriteADL(buffer, indent + 2, "1.2");
+  WriteIndent(buffer, indent + 1);
+  buffer.AppendLine(">");
+  WriteIndent(buffer, indent);
+  buffer.AppendLine("}");
+}
+
+bool TdADLMatch::GetInterface(const TGUID& iid, void** obj) {
+  if (TMatch::GetInterface(iid, obj)) return true;
+  if (iid == IdADL::IID) {
+    *obj = static_cast<IdADL*>(tree_.get());
+    return true;
+  }
+  return false;
+}
