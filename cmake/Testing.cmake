@@ -29,6 +29,8 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_directory_tests)
 list(APPEND ZUDAZ_THREAD_TESTS hl7_processing_request_tests)
 # The configuration frames' tests send through the connection manager to a listener thread.
 list(APPEND ZUDAZ_THREAD_TESTS transport_ui_tests)
+# A held class registry is used on one thread while another replaces it.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_runtime_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
