@@ -222,35 +222,15 @@ long double FloatDivide(long double dividend, long double divisor) {
   return dividend / divisor;
 }
 
-std::string FloatToGeneralText(long double value, int precision, int lowestFixed, char sep) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-  precision = std::clamp(precision, 1, 18);
-  long double limit = 1;
-  for (int i = 0; i < precision; ++i) limit *= 10;
-  if (std::fabs(value) < limit && value == std::trunc(value)) {  // the common whole numbers, exactly
-    char buf[24];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value)).ptr);
-  }
-  // d.ddde+x with `precision` significant digits, rounded once.
-  char sci[64];
-  const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, precision - 1);
-  *res.ptr = '\0';
-  const char* p = sci;
-  const char* end = res.ptr;
+namespace {
+// The general layout of d.ddd * 10^exponent (digits without trailing zeros,
+// at most 24): fixed notation for exponents from lowestFixed up to
+// fixedBelow - 1, else "d.dddE<exponent>".
+std::string GeneralLayout(bool negative, const char* digits, int count, int exponent, int lowestFixed, int fixedBelow,
+                          char sep) {
   std::string out;
-  if (*p == '-') {
-    out += '-';
-    ++p;
-  }
-  char digits[20];
-  int count = 0;
-  for (; p < end && *p != 'e'; ++p)
-    if (*p != '.') digits[count++] = *p;
-  while (count > 1 && digits[count - 1] == '0') --count;
-  const int exponent = std::atoi(p + 1);  // value = d.ddd * 10^exponent
-  if (exponent >= lowestFixed && exponent < precision) {
+  if (negative) out += '-';
+  if (exponent >= lowestFixed && exponent < fixedBelow) {
     if (exponent < 0) {
       out += '0';
       out += sep;
@@ -274,6 +254,49 @@ std::string FloatToGeneralText(long double value, int precision, int lowestFixed
     out += std::to_string(exponent);
   }
   return out;
+}
+
+// Lays out the scientific text std::to_chars wrote ("-d.ddde+x").
+std::string LayoutScientific(const char* p, const char* end, int lowestFixed, int fixedBelow, char sep) {
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[32];
+  int count = 0;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.' && count < static_cast<int>(sizeof digits)) digits[count++] = *p;
+  while (count > 1 && digits[count - 1] == '0') --count;
+  int exponent = 0;  // value = d.ddd * 10^exponent
+  if (p < end) ++p;  // the "e"
+  if (p < end && *p == '+') ++p;
+  std::from_chars(p, end, exponent);
+  return GeneralLayout(negative, digits, count, exponent, lowestFixed, fixedBelow, sep);
+}
+}  // namespace
+
+std::string FloatToGeneralText(long double value, int precision, int lowestFixed, char sep) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return "0";
+  precision = std::clamp(precision, 1, 18);
+  long double limit = 1;
+  for (int i = 0; i < precision; ++i) limit *= 10;
+  if (std::fabs(value) < limit && value == std::trunc(value)) {  // the common whole numbers, exactly
+    char buf[24];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value)).ptr);
+  }
+  // d.ddde+x with `precision` significant digits, rounded once.
+  char sci[64];
+  const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, precision - 1);
+  return LayoutScientific(sci, res.ptr, lowestFixed, precision, sep);
+}
+
+std::string FloatToExactText(long double value, char sep) {
+  if (!std::isfinite(value) || value == 0) return FloatToGeneralText(value, 18, -4, sep);
+  // Without a precision, std::to_chars writes the fewest digits that read
+  // back as this very value.
+  char sci[64];
+  const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+  return LayoutScientific(sci, res.ptr, -4, 18, sep);
 }
 
 std::u16string WidenText(std::string_view text) {

@@ -132,6 +132,11 @@ std::string IntToStr(int64_t value);
 // precision - 1, else "d.dddE+x" / "d.dddE-x"; trailing zeros dropped;
 // "NAN", "INF", "-INF" for the values without digits.
 std::string FloatToGeneralText(long double value, int precision, int lowestFixed, char decimalSeparator);
+// The shortest text that reads back as exactly this value (up to 21
+// significant digits), in the general layout with fixed notation for
+// exponents -4 to 17: what forms write for a number that must compare equal
+// after a round trip. "NAN", "INF", "-INF" and "0" as above.
+std::string FloatToExactText(long double value, char decimalSeparator);
 // The fixed float text: the value rounded once to at most `precision`
 // significant digits (1..18) and to `digits` decimals (0..18), written with
 // exactly `digits` decimals ("1.50", "-0.25", "0.00"); a value with more

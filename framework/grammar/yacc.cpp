@@ -47,6 +47,20 @@ class TReductionRun {
 
 }  // namespace
 
+TYaccStackElement::~TYaccStackElement() {
+  // A tree is as deep as its input: the children each last holder would
+  // free are taken into one list first, so no release recurses.
+  std::vector<Ref<TYaccStackElement>> pending = std::move(children_);
+  while (!pending.empty()) {
+    Ref<TYaccStackElement> e = std::move(pending.back());
+    pending.pop_back();
+    if (e && e->RefCount() == 1) {
+      for (Ref<TYaccStackElement>& child : e->children_) pending.push_back(std::move(child));
+      e->children_.clear();
+    }
+  }
+}
+
 void TYaccStackElement::SetLexeme(Ref<TLexeme> lexeme) {
   lexeme_ = std::move(lexeme);
   isToken_ = static_cast<bool>(lexeme_);

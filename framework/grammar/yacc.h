@@ -36,7 +36,8 @@
 class TYaccStackElement : public TPooledCounted<TYaccStackElement> {
  public:
   TYaccStackElement() = default;
-  virtual ~TYaccStackElement() = default;
+  // Frees a parse tree of any depth without recursion.
+  virtual ~TYaccStackElement();
   TYaccStackElement(const TYaccStackElement&) = delete;
   TYaccStackElement& operator=(const TYaccStackElement&) = delete;
 

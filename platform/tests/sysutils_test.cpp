@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "platform/sysutils.h"
 
@@ -120,6 +122,41 @@ TEST(SysUtils, FloatToGeneralTextTable) {
   EXPECT_EQ(FloatToGeneralText(std::numeric_limits<double>::infinity(), 15, -4, '.'), "INF");
   EXPECT_EQ(FloatToGeneralText(-std::numeric_limits<double>::infinity(), 15, -4, '.'), "-INF");
   EXPECT_EQ(FloatToGeneralText(std::nan(""), 15, -4, '.'), "NAN");
+}
+
+// The exact text reads back as the very value, long double thirds and a
+// widened double included, with the fewest digits that do (where the 15 or
+// 18 digits of the general text lose bits); the layout is the general one.
+TEST(SysUtils, FloatToExactTextReadsBackExactly) {
+  const struct {
+    long double value;
+    const char* text;  // nullptr: only the read back is checked
+  } cases[] = {
+      {0, "0"},
+      {-42, "-42"},
+      {0.1L, "0.1"},
+      {2.5L, "2.5"},
+      {0.0001L, "0.0001"},
+      {1.5e-7L, "1.5E-7"},
+      {1e17L, "100000000000000000"},
+      {1e20L, "1E20"},
+      {-2.5e-20L, "-2.5E-20"},
+      {1.0L / 3, "0.33333333333333333334"},
+      {-2.0L / 3, nullptr},
+      {0.1, "0.10000000000000000555"},  // a double's binary value, widened
+      {1.0L - 1e-19L, nullptr},
+      {std::numeric_limits<long double>::max(), nullptr},
+      {std::numeric_limits<long double>::denorm_min(), nullptr},
+      {1e4000L, "1E4000"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = FloatToExactText(c.value, '.');
+    if (c.text) EXPECT_EQ(text, c.text);
+    EXPECT_EQ(std::strtold(text.c_str(), nullptr), c.value) << text;
+  }
+  EXPECT_EQ(FloatToExactText(1.5L, ','), "1,5");
+  EXPECT_EQ(FloatToExactText(std::numeric_limits<long double>::infinity(), '.'), "INF");
+  EXPECT_EQ(FloatToExactText(std::nanl(""), '.'), "NAN");
 }
 
 TEST(SysUtils, FloatDivideRaisesThePlatformFaults) {

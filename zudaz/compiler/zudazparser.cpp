@@ -22,10 +22,6 @@ namespace {
 // Above the grammar's production count (233), so the table never needs to grow.
 constexpr size_t kMaxProductions = 512;
 
-// A kept parse tree takes about nine levels per level of an expression (the
-// chain of precedence productions), more for brackets that build no node.
-constexpr int32_t kMaxParseTreeDepth = 16 * kMaxExpressionNesting;
-
 std::array<TZudazAction, kMaxProductions>& Actions() {
   static std::array<TZudazAction, kMaxProductions> actions{};
   return actions;
@@ -138,23 +134,40 @@ std::string ParseNodeText(const TYaccStackElement* element) {
 
 TYaccStackElement* FindParseNodeAt(TYaccStackElement* root, int32_t column, int32_t line,
                                    std::vector<TYaccStackElement*>& path) {
-  if (!root) return nullptr;
-  if (TLexeme* lexeme = root->Lexeme(); lexeme && lexeme->Line() == line + 1) {
+  const auto covers = [column, line](TYaccStackElement* e) {
+    TLexeme* lexeme = e->Lexeme();
+    if (!lexeme || lexeme->Line() != line + 1) return false;
     // The lexer counts columns from 1 after the first line.
     const int32_t first = lexeme->Line() == 1 ? lexeme->Offset() : lexeme->Offset() - 1;
     const int32_t size = static_cast<int32_t>(lexeme->Text().size());
-    if (column >= first && column < first + size) {
-      path.push_back(root);
-      return root;
+    return column >= first && column < first + size;
+  };
+  if (!root) return nullptr;
+  // The tree is as deep as the source: walked with a stack of its own.
+  struct TFrame {
+    TYaccStackElement* node;
+    int32_t next;  // the child to visit next
+  };
+  std::vector<TFrame> stack;
+  TYaccStackElement* found = covers(root) ? root : nullptr;
+  if (!found) stack.push_back({root, 0});
+  while (!found && !stack.empty()) {
+    TFrame& top = stack.back();
+    if (top.next >= top.node->ChildCount()) {
+      stack.pop_back();
+      continue;
     }
+    TYaccStackElement* child = top.node->Child(top.next++);
+    if (!child) continue;
+    if (covers(child))
+      found = child;
+    else
+      stack.push_back({child, 0});
   }
-  for (int32_t i = 0; i < root->ChildCount(); ++i) {
-    if (TYaccStackElement* found = FindParseNodeAt(root->Child(i), column, line, path)) {
-      path.push_back(root);
-      return found;
-    }
-  }
-  return nullptr;
+  if (!found) return nullptr;
+  path.push_back(found);
+  for (auto frame = stack.rbegin(); frame != stack.rend(); ++frame) path.push_back(frame->node);
+  return found;
 }
 
 // ---- The compile context -------------------------------------------------
@@ -396,7 +409,6 @@ Ref<TYaccStackElement> Zudaz_rev2a_norwYaccClass::Reduce(int32_t production, int
   Ref<TYaccStackElement> made(NewStackElement());
   auto& result = static_cast<TZudazStackElement&>(*made);
   rhsLength_ = length;
-  for (int32_t i = 0; i < length; ++i) result.TreeDepth = std::max(result.TreeDepth, Rhs(i).TreeDepth + 1);
   if (length > 0) {
     const TZudazStackElement& first = Rhs(0);
     result.Text = ParseNodeText(&first);
@@ -421,10 +433,10 @@ Ref<TYaccStackElement> Zudaz_rev2a_norwYaccClass::Reduce(int32_t production, int
     }
   }
   // Nothing deeper than the model reader accepts is built, so the trees
-  // stay within the stack of everything that walks them.
+  // stay within the stack of everything that walks them. A kept parse tree
+  // has no limit of its own: it is walked and freed without recursion.
   const bool newType = result.Type && (length == 0 || result.Type != Rhs(0).Type);
-  if ((KeepParseTree && result.TreeDepth > kMaxParseTreeDepth) ||
-      (result.Value && NestingOf(result.Value) > kMaxExpressionNesting) ||
+  if ((result.Value && NestingOf(result.Value) > kMaxExpressionNesting) ||
       (newType && ElementNesting(result.Type) > kMaxExpressionNesting)) {
     TYaccStackElement* at = length > 0 ? &Rhs(0) : nullptr;
     for (int32_t i = 0; i < length; ++i)

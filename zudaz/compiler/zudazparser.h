@@ -49,9 +49,6 @@ class TZudazStackElement : public TYaccStackElement {
   Ref<IRTTIClass> Type;
   // The expression tree node built.
   Ref<IRTTIValue> Value;
-  // The levels of parse tree below and with this element (1 for a token);
-  // a compile keeping its parse tree ends past a limit.
-  int32_t TreeDepth = 1;
 };
 
 enum TZudazSeverity : uint8_t { zsError, zsWarning };

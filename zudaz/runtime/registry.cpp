@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cassert>
 #include <cstring>
+#include <mutex>
 
 #include "platform/dialogs.h"
 #include "zudaz/runtime/nativeintf.h"
@@ -15,11 +18,26 @@
 
 namespace {
 // Made before the registry and freed after it: a registry going hands its
-// symbols here.
+// symbols here, on whichever thread let it go last.
 TRTTIRetiredSymbols gRetired;
-std::unique_ptr<TOCLClassRegistry> gRegistry;
-std::array<Ref<IRTTIClass>, kOCLSystemClassCount> gSystemClasses;
-Ref<IOCLBoolean> gFalse, gTrue, gUnknown, gUndefined;
+std::recursive_mutex gRetiredLock;
+
+// A registry with its System class symbols and shared Booleans: replaced
+// as one, and freed once neither the process nor any thread's hold keeps it.
+struct TOCLRegistryState {
+  std::unique_ptr<TOCLClassRegistry> registry;
+  std::array<Ref<IRTTIClass>, kOCLSystemClassCount> systemClasses;
+  Ref<IOCLBoolean> falseValue, trueValue, unknownValue, undefinedValue;
+};
+std::mutex gStateLock;  // guards gState
+std::shared_ptr<TOCLRegistryState> gState;
+// gState's object, read without the lock where no hold is taken.
+std::atomic<TOCLRegistryState*> gCurrent{nullptr};
+// The state this thread's holds keep, and how many holds it has.
+thread_local std::shared_ptr<TOCLRegistryState> tPinned;
+thread_local int tHolds = 0;
+
+TOCLRegistryState* CurrentState() { return tHolds > 0 ? tPinned.get() : gCurrent.load(std::memory_order_acquire); }
 TOCLValueClasses gValueClasses{&TOCLT::kRuntimeClass,          &TOCLBooleanValue::kRuntimeClass,
                                &TOCLReal::kRuntimeClass,       &TOCLInteger::kRuntimeClass,
                                &TOCLString::kRuntimeClass,     &TOCLStringDescendant::kRuntimeClass,
@@ -138,6 +156,7 @@ TOCLClassRegistry::~TOCLClassRegistry() {
     if (entry.Class) symbols.push_back(Ref<IInterface>(entry.Class.get()));
   entries_.clear();
   globals_ = nullptr;
+  std::lock_guard<std::recursive_mutex> hold(gRetiredLock);
   gRetired.Add(symbols);
 }
 
@@ -341,23 +360,81 @@ void TOCLClassRegistry::RegisterRecord(const TRTTIInterfaceInfo* info, const TRT
 }
 
 TOCLClassRegistry& OCLClassRegistry() {
-  if (!gRegistry) throw EOCLException("Internal Error: OCL Registry has not been initialized.");
-  return *gRegistry;
+  TOCLRegistryState* state = CurrentState();
+  if (!state || !state->registry) throw EOCLException("Internal Error: OCL Registry has not been initialized.");
+  return *state->registry;
+}
+
+TOCLRegistryHold::TOCLRegistryHold() {
+  if (tHolds++ > 0) return;
+  std::lock_guard<std::mutex> hold(gStateLock);
+  tPinned = gState;
+}
+
+TOCLRegistryHold::~TOCLRegistryHold() {
+  assert(tHolds > 0);
+  if (--tHolds > 0) return;
+  // The last holder of a replaced registry frees it here.
+  std::shared_ptr<TOCLRegistryState> released = std::move(tPinned);
 }
 
 namespace {
-void DropRegistry() {
-  gFalse = gTrue = gUnknown = gUndefined = nullptr;
-  for (Ref<IRTTIClass>& cls : gSystemClasses) cls = nullptr;
-  gRegistry.reset();
+// Publishes state (or none) as the process's registry, and answers the one
+// it replaces for the caller to let go outside the lock. A thread that
+// holds the registry while it replaces it goes on with the new one.
+std::shared_ptr<TOCLRegistryState> Publish(std::shared_ptr<TOCLRegistryState> state) {
+  std::shared_ptr<TOCLRegistryState> previous;
+  {
+    std::lock_guard<std::mutex> hold(gStateLock);
+    previous = std::exchange(gState, state);
+    gCurrent.store(state.get(), std::memory_order_release);
+  }
+  if (tHolds > 0) tPinned = std::move(state);
+  return previous;
 }
 }  // namespace
 
+namespace {
+// While a new registry is filled, the filling thread alone sees it (the
+// System classes' registration may ask for the registry); other threads
+// go on with the one before until it is published whole.
+class TFillingPin {
+ public:
+  explicit TFillingPin(std::shared_ptr<TOCLRegistryState> state) : saved_(std::exchange(tPinned, std::move(state))) {
+    ++tHolds;
+  }
+  ~TFillingPin() {
+    --tHolds;
+    tPinned = std::move(saved_);
+  }
+  TFillingPin(const TFillingPin&) = delete;
+  TFillingPin& operator=(const TFillingPin&) = delete;
+
+ private:
+  std::shared_ptr<TOCLRegistryState> saved_;
+};
+
+void FillSystemClasses(TOCLRegistryState& state);
+}  // namespace
+
 void InitOCLClassRegistry() {
-  DropRegistry();
+  auto state = std::make_shared<TOCLRegistryState>();
+  state->registry = std::make_unique<TOCLClassRegistry>();
+  {
+    TFillingPin pin(state);
+    FillSystemClasses(*state);
+  }
+  // The one before goes here unless a hold keeps it; then what nothing
+  // holds of the classes of earlier ones.
+  Publish(std::move(state));
+  std::lock_guard<std::recursive_mutex> hold(gRetiredLock);
   gRetired.ReleaseUnheld();
-  gRegistry = std::make_unique<TOCLClassRegistry>();
-  TOCLClassRegistry& r = *gRegistry;
+}
+
+namespace {
+void FillSystemClasses(TOCLRegistryState& filled) {
+  TOCLRegistryState* state = &filled;
+  TOCLClassRegistry& r = *state->registry;
   r.AddIntf("System::Any", &IOCLAny::TypeInfo);
   r.AddIntf("System::T", &IOCLT::TypeInfo);
   r.AddIntf("System::Boolean", &IOCLBoolean::TypeInfo);
@@ -386,33 +463,46 @@ void InitOCLClassRegistry() {
       {scIterator, "System::Iterator", &IOCLIterator::TypeInfo, nullptr, v.iterator},
   };
   for (const auto& s : system)
-    gSystemClasses[s.which] = r.RegisterRTTIInterface(s.name, s.info, s.element, s.implementation);
+    state->systemClasses[s.which] = r.RegisterRTTIInterface(s.name, s.info, s.element, s.implementation);
   if (v.booleanValue) {
-    Ref<IRTTIClass> boolean = gSystemClasses[scBoolean];
+    Ref<IRTTIClass> boolean = state->systemClasses[scBoolean];
     const auto make = [&](TRTTIExtendedBoolean value) {
       Ref<IOCLBoolean> b = Supports<IOCLBoolean>(v.booleanValue->create(boolean, true));
       b->SetasExtendedBoolean(value);
       return b;
     };
-    gFalse = make(rtti_false);
-    gTrue = make(rtti_true);
-    gUnknown = make(rtti_unknown);
-    gUndefined = Supports<IOCLBoolean>(TOCLAny::CreateWithError(*v.booleanValue, ""));
-    gUndefined->SetasExtendedBoolean(rtti_unknown);
-    for (const Ref<IOCLBoolean>& b : {gFalse, gTrue, gUnknown, gUndefined}) MakeShared(b);
+    state->falseValue = make(rtti_false);
+    state->trueValue = make(rtti_true);
+    state->unknownValue = make(rtti_unknown);
+    Ref<IOCLBoolean> undefined = Supports<IOCLBoolean>(TOCLAny::CreateWithError(*v.booleanValue, ""));
+    undefined->SetasExtendedBoolean(rtti_unknown);
+    state->undefinedValue = undefined;
+    for (const Ref<IOCLBoolean>& b : {state->falseValue, state->trueValue, state->unknownValue, state->undefinedValue})
+      MakeShared(b);
   }
 }
+}  // namespace
 
 void ReleaseOCLClassRegistry() {
-  DropRegistry();
+  Publish(nullptr);
+  std::lock_guard<std::recursive_mutex> hold(gRetiredLock);
   gRetired.ReleaseAll();
 }
 
-void ReleaseUnheldOCLClasses() { gRetired.ReleaseUnheld(); }
+void ReleaseUnheldOCLClasses() {
+  std::lock_guard<std::recursive_mutex> hold(gRetiredLock);
+  gRetired.ReleaseUnheld();
+}
 
-size_t RetiredOCLSymbolCount() { return gRetired.Count(); }
+size_t RetiredOCLSymbolCount() {
+  std::lock_guard<std::recursive_mutex> hold(gRetiredLock);
+  return gRetired.Count();
+}
 
-Ref<IRTTIClass> OCLSystemClass(TOCLSystemClass which) { return gSystemClasses[which]; }
+Ref<IRTTIClass> OCLSystemClass(TOCLSystemClass which) {
+  TOCLRegistryState* state = CurrentState();
+  return state ? state->systemClasses[which] : nullptr;
+}
 
 TOCLValueClasses SetOCLValueClasses(const TOCLValueClasses& classes) { return std::exchange(gValueClasses, classes); }
 const TOCLValueClasses& OCLValueClasses() { return gValueClasses; }
@@ -422,8 +512,16 @@ Ref<IOCLAny> NewOCLValue(const TRTTIRuntimeClass* rc, const Ref<IRTTIClass>& cls
   return rc->create(cls, withList);
 }
 
-Ref<IOCLBoolean> OCLBoolean(bool value) { return value ? gTrue : gFalse; }
-Ref<IOCLBoolean> OCLExtendedBoolean(TRTTIExtendedBoolean value) {
-  return value == rtti_false ? gFalse : value == rtti_true ? gTrue : gUnknown;
+Ref<IOCLBoolean> OCLBoolean(bool value) {
+  TOCLRegistryState* state = CurrentState();
+  return state ? (value ? state->trueValue : state->falseValue) : nullptr;
 }
-Ref<IOCLBoolean> OCLUndefinedBoolean() { return gUndefined; }
+Ref<IOCLBoolean> OCLExtendedBoolean(TRTTIExtendedBoolean value) {
+  TOCLRegistryState* state = CurrentState();
+  if (!state) return nullptr;
+  return value == rtti_false ? state->falseValue : value == rtti_true ? state->trueValue : state->unknownValue;
+}
+Ref<IOCLBoolean> OCLUndefinedBoolean() {
+  TOCLRegistryState* state = CurrentState();
+  return state ? state->undefinedValue : nullptr;
+}

@@ -81,12 +81,27 @@ class TOCLClassRegistry {
 };
 
 // EOCLException "Internal Error: OCL Registry has not been initialized."
-// before InitOCLClassRegistry.
+// before InitOCLClassRegistry. Inside a TOCLRegistryHold, the held one.
 TOCLClassRegistry& OCLClassRegistry();
+// Keeps, for the run of work on one thread (a program's run, a record's
+// load or conversion), the registry, its System class symbols and the
+// shared Booleans as they were when the hold began: a replacement on
+// another thread (a plug-in's stop and start) retires them, and the last
+// hold to end frees them. Nested holds on one thread count once. Work
+// outside any hold sees whatever registry is current.
+class TOCLRegistryHold {
+ public:
+  TOCLRegistryHold();
+  ~TOCLRegistryHold();
+  TOCLRegistryHold(const TOCLRegistryHold&) = delete;
+  TOCLRegistryHold& operator=(const TOCLRegistryHold&) = delete;
+};
 // Replaces the registry (and the System class symbols and shared Booleans)
-// with a new one holding the System classes. The classes of the one before
-// stay as they are while programs or values hold them (a plug-in's stop and
-// start), and are freed once nothing does (ReleaseUnheldOCLClasses).
+// with a new one holding the System classes; the one before is freed once
+// no hold keeps it (a thread replacing it inside its own hold goes on with
+// the new one). The classes of the one before stay as they are while
+// programs or values hold them (a plug-in's stop and start), and are freed
+// once nothing does (ReleaseUnheldOCLClasses).
 void InitOCLClassRegistry();
 // Releases the registry, the System class symbols and the shared Booleans,
 // and empties the classes of every registry so far, held or not (the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/sysutils.h"
 #include "zudaz/runtime/oclcollection.h"
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/registry.h"
@@ -28,6 +29,21 @@ class TValueNestingGuard {
   ~TValueNestingGuard() { --tValueNesting; }
   TValueNestingGuard(const TValueNestingGuard&) = delete;
   TValueNestingGuard& operator=(const TValueNestingGuard&) = delete;
+};
+
+// A real's JSON number, written with the shortest text that reads back as
+// exactly its value (the plain number text keeps 18 digits, which a long
+// double can need more than), so a value read from its form compares equal.
+class TExactJSONNumber : public TJSONNumber {
+ public:
+  using TJSONNumber::TJSONNumber;
+  void WriteTo(TJSONStringEncoder& writer) override {
+    if (std::isfinite(GetValue()))
+      writer.Put(FloatToExactText(GetValue(), '.'));
+    else
+      TJSONNumber::WriteTo(writer);
+  }
+  std::string GetAsString() override { return FloatToExactText(GetValue(), '.'); }
 };
 
 Ref<IJSONObject> NewObject() { return Ref<IJSONObject>(new TJSONObject); }
@@ -242,7 +258,7 @@ Ref<IJSONObject> TOCLNull::GetasJSON() { return NullObject(); }
 // --- Scalars ----------------------------------------------------------------
 
 Ref<IJSONValue> TOCLReal::GetasCompactJSON() {
-  if (std::isfinite(value_)) return Ref<IJSONValue>(new TJSONNumber(value_));
+  if (std::isfinite(value_)) return Ref<IJSONValue>(new TExactJSONNumber(value_));
   Ref<IJSONObject> object = NewObject();
   object->AddString("#type", InstanceTypeName());
   object->AddString("#value", JSONNumberText(value_));
@@ -251,7 +267,7 @@ Ref<IJSONValue> TOCLReal::GetasCompactJSON() {
 
 Ref<IJSONObject> TOCLReal::GetasJSON() {
   Ref<IJSONObject> object = TOCLAny::GetasJSON();
-  object->AddNumber(".value", value_);
+  object->Add(".value", Ref<IJSONValue>(new TExactJSONNumber(value_)));
   return object;
 }
 

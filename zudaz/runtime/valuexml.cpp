@@ -5,7 +5,9 @@
 
 #include "framework/xml/xmlcodec.h"
 #include "platform/dialogs.h"
+#include "platform/sysutils.h"
 #include "zudaz/runtime/oclcollection.h"
+#include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/runtime/valueforms.h"
 
@@ -16,6 +18,30 @@ constexpr char kXMLSchemaInstance[] = "http://www.w3.org/2001/XMLSchema-instance
 std::string ClassNameOf(IRTTIClassInstance& value) {
   Ref<IRTTIClass> type = value.GetInstanceType();
   return type ? type->GetName() : std::string();
+}
+
+// The document root's element name: the class name, with each character an
+// XML name cannot hold ("Bag(AD)") as "." and none at the end ("Bag.AD"),
+// so that a collection's document reads back. xsi:type keeps the name.
+std::string RootNameOf(const std::string& className) {
+  std::string name;
+  for (const char c : className) {
+    const bool nameChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                          c == '-' || c == '.' || c == ':';
+    name += nameChar ? c : '.';
+  }
+  while (!name.empty() && name.back() == '.') name.pop_back();
+  return name;
+}
+
+// A value's text in the document: a real's reads back as exactly its
+// value (its display text keeps 15 digits); every other value's is its text.
+std::string FormText(IRTTIClassInstance& value) {
+  TOCLAny* any = TOCLAny::Of(&value);
+  auto* real = dynamic_cast<TOCLReal*>(any);
+  if (real && !dynamic_cast<TOCLInteger*>(any) && !real->GetunDefined())
+    return FloatToExactText(real->GetasExtended(), '.');
+  return value.GetasString();
 }
 
 bool IsScalarKind(const Ref<IRTTIClass>& cls) {
@@ -31,16 +57,17 @@ class TValueWriter {
 
   void Root(TOCLAny& value, const Ref<IOCLAny>& self) {
     Ref<IRTTIClass> type = value.GetInstanceType();
-    const std::string name = type ? type->GetName() : std::string();
+    const std::string className = type ? type->GetName() : std::string();
+    const std::string name = RootNameOf(className);
     w_.StartElement(name);
     w_.WriteAttribute("xmlns:xsi", kXMLSchemaInstance);
-    w_.WriteAttribute("xsi:type", name);
+    w_.WriteAttribute("xsi:type", className);
     if (Ref<IOCLCollection> collection = Supports<IOCLCollection>(self)) {
       Elements(collection, name, type ? type->GetElementType() : nullptr);
     } else {
       std::vector<TValueProperty> properties = ValueProperties(value);
       // A scalar at the root keeps its text, or the document would lose it.
-      if (properties.empty() && IsScalarKind(type)) w_.WriteAttribute("value", Latin1ToUtf8(value.GetasString()));
+      if (properties.empty() && IsScalarKind(type)) w_.WriteAttribute("value", Latin1ToUtf8(FormText(value)));
       for (const TValueProperty& p : properties)
         if (p.value) Value(p.value, p.name, p.declared);
     }
@@ -67,9 +94,9 @@ class TValueWriter {
     if (value) {
       if (type.get() != declared.get()) w_.WriteAttribute("xsi:type", type ? type->GetName() : std::string());
       std::vector<TValueProperty> properties = ValueProperties(*value);
-      if (properties.empty()) w_.WriteAttribute("value", Latin1ToUtf8(value->GetasString()));
+      if (properties.empty()) w_.WriteAttribute("value", Latin1ToUtf8(FormText(*value)));
       for (const TValueProperty& p : properties)
-        if (IsAttribute(p)) w_.WriteAttribute(p.name, Latin1ToUtf8(p.value->GetasString()));
+        if (IsAttribute(p)) w_.WriteAttribute(p.name, Latin1ToUtf8(FormText(*p.value)));
       for (const TValueProperty& p : properties)
         if (p.value && !IsAttribute(p)) Value(p.value, p.name, p.declared);
     }
@@ -147,11 +174,16 @@ class TValueReader {
       rootSeen_ = true;
       current_ = target_;
       const std::string className = ClassNameOf(*target_);
-      if (className != name) {
+      if (RootNameOf(className) != name) {
         DiagnosticLog("Root XML node name does not match class  " + className + " root=" + name);
         throw Exception("Root XML node does not match class " + className + " (root = " + name + ")");
       }
-      BeginContent();
+      rootName_ = name;
+      // A collection's root holds its elements, each under the root's name:
+      // the root itself is no element.
+      Ref<IRTTIClass> type = target_->GetInstanceType();
+      rootCollection_ = type && type->IsCollection() && Supports<IRTTICollectionInstance>(target_);
+      BeginContent(!rootCollection_);
       return empty;
     }
     // The reader keeps its own stack, but the tree it builds is as deep as
@@ -160,7 +192,9 @@ class TValueReader {
     Ref<IRTTIClassInstance> parent = item_ ? item_ : current_;
     Ref<IRTTIClassInstance> child;
     TPendingStore store;
-    if (parent && name.find("xml:") == std::string::npos) {
+    if (rootCollection_ && stack_.IsEmpty() && name == rootName_) {
+      child = target_;  // one element of the collection at the root
+    } else if (parent && name.find("xml:") == std::string::npos) {
       child = ChildFor(parent, name, store);
       if (!child) Missing(*parent, name, reader_.Path());
     }
@@ -188,10 +222,11 @@ class TValueReader {
     return false;
   }
 
-  // A collection gets a new element for this occurrence; then the attributes.
-  void BeginContent() {
+  // A collection gets a new element for this occurrence (unless it is the
+  // root's own); then the attributes.
+  void BeginContent(bool newElement = true) {
     item_ = nullptr;
-    if (current_) {
+    if (current_ && newElement) {
       Ref<IRTTIClass> type = current_->GetInstanceType();
       if (type && type->IsCollection())
         if (Ref<IRTTICollectionInstance> collection = Supports<IRTTICollectionInstance>(current_))
@@ -322,6 +357,8 @@ class TValueReader {
   Ref<IRTTIClassInstance> target_;
   IXMLTextReader& reader_;
   bool rootSeen_ = false;
+  bool rootCollection_ = false;  // the target is a collection
+  std::string rootName_;
   Ref<IRTTIClassInstance> current_, item_;
   TPendingStore store_;
   TRTTIInstanceStack stack_;

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "zudaz/runtime/oclany.h"
 #include "zudaz/runtime/oclscalar.h"
+#include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/rtticlass.h"
 
 namespace {
@@ -283,6 +284,9 @@ void TZudazVM::RunAt(int32_t address) {
 }
 
 Ref<IOCLAny> TZudazVM::Execute(const Ref<IOCLAny>& context, const Ref<IOCLAny>& results) {
+  // A run on another thread keeps the registry it started with through a
+  // plug-in's stop and start.
+  TOCLRegistryHold registry;
   results_ = results;
   pc_ = -1;
   // An aborted run leaves nothing behind: the next one starts on a clean stack.

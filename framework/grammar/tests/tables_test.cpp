@@ -487,3 +487,27 @@ TEST(Driver, ParseTreeKeepsRightHandSidesAsChildren) {
   EXPECT_EQ(parser.root->ChildCount(), 0);
   EXPECT_EQ(parser.root->Lexeme()->Text(), "a");
 }
+
+// A parse tree is as deep as its input: one a million levels deep is freed
+// without recursion, in a child process so that a stack overflow fails this
+// test only. A subtree still held elsewhere keeps its children.
+TEST(Driver, ADeepParseTreeIsFreedWithoutRecursion) {
+  EXPECT_EXIT(
+      {
+        Ref<TYaccStackElement> root(new TYaccStackElement);
+        Ref<TYaccStackElement> held;
+        TYaccStackElement* at = root.get();
+        for (int i = 0; i < 1000000; ++i) {
+          Ref<TYaccStackElement> child(new TYaccStackElement);
+          at->AddChild(child);
+          at = child.get();
+          if (i == 500000) held = child;
+        }
+        root = nullptr;
+        int depth = 0;
+        for (TYaccStackElement* e = held.get(); e->ChildCount() > 0; e = e->Child(0)) ++depth;
+        held = nullptr;
+        std::exit(depth == 1000000 - 500001 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

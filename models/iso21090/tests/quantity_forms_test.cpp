@@ -12,6 +12,7 @@
 #include "models/iso21090/factoryclock.h"
 #include "platform/datetime.h"
 #include "platform/streams.h"
+#include "zudaz/runtime/oclcollection.h"
 #include "zudaz/runtime/oclscalar.h"
 
 namespace {
@@ -125,8 +126,7 @@ TEST_F(QuantityForms, TSWithMillisecondsKeepsThemThroughRepeatedSaves) {
 
 // Every class of the table, made by its default construction: what its JSON
 // and XML forms read back writes the same forms again. The factory's Now is
-// held still; a typed collection ("Bag(AD)") has no XML document of its own,
-// its name being no element name: it is written as its owner's member.
+// held still.
 TEST_F(QuantityForms, EveryClassWritesAgainWhatItRead) {
   const TFactoryClock saved = SetFactoryClock([] { return EncodeDate(2024, 2, 29) + 0.5; });
   std::vector<std::string> differ;
@@ -135,7 +135,6 @@ TEST_F(QuantityForms, EveryClassWritesAgainWhatItRead) {
     ASSERT_TRUE(cls) << IsoDatatypeClassesRow(k).name;
     for (const char* form : {"JSON", "XML"}) {
       const bool json = std::string(form) == "JSON";
-      if (!json && cls->GetName().find('(') != std::string::npos) continue;
       auto written = [json](const Ref<IOCLAny>& v) { return json ? v->GetasCompactJSON()->ToJSON() : v->GetasXML(); };
       std::string outcome;
       try {
@@ -150,6 +149,37 @@ TEST_F(QuantityForms, EveryClassWritesAgainWhatItRead) {
   }
   SetFactoryClock(saved);
   for (const std::string& d : differ) ADD_FAILURE() << d;
+}
+
+// A typed collection is a document of its own: its root is an XML name
+// ("Bag.PQ", the class name staying in xsi:type) and holds one element per
+// member, which read back in order; an empty one reads back empty.
+TEST_F(QuantityForms, ATypedCollectionReadsBackFromItsOwnDocument) {
+  Ref<IRTTIClass> cls;
+  for (size_t k = 0; k < kIsoDatatypeClassesTypeCount; ++k)
+    if (Ref<IRTTIClass> row = *IsoDatatypeClassesRow(k).symbol; row && row->GetName() == "Bag(PQ)") cls = row;
+  ASSERT_TRUE(cls);
+  for (const std::vector<Ref<TPQ>>& members : std::vector<std::vector<Ref<TPQ>>>{{}, {Q(5, "mg"), Q(2.5L, "h")}}) {
+    SCOPED_TRACE(members.size());
+    Ref<IOCLCollection> bag = Supports<IOCLCollection>(TOCLAny::CreateInstance(cls));
+    ASSERT_TRUE(bag);
+    for (const Ref<TPQ>& pq : members) bag->Add(Ref<IOCLAny>(pq));
+    const std::string xml = bag->GetasXML();
+    EXPECT_NE(xml.find("<Bag.PQ xmlns:xsi="), std::string::npos) << xml;
+    EXPECT_NE(xml.find("xsi:type=\"Bag(PQ)\""), std::string::npos) << xml;
+    log.clear();
+    Ref<IOCLCollection> back = Supports<IOCLCollection>(ThroughXML(bag));
+    ASSERT_TRUE(back);
+    std::vector<std::string> texts;
+    for (const Ref<IOCLAny>& e : TOCLCollection::ElementsOf(back)) texts.push_back(e ? e->GetasString() : "absent");
+    const std::vector<std::string> expected =
+        members.empty() ? std::vector<std::string>() : std::vector<std::string>({"5 mg", "2.5 h"});
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(back->GetasXML(), xml);
+    for (const std::string& l : log)
+      EXPECT_TRUE(l.find("xmlns:xsi missing") != std::string::npos || l.find("xsi:type missing") != std::string::npos)
+          << l;
+  }
 }
 
 TEST_F(QuantityForms, IntervalsKeepBoundsAndClosedness) {

@@ -96,10 +96,14 @@ thread_local int tRecordWork = 0;  // the holds of this thread
 
 TVMRRecordWork::TVMRRecordWork() {
   if (tRecordWork++ == 0) RecordLock().lock_shared();
+  // Taken once no start or stop runs: the work sees the registry current
+  // after it, and keeps it.
+  registry_.emplace();
 }
 
 TVMRRecordWork::~TVMRRecordWork() {
   assert(tRecordWork > 0);
+  registry_.reset();
   if (--tRecordWork == 0) RecordLock().unlock_shared();
 }
 

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
 
 #include "zudaz/runtime/oclany.h"
 #include "zudaz/runtime/oclscalar.h"
+#include "zudaz/runtime/registry.h"
 
 // Every cached patient record (ZUDAZ-visible).
 struct IVMRBase : virtual IOCLAny {
@@ -155,6 +157,9 @@ class TVMRRecordWork {
   ~TVMRRecordWork();
   TVMRRecordWork(const TVMRRecordWork&) = delete;
   TVMRRecordWork& operator=(const TVMRRecordWork&) = delete;
+
+ private:
+  std::optional<TOCLRegistryHold> registry_;
 };
 
 class TVMRPluginChange {

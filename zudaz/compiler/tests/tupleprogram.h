@@ -70,15 +70,22 @@ class TTupleProgram {
     c.SearchPath = searchPath_;
     return compilers_.back()->ParseString(imports + "context " + contextName_ + "\n" + source) && c.ErrorCount == 0;
   }
-  // The last compiled program run on a context holding values; its results
-  // tuple then in Results().
-  Ref<IOCLAny> Execute(const std::vector<TValue>& values) {
+  // A context object holding values.
+  Ref<IOCLAny> NewContext(const std::vector<TValue>& values) const {
     Ref<IOCLAny> context = NewOCLValue(OCLValueClasses().tuple, context_, true);
     for (const TValue& v : values) context->SetPropertyByName(v.name, v.value);
+    return context;
+  }
+  // The last compiled program run on a context holding values; its results
+  // tuple then in Results().
+  Ref<IOCLAny> Execute(const std::vector<TValue>& values) { return ExecuteOn(Compiler(), NewContext(values)); }
+  // The program of a compiler of the caller's own (one that searches a
+  // folder or writes files, say) run the same way.
+  Ref<IOCLAny> ExecuteOn(Zudaz_rev2a_norwYaccClass& compiler, const Ref<IOCLAny>& context) {
     Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
     resultsClass->SetIsTuple(true);
     results_ = NewOCLValue(OCLValueClasses().tuple, resultsClass, true);
-    return compilers_.back()->GetCompiler()->CreateVM()->Execute(context, results_);
+    return compiler.CreateVM()->Execute(context, results_);
   }
   // "does not compile: <messages>", "absent", "undefined(<message>)" or the
   // value described.

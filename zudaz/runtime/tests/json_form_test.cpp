@@ -177,6 +177,24 @@ TEST_F(JSONForm, RoundTripsThroughTheTextWithTheClass) {
   }
 }
 
+// A real's JSON number reads back as exactly the value written, where the
+// 18 digits of the plain number text lose the last bits of a long double.
+TEST_F(JSONForm, RealsReadBackExactly) {
+  for (const long double v : {1.0L / 3, -2.0L / 3 * 1e300L, static_cast<long double>(0.1), 0.1L, 1e-70L, 71.5L}) {
+    SCOPED_TRACE(static_cast<double>(v));
+    Ref<IOCLAny> real = TOCLReal::Create(v);
+    Ref<IOCLAny> back = TOCLAny::CreateFromJSON(ParseJSON(real->GetasCompactJSON()->ToJSON()), real->GetInstanceType());
+    EXPECT_EQ(Supports<IOCLReal>(back)->GetasExtended(), v);
+    Ref<IRecPatient> p = SamplePatient();
+    p->Setweight(TOCLReal::Create(v));
+    Ref<IRecPatient> read = Supports<IRecPatient>(TOCLAny::CreateFromJSON(ParseJSON(p->GetasCompactJSON()->ToJSON()), gRec.patient));
+    EXPECT_EQ(read->Getweight()->GetasExtended(), v);
+    // The full form's ".value" is the same number.
+    EXPECT_EQ(ParseJSON(real->GetasJSON()->ToJSON())->GetValueType(), jt_object);
+    EXPECT_EQ(Supports<IJSONObject>(ParseJSON(real->GetasJSON()->ToJSON()))->GetNumber(".value"), v);
+  }
+}
+
 TEST_F(JSONForm, ReadingStoresNewScalarsThroughTheSetters) {
   Ref<IRecPatient> p = SamplePatient();
   Ref<IOCLBoolean> sharedTrue = OCLBoolean(true);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
+#include <thread>
 
 #include "zudaz/runtime/tests/model.h"
 #include "zudaz/symbols/tests/capture.h"
@@ -251,6 +253,51 @@ TEST_F(Registry, ANewRegistryLeavesHeldClassSymbolsValid) {
   EXPECT_EQ(held->GetName(), "Node");  // counted: still there, though the old registry cleared it
   EXPECT_EQ(oldAny->GetName(), "Any");
   EXPECT_EQ(OCLClassRegistry().FindClassByGUID(ITestNode::IID), nullptr);
+}
+
+// Work holding the registry keeps it, its System classes and the shared
+// Booleans while other threads replace the registry over and over; once the
+// hold ends the thread sees the current one. (Under the thread sanitizer.)
+TEST_F(Registry, AHeldRegistryOutlivesItsReplacementOnAnotherThread) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> rounds{0};
+  std::atomic<int> faults{0};
+  std::thread worker([&] {
+    while (!stop) {
+      TOCLRegistryHold hold;
+      TOCLClassRegistry& registry = OCLClassRegistry();
+      const Ref<IRTTIClass> boolean = OCLSystemClass(scBoolean);
+      const Ref<IOCLBoolean> yes = OCLBoolean(true);
+      for (int i = 0; i < 20; ++i) {
+        TOCLRegistryHold nested;
+        if (&OCLClassRegistry() != &registry || OCLSystemClass(scBoolean) != boolean || OCLBoolean(true) != yes)
+          ++faults;
+        if (!registry.FindEntryByClass(boolean) || !OCLBoolean(true)->GetasBoolean()) ++faults;
+        // Values are made through the held registry's entries.
+        Ref<IOCLAny> text = TOCLAny::CreateInstance(OCLSystemClass(scString));
+        if (!text || text->GetInstanceType() != OCLSystemClass(scString)) ++faults;
+      }
+      ++rounds;
+    }
+  });
+  for (int i = 0; i < 300 || rounds < 20; ++i) InitOCLClassRegistry();
+  stop = true;
+  worker.join();
+  EXPECT_EQ(faults, 0);
+
+  // On this thread: a hold keeps its registry across a replacement made
+  // elsewhere, and the thread that replaces it inside a hold goes on with
+  // the new one.
+  TOCLClassRegistry* before = &OCLClassRegistry();
+  {
+    TOCLRegistryHold hold;
+    std::thread([] { InitOCLClassRegistry(); }).join();
+    EXPECT_EQ(&OCLClassRegistry(), before);
+    InitOCLClassRegistry();
+    EXPECT_NE(&OCLClassRegistry(), before);
+    before = &OCLClassRegistry();
+  }
+  EXPECT_EQ(&OCLClassRegistry(), before);
 }
 
 }  // namespace

@@ -119,6 +119,21 @@ TEST_F(XMLForm, RoundTripsEveryKind) {
   EXPECT_EQ(back->Getscore()->GetInstanceType(), OCLSystemClass(scReal));
 }
 
+// A real reads back as exactly the value written, at the root and as a
+// property's attribute, where 15 digits would lose the last bits of a third
+// or of a widened double.
+TEST_F(XMLForm, RealsReadBackExactly) {
+  for (const long double v : {1.0L / 3, -2.0L / 3 * 1e300L, static_cast<long double>(0.1), 0.1L, 1e-70L, 71.5L}) {
+    SCOPED_TRACE(static_cast<double>(v));
+    Ref<IOCLAny> back = Read(TOCLReal::Create(v)->GetasXML(), OCLSystemClass(scReal));
+    EXPECT_EQ(Supports<IOCLReal>(back)->GetasExtended(), v);
+    Ref<IRecPatient> p = SamplePatient();
+    p->Setweight(TOCLReal::Create(v));
+    Ref<IRecPatient> read = Supports<IRecPatient>(Read(p->GetasXML(), gRec.patient));
+    EXPECT_EQ(read->Getweight()->GetasExtended(), v);
+  }
+}
+
 // What the reader logs and how it goes on, a row per document.
 TEST_F(XMLForm, LogsWhatItCannotPlaceAndGoesOn) {
   const std::string root = "<Patient xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";

@@ -17,6 +17,7 @@
 #include "kzvmr/kzvmr.h"
 #include "models/patient_record/cache/dorvexcache.h"
 #include "models/patient_record/cache/dorvexvmr.h"
+#include "models/patient_record/plugin.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/registry.h"
 
@@ -52,14 +53,12 @@ class RecordEncoding : public ::testing::Test {
     saved_ = SetDiagnosticHook([](const std::string&) {});
     InitOCLClassRegistry();
     RegisterIsoDatatypeClasses();
-    stavrel::RegisterStavrelClasses();
-    nhin::RegisterNHINClasses();
-    RegisterDorvexCacheClasses();
-    kzvmr::RegisterKZVMRClasses();
+    RegisterVMRPluginClasses();
     Storage()->EraseSection("STAVREL");
     Storage()->EraseSection("VMR_CACHE");
   }
   void TearDown() override {
+    UnregisterVMRPluginClasses();
     Storage()->EraseSection("STAVREL");
     Storage()->EraseSection("VMR_CACHE");
     ReleaseOCLClassRegistry();

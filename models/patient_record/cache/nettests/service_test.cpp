@@ -14,6 +14,7 @@
 #include "kzvmr/kzvmr.h"
 #include "models/patient_record/cache/dorvexcache.h"
 #include "models/patient_record/cache/dorvexvmr.h"
+#include "models/patient_record/plugin.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/registry.h"
 
@@ -56,14 +57,12 @@ class VMRCacheService : public ::testing::Test {
     saved_ = SetDiagnosticHook([this](const std::string& line) { log.push_back(line); });
     InitOCLClassRegistry();
     RegisterIsoDatatypeClasses();
-    stavrel::RegisterStavrelClasses();
-    nhin::RegisterNHINClasses();
-    RegisterDorvexCacheClasses();
-    kzvmr::RegisterKZVMRClasses();
+    RegisterVMRPluginClasses();
     Storage()->EraseSection("STAVREL");
     Storage()->EraseSection("VMR_CACHE");
   }
   void TearDown() override {
+    UnregisterVMRPluginClasses();
     Storage()->EraseSection("STAVREL");
     Storage()->EraseSection("VMR_CACHE");
     ReleaseOCLClassRegistry();
@@ -118,6 +117,31 @@ TEST_F(VMRCacheService, LoadReadsTheSamplePatientWithTheSettingsLogIn) {
   EXPECT_EQ(Target(requests[2]), "select?DFN=8");
   EXPECT_EQ(Target(requests[3]).rfind("getNhinData?types=patient%3Bproblem%3B", 0), 0u) << Target(requests[3]);
   for (const std::string& line : log) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
+// [VMR_CACHE] MAXBYTES bounds the extract bytes the cache holds, read when
+// the cache is made; a text that is no positive number keeps the default
+// (256 MiB). Two records of 600 bytes: under a bound of 1000 only the newer
+// stays.
+TEST_F(VMRCacheService, TheMaxBytesSettingBoundsWhatTheCacheHolds) {
+  const struct {
+    const char* setting;  // nullptr: not written
+    std::vector<std::string> keys;
+  } rows[] = {
+      {"1000", {"b"}},    {"1200", {"b", "a"}}, {nullptr, {"b", "a"}}, {"", {"b", "a"}},
+      {"abc", {"b", "a"}}, {"0", {"b", "a"}},    {"-5", {"b", "a"}},    {"12kb", {"b", "a"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.setting ? row.setting : "(none)");
+    Storage()->EraseSection("VMR_CACHE");
+    if (row.setting) Storage()->WriteString("VMR_CACHE", "MAXBYTES", row.setting);
+    Ref<TDorvex_VMRCacheSingleton> cache(new TDorvex_VMRCacheSingleton);
+    cache->Lock();
+    for (const char* id : {"a", "b"})
+      cache->Insert(Supports<IOCLString>(TOCLString::Create(id)), Ref<IVMRBase>(new TDorvex_VMR), 600);
+    EXPECT_EQ(cache->Keys(), row.keys);
+    cache->Unlock();
+  }
 }
 
 TEST_F(VMRCacheService, AnIdCannotAddAParameter) {

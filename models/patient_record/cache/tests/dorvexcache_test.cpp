@@ -13,6 +13,7 @@
 #include "kzvmr/kzvmr.h"
 #include "models/patient_record/cache/dorvexcache.h"
 #include "models/patient_record/cache/dorvexvmr.h"
+#include "models/patient_record/plugin.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/registry.h"
 
@@ -102,13 +103,10 @@ class DorvexCache : public ::testing::Test {
     saved_ = SetDiagnosticHook([this](const std::string& line) { log.push_back(line); });
     InitOCLClassRegistry();
     RegisterIsoDatatypeClasses();
-    RegisterStavrelClasses();
-    nhin::RegisterNHINClasses();
-    RegisterDorvexCacheClasses();
-    kzvmr::RegisterKZVMRClasses();
+    RegisterVMRPluginClasses();
   }
   void TearDown() override {
-    SetVMRCache(nullptr);
+    UnregisterVMRPluginClasses();
     ReleaseOCLClassRegistry();
     SetDiagnosticHook(saved_);
   }
@@ -415,6 +413,7 @@ TEST_F(DorvexCacheFiles, ABrokenFileRaisesAndLeavesTheState) {
 }
 
 TEST_F(DorvexCache, TheViewResetsTheLogInValuesAndMasksThePassword) {
+  SetVMRCache(nullptr);  // the one the plug-in's classes registered
   EXPECT_THROW(Ref<TDorvex_VMRCache>(new TDorvex_VMRCache), Exception);  // none registered
   SetVMRCache(Ref<IVMRCacheSingleton>(new TVMRCacheSingleton));
   try {

@@ -16,6 +16,7 @@
 #include "kzvmr/kzvmr.h"
 #include "models/patient_record/cache/dorvexcache.h"
 #include "models/patient_record/cache/dorvexvmr.h"
+#include "models/patient_record/plugin.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/registry.h"
 
@@ -77,12 +78,10 @@ class CacheLogin : public ::testing::Test {
     saved_ = SetDiagnosticHook([](const std::string&) {});
     InitOCLClassRegistry();
     RegisterIsoDatatypeClasses();
-    RegisterStavrelClasses();
-    nhin::RegisterNHINClasses();
-    RegisterDorvexCacheClasses();
-    kzvmr::RegisterKZVMRClasses();
+    RegisterVMRPluginClasses();
   }
   void TearDown() override {
+    UnregisterVMRPluginClasses();
     ReleaseOCLClassRegistry();
     SetDiagnosticHook(saved_);
   }

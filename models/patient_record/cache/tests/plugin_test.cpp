@@ -52,8 +52,9 @@ class VMRPlugin : public ::testing::Test {
 TEST_F(VMRPlugin, StartRegistersEverythingAndStopUndoesIt) {
   EXPECT_FALSE(VMRCacheRegistered());
   EXPECT_FALSE(Resolves("Dorvex_Cache", "Dorvex_VMRCache"));
-  EXPECT_FALSE(FindZudazUnits("year"));
-  EXPECT_FALSE(FindZudazUnits("G/DL"));
+  // The units stay for the process once loaded: unknown here unless a test
+  // before this one in the same process registered the plug-in's classes.
+  if (!FindZudazUnits("year")) EXPECT_FALSE(FindZudazUnits("G/DL"));
   EXPECT_FALSE(kzvmr::GetNhinTermMap() && FindZudazWizardLookup("NHIN_term_mapper"));
 
   RegisterVMRPlugin();

@@ -8,10 +8,12 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "platform/classes.h"
 #include "zudaz/compiler/expractions.h"
+#include "zudaz/compiler/tests/tupleprogram.h"
 #include "zudaz/compiler/typing.h"
 #include "zudaz/compiler/zudazparser.h"
 #include "zudaz/runtime/oclcollection.h"
@@ -56,19 +58,14 @@ class Programs : public ::testing::Test {
  protected:
   Programs() {
     InitOCLClassRegistry();
-    ClearZudazPackageCache();
-    Ref<IRTTIGlobals> root = OCLClassRegistry().Globals();
-    model_ = new TRTTIPackage("Model");
-    root->AddMember(model_);
-    person_ = new TRTTIClass("Person", OCLSystemClass(scTuple));
-    person_->SetIsTuple(true);
-    person_->SetResolved(true);
-    model_->AddMember(person_);
+    program_.reset(new TTupleProgram("Model", "Person",
+                                     {{"name", OCLSystemClass(scString)}, {"age", OCLSystemClass(scInteger)}}));
+    model_ = program_->Package();
+    person_ = program_->Context();
     people_ = new TRTTIClass("Sequence(Person)", OCLSystemClass(scSequence), person_);
     people_->SetResolved(true);
     model_->AddMember(people_);
-    for (const auto& [name, type] : {std::pair{"name", OCLSystemClass(scString)}, {"age", OCLSystemClass(scInteger)},
-                                     {"friends", people_}, {"adult", OCLSystemClass(scBoolean)}})
+    for (const auto& [name, type] : {std::pair{"friends", people_}, {"adult", OCLSystemClass(scBoolean)}})
       person_->AddMember(Ref<IRTTIProperty>(new TRTTIProperty(name, type)));
     // Two overloads that both take an Integer.
     for (const auto& type : {OCLSystemClass(scInteger), OCLSystemClass(scAny)}) {
@@ -87,21 +84,18 @@ class Programs : public ::testing::Test {
   ~Programs() override {
     for (const auto& [production, action] : saved_) SetZudazAction(production, action);
     compiler_ = nullptr;
-    person_->Clear();
     people_->Clear();
-    OCLClassRegistry().Globals()->GetMembers()->Delete(OCLClassRegistry().Globals()->GetMembers()->IndexOf(model_));
-    ClearZudazPackageCache();
+    person_ = people_ = nullptr;
+    model_ = nullptr;
+    program_.reset();
     ReleaseOCLClassRegistry();
   }
 
   TCompiler& Compiler() { return *compiler_->GetCompiler(); }
 
   Ref<IOCLAny> NewPerson(const std::string& name, int64_t age) {
-    Ref<IOCLAny> p = NewOCLValue(OCLValueClasses().tuple, person_, true);
-    p->SetPropertyByName("name", TOCLString::Create(name));
-    p->SetPropertyByName("age", TOCLInteger::Create(age));
-    p->SetPropertyByName("adult", OCLBoolean(age >= 18));
-    return p;
+    return program_->NewContext(
+        {{"name", TOCLString::Create(name)}, {"age", TOCLInteger::Create(age)}, {"adult", OCLBoolean(age >= 18)}});
   }
   // Ann (41) with friends Bo (10), Cy (20) and Di (30).
   Ref<IOCLAny> Ann() {
@@ -126,11 +120,9 @@ class Programs : public ::testing::Test {
     return type ? type->GetName() : "<none>";
   }
   Ref<IOCLAny> Run() {
-    Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
-    resultsClass->SetIsTuple(true);
-    results_ = NewOCLValue(OCLValueClasses().tuple, resultsClass, true);
-    Ref<IZudazVM> vm = Compiler().CreateVM();
-    return vm->Execute(Ann(), results_);
+    Ref<IOCLAny> result = program_->ExecuteOn(Compiler(), Ann());
+    results_ = program_->Results();
+    return result;
   }
   static std::string TextOf(const Ref<IOCLAny>& value) {
     if (!value) return "<nil>";
@@ -142,6 +134,8 @@ class Programs : public ::testing::Test {
     return value->GetasString();
   }
 
+  // The model package and its Person context; runs the compiled programs.
+  std::unique_ptr<TTupleProgram> program_;
   Ref<TRTTIPackage> model_;
   Ref<IRTTIClass> person_, people_;
   Ref<TZudazV1_1Parser> compiler_;

@@ -1,6 +1,7 @@
 #pragma once
 // The declaration tests' fixture: a fresh class registry with a model
-// package (a tuple-backed Patient with name and age), a temporary folder
+// package (a tuple-backed Patient with name and age, through the shared
+// tuple-program fixture, which also runs programs), a temporary folder
 // for package sources and model files, a compiler recording its
 // diagnostics, and a one-line description of a class to compare graphs by.
 #include <gtest/gtest.h>
@@ -9,10 +10,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/classes.h"
+#include "zudaz/compiler/tests/tupleprogram.h"
 #include "zudaz/compiler/zudazparser.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/globals.h"
@@ -24,16 +27,10 @@ class Declarations : public ::testing::Test {
  protected:
   Declarations() {
     InitOCLClassRegistry();
-    ClearZudazPackageCache();
-    Ref<IRTTIGlobals> root = OCLClassRegistry().Globals();
-    model_ = new TRTTIPackage("Model");
-    root->AddMember(model_);
-    patient_ = new TRTTIClass("Patient", OCLSystemClass(scTuple));
-    patient_->SetIsTuple(true);
-    patient_->SetResolved(true);
-    model_->AddMember(patient_);
-    patient_->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("name", OCLSystemClass(scString))));
-    patient_->AddMember(Ref<IRTTIProperty>(new TRTTIProperty("age", OCLSystemClass(scInteger))));
+    program_.reset(new TTupleProgram("Model", "Patient",
+                                     {{"name", OCLSystemClass(scString)}, {"age", OCLSystemClass(scInteger)}}));
+    model_ = program_->Package();
+    patient_ = program_->Context();
     dir_ = std::filesystem::temp_directory_path() / ("zudaz_decl_" + std::to_string(::getpid()) + "_" +
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
@@ -41,10 +38,9 @@ class Declarations : public ::testing::Test {
   }
   ~Declarations() override {
     compilers_.clear();
-    patient_->Clear();
-    Ref<IRTTIElementList> members = OCLClassRegistry().Globals()->GetMembers();
-    members->Delete(members->IndexOf(model_));
-    ClearZudazPackageCache();
+    patient_ = nullptr;
+    model_ = nullptr;
+    program_.reset();
     ReleaseOCLClassRegistry();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -143,6 +139,8 @@ class Declarations : public ::testing::Test {
   }
 
   TDiagnosticCapture diagnostics_;
+  // The model package and its context class; runs programs on a Patient.
+  std::unique_ptr<TTupleProgram> program_;
   Ref<TRTTIPackage> model_;
   Ref<IRTTIClass> patient_;
   std::filesystem::path dir_;

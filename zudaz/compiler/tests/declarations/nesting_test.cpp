@@ -148,10 +148,22 @@ TEST_F(Nesting, FarTooDeepSourcesEndInTheDiagnostic) {
       Zudaz_rev2a_norwYaccClass& c = NewCompiler();
       c.KeepParseTree = parseTree;
       compilers_.back()->ParseString(*source);
-      // Brackets build no node, and a sum is one chain: only a kept parse
-      // tree grows with them.
-      if ((source == &brackets || source == &sum) && !parseTree) {
+      // Brackets build no node, and a sum is one chain: they compile, a kept
+      // parse tree growing as deep as the source.
+      if (source == &brackets || source == &sum) {
         EXPECT_EQ(Messages(), std::vector<std::string>{});
+        if (parseTree) {
+          // The innermost "age" is found below 100,000 brackets.
+          std::vector<TYaccStackElement*> path;
+          TYaccStackElement* found = FindParseNodeAt(c.ParseTreeRoot.get(), 6 + 100000, 1, path);
+          if (source == &brackets) {
+            ASSERT_TRUE(found);
+            EXPECT_EQ(ParseNodeText(found), "age");
+            EXPECT_GT(path.size(), 100000u);
+            EXPECT_EQ(path.back(), c.ParseTreeRoot.get());
+          }
+        }
+        compilers_.clear();
         continue;
       }
       ASSERT_EQ(Messages().size(), 1u) << source->substr(0, 40);
@@ -164,9 +176,9 @@ TEST_F(Nesting, FarTooDeepSourcesEndInTheDiagnostic) {
 }
 
 // A code list of 1,500 and of 20,000 "or" terms, and a sum as long: the
-// package compiles, its model file reads back, and a program importing it
-// runs the list. A parse tree (kept for the editor) still grows with each
-// term, so the longest lists compile without one.
+// package compiles, also with the parse tree the editor and a rebuilt
+// import keep, its model file reads back, and a program importing it runs
+// the list.
 TEST_F(Nesting, AChainOfOneOperatorIsNoNesting) {
   for (const int n : {1500, 20000}) {
     SCOPED_TRACE(n);
@@ -176,7 +188,7 @@ TEST_F(Nesting, AChainOfOneOperatorIsNoNesting) {
                                    "\n    total(x : Integer) : Integer =\n" + sum + "\nendpackage\n");
     std::filesystem::remove(dir_ / "Codes.model");
     Zudaz_rev2a_norwYaccClass& c = NewCompiler(true);
-    c.KeepParseTree = n <= 1500;
+    c.KeepParseTree = true;
     c.SourceFileName = PathOf("Codes.zudaz_model");
     ASSERT_TRUE(compilers_.back()->ParseFile(PathOf("Codes.zudaz_model")));
     ASSERT_EQ(Messages(), std::vector<std::string>{});
@@ -184,10 +196,11 @@ TEST_F(Nesting, AChainOfOneOperatorIsNoNesting) {
     Ref<IRTTIPackage> read(new TRTTIPackage("Codes"));
     EXPECT_NO_THROW(read->LoadFromModelFile(PathOf("Codes.model"), OCLClassRegistry().Globals()));
 
-    // The program imports the package from its model file.
+    // The program imports the package; without its model file the import
+    // rebuilds it from the source, keeping a parse tree.
+    std::filesystem::remove(dir_ / "Codes.model");
     ClearZudazPackageCache();
     Zudaz_rev2a_norwYaccClass& program = NewCompiler();
-    program.KeepParseTree = false;
     ASSERT_TRUE(compilers_.back()->ParseString(
         "imports Codes\ncontext Patient\n"
         "let first : Boolean = factory.known(0)\n"
@@ -195,15 +208,12 @@ TEST_F(Nesting, AChainOfOneOperatorIsNoNesting) {
         "let outside : Boolean = factory.known(" + std::to_string(n) + ")\n"
         "let total : Integer = factory.total(7)\n"
         "first"));
-    ASSERT_EQ(Messages(), std::vector<std::string>{});
-    Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
-    resultsClass->SetIsTuple(true);
-    Ref<IOCLAny> results = NewOCLValue(OCLValueClasses().tuple, resultsClass, true);
-    program.CreateVM()->Execute(NewOCLValue(OCLValueClasses().tuple, patient_, true), results);
-    auto result = [&](const char* name) {
-      Ref<IOCLAny> v = As<IOCLAny>(results->GetPropertyByName(name));
-      return v ? v->GetasString() : std::string("absent");
-    };
+    ASSERT_EQ(program.ErrorCount, 0) << Messages()[0];
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("package Codes is out of date - rebuilding"), std::string::npos) << Messages()[0];
+    EXPECT_TRUE(Exists("Codes.model"));
+    program_->ExecuteOn(program, program_->NewContext({}));
+    const auto result = [&](const char* name) { return program_->Result(name); };
     EXPECT_EQ(result("first"), "true");
     EXPECT_EQ(result("last"), "true");
     EXPECT_EQ(result("outside"), "false");

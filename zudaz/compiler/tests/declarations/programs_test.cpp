@@ -18,17 +18,9 @@ using decl_test::Declarations;
 
 class Programs : public Declarations {
  protected:
-  Ref<IOCLAny> Run(Zudaz_rev2a_norwYaccClass& c, const Ref<IOCLAny>& context) {
-    Ref<IRTTIClass> resultsClass(new TRTTIClass("ZUDAZ_Results", OCLSystemClass(scTuple)));
-    resultsClass->SetIsTuple(true);
-    Ref<IOCLAny> results = NewOCLValue(OCLValueClasses().tuple, resultsClass, true);
-    return c.CreateVM()->Execute(context, results);
-  }
+  Ref<IOCLAny> Run(Zudaz_rev2a_norwYaccClass& c, const Ref<IOCLAny>& context) { return program_->ExecuteOn(c, context); }
   Ref<IOCLAny> Ann() {
-    Ref<IOCLAny> p = NewOCLValue(OCLValueClasses().tuple, patient_, true);
-    p->SetPropertyByName("name", TOCLString::Create("Ann"));
-    p->SetPropertyByName("age", TOCLInteger::Create(40));
-    return p;
+    return program_->NewContext({{"name", TOCLString::Create("Ann")}, {"age", TOCLInteger::Create(40)}});
   }
 };
 
