@@ -303,10 +303,11 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   const std::string category = priority == "S" ? "U" : priority == "R" ? "R" : "";
   if (!category.empty()) Line(out, "208 Test Category  :      " + FitToWidth(category, 1));
   Line(out, "209   ");
-  const std::string normal = Trim(lines_->NormalFlag(oru));
+  const TOBXSegments segments = OBXSegments(oru);  // read once for the walks below
+  const std::string normal = Trim(lines_->NormalFlag(segments));
   if (!normal.empty()) Line(out, "210 Normal Result  :      " + normal);
   Line(out, "299   ");
-  WriteResultLines(out, oru);
+  WriteResultLines(out, obr.get(), segments);
   if (cumulative && result) {
     Ref<IHL7SeriesFormatter> series;
     if (SeriesFormatter) {
@@ -324,11 +325,9 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   Dashes(out, "399");
 }
 
-void THL72PIT::WriteResultLines(TStringBuffer& out, IMESSAGE_ORU* oru) {
-  const int32_t count = oru->GetOBXCount();
-  if (count == 0) return;
-  oru->SetOBXIndex(count - 1);
-  Ref<IOBX> last = oru->GetOBX();
+void THL72PIT::WriteResultLines(TStringBuffer& out, IOBR* obr, const TOBXSegments& segments) {
+  if (segments.empty()) return;
+  const Ref<IOBX>& last = segments.back();
   TStringBuffer work(4096, 4096);
   if (last && IsPITCode(last->GetObservation_Identifier().get())) {
     bool ok = false;
@@ -348,7 +347,7 @@ void THL72PIT::WriteResultLines(TStringBuffer& out, IMESSAGE_ORU* oru) {
       start = end + 1;
     }
   } else {
-    lines_->WriteResults(oru, work);
+    lines_->WriteResults(segments, obr, work);
   }
   out.Append(FilterReportMarkers(work.GetText()));
 }

@@ -65,7 +65,7 @@ class THL72PIT : public Implements<TebInterfacedObject, IHL72PIT> {
   void WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result);
   void WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatientIDs& ids,
                     ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result, int32_t mode);
-  void WriteResultLines(TStringBuffer& out, IMESSAGE_ORU* oru);
+  void WriteResultLines(TStringBuffer& out, IOBR* obr, const TOBXSegments& segments);
 
   Ref<IProcessORU> reader_;
   Ref<IFHS> fileHeader_;
