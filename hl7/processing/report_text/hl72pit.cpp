@@ -163,6 +163,11 @@ void THL72PIT::CollectDoctorsAndDates() {
       if (kind == cxOtherSurgeryReference && !reference) ids.YourReference = cx->GetIDNumber(), reference = true;
       if (kind == cxMedicare && !medicare) ids.Medicare = cx->GetIDNumber(), medicare = true;
     }
+    ids.PatientName = PatientName(pid.get());
+    if (obr) {
+      ids.LabReference = obr->GetFillerField1()->GetValues()->Values("LN");
+      ids.Test = obr->GetUniversal_Service_ID()->GetText();
+    }
     patientIDs_.push_back(ids);
     const TDateTime d = HL7DateTimeToDateTimeDef(obr ? obr->GetResult_Status_Date() : "", now);
     if (earliest_ == kUnsetDateTime || earliest_ > d) earliest_ = d;
@@ -216,18 +221,9 @@ void THL72PIT::WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulat
   Dashes(out, "019");
   Line(out, "020 Your Ref.   Patient Name                   Lab Ref.        Test");
   const int32_t count = reader_->GetMessageCount();
-  for (int32_t i = 0; i < count; ++i) {
-    Ref<IMESSAGE_ORU> oru = reader_->GetORU(i);
-    Ref<IPID> pid = oru->GetPID();
-    Ref<IOBR> obr = oru->GetOBR();
-    const std::string& yourRef = patientIDs_[static_cast<size_t>(i)].YourReference;
-    std::string labRef, test;
-    if (obr) {
-      labRef = obr->GetFillerField1()->GetValues()->Values("LN");
-      test = obr->GetUniversal_Service_ID()->GetText();
-    }
-    Line(out, "021 " + FitToWidth(yourRef, 11) + " " + FitToWidth(PatientName(pid.get()), 31) + FitToWidth(labRef, 12) +
-                  std::string(4, ' ') + test);
+  for (const TPatientIDs& ids : patientIDs_) {
+    Line(out, "021 " + FitToWidth(ids.YourReference, 11) + " " + FitToWidth(ids.PatientName, 31) +
+                  FitToWidth(ids.LabReference, 12) + std::string(4, ' ') + ids.Test);
   }
   Dashes(out, "029");
   for (int32_t i = 0; i < count; ++i) {

@@ -55,9 +55,11 @@ class THL72PIT : public Implements<TebInterfacedObject, IHL72PIT> {
   std::function<Ref<IHL7SeriesFormatter>()> SeriesFormatter;
 
  private:
-  // Per message, read once: PID-3's your-reference and Medicare numbers.
+  // Per message, read once: PID-3's your-reference and Medicare numbers,
+  // and the index line's patient name, lab reference and test name.
   struct TPatientIDs {
     std::string YourReference, Medicare;
+    std::string PatientName, LabReference, Test;
   };
 
   void CollectDoctorsAndDates();

@@ -508,13 +508,13 @@ void TPITLineFactory::Measure(const TOBXSegments& segments) {
 namespace {
 
 bool IsPercentOfCount(IOBX* current, IOBX* next) {
-  if (!next) return false;
-  const std::string a = current->GetObservation_Identifier()->GetText();
-  const std::string b = next->GetObservation_Identifier()->GetText();
-  if (current->GetUnits()->GetIdentifier() != "%" || current->GetValue_Type() != "NM" || a.empty() || b.empty())
-    return false;
+  // The cheap tests first: most OBX are no percentage.
+  if (!next || current->GetUnits()->GetIdentifier() != "%" || current->GetValue_Type() != "NM") return false;
   const std::string nextType = next->GetValue_Type();
   if (nextType != "NM" && nextType != "SN") return false;
+  const std::string a = current->GetObservation_Identifier()->GetText();
+  const std::string b = next->GetObservation_Identifier()->GetText();
+  if (a.empty() || b.empty()) return false;
   return SameText(a, b) || SameText(a.substr(0, a.size() - 1) + " Count", b);
 }
 
