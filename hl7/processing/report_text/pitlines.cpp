@@ -498,18 +498,19 @@ void TPITLineFactory::Measure(const TOBXSegments& segments) {
     Ref<IHL7CE> code = obx->GetObservation_Identifier();
     if (i == 0 && IsPITCode(code.get())) PITGroup = true;
     if (!IsReportOrComment(code.get())) NameWidth = std::max<int32_t>(NameWidth, static_cast<int32_t>(code->GetText().size()));
-    ValueWidth = std::max(ValueWidth, ConverterFor(obx->GetValue_Type()).ValueWidth(obx));
+    const std::string valueType = obx->GetValue_Type();
+    ValueWidth = std::max(ValueWidth, ConverterFor(valueType).ValueWidth(obx));
     UnitsWidth = std::max<int32_t>(UnitsWidth, static_cast<int32_t>(obx->GetUnits()->GetIdentifier().size()));
     RangeWidth = std::max<int32_t>(RangeWidth, static_cast<int32_t>(obx->GetReferences_Range().size()) + 2);
-    if (IsOBXMarkerCode(obx)) break;
+    if (valueType == "CE" && IsOBXMarkerCode(obx)) break;  // only CE values are markers
   }
 }
 
 namespace {
 
-bool IsPercentOfCount(IOBX* current, IOBX* next) {
+bool IsPercentOfCount(IOBX* current, const std::string& type, IOBX* next) {
   // The cheap tests first: most OBX are no percentage.
-  if (!next || current->GetUnits()->GetIdentifier() != "%" || current->GetValue_Type() != "NM") return false;
+  if (!next || type != "NM" || current->GetUnits()->GetIdentifier() != "%") return false;
   const std::string nextType = next->GetValue_Type();
   if (nextType != "NM" && nextType != "SN") return false;
   const std::string a = current->GetObservation_Identifier()->GetText();
@@ -548,16 +549,18 @@ void TPITLineFactory::WriteResults(const TOBXSegments& segments, IOBR* obr, TStr
     Ref<IHL7CE> code = current->GetObservation_Identifier();
     if (IsArchetypeOBX(current.get())) CurrentArchetype = GetOBXArchetypeName(current.get());
     const std::string subID = current->GetObservation_SubID();
-    if (IsOBXMarkerCode(current.get()) && !subID.empty() && CurrentArchetype != "CEN-GASTROTRACT.v3") skipPrefix = subID;
+    const std::string valueType = current->GetValue_Type();
+    if (valueType == "CE" && IsOBXMarkerCode(current.get()) && !subID.empty() && CurrentArchetype != "CEN-GASTROTRACT.v3")
+      skipPrefix = subID;
     if (IsReportCode(code.get()) && !(count == 1 && i == 0)) continue;
     if (!skipPrefix.empty() && subID.rfind(skipPrefix, 0) == 0) continue;
     if (IsReportOrComment(code.get()) || formatting->BlankLineBefore(code.get(), CurrentArchetype)) AddLine(buffer, kLine);
-    if (IsPercentOfCount(current.get(), next.get())) {
+    if (IsPercentOfCount(current.get(), valueType, next.get())) {
       bool ok = false;
       suffix = " (" + OBXValueText(current.get(), false, ok) + " %)";
       continue;
     }
-    ConverterFor(current->GetValue_Type()).WriteLines(current.get(), buffer, suffix);
+    ConverterFor(valueType).WriteLines(current.get(), buffer, suffix);
     suffix.clear();
   }
 }
@@ -570,7 +573,7 @@ std::string TPITLineFactory::NormalFlag(const TOBXSegments& segments) {
   for (const Ref<IOBX>& obx : segments) {
     if (!obx) continue;
     const bool flagged = obx->GetAbnormalFlagCount() > 0;
-    const std::string flag = OBXFlag(obx.get());
+    const std::string flag = flagged ? obx->GetAbnormalFlag(0) : std::string();  // OBXFlag, counted once
     if (flagged && flag != "N") allNormal = allNormal && flag == "null";
     if (IsReportCode(obx->GetObservation_Identifier().get())) {
       if (!flagged) {
