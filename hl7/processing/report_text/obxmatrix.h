@@ -59,7 +59,7 @@ class TOBXList;
 // abnormal flags, "RRR"+n graph position, "KEYID"+n test number.
 class TDisplayRow : public TObject {
  public:
-  TDisplayRow(TOBXList* owner, std::string key) : owner_(owner), Key(std::move(key)) {}
+  TDisplayRow(TOBXList* owner, std::string key) : Key(std::move(key)), owner_(owner) {}
 
   std::string Cell(const std::string& name, int32_t column) const;
   void SetCell(const std::string& name, int32_t column, const std::string& value);
