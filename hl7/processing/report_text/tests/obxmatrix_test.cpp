@@ -2,8 +2,7 @@
 // rows, columns by date (newest shown, equal dates later-added first), rows
 // shared by equal units and ranges, repeats in new rows, cells with flags
 // and graph positions, the graph iterator's row order, and the plain and
-// PIT tables against texts written
-// from the layout rules.
+// PIT tables against texts written from the layout rules.
 #include <gtest/gtest.h>
 
 #include "hl7/processing/readers/orxhandler.h"
