@@ -163,6 +163,11 @@ void THL72PIT::CollectDoctorsAndDates() {
       if (kind == cxOtherSurgeryReference && !reference) ids.YourReference = cx->GetIDNumber(), reference = true;
       if (kind == cxMedicare && !medicare) ids.Medicare = cx->GetIDNumber(), medicare = true;
     }
+    ids.PatientName = PatientName(pid.get());
+    if (obr) {
+      ids.LabReference = obr->GetFillerField1()->GetValues()->Values("LN");
+      ids.Test = obr->GetUniversal_Service_ID()->GetText();
+    }
     patientIDs_.push_back(ids);
     const TDateTime d = HL7DateTimeToDateTimeDef(obr ? obr->GetResult_Status_Date() : "", now);
     if (earliest_ == kUnsetDateTime || earliest_ > d) earliest_ = d;
@@ -216,18 +221,9 @@ void THL72PIT::WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulat
   Dashes(out, "019");
   Line(out, "020 Your Ref.   Patient Name                   Lab Ref.        Test");
   const int32_t count = reader_->GetMessageCount();
-  for (int32_t i = 0; i < count; ++i) {
-    Ref<IMESSAGE_ORU> oru = reader_->GetORU(i);
-    Ref<IPID> pid = oru->GetPID();
-    Ref<IOBR> obr = oru->GetOBR();
-    const std::string& yourRef = patientIDs_[static_cast<size_t>(i)].YourReference;
-    std::string labRef, test;
-    if (obr) {
-      labRef = obr->GetFillerField1()->GetValues()->Values("LN");
-      test = obr->GetUniversal_Service_ID()->GetText();
-    }
-    Line(out, "021 " + FitToWidth(yourRef, 11) + " " + FitToWidth(PatientName(pid.get()), 31) + FitToWidth(labRef, 12) +
-                  std::string(4, ' ') + test);
+  for (const TPatientIDs& ids : patientIDs_) {
+    Line(out, "021 " + FitToWidth(ids.YourReference, 11) + " " + FitToWidth(ids.PatientName, 31) +
+                  FitToWidth(ids.LabReference, 12) + std::string(4, ' ') + ids.Test);
   }
   Dashes(out, "029");
   for (int32_t i = 0; i < count; ++i) {
@@ -303,10 +299,11 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   const std::string category = priority == "S" ? "U" : priority == "R" ? "R" : "";
   if (!category.empty()) Line(out, "208 Test Category  :      " + FitToWidth(category, 1));
   Line(out, "209   ");
-  const std::string normal = Trim(lines_->NormalFlag(oru));
+  const TOBXSegments segments = OBXSegments(oru);  // read once for the walks below
+  const std::string normal = Trim(lines_->NormalFlag(segments));
   if (!normal.empty()) Line(out, "210 Normal Result  :      " + normal);
   Line(out, "299   ");
-  WriteResultLines(out, oru);
+  WriteResultLines(out, obr.get(), segments);
   if (cumulative && result) {
     Ref<IHL7SeriesFormatter> series;
     if (SeriesFormatter) {
@@ -324,11 +321,9 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   Dashes(out, "399");
 }
 
-void THL72PIT::WriteResultLines(TStringBuffer& out, IMESSAGE_ORU* oru) {
-  const int32_t count = oru->GetOBXCount();
-  if (count == 0) return;
-  oru->SetOBXIndex(count - 1);
-  Ref<IOBX> last = oru->GetOBX();
+void THL72PIT::WriteResultLines(TStringBuffer& out, IOBR* obr, const TOBXSegments& segments) {
+  if (segments.empty()) return;
+  const Ref<IOBX>& last = segments.back();
   TStringBuffer work(4096, 4096);
   if (last && IsPITCode(last->GetObservation_Identifier().get())) {
     bool ok = false;
@@ -348,7 +343,7 @@ void THL72PIT::WriteResultLines(TStringBuffer& out, IMESSAGE_ORU* oru) {
       start = end + 1;
     }
   } else {
-    lines_->WriteResults(oru, work);
+    lines_->WriteResults(segments, obr, work);
   }
   out.Append(FilterReportMarkers(work.GetText()));
 }

@@ -55,9 +55,11 @@ class THL72PIT : public Implements<TebInterfacedObject, IHL72PIT> {
   std::function<Ref<IHL7SeriesFormatter>()> SeriesFormatter;
 
  private:
-  // Per message, read once: PID-3's your-reference and Medicare numbers.
+  // Per message, read once: PID-3's your-reference and Medicare numbers,
+  // and the index line's patient name, lab reference and test name.
   struct TPatientIDs {
     std::string YourReference, Medicare;
+    std::string PatientName, LabReference, Test;
   };
 
   void CollectDoctorsAndDates();
@@ -65,7 +67,7 @@ class THL72PIT : public Implements<TebInterfacedObject, IHL72PIT> {
   void WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result);
   void WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatientIDs& ids,
                     ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result, int32_t mode);
-  void WriteResultLines(TStringBuffer& out, IMESSAGE_ORU* oru);
+  void WriteResultLines(TStringBuffer& out, IOBR* obr, const TOBXSegments& segments);
 
   Ref<IProcessORU> reader_;
   Ref<IFHS> fileHeader_;

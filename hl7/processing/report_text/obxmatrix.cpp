@@ -244,7 +244,7 @@ TMatrixWidths TOBXMatrix::Widths(int32_t columns) const {
 std::string TOBXMatrix::PlainTable(int32_t columns) const {
   const TMatrixWidths w = Widths(columns);
   std::string text = kLineEnd;
-  Ref<IOBXMatrixIterator> rows(new TOBXMatrixIterator(*this));
+  Ref<IOBXMatrixIterator> rows(new TOBXMatrixGraphIterator(*this));
   for (TDisplayRow* row = nullptr; rows->Next(row);) {
     text += PadRight(row->Label, static_cast<int32_t>(w.Label + 2));
     for (size_t c = 0; c < w.Columns.size(); ++c)
@@ -259,7 +259,7 @@ std::string TOBXMatrix::PlainTable(int32_t columns) const {
 std::string TOBXMatrix::PITLines(int32_t columns) const {
   const TMatrixWidths w = Widths(columns);
   std::string text = std::string("301 ") + kLineEnd + "301 ~FG01~Cumulative results~FG99~" + kLineEnd + "301 " + kLineEnd;
-  Ref<IOBXMatrixIterator> rows(new TOBXMatrixIterator(*this));
+  Ref<IOBXMatrixIterator> rows(new TOBXMatrixGraphIterator(*this));
   for (TDisplayRow* row = nullptr; rows->Next(row);) {
     text += "301 " + PadRight(row->Label, static_cast<int32_t>(w.Label + 2));
     const bool header = IsHeaderKey(row->Key);
@@ -278,12 +278,9 @@ std::string TOBXMatrix::PITLines(int32_t columns) const {
   return text;
 }
 
-// ---- TOBXMatrixIterator ------------------------------------------------
+// ---- TOBXMatrixGraphIterator -------------------------------------------
 
-TOBXMatrixIterator::TOBXMatrixIterator(const TOBXMatrix& matrix, std::vector<std::string> order)
-    : matrix_(matrix), order_(std::move(order)) {}
-
-void TOBXMatrixIterator::Prepare() {
+void TOBXMatrixGraphIterator::Prepare() {
   rows_.clear();
   const int32_t count = matrix_.RowCount();
   std::vector<TDisplayRow*> rest;
@@ -303,18 +300,18 @@ void TOBXMatrixIterator::Prepare() {
   position_ = 0;
 }
 
-bool TOBXMatrixIterator::AtEnd() {
+bool TOBXMatrixGraphIterator::AtEnd() {
   if (position_ < 0) Prepare();
   return position_ >= static_cast<int32_t>(rows_.size());
 }
 
-bool TOBXMatrixIterator::Next(TDisplayRow*& row) {
+bool TOBXMatrixGraphIterator::Next(TDisplayRow*& row) {
   if (AtEnd()) return false;
   row = rows_[static_cast<size_t>(position_++)];
   return true;
 }
 
-bool TOBXMatrixIterator::NextGroup(std::vector<TDisplayRow*>& rows) {
+bool TOBXMatrixGraphIterator::NextGroup(std::vector<TDisplayRow*>& rows) {
   rows.clear();
   if (AtEnd()) return false;
   rows.push_back(rows_[static_cast<size_t>(position_++)]);

@@ -59,7 +59,7 @@ class TOBXList;
 // abnormal flags, "RRR"+n graph position, "KEYID"+n test number.
 class TDisplayRow : public TObject {
  public:
-  TDisplayRow(TOBXList* owner, std::string key) : owner_(owner), Key(std::move(key)) {}
+  TDisplayRow(TOBXList* owner, std::string key) : Key(std::move(key)), owner_(owner) {}
 
   std::string Cell(const std::string& name, int32_t column) const;
   void SetCell(const std::string& name, int32_t column, const std::string& value);
@@ -162,11 +162,25 @@ struct IOBXMatrixIterator : IInterface {
   virtual void Reset() = 0;
 };
 
-// The rows in list order; past the five header rows, rows whose keys the
-// order list holds come first, in its order.
+// A walk over a matrix's rows, ordered by the row keys of an optional
+// order list; the descendants say how.
 class TOBXMatrixIterator : public Implements<TebInterfacedObject, IOBXMatrixIterator> {
  public:
-  TOBXMatrixIterator(const TOBXMatrix& matrix, std::vector<std::string> order = {});
+  TOBXMatrixIterator(const TOBXMatrix& matrix, std::vector<std::string> order = {})
+      : matrix_(matrix), order_(std::move(order)) {}
+
+ protected:
+  const TOBXMatrix& matrix_;
+  std::vector<std::string> order_;
+  std::vector<TDisplayRow*> rows_;  // the prepared sequence
+  int32_t position_ = -1;           // -1 until prepared
+};
+
+// The rows in list order; past the five header rows, rows whose keys the
+// order list holds come first, in its order.
+class TOBXMatrixGraphIterator : public TOBXMatrixIterator {
+ public:
+  using TOBXMatrixIterator::TOBXMatrixIterator;
   bool AtEnd() override;
   int32_t GetPosition() override { return position_; }
   bool NextGroup(std::vector<TDisplayRow*>& rows) override;
@@ -175,9 +189,4 @@ class TOBXMatrixIterator : public Implements<TebInterfacedObject, IOBXMatrixIter
 
  private:
   void Prepare();
-
-  const TOBXMatrix& matrix_;
-  std::vector<std::string> order_;
-  std::vector<TDisplayRow*> rows_;
-  int32_t position_ = -1;
 };

@@ -475,45 +475,59 @@ std::string TPITLineFactory::StandardLine(IOBX* obx, const std::string& text) {
          RangeText(obx);
 }
 
-void TPITLineFactory::Measure(IMESSAGE_ORU* view) {
+TOBXSegments OBXSegments(IMESSAGE_ORU* view) {
+  TOBXSegments segments;
+  const int32_t count = view->GetOBXCount();
+  segments.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t i = 0; i < count; ++i) {
+    view->SetOBXIndex(i);
+    segments.push_back(view->GetOBX());
+  }
+  return segments;
+}
+
+void TPITLineFactory::Measure(const TOBXSegments& segments) {
   NameWidth = 10;
   ValueWidth = 12;
   UnitsWidth = 1;
   RangeWidth = 1;
   PITGroup = false;
-  const int32_t count = view->GetOBXCount();
-  for (int32_t i = 0; i < count; ++i) {
-    view->SetOBXIndex(i);
-    Ref<IOBX> obx = view->GetOBX();
+  for (size_t i = 0; i < segments.size(); ++i) {
+    IOBX* obx = segments[i].get();
     if (!obx) continue;
     Ref<IHL7CE> code = obx->GetObservation_Identifier();
     if (i == 0 && IsPITCode(code.get())) PITGroup = true;
     if (!IsReportOrComment(code.get())) NameWidth = std::max<int32_t>(NameWidth, static_cast<int32_t>(code->GetText().size()));
-    ValueWidth = std::max(ValueWidth, ConverterFor(obx->GetValue_Type()).ValueWidth(obx.get()));
+    const std::string valueType = obx->GetValue_Type();
+    ValueWidth = std::max(ValueWidth, ConverterFor(valueType).ValueWidth(obx));
     UnitsWidth = std::max<int32_t>(UnitsWidth, static_cast<int32_t>(obx->GetUnits()->GetIdentifier().size()));
     RangeWidth = std::max<int32_t>(RangeWidth, static_cast<int32_t>(obx->GetReferences_Range().size()) + 2);
-    if (IsOBXMarkerCode(obx.get())) break;
+    if (valueType == "CE" && IsOBXMarkerCode(obx)) break;  // only CE values are markers
   }
 }
 
 namespace {
 
-bool IsPercentOfCount(IOBX* current, IOBX* next) {
-  if (!next) return false;
-  const std::string a = current->GetObservation_Identifier()->GetText();
-  const std::string b = next->GetObservation_Identifier()->GetText();
-  if (current->GetUnits()->GetIdentifier() != "%" || current->GetValue_Type() != "NM" || a.empty() || b.empty())
-    return false;
+bool IsPercentOfCount(IOBX* current, const std::string& type, IOBX* next) {
+  // The cheap tests first: most OBX are no percentage.
+  if (!next || type != "NM" || current->GetUnits()->GetIdentifier() != "%") return false;
   const std::string nextType = next->GetValue_Type();
   if (nextType != "NM" && nextType != "SN") return false;
+  const std::string a = current->GetObservation_Identifier()->GetText();
+  const std::string b = next->GetObservation_Identifier()->GetText();
+  if (a.empty() || b.empty()) return false;
   return SameText(a, b) || SameText(a.substr(0, a.size() - 1) + " Count", b);
 }
 
 }  // namespace
 
 void TPITLineFactory::WriteResults(IMESSAGE_ORU* view, TStringBuffer& buffer) {
-  Measure(view);
   Ref<IOBR> obr = view->GetOBR();
+  WriteResults(OBXSegments(view), obr.get(), buffer);
+}
+
+void TPITLineFactory::WriteResults(const TOBXSegments& segments, IOBR* obr, TStringBuffer& buffer) {
+  Measure(segments);
   AddLine(buffer, kLine);
   AddLine(buffer, kLine + (obr ? obr->GetUniversal_Service_ID()->GetText() : std::string()));
   AddLine(buffer, kLine);
@@ -524,45 +538,42 @@ void TPITLineFactory::WriteResults(IMESSAGE_ORU* view, TStringBuffer& buffer) {
     AddLine(buffer, kLine);
   }
   std::string suffix, skipPrefix;
-  const int32_t count = view->GetOBXCount();
+  const int32_t count = static_cast<int32_t>(segments.size());
   Ref<ISpecificFormatting> formatting = GetSpecificFormatting();
   for (int32_t i = 0; i < count; ++i) {
-    view->SetOBXIndex(i);
-    Ref<IOBX> current = view->GetOBX();
+    const Ref<IOBX>& current = segments[static_cast<size_t>(i)];
     if (!current) continue;
     // Kept as it is: the second-to-last OBX is never paired with the last.
     Ref<IOBX> next;
-    if (i < count - 2) {
-      view->SetOBXIndex(i + 1);
-      next = view->GetOBX();
-    }
+    if (i < count - 2) next = segments[static_cast<size_t>(i) + 1];
     Ref<IHL7CE> code = current->GetObservation_Identifier();
     if (IsArchetypeOBX(current.get())) CurrentArchetype = GetOBXArchetypeName(current.get());
     const std::string subID = current->GetObservation_SubID();
-    if (IsOBXMarkerCode(current.get()) && !subID.empty() && CurrentArchetype != "CEN-GASTROTRACT.v3") skipPrefix = subID;
+    const std::string valueType = current->GetValue_Type();
+    if (valueType == "CE" && IsOBXMarkerCode(current.get()) && !subID.empty() && CurrentArchetype != "CEN-GASTROTRACT.v3")
+      skipPrefix = subID;
     if (IsReportCode(code.get()) && !(count == 1 && i == 0)) continue;
     if (!skipPrefix.empty() && subID.rfind(skipPrefix, 0) == 0) continue;
     if (IsReportOrComment(code.get()) || formatting->BlankLineBefore(code.get(), CurrentArchetype)) AddLine(buffer, kLine);
-    if (IsPercentOfCount(current.get(), next.get())) {
+    if (IsPercentOfCount(current.get(), valueType, next.get())) {
       bool ok = false;
       suffix = " (" + OBXValueText(current.get(), false, ok) + " %)";
       continue;
     }
-    ConverterFor(current->GetValue_Type()).WriteLines(current.get(), buffer, suffix);
+    ConverterFor(valueType).WriteLines(current.get(), buffer, suffix);
     suffix.clear();
   }
 }
 
-std::string TPITLineFactory::NormalFlag(IMESSAGE_ORU* view) {
+std::string TPITLineFactory::NormalFlag(IMESSAGE_ORU* view) { return NormalFlag(OBXSegments(view)); }
+
+std::string TPITLineFactory::NormalFlag(const TOBXSegments& segments) {
   std::string result;
   bool allNormal = true;
-  const int32_t count = view->GetOBXCount();
-  for (int32_t i = 0; i < count; ++i) {
-    view->SetOBXIndex(i);
-    Ref<IOBX> obx = view->GetOBX();
+  for (const Ref<IOBX>& obx : segments) {
     if (!obx) continue;
     const bool flagged = obx->GetAbnormalFlagCount() > 0;
-    const std::string flag = OBXFlag(obx.get());
+    const std::string flag = flagged ? obx->GetAbnormalFlag(0) : std::string();  // OBXFlag, counted once
     if (flagged && flag != "N") allNormal = allNormal && flag == "null";
     if (IsReportCode(obx->GetObservation_Identifier().get())) {
       if (!flagged) {

@@ -67,6 +67,11 @@ class TOBXConverter : public TObject {
   TPITLineFactory& factory_;
 };
 
+// The OBX segments of a result in order, each looked up once (a null
+// entry where the view answers none); the view is left at the last one.
+using TOBXSegments = std::vector<Ref<IOBX>>;
+TOBXSegments OBXSegments(IMESSAGE_ORU* view);
+
 class TPITLineFactory : public TObject {
  public:
   TPITLineFactory();
@@ -74,6 +79,10 @@ class TPITLineFactory : public TObject {
 
   void WriteResults(IMESSAGE_ORU* view, TStringBuffer& buffer);
   std::string NormalFlag(IMESSAGE_ORU* view);
+  // The same over the result's segments already looked up, so that one
+  // conversion walks them once.
+  void WriteResults(const TOBXSegments& segments, IOBR* obr, TStringBuffer& buffer);
+  std::string NormalFlag(const TOBXSegments& segments);
 
   // The column texts of one OBX, as the converters write them.
   std::string NameColumn(IOBX* obx);
@@ -89,7 +98,7 @@ class TPITLineFactory : public TObject {
 
  private:
   TOBXConverter& ConverterFor(const std::string& valueType);
-  void Measure(IMESSAGE_ORU* view);
+  void Measure(const TOBXSegments& segments);
 
   std::set<std::string> reportCodes_;  // upper case
   std::vector<std::pair<std::string, std::unique_ptr<TOBXConverter>>> converters_;

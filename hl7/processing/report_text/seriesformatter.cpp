@@ -1,10 +1,25 @@
 #include "hl7/processing/report_text/seriesformatter.h"
 
+#include <exception>
+
 #include "hl7/processing/readers/orxhandler.h"
+#include "hl7/processing/requests/hl7inthread.h"
 #include "hl7/segments/textcodecs.h"
 
 void NewSeriesFormatter(Ref<IHL7SeriesFormatter>& formatter) {
   formatter = Ref<IHL7SeriesFormatter>(new THL7SeriesFormatter);
+}
+
+bool GraphDataQuery(IPID* pid, IHL7CEList* codes, int32_t maxColumns, const std::string& startDate,
+                    const std::string& endDate, std::string& reply) {
+  Ref<TGraphDataRetrieve> request(new TGraphDataRetrieve(1, pid, codes, maxColumns, startDate, endDate));
+  try {
+    if (!request->ExecuteNow()) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  reply = request->GetReplyText();
+  return true;
 }
 
 bool THL7SeriesFormatter::Query(IPID* pid, IHL7CEList* codes, int32_t maxColumns, const std::string& startDate,

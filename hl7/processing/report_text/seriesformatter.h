@@ -8,9 +8,9 @@
 //   NewSeriesFormatter(series);
 //   std::string text = series->PriorResultsText(pid, codes, 3, "", "");   // "No prior results" without a reply
 //
-// The prior-results query is a seam: a TPriorResultsQuery set on the
-// formatter sends it and answers the reply text (the background request
-// that sends it on the calling thread plugs in here). The engine's values
+// The prior-results query is a TGraphDataRetrieve request run at once on
+// the calling thread (GraphDataQuery); a TPriorResultsQuery set on the
+// formatter replaces it. The engine's values
 // reach FormatObservations and PriorResultsForCodes through the narrow
 // faces below, which the engine's observation, coded-value and patient
 // classes answer.
@@ -47,6 +47,12 @@ struct IReportPatientContext : IInterface {
 using TPriorResultsQuery = std::function<bool(IPID* pid, IHL7CEList* codes, int32_t maxColumns,
                                               const std::string& startDate, const std::string& endDate,
                                               std::string& reply)>;
+
+// The default query: TGraphDataRetrieve with message parameter 1 and
+// connection mode 0, ExecuteNow; a failed request (unreachable server, a
+// refusal) answers false, so the caller shows that there are no prior results.
+bool GraphDataQuery(IPID* pid, IHL7CEList* codes, int32_t maxColumns, const std::string& startDate,
+                    const std::string& endDate, std::string& reply);
 
 struct IHL7SeriesFormatter : IInterface {
   static constexpr TGUID IID = MakeGUID("{087B93B1-9F29-4F0B-B945-2990526F3EE0}");
@@ -85,7 +91,7 @@ class THL7SeriesFormatter : public Implements<TebInterfacedObject, IHL7SeriesFor
   bool Query(IPID* pid, IHL7CEList* codes, int32_t maxColumns, const std::string& startDate,
              const std::string& endDate);
 
-  TPriorResultsQuery query_;
+  TPriorResultsQuery query_ = GraphDataQuery;
   std::string reply_;
   TOBXMatrix matrix_;
 };

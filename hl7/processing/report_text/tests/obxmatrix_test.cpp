@@ -1,8 +1,8 @@
 // The cumulative result matrix over results read by the ORX handler: header
 // rows, columns by date (newest shown, equal dates later-added first), rows
 // shared by equal units and ranges, repeats in new rows, cells with flags
-// and graph positions, and the plain and PIT tables against texts written
-// from the layout rules.
+// and graph positions, the graph iterator's row order, and the plain and
+// PIT tables against texts written from the layout rules.
 #include <gtest/gtest.h>
 
 #include "hl7/processing/readers/orxhandler.h"
@@ -155,4 +155,38 @@ TEST(OBXMatrixTest, TablesShowTheNewestColumns) {
                 std::string(7 + 8, ' ') + "Year\r\n");
   EXPECT_NE(pit.find("\r\n301 Haemoglobin  141    ~FG04~142 H  ~FG99~143        g/L     115-165\r\n"), std::string::npos)
       << pit;
+}
+
+TEST(OBXMatrixTest, TheGraphIteratorPutsOrderedRowsFirstAfterTheHeaders) {
+  TFixture f;
+  f.codes = Ref<IHL7CEList>(new TCEDecoder("HB^Haemoglobin^LN~WCC^White cells^LN~PLT^Platelets^LN"));
+  f.Add({Result("202401021530", "OBX|1|NM|HB^Haemoglobin^LN||140|g/L\rOBX|2|NM|WCC^White cells^LN||7|x10*9/L\r"
+                                "OBX|3|NM|PLT^Platelets^LN||250|x10*9/L\r")});
+  ASSERT_EQ(f.matrix.RowCount(), 8);
+  const std::string hb = f.matrix.Row(5).Key, wcc = f.matrix.Row(6).Key, plt = f.matrix.Row(7).Key;
+  struct Row {
+    const char* name;
+    Strings order;
+    Strings labels;  // past the five header rows
+  };
+  const Row rows[] = {
+      {"no order list", {}, {"Haemoglobin", "White cells", "Platelets"}},
+      {"two keys ordered", {plt, hb}, {"Platelets", "Haemoglobin", "White cells"}},
+      {"an unknown key is passed over", {"NO SUCH TEST", wcc}, {"White cells", "Haemoglobin", "Platelets"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Ref<IOBXMatrixIterator> it(new TOBXMatrixGraphIterator(f.matrix, row.order));
+    for (int pass = 0; pass < 2; ++pass) {  // Reset walks the same order again
+      Strings labels;
+      TDisplayRow* display = nullptr;
+      for (int i = 0; it->Next(display); ++i)
+        if (i >= 5) labels.push_back(display->Label);
+      EXPECT_EQ(labels, row.labels);
+      EXPECT_TRUE(it->AtEnd());
+      EXPECT_EQ(it->GetPosition(), 8);
+      it->Reset();
+      EXPECT_EQ(it->GetPosition(), 0);
+    }
+  }
 }

@@ -9,8 +9,10 @@
 #   reply.<TYPE>_<EVT>  for any other message (MSH-9, "^" read as "_")
 #   stall               when present, each reply waits that many seconds
 #                       (the request is logged before)
-# Without a reply file the answer is MSH and MSA alone. MSH-3 of every
-# reply is SERVER^1.2.36.1^ISO.
+# Without a reply file the answer is MSH and MSA alone. The default MSH has
+# MSH-3 SERVER^1.2.36.1^ISO and MSH-9 ACK; a reply file whose first line
+# is an MSH segment replaces it (a query's reply names its own type, as
+# ORF^R02 does).
 import asyncio
 import os
 import sys
@@ -62,8 +64,10 @@ def answer_to(block):
         if reply is not None:
             break
     body = [line for line in (reply or "").splitlines() if line]
-    head = ["MSH|^~\\&|SERVER^1.2.36.1^ISO|HOSP|ZUDAZ|HOME|20260101120000||ACK|R1|P|2.4",
-            "MSA|AA|" + control]
+    msh = "MSH|^~\\&|SERVER^1.2.36.1^ISO|HOSP|ZUDAZ|HOME|20260101120000||ACK|R1|P|2.4"
+    if body and body[0].startswith("MSH|"):
+        msh = body.pop(0)
+    head = [msh, "MSA|AA|" + control]
     return "\r".join(head + body) + "\r"
 
 
