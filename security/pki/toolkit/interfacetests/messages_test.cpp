@@ -213,12 +213,29 @@ TEST_F(Messages, TheConfiguredCipherAndDigestAreWhatMessagesCarry) {
     ASSERT_GE(lines.Count(), 2);
     EXPECT_EQ(lines[1], "Cipher:" + c.cipherLine);
 
-    // A clear signature of the same store uses the same digest.
+    // A clear signature and an S/MIME message of the same store use the same ones.
     std::string clear;
     pki_->SignClear(kMessage, Find("Dr Lo", pkiSigningCertificates), clear);
     pki_->DecodeClear(kMessage, clear, lines = TStringList());
     ASSERT_GE(lines.Count(), 3);
     EXPECT_EQ(lines[2], "Digest Algorithm:" + c.digestLine);
+
+    Ref<IPKIMimeMessage> message = pki_->NewMimeMessage();
+    message->SetTo("ward@example.org");
+    message->AddCertificate(Find("Ward Box", pkiEncryptionCertificates));
+    message->SetSigningCertificate(Find("Dr Lo", pkiSigningCertificates));
+    message->AddPart(kMessage, "result.hl7", "");
+    std::string text;
+    pki_->BuildMimeMessage(message, text);
+    WriteFile(Path("mail.txt"), text);
+    ASSERT_TRUE(OpenSSL({"cms", "-cmsout", "-print", "-inform", "SMIME", "-in", Path("mail.txt")}, &printed));
+    EXPECT_NE(printed.find("algorithm: " + c.cipherPrint), std::string::npos) << printed;
+    ASSERT_TRUE(OpenSSL({"cms", "-decrypt", "-in", Path("mail.txt"), "-recip", Path("ward.pem"), "-inkey",
+                         Path("wardkey.pem"), "-out", Path("signed.txt")},
+                        &log))
+        << log;
+    ASSERT_TRUE(OpenSSL({"cms", "-cmsout", "-print", "-inform", "SMIME", "-in", Path("signed.txt")}, &printed));
+    EXPECT_NE(printed.find("algorithm: " + c.digestPrint), std::string::npos) << printed;
   }
 }
 
