@@ -790,6 +790,9 @@ static PsiHandle SignWith(PsiHandle storeHandle, PsiHandle certificate, const ch
   if (!UsageAllows(cert->cert.get(), KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION))
     return FailureHandle(kInappropriateUsage, "The certificate of " + cert->commonName + " is not for signing");
   TKeyEntry* key = KeyOf(*store, cert->keyId);
+  if (!key)
+    if (const TRegisteredToken* token = TokenHoldingKey(*store, *cert))
+      return MessageAnswer(SignOnToken(*token, *cert, Bytes(data, length), detached, store->digest), TKind::kResult);
   if (!key) return FailureHandle(kNoPrivateKey, "The store holds no private key for " + cert->commonName);
   if (!store->connected || !key->key) return FailureHandle(kStoreNotConnected, "Connect to the store before signing");
   return MessageAnswer(Sign(cert->cert.get(), key->key.get(), Bytes(data, length), detached, store->digest), TKind::kResult);

@@ -87,6 +87,7 @@ struct TMimeData;
 // the token.
 struct TRegisteredToken {
   std::string serial;
+  std::string library;  // the PKCS #11 module that holds the token
   std::vector<std::shared_ptr<TCertEntry>> certs;
   std::vector<std::string> keyIds;
 };
