@@ -1,5 +1,6 @@
 // Signing with a key that never leaves its token: libp11 gives an EVP_PKEY
 // whose operations run on the token through PKCS #11.
+#include <dlfcn.h>
 #include <libp11.h>
 
 #include <map>
@@ -11,9 +12,9 @@ namespace psicore {
 
 namespace {
 
-// One libp11 context and slot list per module library, kept until the
-// process ends: releasing slots closes every session of the slot, ours
-// included, and unloading finalises the module. A token inserted after the
+// One libp11 context and slot list per module library, kept until this
+// module is unloaded: releasing slots closes every session of the slot,
+// ours included, and unloading finalises the token module. A token inserted after the
 // first login on its module is not seen here.
 struct TContext {
   PKCS11_CTX* ctx = nullptr;
@@ -21,10 +22,28 @@ struct TContext {
   unsigned int count = 0;
 };
 
+// Made at the first login, after the token module was loaded: destroyed
+// before that module is finished (tokens.cpp), when it still answers.
+struct TContexts {
+  std::map<std::string, TContext> byLibrary;
+  ~TContexts() {
+    for (auto& [library, c] : byLibrary) {
+      if (c.slots) PKCS11_release_all_slots(c.ctx, c.slots, c.count);
+      PKCS11_CTX_unload(c.ctx);
+      PKCS11_CTX_free(c.ctx);
+    }
+  }
+};
+
 TContext* ContextFor(const std::string& library, std::string& error) {
-  static std::map<std::string, TContext> contexts;
+  static TContexts all;
+  auto& contexts = all.byLibrary;
   auto it = contexts.find(library);
   if (it == contexts.end()) {
+    // libp11 makes its key methods once and keeps them in its globals: it
+    // stays mapped when this module goes, so they stay its own.
+    static void* pinned = ::dlopen("libp11.so.3", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    (void)pinned;
     PKCS11_CTX* ctx = PKCS11_CTX_new();
     if (!ctx || PKCS11_CTX_load(ctx, library.c_str()) != 0) {
       if (ctx) PKCS11_CTX_free(ctx);
