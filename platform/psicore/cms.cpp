@@ -206,22 +206,50 @@ bool DigestsKnown(CMS_ContentInfo* cms) {
   return true;
 }
 
-TCMSOutcome Envelope(const std::vector<X509*>& recipients, std::string_view data) {
+const EVP_CIPHER* MessageCipher(const std::string& name, std::string& error) {
+  const EVP_CIPHER* cipher = EVP_get_cipherbyname(name.c_str());
+  if (!cipher) {
+    error = "Unknown cipher: " + name;
+    return nullptr;
+  }
+  // EnvelopedData names its cipher by OID and takes no AEAD tag: CBC ciphers only.
+  if (EVP_CIPHER_get_type(cipher) == NID_undef || EVP_CIPHER_get_mode(cipher) != EVP_CIPH_CBC_MODE) {
+    error = "The cipher " + name + " cannot protect an envelope: a CBC cipher is needed";
+    return nullptr;
+  }
+  return cipher;
+}
+
+const EVP_MD* MessageDigest(const std::string& name, std::string& error) {
+  const EVP_MD* digest = EVP_get_digestbyname(name.c_str());
+  if (!digest) {
+    error = "Unknown digest: " + name;
+    return nullptr;
+  }
+  // A signature names its digest by OID; one of variable length (SHAKE) has no fixed use here.
+  if (EVP_MD_get_type(digest) == NID_undef || (EVP_MD_get_flags(digest) & EVP_MD_FLAG_XOF)) {
+    error = "The digest " + name + " cannot sign a message";
+    return nullptr;
+  }
+  return digest;
+}
+
+TCMSOutcome Envelope(const std::vector<X509*>& recipients, std::string_view data, const EVP_CIPHER* cipher) {
   if (recipients.empty()) return Fail(kInvalidArgument, "No recipient certificates");
   STACK_OF(X509)* certs = sk_X509_new_null();
   for (X509* c : recipients) sk_X509_push(certs, c);
   TBIOPtr in = Input(data);
-  TCMSPtr cms(CMS_encrypt(certs, in.get(), EVP_aes_256_cbc(), CMS_BINARY));
+  TCMSPtr cms(CMS_encrypt(certs, in.get(), cipher, CMS_BINARY));
   sk_X509_free(certs);
   if (!cms) return Fail(kInvalidArgument, "The data cannot be enveloped");
   return Made(cms.get());
 }
 
-TCMSOutcome Sign(X509* cert, EVP_PKEY* key, std::string_view data, bool detached) {
+TCMSOutcome Sign(X509* cert, EVP_PKEY* key, std::string_view data, bool detached, const EVP_MD* digest) {
   TBIOPtr in = Input(data);
   const unsigned int flags = CMS_BINARY | CMS_PARTIAL | (detached ? CMS_DETACHED : 0);
   TCMSPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags));
-  if (!cms || !CMS_add1_signer(cms.get(), cert, key, EVP_sha256(), CMS_BINARY) ||
+  if (!cms || !CMS_add1_signer(cms.get(), cert, key, digest, CMS_BINARY) ||
       CMS_final(cms.get(), in.get(), nullptr, flags) != 1)
     return Fail(kInvalidArgument, "The data cannot be signed");
   return Made(cms.get());

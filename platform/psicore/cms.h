@@ -33,8 +33,14 @@ bool DigestsKnown(CMS_ContentInfo* cms);
 // True when the certificate's key usage allows it (no extension allows all).
 bool UsageAllows(X509* cert, unsigned long usage);
 
-TCMSOutcome Envelope(const std::vector<X509*>& recipients, std::string_view data);
-TCMSOutcome Sign(X509* cert, EVP_PKEY* key, std::string_view data, bool detached);
+// The cipher or digest a name gives (OpenSSL's names and aliases, case
+// ignored); null with why in error for an unknown one or one a message
+// cannot carry.
+const EVP_CIPHER* MessageCipher(const std::string& name, std::string& error);
+const EVP_MD* MessageDigest(const std::string& name, std::string& error);
+
+TCMSOutcome Envelope(const std::vector<X509*>& recipients, std::string_view data, const EVP_CIPHER* cipher);
+TCMSOutcome Sign(X509* cert, EVP_PKEY* key, std::string_view data, bool detached, const EVP_MD* digest);
 // Opaque data: signed (checked against its embedded signer) or enveloped
 // (opened with the first of keys that fits; each key with its certificate).
 TCMSOutcome DecodeOpaque(std::string_view data, const std::vector<std::pair<X509*, EVP_PKEY*>>& keys);

@@ -1,5 +1,6 @@
 // The C entry points: each takes the module lock, checks its arguments and
 // answers an object for every outcome.
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <openssl/crypto.h>
@@ -736,7 +737,8 @@ static PsiHandle MessageAnswer(TCMSOutcome outcome, TKind kind) {
 PsiHandle PsiEnvelope(PsiHandle storeHandle, PsiHandle recipients, const char* data, int32_t length) {
   TGuard g(ModuleLock());
   PsiHandle failure = 0;
-  if (!StoreOf(storeHandle, failure)) return failure;
+  auto store = StoreOf(storeHandle, failure);
+  if (!store) return failure;
   if (!data && length > 0) return FailureHandle(kNullArgument, "No data");
   std::vector<X509*> certs;
   std::vector<TObjectPtr> items;
@@ -753,7 +755,28 @@ PsiHandle PsiEnvelope(PsiHandle storeHandle, PsiHandle recipients, const char* d
       return FailureHandle(kInappropriateUsage, "The certificate of " + item->cert->commonName + " is not for key encipherment");
     certs.push_back(item->cert->cert.get());
   }
-  return MessageAnswer(Envelope(certs, Bytes(data, length)), TKind::kResult);
+  return MessageAnswer(Envelope(certs, Bytes(data, length), store->cipher), TKind::kResult);
+}
+
+PsiHandle PsiSetOption(PsiHandle storeHandle, const char* name, const char* value) {
+  TGuard g(ModuleLock());
+  PsiHandle failure = 0;
+  auto store = StoreOf(storeHandle, failure);
+  if (!store) return failure;
+  if (!name || !value) return FailureHandle(kNullArgument, "No option name or value");
+  std::string error;
+  if (strcasecmp(name, "Cipher") == 0) {
+    const EVP_CIPHER* cipher = MessageCipher(value, error);
+    if (!cipher) return FailureHandle(kInvalidArgument, error);
+    store->cipher = cipher;
+  } else if (strcasecmp(name, "Digest") == 0) {
+    const EVP_MD* digest = MessageDigest(value, error);
+    if (!digest) return FailureHandle(kInvalidArgument, error);
+    store->digest = digest;
+  } else {
+    return FailureHandle(kInvalidArgument, std::string("Unknown option: ") + name);
+  }
+  return Answer(Success("Option set"));
 }
 
 static PsiHandle SignWith(PsiHandle storeHandle, PsiHandle certificate, const char* data, int32_t length, bool detached) {
@@ -767,9 +790,12 @@ static PsiHandle SignWith(PsiHandle storeHandle, PsiHandle certificate, const ch
   if (!UsageAllows(cert->cert.get(), KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION))
     return FailureHandle(kInappropriateUsage, "The certificate of " + cert->commonName + " is not for signing");
   TKeyEntry* key = KeyOf(*store, cert->keyId);
+  if (!key)
+    if (const TRegisteredToken* token = TokenHoldingKey(*store, *cert))
+      return MessageAnswer(SignOnToken(*token, *cert, Bytes(data, length), detached, store->digest), TKind::kResult);
   if (!key) return FailureHandle(kNoPrivateKey, "The store holds no private key for " + cert->commonName);
   if (!store->connected || !key->key) return FailureHandle(kStoreNotConnected, "Connect to the store before signing");
-  return MessageAnswer(Sign(cert->cert.get(), key->key.get(), Bytes(data, length), detached), TKind::kResult);
+  return MessageAnswer(Sign(cert->cert.get(), key->key.get(), Bytes(data, length), detached, store->digest), TKind::kResult);
 }
 
 PsiHandle PsiSignOpaque(PsiHandle store, PsiHandle certificate, const char* data, int32_t length) {

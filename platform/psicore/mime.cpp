@@ -230,7 +230,7 @@ TMimeOutcome FinishMime(const TMimeData& message, EVP_PKEY* signerKey) {
     TBIOPtr in = Input(entity);
     const unsigned int flags = CMS_BINARY | CMS_PARTIAL;
     TCMSPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags));
-    if (!cms || !CMS_add1_signer(cms.get(), message.signer->cert.get(), signerKey, EVP_sha256(), CMS_BINARY) ||
+    if (!cms || !CMS_add1_signer(cms.get(), message.signer->cert.get(), signerKey, message.store->digest, CMS_BINARY) ||
         CMS_final(cms.get(), in.get(), nullptr, flags) != 1)
       return Fail(kInvalidArgument, "The message cannot be signed");
     entity = WriteSMIME(cms.get(), nullptr, CMS_BINARY);
@@ -240,7 +240,7 @@ TMimeOutcome FinishMime(const TMimeData& message, EVP_PKEY* signerKey) {
     STACK_OF(X509)* certs = sk_X509_new_null();
     for (const auto& r : message.recipients) sk_X509_push(certs, r->cert.get());
     TBIOPtr in = Input(entity);
-    TCMSPtr cms(CMS_encrypt(certs, in.get(), EVP_aes_256_cbc(), CMS_BINARY));
+    TCMSPtr cms(CMS_encrypt(certs, in.get(), message.store->cipher, CMS_BINARY));
     sk_X509_free(certs);
     if (!cms) return Fail(kInvalidArgument, "The message cannot be enveloped");
     entity = WriteSMIME(cms.get(), nullptr, CMS_BINARY);

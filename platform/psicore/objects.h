@@ -2,6 +2,7 @@
 // The module's objects and the locked table of handles that names them. A
 // handle is a reference: several handles may name one object (an iterator's
 // items, a search's certificates), and each is released on its own.
+#include <openssl/evp.h>
 #include <openssl/types.h>
 
 #include <cstdint>
@@ -86,6 +87,7 @@ struct TMimeData;
 // the token.
 struct TRegisteredToken {
   std::string serial;
+  std::string library;  // the PKCS #11 module that holds the token
   std::vector<std::shared_ptr<TCertEntry>> certs;
   std::vector<std::string> keyIds;
 };
@@ -103,6 +105,10 @@ struct TStoreData {
   // Never written to the file: a token lends its certificates only while registered.
   std::vector<TRegisteredToken> tokens;
   bool connected = false;
+  // What envelopes and signatures of this store use (PsiSetOption); never
+  // written to the file.
+  const EVP_CIPHER* cipher = EVP_aes_256_cbc();
+  const EVP_MD* digest = EVP_sha256();
   // Kept while connected, to seal keys imported later; wiped when dropped.
   std::string passPhrase;
   TStoreData() = default;

@@ -72,6 +72,11 @@ PSI_EXPORT PsiHandle PsiDecodeOpaque(PsiHandle store, const char* data, int32_t 
 PSI_EXPORT PsiHandle PsiDecodeClear(PsiHandle store, const char* signature, int32_t signatureLength,
                                     const char* content, int32_t contentLength);
 PSI_EXPORT PsiHandle PsiListCertificates(PsiHandle message);
+/* What the store's envelopes and signatures use, until it is released:
+ * "Cipher" (a CBC cipher, "AES-256-CBC" by default) and "Digest" ("SHA-256"
+ * by default), by OpenSSL's names. An unknown option or name fails with
+ * code 2 and a text naming it. */
+PSI_EXPORT PsiHandle PsiSetOption(PsiHandle store, const char* name, const char* value);
 
 /* S/MIME: a message is started with its headers (a list of attributes "To",
  * "From", "Subject"), given recipients, a signer and parts, and finished

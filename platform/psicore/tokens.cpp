@@ -261,7 +261,10 @@ PsiHandle ConnectToken(TTokenSlot& t, const char* pin) {
   }
   if (!pin) return FailureHandle(kNullArgument, "A PIN is needed");
   if (!*pin) return FailureHandle(kInvalidPassword, "The PIN is empty");
-  if (LoggedIn(t)) return AddObject(Success("Connected"));
+  if (LoggedIn(t)) {
+    LogInForSigning(t.module->library, t.serial, pin);
+    return AddObject(Success("Connected"));
+  }
   CK_SESSION_HANDLE s = SessionOf(t);
   if (s == CK_INVALID_HANDLE) {
     const CK_RV rv = t.module->f->C_OpenSession(t.slot, CKF_SERIAL_SESSION | CKF_RW_SESSION, nullptr, nullptr, &s);
@@ -270,7 +273,10 @@ PsiHandle ConnectToken(TTokenSlot& t, const char* pin) {
   }
   const CK_RV rv = t.module->f->C_Login(s, CKU_USER, reinterpret_cast<CK_UTF8CHAR_PTR>(const_cast<char*>(pin)),
                                         std::strlen(pin));
-  if (rv == CKR_OK || rv == CKR_USER_ALREADY_LOGGED_IN) return AddObject(Success("Connected"));
+  if (rv == CKR_OK || rv == CKR_USER_ALREADY_LOGGED_IN) {
+    LogInForSigning(t.module->library, t.serial, pin);
+    return AddObject(Success("Connected"));
+  }
   CloseSession(t);
   if (rv == CKR_PIN_INCORRECT || rv == CKR_PIN_LEN_RANGE) return FailureHandle(kBadPassword, "The PIN is wrong");
   if (rv == CKR_PIN_LOCKED) return FailureHandle(kTokenUnavailable, "The token's PIN is locked");
@@ -354,6 +360,7 @@ PsiHandle PsiDisconnect(PsiHandle tokenHandle) {
   const CK_SESSION_HANDLE s = SessionOf(*t);
   if (s != CK_INVALID_HANDLE) t->module->f->C_Logout(s);
   CloseSession(*t);
+  LogOutForSigning(t->module->library, t->serial);
   return AddObject(Success("Disconnected"));
 }
 
@@ -389,6 +396,7 @@ PsiHandle PsiRegister(PsiHandle storeHandle, PsiHandle tokenHandle) {
   if (!FindAll(*t, s, certCriteria, 2, certs, rv)) return ModuleFailure("the certificate search", rv);
   TRegisteredToken registered;
   registered.serial = t->serial;
+  registered.library = t->module->library;
   for (CK_OBJECT_HANDLE c : certs) {
     TX509Ptr cert = ParseCertificate(ReadAttribute(*t, s, c, CKA_VALUE));
     auto entry = cert ? MakeCertEntry(std::move(cert), t->serial) : nullptr;

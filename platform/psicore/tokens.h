@@ -6,6 +6,7 @@
 // module and are never kept.
 #include <string>
 
+#include "platform/psicore/cms.h"
 #include "platform/psicore/objects.h"
 
 namespace psicore {
@@ -26,5 +27,18 @@ bool IsModuleLoaded(const std::string& library);
 // be held.
 PsiHandle ConnectToken(TTokenSlot& token, const char* pin);
 PsiHandle ChangeTokenPin(TTokenSlot& token, const char* current, const char* replacement);
+
+// libp11 keeps a login of its own for the token's signing key: given the PIN
+// with each login here (never kept), dropped with each logout.
+void LogInForSigning(const std::string& library, const std::string& serial, const char* pin);
+void LogOutForSigning(const std::string& library, const std::string& serial);
+
+// The registered token of the store that holds the key of cert, or null.
+const TRegisteredToken* TokenHoldingKey(const TStoreData& store, const TCertEntry& cert);
+// Signs on the token through libp11: the key stays on the token, the token
+// must still be logged in (this process's login counts for every session).
+// The module lock must be held.
+TCMSOutcome SignOnToken(const TRegisteredToken& token, const TCertEntry& cert, std::string_view data, bool detached,
+                        const EVP_MD* digest);
 
 }  // namespace psicore

@@ -81,6 +81,7 @@ void TPKIAPI::LoadToolkit(const std::string& fileName) {
   }
   module_ = module;
   for (size_t i = 0; i < pkiEntryCount; ++i) entries_[i] = dlsym(module_, kEntryNames[i]);
+  setOption_ = dlsym(module_, "PsiSetOption");
 }
 
 void* TPKIAPI::Entry(TPKIEntry entry) const {
@@ -327,6 +328,14 @@ TPKIHandle TPKIAPI::PsiDecodeClear(TPKIHandle store, std::string_view signature,
 }
 TPKIHandle TPKIAPI::PsiImportCRL(TPKIHandle store, std::string_view text) {
   return GuardedCounted(Call<H, H, C, int32_t>(pkiImportCRL, store, text.data(), Length(text)));
+}
+void TPKIAPI::PsiSetOption(TPKIHandle store, const std::string& name, const std::string& value) {
+  if (!setOption_) {
+    EPKIFunctionNotAvailable e("PsiSetOption is not available in the PKI toolkit");
+    e.SetErrorCode(0);
+    throw e;
+  }
+  ValueAndRelease(reinterpret_cast<H (*)(H, C, C)>(setOption_)(store, name.c_str(), value.c_str()));
 }
 TPKIHandle TPKIAPI::PsiMimeCompress(TPKIHandle message) { return GuardedCounted(Call<H, H>(pkiMimeCompress, message)); }
 TPKIHandle TPKIAPI::PsiMimeStart(TPKIHandle store, TPKIHandle headers) {

@@ -68,6 +68,9 @@ class TPKIAPI {
   bool Loaded() const { return module_ != nullptr; }
   // False for a name the module does not export.
   bool HasEntry(TPKIEntry entry) const { return entries_[entry] != nullptr; }
+  // PsiSetOption sits outside the table: a toolkit without it keeps its
+  // own cipher and digest.
+  bool HasSetOption() const { return setOption_ != nullptr; }
 
   // Raises through RaisePKIError when the call that made handle failed.
   virtual void CheckResult(TPKIHandle handle);
@@ -160,6 +163,9 @@ class TPKIAPI {
   // Its value is the S/MIME text.
   TPKIHandle PsiMimeFinish(TPKIHandle store, TPKIHandle message);
   TPKIHandle PsiMimeDecode(TPKIHandle store, std::string_view text);
+  // The store's "Cipher" or "Digest" for what it protects from now on; the
+  // result is released at once.
+  void PsiSetOption(TPKIHandle store, const std::string& name, const std::string& value);
 
  private:
   void LoadToolkit(const std::string& fileName);
@@ -182,4 +188,5 @@ class TPKIAPI {
 
   void* module_ = nullptr;
   std::array<void*, pkiEntryCount> entries_{};
+  void* setOption_ = nullptr;
 };

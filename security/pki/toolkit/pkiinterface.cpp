@@ -94,6 +94,8 @@ void TPKIInterface::Close() {
   binding_->Release(session_, "PsiSession");
   binding_->Release(store_, "PsiStore");
   creation_ = session_ = store_ = 0;
+  storeCipher_ = kPKIDefaultCipher;
+  storeDigest_ = kPKIDefaultDigest;
   Wipe(passPhrase_);
   keyRingFile_.clear();
 }
@@ -116,6 +118,8 @@ void TPKIInterface::OpenKeyRing(const std::string& fileName, const std::string& 
   if (store == 0) RaisePKIError(kNoStoreCode, "No store has been opened:OpenKeyRing");
   binding_->Release(store_, "PsiStore");
   store_ = store;
+  storeCipher_ = kPKIDefaultCipher;
+  storeDigest_ = kPKIDefaultDigest;
   binding_->Release(binding_->PsiConnect(store_, passPhrase), "PsiConnect");
   keyRingFile_ = fileName;
   passPhrase_ = passPhrase;
@@ -129,6 +133,28 @@ void TPKIInterface::CreateKeyRing(const std::string& fileName, const std::string
   const TPKIHandle store = binding_->PsiGetStore(created);
   binding_->Release(store_, "PsiStore");
   store_ = store;
+  storeCipher_ = kPKIDefaultCipher;
+  storeDigest_ = kPKIDefaultDigest;
+}
+
+void TPKIInterface::ApplyMessageSettings() {
+  if (store_ == 0) return;
+  std::string cipher = kPKIDefaultCipher, digest = kPKIDefaultDigest;
+  if (DefaultFrameworkRunning())
+    if (Ref<IebStorage> storage = GetFramework()->GetGlobalStorage()) {
+      cipher = Trim(storage->ReadString("PKI", "CIPHER", ""));
+      digest = Trim(storage->ReadString("PKI", "DIGEST", ""));
+      if (cipher.empty()) cipher = kPKIDefaultCipher;
+      if (digest.empty()) digest = kPKIDefaultDigest;
+    }
+  if (cipher != storeCipher_) {
+    binding_->PsiSetOption(store_, "Cipher", cipher);
+    storeCipher_ = cipher;
+  }
+  if (digest != storeDigest_) {
+    binding_->PsiSetOption(store_, "Digest", digest);
+    storeDigest_ = digest;
+  }
 }
 
 bool TPKIInterface::RenewSession() {

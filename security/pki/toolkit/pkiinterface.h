@@ -23,6 +23,11 @@
 #include "security/pki/toolkit/pkistoreobjects.h"
 #include "security/pki/toolkit/pkiverification.h"
 
+// The toolkit's own cipher and digest for a store, until the settings
+// ("PKI" "CIPHER", "DIGEST") name others.
+inline constexpr const char* kPKIDefaultCipher = "AES-256-CBC";
+inline constexpr const char* kPKIDefaultDigest = "SHA-256";
+
 // Certificate kinds of the listings and searches.
 enum TPKICertificateKind : uint8_t {
   pkiAllCertificates = 0,
@@ -220,6 +225,10 @@ class TPKIInterface : public Implements<TebInterfacedObject, IPKI> {
   // The message layer's signed part: decoded, signer found and checked.
   void DecodeSignedLayer(const std::string& data, bool checkTrust, std::string& signer, std::string& content);
   void ReadDecodedDetails(IPKIReleaseList& releases, TPKIHandle decoded, TStringList& lines);
+  // The settings' "PKI" "CIPHER" and "DIGEST" given to the store before it
+  // protects anything, so a changed setting counts from the next message;
+  // an unknown name raises the toolkit's error naming it.
+  void ApplyMessageSettings();
 
   std::unique_ptr<TPKIAPI> binding_;
   TPKIHandle creation_ = 0;
@@ -229,6 +238,9 @@ class TPKIInterface : public Implements<TebInterfacedObject, IPKI> {
   TStringList warnedNames_;
   std::string keyRingFile_;
   std::string passPhrase_;
+  // What the current store was last told (a new store starts at these).
+  std::string storeCipher_ = kPKIDefaultCipher;
+  std::string storeDigest_ = kPKIDefaultDigest;
   uint8_t options_ = kPKIDefaultTrustOptions;
   std::vector<TPKIRootAuthority> roots_ = DefaultRootAuthorities();
   TPKIDirectoryLookup directory_;

@@ -56,6 +56,7 @@ Ref<IPKICertificate> FirstCertificate(TPKIAPI& binding, IPKIReleaseList& release
 
 void TPKIInterface::EnvelopeAndSign(const std::string& data, const Ref<IPKIFreeCertificates>& recipients,
                                     const Ref<IPKICertificate>& signer, std::string& result) {
+  ApplyMessageSettings();
   Ref<IPKIReleaseList> releases(new TPKIReleaseList(*binding_));
   const TPKIHandle list = releases->Add(binding_->PsiNewList(), "List");
   for (int32_t i = 0; i < recipients->Count(); ++i) binding_->PsiAdd(list, recipients->GetCertificate(i)->GetHandle());
@@ -65,6 +66,7 @@ void TPKIInterface::EnvelopeAndSign(const std::string& data, const Ref<IPKIFreeC
 
 void TPKIInterface::EnvelopeAndSignTo(const std::string& data, const Ref<IPKIObject>& recipient,
                                       const Ref<IPKICertificate>& signer, std::string& result) {
+  ApplyMessageSettings();
   binding_->Release(binding_->PsiEnvelope(store_, recipient->GetHandle(), data, result), "PsiEnvelope");
   if (signer) result = binding_->PsiSignOpaque(store_, signer->GetHandle(), result);
 }
@@ -96,11 +98,13 @@ void TPKIInterface::EncryptStringMulti(const std::string& data, const TStringLis
 
 void TPKIInterface::SignOpaque(const std::string& data, const Ref<IPKICertificate>& certificate,
                                std::string& signedData) {
+  ApplyMessageSettings();
   signedData = binding_->PsiSignOpaque(store_, certificate->GetHandle(), data);
 }
 
 void TPKIInterface::SignClear(const std::string& data, const Ref<IPKICertificate>& certificate,
                               std::string& signature) {
+  ApplyMessageSettings();
   signature = binding_->PsiSignClear(store_, certificate->GetHandle(), data);
   // Once per name and process, and only where a box can be shown.
   if (GetCurrentThreadId() != MainThreadId()) return;
@@ -234,6 +238,7 @@ Ref<IPKIMimeMessage> TPKIInterface::NewMimeMessage() {
 }
 
 void TPKIInterface::BuildMimeMessage(const Ref<IPKIMimeMessage>& message, std::string& text) {
+  ApplyMessageSettings();
   TPKIAPI& binding = *binding_;
   Ref<IPKIReleaseList> releases(new TPKIReleaseList(binding));
   const TPKIHandle start = releases->Add(binding.PsiMimeStart(store_, message->GetHeaderList()), "PsiMimeStart");

@@ -52,6 +52,8 @@ class Interface : public ::testing::Test {
     dir_ = pattern + "/";
     Settings()->WriteString("PKI", "IKEY MODULE", "");
     Settings()->WriteString("PKI", "AET MODULE", "");
+    Settings()->WriteString("PKI", "CIPHER", "");
+    Settings()->WriteString("PKI", "DIGEST", "");
     fakes::ClearJournal();
     pki_ = new TPKIInterface(PSICORE_MODULE);
   }

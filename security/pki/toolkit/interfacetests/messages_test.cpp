@@ -170,6 +170,107 @@ TEST_F(Messages, OpensslSignaturesAndEnvelopesReadByUs) {
   EXPECT_EQ(lines[1], "Cipher:AES-256-CBC");
 }
 
+TEST_F(Messages, TheConfiguredCipherAndDigestAreWhatMessagesCarry) {
+  struct TCase {
+    std::string cipher, digest;             // the settings
+    std::string cipherLine, digestLine;     // our listing
+    std::string cipherPrint, digestPrint;   // openssl's
+  };
+  const std::vector<TCase> cases = {
+      {"", "", "AES-256-CBC", "SHA256", "aes-256-cbc (", "sha256 ("},
+      {"AES-128-CBC", "SHA-384", "AES-128-CBC", "SHA384", "aes-128-cbc (", "sha384 ("},
+      {"camellia-256-cbc", "sha512", "CAMELLIA-256-CBC", "SHA512", "camellia-256-cbc (", "sha512 ("},
+      // Back to the defaults on the same store once the settings are cleared.
+      {"", "", "AES-256-CBC", "SHA256", "aes-256-cbc (", "sha256 ("},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.cipherLine + " " + c.digestLine);
+    Settings()->WriteString("PKI", "CIPHER", c.cipher);
+    Settings()->WriteString("PKI", "DIGEST", c.digest);
+    std::string log, protectedData, printed;
+    pki_->EncryptString(kMessage, "Ward Box", "Dr Lo", protectedData);
+    WriteFile(Path("protected.der"), protectedData);
+    ASSERT_TRUE(OpenSSL({"cms", "-verify", "-binary", "-inform", "DER", "-in", Path("protected.der"), "-CAfile",
+                         Path("ca.pem"), "-out", Path("envelope.der")},
+                        &log))
+        << log;
+    ASSERT_TRUE(OpenSSL({"cms", "-decrypt", "-binary", "-inform", "DER", "-in", Path("envelope.der"), "-recip",
+                         Path("ward.pem"), "-inkey", Path("wardkey.pem"), "-out", Path("plain.out")},
+                        &log))
+        << log;
+    EXPECT_EQ(Read("plain.out"), kMessage);
+    ASSERT_TRUE(OpenSSL({"cms", "-cmsout", "-print", "-inform", "DER", "-in", Path("envelope.der")}, &printed));
+    EXPECT_NE(printed.find("algorithm: " + c.cipherPrint), std::string::npos) << printed;
+    ASSERT_TRUE(OpenSSL({"cms", "-cmsout", "-print", "-inform", "DER", "-in", Path("protected.der")}, &printed));
+    EXPECT_NE(printed.find("algorithm: " + c.digestPrint), std::string::npos) << printed;
+
+    TStringList lines;
+    std::string content;
+    pki_->DecodeOpaqueDetails(protectedData, lines, content);
+    ASSERT_GE(lines.Count(), 3);
+    EXPECT_EQ(lines[2], "Digest Algorithm:" + c.digestLine);
+    pki_->DecodeOpaqueDetails(Read("envelope.der"), lines = TStringList(), content);
+    ASSERT_GE(lines.Count(), 2);
+    EXPECT_EQ(lines[1], "Cipher:" + c.cipherLine);
+
+    // A clear signature and an S/MIME message of the same store use the same ones.
+    std::string clear;
+    pki_->SignClear(kMessage, Find("Dr Lo", pkiSigningCertificates), clear);
+    pki_->DecodeClear(kMessage, clear, lines = TStringList());
+    ASSERT_GE(lines.Count(), 3);
+    EXPECT_EQ(lines[2], "Digest Algorithm:" + c.digestLine);
+
+    Ref<IPKIMimeMessage> message = pki_->NewMimeMessage();
+    message->SetTo("ward@example.org");
+    message->AddCertificate(Find("Ward Box", pkiEncryptionCertificates));
+    message->SetSigningCertificate(Find("Dr Lo", pkiSigningCertificates));
+    message->AddPart(kMessage, "result.hl7", "");
+    std::string text;
+    pki_->BuildMimeMessage(message, text);
+    WriteFile(Path("mail.txt"), text);
+    ASSERT_TRUE(OpenSSL({"cms", "-cmsout", "-print", "-inform", "SMIME", "-in", Path("mail.txt")}, &printed));
+    EXPECT_NE(printed.find("algorithm: " + c.cipherPrint), std::string::npos) << printed;
+    ASSERT_TRUE(OpenSSL({"cms", "-decrypt", "-in", Path("mail.txt"), "-recip", Path("ward.pem"), "-inkey",
+                         Path("wardkey.pem"), "-out", Path("signed.txt")},
+                        &log))
+        << log;
+    ASSERT_TRUE(OpenSSL({"cms", "-cmsout", "-print", "-inform", "SMIME", "-in", Path("signed.txt")}, &printed));
+    EXPECT_NE(printed.find("algorithm: " + c.digestPrint), std::string::npos) << printed;
+  }
+}
+
+TEST_F(Messages, AnUnknownCipherOrDigestIsRefusedByName) {
+  struct TCase {
+    std::string key, value, text;
+  };
+  const std::vector<TCase> cases = {
+      {"CIPHER", "BOGUS-1", "Unknown cipher: BOGUS-1"},
+      {"CIPHER", "AES-256-GCM", "The cipher AES-256-GCM cannot protect an envelope"},
+      {"DIGEST", "NOPE", "Unknown digest: NOPE"},
+      {"DIGEST", "SHAKE256", "The digest SHAKE256 cannot sign a message"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.key + " " + c.value);
+    Settings()->WriteString("PKI", "CIPHER", "");
+    Settings()->WriteString("PKI", "DIGEST", "");
+    Settings()->WriteString("PKI", c.key, c.value);
+    std::string result;
+    const TRaised raised = Raised([&] { pki_->EncryptString(kMessage, "Ward Box", "Dr Lo", result); });
+    EXPECT_NE(raised.className, "none");
+    EXPECT_EQ(raised.code, 2);
+    EXPECT_EQ(raised.message.rfind(c.text, 0), 0u) << raised.message;
+    EXPECT_TRUE(result.empty());
+  }
+  // A corrected setting works on the same store.
+  Settings()->WriteString("PKI", "DIGEST", "SHA-384");
+  std::string signedData, content;
+  pki_->SignOpaque(kMessage, Find("Dr Lo", pkiSigningCertificates), signedData);
+  TStringList lines;
+  pki_->DecodeOpaqueDetails(signedData, lines, content);
+  ASSERT_GE(lines.Count(), 3);
+  EXPECT_EQ(lines[2], "Digest Algorithm:SHA384");
+}
+
 TEST_F(Messages, DecryptAndVerifyByLayer) {
   std::string enveloped, signedOnly, both;
   Ref<IPKIFreeCertificates> recipients(new TPKIFreeCertificates);

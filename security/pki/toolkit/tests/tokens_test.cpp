@@ -109,6 +109,7 @@ class Tokens : public Toolkit {
     X509Ptr cert = tsltest::MakeCertificate(
         {.subject = {{"C", "AU"}, {"O", "Harbour Clinic"}, {"CN", "Night Nurse:907"}}}, key.get());
     gCertDER = tsltest::ToDER(cert.get());
+    std::ofstream(gFolder + "/ward.pem") << tsltest::ToPEM(cert.get());
     gSetupError = StoreCertificate("Ward A", cert.get(), "\x0a");
   }
   static void TearDownTestSuite() {
@@ -259,6 +260,39 @@ TEST_F(Tokens, TheTokenWrappersLogInAndRegisterThroughTheToolkit) {
   ward->Unregister();
   ward->Logout();
   EXPECT_FALSE(ward->IsConnected());
+}
+
+// The key stays on the token: the signature is made there and openssl
+// verifies it against the token's certificate; logged out, the key signs nothing.
+TEST_F(Tokens, ATokenKeySignsOnTheTokenAndOpensslVerifiesIt) {
+  const std::string data = "MSH|^~\\&|WARD|A\r\nPID|1||907\r\n";
+  const TPKIHandle token = List().at("Ward A");
+  ASSERT_EQ(Login(token, kPin), 0);
+  Drop(api_.PsiRegister(store_, token));
+  const auto found = Find(store_, {{"Location", api_.ReadValue(token)}});
+  ASSERT_EQ(found.size(), 1u);
+  std::ofstream(gFolder + "/data.bin", std::ios::binary) << data;
+  auto verifies = [&](const std::string& signature, bool detached) {
+    std::ofstream(gFolder + "/signed.der", std::ios::binary) << signature;
+    std::vector<std::string> args = {"cms", "-verify", "-binary", "-inform", "DER", "-in", gFolder + "/signed.der",
+                                     "-CAfile", gFolder + "/ward.pem", "-out", gFolder + "/out.bin"};
+    if (detached) args.insert(args.end(), {"-content", gFolder + "/data.bin"});
+    const int fd = ::open((gFolder + "/openssl.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    TProcessOptions options;
+    options.outputFd = fd;
+    TChildProcess child("openssl", args, options);
+    const bool ended = child.Wait(30000) == wrSignaled;
+    ::close(fd);
+    EXPECT_TRUE(ended && child.ExitCode() == 0) << LoadFileToString(gFolder + "/openssl.log");
+    return LoadFileToString(gFolder + "/out.bin") == data;
+  };
+  EXPECT_TRUE(verifies(api_.PsiSignOpaque(store_, found[0], data), false));
+  EXPECT_TRUE(verifies(api_.PsiSignClear(store_, found[0], data), true));
+
+  Drop(api_.PsiDisconnect(token));
+  EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 27);
+  Drop(api_.PsiUnregister(store_, token));
+  EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 16);
 }
 
 // Last: it deletes a token for good.
