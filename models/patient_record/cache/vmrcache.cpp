@@ -5,8 +5,18 @@
 #include <algorithm>
 #include <cassert>
 
-ZUDAZ_TYPEINFO(IVMRBase, ZUDAZ_PROC1(load_raw, IOCLAny, value), ZUDAZ_NATIVE_PROC("Lock", ""),
-               ZUDAZ_NATIVE_PROC("Unlock", ""));
+// The record base's procedures are ZUDAZ operations too (the record
+// classes' registration adds them): a call runs the procedure and yields
+// the undefined value, so it can stand in an expression.
+#define VMR_PROCEDURE_(Name, Params, call) \
+  {Name, mkProcedure, cfUniform, Params, "",  \
+   ZUDAZ_RTTI_INVOKER_(call; r = TOCLAny::CreateWithError(TOCLAny::kRuntimeClass, ""))}
+ZUDAZ_TYPEINFO(IVMRBase,
+               VMR_PROCEDURE_("load_raw", "value: IOCLAny",
+                              static_cast<Self*>(s)->load_raw(ZUDAZ_RTTI_ARG_(IOCLAny, 0))),
+               VMR_PROCEDURE_("Lock", "", static_cast<Self*>(s)->Lock()),
+               VMR_PROCEDURE_("Unlock", "", static_cast<Self*>(s)->Unlock()));
+#undef VMR_PROCEDURE_
 ZUDAZ_TYPEINFO(IVMRCache, ZUDAZ_FN0(Getroot_dir, IOCLString), ZUDAZ_FN1(load, IVMRBase, IOCLString, PID),
                ZUDAZ_FN1(loadFromFile, IVMRBase, IOCLString, PID), ZUDAZ_PROC1(Setroot_dir, IOCLString, Value));
 ZUDAZ_TYPEINFO(IVMRCacheElement, ZUDAZ_FN0(GetKey, IOCLString), ZUDAZ_NATIVE_FN("GetExpiry", "", "Cardinal"),

@@ -4,8 +4,10 @@
 // run on the machine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "platform/classes.h"
@@ -137,6 +139,47 @@ TEST_F(RecordProgram, AProgramSetsTheFolderAndLoadsThroughTheCacheView) {
                                               ->Getpatient()->GetItem(0)->GetfamilyName()->GetasString());
   EXPECT_EQ(ResultText(results, "found"), "false");
   EXPECT_EQ(GetVMRCache()->Getroot_dir(), dir_);
+}
+
+// The record base's procedures are operations a program calls in an
+// expression: the lock pair takes and leaves the record's own lock, and the
+// raw load refuses what is no extract root with the interface-conversion
+// error, leaving the raw extract as it was.
+TEST_F(RecordProgram, AProgramCallsTheRecordBaseProcedures) {
+  Ref<IOCLAny> record = Load("8");
+  ASSERT_TRUE(record);
+  Ref<IDorvex_VMR> base = As<IDorvex_VMR>(record);
+  const Ref<nhin::Iresults> raw = base->Getraw();
+  // Another thread that takes and leaves the record's lock.
+  const auto another = [&] {
+    return std::async(std::launch::async, [&] {
+      base->Lock();
+      base->Unlock();
+    });
+  };
+  const std::string prefix = "let cache : Dorvex_Cache::Dorvex_VMRCache = Tuple{root_dir = '" + dir_ + "'}\n";
+  Ref<IOCLAny> results = Run(prefix +
+                                 "let locked : Boolean = Lock().oclIsDefined()\n"
+                                 "let again : Boolean = cache.loadFromFile('8').oclIsDefined()\n"
+                                 "let unlocked : Boolean = Unlock().oclIsDefined()\n"
+                                 "let refused : Any = load_raw('results')\n"
+                                 "again",
+                             record);
+  ASSERT_TRUE(results);
+  EXPECT_EQ(ResultText(results, "locked"), "false");  // the undefined value
+  EXPECT_EQ(ResultText(results, "again"), "true");
+  EXPECT_EQ(ResultText(results, "unlocked"), "false");
+  EXPECT_EQ(ResultText(results, "refused"), "undefined(Native method exception: Interface not supported)");
+  EXPECT_EQ(base->Getraw(), raw);
+  EXPECT_EQ(another().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+  // A Lock without its Unlock keeps the lock held past the run.
+  results = Run("let locked : Boolean = Lock().oclIsDefined()\nlocked", record);
+  ASSERT_TRUE(results);
+  std::future<void> blocked = another();
+  EXPECT_EQ(blocked.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  base->Unlock();
+  EXPECT_EQ(blocked.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 }  // namespace
