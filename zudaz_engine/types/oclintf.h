@@ -1,0 +1,160 @@
+#pragma once
+// The interfaces of the ZUDAZ engine's values: IOCLAny, which every value
+// answers, and the number, text and truth-value interfaces that extend it.
+// Each extends its parent virtually, so a class that extends a value class
+// (Integer extends Real) shares the parent's interface and bodies.
+//
+// Operations answer new values ("out result" returns a Ref); comparisons
+// answer IOCLBoolean values, the shared constants of GetZudazGlobals or a new
+// undefined Boolean when an operand is undefined.
+//
+//   Ref<IOCLAny> sum = seven->GenericAdd(two);    // an Integer 9
+//   Ref<IOCLBoolean> lt = seven->LessThan(two);   // the shared False
+#include <cstdint>
+#include <string>
+
+#include "zudaz_engine/types/zudaztypes.h"
+
+namespace ZudazTypes {
+
+struct IOCLBoolean;
+struct IOCLInteger;
+struct IOCLObservation;
+struct IOCLReal;
+struct IOCLString;
+
+// The interface order follows the engine's slot table. IsUndefined and
+// SetUndefined stand in it a second time; C++ declares each once, in
+// IZudazValue.
+struct IOCLAny : virtual IZudazValue {
+  static constexpr TGUID IID = MakeGUID("{29926E97-AA7E-4212-A876-B9D54AE54706}");
+  using Parent = IZudazValue;
+  virtual void NoOperation() = 0;
+  // <0, 0 or >0; unordered classes raise EZudazException.
+  virtual int CompareTo(const Ref<IOCLAny>& other) = 0;
+  virtual bool IsDefined() = 0;
+  virtual Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) = 0;
+  // Calls by name; empty when the class answers no such call.
+  virtual Ref<IOCLAny> CallMethod(const std::string& name, const Ref<IZudazList>& arguments) = 0;
+  virtual Ref<IOCLAny> InvokeMethod(TZudazMethodBody body, const Ref<IZudazList>& arguments) = 0;
+  virtual Ref<IOCLAny> GenericAdd(const Ref<IOCLAny>& other) = 0;
+  virtual Ref<IOCLAny> GenericDivide(const Ref<IOCLAny>& other) = 0;
+  virtual Ref<IOCLAny> GenericMultiply(const Ref<IOCLAny>& other) = 0;
+  virtual Ref<IOCLAny> GenericNegate() = 0;
+  virtual Ref<IOCLAny> GenericSqrt() = 0;
+  virtual Ref<IOCLAny> GenericSubtract(const Ref<IOCLAny>& other) = 0;
+  virtual Ref<IOCLObservation> AsObservation() = 0;
+  virtual Ref<IOCLAny> GetAttribute(const std::string& name) = 0;
+  virtual Ref<IOCLBoolean> GreaterThan(const Ref<IOCLAny>& other) = 0;
+  virtual Ref<IOCLBoolean> GreaterOrEqual(const Ref<IOCLAny>& other) = 0;
+  // Whether the value answers the interface whose GUID the type carries.
+  virtual bool SupportsType(const Ref<IZudazType>& type) = 0;
+  virtual bool IsTypeName(const std::string& name) = 0;
+  virtual Ref<IOCLBoolean> IsDefinedValue() = 0;
+  virtual bool HasSameHash(const Ref<IOCLAny>& other) = 0;
+  virtual bool HasType(const Ref<IZudazType>& type) = 0;
+  virtual bool IsCollection() = 0;
+  virtual Ref<IOCLBoolean> IsTypeOfValue(const Ref<IOCLString>& typeName) = 0;
+  virtual Ref<IOCLBoolean> IsUndefinedValue() = 0;
+  virtual void InitializeFrom(const Ref<IOCLAny>& source) = 0;
+  virtual Ref<IOCLBoolean> LessThan(const Ref<IOCLAny>& other) = 0;
+  virtual Ref<IOCLBoolean> LessOrEqual(const Ref<IOCLAny>& other) = 0;
+  virtual Ref<IOCLBoolean> NotEquals(const Ref<IOCLAny>& other) = 0;
+};
+
+struct IOCLReal : virtual IOCLAny {
+  static constexpr TGUID IID = MakeGUID("{D11CD16F-E1AB-4234-B814-FFB75D09A2BB}");
+  using Parent = IOCLAny;
+  // The stored number; 0 for an undefined one unless the thread's version
+  // has strict numbers.
+  virtual long double GetValue() = 0;
+  virtual Ref<IOCLReal> DivideInteger(const Ref<IOCLInteger>& divisor) = 0;
+  virtual Ref<IOCLReal> DivideReal(const Ref<IOCLReal>& divisor) = 0;
+  virtual Ref<IOCLString> format(const Ref<IOCLInteger>& width, const Ref<IOCLInteger>& precision) = 0;
+  virtual Ref<IOCLReal> SubtractInteger(const Ref<IOCLInteger>& other) = 0;
+  virtual Ref<IOCLReal> SubtractReal(const Ref<IOCLReal>& other) = 0;
+  virtual Ref<IOCLReal> Negate() = 0;
+  virtual Ref<IOCLReal> MultiplyInteger(const Ref<IOCLInteger>& other) = 0;
+  virtual Ref<IOCLReal> MultiplyReal(const Ref<IOCLReal>& other) = 0;
+  virtual Ref<IOCLReal> AddInteger(const Ref<IOCLInteger>& other) = 0;
+  virtual Ref<IOCLReal> AddReal(const Ref<IOCLReal>& other) = 0;
+  virtual Ref<IOCLReal> power(const Ref<IOCLReal>& exponent) = 0;
+  virtual Ref<IOCLReal> sqrt() = 0;
+  virtual void SetValue(long double value) = 0;
+  virtual Ref<IOCLString> ToOCLString() = 0;
+  virtual Ref<IOCLInteger> round() = 0;
+};
+
+// DivideInteger, DivideReal and ToOCLString stand in this interface's table
+// again; they are the Real operations. The Integer negation answers an
+// Integer, so C++ names it apart from the Real one.
+struct IOCLInteger : virtual IOCLReal {
+  static constexpr TGUID IID = MakeGUID("{5FBBE32F-CA11-4F4E-8013-6B2D74DF879E}");
+  using Parent = IOCLReal;
+  // The value in -2147483647..2147483647, else EZudazException.
+  virtual int32_t AsInteger() = 0;
+  virtual int64_t AsInt64() = 0;
+  virtual Ref<IOCLInteger> Subtract(const Ref<IOCLInteger>& other) = 0;
+  virtual Ref<IOCLInteger> NegateInteger() = 0;
+  virtual Ref<IOCLInteger> Multiply(const Ref<IOCLInteger>& other) = 0;
+  virtual Ref<IOCLInteger> Div(const Ref<IOCLInteger>& divisor) = 0;
+  virtual Ref<IOCLInteger> Mod(const Ref<IOCLInteger>& divisor) = 0;
+  virtual Ref<IOCLInteger> Add(const Ref<IOCLInteger>& other) = 0;
+  virtual void SetAsInt64(int64_t value) = 0;
+  virtual void SetAsInteger(int32_t value) = 0;
+  virtual Ref<IOCLString> to_chr() = 0;
+  virtual Ref<IOCLReal> ToReal() = 0;
+};
+
+// AsString and SetAsString open this interface's table; they are the
+// IZudazValue operations.
+struct IOCLString : virtual IOCLAny {
+  static constexpr TGUID IID = MakeGUID("{C5BBB951-6C33-4CFD-A231-EEBE4C4D52BB}");
+  using Parent = IOCLAny;
+  virtual Ref<IOCLInteger> size() = 0;
+  virtual Ref<IOCLString> concat(const Ref<IOCLString>& rhs) = 0;
+  // Positions from 1; a start below 1 counts as 1.
+  virtual Ref<IOCLString> substring(const Ref<IOCLInteger>& start, const Ref<IOCLInteger>& length) = 0;
+  virtual Ref<IOCLString> toUpper() = 0;
+  virtual Ref<IOCLString> toLower() = 0;
+};
+
+struct IOCLBoolean : virtual IOCLAny {
+  static constexpr TGUID IID = MakeGUID("{6D3CE4E9-C55A-4A66-94C1-36140D59AA76}");
+  using Parent = IOCLAny;
+  // oclUnknown raises EZudazException "unknown boolean result".
+  virtual bool ToBoolean() = 0;
+  virtual TOCLBool GetValue() = 0;
+  virtual Ref<IOCLBoolean> LogicalAnd(const Ref<IOCLBoolean>& other) = 0;
+  virtual Ref<IOCLBoolean> LogicalImplies(const Ref<IOCLBoolean>& other) = 0;
+  virtual Ref<IOCLBoolean> LogicalNot() = 0;
+  virtual Ref<IOCLBoolean> LogicalOr(const Ref<IOCLBoolean>& other) = 0;
+  virtual Ref<IOCLBoolean> LogicalXor(const Ref<IOCLBoolean>& other) = 0;
+  virtual void SetAsBoolean(bool value) = 0;
+  virtual void SetValue(TOCLBool value) = 0;
+  virtual Ref<IOCLString> ToOCLString() = 0;
+};
+
+// Collections answer it (IsCollection asks for it); their operations join
+// it with the collection classes.
+struct IOCLCollection : virtual IOCLAny {
+  static constexpr TGUID IID = MakeGUID("{3EFF053C-E41C-4656-AC9C-7FC300B42451}");
+  using Parent = IOCLAny;
+};
+
+// Intervals: the order comparisons of any value compare with an interval's
+// limits. The interval classes complete the interface.
+struct IOCLInterval : virtual IOCLAny {
+  static constexpr TGUID IID = MakeGUID("{9B0E5C71-4A2D-4E8B-A6F3-2C7D1E05B8A4}");
+  using Parent = IOCLAny;
+  virtual Ref<IOCLAny> lower_limit() = 0;
+  virtual Ref<IOCLAny> upper_limit() = 0;
+};
+
+// The clinical observation value; AsObservation answers it.
+struct IOCLObservation : virtual IOCLAny {
+  static constexpr TGUID IID = MakeGUID("{4F1A7D2C-83B6-4E95-9C0A-6D2E8B31F7C5}");
+  using Parent = IOCLAny;
+};
+
+}  // namespace ZudazTypes
