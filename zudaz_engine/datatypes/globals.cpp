@@ -5,7 +5,7 @@
 #include "framework/core/ebobject.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/datatypes/undefined.h"
+#include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/types/registry.h"
 
 namespace Zudaz {
@@ -82,6 +82,8 @@ constexpr TGUID kAnyIID = ZudazTypes::IOCLAny::IID;
 constexpr TGUID kStringIID = IOCLString::IID;
 constexpr TGUID kIntegerIID = IOCLInteger::IID;
 constexpr TGUID kBooleanIID = IOCLBoolean::IID;
+constexpr char kObservation[] = "Observation";
+constexpr TGUID kObservationIID = ZudazTypes::IOCLObservation::IID;
 
 // The declaration order: the plain declarations, then each class's own.
 // Later data types join this list in their place.
@@ -94,7 +96,17 @@ const TRegistrationStep kSteps[] = {
     {&ZudazDatatypes::TOCLInteger::RegisterType, &TZudazTypeVariables::Integer},
     {&ZudazDatatypes::TOCLBoolean::RegisterType, &TZudazTypeVariables::Boolean},
     {&ZudazDatatypes::TOCLString::RegisterType, &TZudazTypeVariables::String},
+    // The undefined value has no declaration of its own: it runs the Sequence's.
+    {&ZudazCollection::TOCLSequence::RegisterType, &TZudazTypeVariables::Undefined},
     {&TOCLAny::RegisterType, &TZudazTypeVariables::Any},
+    {&ZudazCollection::TOCLSequence::RegisterType, &TZudazTypeVariables::Sequence},
+    {&ZudazCollection::TOCLSet::RegisterType, &TZudazTypeVariables::Set},
+    {&ZudazCollection::TOCLBag::RegisterType, &TZudazTypeVariables::Bag},
+    {&ZudazCollection::TOCLTuple::RegisterType, &TZudazTypeVariables::Tuple},
+    // The observation class declares "Observation" itself once it is built;
+    // until then the observation sequence refers to a plain declaration.
+    {&DeclarePlainly<kObservation, nullptr, &kObservationIID>, &TZudazTypeVariables::Observation},
+    {&ZudazCollection::TOCLObservationList::RegisterType, &TZudazTypeVariables::ObservationSequence},
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/datatypes/undefined.h"
+#include "zudaz_engine/datatypes/collections.h"
 
 namespace Zudaz {
 
@@ -264,13 +264,3 @@ Ref<IOCLString> TOCLAny::ToOCLString() {
 }
 
 }  // namespace Zudaz
-
-namespace ZudazCollection {
-
-Ref<ZudazTypes::IOCLAny> TOCLUndefined::CreateWithMessage(const std::string& message) {
-  auto* value = new TOCLUndefined;
-  value->message_ = message;
-  return Ref<ZudazTypes::IOCLAny>(static_cast<ZudazTypes::IOCLAny*>(value));
-}
-
-}  // namespace ZudazCollection

@@ -135,11 +135,84 @@ struct IOCLBoolean : virtual IOCLAny {
   virtual Ref<IOCLString> ToOCLString() = 0;
 };
 
-// Collections answer it (IsCollection asks for it); their operations join
-// it with the collection classes.
+struct IOCLIterator;
+struct IZudazBidirectionalIterator;
+
+// Collections identify elements by HashCode only (Includes, Remove,
+// CountOf); positions run from 0.
 struct IOCLCollection : virtual IOCLAny {
   static constexpr TGUID IID = MakeGUID("{3EFF053C-E41C-4656-AC9C-7FC300B42451}");
   using Parent = IOCLAny;
+  virtual Ref<IOCLBoolean> AllowsDuplicates() = 0;
+  virtual void AddAll(const Ref<IOCLCollection>& other) = 0;
+  virtual Ref<IZudazBidirectionalIterator> CreateBidirectionalIterator(const Ref<IOCLBoolean>& start) = 0;
+  virtual Ref<IOCLInteger> Size() = 0;
+  virtual void Clear() = 0;
+  virtual Ref<IOCLBoolean> Includes(const Ref<IOCLAny>& element) = 0;
+  virtual int Count() = 0;
+  virtual void Exchange(int i, int j) = 0;
+  // Reserved: an unknown Boolean, the argument unused.
+  virtual Ref<IOCLBoolean> ReservedOne(const Ref<IOCLAny>& argument) = 0;
+  // The element, or the shared undefined value outside 0..Count-1.
+  virtual Ref<IOCLAny> GetItem(int position) = 0;
+  virtual void Add(const Ref<IOCLAny>& element) = 0;
+  virtual Ref<IOCLBoolean> IsEmpty() = 0;
+  virtual Ref<IOCLBoolean> IsOrdered() = 0;
+  virtual Ref<IOCLIterator> CreateIterator(const Ref<IOCLBoolean>& start) = 0;
+  // Reserved: an unknown Boolean, the arguments unused.
+  virtual Ref<IOCLBoolean> ReservedTwo(const Ref<IOCLAny>& first, const Ref<IOCLAny>& second) = 0;
+  virtual void Remove(const Ref<IOCLAny>& element) = 0;
+  virtual Ref<IOCLIterator> CreateFirstIterator(const Ref<IOCLAny>& ignored) = 0;
+  virtual void Put(int position, const Ref<IOCLAny>& element) = 0;
+  // Sorts in place by the elements' CompareTo; answers the shared Unknown.
+  virtual Ref<IOCLBoolean> Sort() = 0;
+};
+
+// Integer positions are read as 32-bit integers. InsertAt stands twice in
+// the table; C++ declares it once.
+struct IOCLSequence : virtual IOCLCollection {
+  static constexpr TGUID IID = MakeGUID("{C379EB0E-3553-41B8-BDC3-EDACBED077F0}");
+  using Parent = IOCLCollection;
+  virtual void AppendAll(const Ref<IOCLCollection>& other) = 0;
+  virtual Ref<IOCLSequence> NewSequence(const Ref<IOCLAny>& ignored) = 0;
+  virtual void InsertAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) = 0;
+  virtual void Prepend(const Ref<IOCLAny>& element) = 0;
+  virtual void Append(const Ref<IOCLAny>& element) = 0;
+  virtual void DeleteAt(const Ref<IOCLInteger>& index) = 0;
+  virtual void DeleteFirst() = 0;
+  virtual void DeleteLast() = 0;
+  virtual void SetAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) = 0;
+  virtual Ref<IOCLAny> At(const Ref<IOCLInteger>& index) = 0;
+  virtual Ref<IOCLAny> First() = 0;
+  virtual Ref<IOCLAny> Last() = 0;
+};
+
+struct IOCLBag : virtual IOCLCollection {
+  static constexpr TGUID IID = MakeGUID("{D7A42F94-EB8B-4120-BA0C-E281535D4310}");
+  using Parent = IOCLCollection;
+  // The elements stored under the element's HashCode.
+  virtual Ref<IOCLInteger> CountOf(const Ref<IOCLAny>& element) = 0;
+};
+
+// Two ways to walk: IsDone / Current / Advance, or Next until it answers true.
+struct IOCLIterator : virtual IOCLAny {
+  static constexpr TGUID IID = MakeGUID("{1EA2E532-5DFA-4F66-B9C0-212C917A67F3}");
+  using Parent = IOCLAny;
+  virtual Ref<IOCLBoolean> IsDone() = 0;
+  virtual Ref<IOCLAny> Current() = 0;
+  // The element at the position and false, or no element and true at the end.
+  virtual bool Next(Ref<IOCLAny>& element) = 0;
+  virtual Ref<IOCLBoolean> GetStartFlag() = 0;
+  virtual void Advance() = 0;
+  virtual void SetCurrent(const Ref<IOCLAny>& value) = 0;
+  virtual void Reset() = 0;
+};
+
+struct IZudazBidirectionalIterator : virtual IOCLIterator {
+  static constexpr TGUID IID = MakeGUID("{0A61098C-35AD-42F1-9D56-D1CE49D412B2}");
+  using Parent = IOCLIterator;
+  virtual Ref<IOCLBoolean> IsBeforeFirst() = 0;
+  virtual void Back() = 0;
 };
 
 // Intervals: the order comparisons of any value compare with an interval's

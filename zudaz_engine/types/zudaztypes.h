@@ -63,6 +63,16 @@ enum TZudazKind : int { zkClass = 0, zkSet = 1, zkBag = 2, zkSequence = 3, zkTup
 // Value nesting in XML and JSON forms read back; deeper input is refused.
 inline constexpr int kMaxValueNesting = 256;
 
+// Counts the calling thread's nesting of value readers for its scope;
+// beyond kMaxValueNesting it raises EZudazException.
+class TZudazNestingGuard {
+ public:
+  TZudazNestingGuard();
+  ~TZudazNestingGuard();
+  TZudazNestingGuard(const TZudazNestingGuard&) = delete;
+  TZudazNestingGuard& operator=(const TZudazNestingGuard&) = delete;
+};
+
 struct IZudazType;
 struct IZudazList;
 struct IZudazProperty;
@@ -416,6 +426,8 @@ class TZudazList : public Implements<TebInterfacedObject, IZudazList> {
 // RegisterZudazTypes has run. Filled once, then only read.
 struct TZudazTypeVariables {
   Ref<IZudazType> Any, Real, Integer, String, Boolean;
+  Ref<IZudazType> Undefined;  // the undefined value's registration: the "Sequence" type
+  Ref<IZudazType> Sequence, Set, Bag, Tuple, Observation, ObservationSequence;
 };
 TZudazTypeVariables& ZudazTypeVariables();
 

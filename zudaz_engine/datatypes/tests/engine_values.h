@@ -10,7 +10,7 @@
 #include "zudaz_engine/datatypes/languageversion.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/datatypes/undefined.h"
+#include "zudaz_engine/datatypes/collections.h"
 
 namespace zudaz_engine_test {
 
