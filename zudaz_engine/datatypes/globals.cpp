@@ -23,12 +23,12 @@ namespace {
 class TZudazGlobals : public Implements<TebInterfacedObject, IZudazGlobals> {
  public:
   TZudazGlobals()
-      : false_(TOCLBoolean::CreateWithValue(ZudazTypes::oclFalse)),
+      : false_(ZudazDatatypes::TOCLBooleanConstant::CreateWithValue(ZudazTypes::oclFalse)),
         emptyString_(TOCLString::CreateWithText("")),
         snomed_(TOCLString::CreateWithText("SNOMED-CT")),
-        true_(TOCLBoolean::CreateWithValue(ZudazTypes::oclTrue)),
+        true_(ZudazDatatypes::TOCLBooleanConstant::CreateWithValue(ZudazTypes::oclTrue)),
         undefined_(new ZudazCollection::TOCLUndefined),
-        unknown_(TOCLBoolean::CreateWithValue(ZudazTypes::oclUnknown)),
+        unknown_(ZudazDatatypes::TOCLBooleanConstant::CreateWithValue(ZudazTypes::oclUnknown)),
         zero_(TOCLInteger::CreateWithValue(0)) {}
 
   Ref<IOCLBoolean> GetFalse() override { return false_; }

@@ -230,4 +230,18 @@ Ref<IOCLBoolean> TOCLBoolean::LogicalNot() {
   return result;
 }
 
+Ref<IOCLBoolean> TOCLBooleanConstant::CreateWithValue(TOCLBool value) {
+  auto* constant = new TOCLBooleanConstant;
+  constant->StoreValue(value);
+  return Ref<IOCLBoolean>(static_cast<IOCLBoolean*>(constant));
+}
+
+void TOCLBooleanConstant::SetAsBoolean(bool) {
+  throw EZudazException("Internal Error - trying to alter global boolean constant.");
+}
+
+void TOCLBooleanConstant::SetValue(TOCLBool) {
+  throw EZudazException("Internal Error - trying to alter global boolean constant.");
+}
+
 }  // namespace ZudazDatatypes

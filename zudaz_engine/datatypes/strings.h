@@ -82,10 +82,23 @@ class TOCLBoolean : public ImplementsValue<Zudaz::TOCLAny, IOCLBoolean> {
   void SetValue(TOCLBool value) override { value_ = value; }
   Ref<IOCLString> ToOCLString() override { return TOCLAny::ToOCLString(); }
 
+ protected:
+  // The value stored past the setters, for classes that refuse changes.
+  void StoreValue(TOCLBool value) { value_ = value; }
+
  private:
   Ref<IOCLBoolean> Combine(const Ref<IOCLBoolean>& other, TOCLBool (*op)(TOCLBool, TOCLBool));
 
   TOCLBool value_ = ZudazTypes::oclUnknown;
+};
+
+// The class of the shared True, False and Unknown: every change raises
+// EZudazException and leaves the value as it was.
+class TOCLBooleanConstant : public TOCLBoolean {
+ public:
+  static Ref<IOCLBoolean> CreateWithValue(TOCLBool value);
+  void SetAsBoolean(bool value) override;
+  void SetValue(TOCLBool value) override;
 };
 
 inline const ZudazTypes::TZudazValueClass kOCLStringClass{"TOCLString", &Zudaz::TOCLAny::New<TOCLString>};

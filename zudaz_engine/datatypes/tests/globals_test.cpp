@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,27 @@ TEST(Globals, ConstantsAreSharedAndHoldTheirValues) {
   EXPECT_EQ(g->GetZero()->AsInt64(), 0);
   EXPECT_EQ(g->GetEmptyString()->AsString(), "");
   EXPECT_EQ(g->GetSnomedCodeSystem()->AsString(), "SNOMED-CT");
+}
+
+TEST(Globals, BooleanConstantsRefuseEveryChange) {
+  Ref<Zudaz::IZudazGlobals> g = Zudaz::GetZudazGlobals();
+  Ref<IOCLBoolean> t = g->GetTrue();
+  const std::function<void()> changes[] = {[&] { t->SetValue(oclFalse); }, [&] { t->SetAsBoolean(false); },
+                                           [&] { t->SetAsString("False"); }};
+  for (const auto& change : changes) {
+    try {
+      change();
+      ADD_FAILURE();
+    } catch (const EZudazException& e) {
+      EXPECT_EQ(e.Message(), "Internal Error - trying to alter global boolean constant.");
+    }
+  }
+  EXPECT_EQ(t->GetValue(), oclTrue);
+  EXPECT_EQ(g->GetUnknown()->GetValue(), oclUnknown);
+  // Results of operations are new, changeable Booleans.
+  Ref<IOCLBoolean> r = t->LogicalNot();
+  r->SetValue(oclTrue);
+  EXPECT_EQ(r->GetValue(), oclTrue);
 }
 
 TEST(Globals, StartUpDeclaresTheTypesInOrderOnce) {
