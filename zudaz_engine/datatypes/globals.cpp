@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/core/ebobject.h"
+#include "zudaz_engine/datatypes/durations.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -82,6 +83,8 @@ constexpr TGUID kAnyIID = ZudazTypes::IOCLAny::IID;
 constexpr TGUID kStringIID = IOCLString::IID;
 constexpr TGUID kIntegerIID = IOCLInteger::IID;
 constexpr TGUID kBooleanIID = IOCLBoolean::IID;
+constexpr char kDuration[] = "Duration";
+constexpr TGUID kDurationIID = ZudazDatatypes::IOCLDuration::IID;
 constexpr char kObservation[] = "Observation";
 constexpr TGUID kObservationIID = ZudazTypes::IOCLObservation::IID;
 
@@ -103,6 +106,9 @@ const TRegistrationStep kSteps[] = {
     {&ZudazCollection::TOCLSet::RegisterType, &TZudazTypeVariables::Set},
     {&ZudazCollection::TOCLBag::RegisterType, &TZudazTypeVariables::Bag},
     {&ZudazCollection::TOCLTuple::RegisterType, &TZudazTypeVariables::Tuple},
+    // Declared plainly so that the absolute times can name it before its class declares it.
+    {&DeclarePlainly<kDuration, &ZudazDatatypes::kOCLDurationClass, &kDurationIID>, &TZudazTypeVariables::Duration},
+    {&ZudazDatatypes::TOCLDuration::RegisterType, &TZudazTypeVariables::Duration},
     // The observation class declares "Observation" itself once it is built;
     // until then the observation sequence refers to a plain declaration.
     {&DeclarePlainly<kObservation, nullptr, &kObservationIID>, &TZudazTypeVariables::Observation},

@@ -427,7 +427,7 @@ class TZudazList : public Implements<TebInterfacedObject, IZudazList> {
 struct TZudazTypeVariables {
   Ref<IZudazType> Any, Real, Integer, String, Boolean;
   Ref<IZudazType> Undefined;  // the undefined value's registration: the "Sequence" type
-  Ref<IZudazType> Sequence, Set, Bag, Tuple, Observation, ObservationSequence;
+  Ref<IZudazType> Sequence, Set, Bag, Tuple, Duration, Observation, ObservationSequence;
 };
 TZudazTypeVariables& ZudazTypeVariables();
 
