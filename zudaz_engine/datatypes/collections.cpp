@@ -31,6 +31,12 @@ uint32_t KeyOf(const Ref<IOCLAny>& value) { return value->HashCode(); }
 // stored element answers its operations.
 Ref<IOCLAny> Present(const Ref<IOCLAny>& value) { return value ? value : GetZudazGlobals()->GetUndefined(); }
 
+// An Integer position as a 32-bit integer; an absent one is no Integer.
+int Position(const Ref<IOCLInteger>& index) {
+  if (!index) throw EIntfCastError("Interface not supported");
+  return index->AsInteger();
+}
+
 void CollectionCardinality(const Ref<IZudazValue>& self, const Ref<IZudazList>&, Ref<IOCLAny>& result) {
   result = As<IOCLCollection>(self)->Size();
 }
@@ -314,17 +320,17 @@ Ref<IOCLBoolean> TOCLSequence::IsOrdered() { return NewBoolean(true); }
 
 void TOCLSequence::InsertAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
   const Ref<IOCLAny> e = Present(element);
-  Map().Insert(index->AsInteger(), KeyOf(e), e);
+  Map().Insert(Position(index), KeyOf(e), e);
 }
 void TOCLSequence::Prepend(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
   Map().Insert(0, KeyOf(e), e);
 }
-void TOCLSequence::DeleteAt(const Ref<IOCLInteger>& index) { Map().Delete(index->AsInteger()); }
+void TOCLSequence::DeleteAt(const Ref<IOCLInteger>& index) { Map().Delete(Position(index)); }
 void TOCLSequence::SetAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
-  Put(index->AsInteger(), element);
+  Put(Position(index), element);
 }
-Ref<IOCLAny> TOCLSequence::At(const Ref<IOCLInteger>& index) { return GetItem(index->AsInteger()); }
+Ref<IOCLAny> TOCLSequence::At(const Ref<IOCLInteger>& index) { return GetItem(Position(index)); }
 
 Ref<IOCLBag> TOCLBag::Create() { return Ref<IOCLBag>(static_cast<IOCLBag*>(new TOCLBag)); }
 

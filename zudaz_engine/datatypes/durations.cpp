@@ -130,6 +130,7 @@ Ref<IZudazType> TOCLDuration::GetZudazType() { return ZudazTypeVariables().Durat
 
 int TOCLDuration::CompareTo(const Ref<IOCLAny>& other) {
   Ref<IOCLDuration> r = As<IOCLDuration>(other);
+  if (!r) throw EIntfCastError("Interface not supported");
   int64_t a = 0, b = 0;
   if (r->GetUnitKind() == units_) {
     a = amount_->AsInt64();
@@ -152,7 +153,7 @@ Ref<IOCLBoolean> TOCLDuration::Equals(const Ref<IOCLAny>& other) {
 }
 
 Ref<IOCLDuration> TOCLDuration::cast(const Ref<IOCLString>& units) {
-  return ConvertTo(DurationUnitsFromText(units->AsString()));
+  return ConvertTo(DurationUnitsFromText(units ? units->AsString() : std::string(kUndefinedStringText)));
 }
 
 Ref<IOCLDuration> TOCLDuration::ConvertTo(TDurationUnits units) {

@@ -228,6 +228,7 @@ Ref<IOCLReal> TOCLReal::DivideReal(const Ref<IOCLReal>& divisor) {
 }
 
 Ref<IOCLString> TOCLReal::format(const Ref<IOCLInteger>& width, const Ref<IOCLInteger>& precision) {
+  if (!width || !precision) return TOCLAny::CreateUndefined<TOCLString>();
   int digits = precision->AsInteger();
   if (digits < 0 || digits > 18) digits = 18;
   std::string text = FloatToFixedText(value_, 18, digits, NumberDecimalSeparator());

@@ -133,6 +133,8 @@ void TOCLAny::WriteProperty(const Ref<IZudazProperty>& property, const Ref<IZuda
   }
   const Ref<IZudazValue> self(static_cast<IOCLAny*>(this));
   try {
+    // An absent value is no number or text to store.
+    if (!value && b->kind != ZudazTypes::pkInterface) throw EIntfCastError("Interface not supported");
     switch (b->kind) {
       case ZudazTypes::pkInteger: b->writeInteger(self, As<ZudazTypes::IOCLInteger>(value)->AsInt64()); break;
       case ZudazTypes::pkFloat: b->writeFloat(self, As<ZudazTypes::IOCLReal>(value)->GetValue()); break;
@@ -178,6 +180,7 @@ Ref<IOCLBoolean> TOCLAny::Equals(const Ref<IOCLAny>& other) {
 }
 
 Ref<IOCLAny> TOCLAny::InvokeMethod(TZudazMethodBody body, const Ref<IZudazList>& arguments) {
+  if (!body) throw ZudazTypes::EZudazClassError("Zudaz method without a body");
   Ref<IOCLAny> result;
   body(Ref<IZudazValue>(static_cast<IOCLAny*>(this)), arguments, result);
   return result;

@@ -90,7 +90,9 @@ void TOCLString::WriteJSON(TJSONEncoder& encoder, const std::string& memberName)
 }
 
 int TOCLString::CompareTo(const Ref<IOCLAny>& other) {
-  const std::string theirs = As<IOCLString>(other)->AsString();
+  Ref<IOCLString> s = As<IOCLString>(other);
+  if (!s) throw EIntfCastError("Interface not supported");
+  const std::string theirs = s->AsString();
   const size_t n = std::min(text_.size(), theirs.size());
   for (size_t i = 0; i < n; ++i) {
     const int d = static_cast<unsigned char>(text_[i]) - static_cast<unsigned char>(theirs[i]);

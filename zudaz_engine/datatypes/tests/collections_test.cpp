@@ -133,6 +133,7 @@ TEST_F(Collections, PositionsAndTexts) {
   EXPECT_THROW(s->Put(3, Int(0)), EListError);
   EXPECT_THROW(s->Exchange(0, 5), EListError);
   EXPECT_THROW(s->DeleteAt(As<IOCLInteger>(Int(-1))), EListError);
+  EXPECT_THROW(s->At(nullptr), EIntfCastError);
   s->Prepend(Int(0));
   s->InsertAt(Int(9), As<IOCLInteger>(Int(4)));
   s->DeleteAt(As<IOCLInteger>(Int(1)));

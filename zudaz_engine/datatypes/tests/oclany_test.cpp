@@ -248,6 +248,8 @@ TEST_F(RootValue, PublishedPropertiesReadAndWriteThroughTheirBindings) {
   } failures[] = {
       {[&] { v->WriteProperty(type->FindProperty("count"), Str("9")); },
        "Exception writing ZUDAZ property count (Interface not supported)"},
+      {[&] { v->WriteProperty(type->FindProperty("label"), nullptr); },
+       "Exception writing ZUDAZ property label (Interface not supported)"},
       {[&] { v->WriteProperty(type->FindProperty("child"), Int(1)); },
        "Exception writing ZUDAZ property child (Unsupported interface writing ZUDAZ property child.)"},
       {[&] {

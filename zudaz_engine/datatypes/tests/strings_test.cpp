@@ -73,6 +73,7 @@ TEST_F(Strings, OperationsAndComparisons) {
   };
   for (const auto& c : cases) EXPECT_EQ(BoolText(c.run()), c.result) << c.expression;
   EXPECT_THROW(Str("a")->LessThan(Int(1)), EIntfCastError);
+  EXPECT_THROW(Str("a")->CompareTo(nullptr), EIntfCastError);
 }
 
 TEST_F(Strings, HashAndForms) {
