@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/core/ebobject.h"
+#include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/durations.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
@@ -108,6 +109,7 @@ const TRegistrationStep kSteps[] = {
     {&ZudazCollection::TOCLTuple::RegisterType, &TZudazTypeVariables::Tuple},
     // Declared plainly so that the absolute times can name it before its class declares it.
     {&DeclarePlainly<kDuration, &ZudazDatatypes::kOCLDurationClass, &kDurationIID>, &TZudazTypeVariables::Duration},
+    {&ZudazDatatypes::TOCLAbsoluteTime::RegisterType, &TZudazTypeVariables::AbsoluteTime},
     {&ZudazDatatypes::TOCLDuration::RegisterType, &TZudazTypeVariables::Duration},
     // The observation class declares "Observation" itself once it is built;
     // until then the observation sequence refers to a plain declaration.
