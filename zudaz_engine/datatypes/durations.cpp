@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zudaz_engine/datatypes/globals.h"
+#include "zudaz_engine/datatypes/intervals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
 
@@ -174,6 +175,11 @@ Ref<IOCLInteger> TOCLDuration::GetAmount() {
 Ref<IOCLString> TOCLDuration::GetUnits() {
   if (IsUndefined()) return TOCLAny::CreateUndefined<TOCLString>();
   return TOCLString::CreateWithText(DurationUnitsToText(units_));
+}
+
+Ref<IOCLBoolean> TOCLDuration::IsContainedIn(const Ref<IOCLDurationInterval>& interval) {
+  if (IsUndefined() || IsAbsentOrUndefined(interval)) return Zudaz::UndefinedBoolean();
+  return interval->contains(Self());
 }
 
 Ref<IOCLInteger> TOCLDuration::AmountDifference(const Ref<IOCLDuration>& other) {

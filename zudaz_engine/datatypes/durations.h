@@ -37,6 +37,8 @@ TDurationUnits DurationUnitsFromText(const std::string& text);
 // The empty text for a value outside the ten.
 std::string DurationUnitsToText(int units);
 
+struct IOCLDurationInterval;
+
 struct IOCLDuration : virtual IOCLAny {
   static constexpr TGUID IID = MakeGUID("{81E44E63-9757-426D-8C6D-8D93D7758404}");
   using Parent = IOCLAny;
@@ -46,6 +48,8 @@ struct IOCLDuration : virtual IOCLAny {
   virtual void SetAmount(const Ref<IOCLInteger>& amount) = 0;
   virtual Ref<IOCLString> GetUnits() = 0;
   virtual void SetUnitKind(TDurationUnits units) = 0;
+  // The interval's contains with this duration.
+  virtual Ref<IOCLBoolean> IsContainedIn(const Ref<IOCLDurationInterval>& interval) = 0;
   virtual Ref<IOCLInteger> AmountDifference(const Ref<IOCLDuration>& other) = 0;
   virtual double AsDays() = 0;
   // Wraps around in 64 bits as the product of amount and unit.
@@ -83,6 +87,7 @@ class TOCLDuration : public ImplementsValue<Zudaz::TOCLAny, IOCLDuration> {
   void SetAmount(const Ref<IOCLInteger>& amount) override { amount_ = amount; }
   Ref<IOCLString> GetUnits() override;
   void SetUnitKind(TDurationUnits units) override { units_ = units; }
+  Ref<IOCLBoolean> IsContainedIn(const Ref<IOCLDurationInterval>& interval) override;
   Ref<IOCLInteger> AmountDifference(const Ref<IOCLDuration>& other) override;
   double AsDays() override;
   int64_t AsMicroseconds() override;

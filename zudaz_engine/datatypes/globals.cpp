@@ -5,6 +5,7 @@
 #include "framework/core/ebobject.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/durations.h"
+#include "zudaz_engine/datatypes/intervals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -111,6 +112,11 @@ const TRegistrationStep kSteps[] = {
     {&DeclarePlainly<kDuration, &ZudazDatatypes::kOCLDurationClass, &kDurationIID>, &TZudazTypeVariables::Duration},
     {&ZudazDatatypes::TOCLAbsoluteTime::RegisterType, &TZudazTypeVariables::AbsoluteTime},
     {&ZudazDatatypes::TOCLDuration::RegisterType, &TZudazTypeVariables::Duration},
+    // Each interval after its element type.
+    {&ZudazDatatypes::TOCLAbsoluteTimeInterval::RegisterType, nullptr},
+    {&ZudazDatatypes::TOCLDurationInterval::RegisterType, &TZudazTypeVariables::DurationInterval},
+    {&ZudazDatatypes::TOCLRealInterval::RegisterType, nullptr},
+    {&ZudazDatatypes::TOCLIntegerInterval::RegisterType, nullptr},
     // The observation class declares "Observation" itself once it is built;
     // until then the observation sequence refers to a plain declaration.
     {&DeclarePlainly<kObservation, nullptr, &kObservationIID>, &TZudazTypeVariables::Observation},

@@ -215,13 +215,37 @@ struct IZudazBidirectionalIterator : virtual IOCLIterator {
   virtual void Back() = 0;
 };
 
-// Intervals: the order comparisons of any value compare with an interval's
-// limits. The interval classes complete the interface.
+// Intervals between two limits of an ordered type, each end open or
+// closed; the order comparisons of any value compare with their limits.
+// Limits are compared by their own comparison operations.
 struct IOCLInterval : virtual IOCLAny {
   static constexpr TGUID IID = MakeGUID("{9B0E5C71-4A2D-4E8B-A6F3-2C7D1E05B8A4}");
   using Parent = IOCLAny;
+  virtual Ref<IOCLBoolean> after(const Ref<IOCLAny>& x) = 0;
+  virtual Ref<IOCLBoolean> after(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> before(const Ref<IOCLAny>& x) = 0;
+  virtual Ref<IOCLBoolean> before(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> contains(const Ref<IOCLAny>& x) = 0;
+  virtual Ref<IOCLBoolean> contains(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> contained_in(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> finished_by(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> finishes(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> lower_closed() = 0;
+  virtual Ref<IOCLBoolean> upper_closed() = 0;
+  virtual Ref<IOCLAny> interval_length() = 0;
+  // A new undefined value when the interval is undefined or the limit absent.
   virtual Ref<IOCLAny> lower_limit() = 0;
   virtual Ref<IOCLAny> upper_limit() = 0;
+  virtual Ref<IOCLBoolean> meets(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> met_by(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> overlapped_by(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> overlaps(const Ref<IOCLInterval>& i) = 0;
+  virtual void set_lower_closed(bool closed) = 0;
+  virtual void set_upper_closed(bool closed) = 0;
+  virtual void set_lower_limit(const Ref<IOCLAny>& value) = 0;
+  virtual void set_upper_limit(const Ref<IOCLAny>& value) = 0;
+  virtual Ref<IOCLBoolean> started_by(const Ref<IOCLInterval>& i) = 0;
+  virtual Ref<IOCLBoolean> starts(const Ref<IOCLInterval>& i) = 0;
 };
 
 // The clinical observation value; AsObservation answers it.

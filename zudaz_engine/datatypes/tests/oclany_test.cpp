@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "zudaz_engine/datatypes/intervals.h"
 #include "zudaz_engine/datatypes/tests/engine_values.h"
 
 namespace zudaz_engine_test {
@@ -12,19 +13,10 @@ using RootValue = EngineTest;
 Ref<IOCLAny> Any() { return Ref<IOCLAny>(new Zudaz::TOCLAny); }
 Ref<IOCLAny> UndefinedAny() { return Zudaz::TOCLAny::CreateUndefined<Zudaz::TOCLAny>(); }
 
-// An interval of two limits, for the order comparisons of any value.
-class TTestInterval : public ImplementsValue<Zudaz::TOCLAny, IOCLInterval> {
- public:
-  TTestInterval(Ref<IOCLAny> low, Ref<IOCLAny> high) : low_(std::move(low)), high_(std::move(high)) {}
-  Ref<IOCLAny> lower_limit() override { return low_; }
-  Ref<IOCLAny> upper_limit() override { return high_; }
-
- private:
-  Ref<IOCLAny> low_, high_;
-};
-
+// A closed interval of two Integers, for the order comparisons of any value.
 Ref<IOCLAny> Interval(int64_t low, int64_t high) {
-  return Ref<IOCLAny>(static_cast<IOCLAny*>(new TTestInterval(Int(low), Int(high))));
+  return Ref<IOCLAny>(
+      ZudazDatatypes::TOCLInterval::CreateWithLimits<ZudazDatatypes::TOCLIntegerInterval>(Int(low), Int(high), true));
 }
 
 TEST_F(RootValue, UndefinedFlagAndCreation) {
@@ -64,7 +56,7 @@ TEST_F(RootValue, CompareToIsRefusedButUndefinedOperandsAnswerUndefined) {
 TEST_F(RootValue, OrderAgainstAnIntervalUsesItsLimits) {
   // Strings keep the base ordering: compare them with an interval of Strings.
   auto interval = [](const char* low, const char* high) {
-    return Ref<IOCLAny>(static_cast<IOCLAny*>(new TTestInterval(Str(low), Str(high))));
+    return Ref<IOCLAny>(ZudazDatatypes::TOCLInterval::CreateWithLimits<ZudazDatatypes::TOCLInterval>(Str(low), Str(high), true));
   };
   struct Row {
     const char* value;
@@ -85,7 +77,8 @@ TEST_F(RootValue, OrderAgainstAnIntervalUsesItsLimits) {
     EXPECT_EQ(BoolText(v->LessOrEqual(i)), r.lessOrEqual ? "True" : "False") << r.value;
   }
   // A missing limit answers undefined rather than failing.
-  Ref<IOCLAny> open(static_cast<IOCLAny*>(new TTestInterval(nullptr, Str("p"))));
+  Ref<IOCLAny> open(
+      ZudazDatatypes::TOCLInterval::CreateWithLimits<ZudazDatatypes::TOCLInterval>(Ref<IOCLAny>(), Str("p"), true));
   EXPECT_EQ(BoolText(Str("a")->LessThan(open)), "U");
   EXPECT_EQ(BoolText(Int(10)->GreaterThan(Interval(1, 9))), "True");
 }

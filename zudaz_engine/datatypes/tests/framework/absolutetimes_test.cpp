@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "zudaz_engine/datatypes/absolutetimes.h"
+#include "zudaz_engine/datatypes/intervals.h"
 #include "platform/tests/timezone_guard.h"
 #include "zudaz_engine/datatypes/tests/engine_values.h"
 
@@ -249,6 +250,25 @@ TEST_F(AbsoluteTimes, MembersAndForms) {
   made->InitializeFrom(Int(5));
   EXPECT_EQ(As<IOCLAbsoluteTime>(made)->GetText(), "20240101+1000");
   EXPECT_EQ(made->GetTypeName(), "AbsoluteTime");
+}
+
+TEST_F(AbsoluteTimes, IntervalsOfTimes) {
+  Ref<IOCLAbsoluteTimeInterval> day =
+      TOCLInterval::CreateWithLimits<TOCLAbsoluteTimeInterval>(T("202403051200"), T("202403061200"), false);
+  EXPECT_EQ(day->AsString(), "5.3.2024 12:00=6.3.2024 12:00");
+  EXPECT_EQ(Zudaz::TOCLAny::CreateUndefined<TOCLAbsoluteTimeInterval>()->AsString(), "<unDefined>");
+  EXPECT_EQ(day->duration()->AsString(), "86400000 msec");
+  EXPECT_TRUE(Zudaz::TOCLAny::CreateUndefined<TOCLAbsoluteTimeInterval>()->duration()->IsUndefined());
+  EXPECT_TRUE(Ref<IOCLAbsoluteTimeInterval>(new TOCLAbsoluteTimeInterval)->duration()->IsUndefined());
+  // Times have no subtraction of their own.
+  EXPECT_TRUE(day->interval_length()->IsUndefined());
+  // Open ends: the limits themselves are outside; containment orders by text.
+  const struct {
+    const char* time;
+    const char* expected;
+  } cases[] = {{"202403051200", "False"}, {"202403051201", "True"}, {"202403061200", "False"}, {"20240307", "False"}};
+  for (const auto& c : cases) EXPECT_EQ(BoolText(day->contains(T(c.time))), c.expected) << c.time;
+  EXPECT_EQ(Ref<IOCLAny>(day)->AsJSON(), "null");
 }
 
 }  // namespace
