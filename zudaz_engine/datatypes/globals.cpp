@@ -6,6 +6,7 @@
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/durations.h"
 #include "zudaz_engine/datatypes/intervals.h"
+#include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -112,7 +113,8 @@ const TRegistrationStep kSteps[] = {
     {&DeclarePlainly<kDuration, &ZudazDatatypes::kOCLDurationClass, &kDurationIID>, &TZudazTypeVariables::Duration},
     {&ZudazDatatypes::TOCLAbsoluteTime::RegisterType, &TZudazTypeVariables::AbsoluteTime},
     {&ZudazDatatypes::TOCLDuration::RegisterType, &TZudazTypeVariables::Duration},
-    // Each interval after its element type.
+    {&ZudazDatatypes::TOCLRatio::RegisterType, &TZudazTypeVariables::Ratio},
+    // Each interval after its element type; ratio intervals declare no type.
     {&ZudazDatatypes::TOCLAbsoluteTimeInterval::RegisterType, nullptr},
     {&ZudazDatatypes::TOCLDurationInterval::RegisterType, &TZudazTypeVariables::DurationInterval},
     {&ZudazDatatypes::TOCLRealInterval::RegisterType, nullptr},
