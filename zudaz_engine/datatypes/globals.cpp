@@ -4,6 +4,7 @@
 
 #include "framework/core/ebobject.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
+#include "zudaz_engine/datatypes/annotatedbooleans.h"
 #include "zudaz_engine/datatypes/durations.h"
 #include "zudaz_engine/datatypes/intervals.h"
 #include "zudaz_engine/datatypes/ratios.h"
@@ -119,6 +120,7 @@ const TRegistrationStep kSteps[] = {
     {&ZudazDatatypes::TOCLDurationInterval::RegisterType, &TZudazTypeVariables::DurationInterval},
     {&ZudazDatatypes::TOCLRealInterval::RegisterType, nullptr},
     {&ZudazDatatypes::TOCLIntegerInterval::RegisterType, nullptr},
+    {&ZudazDatatypes::TOCLAnnotatedBoolean::RegisterType, &TZudazTypeVariables::AnnotatedBoolean},
     // The observation class declares "Observation" itself once it is built;
     // until then the observation sequence refers to a plain declaration.
     {&DeclarePlainly<kObservation, nullptr, &kObservationIID>, &TZudazTypeVariables::Observation},
