@@ -10,6 +10,7 @@
 #include "fuzz/check.h"
 #include "platform/register.h"
 #include "platform/sysutils.h"
+#include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/types/tests/values.h"
 
 using namespace zudaz_engine_test;
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterFrameworkCore();
   RegisterFrameworkXml();
   TestTypes();
+  Zudaz::RegisterZudazTypes();
   return 0;
 }
 
@@ -33,12 +35,17 @@ std::string Written(const Ref<IZudazValue>& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  // The first byte picks the type read into.
-  const Ref<IZudazType>& type = (data[0] & 1) ? TestTypes().chain : TestTypes().box;
+  // The first byte picks the type read into: a box, a chain of boxes or a
+  // Sequence, whose elements name any registered type.
+  const Ref<IZudazType>* types[] = {&TestTypes().box, &TestTypes().chain, &ZudazTypeVariables().Sequence};
+  const Ref<IZudazType>& type = *types[data[0] % 3];
+  const auto prepare = [](const Ref<IZudazValue>& value) {
+    if (TBox* box = AsBox(value)) box->failBroken = false;
+  };
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   TXMLDoc doc;
   Ref<IZudazValue> v = type->CreateInstance();
-  AsBox(v)->failBroken = false;
+  prepare(v);
   try {
     doc.LoadFromString(text);
     v->ReadFromXML(doc.GetRoot());
@@ -48,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string first = Written(v);
   TXMLDoc again;
   Ref<IZudazValue> back = type->CreateInstance();
-  AsBox(back)->failBroken = false;
+  prepare(back);
   try {
     again.LoadFromString(first);
     back->ReadFromXML(again.GetRoot());

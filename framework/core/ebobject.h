@@ -2,7 +2,8 @@
 // Reference-counted object base of the framework: TebInterfacedObject with
 // aggregation through a controller, its component counterpart
 // TInterfacedComponent, the identity interface both answer, and
-// Implements<>, which adds interfaces to a base class.
+// Implements<>, which adds interfaces to a base class, and ImplementsValue<>,
+// which adds them as virtual bases.
 #include <atomic>
 #include <cassert>
 #include <cstdint>
@@ -124,6 +125,35 @@ class Implements : public Base, public Intfs... {
  public:
   using Base::Base;
   HRESULT QueryInterface(const TGUID& iid, void** obj) override { return Base::QueryInterface(iid, obj); }
+  int32_t _AddRef() override { return Base::_AddRef(); }
+  int32_t _Release() override { return Base::_Release(); }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    return (eb_detail::QueryOne<Intfs>(this, iid, obj) || ...) || Base::GetInterface(iid, obj);
+  }
+};
+
+// Implements<> for the value classes of both ZUDAZ engines: the interfaces
+// become virtual bases, so a class that extends a value class and adds a
+// descendant of the base's interface shares that interface and inherits the
+// base's method bodies.
+// A virtual base does not start its interface, so the query takes its
+// reference through the object rather than through the answer.
+template <class Base, class... Intfs>
+class ImplementsValue : public Base, public virtual Intfs... {
+ public:
+  using Base::Base;
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override {
+    void* found = nullptr;
+    if (!this->GetInterface(iid, &found) || !found) {
+      *obj = nullptr;
+      return E_NOINTERFACE;
+    }
+    *obj = found;
+    Base::_AddRef();
+    return S_OK;
+  }
   int32_t _AddRef() override { return Base::_AddRef(); }
   int32_t _Release() override { return Base::_Release(); }
 

@@ -22,34 +22,6 @@ class TInternalOCLException {
   std::string Message;
 };
 
-// Implements<> for value classes: the interfaces become virtual bases, so a
-// class that extends a value class and adds a descendant of the base's
-// interface shares that interface and inherits the base's method bodies.
-// A virtual base does not start its interface, so the query takes its
-// reference through the object rather than through the answer.
-template <class Base, class... Intfs>
-class ImplementsValue : public Base, public virtual Intfs... {
- public:
-  using Base::Base;
-  HRESULT QueryInterface(const TGUID& iid, void** obj) override {
-    void* found = nullptr;
-    if (!this->GetInterface(iid, &found) || !found) {
-      *obj = nullptr;
-      return E_NOINTERFACE;
-    }
-    *obj = found;
-    Base::_AddRef();
-    return S_OK;
-  }
-  int32_t _AddRef() override { return Base::_AddRef(); }
-  int32_t _Release() override { return Base::_Release(); }
-
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    return (eb_detail::QueryOne<Intfs>(this, iid, obj) || ...) || Base::GetInterface(iid, obj);
-  }
-};
-
 class TOCLAny : public ImplementsValue<TebInterfacedObject, IOCLT> {
   ZUDAZ_VALUE_CLASS(TOCLAny, IOCLT)
 

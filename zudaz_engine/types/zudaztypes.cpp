@@ -4,6 +4,7 @@
 
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
+#include "zudaz_engine/types/oclintf.h"
 #include "zudaz_engine/types/registry.h"
 
 namespace ZudazTypes {
@@ -300,18 +301,31 @@ TZudazScope::~TZudazScope() {
   if (symbols_) symbols_->Clear();
 }
 
-Ref<IZudazValue> TZudazList::GetItem(int index) {
+Ref<IOCLAny> TZudazList::GetItem(int index) {
   if (index < 0 || static_cast<size_t>(index) >= items_.size())
     throw EListError("List index out of bounds (" + IntToStr(index) + ")");
-  return items_[static_cast<size_t>(index)];
+  return As<IOCLAny>(items_[static_cast<size_t>(index)]);
 }
 
 void TZudazList::AddAll(const Ref<IZudazList>& other) {
+  // Another list of ours hands its elements over as they are, without the cast.
+  if (auto* mine = dynamic_cast<TZudazList*>(other.get())) {
+    const std::vector<Ref<IZudazValue>> copy = mine->items_;
+    items_.insert(items_.end(), copy.begin(), copy.end());
+    return;
+  }
   const int n = other->Count();
   for (int i = 0; i < n; ++i) items_.push_back(other->GetItem(i));
 }
 
+TZudazTypeVariables& ZudazTypeVariables() {
+  // Never destroyed: values may ask for their type while the process ends.
+  static TZudazTypeVariables* variables = new TZudazTypeVariables;
+  return *variables;
+}
+
 void TZudazList::LogContents(const std::string& caption) {
+  if (!DefaultFrameworkRunning()) return;
   Ref<IFramework> framework = GetFramework();
   Ref<IebLog> log = framework ? framework->GetLog() : Ref<IebLog>();
   if (!log) return;

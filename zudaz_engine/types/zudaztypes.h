@@ -63,9 +63,20 @@ enum TZudazKind : int { zkClass = 0, zkSet = 1, zkBag = 2, zkSequence = 3, zkTup
 // Value nesting in XML and JSON forms read back; deeper input is refused.
 inline constexpr int kMaxValueNesting = 256;
 
+// Counts the calling thread's nesting of value readers for its scope;
+// beyond kMaxValueNesting it raises EZudazException.
+class TZudazNestingGuard {
+ public:
+  TZudazNestingGuard();
+  ~TZudazNestingGuard();
+  TZudazNestingGuard(const TZudazNestingGuard&) = delete;
+  TZudazNestingGuard& operator=(const TZudazNestingGuard&) = delete;
+};
+
 struct IZudazType;
 struct IZudazList;
 struct IZudazProperty;
+struct IOCLAny;  // oclintf.h
 
 struct IZudazValue : IInterface {
   static constexpr TGUID IID = MakeGUID("{70986CB2-1D01-47D0-8DC4-BDEC0AEB2DA3}");
@@ -96,7 +107,7 @@ struct TZudazValueClass {
 
 // Bodies held by descriptors: plain routines, never methods of objects.
 using TZudazMethodBody = void (*)(const Ref<IZudazValue>& self, const Ref<IZudazList>& args,
-                                  Ref<IZudazValue>& result);
+                                  Ref<IOCLAny>& result);
 using TZudazReadBody = void (*)(const Ref<IZudazValue>& self, Ref<IZudazValue>& value);
 using TZudazWriteBody = void (*)(const Ref<IZudazValue>& self, const Ref<IZudazValue>& value);
 
@@ -119,11 +130,24 @@ struct IZudazMethod : ISymbol {
   virtual void SetResultType(const Ref<IZudazType>& type) = 0;
 };
 
-// A published property of the implementing class a property is bound to.
+// The kinds of published property a ZUDAZ property can be bound to.
+enum TZudazPublishedKind { pkInteger, pkFloat, pkText, pkWideText, pkInterface, pkOther };
+
+// A published property of the implementing class a property is bound to:
+// accessors of the one kind it has (the others stay empty). Interface
+// properties name the interface they hold.
 struct TZudazBinding {
   const char* name;
-  TZudazReadBody read;
-  TZudazWriteBody write;
+  TZudazPublishedKind kind;
+  TGUID iid{};  // pkInterface
+  int64_t (*readInteger)(const Ref<IZudazValue>& self) = nullptr;
+  void (*writeInteger)(const Ref<IZudazValue>& self, int64_t value) = nullptr;
+  long double (*readFloat)(const Ref<IZudazValue>& self) = nullptr;
+  void (*writeFloat)(const Ref<IZudazValue>& self, long double value) = nullptr;
+  std::string (*readText)(const Ref<IZudazValue>& self) = nullptr;  // pkText and pkWideText
+  void (*writeText)(const Ref<IZudazValue>& self, const std::string& value) = nullptr;
+  Ref<IZudazValue> (*readInterface)(const Ref<IZudazValue>& self) = nullptr;
+  void (*writeInterface)(const Ref<IZudazValue>& self, const Ref<IZudazValue>& value) = nullptr;
 };
 
 struct IZudazProperty : ISymbol {
@@ -201,7 +225,8 @@ struct IZudazScope : ISymbol {
 struct IZudazList : IInterface {
   static constexpr TGUID IID = MakeGUID("{7EF0A5E9-8A62-4B10-B4D1-9182CBED5F9A}");
   using Parent = IInterface;
-  virtual Ref<IZudazValue> GetItem(int index) = 0;
+  // The element as IOCLAny; one without it raises EIntfCastError.
+  virtual Ref<IOCLAny> GetItem(int index) = 0;
   virtual void Add(const Ref<IZudazValue>& value) = 0;
   virtual void AddAll(const Ref<IZudazList>& other) = 0;
   virtual void Clear() = 0;
@@ -212,7 +237,8 @@ struct IZudazList : IInterface {
 
 // Root of the engine's values: JSON and XML forms driven by the properties
 // of the value's own type.
-class TZudazValue : public Implements<TebInterfacedObject, IZudazValue> {
+// IZudazValue is a virtual base, which the value interfaces extending it share.
+class TZudazValue : public ImplementsValue<TebInterfacedObject, IZudazValue> {
  public:
   std::string GetTypeName() override;
   Ref<IJSONValue> AsJSONValue() override;
@@ -384,7 +410,7 @@ class TZudazScope : public Implements<TSymbol, IZudazScope> {
 
 class TZudazList : public Implements<TebInterfacedObject, IZudazList> {
  public:
-  Ref<IZudazValue> GetItem(int index) override;
+  Ref<IOCLAny> GetItem(int index) override;
   void Add(const Ref<IZudazValue>& value) override { items_.push_back(value); }
   void AddAll(const Ref<IZudazList>& other) override;
   void Clear() override { items_.clear(); }
@@ -394,5 +420,16 @@ class TZudazList : public Implements<TebInterfacedObject, IZudazList> {
  private:
   std::vector<Ref<IZudazValue>> items_;
 };
+
+// The built-in types the engine's start-up registration keeps, read by the
+// value classes' GetZudazType and by their member declarations; empty until
+// RegisterZudazTypes has run. Filled once, then only read.
+struct TZudazTypeVariables {
+  Ref<IZudazType> Any, Real, Integer, String, Boolean;
+  Ref<IZudazType> Undefined;  // the undefined value's registration: the "Sequence" type
+  Ref<IZudazType> Sequence, Set, Bag, Tuple, Duration, Observation, ObservationSequence;
+  Ref<IZudazType> AbsoluteTime, DurationInterval, Ratio, AnnotatedBoolean;
+};
+TZudazTypeVariables& ZudazTypeVariables();
 
 }  // namespace ZudazTypes

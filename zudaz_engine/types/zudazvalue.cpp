@@ -20,24 +20,17 @@ std::vector<Ref<IZudazProperty>> OwnProperties(const Ref<IZudazType>& type) {
   return result;
 }
 
-// Counts the nesting of ReadFromXML on this thread.
-class TNestingGuard {
- public:
-  TNestingGuard() {
-    if (++depth_ > kMaxValueNesting) {
-      --depth_;
-      throw EZudazException("ReadFromXML: values nested deeper than " + IntToStr(kMaxValueNesting));
-    }
-  }
-  ~TNestingGuard() { --depth_; }
-  TNestingGuard(const TNestingGuard&) = delete;
-  TNestingGuard& operator=(const TNestingGuard&) = delete;
-
- private:
-  static thread_local int depth_;
-};
-thread_local int TNestingGuard::depth_ = 0;
+thread_local int tReadDepth = 0;
 }  // namespace
+
+TZudazNestingGuard::TZudazNestingGuard() {
+  if (++tReadDepth > kMaxValueNesting) {
+    --tReadDepth;
+    throw EZudazException("ReadFromXML: values nested deeper than " + IntToStr(kMaxValueNesting));
+  }
+}
+
+TZudazNestingGuard::~TZudazNestingGuard() { --tReadDepth; }
 
 std::string TZudazValue::GetTypeName() {
   Ref<IZudazType> t = GetZudazType();
@@ -139,7 +132,7 @@ void TZudazValue::WriteToXML(TXMLNode* element) {
 
 void TZudazValue::ReadFromXML(TXMLNode* element) {
   assert(element);
-  TNestingGuard guard;
+  TZudazNestingGuard guard;
   bool read = false;
   for (const Ref<IZudazProperty>& p : OwnProperties(GetZudazType())) {
     if (!(p->GetReader() && p->GetWriter()) && !p->GetBinding()) continue;

@@ -23,7 +23,7 @@ Ref<IZudazType> Tuple(const std::vector<std::pair<std::string, Ref<IZudazType>>>
   return t;
 }
 
-void Body(const Ref<IZudazValue>&, const Ref<IZudazList>&, Ref<IZudazValue>&) {}
+void Body(const Ref<IZudazValue>&, const Ref<IZudazList>&, Ref<IOCLAny>&) {}
 
 // The types of a small hierarchy, cleared at the end so the cycles break.
 struct Types : ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "framework/json/json.h"
 #include "framework/xml/xmldoc.h"
+#include "zudaz_engine/types/oclintf.h"
 #include "zudaz_engine/types/tests/values.h"
 
 using namespace zudaz_engine_test;
@@ -24,7 +25,7 @@ std::string Xml(const Ref<IZudazValue>& v) {
 
 TEST(ValueForms, ValueWithoutPropertiesIsNullInJSONAndValueAttributeInXML) {
   Ref<IZudazValue> t = Text("a&b");
-  TZudazValue* base = static_cast<TZudazValue*>(t.get());
+  TZudazValue* base = dynamic_cast<TZudazValue*>(t.get());
   EXPECT_EQ(base->TZudazValue::AsJSONValue()->GetValueType(), jt_null);
   TJSONEncoder e;
   e.BeginObject();
@@ -168,7 +169,8 @@ TEST(ValueForms, BaseValueDefaults) {
   list->Add(a);
   list->AddAll(list);
   EXPECT_EQ(list->Count(), 2);
-  EXPECT_EQ(list->GetItem(1).get(), a.get());
+  // Elements reach method bodies as IOCLAny, which a bare value does not answer.
+  EXPECT_THROW(list->GetItem(1), EIntfCastError);
   EXPECT_THROW(list->GetItem(2), EListError);
 }
 

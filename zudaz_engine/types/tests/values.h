@@ -52,7 +52,7 @@ inline Ref<IZudazValue> NewBox() { return Ref<IZudazValue>(new TBox); }
 inline const TZudazValueClass kTextClass{"TText", &NewText};
 inline const TZudazValueClass kBoxClass{"TBox", &NewBox};
 
-inline TBox* AsBox(const Ref<IZudazValue>& v) { return static_cast<TBox*>(v.get()); }
+inline TBox* AsBox(const Ref<IZudazValue>& v) { return dynamic_cast<TBox*>(v.get()); }
 inline void ReadLabel(const Ref<IZudazValue>& self, Ref<IZudazValue>& v) { v = AsBox(self)->label; }
 inline void WriteLabel(const Ref<IZudazValue>& self, const Ref<IZudazValue>& v) { AsBox(self)->label = v; }
 inline void ReadInner(const Ref<IZudazValue>& self, Ref<IZudazValue>& v) { v = AsBox(self)->inner; }

@@ -1,0 +1,512 @@
+#include "zudaz_engine/datatypes/collections.h"
+
+#include <map>
+
+#include "framework/json/json.h"
+#include "framework/xml/xmldoc.h"
+#include "zudaz_engine/datatypes/globals.h"
+#include "zudaz_engine/datatypes/numbers.h"
+#include "zudaz_engine/datatypes/strings.h"
+
+namespace ZudazCollection {
+
+using Zudaz::GetZudazGlobals;
+using ZudazDatatypes::TOCLBoolean;
+using ZudazDatatypes::TOCLInteger;
+using ZudazTypes::EZudazException;
+using ZudazTypes::IZudazList;
+using ZudazTypes::IZudazProperty;
+using ZudazTypes::IZudazValue;
+using ZudazTypes::oclUnknown;
+using ZudazTypes::ZudazTypeVariables;
+
+namespace {
+
+Ref<IOCLBoolean> NewBoolean(bool value) { return TOCLBoolean::CreateFromFlag(value); }
+Ref<IOCLBoolean> NewUnknown() { return TOCLBoolean::CreateWithValue(oclUnknown); }
+
+uint32_t KeyOf(const Ref<IOCLAny>& value) { return value->HashCode(); }
+
+// An absent element is stored as the shared undefined value, so every
+// stored element answers its operations.
+Ref<IOCLAny> Present(const Ref<IOCLAny>& value) { return value ? value : GetZudazGlobals()->GetUndefined(); }
+
+// An Integer position as a 32-bit integer; an absent one is no Integer.
+int Position(const Ref<IOCLInteger>& index) {
+  if (!index) throw EIntfCastError("Interface not supported");
+  return index->AsInteger();
+}
+
+void CollectionCardinality(const Ref<IZudazValue>& self, const Ref<IZudazList>&, Ref<IOCLAny>& result) {
+  result = As<IOCLCollection>(self)->Size();
+}
+void CollectionIsEmpty(const Ref<IZudazValue>& self, const Ref<IZudazList>&, Ref<IOCLAny>& result) {
+  result = As<IOCLCollection>(self)->IsEmpty();
+}
+void CollectionSort(const Ref<IZudazValue>& self, const Ref<IZudazList>&, Ref<IOCLAny>& result) {
+  As<IOCLCollection>(self)->Sort();
+  result = nullptr;  // "sort" yields no value
+}
+void CollectionInsert(const Ref<IZudazValue>& self, const Ref<IZudazList>& args, Ref<IOCLAny>& result) {
+  As<IOCLCollection>(self)->Add(args->GetItem(0));
+  result = GetZudazGlobals()->GetTrue();
+}
+
+Ref<IZudazType> RegisterKind(const Ref<ZudazRegistration::IZudazRegistry>& registry, const char* name,
+                             ZudazTypes::TZudazKind kind, const ZudazTypes::TZudazValueClass* cls,
+                             const TGUID& iid) {
+  Ref<IZudazType> type = registry->Register(name, kind, ZudazTypeVariables().Any, cls, iid);
+  type->SetClassName(cls->name);
+  TOCLCollection::RegisterCollectionMethods(type);
+  return type;
+}
+
+void ObservationFirst(const Ref<IZudazValue>& self, const Ref<IZudazList>&, Ref<IOCLAny>& result) {
+  result = As<IOCLObservationSequence>(self)->FirstObservation();
+}
+void ObservationLast(const Ref<IZudazValue>& self, const Ref<IZudazList>&, Ref<IOCLAny>& result) {
+  result = As<IOCLObservationSequence>(self)->LastObservation();
+}
+void ObservationAtIndex(const Ref<IZudazValue>& self, const Ref<IZudazList>& args, Ref<IOCLAny>& result) {
+  result = As<IOCLObservationSequence>(self)->ObservationAt(As<IOCLInteger>(args->GetItem(0)));
+}
+
+}  // namespace
+
+// ---- the map ----
+
+void TOCLInterfaceMap::Check(int position, int limit) const {
+  if (position < 0 || position >= limit) throw EListError("List index out of bounds (" + IntToStr(position) + ")");
+}
+
+int TOCLInterfaceMap::Add(uint32_t key, const Ref<IOCLAny>& value) {
+  items_.emplace_back(key, value);
+  return Count() - 1;
+}
+
+void TOCLInterfaceMap::Insert(int position, uint32_t key, const Ref<IOCLAny>& value) {
+  Check(position, Count() + 1);
+  items_.insert(items_.begin() + position, {key, value});
+}
+
+void TOCLInterfaceMap::Put(int position, uint32_t key, const Ref<IOCLAny>& value) {
+  Check(position, Count());
+  items_[static_cast<size_t>(position)] = {key, value};
+}
+
+void TOCLInterfaceMap::Delete(int position) {
+  Check(position, Count());
+  items_.erase(items_.begin() + position);
+}
+
+bool TOCLInterfaceMap::Extract(uint32_t key, Ref<IOCLAny>& value) {
+  const int i = IndexOfKey(key);
+  if (i < 0) return false;
+  value = std::move(items_[static_cast<size_t>(i)].second);
+  items_.erase(items_.begin() + i);
+  return true;
+}
+
+int TOCLInterfaceMap::IndexOfKey(uint32_t key) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].first == key) return static_cast<int>(i);
+  return -1;
+}
+
+const Ref<IOCLAny>& TOCLInterfaceMap::GetValue(int position) const {
+  Check(position, Count());
+  return items_[static_cast<size_t>(position)].second;
+}
+
+void TOCLInterfaceMap::Exchange(int i, int j) {
+  Check(i, Count());
+  Check(j, Count());
+  std::swap(items_[static_cast<size_t>(i)], items_[static_cast<size_t>(j)]);
+}
+
+// ---- the base ----
+
+void TOCLCollection::RegisterCollectionMethods(const Ref<IZudazType>& type) {
+  const auto& v = ZudazTypeVariables();
+  type->AddMethod("cardinality", {}, {}, v.Integer, &CollectionCardinality);
+  type->AddMethod("is_empty", {}, {}, v.Boolean, &CollectionIsEmpty);
+  type->AddMethod("sort", {}, {}, v.Boolean, &CollectionSort);
+  type->AddMethod("insert_element", {"element"}, {v.Any}, v.Boolean, &CollectionInsert);
+  type->SetElementType(v.Any);
+}
+
+Ref<IJSONValue> TOCLCollection::AsJSONValue() {
+  Ref<IJSONArray> array(new TJSONArray);
+  for (int i = 0; i < Count(); ++i) {
+    const Ref<IOCLAny>& e = map_.GetValue(i);
+    array->Add(e->IsUndefined() ? Ref<IJSONValue>(new TJSONNull) : e->AsJSONValue());
+  }
+  return array;
+}
+
+std::string TOCLCollection::AsString() {
+  std::string text = GetTypeName() + "{";
+  for (int i = 0; i < Count(); ++i) {
+    if (i) text += ", ";
+    text += map_.GetValue(i)->AsString();
+  }
+  return text + "}";
+}
+
+void TOCLCollection::WriteJSON(TJSONEncoder& encoder, const std::string& memberName) {
+  auto writeArray = [&](TJSONEncoder& e) {
+    e.BeginArray();
+    for (int i = 0; i < Count(); ++i) {
+      map_.GetValue(i)->WriteJSON(e, "");
+    }
+    e.EndArray();
+  };
+  if (memberName.empty()) {
+    writeArray(encoder);
+    return;
+  }
+  encoder.WriteName(memberName);
+  TJSONEncoder nested(&encoder);
+  writeArray(nested);
+}
+
+void TOCLCollection::WriteToXML(TXMLNode* element) {
+  Ref<IZudazType> type = GetZudazType();
+  element->AddAttribute("zudazType", type ? type->GetName() : GetTypeName());
+  element->AddAttribute("zudazCardinality", IntToStr(Count()));
+  for (int i = 0; i < Count(); ++i) {
+    TXMLNode* child = element->AddChild("zudazElement");
+    child->AddAttribute("zudazIndex", IntToStr(i));
+    map_.GetValue(i)->WriteToXML(child);
+  }
+}
+
+void TOCLCollection::ReadFromXML(TXMLNode* element) {
+  ZudazTypes::TZudazNestingGuard guard;
+  int32_t n = 0;
+  if (!TryStrToInt(element->GetAttribute("zudazCardinality"), n) || n < 0) n = 0;
+  Ref<IZudazType> type = GetZudazType();
+  Ref<IZudazType> elementType = type ? type->GetElementType() : nullptr;
+  Clear();
+  // The first element child of each index text, found in one pass.
+  std::map<std::string, TXMLNode*> byIndex;
+  const TXMLNodeList& children = element->Children();
+  for (int32_t c = 0; c < children.ElementCount(); ++c) {
+    TXMLNode* child = children.GetElement(c);
+    if (child->Name() == "zudazElement") byIndex.emplace(child->GetAttribute("zudazIndex"), child);
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    auto found = byIndex.find(IntToStr(i));
+    if (found == byIndex.end())
+      throw EZudazException("ReadFromXML: data missing for collection element " + IntToStr(i) + ".");
+    Ref<IZudazType> t = ZudazRegistration::GetZudazRegistry()->Find(found->second->GetAttribute("zudazType"));
+    if (!t->InheritsFrom(elementType))
+      throw EZudazException("ReadFromXML: data types do not match for collection element " + IntToStr(i) +
+                            ". Expected: " + (elementType ? elementType->GetName() : std::string()) + ", got " +
+                            t->GetName());
+    Ref<IOCLAny> value = As<IOCLAny>(t->CreateInstance());
+    value->ReadFromXML(found->second);
+    Add(value);
+  }
+}
+
+Ref<IOCLBoolean> TOCLCollection::AllowsDuplicates() { throw EAbstractError(); }
+
+void TOCLCollection::AddAll(const Ref<IOCLCollection>& other) {
+  if (!other) return;
+  Ref<IOCLIterator> it = other->CreateFirstIterator(nullptr);
+  Ref<IOCLAny> element;
+  while (!it->Next(element)) Add(element);
+}
+
+Ref<IZudazBidirectionalIterator> TOCLCollection::CreateBidirectionalIterator(const Ref<IOCLBoolean>& start) {
+  auto* it = new TOCLBidirectionalIterator(SelfCollection(), start && start->GetValue() == ZudazTypes::oclTrue);
+  return Ref<IZudazBidirectionalIterator>(static_cast<IZudazBidirectionalIterator*>(it));
+}
+
+Ref<IOCLIterator> TOCLCollection::CreateIterator(const Ref<IOCLBoolean>& start) {
+  auto* it = new TOCLIterator(SelfCollection(), start && start->GetValue() == ZudazTypes::oclTrue);
+  return Ref<IOCLIterator>(static_cast<IOCLIterator*>(it));
+}
+
+Ref<IOCLIterator> TOCLCollection::CreateFirstIterator(const Ref<IOCLAny>&) {
+  return Ref<IOCLIterator>(static_cast<IOCLIterator*>(new TOCLIterator(SelfCollection(), false)));
+}
+
+Ref<IOCLInteger> TOCLCollection::Size() { return TOCLInteger::CreateWithValue(Count()); }
+
+Ref<IOCLBoolean> TOCLCollection::Includes(const Ref<IOCLAny>& element) {
+  return NewBoolean(map_.IndexOfKey(KeyOf(Present(element))) >= 0);
+}
+
+Ref<IOCLBoolean> TOCLCollection::ReservedOne(const Ref<IOCLAny>&) { return NewUnknown(); }
+Ref<IOCLBoolean> TOCLCollection::ReservedTwo(const Ref<IOCLAny>&, const Ref<IOCLAny>&) { return NewUnknown(); }
+
+Ref<IOCLAny> TOCLCollection::GetItem(int position) {
+  if (position < 0 || position >= Count()) return GetZudazGlobals()->GetUndefined();
+  return map_.GetValue(position);
+}
+
+void TOCLCollection::Add(const Ref<IOCLAny>& element) {
+  const Ref<IOCLAny> e = Present(element);
+  map_.Add(KeyOf(e), e);
+}
+
+Ref<IOCLBoolean> TOCLCollection::IsEmpty() { return NewBoolean(Count() == 0); }
+Ref<IOCLBoolean> TOCLCollection::IsOrdered() { return NewUnknown(); }
+
+void TOCLCollection::Remove(const Ref<IOCLAny>& element) {
+  Ref<IOCLAny> removed;
+  map_.Extract(KeyOf(Present(element)), removed);
+}
+
+void TOCLCollection::Put(int position, const Ref<IOCLAny>& element) {
+  const Ref<IOCLAny> e = Present(element);
+  map_.Put(position, KeyOf(e), e);
+}
+
+Ref<IOCLBoolean> TOCLCollection::Sort() {
+  // The classic quicksort over positions, the pivot followed through its
+  // exchanges. The ranges still to sort sit on a stack of our own, in the
+  // order recursion would take them, so no input can exhaust the call stack.
+  if (Count() > 1) {
+    const auto compare = [this](int a, int b) { return map_.GetValue(a)->CompareTo(map_.GetValue(b)); };
+    struct TRange {
+      int left, right;
+    };
+    std::vector<TRange> pending{{0, Count() - 1}};
+    while (!pending.empty()) {
+      int l = pending.back().left;
+      const int r = pending.back().right;
+      pending.pop_back();
+      int i = l, j = r;
+      int p = (l + r) / 2;
+      do {
+        while (compare(i, p) < 0) ++i;
+        while (compare(j, p) > 0) --j;
+        if (i <= j) {
+          map_.Exchange(i, j);
+          if (p == i)
+            p = j;
+          else if (p == j)
+            p = i;
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      // Recursion sorts l..j first, then goes on with i..r.
+      if (i < r) pending.push_back({i, r});
+      if (l < j) pending.push_back({l, j});
+    }
+  }
+  return GetZudazGlobals()->GetUnknown();
+}
+
+// ---- the kinds ----
+
+Ref<IOCLSequence> TOCLSequence::Create() { return Ref<IOCLSequence>(static_cast<IOCLSequence*>(new TOCLSequence)); }
+
+Ref<IZudazType> TOCLSequence::RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry) {
+  return RegisterKind(registry, "Sequence", ZudazTypes::zkSequence, &kOCLSequenceClass, IOCLSequence::IID);
+}
+
+Ref<IZudazType> TOCLSequence::GetZudazType() {
+  Ref<IZudazType> t = TOCLCollection::GetZudazType();
+  return t ? t : ZudazTypeVariables().Sequence;
+}
+
+Ref<IOCLBoolean> TOCLSequence::AllowsDuplicates() { return NewBoolean(true); }
+Ref<IOCLBoolean> TOCLSequence::IsOrdered() { return NewBoolean(true); }
+
+void TOCLSequence::InsertAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
+  const Ref<IOCLAny> e = Present(element);
+  Map().Insert(Position(index), KeyOf(e), e);
+}
+void TOCLSequence::Prepend(const Ref<IOCLAny>& element) {
+  const Ref<IOCLAny> e = Present(element);
+  Map().Insert(0, KeyOf(e), e);
+}
+void TOCLSequence::DeleteAt(const Ref<IOCLInteger>& index) { Map().Delete(Position(index)); }
+void TOCLSequence::SetAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
+  Put(Position(index), element);
+}
+Ref<IOCLAny> TOCLSequence::At(const Ref<IOCLInteger>& index) { return GetItem(Position(index)); }
+
+Ref<IOCLBag> TOCLBag::Create() { return Ref<IOCLBag>(static_cast<IOCLBag*>(new TOCLBag)); }
+
+Ref<IZudazType> TOCLBag::RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry) {
+  return RegisterKind(registry, "Bag", ZudazTypes::zkBag, &kOCLBagClass, IOCLBag::IID);
+}
+
+Ref<IZudazType> TOCLBag::GetZudazType() {
+  Ref<IZudazType> t = TOCLCollection::GetZudazType();
+  return t ? t : ZudazTypeVariables().Bag;
+}
+
+Ref<IOCLBoolean> TOCLBag::AllowsDuplicates() { return NewBoolean(true); }
+Ref<IOCLBoolean> TOCLBag::IsOrdered() { return NewBoolean(false); }
+
+Ref<IOCLInteger> TOCLBag::CountOf(const Ref<IOCLAny>& element) {
+  const uint32_t key = KeyOf(Present(element));
+  int64_t n = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (KeyOf(Map().GetValue(i)) == key) ++n;
+  return TOCLInteger::CreateWithValue(n);
+}
+
+Ref<IZudazSet> TOCLSet::Create() { return Ref<IZudazSet>(static_cast<IZudazSet*>(new TOCLSet)); }
+
+Ref<IZudazType> TOCLSet::RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry) {
+  return RegisterKind(registry, "Set", ZudazTypes::zkSet, &kOCLSetClass, IZudazSet::IID);
+}
+
+Ref<IZudazType> TOCLSet::GetZudazType() {
+  Ref<IZudazType> t = TOCLCollection::GetZudazType();
+  return t ? t : ZudazTypeVariables().Set;
+}
+
+Ref<IOCLBoolean> TOCLSet::AllowsDuplicates() { return NewBoolean(false); }
+Ref<IOCLBoolean> TOCLSet::IsOrdered() { return NewBoolean(false); }
+
+void TOCLSet::Add(const Ref<IOCLAny>& element) {
+  if (Map().IndexOfKey(KeyOf(Present(element))) >= 0) return;
+  TOCLCollection::Add(element);
+}
+
+// ---- the undefined value ----
+
+Ref<IOCLAny> TOCLUndefined::CreateWithMessage(const std::string& message) {
+  auto* value = new TOCLUndefined;
+  value->message_ = message;
+  return Ref<IOCLAny>(static_cast<IOCLAny*>(static_cast<IOCLSequence*>(value)));
+}
+
+Ref<IZudazType> TOCLUndefined::GetZudazType() { return ZudazTypeVariables().Any; }
+
+// ---- tuples ----
+
+Ref<IZudazType> TOCLTuple::RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry) {
+  Ref<IZudazType> type =
+      registry->Register("Tuple", ZudazTypes::zkTuple, ZudazTypeVariables().Any, &kOCLTupleClass, IZudazTuple::IID);
+  type->SetClassName("TOCLTuple");
+  return type;
+}
+
+int TOCLTuple::IndexOf(const std::string& name) const {
+  for (size_t i = 0; i < members_.size(); ++i)
+    if (SameText(members_[i].first, name)) return static_cast<int>(i);
+  return -1;
+}
+
+int TOCLTuple::AddMember(const std::string& name, const Ref<IOCLAny>& value) {
+  members_.emplace_back(UpperCase(name), value);
+  return MemberCount() - 1;
+}
+
+Ref<IOCLString> TOCLTuple::MemberName(int position) {
+  if (position < 0 || position >= MemberCount())
+    throw EListError("List index out of bounds (" + IntToStr(position) + ")");
+  return ZudazDatatypes::TOCLString::CreateWithText(members_[static_cast<size_t>(position)].first);
+}
+
+Ref<IOCLAny> TOCLTuple::GetMember(const std::string& name) {
+  const int i = IndexOf(name);
+  return i < 0 ? Ref<IOCLAny>() : members_[static_cast<size_t>(i)].second;
+}
+
+void TOCLTuple::SetMember(const std::string& name, const Ref<IOCLAny>& value) {
+  const int i = IndexOf(name);
+  if (i < 0) {
+    AddMember(name, value);
+    return;
+  }
+  members_[static_cast<size_t>(i)] = {name, value};
+}
+
+Ref<IZudazValue> TOCLTuple::ReadProperty(const Ref<IZudazProperty>& property) { return GetMember(property->GetName()); }
+
+void TOCLTuple::WriteProperty(const Ref<IZudazProperty>& property, const Ref<IZudazValue>& value) {
+  SetMember(property->GetName(), As<IOCLAny>(value));
+}
+
+std::string TOCLTuple::AsString() {
+  std::string text = "Tuple{";
+  for (size_t i = 0; i < members_.size(); ++i) {
+    if (i) text += ", ";
+    // A member without a value shows as the undefined value does.
+    text += members_[i].first + "=" + (members_[i].second ? members_[i].second->AsString() : "<undefined>");
+  }
+  return text + "}";
+}
+
+Ref<IJSONValue> TOCLTuple::AsJSONValue() {
+  Ref<IJSONObject> object(new TJSONObject);
+  for (const auto& [name, value] : members_)
+    object->Add(name, value ? value->AsJSONValue() : Ref<IJSONValue>(new TJSONNull));
+  return object;
+}
+
+void TOCLTuple::WriteJSON(TJSONEncoder& encoder, const std::string& memberName) {
+  auto writeObject = [&](TJSONEncoder& e) {
+    e.BeginObject();
+    for (const auto& [name, value] : members_)
+      if (value)
+        value->WriteJSON(e, name);
+      else
+        e.WriteNull(name);
+    e.EndObject();
+  };
+  if (memberName.empty()) {
+    writeObject(encoder);
+    return;
+  }
+  encoder.WriteName(memberName);
+  TJSONEncoder nested(&encoder);
+  writeObject(nested);
+}
+
+// ---- iterators ----
+
+Ref<IOCLBoolean> TOCLIterator::IsDone() {
+  return GetZudazGlobals()->GetBoolean(collection_->Count() == 0 || position_ >= collection_->Count());
+}
+
+bool TOCLIterator::Next(Ref<IOCLAny>& element) {
+  if (position_ < collection_->Count()) {
+    element = collection_->GetItem(position_++);
+    return false;
+  }
+  element = nullptr;
+  return true;
+}
+
+Ref<IOCLBoolean> TOCLIterator::GetStartFlag() { return GetZudazGlobals()->GetBoolean(start_); }
+
+Ref<IOCLBoolean> TOCLBidirectionalIterator::IsBeforeFirst() { return GetZudazGlobals()->GetBoolean(position_ < 0); }
+
+// ---- observation sequences ----
+
+Ref<IZudazType> TOCLObservationList::RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry) {
+  Ref<IZudazType> type = registry->Register("ObservationSequence", ZudazTypes::zkSequence, nullptr,
+                                            &kOCLObservationListClass, IOCLObservationSequence::IID);
+  type->SetClassName("TOCLObservationList");
+  RegisterCollectionMethods(type);
+  Ref<IZudazType> observation = registry->Find("Observation");
+  type->SetElementType(observation);
+  type->AddMethod("retrieve_first_observation", {}, {}, observation, &ObservationFirst);
+  type->AddMethod("retrieve_last_observation", {}, {}, observation, &ObservationLast);
+  type->AddMethod("retrieve_observation_at", {"index"}, {ZudazTypeVariables().Integer}, observation,
+                  &ObservationAtIndex);
+  return type;
+}
+
+Ref<IZudazType> TOCLObservationList::GetZudazType() { return ZudazTypeVariables().ObservationSequence; }
+
+Ref<IOCLObservation> TOCLObservationList::GetObservation(int position) { return As<IOCLObservation>(GetItem(position)); }
+Ref<IOCLObservation> TOCLObservationList::ObservationAt(const Ref<IOCLInteger>& index) {
+  return As<IOCLObservation>(At(index));
+}
+Ref<IOCLObservation> TOCLObservationList::FirstObservation() { return As<IOCLObservation>(First()); }
+Ref<IOCLObservation> TOCLObservationList::LastObservation() { return As<IOCLObservation>(Last()); }
+
+}  // namespace ZudazCollection

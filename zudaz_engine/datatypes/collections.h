@@ -1,0 +1,287 @@
+#pragma once
+// The engine's collections (Sequence, Bag, Set over one base kept in a
+// TOCLInterfaceMap of values and their hash codes), tuples, the iterators
+// over collections and the observation sequence. Membership goes by
+// HashCode only: equal Integers are one element, two equal tuples are not.
+//
+// These derive from Zudaz::TOCLAny, so they sit with the data types rather
+// than with the type system.
+//
+//   Ref<IOCLSequence> s = TOCLSequence::Create();
+//   s->Add(TOCLInteger::CreateWithValue(3));
+//   s->AsString();                                   // "Sequence{3}"
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zudaz_engine/datatypes/oclany.h"
+
+namespace ZudazCollection {
+
+using ZudazTypes::IOCLAny;
+using ZudazTypes::IOCLBag;
+using ZudazTypes::IOCLBoolean;
+using ZudazTypes::IOCLCollection;
+using ZudazTypes::IOCLInteger;
+using ZudazTypes::IOCLIterator;
+using ZudazTypes::IOCLObservation;
+using ZudazTypes::IOCLSequence;
+using ZudazTypes::IOCLString;
+using ZudazTypes::IZudazBidirectionalIterator;
+using ZudazTypes::IZudazType;
+
+// An operation a class leaves to its subclasses ("Abstract Error").
+class EAbstractError : public Exception {
+ public:
+  EAbstractError() : Exception("Abstract Error") {}
+};
+
+// Values with the hash code each had when stored, in order; keys repeat.
+class TOCLInterfaceMap {
+ public:
+  int Add(uint32_t key, const Ref<IOCLAny>& value);
+  void Insert(int position, uint32_t key, const Ref<IOCLAny>& value);
+  void Put(int position, uint32_t key, const Ref<IOCLAny>& value);
+  void Delete(int position);
+  // Hands over the first value stored under key and removes it.
+  bool Extract(uint32_t key, Ref<IOCLAny>& value);
+  int IndexOfKey(uint32_t key) const;
+  const Ref<IOCLAny>& GetValue(int position) const;
+  void Exchange(int i, int j);
+  int Count() const { return static_cast<int>(items_.size()); }
+  void Clear() { items_.clear(); }
+
+ private:
+  // Raises EListError for a position outside the items (limit: Count for Insert).
+  void Check(int position, int limit) const;
+  std::vector<std::pair<uint32_t, Ref<IOCLAny>>> items_;
+};
+
+class TOCLCollection : public ImplementsValue<Zudaz::TOCLAny, IOCLCollection> {
+ public:
+  Ref<IJSONValue> AsJSONValue() override;
+  std::string AsString() override;
+  Ref<IZudazType> GetZudazType() override { return type_; }
+  void SetType(const Ref<IZudazType>& type) override { type_ = type; }
+  std::string GetTypeName() override { return "Collection"; }
+  void ReadFromXML(TXMLNode* element) override;
+  void WriteJSON(TJSONEncoder& encoder, const std::string& memberName) override;
+  void WriteToXML(TXMLNode* element) override;
+
+  // Abstract here: raises EAbstractError.
+  Ref<IOCLBoolean> AllowsDuplicates() override;
+  void AddAll(const Ref<IOCLCollection>& other) override;
+  Ref<IZudazBidirectionalIterator> CreateBidirectionalIterator(const Ref<IOCLBoolean>& start) override;
+  Ref<IOCLInteger> Size() override;
+  void Clear() override { map_.Clear(); }
+  Ref<IOCLBoolean> Includes(const Ref<IOCLAny>& element) override;
+  int Count() override { return map_.Count(); }
+  void Exchange(int i, int j) override { map_.Exchange(i, j); }
+  Ref<IOCLBoolean> ReservedOne(const Ref<IOCLAny>& argument) override;
+  Ref<IOCLAny> GetItem(int position) override;
+  void Add(const Ref<IOCLAny>& element) override;
+  Ref<IOCLBoolean> IsEmpty() override;
+  Ref<IOCLBoolean> IsOrdered() override;
+  Ref<IOCLIterator> CreateIterator(const Ref<IOCLBoolean>& start) override;
+  Ref<IOCLBoolean> ReservedTwo(const Ref<IOCLAny>& first, const Ref<IOCLAny>& second) override;
+  void Remove(const Ref<IOCLAny>& element) override;
+  Ref<IOCLIterator> CreateFirstIterator(const Ref<IOCLAny>& ignored) override;
+  void Put(int position, const Ref<IOCLAny>& element) override;
+  Ref<IOCLBoolean> Sort() override;
+
+  // "cardinality", "is_empty", "sort" and "insert_element"; then the element
+  // type Any.
+  static void RegisterCollectionMethods(const Ref<IZudazType>& type);
+
+ protected:
+  TOCLInterfaceMap& Map() { return map_; }
+  Ref<IOCLCollection> SelfCollection() { return Ref<IOCLCollection>(static_cast<IOCLCollection*>(this)); }
+
+ private:
+  TOCLInterfaceMap map_;
+  Ref<IZudazType> type_;
+};
+
+class TOCLSequence : public ImplementsValue<TOCLCollection, IOCLSequence> {
+ public:
+  static Ref<IOCLSequence> Create();
+  static Ref<IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
+
+  std::string GetTypeName() override { return "Sequence"; }
+  Ref<IZudazType> GetZudazType() override;
+  Ref<IOCLBoolean> AllowsDuplicates() override;
+  Ref<IOCLBoolean> IsOrdered() override;
+
+  void AppendAll(const Ref<IOCLCollection>& other) override { AddAll(other); }
+  Ref<IOCLSequence> NewSequence(const Ref<IOCLAny>&) override { return Create(); }
+  void InsertAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) override;
+  void Prepend(const Ref<IOCLAny>& element) override;
+  void Append(const Ref<IOCLAny>& element) override { Add(element); }
+  void DeleteAt(const Ref<IOCLInteger>& index) override;
+  void DeleteFirst() override { Map().Delete(0); }
+  void DeleteLast() override { Map().Delete(Count() - 1); }
+  void SetAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) override;
+  Ref<IOCLAny> At(const Ref<IOCLInteger>& index) override;
+  Ref<IOCLAny> First() override { return GetItem(0); }
+  Ref<IOCLAny> Last() override { return GetItem(Count() - 1); }
+};
+
+class TOCLBag : public ImplementsValue<TOCLCollection, IOCLBag> {
+ public:
+  static Ref<IOCLBag> Create();
+  static Ref<IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
+
+  std::string GetTypeName() override { return "Bag"; }
+  Ref<IZudazType> GetZudazType() override;
+  Ref<IOCLBoolean> AllowsDuplicates() override;
+  Ref<IOCLBoolean> IsOrdered() override;
+  Ref<IOCLInteger> CountOf(const Ref<IOCLAny>& element) override;
+};
+
+struct IZudazSet : virtual IOCLCollection {
+  static constexpr TGUID IID = MakeGUID("{705DA4BD-5CEB-428C-90AD-31CDCFD12732}");
+  using Parent = IOCLCollection;
+};
+
+// A Set holds each element once: Add passes over an element it Includes.
+class TOCLSet : public ImplementsValue<TOCLCollection, IZudazSet> {
+ public:
+  static Ref<IZudazSet> Create();
+  static Ref<IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
+
+  std::string GetTypeName() override { return "Set"; }
+  Ref<IZudazType> GetZudazType() override;
+  Ref<IOCLBoolean> AllowsDuplicates() override;
+  Ref<IOCLBoolean> IsOrdered() override;
+  void Add(const Ref<IOCLAny>& element) override;
+};
+
+// An empty Sequence that reports itself undefined, with an optional
+// message: what a failed operation answers. Its type is "Any".
+class TOCLUndefined : public TOCLSequence {
+ public:
+  TOCLUndefined() { SetUndefined(true); }
+  static Ref<IOCLAny> CreateWithMessage(const std::string& message);
+
+  std::string GetTypeName() override { return "Undefined"; }
+  std::string AsString() override { return message_.empty() ? "<undefined>" : "<undefined> (" + message_ + ")"; }
+  Ref<IZudazType> GetZudazType() override;
+
+ private:
+  std::string message_;
+};
+
+struct IZudazTuple : virtual IOCLAny {
+  static constexpr TGUID IID = MakeGUID("{84C3A090-C1A1-4BBF-A4D8-5BF4329B072F}");
+  using Parent = IOCLAny;
+  // Adds even when the name is present (upper-cased); answers the position.
+  virtual int AddMember(const std::string& name, const Ref<IOCLAny>& value) = 0;
+  virtual int MemberCount() = 0;
+  virtual Ref<IOCLString> MemberName(int position) = 0;
+  // The first member of the name ignoring case, or none.
+  virtual Ref<IOCLAny> GetMember(const std::string& name) = 0;
+  virtual std::string GetTupleName() = 0;
+  virtual Ref<IOCLAny> FindMember(const std::string& name) = 0;
+  virtual void SetTupleName(const std::string& name) = 0;
+  // Replaces value and stored name of a present member, else adds one.
+  virtual void SetMember(const std::string& name, const Ref<IOCLAny>& value) = 0;
+};
+
+class TOCLTuple : public ImplementsValue<Zudaz::TOCLAny, IZudazTuple> {
+ public:
+  static Ref<IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
+
+  Ref<IJSONValue> AsJSONValue() override;
+  std::string AsString() override;
+  Ref<IZudazType> GetZudazType() override { return type_; }
+  void SetType(const Ref<IZudazType>& type) override { type_ = type; }
+  std::string GetTypeName() override { return "Tuple"; }
+  Ref<ZudazTypes::IZudazValue> ReadProperty(const Ref<ZudazTypes::IZudazProperty>& property) override;
+  void WriteProperty(const Ref<ZudazTypes::IZudazProperty>& property,
+                     const Ref<ZudazTypes::IZudazValue>& value) override;
+  void WriteJSON(TJSONEncoder& encoder, const std::string& memberName) override;
+
+  int AddMember(const std::string& name, const Ref<IOCLAny>& value) override;
+  int MemberCount() override { return static_cast<int>(members_.size()); }
+  Ref<IOCLString> MemberName(int position) override;
+  Ref<IOCLAny> GetMember(const std::string& name) override;
+  std::string GetTupleName() override { return tupleName_; }
+  Ref<IOCLAny> FindMember(const std::string& name) override { return GetMember(name); }
+  void SetTupleName(const std::string& name) override { tupleName_ = name; }
+  void SetMember(const std::string& name, const Ref<IOCLAny>& value) override;
+
+ private:
+  int IndexOf(const std::string& name) const;
+
+  std::vector<std::pair<std::string, Ref<IOCLAny>>> members_;
+  Ref<IZudazType> type_;
+  std::string tupleName_;
+};
+
+// Walks a collection it keeps alive (a counted reference).
+class TOCLIterator : public ImplementsValue<Zudaz::TOCLAny, IOCLIterator> {
+ public:
+  TOCLIterator(Ref<IOCLCollection> collection, bool start) : collection_(std::move(collection)), start_(start) {}
+
+  std::string GetTypeName() override { return "Iterator"; }
+  Ref<IZudazType> GetZudazType() override { return nullptr; }
+
+  Ref<IOCLBoolean> IsDone() override;
+  Ref<IOCLAny> Current() override { return collection_->GetItem(position_); }
+  bool Next(Ref<IOCLAny>& element) override;
+  Ref<IOCLBoolean> GetStartFlag() override;
+  void Advance() override { ++position_; }
+  void SetCurrent(const Ref<IOCLAny>& value) override { collection_->Put(position_, value); }
+  void Reset() override { position_ = 0; }
+
+ protected:
+  int position_ = 0;
+
+ private:
+  Ref<IOCLCollection> collection_;
+  bool start_;
+};
+
+class TOCLBidirectionalIterator : public ImplementsValue<TOCLIterator, IZudazBidirectionalIterator> {
+ public:
+  using ImplementsValue::ImplementsValue;
+  Ref<IOCLBoolean> IsBeforeFirst() override;
+  void Back() override { --position_; }
+};
+
+struct IOCLObservationSequence : virtual IOCLSequence {
+  static constexpr TGUID IID = MakeGUID("{CB77A7EC-A2C7-4B87-8E76-FBC4936A7112}");
+  using Parent = IOCLSequence;
+  // Each converts the element; one that is no observation (the undefined
+  // value outside the elements too) raises EIntfCastError.
+  virtual Ref<IOCLObservation> GetObservation(int position) = 0;
+  virtual void RemoveObservation(const Ref<IOCLObservation>& value) = 0;
+  virtual Ref<IOCLObservation> ObservationAt(const Ref<IOCLInteger>& index) = 0;
+  virtual Ref<IOCLObservation> FirstObservation() = 0;
+  virtual Ref<IOCLObservation> LastObservation() = 0;
+  virtual void PutObservation(int position, const Ref<IOCLObservation>& value) = 0;
+};
+
+class TOCLObservationList : public ImplementsValue<TOCLSequence, IOCLObservationSequence> {
+ public:
+  static Ref<IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
+
+  std::string GetTypeName() override { return "ObservationSequence"; }
+  Ref<IZudazType> GetZudazType() override;
+
+  Ref<IOCLObservation> GetObservation(int position) override;
+  void RemoveObservation(const Ref<IOCLObservation>& value) override { Remove(value); }
+  Ref<IOCLObservation> ObservationAt(const Ref<IOCLInteger>& index) override;
+  Ref<IOCLObservation> FirstObservation() override;
+  Ref<IOCLObservation> LastObservation() override;
+  void PutObservation(int position, const Ref<IOCLObservation>& value) override { Put(position, value); }
+};
+
+inline const ZudazTypes::TZudazValueClass kOCLSequenceClass{"TOCLSequence", &Zudaz::TOCLAny::New<TOCLSequence>};
+inline const ZudazTypes::TZudazValueClass kOCLBagClass{"TOCLBag", &Zudaz::TOCLAny::New<TOCLBag>};
+inline const ZudazTypes::TZudazValueClass kOCLSetClass{"TOCLSet", &Zudaz::TOCLAny::New<TOCLSet>};
+inline const ZudazTypes::TZudazValueClass kOCLTupleClass{"TOCLTuple", &Zudaz::TOCLAny::New<TOCLTuple>};
+inline const ZudazTypes::TZudazValueClass kOCLObservationListClass{"TOCLObservationList",
+                                                                   &Zudaz::TOCLAny::New<TOCLObservationList>};
+
+}  // namespace ZudazCollection

@@ -1,0 +1,419 @@
+#include "zudaz_engine/datatypes/numbers.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "framework/core/strutils.h"
+#include "framework/json/json.h"
+#include "platform/datetime.h"
+#include "zudaz_engine/datatypes/globals.h"
+#include "zudaz_engine/datatypes/languageversion.h"
+#include "zudaz_engine/datatypes/strings.h"
+
+namespace ZudazDatatypes {
+
+using Zudaz::GetZudazGlobals;
+using Zudaz::IsAbsentOrUndefined;
+using Zudaz::TOCLAny;
+using ZudazTypes::EZudazException;
+using ZudazTypes::IZudazList;
+using ZudazTypes::IZudazType;
+using ZudazTypes::IZudazValue;
+using ZudazTypes::ZudazTypeVariables;
+
+static_assert(std::numeric_limits<long double>::digits == 64, "numbers need the 80-bit extended format");
+
+namespace {
+
+// The three storage words of an extended value: significand, then the
+// sign-and-exponent field.
+struct TExtendedWords {
+  uint64_t significand;
+  uint16_t signExponent;
+};
+
+TExtendedWords WordsOf(long double value) {
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &value, sizeof value);
+  TExtendedWords w{};
+  std::memcpy(&w.significand, bytes, 8);
+  std::memcpy(&w.signExponent, bytes + 8, 2);
+  return w;
+}
+
+bool StrictNumbers() { return Zudaz::HasLanguageFeature(Zudaz::kFeatureStrictNumbers); }
+
+// What the floating-point unit would trap: a non-finite result of finite
+// operands overflowed, a not-a-number result was an invalid operation.
+long double Checked(long double result, long double a, long double b = 0) {
+  if (std::isnan(result)) throw EInvalidOp();
+  if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) throw EOverflow();
+  return result;
+}
+
+// Truncation toward zero to 64 bits; beyond them the unit's invalid operation.
+int64_t Truncate64(long double value) {
+  const long double t = std::trunc(value);
+  if (!(t >= -9223372036854775808.0L && t < 9223372036854775808.0L)) throw EInvalidOp();
+  return static_cast<int64_t>(t);
+}
+
+Ref<IOCLReal> NewReal(long double value) {
+  Ref<IOCLReal> r(new TOCLReal);
+  r->SetValue(value);
+  return r;
+}
+
+Ref<IOCLInteger> NewInteger(int64_t value) {
+  Ref<IOCLInteger> r(new TOCLInteger);
+  r->SetAsInt64(value);
+  return r;
+}
+
+Ref<IOCLReal> UndefinedReal() { return TOCLAny::CreateUndefined<TOCLReal>(); }
+Ref<IOCLInteger> UndefinedInteger() { return TOCLAny::CreateUndefined<TOCLInteger>(); }
+
+Ref<IOCLAny> Arg(const Ref<IZudazList>& args, int index) { return args->GetItem(index); }
+
+void RealFormat(const Ref<IZudazValue>& self, const Ref<IZudazList>& args, Ref<IOCLAny>& result) {
+  result = As<IOCLReal>(self)->format(As<IOCLInteger>(Arg(args, 0)), As<IOCLInteger>(Arg(args, 1)));
+}
+void RealRound(const Ref<IZudazValue>& self, const Ref<IZudazList>&, Ref<IOCLAny>& result) {
+  result = As<IOCLReal>(self)->round();
+}
+void RealPower(const Ref<IZudazValue>& self, const Ref<IZudazList>& args, Ref<IOCLAny>& result) {
+  result = As<IOCLReal>(self)->power(As<IOCLReal>(Arg(args, 0)));
+}
+void RealSqrt(const Ref<IZudazValue>& self, const Ref<IZudazList>&, Ref<IOCLAny>& result) {
+  result = As<IOCLReal>(self)->sqrt();
+}
+void IntegerToChr(const Ref<IZudazValue>& self, const Ref<IZudazList>&, Ref<IOCLAny>& result) {
+  result = As<IOCLInteger>(self)->to_chr();
+}
+
+}  // namespace
+
+long double NotANumberMarker() {
+  static const long double marker = [] {
+    unsigned char bytes[sizeof(long double)] = {};
+    const uint64_t significand = 0xC000000000000000ull;
+    const uint16_t signExponent = 0xFFFF;
+    std::memcpy(bytes, &significand, 8);
+    std::memcpy(bytes + 8, &signExponent, 2);
+    long double value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  }();
+  return marker;
+}
+
+char NumberDecimalSeparator() {
+  static const char separator = FormatSettings().DecimalSeparator;
+  return separator;
+}
+
+// ---- Real ----
+
+Ref<IOCLReal> TOCLReal::CreateWithValue(long double value) { return NewReal(value); }
+
+Ref<IZudazType> TOCLReal::RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry) {
+  Ref<IZudazType> real =
+      registry->Register("Real", ZudazTypes::zkClass, ZudazTypeVariables().Any, &kOCLRealClass, IOCLReal::IID);
+  real->SetClassName("TOCLReal");
+  real->SetNumeric(true);
+  const auto& v = ZudazTypeVariables();
+  real->AddMethod("format", {"width", "precision"}, {v.Integer, v.Integer}, v.String, &RealFormat);
+  real->AddMethod("round", {}, {}, v.Integer, &RealRound);
+  real->AddMethod("power", {"exponent"}, {real}, real, &RealPower);
+  real->AddMethod("sqrt", {}, {}, real, &RealSqrt);
+  return real;
+}
+
+bool TOCLReal::IsUndefined() { return TOCLAny::IsUndefined() || std::isnan(value_); }
+
+long double TOCLReal::GetValue() {
+  if (!IsUndefined() || StrictNumbers()) return value_;
+  return 0;
+}
+
+std::string TOCLReal::UndefinedText() {
+  if (!std::isnan(value_)) return "<undefined>";
+  return StrictNumbers() ? "NaN" : "0";
+}
+
+std::string TOCLReal::AsString() {
+  if (IsUndefined()) return UndefinedText();
+  return FloatToGeneralText(value_, 18, -4, NumberDecimalSeparator());
+}
+
+Ref<IZudazType> TOCLReal::GetZudazType() { return ZudazTypeVariables().Real; }
+
+void TOCLReal::SetAsString(const std::string& text) {
+  long double v = 0;
+  if (!TryDecimalTextToFloat(Trim(text), NumberDecimalSeparator(), v))
+    throw EConvertError("'" + text + "' is not a valid floating point value");
+  value_ = v;
+}
+
+uint32_t TOCLReal::HashCode() {
+  const TExtendedWords w = WordsOf(value_);
+  return static_cast<uint32_t>(w.significand) ^ static_cast<uint32_t>(w.significand >> 32) ^ w.signExponent;
+}
+
+Ref<IJSONValue> TOCLReal::AsJSONValue() {
+  const double d = static_cast<double>(value_);
+  if (std::isinf(d)) {
+    Ref<IJSONObject> object(new TJSONObject);
+    object->Add("#type", Ref<IJSONValue>(new TJSONString(GetTypeName())));
+    object->Add("#value", Ref<IJSONValue>(new TJSONString(d < 0 ? "-INF" : "INF")));
+    return object;
+  }
+  return Ref<IJSONValue>(new TJSONNumber(value_));
+}
+
+void TOCLReal::WriteJSON(TJSONEncoder& encoder, const std::string& memberName) {
+  encoder.WriteFloat(memberName, value_);
+}
+
+int TOCLReal::CompareTo(const Ref<IOCLAny>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return 0;
+  const long double a = GetValue();
+  const long double b = As<IOCLReal>(other)->GetValue();
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+Ref<IOCLBoolean> TOCLReal::Equals(const Ref<IOCLAny>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
+  Ref<IOCLReal> r = Supports<IOCLReal>(other);
+  return GetZudazGlobals()->GetBoolean(r && GetValue() == r->GetValue());
+}
+
+Ref<IOCLBoolean> TOCLReal::NotEquals(const Ref<IOCLAny>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
+  Ref<IOCLReal> r = Supports<IOCLReal>(other);
+  return GetZudazGlobals()->GetBoolean(r && GetValue() != r->GetValue());
+}
+
+Ref<IOCLAny> TOCLReal::GenericAdd(const Ref<IOCLAny>& other) {
+  if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return AddInteger(i);
+  return AddReal(As<IOCLReal>(other));
+}
+Ref<IOCLAny> TOCLReal::GenericSubtract(const Ref<IOCLAny>& other) {
+  if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return SubtractInteger(i);
+  return SubtractReal(As<IOCLReal>(other));
+}
+Ref<IOCLAny> TOCLReal::GenericMultiply(const Ref<IOCLAny>& other) {
+  if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return MultiplyInteger(i);
+  return MultiplyReal(As<IOCLReal>(other));
+}
+Ref<IOCLAny> TOCLReal::GenericDivide(const Ref<IOCLAny>& other) {
+  if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return DivideInteger(i);
+  return DivideReal(As<IOCLReal>(other));
+}
+Ref<IOCLAny> TOCLReal::GenericNegate() { return Negate(); }
+Ref<IOCLAny> TOCLReal::GenericSqrt() { return sqrt(); }
+
+Ref<IOCLReal> TOCLReal::DivideInteger(const Ref<IOCLInteger>& divisor) {
+  if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedReal();
+  const long double a = GetValue();
+  return NewReal(Checked(FloatDivide(a, divisor->GetValue()), a));
+}
+
+Ref<IOCLReal> TOCLReal::DivideReal(const Ref<IOCLReal>& divisor) {
+  if (IsUndefined() || IsAbsentOrUndefined(divisor) || divisor->GetValue() == 0) return UndefinedReal();
+  const long double a = GetValue();
+  const long double b = divisor->GetValue();
+  return NewReal(Checked(a / b, a, b));
+}
+
+Ref<IOCLString> TOCLReal::format(const Ref<IOCLInteger>& width, const Ref<IOCLInteger>& precision) {
+  if (!width || !precision) return TOCLAny::CreateUndefined<TOCLString>();
+  int digits = precision->AsInteger();
+  if (digits < 0 || digits > 18) digits = 18;
+  std::string text = FloatToFixedText(value_, 18, digits, NumberDecimalSeparator());
+  const int w = width->AsInteger();
+  if (w > 0 && text.size() < static_cast<size_t>(w)) text.insert(0, static_cast<size_t>(w) - text.size(), ' ');
+  Ref<IOCLString> result(new TOCLString);
+  result->SetAsString(text);
+  return result;
+}
+
+Ref<IOCLReal> TOCLReal::SubtractInteger(const Ref<IOCLInteger>& other) { return SubtractReal(other); }
+
+Ref<IOCLReal> TOCLReal::SubtractReal(const Ref<IOCLReal>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedReal();
+  const long double a = GetValue();
+  const long double b = other->GetValue();
+  return NewReal(Checked(a - b, a, b));
+}
+
+Ref<IOCLReal> TOCLReal::Negate() {
+  if (IsUndefined()) return UndefinedReal();
+  return NewReal(0 - GetValue());
+}
+
+Ref<IOCLReal> TOCLReal::MultiplyInteger(const Ref<IOCLInteger>& other) { return MultiplyReal(other); }
+
+Ref<IOCLReal> TOCLReal::MultiplyReal(const Ref<IOCLReal>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedReal();
+  const long double a = GetValue();
+  const long double b = other->GetValue();
+  return NewReal(Checked(b * a, a, b));
+}
+
+Ref<IOCLReal> TOCLReal::AddInteger(const Ref<IOCLInteger>& other) { return AddReal(other); }
+
+Ref<IOCLReal> TOCLReal::AddReal(const Ref<IOCLReal>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedReal();
+  const long double a = GetValue();
+  const long double b = other->GetValue();
+  return NewReal(Checked(b + a, a, b));
+}
+
+Ref<IOCLReal> TOCLReal::power(const Ref<IOCLReal>& exponent) {
+  if (IsUndefined() || IsAbsentOrUndefined(exponent)) return UndefinedReal();
+  const long double x = GetValue();
+  const long double e = exponent->GetValue();
+  if (x == 0) return UndefinedReal();
+  if (e == 0) return NewReal(1);
+  if (e == std::trunc(e) && std::fabs(e) <= 2147483647.0L) {
+    uint64_t n = static_cast<uint64_t>(std::fabs(e));
+    long double base = x;
+    long double result = 1;
+    while (n) {
+      if (n & 1) result *= base;
+      n >>= 1;
+      if (n) base *= base;
+    }
+    if (std::isinf(result) && std::isfinite(x)) throw EOverflow();
+    return NewReal(e < 0 ? Checked(FloatDivide(1, result), 1) : result);
+  }
+  return NewReal(Checked(std::exp(e * std::log(x)), x, e));
+}
+
+Ref<IOCLReal> TOCLReal::sqrt() {
+  if (IsUndefined()) return UndefinedReal();
+  const long double x = GetValue();
+  if (x < 0) throw EInvalidOp();
+  return NewReal(std::sqrt(x));
+}
+
+Ref<IOCLInteger> TOCLReal::round() {
+  if (IsUndefined()) return UndefinedInteger();
+  // nearbyint rounds halves to the even neighbour in the default mode.
+  return TOCLInteger::CreateWithValue(Truncate64(std::nearbyint(GetValue())));
+}
+
+// ---- Integer ----
+
+Ref<IOCLInteger> TOCLInteger::CreateWithValue(int64_t value) { return NewInteger(value); }
+
+Ref<IZudazType> TOCLInteger::RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry) {
+  Ref<IZudazType> integer = registry->Register("Integer", ZudazTypes::zkClass, ZudazTypeVariables().Real,
+                                               &kOCLIntegerClass, IOCLInteger::IID);
+  integer->SetClassName("TOCLInteger");
+  integer->SetNumeric(true);
+  const auto& v = ZudazTypeVariables();
+  integer->AddMethod("to_chr", {}, {}, v.String, &IntegerToChr);
+  integer->AddMethod("power", {"exponent"}, {v.Real}, v.Real, &RealPower);
+  integer->AddMethod("sqrt", {}, {}, v.Real, &RealSqrt);
+  return integer;
+}
+
+std::string TOCLInteger::AsString() {
+  if (IsUndefined()) return UndefinedText();
+  return IntToStr(Truncate64(Stored()));
+}
+
+Ref<IZudazType> TOCLInteger::GetZudazType() { return ZudazTypeVariables().Integer; }
+
+void TOCLInteger::SetAsString(const std::string& text) {
+  int64_t v = 0;
+  if (!TryStrToInt64(Trim(text), v)) throw EConvertError("'" + text + "' is not a valid integer value");
+  SetAsInt64(v);
+}
+
+uint32_t TOCLInteger::HashCode() { return static_cast<uint32_t>(AsInteger()); }
+
+void TOCLInteger::WriteJSON(TJSONEncoder& encoder, const std::string& memberName) {
+  encoder.WriteInteger(memberName, AsInt64());
+}
+
+Ref<IOCLAny> TOCLInteger::GenericAdd(const Ref<IOCLAny>& other) {
+  if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Add(i);
+  return AddReal(As<IOCLReal>(other));
+}
+Ref<IOCLAny> TOCLInteger::GenericSubtract(const Ref<IOCLAny>& other) {
+  if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Subtract(i);
+  return SubtractReal(As<IOCLReal>(other));
+}
+Ref<IOCLAny> TOCLInteger::GenericMultiply(const Ref<IOCLAny>& other) {
+  if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Multiply(i);
+  return MultiplyReal(As<IOCLReal>(other));
+}
+Ref<IOCLAny> TOCLInteger::GenericDivide(const Ref<IOCLAny>& other) { return DivideReal(As<IOCLReal>(other)); }
+Ref<IOCLAny> TOCLInteger::GenericNegate() { return NegateInteger(); }
+
+int64_t TOCLInteger::AsInt64() {
+  if (!IsUndefined()) return Truncate64(Stored());
+  if (!StrictNumbers()) return 0;
+  throw EZudazException(std::isnan(Stored()) ? "NaN encountered in TOCLInteger" : "undefined TOCLInteger");
+}
+
+int32_t TOCLInteger::AsInteger() {
+  const int64_t v = AsInt64();
+  if (v < -2147483647 || v > 2147483647) throw EZudazException("integer 32 bits overflow");
+  return static_cast<int32_t>(v);
+}
+
+Ref<IOCLInteger> TOCLInteger::Subtract(const Ref<IOCLInteger>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedInteger();
+  return NewInteger(Truncate64(GetValue() - other->GetValue()));
+}
+
+Ref<IOCLInteger> TOCLInteger::NegateInteger() {
+  if (IsUndefined()) return UndefinedInteger();
+  return NewInteger(Truncate64(0 - GetValue()));
+}
+
+Ref<IOCLInteger> TOCLInteger::Multiply(const Ref<IOCLInteger>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedInteger();
+  return NewInteger(Truncate64(other->GetValue() * GetValue()));
+}
+
+Ref<IOCLInteger> TOCLInteger::Add(const Ref<IOCLInteger>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedInteger();
+  return NewInteger(Truncate64(other->GetValue() + GetValue()));
+}
+
+Ref<IOCLInteger> TOCLInteger::Div(const Ref<IOCLInteger>& divisor) {
+  if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
+  const int64_t a = Truncate64(GetValue());
+  const int64_t b = divisor->AsInt64();
+  if (b == 0) throw EDivByZero();
+  // The one quotient beyond 64 bits: the unit's invalid operation.
+  if (a == std::numeric_limits<int64_t>::min() && b == -1) throw EInvalidOp();
+  return NewInteger(a / b);
+}
+
+Ref<IOCLInteger> TOCLInteger::Mod(const Ref<IOCLInteger>& divisor) {
+  if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
+  const int64_t a = Truncate64(GetValue());
+  const int64_t b = divisor->AsInt64();
+  if (b == 0) throw EDivByZero();
+  if (b == -1) return NewInteger(0);
+  return NewInteger(a % b);
+}
+
+Ref<IOCLString> TOCLInteger::to_chr() {
+  if (IsUndefined()) return TOCLAny::CreateUndefined<TOCLString>();
+  const int32_t code = AsInteger();
+  Ref<IOCLString> result(new TOCLString);
+  result->SetAsString(code < 1 || code > 255 ? std::string() : std::string(1, static_cast<char>(code)));
+  return result;
+}
+
+Ref<IOCLReal> TOCLInteger::ToReal() { return TOCLReal::CreateWithValue(Stored()); }
+
+}  // namespace ZudazDatatypes

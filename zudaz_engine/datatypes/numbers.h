@@ -1,0 +1,124 @@
+#pragma once
+// The engine's numbers: TOCLReal ("Real") holds one 80-bit extended value,
+// TOCLInteger ("Integer") extends it and keeps its integer in the same
+// field, so an Integer serves wherever a Real does. A new number holds the
+// not-a-number marker and is undefined until a value is stored; undefined
+// operands make results undefined. How an undefined number reads and prints
+// depends on the thread's language version (strict numbers).
+//
+// Floating-point faults are checked, not trapped: division of a Real by the
+// Integer 0, roots of negatives, fractional powers of negatives and results
+// beyond the extended range raise EZeroDivide, EInvalidOp or EOverflow.
+//
+//   Ref<IOCLInteger> seven = TOCLInteger::CreateWithValue(7);
+//   seven->GenericDivide(TOCLInteger::CreateWithValue(2))->AsString();   // "3.5"
+#include <cstdint>
+
+#include "zudaz_engine/datatypes/oclany.h"
+
+namespace ZudazDatatypes {
+
+using ZudazTypes::IOCLAny;
+using ZudazTypes::IOCLBoolean;
+using ZudazTypes::IOCLInteger;
+using ZudazTypes::IOCLReal;
+using ZudazTypes::IOCLString;
+
+// The marker: sign 1, exponent all ones, the two highest significand bits.
+long double NotANumberMarker();
+// The decimal separator of numbers shown and read, taken from the user's
+// format settings on first use and kept.
+char NumberDecimalSeparator();
+
+class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
+ public:
+  TOCLReal() : value_(NotANumberMarker()) {}
+  static Ref<IOCLReal> CreateWithValue(long double value);
+  static Ref<ZudazTypes::IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
+
+  // IZudazValue
+  Ref<IJSONValue> AsJSONValue() override;
+  std::string AsString() override;
+  Ref<ZudazTypes::IZudazType> GetZudazType() override;
+  bool IsUndefined() override;
+  void SetAsString(const std::string& text) override;
+  std::string GetTypeName() override { return "Real"; }
+  uint32_t HashCode() override;
+  void WriteJSON(TJSONEncoder& encoder, const std::string& memberName) override;
+
+  // IOCLAny
+  int CompareTo(const Ref<IOCLAny>& other) override;
+  Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
+  Ref<IOCLBoolean> NotEquals(const Ref<IOCLAny>& other) override;
+  Ref<IOCLAny> GenericAdd(const Ref<IOCLAny>& other) override;
+  Ref<IOCLAny> GenericDivide(const Ref<IOCLAny>& other) override;
+  Ref<IOCLAny> GenericMultiply(const Ref<IOCLAny>& other) override;
+  Ref<IOCLAny> GenericNegate() override;
+  Ref<IOCLAny> GenericSqrt() override;
+  Ref<IOCLAny> GenericSubtract(const Ref<IOCLAny>& other) override;
+
+  // IOCLReal
+  long double GetValue() override;
+  Ref<IOCLReal> DivideInteger(const Ref<IOCLInteger>& divisor) override;
+  Ref<IOCLReal> DivideReal(const Ref<IOCLReal>& divisor) override;
+  Ref<IOCLString> format(const Ref<IOCLInteger>& width, const Ref<IOCLInteger>& precision) override;
+  Ref<IOCLReal> SubtractInteger(const Ref<IOCLInteger>& other) override;
+  Ref<IOCLReal> SubtractReal(const Ref<IOCLReal>& other) override;
+  Ref<IOCLReal> Negate() override;
+  Ref<IOCLReal> MultiplyInteger(const Ref<IOCLInteger>& other) override;
+  Ref<IOCLReal> MultiplyReal(const Ref<IOCLReal>& other) override;
+  Ref<IOCLReal> AddInteger(const Ref<IOCLInteger>& other) override;
+  Ref<IOCLReal> AddReal(const Ref<IOCLReal>& other) override;
+  Ref<IOCLReal> power(const Ref<IOCLReal>& exponent) override;
+  Ref<IOCLReal> sqrt() override;
+  void SetValue(long double value) override { value_ = value; }
+  Ref<IOCLString> ToOCLString() override { return TOCLAny::ToOCLString(); }
+  Ref<IOCLInteger> round() override;
+
+ protected:
+  // The stored value whatever the version (the marker when never set).
+  long double Stored() const { return value_; }
+  // The text of an undefined number under the thread's version.
+  std::string UndefinedText();
+
+ private:
+  long double value_;
+};
+
+class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
+ public:
+  static Ref<IOCLInteger> CreateWithValue(int64_t value);
+  static Ref<ZudazTypes::IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
+
+  std::string AsString() override;
+  Ref<ZudazTypes::IZudazType> GetZudazType() override;
+  void SetAsString(const std::string& text) override;
+  std::string GetTypeName() override { return "Integer"; }
+  uint32_t HashCode() override;
+  void WriteJSON(TJSONEncoder& encoder, const std::string& memberName) override;
+
+  Ref<IOCLAny> GenericAdd(const Ref<IOCLAny>& other) override;
+  Ref<IOCLAny> GenericDivide(const Ref<IOCLAny>& other) override;
+  Ref<IOCLAny> GenericMultiply(const Ref<IOCLAny>& other) override;
+  Ref<IOCLAny> GenericNegate() override;
+  Ref<IOCLAny> GenericSubtract(const Ref<IOCLAny>& other) override;
+
+  // IOCLInteger
+  int32_t AsInteger() override;
+  int64_t AsInt64() override;
+  Ref<IOCLInteger> Subtract(const Ref<IOCLInteger>& other) override;
+  Ref<IOCLInteger> NegateInteger() override;
+  Ref<IOCLInteger> Multiply(const Ref<IOCLInteger>& other) override;
+  Ref<IOCLInteger> Div(const Ref<IOCLInteger>& divisor) override;
+  Ref<IOCLInteger> Mod(const Ref<IOCLInteger>& divisor) override;
+  Ref<IOCLInteger> Add(const Ref<IOCLInteger>& other) override;
+  void SetAsInt64(int64_t value) override { SetValue(static_cast<long double>(value)); }
+  void SetAsInteger(int32_t value) override { SetValue(static_cast<long double>(value)); }
+  Ref<IOCLString> to_chr() override;
+  Ref<IOCLReal> ToReal() override;
+};
+
+inline const ZudazTypes::TZudazValueClass kOCLRealClass{"TOCLReal", &Zudaz::TOCLAny::New<TOCLReal>};
+inline const ZudazTypes::TZudazValueClass kOCLIntegerClass{"TOCLInteger", &Zudaz::TOCLAny::New<TOCLInteger>};
+
+}  // namespace ZudazDatatypes

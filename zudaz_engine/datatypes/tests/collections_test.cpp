@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "framework/json/json.h"
+#include "framework/xml/xmldoc.h"
+#include "zudaz_engine/datatypes/tests/engine_values.h"
+
+namespace zudaz_engine_test {
+namespace {
+
+using namespace ZudazCollection;
+using Collections = EngineTest;
+
+// The JSON text without the layout's line breaks and blanks outside strings.
+std::string Compact(const Ref<IJSONValue>& v) {
+  std::string out;
+  bool quoted = false;
+  for (char c : v->ToJSON()) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == ' ' || c == '\r' || c == '\n')) continue;
+    out += c;
+  }
+  return out;
+}
+
+Ref<IOCLSequence> SequenceOf(std::initializer_list<int64_t> values) {
+  Ref<IOCLSequence> s = TOCLSequence::Create();
+  for (int64_t v : values) s->Add(Int(v));
+  return s;
+}
+
+Ref<IOCLAny> TupleOf(int64_t age) {
+  Ref<IOCLAny> t(static_cast<IZudazTuple*>(new TOCLTuple));
+  As<IZudazTuple>(t)->SetMember("age", Int(age));
+  return t;
+}
+
+TEST_F(Collections, MembershipGoesByHashCode) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> run;
+    const char* expected;
+  } cases[] = {
+      {"equal Integers found", [] { return BoolText(SequenceOf({1, 2})->Includes(Int(2))); }, "True"},
+      {"Real 2 has another code than Integer 2", [] { return BoolText(SequenceOf({2})->Includes(Real(2))); }, "False"},
+      {"equal tuples not found",
+       [] {
+         Ref<IOCLSequence> s = TOCLSequence::Create();
+         s->Add(TupleOf(4));
+         return BoolText(s->Includes(TupleOf(4)));
+       },
+       "False"},
+      {"the same tuple found",
+       [] {
+         Ref<IOCLSequence> s = TOCLSequence::Create();
+         Ref<IOCLAny> t = TupleOf(4);
+         s->Add(t);
+         return BoolText(s->Includes(t));
+       },
+       "True"},
+      {"Bag: a value stored twice is removed once",
+       [] {
+         Ref<IOCLBag> b = TOCLBag::Create();
+         for (int64_t v : {5, 6, 5}) b->Add(Int(v));
+         b->Remove(Int(5));
+         return b->AsString() + " " + b->CountOf(Int(5))->AsString();
+       },
+       "Bag{6, 5} 1"},
+      {"Set holds a value once",
+       [] {
+         Ref<IZudazSet> s = TOCLSet::Create();
+         for (int64_t v : {1, 1, 2}) s->Add(Int(v));
+         return s->AsString() + " " + s->Size()->AsString();
+       },
+       "Set{1, 2} 2"},
+      {"Sequence keeps both", [] { return SequenceOf({1, 1})->AsString(); }, "Sequence{1, 1}"},
+      {"Remove of an absent value changes nothing",
+       [] {
+         Ref<IOCLSequence> s = SequenceOf({1});
+         s->Remove(Int(9));
+         return s->AsString();
+       },
+       "Sequence{1}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
+}
+
+TEST_F(Collections, SortTable) {
+  struct Case {
+    std::vector<int64_t> values;
+    const char* sorted;
+  } cases[] = {
+      {{}, "Sequence{}"},
+      {{7}, "Sequence{7}"},
+      {{3, 1, 2}, "Sequence{1, 2, 3}"},
+      {{5, 4, 3, 2, 1}, "Sequence{1, 2, 3, 4, 5}"},
+      {{2, 2, 1, 1, 2}, "Sequence{1, 1, 2, 2, 2}"},
+      {{-1, 10, 0, 10, -5, 3, 3}, "Sequence{-5, -1, 0, 3, 3, 10, 10}"},
+  };
+  for (const auto& c : cases) {
+    Ref<IOCLSequence> s = TOCLSequence::Create();
+    for (int64_t v : c.values) s->Add(Int(v));
+    EXPECT_EQ(s->Sort().get(), Zudaz::GetZudazGlobals()->GetUnknown().get());
+    EXPECT_EQ(s->AsString(), c.sorted);
+  }
+  // A larger shuffled run agrees with std::sort.
+  std::vector<int64_t> numbers;
+  for (int64_t i = 0; i < 2000; ++i) numbers.push_back((i * 7919) % 1009);
+  Ref<IOCLSequence> s = TOCLSequence::Create();
+  for (int64_t v : numbers) s->Add(Int(v));
+  s->Sort();
+  std::sort(numbers.begin(), numbers.end());
+  for (int i = 0; i < s->Count(); ++i) ASSERT_EQ(As<IOCLInteger>(s->GetItem(i))->AsInt64(), numbers[i]) << i;
+  // A comparison that raises ends the sort with its error.
+  Ref<IOCLSequence> mixed = SequenceOf({2, 1});
+  mixed->Add(Str("x"));
+  EXPECT_THROW(mixed->Sort(), EIntfCastError);
+  Ref<IOCLSequence> unordered = TOCLSequence::Create();
+  unordered->Add(Bool(oclTrue));
+  unordered->Add(Bool(oclFalse));
+  EXPECT_THROW(unordered->Sort(), EZudazException);
+}
+
+TEST_F(Collections, PositionsAndTexts) {
+  Ref<IOCLSequence> s = SequenceOf({1, 2, 3});
+  Ref<IOCLAny> undefined = Zudaz::GetZudazGlobals()->GetUndefined();
+  EXPECT_EQ(s->GetItem(-1).get(), undefined.get());
+  EXPECT_EQ(s->GetItem(3).get(), undefined.get());
+  EXPECT_EQ(s->At(As<IOCLInteger>(Int(1)))->AsString(), "2");
+  EXPECT_EQ(s->Last()->AsString(), "3");
+  EXPECT_THROW(s->Put(3, Int(0)), EListError);
+  EXPECT_THROW(s->Exchange(0, 5), EListError);
+  EXPECT_THROW(s->DeleteAt(As<IOCLInteger>(Int(-1))), EListError);
+  EXPECT_THROW(s->At(nullptr), EIntfCastError);
+  s->Prepend(Int(0));
+  s->InsertAt(Int(9), As<IOCLInteger>(Int(4)));
+  s->DeleteAt(As<IOCLInteger>(Int(1)));
+  EXPECT_EQ(s->AsString(), "Sequence{0, 2, 3, 9}");
+  EXPECT_EQ(TOCLSequence::Create()->First().get(), undefined.get());
+  EXPECT_EQ(BoolText(s->IsOrdered()), "True");
+  EXPECT_EQ(BoolText(TOCLBag::Create()->IsOrdered()), "False");
+  EXPECT_EQ(BoolText(TOCLSet::Create()->AllowsDuplicates()), "False");
+  EXPECT_EQ(BoolText(s->ReservedOne(nullptr)), "Unknown");
+  Ref<IOCLCollection> base(static_cast<IOCLCollection*>(new TOCLCollection));
+  EXPECT_THROW(base->AllowsDuplicates(), EAbstractError);
+  EXPECT_EQ(base->AsString(), "Collection{}");
+  // A type set on the value wins over its kind's.
+  Ref<IZudazType> observations = ZudazRegistration::GetZudazRegistry()->RegisterCollection(
+      "TestObservations", ZudazTypeVariables().Bag, ZudazTypeVariables().Integer, IOCLBag::IID);
+  Ref<IOCLBag> typed = As<IOCLBag>(observations->CreateInstance());
+  EXPECT_EQ(typed->GetZudazType().get(), observations.get());
+  EXPECT_EQ(typed->GetTypeName(), "Bag");
+  EXPECT_EQ(TOCLBag::Create()->GetZudazType().get(), ZudazTypeVariables().Bag.get());
+}
+
+TEST_F(Collections, JSONForms) {
+  Ref<IOCLSequence> s = SequenceOf({1, 2});
+  s->Add(Ref<IOCLAny>(new TOCLReal));
+  EXPECT_EQ(Compact(s->AsJSONValue()), "[1,2,null]");
+  EXPECT_EQ(TOCLSequence::Create()->AsJSON(), "[]");
+  TJSONEncoder e;
+  e.BeginObject();
+  SequenceOf({3})->WriteJSON(e, "items");
+  e.WriteInteger("n", 1);
+  e.EndObject();
+  EXPECT_EQ(e.GetText(), "{\"items\":[3], \"n\":1}");
+}
+
+std::string WriteXML(const Ref<IOCLAny>& v) {
+  TXMLDoc doc("value");
+  v->WriteToXML(doc.GetRoot());
+  doc.SetFormatOutput(false);
+  return doc.AsXML();
+}
+
+TEST_F(Collections, XMLRoundTripAndReadErrors) {
+  Ref<IOCLSequence> s = SequenceOf({4, 5});
+  s->Add(Str("x"));
+  const std::string xml = WriteXML(s);
+  EXPECT_NE(xml.find("zudazCardinality=\"3\""), std::string::npos);
+  EXPECT_NE(xml.find("zudazIndex=\"2\""), std::string::npos);
+  TXMLDoc doc;
+  doc.LoadFromString(xml);
+  Ref<IOCLSequence> back = TOCLSequence::Create();
+  back->ReadFromXML(doc.GetRoot());
+  EXPECT_EQ(back->AsString(), "Sequence{4, 5, x}");
+
+  struct Case {
+    const char* xml;
+    const char* error;
+  } cases[] = {
+      {"<v zudazType=\"Sequence\" zudazCardinality=\"2\"><zudazElement zudazIndex=\"1\" zudazType=\"Integer\" "
+       "zudazValue=\"1\"/></v>",
+       "ReadFromXML: data missing for collection element 0."},
+      {"<v zudazType=\"Sequence\" zudazCardinality=\"1\"><zudazElement zudazIndex=\"0\" zudazType=\"String\" "
+       "zudazValue=\"a\"/></v>",
+       "ReadFromXML: data types do not match for collection element 0. Expected: Integer, got String"},
+  };
+  Ref<IZudazType> integers = ZudazRegistration::GetZudazRegistry()->RegisterCollection(
+      "TestIntegers", ZudazTypeVariables().Sequence, ZudazTypeVariables().Integer, IOCLSequence::IID);
+  for (const auto& c : cases) {
+    TXMLDoc bad;
+    bad.LoadFromString(c.xml);
+    Ref<IOCLAny> target = As<IOCLAny>(integers->CreateInstance());
+    try {
+      target->ReadFromXML(bad.GetRoot());
+      ADD_FAILURE() << c.error;
+    } catch (const EZudazException& e) {
+      EXPECT_EQ(e.Message(), c.error);
+    }
+  }
+  // A cardinality that is no number reads as none.
+  TXMLDoc odd;
+  odd.LoadFromString("<v zudazType=\"Sequence\" zudazCardinality=\"many\"/>");
+  Ref<IOCLSequence> empty = SequenceOf({1});
+  empty->ReadFromXML(odd.GetRoot());
+  EXPECT_EQ(empty->Count(), 0);
+}
+
+TEST_F(Collections, IteratorsBothWays) {
+  struct Case {
+    std::vector<int64_t> values;
+    const char* walked;  // by IsDone / Current / Advance, then by Next
+  } cases[] = {{{}, ""}, {{7}, "7,"}, {{1, 2, 3}, "1,2,3,"}};
+  for (const auto& c : cases) {
+    Ref<IOCLSequence> s = TOCLSequence::Create();
+    for (int64_t v : c.values) s->Add(Int(v));
+    Ref<IOCLIterator> it = s->CreateFirstIterator(nullptr);
+    std::string byDone;
+    while (!it->IsDone()->ToBoolean()) {
+      byDone += it->Current()->AsString() + ",";
+      it->Advance();
+    }
+    EXPECT_EQ(byDone, c.walked);
+    it->Reset();
+    std::string byNext;
+    Ref<IOCLAny> element;
+    while (!it->Next(element)) byNext += element->AsString() + ",";
+    EXPECT_EQ(byNext, c.walked);
+    EXPECT_FALSE(element);
+  }
+  Ref<IZudazBidirectionalIterator> back =
+      SequenceOf({1})->CreateBidirectionalIterator(Zudaz::GetZudazGlobals()->GetTrue());
+  EXPECT_EQ(BoolText(back->GetStartFlag()), "True");
+  back->Back();
+  EXPECT_EQ(BoolText(back->IsBeforeFirst()), "True");
+  EXPECT_EQ(back->Current().get(), Zudaz::GetZudazGlobals()->GetUndefined().get());
+  // The iterator keeps its collection alive.
+  Ref<IOCLIterator> orphan = SequenceOf({8})->CreateIterator(Zudaz::GetZudazGlobals()->GetFalse());
+  EXPECT_EQ(orphan->Current()->AsString(), "8");
+  orphan->SetCurrent(Int(9));
+  EXPECT_EQ(orphan->Current()->AsString(), "9");
+}
+
+TEST_F(Collections, DeclaredMethods) {
+  Ref<IZudazType> sequence = ZudazTypeVariables().Sequence;
+  EXPECT_EQ(sequence->GetElementType().get(), ZudazTypeVariables().Any.get());
+  EXPECT_EQ(sequence->GetParent().get(), ZudazTypeVariables().Any.get());
+  EXPECT_EQ(ZudazTypeVariables().Undefined.get(), sequence.get());
+  Ref<IOCLSequence> s = SequenceOf({3, 1});
+  Ref<IZudazList> none(new TZudazList);
+  EXPECT_EQ(s->InvokeMethod(sequence->FindMethod("cardinality")->GetBody(), none)->AsString(), "2");
+  EXPECT_EQ(s->InvokeMethod(sequence->FindMethod("is_empty")->GetBody(), none)->AsString(), "False");
+  EXPECT_FALSE(s->InvokeMethod(sequence->FindMethod("sort")->GetBody(), none));
+  EXPECT_EQ(s->AsString(), "Sequence{1, 3}");
+  Ref<IZudazList> one(new TZudazList);
+  one->Add(Int(5));
+  EXPECT_EQ(s->InvokeMethod(sequence->FindMethod("insert_element")->GetBody(), one).get(),
+            Zudaz::GetZudazGlobals()->GetTrue().get());
+  EXPECT_EQ(s->AsString(), "Sequence{1, 3, 5}");
+  for (const char* kind : {"Set", "Bag", "Sequence"}) {
+    Ref<IZudazType> t = ZudazRegistration::GetZudazRegistry()->Find(kind);
+    for (const char* method : {"cardinality", "is_empty", "sort", "insert_element"})
+      EXPECT_TRUE(t->HasMethod(method)) << kind << " " << method;
+    EXPECT_TRUE(As<IOCLAny>(t->CreateInstance())->IsCollection()) << kind;
+  }
+}
+
+TEST_F(Collections, UndefinedValueIsAnEmptySequence) {
+  Ref<IOCLAny> plain(static_cast<IOCLSequence*>(new TOCLUndefined));
+  Ref<IOCLAny> why = TOCLUndefined::CreateWithMessage("m");
+  EXPECT_EQ(plain->AsString(), "<undefined>");
+  EXPECT_EQ(why->AsString(), "<undefined> (m)");
+  EXPECT_TRUE(why->IsUndefined());
+  EXPECT_EQ(why->GetTypeName(), "Undefined");
+  EXPECT_EQ(why->GetZudazType().get(), ZudazTypeVariables().Any.get());
+  EXPECT_EQ(As<IOCLCollection>(why)->Size()->AsString(), "0");
+  EXPECT_TRUE(why->IsCollection());
+}
+
+TEST_F(Collections, Tuples) {
+  Ref<IZudazTuple> t(new TOCLTuple);
+  t->SetMember("age", Int(1));
+  t->SetMember("Age", Int(2));
+  EXPECT_EQ(t->MemberCount(), 1);
+  EXPECT_EQ(t->AsString(), "Tuple{Age=2}");
+  Ref<IZudazTuple> u(new TOCLTuple);
+  u->AddMember("age", Int(42));
+  u->AddMember("code", Str("abc"));
+  EXPECT_EQ(u->AsString(), "Tuple{AGE=42, CODE=abc}");
+  EXPECT_EQ(u->GetMember("Code")->AsString(), "abc");
+  EXPECT_FALSE(u->FindMember("none"));
+  EXPECT_EQ(u->MemberName(1)->AsString(), "CODE");
+  EXPECT_EQ(Compact(u->AsJSONValue()), "{\"AGE\":42,\"CODE\":\"abc\"}");
+  u->AddMember("empty", nullptr);
+  EXPECT_EQ(u->AsString(), "Tuple{AGE=42, CODE=abc, EMPTY=<undefined>}");
+  EXPECT_EQ(u->AsJSON(), "{\"AGE\":42, \"CODE\":\"abc\", \"EMPTY\":null}");
+  // Two members of one name: the first answers, and the JSON value refuses them.
+  u->AddMember("age", Int(7));
+  EXPECT_EQ(u->GetMember("AGE")->AsString(), "42");
+  try {
+    u->AsJSONValue();
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Duplicate object member name : AGE");
+  }
+  EXPECT_EQ(u->GetTypeName(), "Tuple");
+  EXPECT_FALSE(u->GetZudazType());
+  EXPECT_EQ(ZudazTypeVariables().Tuple->GetKind(), zkTuple);
+}
+
+TEST_F(Collections, ObservationSequenceConvertsItsElements) {
+  Ref<IZudazType> type = ZudazTypeVariables().ObservationSequence;
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->GetElementType().get(), ZudazTypeVariables().Observation.get());
+  EXPECT_EQ(type->MethodCount(), 7);
+  Ref<IOCLObservationSequence> list(new TOCLObservationList);
+  EXPECT_EQ(list->GetTypeName(), "ObservationSequence");
+  EXPECT_THROW(list->FirstObservation(), EIntfCastError);
+  list->Add(Int(1));
+  EXPECT_THROW(list->LastObservation(), EIntfCastError);
+  Ref<IZudazList> args(new TZudazList);
+  args->Add(Str("0"));
+  EXPECT_THROW(list->InvokeMethod(type->FindMethod("retrieve_observation_at")->GetBody(), args), EIntfCastError);
+}
+
+}  // namespace
+}  // namespace zudaz_engine_test

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "framework/json/json.h"
+#include "zudaz_engine/datatypes/tests/engine_values.h"
+
+namespace zudaz_engine_test {
+namespace {
+
+using Numbers = EngineTest;
+
+Ref<IOCLReal> R(const Ref<IOCLAny>& v) { return As<IOCLReal>(v); }
+Ref<IOCLInteger> I(const Ref<IOCLAny>& v) { return As<IOCLInteger>(v); }
+
+// "Real 3.5", "Integer -3", "U Real" (undefined), the text otherwise.
+std::string Shown(const Ref<IOCLAny>& v) {
+  if (!v) return "-";
+  return (v->IsUndefined() ? "U " : "") + v->GetTypeName() + (v->IsUndefined() ? "" : " " + v->AsString());
+}
+
+TEST_F(Numbers, TextsUseTheGeneralFormAndTheSeparator) {
+  struct Case {
+    long double value;
+    const char* text;
+  } cases[] = {
+      {1e20L, "1E20"},   {0.0001L, "0.0001"}, {0.00001L, "1E-5"},        {1.5e-7L, "1.5E-7"},
+      {0, "0"},          {-2.5L, "-2.5"},     {123456789012345678.0L, "123456789012345678"},
+      {1e18L, "1E18"},   {100, "100"},        {1.0L / 3, "0.333333333333333333"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Real(c.value)->AsString(), Sep(c.text)) << c.text;
+  EXPECT_EQ(Int(100)->AsString(), "100");
+  EXPECT_EQ(Int(-9223372036854775807 - 1)->AsString(), "-9223372036854775808");
+}
+
+TEST_F(Numbers, ArithmeticTable) {
+  struct Case {
+    const char* expression;
+    std::function<Ref<IOCLAny>()> run;
+    const char* shown;
+  } cases[] = {
+      {"7 / 2", [] { return Int(7)->GenericDivide(Int(2)); }, "Real 3.5"},
+      {"7 div 2", [] { return Ref<IOCLAny>(I(Int(7))->Div(I(Int(2)))); }, "Integer 3"},
+      {"-7 div 2", [] { return Ref<IOCLAny>(I(Int(-7))->Div(I(Int(2)))); }, "Integer -3"},
+      {"-7 mod 2", [] { return Ref<IOCLAny>(I(Int(-7))->Mod(I(Int(2)))); }, "Integer -1"},
+      {"7 mod -2", [] { return Ref<IOCLAny>(I(Int(7))->Mod(I(Int(-2)))); }, "Integer 1"},
+      {"1 / 0", [] { return Int(1)->GenericDivide(Int(0)); }, "U Real"},
+      {"2.0 / 0.0", [] { return Real(2)->GenericDivide(Real(0)); }, "U Real"},
+      {"2147483647 + 1", [] { return Int(2147483647)->GenericAdd(Int(1)); }, "Integer 2147483648"},
+      {"1 + 0.5", [] { return Int(1)->GenericAdd(Real(0.5L)); }, "Real 1.5"},
+      {"0.5 + 1", [] { return Real(0.5L)->GenericAdd(Int(1)); }, "Real 1.5"},
+      {"3 - 5", [] { return Int(3)->GenericSubtract(Int(5)); }, "Integer -2"},
+      {"3 * 4", [] { return Int(3)->GenericMultiply(Int(4)); }, "Integer 12"},
+      {"2.5 * 2", [] { return Real(2.5L)->GenericMultiply(Int(2)); }, "Real 5"},
+      {"- 4", [] { return Int(4)->GenericNegate(); }, "Integer -4"},
+      {"sqrt 4", [] { return Int(4)->GenericSqrt(); }, "Real 2"},
+      {"undefined + 1", [] { return Ref<IOCLAny>(new TOCLInteger)->GenericAdd(Int(1)); }, "U Integer"},
+      {"1 + undefined", [] { return Int(1)->GenericAdd(Ref<IOCLAny>(new TOCLReal)); }, "U Real"},
+      {"1.5 round", [] { return Ref<IOCLAny>(R(Real(1.5L))->round()); }, "Integer 2"},
+      {"2.5 round", [] { return Ref<IOCLAny>(R(Real(2.5L))->round()); }, "Integer 2"},
+      {"3.5 round", [] { return Ref<IOCLAny>(R(Real(3.5L))->round()); }, "Integer 4"},
+      {"-2.5 round", [] { return Ref<IOCLAny>(R(Real(-2.5L))->round()); }, "Integer -2"},
+      {"0 power 2", [] { return Ref<IOCLAny>(R(Int(0))->power(R(Real(2)))); }, "U Real"},
+      {"2 power 10", [] { return Ref<IOCLAny>(R(Int(2))->power(R(Int(10)))); }, "Real 1024"},
+      {"2 power -2", [] { return Ref<IOCLAny>(R(Int(2))->power(R(Int(-2)))); }, "Real 0.25"},
+      {"5 power 0", [] { return Ref<IOCLAny>(R(Int(5))->power(R(Int(0)))); }, "Real 1"},
+      {"4 power 0.5", [] { return Ref<IOCLAny>(R(Int(4))->power(R(Real(0.5L)))); }, "Real 2"},
+      {"-2 power 3", [] { return Ref<IOCLAny>(R(Int(-2))->power(R(Int(3)))); }, "Real -8"},
+      {"65 to_chr", [] { return Ref<IOCLAny>(I(Int(65))->to_chr()); }, "String A"},
+      {"0 to_chr", [] { return Ref<IOCLAny>(I(Int(0))->to_chr()); }, "String "},
+      {"256 to_chr", [] { return Ref<IOCLAny>(I(Int(256))->to_chr()); }, "String "},
+      {"undefined to_chr", [] { return Ref<IOCLAny>(I(Ref<IOCLAny>(new TOCLInteger))->to_chr()); }, "U String"},
+      {"3 ToReal", [] { return Ref<IOCLAny>(I(Int(3))->ToReal()); }, "Real 3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Shown(c.run()), Sep(c.shown)) << c.expression;
+}
+
+TEST_F(Numbers, FloatingPointFaultsRaiseInsteadOfQuietValues) {
+  EXPECT_THROW(Real(2)->GenericDivide(Int(0)), EZeroDivide);
+  EXPECT_THROW(Real(0)->GenericDivide(Int(0)), EInvalidOp);
+  EXPECT_THROW(I(Int(7))->Div(I(Int(0))), EDivByZero);
+  EXPECT_THROW(I(Int(7))->Mod(I(Int(0))), EDivByZero);
+  EXPECT_THROW(R(Int(-1))->sqrt(), EInvalidOp);
+  EXPECT_THROW(R(Int(-8))->power(R(Real(1.0L / 3))), EInvalidOp);
+  EXPECT_THROW(R(Int(10))->power(R(Int(5000))), EOverflow);
+  EXPECT_THROW(Real(1e4000L)->GenericMultiply(Real(1e4000L)), EOverflow);
+  // An Integer result beyond 64 bits is the unit's invalid operation, not a wrapped number.
+  EXPECT_THROW(Int(9223372036854775807)->GenericAdd(Int(1)), EInvalidOp);
+  EXPECT_THROW(I(Int(-9223372036854775807 - 1))->Div(I(Int(-1))), EInvalidOp);
+  EXPECT_EQ(I(Int(-9223372036854775807 - 1))->Mod(I(Int(-1)))->AsInt64(), 0);
+}
+
+TEST_F(Numbers, ThirtyTwoBitReadsRefuseTheMostNegative) {
+  EXPECT_EQ(I(Int(2147483647))->AsInteger(), 2147483647);
+  EXPECT_EQ(I(Int(-2147483647))->AsInteger(), -2147483647);
+  for (int64_t v : {int64_t{2147483648}, int64_t{-2147483648}}) {
+    try {
+      I(Int(v))->AsInteger();
+      ADD_FAILURE() << v;
+    } catch (const EZudazException& e) {
+      EXPECT_EQ(e.Message(), "integer 32 bits overflow");
+    }
+  }
+  Ref<IOCLAny> sum = Int(2147483647)->GenericAdd(Int(1));
+  EXPECT_THROW(sum->HashCode(), EZudazException);
+}
+
+TEST_F(Numbers, UndefinedNumbersFollowTheThreadsVersion) {
+  struct Case {
+    uint8_t version;
+    const char* text;  // of a new Real
+    bool nanValue;     // GetValue of a new Real is the marker
+    const char* int64Error;  // AsInt64 of a new Integer ("" reads 0)
+    const char* flaggedError;  // AsInt64 of an Integer made undefined holding 5
+  } cases[] = {
+      {2, "NaN", true, "NaN encountered in TOCLInteger", "undefined TOCLInteger"},
+      {1, "0", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    TVersionScope version(c.version);
+    Ref<IOCLReal> fresh(new TOCLReal);
+    EXPECT_TRUE(fresh->IsUndefined());
+    EXPECT_EQ(fresh->AsString(), c.text);
+    EXPECT_EQ(std::isnan(fresh->GetValue()), c.nanValue);
+    if (!c.nanValue) EXPECT_EQ(fresh->GetValue(), 0);
+
+    Ref<IOCLInteger> integer(new TOCLInteger);
+    Ref<IOCLInteger> flagged = Zudaz::TOCLAny::CreateUndefined<TOCLInteger>();
+    flagged->SetAsInt64(5);
+    EXPECT_EQ(flagged->AsString(), "<undefined>");
+    for (const auto& [value, error] : {std::pair{integer, c.int64Error}, std::pair{flagged, c.flaggedError}}) {
+      if (*error == 0) {
+        EXPECT_EQ(value->AsInt64(), 0);
+        continue;
+      }
+      try {
+        value->AsInt64();
+        ADD_FAILURE() << error;
+      } catch (const EZudazException& e) {
+        EXPECT_EQ(e.Message(), error);
+      }
+    }
+  }
+}
+
+TEST_F(Numbers, MarkerAndHashes) {
+  Ref<IOCLAny> fresh(new TOCLReal);
+  EXPECT_EQ(fresh->HashCode(), 0xC000FFFFu);
+  EXPECT_EQ(Real(2.5L)->HashCode(), Real(2.5L)->HashCode());
+  EXPECT_NE(Real(2.5L)->HashCode(), Real(3.5L)->HashCode());
+  EXPECT_EQ(Int(-7)->HashCode(), static_cast<uint32_t>(-7));
+  // A value that stays undefined by its flag keeps the number it was given.
+  Ref<IOCLReal> flagged = Zudaz::TOCLAny::CreateUndefined<TOCLReal>();
+  flagged->SetValue(5);
+  EXPECT_TRUE(flagged->IsUndefined());
+  EXPECT_EQ(flagged->AsString(), "<undefined>");
+}
+
+TEST_F(Numbers, ComparisonsMixRealsAndIntegers) {
+  struct Case {
+    const char* expression;
+    std::function<Ref<IOCLBoolean>()> run;
+    const char* result;
+  } cases[] = {
+      {"1 = 1.0", [] { return Int(1)->Equals(Real(1)); }, "True"},
+      {"1.0 = 1", [] { return Real(1)->Equals(Int(1)); }, "True"},
+      {"1 = '1'", [] { return Int(1)->Equals(Str("1")); }, "False"},
+      {"1 <> '1'", [] { return Int(1)->NotEquals(Str("1")); }, "False"},
+      {"1 <> 2", [] { return Int(1)->NotEquals(Int(2)); }, "True"},
+      {"2 > 1.5", [] { return Int(2)->GreaterThan(Real(1.5L)); }, "True"},
+      {"2 >= 2.0", [] { return Int(2)->GreaterOrEqual(Real(2)); }, "True"},
+      {"1.5 < 1", [] { return Real(1.5L)->LessThan(Int(1)); }, "False"},
+      {"1 <= 1", [] { return Int(1)->LessOrEqual(Int(1)); }, "True"},
+      {"undefined = 1", [] { return Ref<IOCLAny>(new TOCLReal)->Equals(Int(1)); }, "U"},
+      {"1 < undefined", [] { return Int(1)->LessThan(Ref<IOCLAny>(new TOCLInteger)); }, "U"},
+      {"1 <> undefined", [] { return Int(1)->NotEquals(Ref<IOCLAny>(new TOCLInteger)); }, "U"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BoolText(c.run()), c.result) << c.expression;
+  // The results are the shared constants.
+  EXPECT_EQ(Int(1)->Equals(Real(1)).get(), Zudaz::GetZudazGlobals()->GetTrue().get());
+  EXPECT_EQ(Int(1)->CompareTo(Ref<IOCLAny>(new TOCLReal)), 0);
+  EXPECT_THROW(Int(1)->LessThan(Str("1")), EIntfCastError);
+  EXPECT_THROW(Int(1)->GenericAdd(Str("1")), EIntfCastError);
+}
+
+TEST_F(Numbers, ReadingTextKeepsTheOldValueOnFailure) {
+  Ref<IOCLReal> r(new TOCLReal);
+  r->SetAsString(Sep(" -1.25e2 "));
+  EXPECT_EQ(r->GetValue(), -125);
+  EXPECT_THROW(r->SetAsString("1x"), EConvertError);
+  EXPECT_THROW(r->SetAsString(""), EConvertError);
+  EXPECT_EQ(r->GetValue(), -125);
+  Ref<IOCLInteger> i(new TOCLInteger);
+  i->SetAsString("-42");
+  EXPECT_EQ(i->AsInt64(), -42);
+  EXPECT_THROW(i->SetAsString("4.2"), EConvertError);
+  EXPECT_EQ(i->AsInt64(), -42);
+  // Reading text does not touch the flag.
+  Ref<IOCLReal> flagged = Zudaz::TOCLAny::CreateUndefined<TOCLReal>();
+  flagged->SetAsString("3");
+  EXPECT_TRUE(flagged->IsUndefined());
+}
+
+TEST_F(Numbers, FormatPadsAndLimitsThePrecision) {
+  struct Case {
+    long double value;
+    int width, precision;
+    const char* text;
+  } cases[] = {
+      {3.14159L, 8, 2, "    3.14"}, {3.14159L, 2, 2, "3.14"},   {2.5L, 0, 0, "3"},
+      {-0.125L, 7, 3, " -0.125"},    {1, 0, -1, "1.000000000000000000"}, {1e20L, 0, 2, "1E20"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(R(Real(c.value))->format(I(Int(c.width)), I(Int(c.precision)))->AsString(), Sep(c.text)) << c.text;
+}
+
+TEST_F(Numbers, JSONForms) {
+  EXPECT_EQ(Real(2.5L)->AsJSON(), "2.5");
+  EXPECT_EQ(Real(0.000001L)->AsJSON(), "1E-6");
+  EXPECT_EQ(Int(-3)->AsJSON(), "-3");
+  EXPECT_EQ(Real(2.5L)->AsJSONValue()->GetValueType(), jt_number);
+  Ref<IJSONValue> inf = Real(1e400L)->AsJSONValue();
+  ASSERT_EQ(inf->GetValueType(), jt_object);
+  Ref<IJSONObject> object = Supports<IJSONObject>(inf);
+  EXPECT_EQ(object->GetString("#type"), "Real");
+  EXPECT_EQ(object->GetString("#value"), "INF");
+  TJSONEncoder e;
+  e.BeginObject();
+  Int(7)->WriteJSON(e, "n");
+  Real(0.5L)->WriteJSON(e, "x");
+  e.EndObject();
+  EXPECT_EQ(e.GetText(), "{\"n\":7, \"x\":0.5}");
+  // Under strict numbers an undefined Integer has no number to write.
+  Ref<IOCLAny> undefinedInteger(new TOCLInteger);
+  EXPECT_THROW(undefinedInteger->AsJSON(), EZudazException);
+}
+
+TEST_F(Numbers, DeclaredMethodsRunThroughTheirBodies) {
+  Ref<IZudazType> integer = ZudazTypeVariables().Integer;
+  ASSERT_TRUE(integer);
+  EXPECT_EQ(integer->GetParent().get(), ZudazTypeVariables().Real.get());
+  EXPECT_TRUE(integer->IsNumeric());
+  EXPECT_EQ(integer->GetClassName(), "TOCLInteger");
+  Ref<IZudazList> args(new TZudazList);
+  args->Add(Int(8));
+  args->Add(Int(3));
+  // format is Real's, found through the parent.
+  Ref<IOCLAny> formatted = Real(2)->InvokeMethod(integer->FindMethod("format")->GetBody(), args);
+  EXPECT_EQ(formatted->AsString(), Sep("   2.000"));
+  Ref<IZudazList> exponent(new TZudazList);
+  exponent->Add(Int(3));
+  EXPECT_EQ(Int(2)->InvokeMethod(integer->FindMethod("power")->GetBody(), exponent)->AsString(), "8");
+  EXPECT_EQ(Int(66)->InvokeMethod(integer->FindMethod("to_chr")->GetBody(), args)->AsString(), "B");
+  // A body given a value without the parameter's interface fails the cast.
+  Ref<IZudazList> wrong(new TZudazList);
+  wrong->Add(Str("3"));
+  EXPECT_THROW(Int(2)->InvokeMethod(integer->FindMethod("power")->GetBody(), wrong), EIntfCastError);
+  Ref<IZudazType> real = ZudazTypeVariables().Real;
+  EXPECT_EQ(real->MethodCount(), 4);
+  EXPECT_EQ(real->GetParent().get(), ZudazTypeVariables().Any.get());
+  EXPECT_EQ(Real(1)->GetZudazType().get(), real.get());
+}
+
+}  // namespace
+}  // namespace zudaz_engine_test
