@@ -13,11 +13,10 @@
 set(ZUDAZ_THREAD_TESTS
   platform_tests framework_core_tests framework_threads_tests framework_log_tests framework_settings_tests
   framework_app_tests framework_app_service_tests zudaz_units_concurrent_tests patient_record_cache_tests
-  emr_service_proxy_tests patient_record_vmr_tests hl7_codec_tests config_tests config_launch_tests transport_tests archetypes_guard_tests)
-# The archetype builders are per thread; two threads build and parse at once.
-list(APPEND ZUDAZ_THREAD_TESTS archetypes_model_tests archetypes_reading_tests)
   patient_record_program_tests emr_service_proxy_tests patient_record_vmr_tests hl7_codec_tests config_tests
   config_launch_tests transport_tests archetypes_guard_tests)
+# The archetype builders are per thread; two threads build and parse at once.
+list(APPEND ZUDAZ_THREAD_TESTS archetypes_model_tests archetypes_reading_tests)
 if(ZUDAZ_BUILD_TESTS)
   add_custom_target(thread_tests)
 endif()
