@@ -132,9 +132,11 @@ TEST_F(DadlFixture, KeyedSiblingsReadAs11BecomeOneGroupIn12) {
             "items =\r\n<\r\n  [\"a\"] = <\"x\">\r\n  [\"b\"] = <\"x\">\r\n  [\"c\"] = <\"x\">\r\n>\r\n");
   EXPECT_EQ(Write(tree, "1.1"), "items(a) = <\"x\">\r\nitems(b) = <\"x\">\r\nitems(c) = <\"x\">\r\n");
 
-  // Read by the 1.2 grammar the same statements stand inside their container.
+  // Outside a node of their name the keys are grouped under it whichever
+  // grammar read them: written bare, the name would not read back.
   archetype->SetReadGrammar("1.2");
-  EXPECT_EQ(Write(tree, "1.2"), "  [\"a\"] = <\"x\">\r\n  [\"b\"] = <\"x\">\r\n  [\"c\"] = <\"x\">\r\n");
+  EXPECT_EQ(Write(tree, "1.2"),
+            "items =\r\n<\r\n  [\"a\"] = <\"x\">\r\n  [\"b\"] = <\"x\">\r\n  [\"c\"] = <\"x\">\r\n>\r\n");
 }
 
 TEST_F(DadlFixture, MixedSiblingRunsOpenAndCloseEachGroupOnce) {
