@@ -11,6 +11,7 @@
 #include "archetypes/model/factory.h"
 #include "archetypes/reading/adl12parser.h"
 #include "archetypes/reading/adlscanner.h"
+#include "bench/support/ratioreporter.h"
 
 namespace {
 
@@ -68,16 +69,6 @@ void BM_ScanADL(benchmark::State& state) {
 
 BENCHMARK(BM_ReadADL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanADL)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ratioreporter.h"
 #include "framework/net/tests/testpki.h"
 #include "security/pki/toolkit/pkiapi.h"
 
@@ -103,16 +104,6 @@ void BM_OpenSSLScan(benchmark::State& state) {
 
 BENCHMARK(BM_PsiFindCertificates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSSLScan)->Unit(benchmark::kMicrosecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

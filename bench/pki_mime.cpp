@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "bench/support/ratioreporter.h"
 #include "framework/net/tests/testpki.h"
 #include "security/pki/toolkit/pkiinterface.h"
 
@@ -122,16 +123,6 @@ void BM_OpenSSLDirect(benchmark::State& state) {
 
 BENCHMARK(BM_InterfaceBuildAndDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSSLDirect)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

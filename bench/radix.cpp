@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "bench/support/ratioreporter.h"
 #include "framework/core/base64.h"
 #include "framework/core/checksums.h"
 #include "security/pgp/radix.h"
@@ -79,16 +80,6 @@ BENCHMARK(BM_RadixEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64EncodeStr)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RadixDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64DecodeStrict)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 void PrintRatio(const RatioReporter& reporter, const char* ours, const char* base) {
   const auto a = reporter.times.find(ours);

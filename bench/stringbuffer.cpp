@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "bench/support/ratioreporter.h"
 #include "framework/core/stringbuffer.h"
 
 namespace {
@@ -37,16 +38,6 @@ BENCHMARK(BM_TStringBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdStringAppend)->Unit(benchmark::kMillisecond);
 
 // Console output as usual, plus the time of each run kept for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
