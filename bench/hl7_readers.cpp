@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/support/threadclock.h"
 #include "framework/core/register.h"
 #include "hl7/core/hl7combobase.h"
 #include "hl7/core/register.h"
@@ -19,17 +20,6 @@
 
 namespace {
 
-// CPU time of this thread: the machine may be shared, and the ratio compares
-// work, not waiting.
-struct ThreadClock {
-  using duration = std::chrono::nanoseconds;
-  using time_point = std::chrono::time_point<ThreadClock, duration>;
-  static time_point now() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return time_point(duration(static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec));
-  }
-};
 using Clock = ThreadClock;
 constexpr int kMessages = 1000;
 

@@ -17,22 +17,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/threadclock.h"
 #include "platform/inifiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The thread's processor time: the machine's other load does not count.
-struct ThreadClock {
-  using duration = std::chrono::nanoseconds;
-  using time_point = std::chrono::time_point<ThreadClock>;
-  static time_point now() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return time_point(duration(static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec));
-  }
-};
 using Clock = ThreadClock;
 
 // An ini file of `sections` sections in a fresh folder, removed with it.
