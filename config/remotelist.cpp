@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "framework/core/framework.h"
-#include "framework/core/ieblog.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -22,15 +21,6 @@ TInstalled& Installed() {
   return *installed;
 }
 
-void LogToFramework(const std::exception& e, const std::string& location) {
-  try {
-    if (Ref<IFramework> framework = GetFramework())
-      if (Ref<IebLog> log = framework->GetLog()) log->LogException(&e, location);
-  } catch (const std::exception&) {
-    // No framework to log to: the copy is kept all the same.
-  }
-}
-
 }  // namespace
 
 void SetRemoteableStringListTransport(TRemoteListTransport transport) {
@@ -44,7 +34,7 @@ TRemoteableStringlist::TRemoteableStringlist(std::string name, TRemoteListTransp
     : name_(std::move(name)),
       own_(std::move(transport)),
       clock_(clock ? std::move(clock) : TClock(&Now)),
-      log_(log ? std::move(log) : TLogFailure(&LogToFramework)) {}
+      log_(log ? std::move(log) : TLogFailure(&LogExceptionToFramework)) {}
 
 TRemoteListTransport TRemoteableStringlist::Transport() const {
   if (own_.fetch || own_.save) return own_;

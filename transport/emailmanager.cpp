@@ -40,24 +40,6 @@ constexpr int32_t kShortestWaitMs = 100;
 // Base64); anything much larger was not written by this manager.
 constexpr off_t kMaxMailFile = 64 << 20;
 
-// Logging must not turn a notice into a failure: without a log (the
-// framework shut down) the line is lost, nothing else.
-void LogLine(int32_t level, const std::string& caption, const std::string& text) {
-  try {
-    GetFramework()->GetLog()->Log(level, caption, text);
-  } catch (const std::exception&) {
-    // No log to write to.
-  }
-}
-
-void LogError(const std::exception& e, const std::string& location) {
-  try {
-    GetFramework()->GetLog()->LogException(&e, location);
-  } catch (const std::exception&) {
-    // No log to write to.
-  }
-}
-
 int32_t SettingMs(const std::string& key, int32_t fallback) {
   const int32_t value = GetFramework()->GetGlobalStorage()->ReadInteger("EMAIL", key, fallback);
   return std::max(value, kShortestWaitMs);
@@ -143,7 +125,7 @@ class TEMailThread : public TebThread {
         manager_.DeliverQueued(stopped);
       } catch (const std::exception& e) {
         // A round that could not run (settings, folder) is tried again next time.
-        LogError(e, "TEMailThread.DoExecute");
+        LogExceptionToFramework(e, "TEMailThread.DoExecute");
       }
       if (Terminated()) break;
       wake_.WaitFor(interval);
@@ -175,7 +157,7 @@ void TEMailManager::SendMail(const std::string& body, const std::string& attachm
     if (CheckEmailAddress(recipient)) {
       mail.To.push_back(recipient);
     } else {
-      LogLine(1, "Left out invalid email recipient: " + HeaderValue(recipient), HeaderValue(mail.Subject));
+      LogToFramework(1, "Left out invalid email recipient: " + HeaderValue(recipient), HeaderValue(mail.Subject));
     }
   }
   Queue(mail);
@@ -206,7 +188,7 @@ std::string TEMailManager::NewFileName() {
 
 void TEMailManager::Queue(const TMailParts& mail) {
   if (mail.Attachment.size() > kMaxMailAttachment) {
-    LogLine(1, "Dropped email message as oversized attachment: " + HeaderValue(mail.Subject),
+    LogToFramework(1, "Dropped email message as oversized attachment: " + HeaderValue(mail.Subject),
             std::to_string(mail.Attachment.size()) + " characters");
     return;
   }
@@ -264,7 +246,7 @@ void TEMailManager::DeliverQueued(const std::function<bool()>& stopped) {
   try {
     host = ParseSmtpHost(config->GetSMTPHost());
   } catch (const ESmtpHostError& e) {
-    LogLine(1, "Email not sent", e.Message());
+    LogToFramework(1, "Email not sent", e.Message());
     return;
   }
   TSmtpClient client(host, SettingMs("SMTPTIMEOUT", kDefaultTimeoutMs), stopped);
@@ -309,20 +291,20 @@ void TEMailManager::DeliverFile(const std::string& name, TSmtpClient& client, bo
     case TSmtpOutcome::Sent:
       if (::unlink(path.c_str()) != 0) {
         // Left in place it would go out again: say so.
-        LogLine(1, "Sent email message could not be removed: " + name, SysErrorMessage(errno));
+        LogToFramework(1, "Sent email message could not be removed: " + name, SysErrorMessage(errno));
       }
       SyncFolderOf(path);
       break;
     case TSmtpOutcome::Failed:
       if (::rename(path.c_str(), (path + kFailedSuffix).c_str()) != 0) {
-        LogLine(1, "Failed email message could not be renamed: " + name, SysErrorMessage(errno));
+        LogToFramework(1, "Failed email message could not be renamed: " + name, SysErrorMessage(errno));
       }
       SyncFolderOf(path);
-      LogLine(1, "Email message failed: " + name, HeaderValue(result.Text));
+      LogToFramework(1, "Email message failed: " + name, HeaderValue(result.Text));
       break;
     case TSmtpOutcome::Retry:
       // The rest wait with it, keeping their order.
-      LogLine(3, "Email message not sent yet: " + name, HeaderValue(result.Text));
+      LogToFramework(3, "Email message not sent yet: " + name, HeaderValue(result.Text));
       endRound = true;
       break;
   }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "framework/core/exceptions.h"
+#include "framework/core/ieblog.h"
 #include "framework/core/registrar.h"
 #include "platform/nodestructor.h"
 #include "platform/process.h"
@@ -80,6 +81,22 @@ Ref<IFramework> GetFramework(const std::string& name) {
   }
   if (IFramework* fw = gDefault.load()) return Ref<IFramework>(fw);
   throw EFrameworkShutdown("Framework is shutdown");
+}
+
+void LogToFramework(int32_t level, const std::string& caption, const std::string& text) {
+  try {
+    if (Ref<IFramework> framework = GetFramework())
+      if (Ref<IebLog> log = framework->GetLog()) log->Log(level, caption, text);
+  } catch (const std::exception&) {
+  }
+}
+
+void LogExceptionToFramework(const std::exception& e, const std::string& location) {
+  try {
+    if (Ref<IFramework> framework = GetFramework())
+      if (Ref<IebLog> log = framework->GetLog()) log->LogException(&e, location);
+  } catch (const std::exception&) {
+  }
 }
 
 void StartDefaultFramework() {

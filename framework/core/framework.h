@@ -14,6 +14,7 @@
 // The getters' result types are declared by the libraries that build them;
 // include their headers to use a result.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,6 +144,11 @@ void SetDefaultFrameworkFactory(TFrameworkFactory factory);
 // framework runs; EFrameworkShutdown "Framework is shutdown" when there is
 // none. A named framework: empty (this system has none).
 Ref<IFramework> GetFramework(const std::string& name = "");
+
+// A line or an exception to the default framework's log; lost, and nothing
+// else, when no framework is left to log to (start-up, shut-down).
+void LogToFramework(int32_t level, const std::string& caption, const std::string& text);
+void LogExceptionToFramework(const std::exception& e, const std::string& location);
 // EFrameworkAlreadyRunning "Application default framework already running"
 // when started; else marks it running, creates it and runs its start-up.
 void StartDefaultFramework();

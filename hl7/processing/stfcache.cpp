@@ -40,21 +40,6 @@ std::mutex gInstanceLock;
 Ref<ISTFCache> gInstance;
 std::atomic<bool> gShutdown{false};
 
-void LogLine(int32_t level, const std::string& caption, const std::string& text) {
-  try {
-    GetFramework()->GetLog()->Log(level, caption, text);
-  } catch (const std::exception&) {
-    // No framework left to log to: the cache goes on without.
-  }
-}
-
-void LogError(const std::exception& e, const std::string& location) {
-  try {
-    GetFramework()->GetLog()->LogException(&e, location);
-  } catch (const std::exception&) {
-  }
-}
-
 void SetStatus(const std::string& text) {
   try {
     GetFramework()->GetStatusManager()->SetText(text);
@@ -289,7 +274,7 @@ void TSTFCache::InternalAddSTF(ISTF* staff) {
   try {
     AddOrReplace(staff);
   } catch (const std::exception& e) {
-    LogError(e, "TSTFCache.InternalAddSTF");
+    LogExceptionToFramework(e, "TSTFCache.InternalAddSTF");
     Reset();
     try {
       SaveLocked();
@@ -313,7 +298,7 @@ void TSTFCache::LoadFromFile(const std::string& fileName) {
     store_.LoadFromFile(fileName);
   } catch (const EHL7ParserException& e) {
     Reset();
-    LogLine(2, "TSTFCache.LoadFromFile(" + fileName + ") failed. Starting again with fresh STF Cache.",
+    LogToFramework(2, "TSTFCache.LoadFromFile(" + fileName + ") failed. Starting again with fresh STF Cache.",
             "Reason: " + ExceptionMessage(e));
   }
   RebuildIndex();
@@ -423,7 +408,7 @@ bool TSTFCache::STFFromProviderNo(const std::string& number, const std::string& 
     SaveLocked();
     return true;
   } catch (const std::exception& e) {
-    LogLine(2, "TSTFCache.STFFromProviderNo(" + number + ")", ExceptionClassName(e) + ": " + ExceptionMessage(e));
+    LogToFramework(2, "TSTFCache.STFFromProviderNo(" + number + ")", ExceptionClassName(e) + ": " + ExceptionMessage(e));
     if (!quiet) throw;
     return staff.get() != nullptr;
   }
@@ -463,7 +448,7 @@ void TSTFCache::Execute(TThread&) {
     RefreshAll();
     Save();
   } catch (const std::exception& e) {
-    LogError(e, "TSTFCache.ExecuteInThread");
+    LogExceptionToFramework(e, "TSTFCache.ExecuteInThread");
   }
   TCacheGuard guard(lock_);
   refreshRunning_ = false;
@@ -547,7 +532,7 @@ void TSTFCache::CompleteXCN(IHL7XCN* person) {
       AssignXCN(staff->GetStaff_As_XCN().get(), person);
   } catch (const std::exception& e) {
     SetStatus("Error Fixing XCN - " + ExceptionClassName(e) + ":" + ExceptionMessage(e));
-    LogError(e, "TSTFCache.CompleteXCN");
+    LogExceptionToFramework(e, "TSTFCache.CompleteXCN");
   }
 }
 

@@ -37,21 +37,6 @@ void WriteValue(IHL7Message* message, int32_t segment, int32_t field, int32_t re
   message->SetValue(value);
 }
 
-void Log(int32_t level, const std::string& caption, const std::string& text) {
-  try {
-    GetFramework()->GetLog()->Log(level, caption, text);
-  } catch (const std::exception&) {
-    // No framework left to log to.
-  }
-}
-
-void LogError(const std::exception& e, const std::string& location) {
-  try {
-    GetFramework()->GetLog()->LogException(&e, location);
-  } catch (const std::exception&) {
-  }
-}
-
 // Sets IndividualMessages for a scope, putting the old mode back.
 class TIndividualMode {
  public:
@@ -140,7 +125,7 @@ void THL7Executer::Execute(TThread& thread) {
   try {
     if (tasks) tasks->EndTask(&thread, succeeded_, StatusText());
   } catch (const std::exception& e) {
-    LogError(e, "THL7Executer.ExecuteInThread");
+    LogExceptionToFramework(e, "THL7Executer.ExecuteInThread");
   }
   Notify();
   currentThread_ = nullptr;
@@ -162,15 +147,15 @@ void THL7Executer::Notify() {
   try {
     RunOnComplete();
   } catch (const std::exception& e) {
-    LogError(e, "THL7Executer.OnComplete");
+    LogExceptionToFramework(e, "THL7Executer.OnComplete");
   } catch (...) {
-    Log(2, "THL7Executer.OnComplete", "Unknown exception");
+    LogToFramework(2, "THL7Executer.OnComplete", "Unknown exception");
   }
 }
 
 void THL7Executer::RunInPool() {
   if (ThreadPoolAddJob(Ref<IMclThreadHandler>(this))) return;
-  Log(2, "Failed pooled thread method", ClassName());
+  LogToFramework(2, "Failed pooled thread method", ClassName());
   succeeded_ = false;
   RunOnComplete();
 }

@@ -22,21 +22,6 @@ namespace {
 constexpr char kSection[] = "VIRTUAL_FILES";
 constexpr char kFolder[] = "FILES";
 
-void Log(int32_t level, const std::string& caption, const std::string& text) {
-  try {
-    GetFramework()->GetLog()->Log(level, caption, text);
-  } catch (const std::exception&) {
-    // No framework left to log to.
-  }
-}
-
-void LogError(const std::exception& e, const std::string& location) {
-  try {
-    GetFramework()->GetLog()->LogException(&e, location);
-  } catch (const std::exception&) {
-  }
-}
-
 // The digest of the file's content; empty when there is no such file.
 std::string DigestOf(const std::string& path) {
   if (path.empty() || !FileExists(path)) return "";
@@ -252,8 +237,8 @@ void TClientHL7Files::Fetch(const std::string& name, const std::string& digest) 
     const int32_t at = files_.IndexOf(name);
     if (at >= 0) files_.File(at).Path = target;
   } catch (const std::exception& e) {
-    Log(2, "Failed to save file: " + name, ExceptionMessage(e));
-    LogError(e, "TClientHL7Files.CheckFilesareUptodate");
+    LogToFramework(2, "Failed to save file: " + name, ExceptionMessage(e));
+    LogExceptionToFramework(e, "TClientHL7Files.CheckFilesareUptodate");
   }
 }
 
@@ -277,7 +262,7 @@ void TClientHL7Files::CheckFilesareUptodate() {
   }
   for (const auto& [name, digest] : rows) {
     if (!IsSafeVirtualFileName(name)) {
-      Log(2, "Virtual file refused", "The server named a file outside the files folder: \"" + name + "\"");
+      LogToFramework(2, "Virtual file refused", "The server named a file outside the files folder: \"" + name + "\"");
       continue;
     }
     if (HashMatches(name, digest)) continue;
@@ -289,7 +274,7 @@ void TClientHL7Files::CheckFilesareUptodate() {
 void TClientHL7Files::StartUpdate() {
   if (updating_.load()) return;
   if (!ThreadPoolAddJob(Ref<IMclThreadHandler>(new TFileUpdateObject)))
-    Log(2, "Failed pooled thread method", "TFileUpdateObject");
+    LogToFramework(2, "Failed pooled thread method", "TFileUpdateObject");
 }
 
 void TFileUpdateObject::Execute(TThread& thread) {
@@ -299,7 +284,7 @@ void TFileUpdateObject::Execute(TThread& thread) {
     GetVirtualFiles()->CheckFilesareUptodate();
     GetFramework()->GetStatusManager()->SetGlyph("Virtual Files Updated", 24, 0);
   } catch (const std::exception& e) {
-    LogError(e, "TFileUpdateObject.ExecuteInThread");
+    LogExceptionToFramework(e, "TFileUpdateObject.ExecuteInThread");
   }
 }
 
