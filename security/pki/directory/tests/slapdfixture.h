@@ -1,7 +1,8 @@
 #pragma once
 // A slapd of the test's own: a slapd.conf and an mdb database in a temporary
 // folder, the entries loaded with slapadd, the server on 127.0.0.1 at a free
-// port, ready once ldapsearch answers, stopped by its pid. The directory
+// port, ready once ldapsearch finds this server's own mark (a port freed by
+// one test process can be handed to another's slapd), stopped by its pid. The directory
 // holds the persons, the CA and the odd common names the directory tests
 // read, with certificates and a revocation list of the PKI test kit.
 #include <arpa/inet.h>
@@ -81,7 +82,7 @@ class Slapd {
     dir_ = pattern;
     std::filesystem::create_directory(dir_ + "/db");
     WriteFile(dir_ + "/slapd.conf", Config());
-    WriteFile(dir_ + "/data.ldif", Ldif() + extraLdif);
+    WriteFile(dir_ + "/data.ldif", Ldif(Mark()) + extraLdif);
     TChildProcess load("slapadd", {"-q", "-f", dir_ + "/slapd.conf", "-l", dir_ + "/data.ldif"});
     if (load.Wait(60000) != wrSignaled || load.ExitCode() != 0) throw std::runtime_error("slapadd failed");
     // A port taken between asking and binding: ask again.
@@ -140,9 +141,12 @@ class Slapd {
            "access to * by * read\n";
   }
 
-  static std::string Ldif() {
+  // The folder's unique name, on the root entry, tells this server from another.
+  std::string Mark() const { return std::filesystem::path(dir_).filename().string(); }
+
+  static std::string Ldif(const std::string& mark) {
     const Kit& kit = TestKit();
-    std::string text = "dn: c=au\nobjectClass: country\nc: au\n\n";
+    std::string text = "dn: c=au\nobjectClass: country\nc: au\ndescription: " + mark + "\n\n";
     text += Person("DEE FAY GUS : 40112233", "GUS", {kit.gusFirst, kit.gusSecond});
     text += Person("AMELIA ROSE GUSTAVSON : 50998877", "GUSTAVSON", {kit.ameliaCert});
     text += Person("BO LEE : 12345678", "LEE", {});
@@ -165,16 +169,25 @@ class Slapd {
                                                                                "-d", "0"});
     for (int i = 0; i < 200; ++i) {
       if (server_->Wait(50) == wrSignaled) break;  // it ended: the port was taken
-      TChildProcess probe("ldapsearch", {"-x", "-H", url, "-b", "c=au", "-s", "base", "-LLL", "dn"},
-                          TProcessOptions{.outputFd = DevNull()});
-      if (probe.Wait(10000) == wrSignaled && probe.ExitCode() == 0) return;
+      if (Answers(url)) return;
     }
     Stop();
   }
 
-  static int DevNull() {
-    static const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    return fd;
+  // Whether the server at url is this one: its root entry carries the mark.
+  bool Answers(const std::string& url) const {
+    const std::string out = dir_ + "/probe.out";
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot write " + out);
+    TChildProcess probe("ldapsearch",
+                        {"-x", "-H", url, "-b", "c=au", "-s", "base", "-LLL", "(description=" + Mark() + ")", "dn"},
+                        TProcessOptions{.outputFd = fd});
+    const bool ended = probe.Wait(10000) == wrSignaled;
+    ::close(fd);
+    if (!ended || probe.ExitCode() != 0) return false;
+    std::ifstream in(out);
+    std::string line;
+    return std::getline(in, line) && line.rfind("dn:", 0) == 0;
   }
 
   std::string dir_;
