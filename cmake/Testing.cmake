@@ -37,7 +37,7 @@ list(APPEND ZUDAZ_THREAD_TESTS transport_ui_tests)
 # The PKI key manager's prompts from workers, and signing on a worker thread.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_key_manager_tests security_pki_interface_tests)
 # Terminology requests go to a scripted server thread.
-list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests)
+list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests)
 # A held class registry is used on one thread while another replaces it.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_runtime_tests)
 

@@ -23,6 +23,8 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/register.h"
+#include "terminology/expressions/register.h"
+#include "terminology/snomed/register.h"
 #include "transport/configsettings.h"
 #include "transport/register.h"
 #include "transport/ui/register.h"
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
     RegisterHL7Segments();
     RegisterHL7Processing();
     RegisterTransport();
+    RegisterTerminologySnomed();
+    RegisterTerminologyExpressions();
     RegisterConfig();
     RegisterTransportConfigSettings();
     RegisterConfigUi();

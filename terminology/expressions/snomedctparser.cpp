@@ -1,0 +1,173 @@
+#include "terminology/expressions/snomedctparser.h"
+
+#include <algorithm>
+
+namespace {
+
+// Production numbers of the expression grammar (resources/grammars/snomedct.y).
+enum : int32_t {
+  kExpression = 1,
+  kRefinedExpression = 2,
+  kConceptGroup = 3,
+  kMoreConcepts = 4,
+  kConcept = 5,
+  kConceptWithTerm = 6,
+  kRefinements = 7,
+  kFirstGroup = 8,
+  kUngrouped = 9,
+  kMoreGroups = 10,
+  kGroup = 11,
+  kFirstAttribute = 12,
+  kMoreAttributes = 13,
+  kAttribute = 14,
+  kBracketedValue = 15,
+  kConceptValue = 16,
+};
+
+Ref<IInterfaceList> NewList() { return Ref<IInterfaceList>(new TInterfaceList); }
+
+}  // namespace
+
+std::string SnomedCTLexClass::TokenName(int32_t token) const {
+  switch (token) {
+    case stEof: return "eof";
+    case stError: return "%error";
+    case stBar: return "|";
+    case stLBrace: return "{";
+    case stRBrace: return "}";
+    case stLParen: return "(";
+    case stRParen: return ")";
+    case stPlus: return "+";
+    case stConceptId: return "conceptid";
+    case stComma: return ",";
+    case stEquals: return "=";
+    case stColon: return ":";
+    case stTerm: return "term";
+    default: return TLexer::TokenName(token);
+  }
+}
+
+Ref<TYaccStackElement> SnomedCTYaccClass::Reduce(int32_t production, int32_t length) {
+  // Passed up unchanged.
+  if (production == kConceptGroup || production == kRefinements || production == kConceptValue)
+    return Ref<TYaccStackElement>(Symbol0());
+  if (production == kBracketedValue) {
+    TSnomedStackElement* inner = Symbol1();
+    // Deeper text is refused here, so nothing that walks the tree later
+    // recurses past the limit.
+    if (++inner->Depth > kMaxSnomedNesting)
+      throw EGrammarError("Parse Error: expression nested deeper than " + std::to_string(kMaxSnomedNesting));
+    return Ref<TYaccStackElement>(inner);
+  }
+
+  Ref<TYaccStackElement> result = NewStackElement();
+  auto* e = static_cast<TSnomedStackElement*>(result.get());
+  auto list = [](TSnomedStackElement* element) { return As<IInterfaceList>(element->Value); };
+  auto expression = [](TSnomedStackElement* element) { return As<IebSnomedUtterance>(element->Value); };
+  switch (production) {
+    case kExpression:
+    case kRefinedExpression: {
+      Ref<IebSnomedUtterance> u = expression(Symbol0());
+      if (production == kRefinedExpression) {
+        u->SetRefinements(list(Symbol2()).get());
+        e->Depth = Symbol2()->Depth;
+      }
+      Utterance = u;
+      u->SortParts();
+      e->Value = Ref<IInterface>(u.get());
+      break;
+    }
+    case kMoreConcepts: {
+      Ref<IebSnomedUtterance> u = expression(Symbol0());
+      u->GetFocusConcepts()->Add(Ref<IInterface>(expression(Symbol2())->GetCodedValue().get()));
+      e->Value = Ref<IInterface>(u.get());
+      break;
+    }
+    case kConcept:
+    case kConceptWithTerm: {
+      const std::string id(Symbol0()->TokenText());
+      const std::string term = production == kConceptWithTerm ? std::string(Symbol2()->TokenText()) : "";
+      e->Value = Ref<IInterface>(static_cast<IebSnomedUtterance*>(new TebSnomedUtterance(id, term)));
+      break;
+    }
+    case kFirstGroup:
+    case kFirstAttribute: {
+      Ref<IInterfaceList> l = NewList();
+      l->Add(Symbol0()->Value);
+      e->Value = Ref<IInterface>(l.get());
+      e->Depth = Symbol0()->Depth;
+      break;
+    }
+    case kUngrouped: {
+      Ref<IInterfaceList> set = list(Symbol0()), l = NewList();
+      for (int32_t i = 0; i < set->Count(); ++i) l->Add(set->Get(i));
+      e->Value = Ref<IInterface>(l.get());
+      e->Depth = Symbol0()->Depth;
+      break;
+    }
+    case kMoreGroups:
+    case kMoreAttributes: {
+      TSnomedStackElement* added = production == kMoreGroups ? Symbol1() : Symbol2();
+      list(Symbol0())->Add(added->Value);
+      e->Value = Symbol0()->Value;
+      e->Depth = std::max(Symbol0()->Depth, added->Depth);
+      break;
+    }
+    case kGroup: {
+      Ref<TebSnomedAttributeGroup> group(new TebSnomedAttributeGroup);
+      Ref<IInterfaceList> set = list(Symbol1());
+      for (int32_t i = 0; i < set->Count(); ++i) group->GetAttributes()->Add(set->Get(i));
+      e->Value = Ref<IInterface>(static_cast<IebSnomedAttributeGroup*>(group.get()));
+      e->Depth = Symbol1()->Depth;
+      break;
+    }
+    case kAttribute: {
+      Ref<IebSnomedAttribute> attribute(
+          new TebSnomedAttribute(expression(Symbol0())->GetCodedValue(), expression(Symbol2())));
+      e->Value = Ref<IInterface>(attribute.get());
+      e->Depth = Symbol2()->Depth;
+      break;
+    }
+    default:
+      throw EGrammarError("ZYacc0102e: Parse failed, invalid table");
+  }
+  (void)length;
+  return result;
+}
+
+uint8_t TSnomedCTParser::TokenKind(int32_t code) {
+  switch (code) {
+    case stBar:
+    case stTerm:
+      return 4;
+    case stConceptId:
+      return 5;
+    case stLBrace:
+    case stRBrace:
+    case stLParen:
+    case stRParen:
+    case stPlus:
+    case stComma:
+    case stEquals:
+    case stColon:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+Ref<ISnomedCTParser> CreateSnomedCTParser() {
+  Ref<TSnomedCTParser> parser = TParserBase::CreateFromResources<TSnomedCTParser>(
+      "SNOMEDCTLEX", "SNOMEDCTYACC", "SnomedCTLexClass", "SnomedCTYaccClass");
+  return Ref<ISnomedCTParser>(static_cast<ISnomedCTParser*>(parser.get()));
+}
+
+Ref<IebSnomedUtterance> ParseSnomedExpression(const std::string& text, const std::string& displayName) {
+  Ref<ISnomedCTParser> parser = CreateSnomedCTParser();
+  // Without error states a syntax error raises; a false answer is kept as a failure all the same.
+  const bool parsed = parser->Parse(text);
+  Ref<IebSnomedUtterance> expression = parser->GetYacc()->Utterance;
+  if (!parsed || !expression) throw EGrammarError("Parse Error: no SNOMED CT expression in \"" + text + "\"");
+  expression->SetDisplayName(displayName);
+  return expression;
+}

@@ -1,0 +1,343 @@
+#include "terminology/expressions/snomedexpression.h"
+
+#include "framework/core/exceptions.h"
+#include "framework/core/framework.h"
+#include "framework/core/ieblog.h"
+#include "terminology/snomed/smobjects.h"
+
+namespace {
+
+int32_t CompareCodes(const std::string& a, const std::string& b) {
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+Ref<IInterfaceList> NewList() { return Ref<IInterfaceList>(new TInterfaceList); }
+
+template <class I>
+Ref<I> ItemOf(IInterfaceList* list, int32_t index) {
+  return As<I>(list->Get(index));
+}
+
+// The text of the attributes of a list joined by ",".
+std::string JoinAttributes(IInterfaceList* list, bool withTerms) {
+  std::string text;
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    if (i > 0) text += ',';
+    text += ItemOf<IebSnomedAttribute>(list, i)->AsText(withTerms);
+  }
+  return text;
+}
+
+// code, with "|term|" when asked for.
+void AppendConcept(std::string& text, const std::string& code, bool withTerms) {
+  text += code;
+  if (withTerms) text += '|' + SnomedPreferredTerm(code) + '|';
+}
+
+std::string FirstAttributeCode(IebSnomedAttributeGroup* group) {
+  if (!group || group->GetCount() == 0) return {};
+  return group->GetAttribute(0)->GetName()->GetCode();
+}
+
+}  // namespace
+
+std::string SnomedPreferredTerm(const std::string& conceptId) {
+  return GetSMCache()->GetConcept(conceptId)->GetPreferredTerm();
+}
+
+// ---- TebCodedValue -----------------------------------------------------------
+
+int32_t TebCodedValue::CompareTo(IInterface* other) {
+  Ref<IebCodedValue> value = Supports<IebCodedValue>(other);
+  return value ? CompareCodes(code_, value->GetCode()) : 0;
+}
+
+// ---- TebSnomedUtterance ------------------------------------------------------
+
+TebSnomedUtterance::TebSnomedUtterance(const std::string& conceptId, const std::string& term)
+    : focusConcepts_(NewList()), groups_(NewList()), ungrouped_(NewList()) {
+  codedValue_ = Ref<IebCodedValue>(new TebCodedValue(conceptId, term, kSnomedCodingSystem));
+  focusConcepts_->Add(Ref<IInterface>(codedValue_.get()));
+}
+
+TebSnomedUtterance::~TebSnomedUtterance() = default;
+
+std::string TebSnomedUtterance::AsText(bool withTerms) {
+  std::string text;
+  text.reserve(4096);
+  for (int32_t i = 0; i < focusConcepts_->Count(); ++i) {
+    if (i > 0) text += '+';
+    AppendConcept(text, ItemOf<IebCodedValue>(focusConcepts_.get(), i)->GetCode(), withTerms);
+  }
+  if (ungrouped_->Count() > 0 || groups_->Count() > 0) {
+    text += ':';
+    text += JoinAttributes(ungrouped_.get(), withTerms);
+    for (int32_t i = 0; i < groups_->Count(); ++i)
+      text += ItemOf<IebSnomedAttributeGroup>(groups_.get(), i)->AsText(withTerms);
+  }
+  return text;
+}
+
+void TebSnomedUtterance::SetRefinements(IInterfaceList* list) {
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    Ref<IInterface> item = list->Get(i);
+    if (Ref<IebSnomedAttributeGroup> group = Supports<IebSnomedAttributeGroup>(item))
+      groups_->Add(Ref<IInterface>(group.get()));
+    else
+      ungrouped_->Add(Ref<IInterface>(As<IebSnomedAttribute>(item).get()));
+  }
+}
+
+Ref<IebSnomedAttribute> TebSnomedUtterance::GetUngroupedAttribute(int32_t index) {
+  return ItemOf<IebSnomedAttribute>(ungrouped_.get(), index);
+}
+
+Ref<IebCodedValue> TebSnomedUtterance::GetFocusConcept(int32_t index) {
+  return ItemOf<IebCodedValue>(focusConcepts_.get(), index);
+}
+
+Ref<IebSnomedAttributeGroup> TebSnomedUtterance::GetAttributeGroup(int32_t index) {
+  return ItemOf<IebSnomedAttributeGroup>(groups_.get(), index);
+}
+
+void TebSnomedUtterance::SetUngroupedAttribute(int32_t index, const Ref<IebSnomedAttribute>& attribute) {
+  ungrouped_->Put(index, Ref<IInterface>(attribute.get()));
+}
+
+void TebSnomedUtterance::SetFocusConcept(int32_t index, const Ref<IebCodedValue>& value) {
+  focusConcepts_->Put(index, Ref<IInterface>(value.get()));
+}
+
+void TebSnomedUtterance::SetAttributeGroup(int32_t index, const Ref<IebSnomedAttributeGroup>& group) {
+  groups_->Put(index, Ref<IInterface>(group.get()));
+}
+
+std::string TebSnomedUtterance::GetDisplayName() {
+  Ref<IebCodedValue> value = GetCodedValue();
+  if (value->GetDisplayName().empty()) value->SetDisplayName(SnomedPreferredTerm(value->GetCode()));
+  return value->GetDisplayName();
+}
+
+Ref<IebCodedValue> TebSnomedUtterance::GetCodedValue() {
+  if (!codedValue_) codedValue_ = Ref<IebCodedValue>(new TebCodedValue("", "", ""));
+  return codedValue_;
+}
+
+bool TebSnomedUtterance::IsComposite() {
+  return groups_->Count() > 0 || ungrouped_->Count() > 0 || focusConcepts_->Count() > 1;
+}
+
+std::string TebSnomedUtterance::GetCode() {
+  if (!IsComposite() && focusConcepts_->Count() == 1) return GetFocusConcept(0)->GetCode();
+  return GetCodedValue()->GetCode();
+}
+
+std::string TebSnomedUtterance::FirstFocusCode() {
+  return focusConcepts_->Count() > 0 ? GetFocusConcept(0)->GetCode() : std::string();
+}
+
+int32_t TebSnomedUtterance::CompareTo(IInterface* other) {
+  Ref<IebSnomedUtterance> expression = Supports<IebSnomedUtterance>(other);
+  if (!expression || focusConcepts_->Count() == 0 || expression->GetFocusConceptCount() == 0) return 0;
+  return CompareCodes(FirstFocusCode(), expression->GetFocusConcept(0)->GetCode());
+}
+
+void TebSnomedUtterance::SortParts() {
+  SortCodedValueList(*focusConcepts_);
+  if (groups_->Count() > 0) SortCodedValueList(*groups_);
+  if (ungrouped_->Count() > 0) SortCodedValueList(*ungrouped_);
+}
+
+bool TebSnomedUtterance::Equals(IInterface* other) {
+  if (!other) return false;
+  if (Ref<IebSnomedUtterance> expression = Supports<IebSnomedUtterance>(other))
+    return expression->AsText(false) == AsText(false);
+  if (Ref<IebCodedValue> value = Supports<IebCodedValue>(other)) {
+    if (value->GetCodingSystem() != kSnomedCodingSystem) return false;
+    Ref<TebSnomedUtterance> single(new TebSnomedUtterance(value->GetCode(), value->GetDisplayName()));
+    return single->Equals(static_cast<IebSnomedUtterance*>(this));
+  }
+  return false;
+}
+
+bool TebSnomedUtterance::Implies(IebSnomedUtterance* target) {
+  Ref<IebLog> log = GetFramework()->GetLog();
+  log->Log(3, "Implies object", AsText(true));
+  log->Log(3, "Implies Target", target ? target->AsText(true) : std::string());
+  if (Equals(target)) return true;
+  if (target->IsComposite())
+    return target->GetCanonicalForm(false)->IsContainedIn(GetCanonicalForm(false).get(), true);
+  const std::string targetCode = target->GetFocusConcept(0)->GetCode();
+  Ref<ISMCache> cache = GetSMCache();
+  for (int32_t i = 0; i < focusConcepts_->Count(); ++i) {
+    Ref<ISMConcept> found = cache->GetConcept(GetFocusConcept(i)->GetCode());
+    if (found->GetConceptId() == targetCode || found->HasAncestor(targetCode)) return true;
+  }
+  if (IsComposite()) return GetCanonicalForm(false)->IsContainedIn(target->GetCanonicalForm(false).get(), true);
+  return false;
+}
+
+Ref<IsmCanonicalList> TebSnomedUtterance::GetCanonicalForm(bool flag) {
+  Ref<ISMCache> cache = GetSMCache();
+  Ref<IsmCanonicalList> list = cache->GetCanonicalForm(FirstFocusCode(), flag);
+  for (int32_t i = 1; i < focusConcepts_->Count(); ++i)
+    list->AddAll(cache->GetCanonicalForm(GetFocusConcept(i)->GetCode(), flag).get(), false);
+  auto add = [&](IebSnomedAttribute* attribute) {
+    Ref<IebSnomedUtterance> value = attribute->GetValue();
+    const std::string valueCode = value->GetFocusConceptCount() > 0 ? value->GetFocusConcept(0)->GetCode() : "";
+    Ref<IsmCanonicalItem> item(
+        new TsmCanonicalItem(ConceptIdToRelationship(attribute->GetName()->GetCode()), valueCode));
+    list->Add(item.get(), false);
+  };
+  for (int32_t i = 0; i < ungrouped_->Count(); ++i) add(GetUngroupedAttribute(i).get());
+  for (int32_t g = 0; g < groups_->Count(); ++g) {
+    Ref<IebSnomedAttributeGroup> group = GetAttributeGroup(g);
+    for (int32_t i = 0; i < group->GetCount(); ++i) add(group->GetAttribute(i).get());
+  }
+  return list;
+}
+
+const TStringList& TebSnomedUtterance::GetSynonyms() {
+  if (!synonyms_) {
+    synonyms_ = std::make_unique<TStringList>();
+    if (focusConcepts_->Count() == 1) GetSMCache()->GetSynonyms(FirstFocusCode(), *synonyms_);
+  }
+  return *synonyms_;
+}
+
+bool TebSnomedUtterance::Validate() {
+  const std::string parent = FirstFocusCode();
+  try {
+    GetSMCache()->GetConcept(parent);
+  } catch (const EHL7FailedMethod&) {
+    return false;
+  }
+  for (int32_t i = 0; i < ungrouped_->Count(); ++i)
+    if (!GetUngroupedAttribute(i)->Validate(parent)) return false;
+  for (int32_t i = 0; i < groups_->Count(); ++i)
+    if (!GetAttributeGroup(i)->Validate(parent)) return false;
+  return true;
+}
+
+Ref<IebSnomedAttributeList> TebSnomedUtterance::GetAttributes() {
+  Ref<TebSnomedAttributeList> list(new TebSnomedAttributeList);
+  Ref<ISMCache> cache = GetSMCache();
+  for (int32_t i = 0; i < focusConcepts_->Count(); ++i) {
+    Ref<ISMAttributeQuery> query = cache->NewAttributeQuery(GetFocusConcept(i)->GetCode());
+    query->SetDefining(true);
+    Ref<ISMConceptList> answer = cache->GetConceptAttributes(query.get());
+    for (int32_t k = 0; k < answer->Count(); ++k) {
+      Ref<ISMConcept> row = answer->GetItem(k);
+      // A relationship row names the attribute type and its target.
+      const std::string attributeId = row->GetConceptId();
+      Ref<ISMRelationship> relationship = Supports<ISMRelationship>(row);
+      const std::string targetId = relationship ? relationship->GetTargetId() : std::string();
+      Ref<IebCodedValue> name(
+          new TebCodedValue(attributeId, cache->GetConcept(attributeId)->GetPreferredTerm(), kSnomedCodingSystem));
+      Ref<IebSnomedUtterance> value(new TebSnomedUtterance(targetId.empty() ? attributeId : targetId, ""));
+      list->Add(Ref<IebSnomedAttribute>(new TebSnomedAttribute(name, value)), true);
+    }
+  }
+  for (int32_t i = 0; i < ungrouped_->Count(); ++i) list->Add(GetUngroupedAttribute(i), true);
+  for (int32_t g = 0; g < groups_->Count(); ++g) {
+    Ref<IebSnomedAttributeGroup> group = GetAttributeGroup(g);
+    for (int32_t i = 0; i < group->GetCount(); ++i) list->Add(group->GetAttribute(i), true);
+  }
+  return list;
+}
+
+// ---- TebSnomedAttribute ------------------------------------------------------
+
+std::string TebSnomedAttribute::AsText(bool withTerms) {
+  std::string text;
+  AppendConcept(text, name_->GetCode(), withTerms);
+  text += '=';
+  if (value_->IsComposite())
+    text += '(' + value_->AsText(withTerms) + ')';
+  else
+    text += value_->AsText(withTerms);
+  return text;
+}
+
+int32_t TebSnomedAttribute::CompareTo(IInterface* other) {
+  Ref<IebSnomedAttribute> attribute = Supports<IebSnomedAttribute>(other);
+  return attribute ? CompareCodes(name_->GetCode(), attribute->GetName()->GetCode()) : 0;
+}
+
+bool TebSnomedAttribute::Validate(const std::string& parentCode) {
+  TStringList allowed;
+  GetAttributeIdsForTopLevelId(GetSMCache()->GetConcept(parentCode)->GetColumn8Text(), allowed);
+  const std::string code = name_->GetCode();
+  if (allowed.IndexOf(code) < 0) {
+    GetFramework()->GetLog()->Log(2, "Failed Attribute validation for Parent: " + parentCode + " : " + code,
+                                  allowed.CommaText());
+    return false;
+  }
+  return value_->Validate();
+}
+
+// ---- TebSnomedAttributeGroup -------------------------------------------------
+
+TebSnomedAttributeGroup::TebSnomedAttributeGroup() : attributes_(NewList()) {}
+
+std::string TebSnomedAttributeGroup::AsText(bool withTerms) {
+  return '{' + JoinAttributes(GetAttributes().get(), withTerms) + '}';
+}
+
+Ref<IInterfaceList> TebSnomedAttributeGroup::GetAttributes() {
+  if (!attributes_) attributes_ = NewList();
+  return attributes_;
+}
+
+Ref<IebSnomedAttribute> TebSnomedAttributeGroup::GetAttribute(int32_t index) {
+  return ItemOf<IebSnomedAttribute>(GetAttributes().get(), index);
+}
+
+void TebSnomedAttributeGroup::SetAttribute(int32_t index, const Ref<IebSnomedAttribute>& attribute) {
+  GetAttributes()->Put(index, Ref<IInterface>(attribute.get()));
+}
+
+bool TebSnomedAttributeGroup::Validate(const std::string& parentCode) {
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (!GetAttribute(i)->Validate(parentCode)) return false;
+  return true;
+}
+
+int32_t TebSnomedAttributeGroup::CompareTo(IInterface* other) {
+  Ref<IebSnomedAttributeGroup> group = Supports<IebSnomedAttributeGroup>(other);
+  if (!group || GetCount() == 0 || group->GetCount() == 0) return 0;
+  return CompareCodes(FirstAttributeCode(this), FirstAttributeCode(group.get()));
+}
+
+// ---- TebSnomedAttributeList --------------------------------------------------
+
+TebSnomedAttributeList::TebSnomedAttributeList() : items_(NewList()) {}
+
+void TebSnomedAttributeList::Add(const Ref<IebSnomedAttribute>& attribute, bool merge) {
+  if (merge) {
+    const std::string code = attribute->GetName()->GetCode();
+    bool sameName = false, unrelated = false;
+    for (int32_t i = 0; i < items_->Count(); ++i) {
+      Ref<IebSnomedAttribute> existing = Get(i);
+      if (existing->GetName()->GetCode() != code) continue;
+      sameName = true;
+      if (existing->GetValue()->Implies(attribute->GetValue().get())) continue;
+      if (attribute->GetValue()->Implies(existing->GetValue().get()))
+        existing->SetValue(attribute->GetValue());
+      else
+        unrelated = true;
+    }
+    // Beside an unrelated namesake the attribute is appended once, after all were looked at.
+    if (sameName && !unrelated) return;
+  }
+  items_->Add(Ref<IInterface>(attribute.get()));
+}
+
+Ref<IebSnomedAttribute> TebSnomedAttributeList::Get(int32_t index) {
+  return ItemOf<IebSnomedAttribute>(items_.get(), index);
+}
+
+void TebSnomedAttributeList::Put(int32_t index, const Ref<IebSnomedAttribute>& attribute) {
+  items_->Put(index, Ref<IInterface>(attribute.get()));
+}
