@@ -24,7 +24,7 @@ enum : int32_t {
   kConceptValue = 16,
 };
 
-Ref<IInterfaceList> NewList() { return Ref<IInterfaceList>(new TInterfaceList); }
+Ref<IInterfaceList> NewList() { return NewSnomedPartList(); }
 
 }  // namespace
 
@@ -49,8 +49,7 @@ std::string SnomedCTLexClass::TokenName(int32_t token) const {
 
 Ref<TYaccStackElement> SnomedCTYaccClass::Reduce(int32_t production, int32_t length) {
   // Passed up unchanged.
-  if (production == kConceptGroup || production == kRefinements || production == kConceptValue)
-    return Ref<TYaccStackElement>(Symbol0());
+  if (production == kRefinements) return Ref<TYaccStackElement>(Symbol0());
   if (production == kBracketedValue) {
     TSnomedStackElement* inner = Symbol1();
     // Deeper text is refused here, so nothing that walks the tree later
@@ -60,36 +59,53 @@ Ref<TYaccStackElement> SnomedCTYaccClass::Reduce(int32_t production, int32_t len
     return Ref<TYaccStackElement>(inner);
   }
 
+  // Lists are built in place and passed up.
+  if (production == kMoreGroups || production == kMoreAttributes) {
+    TSnomedStackElement* list = Symbol0();
+    TSnomedStackElement* added = production == kMoreGroups ? Symbol1() : Symbol2();
+    list->ValueAs<IInterfaceList>()->Add(added->Value);
+    list->Depth = std::max(list->Depth, added->Depth);
+    return Ref<TYaccStackElement>(list);
+  }
+  // The set's list, which holds each of its attributes in order.
+  if (production == kUngrouped) return Ref<TYaccStackElement>(Symbol0());
+
   Ref<TYaccStackElement> result = NewStackElement();
   auto* e = static_cast<TSnomedStackElement*>(result.get());
-  auto list = [](TSnomedStackElement* element) { return As<IInterfaceList>(element->Value); };
-  auto expression = [](TSnomedStackElement* element) { return As<IebSnomedUtterance>(element->Value); };
   switch (production) {
     case kExpression:
     case kRefinedExpression: {
-      Ref<IebSnomedUtterance> u = expression(Symbol0());
+      IebSnomedUtterance* u = Symbol0()->ValueAs<IebSnomedUtterance>();
       if (production == kRefinedExpression) {
-        u->SetRefinements(list(Symbol2()).get());
+        u->SetRefinements(Symbol2()->ValueAs<IInterfaceList>());
         e->Depth = Symbol2()->Depth;
       }
-      Utterance = u;
+      Utterance = Ref<IebSnomedUtterance>(u);
       u->SortParts();
-      e->Value = Ref<IInterface>(u.get());
+      e->Value = Symbol0()->Value;
       break;
     }
     case kMoreConcepts: {
-      Ref<IebSnomedUtterance> u = expression(Symbol0());
-      u->GetFocusConcepts()->Add(Ref<IInterface>(expression(Symbol2())->GetCodedValue().get()));
-      e->Value = Ref<IInterface>(u.get());
+      Symbol0()->ValueAs<IebSnomedUtterance>()->GetFocusConcepts()->Add(Symbol2()->Value);
+      e->Value = Symbol0()->Value;
       break;
     }
+    // A concept's element holds its coded value; the single-concept
+    // expression around it is made where the concept stands for an
+    // expression (3, 16). An attribute's name and a further focus concept
+    // take only the coded value.
     case kConcept:
     case kConceptWithTerm: {
       const std::string id(Symbol0()->TokenText());
       const std::string term = production == kConceptWithTerm ? std::string(Symbol2()->TokenText()) : "";
-      e->Value = Ref<IInterface>(static_cast<IebSnomedUtterance*>(new TebSnomedUtterance(id, term)));
+      e->Value = Ref<IInterface>(static_cast<IebCodedValue*>(new TebCodedValue(id, term, kSnomedCodingSystem)));
       break;
     }
+    case kConceptGroup:
+    case kConceptValue:
+      e->Value = Ref<IInterface>(static_cast<IebSnomedUtterance*>(
+          new TebSnomedUtterance(Ref<IebCodedValue>(Symbol0()->ValueAs<IebCodedValue>()))));
+      break;
     case kFirstGroup:
     case kFirstAttribute: {
       Ref<IInterfaceList> l = NewList();
@@ -98,32 +114,18 @@ Ref<TYaccStackElement> SnomedCTYaccClass::Reduce(int32_t production, int32_t len
       e->Depth = Symbol0()->Depth;
       break;
     }
-    case kUngrouped: {
-      Ref<IInterfaceList> set = list(Symbol0()), l = NewList();
-      for (int32_t i = 0; i < set->Count(); ++i) l->Add(set->Get(i));
-      e->Value = Ref<IInterface>(l.get());
-      e->Depth = Symbol0()->Depth;
-      break;
-    }
-    case kMoreGroups:
-    case kMoreAttributes: {
-      TSnomedStackElement* added = production == kMoreGroups ? Symbol1() : Symbol2();
-      list(Symbol0())->Add(added->Value);
-      e->Value = Symbol0()->Value;
-      e->Depth = std::max(Symbol0()->Depth, added->Depth);
-      break;
-    }
     case kGroup: {
-      Ref<TebSnomedAttributeGroup> group(new TebSnomedAttributeGroup);
-      Ref<IInterfaceList> set = list(Symbol1());
-      for (int32_t i = 0; i < set->Count(); ++i) group->GetAttributes()->Add(set->Get(i));
-      e->Value = Ref<IInterface>(static_cast<IebSnomedAttributeGroup*>(group.get()));
+      // The group takes the set's list as its attributes.
+      Ref<IebSnomedAttributeGroup> group(
+          new TebSnomedAttributeGroup(Ref<IInterfaceList>(Symbol1()->ValueAs<IInterfaceList>())));
+      e->Value = Ref<IInterface>(group.get());
       e->Depth = Symbol1()->Depth;
       break;
     }
     case kAttribute: {
       Ref<IebSnomedAttribute> attribute(
-          new TebSnomedAttribute(expression(Symbol0())->GetCodedValue(), expression(Symbol2())));
+          new TebSnomedAttribute(Ref<IebCodedValue>(Symbol0()->ValueAs<IebCodedValue>()),
+                                 Ref<IebSnomedUtterance>(Symbol2()->ValueAs<IebSnomedUtterance>())));
       e->Value = Ref<IInterface>(attribute.get());
       e->Depth = Symbol2()->Depth;
       break;

@@ -10,6 +10,7 @@
 // (with line and offset); a token the grammar does not allow goes through
 // the parser base's parse-error log and handler, then the engine raises its
 // synchronisation error. Every parse has its own parser and tables.
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,13 @@ enum TSnomedToken : int32_t {
 // list, and how deeply bracketed expressions nest inside it.
 class TSnomedStackElement : public TYaccStackElement {
  public:
+  // Value as the interface the actions stored it as: each symbol holds one kind.
+  template <class I>
+  I* ValueAs() const {
+    assert(Value && Supports<I>(Value).get() == static_cast<I*>(Value.get()));
+    return static_cast<I*>(Value.get());
+  }
+
   Ref<IInterface> Value;
   int32_t Depth = 0;
 };

@@ -1,5 +1,8 @@
 #include "terminology/expressions/snomedexpression.h"
 
+#include <utility>
+#include <vector>
+
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
@@ -12,7 +15,69 @@ int32_t CompareCodes(const std::string& a, const std::string& b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-Ref<IInterfaceList> NewList() { return Ref<IInterfaceList>(new TInterfaceList); }
+// The parts' lists: an expression tree is used by one thread at a time, so
+// its lists take no lock (the framework's list locks every call). Most hold
+// one or two items (a concept's focus list, a pair of concepts), kept in the
+// object itself.
+class TPartList : public Implements<TebInterfacedObject, IInterfaceList> {
+ public:
+  void Clear() override {
+    for (Ref<IInterface>& item : inline_) item = nullptr;
+    std::vector<Ref<IInterface>>().swap(rest_);
+    count_ = 0;
+  }
+  int32_t Count() override { return count_; }
+  Ref<IInterface> Get(int32_t index) override { return Slot(Checked(index)); }
+  void Put(int32_t index, const Ref<IInterface>& item) override {
+    Ref<IInterface> old = std::exchange(Slot(Checked(index)), item);
+  }
+  int32_t Add(const Ref<IInterface>& item) override {
+    if (count_ < kInline)
+      inline_[count_] = item;
+    else
+      rest_.push_back(item);
+    return count_++;
+  }
+  void Delete(int32_t index) override {
+    Ref<IInterface> old = std::move(Slot(Checked(index)));
+    for (int32_t k = index; k + 1 < count_; ++k) Slot(k) = std::move(Slot(k + 1));
+    if (count_ > kInline)
+      rest_.pop_back();
+    else
+      inline_[count_ - 1] = nullptr;
+    --count_;
+  }
+  int32_t IndexOf(const Ref<IInterface>& item) override {
+    Ref<IInterface> wanted = Supports<IInterface>(item);
+    for (int32_t i = 0; i < count_; ++i)
+      if (Supports<IInterface>(Slot(i)) == wanted) return i;
+    return -1;
+  }
+  int32_t Remove(const Ref<IInterface>& item) override {
+    const int32_t index = IndexOf(item);
+    if (index >= 0) Delete(index);
+    return index;
+  }
+  void Lock() override {}
+  void Unlock() override {}
+
+ private:
+  static constexpr int32_t kInline = 2;
+
+  int32_t Checked(int32_t index) const {
+    if (index < 0 || index >= count_) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return index;
+  }
+  Ref<IInterface>& Slot(int32_t index) {
+    return index < kInline ? inline_[index] : rest_[static_cast<size_t>(index - kInline)];
+  }
+
+  Ref<IInterface> inline_[kInline];
+  std::vector<Ref<IInterface>> rest_;
+  int32_t count_ = 0;
+};
+
+Ref<IInterfaceList> NewList() { return NewSnomedPartList(); }
 
 template <class I>
 Ref<I> ItemOf(IInterfaceList* list, int32_t index) {
@@ -35,12 +100,29 @@ void AppendConcept(std::string& text, const std::string& code, bool withTerms) {
   if (withTerms) text += '|' + SnomedPreferredTerm(code) + '|';
 }
 
-std::string FirstAttributeCode(IebSnomedAttributeGroup* group) {
-  if (!group || group->GetCount() == 0) return {};
-  return group->GetAttribute(0)->GetName()->GetCode();
+// Sorting compares the parts often: the parser's own attributes and groups
+// are read directly, others through their interfaces.
+std::string NameCodeOf(IInterface* attribute) {
+  if (auto* own = dynamic_cast<TebSnomedAttribute*>(attribute)) return own->NameCode();
+  return As<IebSnomedAttribute>(attribute)->GetName()->GetCode();
+}
+
+// The name code of the group's first attribute; false when it is no group or empty.
+bool FirstAttributeCode(IInterface* item, std::string& code) {
+  Ref<IInterface> first;
+  if (auto* own = dynamic_cast<TebSnomedAttributeGroup*>(item)) {
+    first = own->FirstAttribute();
+  } else if (Ref<IebSnomedAttributeGroup> group = Supports<IebSnomedAttributeGroup>(item)) {
+    if (group->GetCount() > 0) first = Ref<IInterface>(group->GetAttribute(0).get());
+  }
+  if (!first) return false;
+  code = NameCodeOf(first.get());
+  return true;
 }
 
 }  // namespace
+
+Ref<IInterfaceList> NewSnomedPartList() { return Ref<IInterfaceList>(new TPartList); }
 
 std::string SnomedPreferredTerm(const std::string& conceptId) {
   return GetSMCache()->GetConcept(conceptId)->GetPreferredTerm();
@@ -56,8 +138,10 @@ int32_t TebCodedValue::CompareTo(IInterface* other) {
 // ---- TebSnomedUtterance ------------------------------------------------------
 
 TebSnomedUtterance::TebSnomedUtterance(const std::string& conceptId, const std::string& term)
-    : focusConcepts_(NewList()), groups_(NewList()), ungrouped_(NewList()) {
-  codedValue_ = Ref<IebCodedValue>(new TebCodedValue(conceptId, term, kSnomedCodingSystem));
+    : TebSnomedUtterance(Ref<IebCodedValue>(new TebCodedValue(conceptId, term, kSnomedCodingSystem))) {}
+
+TebSnomedUtterance::TebSnomedUtterance(Ref<IebCodedValue> value)
+    : focusConcepts_(NewList()), codedValue_(std::move(value)) {
   focusConcepts_->Add(Ref<IInterface>(codedValue_.get()));
 }
 
@@ -70,10 +154,10 @@ std::string TebSnomedUtterance::AsText(bool withTerms) {
     if (i > 0) text += '+';
     AppendConcept(text, ItemOf<IebCodedValue>(focusConcepts_.get(), i)->GetCode(), withTerms);
   }
-  if (ungrouped_->Count() > 0 || groups_->Count() > 0) {
+  if (UngroupedCount() > 0 || GroupCount() > 0) {
     text += ':';
-    text += JoinAttributes(ungrouped_.get(), withTerms);
-    for (int32_t i = 0; i < groups_->Count(); ++i)
+    if (ungrouped_) text += JoinAttributes(ungrouped_.get(), withTerms);
+    for (int32_t i = 0; i < GroupCount(); ++i)
       text += ItemOf<IebSnomedAttributeGroup>(groups_.get(), i)->AsText(withTerms);
   }
   return text;
@@ -83,14 +167,24 @@ void TebSnomedUtterance::SetRefinements(IInterfaceList* list) {
   for (int32_t i = 0; i < list->Count(); ++i) {
     Ref<IInterface> item = list->Get(i);
     if (Ref<IebSnomedAttributeGroup> group = Supports<IebSnomedAttributeGroup>(item))
-      groups_->Add(Ref<IInterface>(group.get()));
+      GetAttributeGroups()->Add(Ref<IInterface>(group.get()));
     else
-      ungrouped_->Add(Ref<IInterface>(As<IebSnomedAttribute>(item).get()));
+      GetUngroupedAttributes()->Add(Ref<IInterface>(As<IebSnomedAttribute>(item).get()));
   }
 }
 
+Ref<IInterfaceList> TebSnomedUtterance::GetUngroupedAttributes() {
+  if (!ungrouped_) ungrouped_ = NewList();
+  return ungrouped_;
+}
+
+Ref<IInterfaceList> TebSnomedUtterance::GetAttributeGroups() {
+  if (!groups_) groups_ = NewList();
+  return groups_;
+}
+
 Ref<IebSnomedAttribute> TebSnomedUtterance::GetUngroupedAttribute(int32_t index) {
-  return ItemOf<IebSnomedAttribute>(ungrouped_.get(), index);
+  return ItemOf<IebSnomedAttribute>(GetUngroupedAttributes().get(), index);
 }
 
 Ref<IebCodedValue> TebSnomedUtterance::GetFocusConcept(int32_t index) {
@@ -98,11 +192,11 @@ Ref<IebCodedValue> TebSnomedUtterance::GetFocusConcept(int32_t index) {
 }
 
 Ref<IebSnomedAttributeGroup> TebSnomedUtterance::GetAttributeGroup(int32_t index) {
-  return ItemOf<IebSnomedAttributeGroup>(groups_.get(), index);
+  return ItemOf<IebSnomedAttributeGroup>(GetAttributeGroups().get(), index);
 }
 
 void TebSnomedUtterance::SetUngroupedAttribute(int32_t index, const Ref<IebSnomedAttribute>& attribute) {
-  ungrouped_->Put(index, Ref<IInterface>(attribute.get()));
+  GetUngroupedAttributes()->Put(index, Ref<IInterface>(attribute.get()));
 }
 
 void TebSnomedUtterance::SetFocusConcept(int32_t index, const Ref<IebCodedValue>& value) {
@@ -110,7 +204,7 @@ void TebSnomedUtterance::SetFocusConcept(int32_t index, const Ref<IebCodedValue>
 }
 
 void TebSnomedUtterance::SetAttributeGroup(int32_t index, const Ref<IebSnomedAttributeGroup>& group) {
-  groups_->Put(index, Ref<IInterface>(group.get()));
+  GetAttributeGroups()->Put(index, Ref<IInterface>(group.get()));
 }
 
 std::string TebSnomedUtterance::GetDisplayName() {
@@ -125,7 +219,7 @@ Ref<IebCodedValue> TebSnomedUtterance::GetCodedValue() {
 }
 
 bool TebSnomedUtterance::IsComposite() {
-  return groups_->Count() > 0 || ungrouped_->Count() > 0 || focusConcepts_->Count() > 1;
+  return GroupCount() > 0 || UngroupedCount() > 0 || focusConcepts_->Count() > 1;
 }
 
 std::string TebSnomedUtterance::GetCode() {
@@ -145,8 +239,8 @@ int32_t TebSnomedUtterance::CompareTo(IInterface* other) {
 
 void TebSnomedUtterance::SortParts() {
   SortCodedValueList(*focusConcepts_);
-  if (groups_->Count() > 0) SortCodedValueList(*groups_);
-  if (ungrouped_->Count() > 0) SortCodedValueList(*ungrouped_);
+  if (GroupCount() > 0) SortCodedValueList(*groups_);
+  if (UngroupedCount() > 0) SortCodedValueList(*ungrouped_);
 }
 
 bool TebSnomedUtterance::Equals(IInterface* other) {
@@ -190,8 +284,8 @@ Ref<IsmCanonicalList> TebSnomedUtterance::GetCanonicalForm(bool flag) {
         new TsmCanonicalItem(ConceptIdToRelationship(attribute->GetName()->GetCode()), valueCode));
     list->Add(item.get(), false);
   };
-  for (int32_t i = 0; i < ungrouped_->Count(); ++i) add(GetUngroupedAttribute(i).get());
-  for (int32_t g = 0; g < groups_->Count(); ++g) {
+  for (int32_t i = 0; i < UngroupedCount(); ++i) add(GetUngroupedAttribute(i).get());
+  for (int32_t g = 0; g < GroupCount(); ++g) {
     Ref<IebSnomedAttributeGroup> group = GetAttributeGroup(g);
     for (int32_t i = 0; i < group->GetCount(); ++i) add(group->GetAttribute(i).get());
   }
@@ -213,9 +307,9 @@ bool TebSnomedUtterance::Validate() {
   } catch (const EHL7FailedMethod&) {
     return false;
   }
-  for (int32_t i = 0; i < ungrouped_->Count(); ++i)
+  for (int32_t i = 0; i < UngroupedCount(); ++i)
     if (!GetUngroupedAttribute(i)->Validate(parent)) return false;
-  for (int32_t i = 0; i < groups_->Count(); ++i)
+  for (int32_t i = 0; i < GroupCount(); ++i)
     if (!GetAttributeGroup(i)->Validate(parent)) return false;
   return true;
 }
@@ -239,8 +333,8 @@ Ref<IebSnomedAttributeList> TebSnomedUtterance::GetAttributes() {
       list->Add(Ref<IebSnomedAttribute>(new TebSnomedAttribute(name, value)), true);
     }
   }
-  for (int32_t i = 0; i < ungrouped_->Count(); ++i) list->Add(GetUngroupedAttribute(i), true);
-  for (int32_t g = 0; g < groups_->Count(); ++g) {
+  for (int32_t i = 0; i < UngroupedCount(); ++i) list->Add(GetUngroupedAttribute(i), true);
+  for (int32_t g = 0; g < GroupCount(); ++g) {
     Ref<IebSnomedAttributeGroup> group = GetAttributeGroup(g);
     for (int32_t i = 0; i < group->GetCount(); ++i) list->Add(group->GetAttribute(i), true);
   }
@@ -261,8 +355,9 @@ std::string TebSnomedAttribute::AsText(bool withTerms) {
 }
 
 int32_t TebSnomedAttribute::CompareTo(IInterface* other) {
+  if (auto* own = dynamic_cast<TebSnomedAttribute*>(other)) return CompareCodes(NameCode(), own->NameCode());
   Ref<IebSnomedAttribute> attribute = Supports<IebSnomedAttribute>(other);
-  return attribute ? CompareCodes(name_->GetCode(), attribute->GetName()->GetCode()) : 0;
+  return attribute ? CompareCodes(NameCode(), attribute->GetName()->GetCode()) : 0;
 }
 
 bool TebSnomedAttribute::Validate(const std::string& parentCode) {
@@ -305,9 +400,14 @@ bool TebSnomedAttributeGroup::Validate(const std::string& parentCode) {
 }
 
 int32_t TebSnomedAttributeGroup::CompareTo(IInterface* other) {
-  Ref<IebSnomedAttributeGroup> group = Supports<IebSnomedAttributeGroup>(other);
-  if (!group || GetCount() == 0 || group->GetCount() == 0) return 0;
-  return CompareCodes(FirstAttributeCode(this), FirstAttributeCode(group.get()));
+  std::string mine, theirs;
+  if (!FirstAttributeCode(static_cast<IebSnomedAttributeGroup*>(this), mine) || !FirstAttributeCode(other, theirs))
+    return 0;
+  return CompareCodes(mine, theirs);
+}
+
+Ref<IInterface> TebSnomedAttributeGroup::FirstAttribute() {
+  return attributes_ && attributes_->Count() > 0 ? attributes_->Get(0) : Ref<IInterface>();
 }
 
 // ---- TebSnomedAttributeList --------------------------------------------------

@@ -144,6 +144,8 @@ class TebSnomedUtterance : public Implements<TebInterfacedObject, IebComparable,
  public:
   // A single-concept expression: the concept coded as "SNOMED-CT", with term as its display name.
   TebSnomedUtterance(const std::string& conceptId, const std::string& term);
+  // The single-concept expression of that coded value (its own, and its focus concept).
+  explicit TebSnomedUtterance(Ref<IebCodedValue> value);
   ~TebSnomedUtterance() override;
 
   std::string AsText(bool withTerms) override;
@@ -152,7 +154,7 @@ class TebSnomedUtterance : public Implements<TebInterfacedObject, IebComparable,
   virtual Ref<IebSnomedAttributeList> GetAttributes();
 
   void SetRefinements(IInterfaceList* list) override;
-  Ref<IInterfaceList> GetUngroupedAttributes() override { return ungrouped_; }
+  Ref<IInterfaceList> GetUngroupedAttributes() override;
   Ref<IsmCanonicalList> GetCanonicalForm(bool flag) override;
   int32_t GetFocusConceptCount() override { return focusConcepts_->Count(); }
   Ref<IebSnomedAttribute> GetUngroupedAttribute(int32_t index) override;
@@ -161,7 +163,7 @@ class TebSnomedUtterance : public Implements<TebInterfacedObject, IebComparable,
   Ref<IebSnomedAttributeGroup> GetAttributeGroup(int32_t index) override;
   std::string GetDisplayName() override;
   Ref<IebCodedValue> GetCodedValue() override;
-  Ref<IInterfaceList> GetAttributeGroups() override { return groups_; }
+  Ref<IInterfaceList> GetAttributeGroups() override;
   bool Implies(IebSnomedUtterance* target) override;
   bool IsComposite() override;
   void SetUngroupedAttribute(int32_t index, const Ref<IebSnomedAttribute>& attribute) override;
@@ -189,10 +191,13 @@ class TebSnomedUtterance : public Implements<TebInterfacedObject, IebComparable,
 
  private:
   std::string FirstFocusCode();
+  int32_t GroupCount() const { return groups_ ? groups_->Count() : 0; }
+  int32_t UngroupedCount() const { return ungrouped_ ? ungrouped_->Count() : 0; }
 
   Ref<IInterfaceList> focusConcepts_;  // IebCodedValue
-  Ref<IInterfaceList> groups_;         // IebSnomedAttributeGroup
-  Ref<IInterfaceList> ungrouped_;      // IebSnomedAttribute
+  // Made on first use: most expressions are a single concept.
+  Ref<IInterfaceList> groups_;     // IebSnomedAttributeGroup
+  Ref<IInterfaceList> ungrouped_;  // IebSnomedAttribute
   Ref<IebCodedValue> codedValue_;
   std::unique_ptr<TStringList> synonyms_;
 };
@@ -212,6 +217,7 @@ class TebSnomedAttribute : public Implements<TebInterfacedObject, IebComparable,
   void SetName(const Ref<IebCodedValue>& value) override { name_ = value; }
   void SetValue(const Ref<IebSnomedUtterance>& value) override { value_ = value; }
   bool Validate(const std::string& parentCode) override;
+  std::string NameCode() { return name_->GetCode(); }
 
  private:
   bool flag_ = false;  // kept for the attribute's users
@@ -222,6 +228,8 @@ class TebSnomedAttribute : public Implements<TebInterfacedObject, IebComparable,
 class TebSnomedAttributeGroup : public Implements<TebInterfacedObject, IebComparable, IebSnomedAttributeGroup> {
  public:
   TebSnomedAttributeGroup();
+  // Over that list of attributes.
+  explicit TebSnomedAttributeGroup(Ref<IInterfaceList> attributes) : attributes_(std::move(attributes)) {}
 
   virtual std::string AsText(bool withTerms) override;
   std::string GetText() override { return AsText(false); }
@@ -234,6 +242,8 @@ class TebSnomedAttributeGroup : public Implements<TebInterfacedObject, IebCompar
   bool Validate(const std::string& parentCode) override;
   // By the first attributes' name codes.
   int32_t CompareTo(IInterface* other) override;
+  // The first attribute; empty when there is none.
+  Ref<IInterface> FirstAttribute();
 
  private:
   Ref<IInterfaceList> attributes_;  // IebSnomedAttribute
@@ -252,6 +262,10 @@ class TebSnomedAttributeList : public Implements<TebInterfacedObject, IebSnomedA
  private:
   Ref<IInterfaceList> items_;  // IebSnomedAttribute
 };
+
+// A list for the parts of one expression tree: like the framework's
+// interface list, without its lock.
+Ref<IInterfaceList> NewSnomedPartList();
 
 // The preferred term of a concept, from the concept cache.
 std::string SnomedPreferredTerm(const std::string& conceptId);

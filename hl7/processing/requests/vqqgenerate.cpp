@@ -100,30 +100,26 @@ int32_t TdmVQQ::TotalFieldWidth() {
 
 namespace {
 
-int32_t Compare(const Ref<IInterface>& item, const Ref<IInterface>& pivot) {
-  Ref<IebComparable> comparable = Supports<IebComparable>(item);
-  if (!comparable) throw EIntfCastError("Interface not supported: the item cannot be compared");
-  return comparable->CompareTo(pivot.get());
-}
+struct TSortItem {
+  Ref<IInterface> item;
+  Ref<IebComparable> comparable;
+};
 
-void Exchange(IInterfaceList& list, int32_t a, int32_t b) {
-  Ref<IInterface> first = list.Get(a);
-  list.Put(a, list.Get(b));
-  list.Put(b, first);
-}
+int32_t Compare(const TSortItem& item, const TSortItem& pivot) { return item.comparable->CompareTo(pivot.item.get()); }
 
-// Recurses on the left part only, so the depth follows the left parts.
-void QuickSort(IInterfaceList& list, int32_t left, int32_t right) {
-  int32_t i = 0;
-  do {
-    i = left;
+// The classic partition steps; the smaller part is sorted by recursion and
+// the larger by the loop, so the depth stays below log2 of the count
+// whatever the order (which part goes first does not change the result).
+void QuickSort(std::vector<TSortItem>& items, int32_t left, int32_t right) {
+  while (left < right) {
+    int32_t i = left;
     int32_t j = right;
     int32_t pivot = static_cast<int32_t>((static_cast<uint32_t>(left) + static_cast<uint32_t>(right)) >> 1);
     do {
-      while (Compare(list.Get(i), list.Get(pivot)) < 0) ++i;
-      while (Compare(list.Get(j), list.Get(pivot)) > 0) --j;
+      while (Compare(items[i], items[pivot]) < 0) ++i;
+      while (Compare(items[j], items[pivot]) > 0) --j;
       if (i <= j) {
-        if (i != j) Exchange(list, i, j);
+        if (i != j) std::swap(items[i], items[j]);
         if (pivot == i)
           pivot = j;
         else if (pivot == j)
@@ -132,14 +128,33 @@ void QuickSort(IInterfaceList& list, int32_t left, int32_t right) {
         --j;
       }
     } while (i <= j);
-    if (left < j) QuickSort(list, left, j);
-    left = i;
-  } while (i < right);
+    if (j - left < right - i) {
+      if (left < j) QuickSort(items, left, j);
+      left = i;
+    } else {
+      if (i < right) QuickSort(items, i, right);
+      right = j;
+    }
+  }
 }
 
 }  // namespace
 
+// Sorted on a copy of the items, each asked for its ordering once, then
+// written back: the list's own calls take its lock and count references.
 void SortCodedValueList(IInterfaceList& list) {
   const int32_t count = list.Count();
-  if (count > 1) QuickSort(list, 0, count - 1);
+  if (count < 2) return;
+  std::vector<TSortItem> items(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    TSortItem& it = items[static_cast<size_t>(i)];
+    it.item = list.Get(i);
+    it.comparable = Supports<IebComparable>(it.item);
+    if (!it.comparable) throw EIntfCastError("Interface not supported: the item cannot be compared");
+  }
+  QuickSort(items, 0, count - 1);
+  for (int32_t i = 0; i < count; ++i) {
+    const Ref<IInterface>& item = items[static_cast<size_t>(i)].item;
+    if (list.Get(i) != item) list.Put(i, item);
+  }
 }

@@ -58,5 +58,6 @@ class TdmVQQ : public THL7Combo {
 
 // Sorts list in place, ascending by the items' IebComparable, by the
 // classic quicksort (the middle item as pivot; not stable); fewer than two
-// items are left alone. An item without IebComparable raises EIntfCastError.
+// items are left alone. An item without IebComparable raises EIntfCastError
+// before anything moves.
 void SortCodedValueList(IInterfaceList& list);

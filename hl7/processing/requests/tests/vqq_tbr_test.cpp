@@ -173,6 +173,7 @@ TEST(SortCodedValueList, AnItemThatCannotCompareRaises) {
   Ref<IInterfaceList> list = ListOf({2, 1});
   list->Add(Ref<IInterface>(new TInterfaceList));
   EXPECT_EQ(Raised([&] { SortCodedValueList(*list); }).first, "EIntfCastError");
+  EXPECT_EQ(static_cast<TCoded*>(Supports<IebComparable>(list->Get(0)).get())->value, 2);  // nothing moved
 }
 
 TEST(TabularResponse, HoldsItsSegmentsInOrderAndClosesOnce) {
