@@ -15,68 +15,6 @@ int32_t CompareCodes(const std::string& a, const std::string& b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// The parts' lists: an expression tree is used by one thread at a time, so
-// its lists take no lock (the framework's list locks every call). Most hold
-// one or two items (a concept's focus list, a pair of concepts), kept in the
-// object itself.
-class TPartList : public Implements<TebInterfacedObject, IInterfaceList> {
- public:
-  void Clear() override {
-    for (Ref<IInterface>& item : inline_) item = nullptr;
-    std::vector<Ref<IInterface>>().swap(rest_);
-    count_ = 0;
-  }
-  int32_t Count() override { return count_; }
-  Ref<IInterface> Get(int32_t index) override { return Slot(Checked(index)); }
-  void Put(int32_t index, const Ref<IInterface>& item) override {
-    Ref<IInterface> old = std::exchange(Slot(Checked(index)), item);
-  }
-  int32_t Add(const Ref<IInterface>& item) override {
-    if (count_ < kInline)
-      inline_[count_] = item;
-    else
-      rest_.push_back(item);
-    return count_++;
-  }
-  void Delete(int32_t index) override {
-    Ref<IInterface> old = std::move(Slot(Checked(index)));
-    for (int32_t k = index; k + 1 < count_; ++k) Slot(k) = std::move(Slot(k + 1));
-    if (count_ > kInline)
-      rest_.pop_back();
-    else
-      inline_[count_ - 1] = nullptr;
-    --count_;
-  }
-  int32_t IndexOf(const Ref<IInterface>& item) override {
-    Ref<IInterface> wanted = Supports<IInterface>(item);
-    for (int32_t i = 0; i < count_; ++i)
-      if (Supports<IInterface>(Slot(i)) == wanted) return i;
-    return -1;
-  }
-  int32_t Remove(const Ref<IInterface>& item) override {
-    const int32_t index = IndexOf(item);
-    if (index >= 0) Delete(index);
-    return index;
-  }
-  void Lock() override {}
-  void Unlock() override {}
-
- private:
-  static constexpr int32_t kInline = 2;
-
-  int32_t Checked(int32_t index) const {
-    if (index < 0 || index >= count_) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    return index;
-  }
-  Ref<IInterface>& Slot(int32_t index) {
-    return index < kInline ? inline_[index] : rest_[static_cast<size_t>(index - kInline)];
-  }
-
-  Ref<IInterface> inline_[kInline];
-  std::vector<Ref<IInterface>> rest_;
-  int32_t count_ = 0;
-};
-
 Ref<IInterfaceList> NewList() { return NewSnomedPartList(); }
 
 template <class I>
@@ -122,7 +60,7 @@ bool FirstAttributeCode(IInterface* item, std::string& code) {
 
 }  // namespace
 
-Ref<IInterfaceList> NewSnomedPartList() { return Ref<IInterfaceList>(new TPartList); }
+Ref<IInterfaceList> NewSnomedPartList() { return Ref<IInterfaceList>(new TSnomedPartList); }
 
 std::string SnomedPreferredTerm(const std::string& conceptId) {
   return GetSMCache()->GetConcept(conceptId)->GetPreferredTerm();
@@ -141,8 +79,11 @@ TebSnomedUtterance::TebSnomedUtterance(const std::string& conceptId, const std::
     : TebSnomedUtterance(Ref<IebCodedValue>(new TebCodedValue(conceptId, term, kSnomedCodingSystem))) {}
 
 TebSnomedUtterance::TebSnomedUtterance(Ref<IebCodedValue> value)
-    : focusConcepts_(NewList()), codedValue_(std::move(value)) {
-  focusConcepts_->Add(Ref<IInterface>(codedValue_.get()));
+    : codedValue_(std::move(value)) {
+  // Counted on the expression: most expressions are single concepts, and
+  // their focus list needs no allocation of its own.
+  focus_.SetController(static_cast<IebSnomedUtterance*>(this));
+  focus_.Add(Ref<IInterface>(codedValue_.get()));
 }
 
 TebSnomedUtterance::~TebSnomedUtterance() = default;
@@ -150,9 +91,9 @@ TebSnomedUtterance::~TebSnomedUtterance() = default;
 std::string TebSnomedUtterance::AsText(bool withTerms) {
   std::string text;
   text.reserve(4096);
-  for (int32_t i = 0; i < focusConcepts_->Count(); ++i) {
+  for (int32_t i = 0; i < focus_.Count(); ++i) {
     if (i > 0) text += '+';
-    AppendConcept(text, ItemOf<IebCodedValue>(focusConcepts_.get(), i)->GetCode(), withTerms);
+    AppendConcept(text, ItemOf<IebCodedValue>(&focus_, i)->GetCode(), withTerms);
   }
   if (UngroupedCount() > 0 || GroupCount() > 0) {
     text += ':';
@@ -188,7 +129,7 @@ Ref<IebSnomedAttribute> TebSnomedUtterance::GetUngroupedAttribute(int32_t index)
 }
 
 Ref<IebCodedValue> TebSnomedUtterance::GetFocusConcept(int32_t index) {
-  return ItemOf<IebCodedValue>(focusConcepts_.get(), index);
+  return ItemOf<IebCodedValue>(&focus_, index);
 }
 
 Ref<IebSnomedAttributeGroup> TebSnomedUtterance::GetAttributeGroup(int32_t index) {
@@ -200,7 +141,7 @@ void TebSnomedUtterance::SetUngroupedAttribute(int32_t index, const Ref<IebSnome
 }
 
 void TebSnomedUtterance::SetFocusConcept(int32_t index, const Ref<IebCodedValue>& value) {
-  focusConcepts_->Put(index, Ref<IInterface>(value.get()));
+  focus_.Put(index, Ref<IInterface>(value.get()));
 }
 
 void TebSnomedUtterance::SetAttributeGroup(int32_t index, const Ref<IebSnomedAttributeGroup>& group) {
@@ -219,26 +160,26 @@ Ref<IebCodedValue> TebSnomedUtterance::GetCodedValue() {
 }
 
 bool TebSnomedUtterance::IsComposite() {
-  return GroupCount() > 0 || UngroupedCount() > 0 || focusConcepts_->Count() > 1;
+  return GroupCount() > 0 || UngroupedCount() > 0 || focus_.Count() > 1;
 }
 
 std::string TebSnomedUtterance::GetCode() {
-  if (!IsComposite() && focusConcepts_->Count() == 1) return GetFocusConcept(0)->GetCode();
+  if (!IsComposite() && focus_.Count() == 1) return GetFocusConcept(0)->GetCode();
   return GetCodedValue()->GetCode();
 }
 
 std::string TebSnomedUtterance::FirstFocusCode() {
-  return focusConcepts_->Count() > 0 ? GetFocusConcept(0)->GetCode() : std::string();
+  return focus_.Count() > 0 ? GetFocusConcept(0)->GetCode() : std::string();
 }
 
 int32_t TebSnomedUtterance::CompareTo(IInterface* other) {
   Ref<IebSnomedUtterance> expression = Supports<IebSnomedUtterance>(other);
-  if (!expression || focusConcepts_->Count() == 0 || expression->GetFocusConceptCount() == 0) return 0;
+  if (!expression || focus_.Count() == 0 || expression->GetFocusConceptCount() == 0) return 0;
   return CompareCodes(FirstFocusCode(), expression->GetFocusConcept(0)->GetCode());
 }
 
 void TebSnomedUtterance::SortParts() {
-  SortCodedValueList(*focusConcepts_);
+  SortCodedValueList(focus_);
   if (GroupCount() > 0) SortCodedValueList(*groups_);
   if (UngroupedCount() > 0) SortCodedValueList(*ungrouped_);
 }
@@ -264,7 +205,7 @@ bool TebSnomedUtterance::Implies(IebSnomedUtterance* target) {
     return target->GetCanonicalForm(false)->IsContainedIn(GetCanonicalForm(false).get(), true);
   const std::string targetCode = target->GetFocusConcept(0)->GetCode();
   Ref<ISMCache> cache = GetSMCache();
-  for (int32_t i = 0; i < focusConcepts_->Count(); ++i) {
+  for (int32_t i = 0; i < focus_.Count(); ++i) {
     Ref<ISMConcept> found = cache->GetConcept(GetFocusConcept(i)->GetCode());
     if (found->GetConceptId() == targetCode || found->HasAncestor(targetCode)) return true;
   }
@@ -275,7 +216,7 @@ bool TebSnomedUtterance::Implies(IebSnomedUtterance* target) {
 Ref<IsmCanonicalList> TebSnomedUtterance::GetCanonicalForm(bool flag) {
   Ref<ISMCache> cache = GetSMCache();
   Ref<IsmCanonicalList> list = cache->GetCanonicalForm(FirstFocusCode(), flag);
-  for (int32_t i = 1; i < focusConcepts_->Count(); ++i)
+  for (int32_t i = 1; i < focus_.Count(); ++i)
     list->AddAll(cache->GetCanonicalForm(GetFocusConcept(i)->GetCode(), flag).get(), false);
   auto add = [&](IebSnomedAttribute* attribute) {
     Ref<IebSnomedUtterance> value = attribute->GetValue();
@@ -295,7 +236,7 @@ Ref<IsmCanonicalList> TebSnomedUtterance::GetCanonicalForm(bool flag) {
 const TStringList& TebSnomedUtterance::GetSynonyms() {
   if (!synonyms_) {
     synonyms_ = std::make_unique<TStringList>();
-    if (focusConcepts_->Count() == 1) GetSMCache()->GetSynonyms(FirstFocusCode(), *synonyms_);
+    if (focus_.Count() == 1) GetSMCache()->GetSynonyms(FirstFocusCode(), *synonyms_);
   }
   return *synonyms_;
 }
@@ -317,7 +258,7 @@ bool TebSnomedUtterance::Validate() {
 Ref<IebSnomedAttributeList> TebSnomedUtterance::GetAttributes() {
   Ref<TebSnomedAttributeList> list(new TebSnomedAttributeList);
   Ref<ISMCache> cache = GetSMCache();
-  for (int32_t i = 0; i < focusConcepts_->Count(); ++i) {
+  for (int32_t i = 0; i < focus_.Count(); ++i) {
     Ref<ISMAttributeQuery> query = cache->NewAttributeQuery(GetFocusConcept(i)->GetCode());
     query->SetDefining(true);
     Ref<ISMConceptList> answer = cache->GetConceptAttributes(query.get());

@@ -13,6 +13,8 @@
 // The objects hold no lock: one tree is used by one thread at a time.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/core/ebobject.h"
 #include "hl7/processing/requests/vqqgenerate.h"
@@ -119,6 +121,68 @@ struct IebSnomedUtterance : IInterface {
   virtual bool Validate() = 0;
 };
 
+// The parts' lists: an expression tree is used by one thread at a time, so
+// its lists take no lock (the framework's list locks every call). Most hold
+// one or two items (a concept's focus list, a pair of concepts), kept in the
+// object itself.
+class TSnomedPartList : public Implements<TebInterfacedObject, IInterfaceList> {
+ public:
+  void Clear() override {
+    for (Ref<IInterface>& item : inline_) item = nullptr;
+    std::vector<Ref<IInterface>>().swap(rest_);
+    count_ = 0;
+  }
+  int32_t Count() override { return count_; }
+  Ref<IInterface> Get(int32_t index) override { return Slot(Checked(index)); }
+  void Put(int32_t index, const Ref<IInterface>& item) override {
+    Ref<IInterface> old = std::exchange(Slot(Checked(index)), item);
+  }
+  int32_t Add(const Ref<IInterface>& item) override {
+    if (count_ < kInline)
+      inline_[count_] = item;
+    else
+      rest_.push_back(item);
+    return count_++;
+  }
+  void Delete(int32_t index) override {
+    Ref<IInterface> old = std::move(Slot(Checked(index)));
+    for (int32_t k = index; k + 1 < count_; ++k) Slot(k) = std::move(Slot(k + 1));
+    if (count_ > kInline)
+      rest_.pop_back();
+    else
+      inline_[count_ - 1] = nullptr;
+    --count_;
+  }
+  int32_t IndexOf(const Ref<IInterface>& item) override {
+    Ref<IInterface> wanted = Supports<IInterface>(item);
+    for (int32_t i = 0; i < count_; ++i)
+      if (Supports<IInterface>(Slot(i)) == wanted) return i;
+    return -1;
+  }
+  int32_t Remove(const Ref<IInterface>& item) override {
+    const int32_t index = IndexOf(item);
+    if (index >= 0) Delete(index);
+    return index;
+  }
+  void Lock() override {}
+  void Unlock() override {}
+
+ private:
+  static constexpr int32_t kInline = 2;
+
+  int32_t Checked(int32_t index) const {
+    if (index < 0 || index >= count_) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return index;
+  }
+  Ref<IInterface>& Slot(int32_t index) {
+    return index < kInline ? inline_[index] : rest_[static_cast<size_t>(index - kInline)];
+  }
+
+  Ref<IInterface> inline_[kInline];
+  std::vector<Ref<IInterface>> rest_;
+  int32_t count_ = 0;
+};
+
 class TebCodedValue : public Implements<TebInterfacedObject, IebCodedValue, IebComparable> {
  public:
   TebCodedValue(std::string code, std::string displayName, std::string codingSystem)
@@ -156,10 +220,10 @@ class TebSnomedUtterance : public Implements<TebInterfacedObject, IebComparable,
   void SetRefinements(IInterfaceList* list) override;
   Ref<IInterfaceList> GetUngroupedAttributes() override;
   Ref<IsmCanonicalList> GetCanonicalForm(bool flag) override;
-  int32_t GetFocusConceptCount() override { return focusConcepts_->Count(); }
+  int32_t GetFocusConceptCount() override { return focus_.Count(); }
   Ref<IebSnomedAttribute> GetUngroupedAttribute(int32_t index) override;
   Ref<IebCodedValue> GetFocusConcept(int32_t index) override;
-  Ref<IInterfaceList> GetFocusConcepts() override { return focusConcepts_; }
+  Ref<IInterfaceList> GetFocusConcepts() override { return Ref<IInterfaceList>(&focus_); }
   Ref<IebSnomedAttributeGroup> GetAttributeGroup(int32_t index) override;
   std::string GetDisplayName() override;
   Ref<IebCodedValue> GetCodedValue() override;
@@ -194,7 +258,7 @@ class TebSnomedUtterance : public Implements<TebInterfacedObject, IebComparable,
   int32_t GroupCount() const { return groups_ ? groups_->Count() : 0; }
   int32_t UngroupedCount() const { return ungrouped_ ? ungrouped_->Count() : 0; }
 
-  Ref<IInterfaceList> focusConcepts_;  // IebCodedValue
+  TSnomedPartList focus_;  // IebCodedValue
   // Made on first use: most expressions are a single concept.
   Ref<IInterfaceList> groups_;     // IebSnomedAttributeGroup
   Ref<IInterfaceList> ungrouped_;  // IebSnomedAttribute
