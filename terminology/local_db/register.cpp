@@ -7,5 +7,7 @@
 
 void RegisterTerminologyLocalDb() {
   static std::once_flag once;
-  std::call_once(once, [] { GetFrameworkReg().Register(598, "ebSQLiteQuery", nullptr, [] { ResetSQLPerformanceLog(); }); });
+  std::call_once(once, [] {
+    GetFrameworkReg().Register(598, "ebSQLiteQuery", nullptr, [] { ResetSQLPerformanceLog(); });
+  });
 }
