@@ -56,6 +56,12 @@ void SetValueText(IOBX& obx, const std::string& text) {
   if (Ref<IHL7SimpleTypes> value = SimpleValue(obx)) value->SetSimpleTypeValue(text);
 }
 
+// Only a value that changes is written: writing one back re-encodes it
+// (an "&" read from a subcomponent boundary becomes an escaped one).
+void ReplaceValueText(IOBX& obx, const std::string& from, const std::string& to) {
+  if (to != from) SetValueText(obx, to);
+}
+
 bool IsDisplayCode(const std::string& code) { return code == "PIT" || code == "RTF" || code == "HTML"; }
 
 bool IsDisplayOBX(IOBX& obx) {
@@ -203,10 +209,13 @@ class TStripNonFTBoldCodes : public TDecoratorModifier {
     ForEach<IOBX>(*translator, "OBX", false, [](IOBX& obx) {
       const std::string type = obx.GetValue_Type();
       if (type == "CE") {
-        if (Ref<IHL7CE> ce = Supports<IHL7CE>(obx.GetObservationValue(0)))
-          ce->SetText(StripFTControlChars(ce->GetText()));
+        if (Ref<IHL7CE> ce = Supports<IHL7CE>(obx.GetObservationValue(0))) {
+          const std::string text = ce->GetText(), stripped = StripFTControlChars(text);
+          if (stripped != text) ce->SetText(stripped);
+        }
       } else if (type == "TS" || type == "ST") {
-        SetValueText(obx, StripFTControlChars(ValueText(obx)));
+        const std::string value = ValueText(obx);
+        ReplaceValueText(obx, value, StripFTControlChars(value));
       }
     });
   }
@@ -218,7 +227,8 @@ class TBalanceBoldCodes : public TDecoratorModifier {
   void Modify(THL7Translator*& translator, bool, std::string&) override {
     ForEach<IOBX>(*translator, "OBX", false, [](IOBX& obx) {
       if (obx.GetValue_Type() != "FT" || IsDisplayOBX(obx)) return;
-      SetValueText(obx, BalanceFTHighlightMarkers(ValueText(obx)));
+      const std::string value = ValueText(obx);
+      ReplaceValueText(obx, value, BalanceFTHighlightMarkers(value));
     });
   }
   std::string GetDescription() override { return "Balance FT Bold Codes"; }
@@ -285,10 +295,12 @@ class TRemoveArchetypeInformation : public TDecoratorModifier {
       }
       const std::string subID = obx.GetObservation_SubID();
       if (subID.find('.') == std::string::npos) return;
+      // Below an archetype means its sub-ID and a "." first: "10.1" is
+      // not below "1". An empty sub-ID is the prefix of nothing.
       bool below = false;
-      // An empty sub-ID is the prefix of nothing.
       for (const std::string& id : archetypeIDs)
-        if (!id.empty() && subID.compare(0, id.size(), id) == 0) below = true;
+        if (!id.empty() && subID.size() > id.size() && subID.compare(0, id.size(), id) == 0 && subID[id.size()] == '.')
+          below = true;
       if (!below) return;
       obx.SetObservation_SubID("");
       Ref<IHL7CE> code = obx.GetObservation_Identifier();
@@ -333,8 +345,8 @@ class TMedTechPutProviderIDinCheckDigitField : public TDecoratorModifier {
       for (int32_t r = 0, n = prd.GetProvider_Identifiers_Count(); r < n; ++r) {
         Ref<IHL7PRD_ID> id = prd.GetProvider_Identifiers(r);
         const std::string number = id->GetID_Number();
-        if (!IsKnownProviderID(id->GetOther_Qualifying_Info()) && IsKnownProviderID(number))
-          id->SetOther_Qualifying_Info(number);
+        if (!IsKnownProviderID(id->GetType_of_ID_Number()) && IsKnownProviderID(number))
+          id->SetType_of_ID_Number(number);
       }
     });
   }
