@@ -5,6 +5,7 @@
 // counted, and the catalogue's descriptions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "config/frameworkconfig.h"
 #include "framework/core/framework.h"
+#include "framework/settings/storeintf.h"
 #include "hl7/core/identifiers.h"
 #include "hl7/processing/modifiers/modifier.h"
 #include "platform/sysutils.h"
@@ -274,7 +276,7 @@ TEST(Modifiers, TheirOwnCases) {
     std::vector<std::string> input;
     std::vector<std::string> expected;  // empty: unchanged
   };
-  const std::string msh = "MSH|^~\\&|APP|FAC||||||ORU^R01|1|P|2.4";
+  const std::string msh = "MSH|^~\\&|APP|FAC|||||ORU^R01|1|P|2.4";
   const std::string obx100 = "OBX|1|FT|F^Text^L||" + std::string(100, 'x');
   const TRow rows[] = {
       {"TSetMSHIDUniversalIDToNameSpaceID", false, {"MSH|^~\\&|APP|LABQ^^"}, {"MSH|^~\\&|APP|LABQ^LABQ^L"}},
@@ -284,12 +286,12 @@ TEST(Modifiers, TheirOwnCases) {
       {"TSetMSHSendingFacilityToOBRValue", false, {"FHS|^~\\&|LAB", "OBR|1||F^LAB^1^L", msh}, {}},
       // AUSNATA passes the producer test whatever the section; so does an empty universal ID.
       {"TSetMSHSendingFacilityToOBRValueNonClinical", false, {msh, "OBR|1||F^LAB^1.2^AUSNATA|||||||||||||||||||||PHY"},
-       {"MSH|^~\\&|APP|LAB^1.2^AUSNATA||||||ORU^R01|1|P|2.4", "OBR|1||F^LAB^1.2^AUSNATA|||||||||||||||||||||PHY"}},
+       {"MSH|^~\\&|APP|LAB^1.2^AUSNATA|||||ORU^R01|1|P|2.4", "OBR|1||F^LAB^1.2^AUSNATA|||||||||||||||||||||PHY"}},
       {"TSetMSHSendingFacilityToOBRValueNonClinical", false, {msh, "OBR|1||F^LAB^^L|||||||||||||||||||||PHY"},
-       {"MSH|^~\\&|APP|LAB^^L||||||ORU^R01|1|P|2.4", "OBR|1||F^LAB^^L|||||||||||||||||||||PHY"}},
+       {"MSH|^~\\&|APP|LAB^^L|||||ORU^R01|1|P|2.4", "OBR|1||F^LAB^^L|||||||||||||||||||||PHY"}},
       {"TSetMSHSendingFacilityToOBRValueNonClinical", false, {msh, "OBR|1||F^LAB^1.2^L|||||||||||||||||||||PHY"}, {}},
       {"TSetMSHSendingFacilityToOBRValue", false, {msh, "OBR|1||F^LAB^1.2^L|||||||||||||||||||||PHY"},
-       {"MSH|^~\\&|APP|LAB^1.2^L||||||ORU^R01|1|P|2.4", "OBR|1||F^LAB^1.2^L|||||||||||||||||||||PHY"}},
+       {"MSH|^~\\&|APP|LAB^1.2^L|||||ORU^R01|1|P|2.4", "OBR|1||F^LAB^1.2^L|||||||||||||||||||||PHY"}},
       {"TSetMSHSendingFacilityToOBRValue", false, {msh, "OBR|1||F^ ^1.2^L"}, {}},  // a blank namespace
       {"TSetClinicalToResults", false, {msh, "OBR|1||F^Other^1^L|X^LETTER^L"}, {msh, "OBR|1||F^Other^1^L|X^Clinical Letter^L"}},
       {"TSetClinicalToResults", false, {msh, "OBR|1||F^tallowby ge centre^1^L|X^Letter^L"},
@@ -319,6 +321,228 @@ TEST(Modifiers, TheirOwnCases) {
     const std::string after = Apply(row.name, row.currentMessageOnly, Lines(row.input));
     EXPECT_EQ(after, Lines(row.expected.empty() ? row.input : row.expected)) << row.name << " on " << row.input.back();
   }
+}
+
+// ---- Setting modifiers ---------------------------------------------------
+
+struct TSetting {
+  const char* section;
+  const char* key;
+  const char* defaultText;  // as a write would store it
+};
+const TSetting kHeaderSegments{"PIRROW", "USE_HL7_HEADER_SEGMENTS", "1"};
+const TSetting kPreserveSender{"PIRROW", "PRESERVE_SENDING_FACILITY_IN_PIT_HEADER", "0"};
+const TSetting kConvertToPIT{"SERVER", "CONVERT_TO_PIT", "0"};
+const TSetting kPITDisplayAlways{"SERVER", "ADD_PIT_DISPLAY_ALWAYS", "0"};
+const TSetting kDetachRTF{"SERVER", "DETACH_RTF_DISPLAY", "1"};
+const TSetting kDetachPDF{"SERVER", "DETACH_PDF_DISPLAY", "1"};
+const TSetting kDetachHTML{"SERVER", "DETACH_HTML_DISPLAY", "1"};
+const TSetting kSaveRTFAsPIT{"SERVER", "SAVE_RTF_ONLY_AS_PIT", "1"};
+const TSetting kScanTypes{"SCAN_SECTION", "SCAN_REPORT_TYPES", "srtImagesLink"};
+
+Ref<IebStorage> Global() { return GetFramework()->GetGlobalStorage(); }
+
+// A stored text a write would not produce, read as the same value ("01"
+// for true, a type name in capitals): a write shows as a changed text.
+std::string Disguised(const std::string& text) {
+  if (text == "1" || text == "0") return "0" + text;
+  return UpperCase(text);
+}
+
+std::string Raw(const TSetting& s) {
+  return Global()->ValueExists(s.section, s.key) ? Global()->ReadString(s.section, s.key, "") : "(absent)";
+}
+
+void Seed(const TSetting& s, const char* text) {
+  if (text) Global()->WriteString(s.section, s.key, text);
+  else Global()->DeleteKey(s.section, s.key);
+}
+
+// The stored texts that changed while the modifier ran once.
+int Writes(const char* modifier, const std::vector<TSetting>& settings) {
+  std::vector<std::string> before;
+  for (const TSetting& s : settings) before.push_back(Raw(s));
+  Apply(modifier, false, "MSH|^~\\&|APP\r");
+  int writes = 0;
+  for (size_t i = 0; i < settings.size(); ++i) writes += Raw(settings[i]) != before[i];
+  return writes;
+}
+
+TEST(SettingModifiers, WriteOnlyWhatDiffers) {
+  struct TTarget {
+    TSetting setting;
+    const char* target;  // as written
+  };
+  struct TRow {
+    const char* modifier;
+    std::vector<TTarget> targets;
+    int writesFromDefault;  // absent or holding its default
+  };
+  const TRow rows[] = {
+      {"TAddHeaderSegments", {{kHeaderSegments, "1"}}, 0},
+      {"TConvert2PITPreserveSendingFacility", {{kConvertToPIT, "1"}, {kPreserveSender, "1"}}, 2},
+      {"TConvert2PITUseZVSendingFacility", {{kConvertToPIT, "1"}, {kPreserveSender, "0"}}, 1},
+      {"TAlwaysAddPITDisplaySegment", {{kPITDisplayAlways, "1"}}, 1},
+      {"TAlwaysAddPITDisplaySegmentDisable", {{kPITDisplayAlways, "0"}}, 0},
+      {"TSetReportScanningNever", {{kScanTypes, "srtNone"}}, 1},
+      {"TSetDetachRTFOff", {{kDetachRTF, "0"}}, 1},
+      {"TSetDetachPDFOff", {{kDetachPDF, "0"}}, 1},
+      {"TSetDetachHTMLOff", {{kDetachHTML, "0"}}, 1},
+      {"TSetSaveRTFOnlyMessagesasPITOff", {{kSaveRTFAsPIT, "0"}}, 1},
+  };
+  for (const TRow& row : rows) {
+    std::vector<TSetting> settings;
+    for (const TTarget& t : row.targets) settings.push_back(t.setting);
+    // The other value of each: the opposite Boolean, another type name.
+    auto other = [](const TTarget& t) -> std::string {
+      const std::string target = t.target;
+      return target == "1" ? "00" : target == "0" ? "01" : "srtAllReports";
+    };
+    struct TState {
+      const char* name;
+      std::function<void(const TTarget&)> seed;
+      int writes;
+    };
+    const TState states[] = {
+        {"absent", [](const TTarget& t) { Seed(t.setting, nullptr); }, row.writesFromDefault},
+        {"default", [](const TTarget& t) { Seed(t.setting, Disguised(t.setting.defaultText).c_str()); },
+         row.writesFromDefault},
+        {"changed", [&](const TTarget& t) { Seed(t.setting, other(t).c_str()); }, static_cast<int>(row.targets.size())},
+    };
+    for (const TState& state : states) {
+      for (const TTarget& t : row.targets) state.seed(t);
+      EXPECT_EQ(Writes(row.modifier, settings), state.writes) << row.modifier << " from " << state.name;
+      // Each now reads as its target; a second run writes nothing.
+      for (const TTarget& t : row.targets) {
+        const std::string raw = Raw(t.setting);
+        EXPECT_TRUE(raw == t.target || (raw == "(absent)" && std::string(t.target) == t.setting.defaultText) ||
+                    raw == Disguised(t.target))
+            << row.modifier << " from " << state.name << ": " << t.setting.key << " = " << raw;
+        if (raw == t.target) Seed(t.setting, Disguised(t.target).c_str());
+      }
+      EXPECT_EQ(Writes(row.modifier, settings), 0) << row.modifier << " again from " << state.name;
+    }
+    for (const TTarget& t : row.targets) Seed(t.setting, nullptr);
+  }
+  // A stored name that is no type is replaced too.
+  Seed(kScanTypes, "srtEverything");
+  EXPECT_EQ(Writes("TSetReportScanningNever", {kScanTypes}), 1);
+  EXPECT_EQ(Raw(kScanTypes), "srtNone");
+  Seed(kScanTypes, nullptr);
+}
+
+// A setting modifier changes the stored setting for every later message,
+// and two messages at once may both write it: the result is the same value.
+TEST(SettingModifiers, TheChangeHoldsForLaterMessagesAndTwoThreadsAgree) {
+  Ref<IServerParameters> server = GetFrameworkConfig()->GetServerParameters();
+  Seed(kPITDisplayAlways, nullptr);
+  ASSERT_FALSE(server->GetAddPITDisplayAlways());
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([] {
+      for (int n = 0; n < 20; ++n) Apply("TAlwaysAddPITDisplaySegment", false, "MSH|^~\\&|APP\r");
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_TRUE(server->GetAddPITDisplayAlways());
+  EXPECT_EQ(Raw(kPITDisplayAlways), "1");
+  // A later message through another chain finds it set.
+  Apply("TAlwaysAddPITDisplaySegmentDisable", false, "MSH|^~\\&|APP\r");
+  EXPECT_FALSE(server->GetAddPITDisplayAlways());
+  Seed(kPITDisplayAlways, nullptr);
+}
+
+// ---- The catalogue and chains ---------------------------------------------
+
+TEST(Modifiers, DescriptionsAreTheCatalogueTexts) {
+  struct TRow {
+    const char* name;
+    const char* description;
+  };
+  const TRow rows[] = {
+      {"TRemoveBatchNumbers", "Remove batch Numbers"},
+      {"TSetMSHIDToQuendrix", "Set MSH Sending facility to Quendrix"},
+      {"TSetMSHApplicationToQuendrix", "Set MSH Sending Application to Quendrix"},
+      {"TSetSecurityFieldToQuendrix", "Set MSH Security field To Quendrix"},
+      {"TSetMSHSendingFacilityToOBRValue", "Set MSH Sending facility to Producer of Result"},
+      {"TSetMSHSendingFacilityToOBRValueNonClinical", "Set Non Clinical MSH Sender to Producers ID"},
+      {"TSetMSHIDUniversalIDToNameSpaceID", "Copy MSH-Sending facility to NameSpace ID to Universal ID"},
+      {"TSetMSHIDSendingFacilityToOBRNameSpaceID",
+       "Copy OBR-Sending facility to MSH-NameSpace ID (leave Universal ID blank)"},
+      {"TBlankMSHSendingFacilityUniversalID", "Blank MSH Sending Facility Universal ID"},
+      {"TSetMSHAcceptAckTypeToAlwaysIfUnvalued", "Set MSH Accept-Ack type to Always if unvalued"},
+      {"TSetMSHAcceptAckTypeToNeverIfUnvalued", "Set MSH Accept-Ack type to Never if unvalued"},
+      {"TSetMSHApplicationAckTypeAlwaysIfUnvalued", "Set MSH Application Ack Type to Always if unvalued"},
+      {"TAddHeaderSegments", "Add header segments"},
+      {"TConvert2PITPreserveSendingFacility", "Convert to PIT Preserve Sending Facility"},
+      {"TConvert2PITUseZVSendingFacility", "Convert to PIT Set Quendrix as Sender"},
+      {"TAlwaysAddPITDisplaySegment", "Always add PIT display"},
+      {"TAlwaysAddPITDisplaySegmentDisable", "Disable Always add PIT display"},
+      {"TSetReportScanningNever", "Disable Report Scanning"},
+      {"TSetDetachRTFOff", "Disable Detaching RTF Display Segments"},
+      {"TSetDetachPDFOff", "Disable Detaching PDF Display Segments"},
+      {"TSetDetachHTMLOff", "Disable Detaching HTML Display Segments"},
+      {"TSetSaveRTFOnlyMessagesasPITOff", "Disable Saving RTF Only messages as PIT"},
+      {"TSetClinicalToLetter", "Direct Clinical Letters to MD Letters"},
+      {"TSetClinicalToResults", "Direct MD Clinical Documents to Results"},
+      {"TRemoveOBXUnitCodingSystem", "Simplify OBX Units"},
+      {"TConvertOBX_CEtoST", "Convert OBX CE to ST"},
+      {"TConvertOBX_TStoST", "Convert OBX TS to ST"},
+      {"TStripNonFTBoldCodes", "Strip Bold Codes in Non FT text"},
+      {"TBalanceBoldCodes", "Balance FT Bold Codes"},
+      {"TLineWrapFTFields", "Line wrap FT fields"},
+      {"TConvertAnd", "Convert \"&\" to \"and\""},
+      {"TRemoveArchetypeInformation", "Remove Archetype information"},
+      {"TRestrictCopyDoctorsTo5", "Limit 5 OBR copy doctors"},
+      {"TFormatXCN", "Format Provider Name fields"},
+      {"TUseXCNFromSTF", "Use XCNs from provider directory"},
+      {"TMedTechPutProviderIDinCheckDigitField", "MedTech put provider ID in check digit field"},
+      {"TCopyMedicareNumberToOBRSSNfield", "Copy Medicare Number to PID SSN"},
+      {"TCopyPIDSurgeryReferenceToOBRPlacerOrderID", "Copy PID Surgery Reference To OBR Placer Order ID"},
+      {"TOverrideOBRFillerOrderHDWithSourceExceptions", "Replace Filler HD with Src Exceptions"},
+  };
+  ASSERT_EQ(std::size(rows), 39u);
+  TStringList catalogue;
+  GetMessageModifierFactory()->GetModifierDescriptions(catalogue);
+  std::string names;
+  for (const TRow& row : rows) {
+    const int32_t at = catalogue.IndexOfName(row.name);
+    // TBalanceBoldCodes is registered but not in the catalogue.
+    EXPECT_EQ(at < 0 ? std::string("(none)") : catalogue.ValueFromIndex(at),
+              std::string(row.name) == "TBalanceBoldCodes" ? "(none)" : row.description)
+        << row.name;
+    names += std::string(row.name) + "\n";
+  }
+  // One chain of all 39, innermost (last) first.
+  THL7ComboBase combo(nullptr);
+  combo.SetMessageText("MSH|^~\\&|APP\r");
+  Ref<IModifiedMessage> chain = GetMessageModifierFactory()->CreateForTranslatorFromList(combo.GetHL7Decoder(), names);
+  TStringList descriptions, classes;
+  Supports<IModifierChainInfo>(chain)->ListDescriptions(descriptions);
+  Supports<IModifierChainInfo>(chain)->ListClassNames(classes);
+  ASSERT_EQ(descriptions.Count(), 39);
+  for (int32_t i = 0; i < 39; ++i) {
+    const TRow& row = rows[38 - i];
+    EXPECT_EQ(descriptions[i], row.description);
+    EXPECT_EQ(classes[i], row.name);
+  }
+}
+
+// A chain runs its list from the last name to the first, each modifier on
+// what the one before left.
+TEST(Modifiers, AChainOfSeveral) {
+  const std::string text = Lines({"MSH|^~\\&|APP|LABQ^1.2^L|||||ORU^R01|1|P|2.4|77",
+                                  "OBR|1||F^LAB^1.2^AUSNATA|X^Letter^L", "OBX|1|CE|C^C^L||P^Positive^L"});
+  // Innermost first: the sender from the OBR, then its universal ID from its
+  // namespace, then the sequence number cleared, the CE made ST.
+  EXPECT_EQ(Apply("TConvertOBX_CEtoST\nTRemoveBatchNumbers\nTSetMSHIDUniversalIDToNameSpaceID\n"
+                  "TSetMSHSendingFacilityToOBRValue",
+                  false, text),
+            Lines({"MSH|^~\\&|APP|LAB^LAB^L|||||ORU^R01|1|P|2.4", "OBR|1||F^LAB^1.2^AUSNATA|X^Letter^L",
+                   "OBX|1|ST|C^C^L||Positive"}));
+  // The other way round the namespace is copied before the OBR's sender replaces it.
+  EXPECT_EQ(Apply("TSetMSHSendingFacilityToOBRValue\nTSetMSHIDUniversalIDToNameSpaceID", false, text),
+            Lines({"MSH|^~\\&|APP|LAB^1.2^AUSNATA|||||ORU^R01|1|P|2.4|77", "OBR|1||F^LAB^1.2^AUSNATA|X^Letter^L",
+                   "OBX|1|CE|C^C^L||P^Positive^L"}));
 }
 
 }  // namespace
