@@ -380,7 +380,7 @@ class TCopyPIDSurgeryReferenceToOBRPlacerOrderID : public TDecoratorModifier {
       if (id != "OBR" || !pid) return true;
       if (Ref<IOBR> obr = Supports<IOBR>(translator->GetSegment(index))) {
         const std::string reference = pid->GetInternal_ID_List()->GetItemOfType(cxOtherSurgeryReference)->GetIDNumber();
-        if (!IsBlank(reference)) obr->GetPlacer_Order_No()->SetEntityIdentifier(reference);
+        if (!IsBlankValue(reference)) obr->GetPlacer_Order_No()->SetEntityIdentifier(reference);
       }
       return !currentMessageOnly;
     });

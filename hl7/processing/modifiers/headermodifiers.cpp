@@ -14,7 +14,7 @@
 
 // ---- Conventions ---------------------------------------------------------
 
-bool IsBlank(const std::string& text) { return Trim(text).empty(); }
+bool IsBlankValue(const std::string& text) { return Trim(text).empty(); }
 
 void SetClearSubItemsOnWrite(THL7Translator& translator) {
   translator.GetMessageIntf()->SetClearSubItemsOnWrite(true);
@@ -124,7 +124,7 @@ class TSetMSHSendingFacilityToOBRValue : public TDecoratorModifier {
   void Modify(THL7Translator*& translator, bool, std::string&) override {
     ForEachOBRWithMSH(*translator, false, [](IOBR& obr, IMSH& msh) {
       Ref<IHL7EI> filler = obr.GetFiller_Order_No();
-      if (!IsBlank(filler->GetNameSpaceID())) AssignHD(filler.get(), msh.GetSending_Facility().get());
+      if (!IsBlankValue(filler->GetNameSpaceID())) AssignHD(filler.get(), msh.GetSending_Facility().get());
     });
   }
   std::string GetDescription() override { return "Set MSH Sending facility to Producer of Result"; }
@@ -166,7 +166,7 @@ class TSetMSHIDSendingFacilityToOBRNameSpaceID : public TDecoratorModifier {
     });
     if (!lastMSH || !lastOBR) return;
     const std::string nameSpace = lastOBR->GetFiller_Order_No()->GetNameSpaceID();
-    if (nameSpace == "NATA" || IsBlank(nameSpace)) return;
+    if (nameSpace == "NATA" || IsBlankValue(nameSpace)) return;
     Ref<IHL7HD> facility = lastMSH->GetSending_Facility();
     facility->SetNameSpaceID(nameSpace);
     facility->SetUniversalID("");
@@ -194,7 +194,7 @@ class TSetMSHAcceptAckTypeToAlwaysIfUnvalued : public TDecoratorModifier {
  public:
   void Modify(THL7Translator*& translator, bool currentMessageOnly, std::string&) override {
     ForEachMSH(*translator, currentMessageOnly, [](IMSH& msh) {
-      if (IsBlank(msh.GetAccept_Acknowledgement_Type())) msh.SetAccept_Acknowledgement_Type("AL");
+      if (IsBlankValue(msh.GetAccept_Acknowledgement_Type())) msh.SetAccept_Acknowledgement_Type("AL");
     });
   }
   std::string GetDescription() override { return "Set MSH Accept-Ack type to Always if unvalued"; }
@@ -204,7 +204,7 @@ class TSetMSHAcceptAckTypeToNeverIfUnvalued : public TDecoratorModifier {
  public:
   void Modify(THL7Translator*& translator, bool currentMessageOnly, std::string&) override {
     ForEachMSH(*translator, currentMessageOnly, [](IMSH& msh) {
-      if (IsBlank(msh.GetAccept_Acknowledgement_Type())) msh.SetAccept_Acknowledgement_Type("NE");
+      if (IsBlankValue(msh.GetAccept_Acknowledgement_Type())) msh.SetAccept_Acknowledgement_Type("NE");
     });
   }
   std::string GetDescription() override { return "Set MSH Accept-Ack type to Never if unvalued"; }
@@ -214,7 +214,7 @@ class TSetMSHApplicationAckTypeAlwaysIfUnvalued : public TDecoratorModifier {
  public:
   void Modify(THL7Translator*& translator, bool currentMessageOnly, std::string&) override {
     ForEachMSH(*translator, currentMessageOnly, [](IMSH& msh) {
-      if (IsBlank(msh.GetApplication_AcknowledgementType())) msh.SetApplication_AcknowledgementType("AL");
+      if (IsBlankValue(msh.GetApplication_AcknowledgementType())) msh.SetApplication_AcknowledgementType("AL");
     });
   }
   std::string GetDescription() override { return "Set MSH Application Ack Type to Always if unvalued"; }

@@ -27,7 +27,7 @@ void WalkSegments(THL7Translator& translator, Visit&& visit) {
 }
 
 // Empty once blanks are trimmed.
-bool IsBlank(const std::string& text);
+bool IsBlankValue(const std::string& text);
 
 // Switches the translator's message to clear the deeper components of a
 // field or component it writes; it stays on.
