@@ -6,6 +6,9 @@
 #include "hl7/processing/requests/virtualfiles.h"
 #include "hl7/processing/report_text/pitlines.h"
 #include "hl7/processing/modifiers/modifier.h"
+#include "hl7/processing/modifiers/contentmodifiers.h"
+#include "hl7/processing/modifiers/headermodifiers.h"
+#include "hl7/processing/modifiers/sourceexceptions.h"
 #include "hl7/processing/security.h"
 #include "hl7/processing/stfcache.h"
 
@@ -21,5 +24,8 @@ void RegisterHL7Processing() {
     RegisterVirtualFiles();
     RegisterSpecificFormatting();
     RegisterMessageModifiers();
+    RegisterHeaderModifiers();
+    RegisterContentModifiers();
+    RegisterMessageSourceExceptions();
   });
 }
