@@ -1,5 +1,9 @@
 #include "zudaz_engine/datatypes/intervals.h"
 
+#include <cassert>
+
+#include "framework/xml/xmldoc.h"
+
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
@@ -242,6 +246,33 @@ Ref<IZudazType> TOCLDurationInterval::RegisterType(const Ref<ZudazRegistration::
 }
 
 Ref<IZudazType> TOCLDurationInterval::GetZudazType() { return ZudazTypeVariables().DurationInterval; }
+
+void TOCLDurationInterval::WriteToXML(TXMLNode* element) {
+  assert(element);
+  element->AddAttribute("zudazType", GetTypeName());
+  if (const Ref<IOCLAny>& low = StoredLower()) low->WriteToXML(element->AddChild("lower_limit"));
+  if (const Ref<IOCLAny>& high = StoredUpper()) high->WriteToXML(element->AddChild("upper_limit"));
+}
+
+void TOCLDurationInterval::ReadFromXML(TXMLNode* element) {
+  assert(element);
+  ZudazTypes::TZudazNestingGuard guard;
+  const auto read = [element](const char* name) -> Ref<IOCLAny> {
+    TXMLNode* child = element->FindChild(name);
+    if (!child) return {};
+    Ref<IZudazType> found = ZudazRegistration::GetZudazRegistry()->Find(child->GetAttribute("zudazType"));
+    Ref<IZudazType> declared = ZudazTypeVariables().Duration;
+    if (!found->InheritsFrom(declared))
+      throw ZudazTypes::EZudazException(std::string("ReadFromXML: data types do not match for property ") + name +
+                                        ". Expected: " + declared->GetName() + ", got " + found->GetName());
+    Ref<ZudazTypes::IZudazValue> v = found->CreateInstance();
+    v->ReadFromXML(child);
+    return As<IOCLDuration>(v);
+  };
+  Ref<IOCLAny> low = read("lower_limit"), high = read("upper_limit");
+  set_lower_limit(low);
+  set_upper_limit(high);
+}
 
 Ref<IOCLDuration> TOCLDurationInterval::duration() {
   Ref<IOCLAny> low = lower_limit(), high = upper_limit();

@@ -84,6 +84,9 @@ class TOCLInterval : public ImplementsValue<Zudaz::TOCLAny, IOCLInterval> {
 
  protected:
   Ref<IOCLInterval> Interval() { return Ref<IOCLInterval>(static_cast<IOCLInterval*>(this)); }
+  // The limits as stored, absent included (the getters substitute).
+  const Ref<IOCLAny>& StoredLower() const { return lower_; }
+  const Ref<IOCLAny>& StoredUpper() const { return upper_; }
 
  private:
   // The containment test of (lower, upper) by this interval's flags.
@@ -121,6 +124,12 @@ class TOCLDurationInterval : public ImplementsValue<TOCLInterval, IOCLDurationIn
   static Ref<ZudazTypes::IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
   std::string GetTypeName() override { return "DurationInterval"; }
   Ref<ZudazTypes::IZudazType> GetZudazType() override;
+  // The limits as child elements "lower_limit" and "upper_limit", each a
+  // Duration's own form; an absent limit is left out and reads back absent
+  // (the general form would write an undefined "Any" no reader takes for a
+  // Duration).
+  void ReadFromXML(TXMLNode* element) override;
+  void WriteToXML(TXMLNode* element) override;
   Ref<IOCLDuration> duration() override;
 };
 

@@ -59,7 +59,6 @@ Ref<IOCLBoolean> Ordered(TOCLAny* self, const Ref<IOCLAny>& other, bool upper,
 
 Ref<IOCLBoolean> UndefinedBoolean() { return TOCLAny::CreateUndefined<ZudazDatatypes::TOCLBoolean>(); }
 
-bool IsAbsentOrUndefined(const Ref<IZudazValue>& value) { return !value || value->IsUndefined(); }
 
 Ref<IZudazType> TOCLAny::RegisterType(const Ref<IZudazRegistry>& registry) {
   Ref<IZudazType> any = registry->Register("Any", ZudazTypes::zkClass, nullptr, &kOCLAnyClass, IOCLAny::IID);

@@ -336,5 +336,63 @@ TEST_F(Collections, ObservationSequenceConvertsItsElements) {
   EXPECT_THROW(list->InvokeMethod(type->FindMethod("retrieve_observation_at")->GetBody(), args), EIntfCastError);
 }
 
+
+Ref<IOCLBag> BagOf(std::initializer_list<int64_t> values) {
+  Ref<IOCLBag> b = TOCLBag::Create();
+  for (int64_t v : values) b->Add(Int(v));
+  return b;
+}
+Ref<IZudazSet> SetOf(std::initializer_list<int64_t> values) {
+  Ref<IZudazSet> s = TOCLSet::Create();
+  for (int64_t v : values) s->Add(Int(v));
+  return s;
+}
+Ref<IOCLCollection> UndefinedBag() { return Zudaz::TOCLAny::CreateUndefined<TOCLBag>(); }
+
+// The text of a collection or Boolean, "U" when undefined.
+std::string Shown(const Ref<IOCLAny>& v) { return v->IsUndefined() ? "U" : v->AsString(); }
+
+TEST_F(Collections, BagAndSetOperationsAnswerNewValues) {
+  struct Case {
+    const char* what;
+    std::function<Ref<IOCLAny>()> run;
+    const char* expected;
+  } cases[] = {
+      {"Bag union keeps every occurrence", [] { return BagOf({1, 2})->Union(SetOf({2, 3})); }, "Bag{1, 2, 2, 3}"},
+      {"Bag intersection takes the fewer count",
+       [] { return BagOf({1, 2, 2, 2, 3})->Intersection(BagOf({2, 2, 3, 4})); }, "Bag{2, 2, 3}"},
+      {"Bag intersection with an empty one", [] { return BagOf({1})->Intersection(BagOf({})); }, "Bag{}"},
+      {"Bag excluding drops every occurrence", [] { return BagOf({5, 6, 5})->Excluding(Int(5)); }, "Bag{6}"},
+      {"Bag union with an undefined collection", [] { return BagOf({1})->Union(UndefinedBag()); }, "U"},
+      {"Bag excluding an undefined value", [] { return BagOf({1})->Excluding(UndefinedBool()); }, "U"},
+      {"Set union holds each value once", [] { return SetOf({1, 2})->Union(BagOf({2, 3, 3})); }, "Set{1, 2, 3}"},
+      {"Set intersection", [] { return SetOf({1, 2, 3})->Intersection(SequenceOf({3, 1, 1})); }, "Set{1, 3}"},
+      {"Set difference", [] { return SetOf({1, 2, 3})->Difference(SetOf({2})); }, "Set{1, 3}"},
+      {"Set operations with an undefined operand",
+       [] { return Zudaz::TOCLAny::CreateUndefined<TOCLSet>()->Intersection(SetOf({1})); }, "U"},
+      {"excludes an absent value", [] { return SetOf({1})->Excludes(Int(2)); }, "True"},
+      {"excludes a present value", [] { return SetOf({1})->Excludes(Int(1)); }, "False"},
+      {"includesAll", [] { return SetOf({1, 2, 3})->IncludesAll(BagOf({3, 1, 1})); }, "True"},
+      {"includesAll with one missing", [] { return SetOf({1, 2})->IncludesAll(SetOf({2, 4})); }, "False"},
+      {"excludesAll", [] { return SetOf({1, 2})->ExcludesAll(SetOf({3, 4})); }, "True"},
+      {"excludesAll with one shared", [] { return SetOf({1, 2})->ExcludesAll(SetOf({2, 4})); }, "False"},
+      {"subset", [] { return SetOf({1, 2})->IsSubsetOf(SequenceOf({2, 3, 1})); }, "True"},
+      {"not a subset", [] { return SetOf({1, 5})->IsSubsetOf(SetOf({1, 2})); }, "False"},
+      {"the empty Set is a subset of the empty Set", [] { return SetOf({})->IsSubsetOf(SetOf({})); }, "True"},
+      {"a Boolean test with an undefined operand", [] { return SetOf({1})->IncludesAll(UndefinedBag()); }, "U"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shown(c.run()), c.expected) << c.what;
+
+  // The operands stay as they were.
+  Ref<IOCLBag> bag = BagOf({1, 2});
+  Ref<IZudazSet> set = SetOf({1, 2});
+  bag->Union(BagOf({3}));
+  bag->Intersection(BagOf({1}));
+  set->Union(SetOf({3}));
+  set->Difference(SetOf({1}));
+  EXPECT_EQ(bag->AsString(), "Bag{1, 2}");
+  EXPECT_EQ(set->AsString(), "Set{1, 2}");
+}
+
 }  // namespace
 }  // namespace zudaz_engine_test
