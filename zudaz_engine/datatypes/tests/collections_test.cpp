@@ -123,6 +123,54 @@ TEST_F(Collections, SortTable) {
   EXPECT_THROW(unordered->Sort(), EZudazException);
 }
 
+// A Real of a class of its own: the sort compares it through CompareTo,
+// counting the calls, where it compares plain Reals by their copied values.
+class TCountedReal : public ZudazDatatypes::TOCLReal {
+ public:
+  int CompareTo(const Ref<IOCLAny>& other) override {
+    ++calls;
+    return TOCLReal::CompareTo(other);
+  }
+  static inline int calls = 0;
+};
+
+// The positions the elements came from, in their sorted order.
+std::vector<int> SortedOrigins(const std::vector<Ref<IOCLAny>>& elements) {
+  Ref<IOCLSequence> s = TOCLSequence::Create();
+  for (const Ref<IOCLAny>& e : elements) s->Add(e);
+  s->Sort();
+  std::vector<int> origins;
+  for (int i = 0; i < s->Count(); ++i)
+    for (size_t j = 0; j < elements.size(); ++j)
+      if (s->GetItem(i).get() == elements[j].get()) origins.push_back(static_cast<int>(j));
+  return origins;
+}
+
+TEST_F(Collections, SortOfPlainNumbersMakesTheSameMovesAsCompareTo) {
+  // Equal values of both number classes: where each ends shows the moves.
+  const long double values[] = {2, 2, 1, 0.5L, 2, 7, -3, 1, 2, 0.5L, 9, 2};
+  std::vector<Ref<IOCLAny>> plain, counted;
+  for (size_t i = 0; i < std::size(values); ++i) {
+    plain.push_back(i % 2 ? Real(values[i]) : Int(static_cast<int64_t>(values[i] * 2) / 2));
+    Ref<IOCLReal> c(new TCountedReal);
+    c->SetValue(values[i]);
+    counted.push_back(c);
+  }
+  plain[3] = Real(0.5L);
+  plain[9] = Real(0.5L);
+  TCountedReal::calls = 0;
+  EXPECT_EQ(SortedOrigins(plain), SortedOrigins(counted));
+  EXPECT_GT(TCountedReal::calls, 0);
+  EXPECT_EQ(SequenceOf({3, 1, 2})->AsString(), "Sequence{3, 1, 2}");
+  // An undefined number among them sends the sort through CompareTo, which
+  // takes it as equal to anything: the same moves as for counted Reals.
+  Ref<IOCLReal> undefined = Zudaz::TOCLAny::CreateUndefined<TOCLReal>();
+  undefined->SetValue(0);  // undefined by its flag, with a value to hash
+  plain[5] = undefined;
+  counted[5] = undefined;
+  EXPECT_EQ(SortedOrigins(plain), SortedOrigins(counted));
+}
+
 TEST_F(Collections, PositionsAndTexts) {
   Ref<IOCLSequence> s = SequenceOf({1, 2, 3});
   Ref<IOCLAny> undefined = Zudaz::GetZudazGlobals()->GetUndefined();
