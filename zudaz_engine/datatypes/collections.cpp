@@ -170,6 +170,22 @@ void QuickSortPositions(int count, Compare compare, Exchange exchange) {
   }
 }
 
+// The quicksort on values copied out of the elements: from follows the
+// exchanges, so it ends holding each sorted position's origin.
+template <class Value>
+void SortByValues(std::vector<Value> values, std::vector<int>& from) {
+  QuickSortPositions(
+      static_cast<int>(values.size()),
+      [&values](int a, int b) {
+        const Value x = values[static_cast<size_t>(a)], y = values[static_cast<size_t>(b)];
+        return x < y ? -1 : (x > y ? 1 : 0);
+      },
+      [&values, &from](int a, int b) {
+        std::swap(values[static_cast<size_t>(a)], values[static_cast<size_t>(b)]);
+        std::swap(from[static_cast<size_t>(a)], from[static_cast<size_t>(b)]);
+      });
+}
+
 }  // namespace
 
 // ---- the base ----
@@ -332,18 +348,16 @@ Ref<IOCLBoolean> TOCLCollection::Sort() {
     for (int i = 0; plain && i < n; ++i)
       plain = ZudazDatatypes::GetRealSortValue(map_.GetValue(i).get(), values[static_cast<size_t>(i)]);
     if (plain) {
+      // Values a double holds exactly (every Integer up to 2^53) order the
+      // same as doubles, which compare faster and take half the room.
+      bool exact = true;
+      for (long double v : values) exact = exact && static_cast<long double>(static_cast<double>(v)) == v;
       std::vector<int> from(static_cast<size_t>(n));
       for (int i = 0; i < n; ++i) from[static_cast<size_t>(i)] = i;
-      QuickSortPositions(
-          n,
-          [&values](int a, int b) {
-            const long double x = values[static_cast<size_t>(a)], y = values[static_cast<size_t>(b)];
-            return x < y ? -1 : (x > y ? 1 : 0);
-          },
-          [&values, &from](int a, int b) {
-            std::swap(values[static_cast<size_t>(a)], values[static_cast<size_t>(b)]);
-            std::swap(from[static_cast<size_t>(a)], from[static_cast<size_t>(b)]);
-          });
+      if (exact)
+        SortByValues(std::vector<double>(values.begin(), values.end()), from);
+      else
+        SortByValues(std::move(values), from);
       map_.Permute(from);
     } else {
       QuickSortPositions(

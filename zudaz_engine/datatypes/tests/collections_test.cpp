@@ -161,6 +161,17 @@ TEST_F(Collections, SortOfPlainNumbersMakesTheSameMovesAsCompareTo) {
   TCountedReal::calls = 0;
   EXPECT_EQ(SortedOrigins(plain), SortedOrigins(counted));
   EXPECT_GT(TCountedReal::calls, 0);
+  // Values no double holds exactly, some a double would round together.
+  const long double fine[] = {0.1L, 0.3L, 0.1L + 1e-19L, 0.2L, 0.1L, -0.3L, 0.3L};
+  std::vector<Ref<IOCLAny>> finePlain, fineCounted;
+  for (long double v : fine) {
+    finePlain.push_back(Real(v));
+    Ref<IOCLReal> c(new TCountedReal);
+    c->SetValue(v);
+    fineCounted.push_back(c);
+  }
+  EXPECT_EQ(SortedOrigins(finePlain), SortedOrigins(fineCounted));
+  EXPECT_EQ(SortedOrigins(finePlain), (std::vector<int>{5, 4, 0, 2, 3, 6, 1}));
   EXPECT_EQ(SequenceOf({3, 1, 2})->AsString(), "Sequence{3, 1, 2}");
   // An undefined number among them sends the sort through CompareTo, which
   // takes it as equal to anything: the same moves as for counted Reals.
