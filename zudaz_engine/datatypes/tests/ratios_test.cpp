@@ -72,6 +72,15 @@ TEST_F(Ratios, PartsValueAndText) {
   EXPECT_TRUE(partial->GetDenominator()->IsUndefined());
   EXPECT_TRUE(partial->GetSeparator()->IsUndefined());
   EXPECT_TRUE(R(1, 0)->get_value()->IsUndefined());
+  {
+    // Where an undefined Real reads as 0, a quotient without a value is
+    // still no value rather than 0.
+    TVersionScope lenient(1);
+    EXPECT_TRUE(std::isnan(R(1, 0)->RatioValue()));
+    Ref<IOCLRatio> undefinedPart = R(1, 2);
+    undefinedPart->SetNumerator(Zudaz::TOCLAny::CreateUndefined<TOCLReal>());
+    EXPECT_TRUE(std::isnan(undefinedPart->RatioValue()));
+  }
   EXPECT_TRUE(UndefinedRatio()->numerator()->IsUndefined());
   // The parts are held, not copied.
   Ref<IOCLReal> n = As<IOCLReal>(Real(7));
