@@ -100,6 +100,31 @@ Ref<IZudazType> Declare(const Ref<ZudazRegistration::IZudazRegistry>& registry, 
 
 }  // namespace
 
+namespace {
+
+const ZudazTypes::TZudazBinding kPublished[] = {
+    {.name = "interval_length",
+     .kind = ZudazTypes::pkInterface,
+     .iid = IOCLAny::IID,
+     .readInterface = [](const Ref<IZudazValue>& v) -> Ref<IZudazValue> { return As<IOCLInterval>(v)->interval_length(); }},
+    {.name = "lower_limit",
+     .kind = ZudazTypes::pkInterface,
+     .iid = IOCLAny::IID,
+     .readInterface = [](const Ref<IZudazValue>& v) -> Ref<IZudazValue> { return As<IOCLInterval>(v)->lower_limit(); },
+     .writeInterface = [](const Ref<IZudazValue>& v,
+                          const Ref<IZudazValue>& x) { As<IOCLInterval>(v)->set_lower_limit(As<IOCLAny>(x)); }},
+    {.name = "upper_limit",
+     .kind = ZudazTypes::pkInterface,
+     .iid = IOCLAny::IID,
+     .readInterface = [](const Ref<IZudazValue>& v) -> Ref<IZudazValue> { return As<IOCLInterval>(v)->upper_limit(); },
+     .writeInterface = [](const Ref<IZudazValue>& v,
+                          const Ref<IZudazValue>& x) { As<IOCLInterval>(v)->set_upper_limit(As<IOCLAny>(x)); }},
+};
+
+}  // namespace
+
+std::span<const ZudazTypes::TZudazBinding> TOCLInterval::PublishedProperties() { return kPublished; }
+
 std::string TOCLInterval::AsString() { return "{" + lower_limit()->AsString() + ", " + upper_limit()->AsString() + "}"; }
 
 Ref<IOCLBoolean> TOCLInterval::Equals(const Ref<IOCLAny>& other) {

@@ -6,6 +6,8 @@
 //
 //   Ref<IOCLInterval> i = TOCLIntegerInterval::CreateWithLimits(one, five, true);
 //   i->contains(five);   // True: both ends closed
+#include <span>
+
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/durations.h"
 
@@ -48,6 +50,11 @@ class TOCLInterval : public ImplementsValue<Zudaz::TOCLAny, IOCLInterval> {
     i->set_upper_closed(closed);
     return i;
   }
+
+  // The published properties interval_length (read only), lower_limit and
+  // upper_limit (values of any type) through the getters and setters, for
+  // TOCLAny::DeclarePublishedProperties.
+  static std::span<const ZudazTypes::TZudazBinding> PublishedProperties();
 
   std::string AsString() override;
   std::string GetTypeName() override { return "Interval"; }

@@ -173,6 +173,29 @@ TEST_F(Intervals, DurationIntervalXmlReadsBackEqual) {
   }
 }
 
+TEST_F(Intervals, PublishedLimitsAndLength) {
+  static const ZudazTypes::TZudazValueClass kClass{"TOCLIntegerInterval", &Zudaz::TOCLAny::New<TOCLIntegerInterval>};
+  Ref<IZudazType> type(new TZudazType("PublishedInterval", nullptr, ZudazTypeVariables().Any, zkClass, &kClass));
+  Zudaz::TOCLAny::DeclarePublishedProperties(ZudazRegistration::GetZudazRegistry(), type, "TOCLInterval",
+                                             TOCLInterval::PublishedProperties());
+  ASSERT_EQ(type->PropertyCount(), 3);
+  for (const char* name : {"interval_length", "lower_limit", "upper_limit"})
+    EXPECT_EQ(type->FindProperty(name)->GetType()->GetName(), "Any") << name;
+  Ref<IZudazValue> v = type->CreateInstance();
+  EXPECT_TRUE(v->ReadProperty(type->FindProperty("lower_limit"))->IsUndefined());
+  v->WriteProperty(type->FindProperty("lower_limit"), Int(2));
+  v->WriteProperty(type->FindProperty("upper_limit"), Int(7));
+  EXPECT_EQ(v->ReadProperty(type->FindProperty("interval_length"))->AsString(), "5");
+  EXPECT_EQ(v->AsString(), "{2, 7}");
+  // The length has no setter: refused, not called.
+  try {
+    v->WriteProperty(type->FindProperty("interval_length"), Int(1));
+    ADD_FAILURE() << "the length was written";
+  } catch (const EZudazException& e) {
+    EXPECT_EQ(e.Message(), "Exception writing ZUDAZ property interval_length (the property is read only)");
+  }
+}
+
 TEST_F(Intervals, DeclaredTypesAndMembers) {
   Ref<ZudazRegistration::IZudazRegistry> registry = ZudazRegistration::GetZudazRegistry();
   const char* names[] = {"IntegerInterval", "RealInterval", "AbsoluteTimeInterval", "DurationInterval"};
