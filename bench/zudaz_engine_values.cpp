@@ -27,21 +27,26 @@ std::vector<int64_t> Shuffled() {
 void BM_EngineSequenceSort(benchmark::State& state) {
   Zudaz::RegisterZudazTypes();
   const std::vector<int64_t> numbers = Shuffled();
+  // Made, and the last one freed, outside the timed part: freeing 10^5
+  // values is no part of sorting them.
+  Ref<ZudazTypes::IOCLSequence> s;
   for (auto _ : state) {
     state.PauseTiming();
-    Ref<ZudazTypes::IOCLSequence> s = ZudazCollection::TOCLSequence::Create();
+    s = ZudazCollection::TOCLSequence::Create();
     for (int64_t x : numbers) s->Add(ZudazDatatypes::TOCLInteger::CreateWithValue(x));
     state.ResumeTiming();
     s->Sort();
     benchmark::DoNotOptimize(s);
   }
+  s = nullptr;  // after the loop: not timed
 }
 
 void BM_StdSort(benchmark::State& state) {
   const std::vector<int64_t> numbers = Shuffled();
+  std::vector<int64_t> v;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<int64_t> v = numbers;
+    v = numbers;
     state.ResumeTiming();
     std::sort(v.begin(), v.end());
     benchmark::DoNotOptimize(v.data());

@@ -1,5 +1,6 @@
 #include "zudaz_engine/datatypes/collections.h"
 
+#include <cassert>
 #include <map>
 
 #include "framework/json/json.h"
@@ -11,6 +12,7 @@
 namespace ZudazCollection {
 
 using Zudaz::GetZudazGlobals;
+using Zudaz::IsAbsentOrUndefined;
 using ZudazDatatypes::TOCLBoolean;
 using ZudazDatatypes::TOCLInteger;
 using ZudazTypes::EZudazException;
@@ -124,7 +126,75 @@ void TOCLInterfaceMap::Exchange(int i, int j) {
   std::swap(items_[static_cast<size_t>(i)], items_[static_cast<size_t>(j)]);
 }
 
+void TOCLInterfaceMap::Permute(const std::vector<int>& from) {
+  assert(from.size() == items_.size());
+  std::vector<std::pair<uint32_t, Ref<IOCLAny>>> moved(items_.size());
+  for (size_t i = 0; i < from.size(); ++i) moved[i] = std::move(items_[static_cast<size_t>(from[i])]);
+  items_.swap(moved);
+}
+
+namespace {
+
+// The classic quicksort over positions 0 to count - 1, the pivot followed
+// through its exchanges. The ranges still to sort sit on a stack of our
+// own, in the order recursion would take them, so no input can exhaust the
+// call stack.
+template <class Compare, class Exchange>
+void QuickSortPositions(int count, Compare compare, Exchange exchange) {
+  struct TRange {
+    int left, right;
+  };
+  std::vector<TRange> pending{{0, count - 1}};
+  while (!pending.empty()) {
+    const int l = pending.back().left;
+    const int r = pending.back().right;
+    pending.pop_back();
+    int i = l, j = r;
+    int p = (l + r) / 2;
+    do {
+      while (compare(i, p) < 0) ++i;
+      while (compare(j, p) > 0) --j;
+      if (i <= j) {
+        exchange(i, j);
+        if (p == i)
+          p = j;
+        else if (p == j)
+          p = i;
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    // Recursion sorts l..j first, then goes on with i..r.
+    if (i < r) pending.push_back({i, r});
+    if (l < j) pending.push_back({l, j});
+  }
+}
+
+// The quicksort on values copied out of the elements: from follows the
+// exchanges, so it ends holding each sorted position's origin.
+template <class Value>
+void SortByValues(std::vector<Value> values, std::vector<int>& from) {
+  QuickSortPositions(
+      static_cast<int>(values.size()),
+      [&values](int a, int b) {
+        const Value x = values[static_cast<size_t>(a)], y = values[static_cast<size_t>(b)];
+        return x < y ? -1 : (x > y ? 1 : 0);
+      },
+      [&values, &from](int a, int b) {
+        std::swap(values[static_cast<size_t>(a)], values[static_cast<size_t>(b)]);
+        std::swap(from[static_cast<size_t>(a)], from[static_cast<size_t>(b)]);
+      });
+}
+
+}  // namespace
+
 // ---- the base ----
+
+THashCounts TOCLCollection::CountHashes(const Ref<IOCLCollection>& c) {
+  THashCounts counts;
+  for (int i = 0; i < c->Count(); ++i) ++counts[KeyOf(Present(c->GetItem(i)))];
+  return counts;
+}
 
 void TOCLCollection::RegisterCollectionMethods(const Ref<IZudazType>& type) {
   const auto& v = ZudazTypeVariables();
@@ -266,37 +336,33 @@ void TOCLCollection::Put(int position, const Ref<IOCLAny>& element) {
 }
 
 Ref<IOCLBoolean> TOCLCollection::Sort() {
-  // The classic quicksort over positions, the pivot followed through its
-  // exchanges. The ranges still to sort sit on a stack of our own, in the
-  // order recursion would take them, so no input can exhaust the call stack.
-  if (Count() > 1) {
-    const auto compare = [this](int a, int b) { return map_.GetValue(a)->CompareTo(map_.GetValue(b)); };
-    struct TRange {
-      int left, right;
-    };
-    std::vector<TRange> pending{{0, Count() - 1}};
-    while (!pending.empty()) {
-      int l = pending.back().left;
-      const int r = pending.back().right;
-      pending.pop_back();
-      int i = l, j = r;
-      int p = (l + r) / 2;
-      do {
-        while (compare(i, p) < 0) ++i;
-        while (compare(j, p) > 0) --j;
-        if (i <= j) {
-          map_.Exchange(i, j);
-          if (p == i)
-            p = j;
-          else if (p == j)
-            p = i;
-          ++i;
-          --j;
-        }
-      } while (i <= j);
-      // Recursion sorts l..j first, then goes on with i..r.
-      if (i < r) pending.push_back({i, r});
-      if (l < j) pending.push_back({l, j});
+  const int n = Count();
+  if (n > 1) {
+    // Defined Reals and Integers alone: their CompareTo reads nothing but
+    // the two values and cannot fail, so the same comparisons and exchanges
+    // run on the values copied out side by side, and the elements move once
+    // at the end. Comparing through each element would fetch it from the
+    // heap (a cache miss) and count references for every comparison.
+    std::vector<long double> values(static_cast<size_t>(n));
+    bool plain = true;
+    for (int i = 0; plain && i < n; ++i)
+      plain = ZudazDatatypes::GetRealSortValue(map_.GetValue(i).get(), values[static_cast<size_t>(i)]);
+    if (plain) {
+      // Values a double holds exactly (every Integer up to 2^53) order the
+      // same as doubles, which compare faster and take half the room.
+      bool exact = true;
+      for (long double v : values) exact = exact && static_cast<long double>(static_cast<double>(v)) == v;
+      std::vector<int> from(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) from[static_cast<size_t>(i)] = i;
+      if (exact)
+        SortByValues(std::vector<double>(values.begin(), values.end()), from);
+      else
+        SortByValues(std::move(values), from);
+      map_.Permute(from);
+    } else {
+      QuickSortPositions(
+          n, [this](int a, int b) { return map_.GetValue(a)->CompareTo(map_.GetValue(b)); },
+          [this](int a, int b) { map_.Exchange(a, b); });
     }
   }
   return GetZudazGlobals()->GetUnknown();
@@ -354,6 +420,37 @@ Ref<IOCLInteger> TOCLBag::CountOf(const Ref<IOCLAny>& element) {
   return TOCLInteger::CreateWithValue(n);
 }
 
+Ref<IOCLBag> TOCLBag::Union(const Ref<IOCLCollection>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return TOCLAny::CreateUndefined<TOCLBag>();
+  Ref<IOCLBag> result = Create();
+  result->AddAll(SelfCollection());
+  result->AddAll(other);
+  return result;
+}
+
+Ref<IOCLBag> TOCLBag::Intersection(const Ref<IOCLCollection>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return TOCLAny::CreateUndefined<TOCLBag>();
+  THashCounts theirs = CountHashes(other);
+  Ref<IOCLBag> result = Create();
+  for (int i = 0; i < Count(); ++i) {
+    const Ref<IOCLAny>& e = Map().GetValue(i);
+    auto it = theirs.find(KeyOf(e));
+    if (it == theirs.end() || it->second == 0) continue;
+    --it->second;
+    result->Add(e);
+  }
+  return result;
+}
+
+Ref<IOCLBag> TOCLBag::Excluding(const Ref<IOCLAny>& element) {
+  if (IsUndefined() || IsAbsentOrUndefined(element)) return TOCLAny::CreateUndefined<TOCLBag>();
+  const uint32_t key = KeyOf(element);
+  Ref<IOCLBag> result = Create();
+  for (int i = 0; i < Count(); ++i)
+    if (KeyOf(Map().GetValue(i)) != key) result->Add(Map().GetValue(i));
+  return result;
+}
+
 Ref<IZudazSet> TOCLSet::Create() { return Ref<IZudazSet>(static_cast<IZudazSet*>(new TOCLSet)); }
 
 Ref<IZudazType> TOCLSet::RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry) {
@@ -371,6 +468,55 @@ Ref<IOCLBoolean> TOCLSet::IsOrdered() { return NewBoolean(false); }
 void TOCLSet::Add(const Ref<IOCLAny>& element) {
   if (Map().IndexOfKey(KeyOf(Present(element))) >= 0) return;
   TOCLCollection::Add(element);
+}
+
+Ref<IZudazSet> TOCLSet::Union(const Ref<IOCLCollection>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return TOCLAny::CreateUndefined<TOCLSet>();
+  Ref<IZudazSet> result = Create();
+  result->AddAll(SelfCollection());
+  result->AddAll(other);  // Add passes over what the Set holds
+  return result;
+}
+
+Ref<IZudazSet> TOCLSet::Filtered(const Ref<IOCLCollection>& other, bool keep) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return TOCLAny::CreateUndefined<TOCLSet>();
+  const THashCounts theirs = CountHashes(other);
+  Ref<IZudazSet> result = Create();
+  for (int i = 0; i < Count(); ++i) {
+    const Ref<IOCLAny>& e = Map().GetValue(i);
+    if (theirs.contains(KeyOf(e)) == keep) result->Add(e);
+  }
+  return result;
+}
+
+Ref<IZudazSet> TOCLSet::Intersection(const Ref<IOCLCollection>& other) { return Filtered(other, true); }
+Ref<IZudazSet> TOCLSet::Difference(const Ref<IOCLCollection>& other) { return Filtered(other, false); }
+
+Ref<IOCLBoolean> TOCLSet::Excludes(const Ref<IOCLAny>& element) {
+  if (IsUndefined() || IsAbsentOrUndefined(element)) return Zudaz::UndefinedBoolean();
+  return NewBoolean(Map().IndexOfKey(KeyOf(element)) < 0);
+}
+
+Ref<IOCLBoolean> TOCLSet::IncludesAll(const Ref<IOCLCollection>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
+  for (const auto& [key, n] : CountHashes(other))
+    if (Map().IndexOfKey(key) < 0) return NewBoolean(false);
+  return NewBoolean(true);
+}
+
+Ref<IOCLBoolean> TOCLSet::ExcludesAll(const Ref<IOCLCollection>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
+  for (const auto& [key, n] : CountHashes(other))
+    if (Map().IndexOfKey(key) >= 0) return NewBoolean(false);
+  return NewBoolean(true);
+}
+
+Ref<IOCLBoolean> TOCLSet::IsSubsetOf(const Ref<IOCLCollection>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
+  const THashCounts theirs = CountHashes(other);
+  for (int i = 0; i < Count(); ++i)
+    if (!theirs.contains(KeyOf(Map().GetValue(i)))) return NewBoolean(false);
+  return NewBoolean(true);
 }
 
 // ---- the undefined value ----

@@ -11,6 +11,7 @@
 //   s->Add(TOCLInteger::CreateWithValue(3));
 //   s->AsString();                                   // "Sequence{3}"
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,9 @@ class TOCLInterfaceMap {
   int IndexOfKey(uint32_t key) const;
   const Ref<IOCLAny>& GetValue(int position) const;
   void Exchange(int i, int j);
+  // Position i takes the item that was at from[i]; from is a permutation
+  // of the positions.
+  void Permute(const std::vector<int>& from);
   int Count() const { return static_cast<int>(items_.size()); }
   void Clear() { items_.clear(); }
 
@@ -56,6 +60,9 @@ class TOCLInterfaceMap {
   void Check(int position, int limit) const;
   std::vector<std::pair<uint32_t, Ref<IOCLAny>>> items_;
 };
+
+// How many elements of a collection each HashCode stands for.
+using THashCounts = std::unordered_map<uint32_t, int>;
 
 class TOCLCollection : public ImplementsValue<Zudaz::TOCLAny, IOCLCollection> {
  public:
@@ -95,6 +102,8 @@ class TOCLCollection : public ImplementsValue<Zudaz::TOCLAny, IOCLCollection> {
 
  protected:
   TOCLInterfaceMap& Map() { return map_; }
+  // The HashCodes of a collection's elements with their counts.
+  static THashCounts CountHashes(const Ref<IOCLCollection>& c);
   Ref<IOCLCollection> SelfCollection() { return Ref<IOCLCollection>(static_cast<IOCLCollection*>(this)); }
 
  private:
@@ -136,11 +145,28 @@ class TOCLBag : public ImplementsValue<TOCLCollection, IOCLBag> {
   Ref<IOCLBoolean> AllowsDuplicates() override;
   Ref<IOCLBoolean> IsOrdered() override;
   Ref<IOCLInteger> CountOf(const Ref<IOCLAny>& element) override;
+  Ref<IOCLBag> Union(const Ref<IOCLCollection>& other) override;
+  Ref<IOCLBag> Intersection(const Ref<IOCLCollection>& other) override;
+  Ref<IOCLBag> Excluding(const Ref<IOCLAny>& element) override;
 };
 
+// The Set operations answer new values and leave this Set as it is;
+// membership goes by HashCode, and an undefined operand gives an undefined
+// result.
 struct IZudazSet : virtual IOCLCollection {
   static constexpr TGUID IID = MakeGUID("{705DA4BD-5CEB-428C-90AD-31CDCFD12732}");
   using Parent = IOCLCollection;
+  // The elements of either, each once.
+  virtual Ref<IZudazSet> Union(const Ref<IOCLCollection>& other) = 0;
+  // The elements of this Set the other holds.
+  virtual Ref<IZudazSet> Intersection(const Ref<IOCLCollection>& other) = 0;
+  // The elements of this Set the other does not hold.
+  virtual Ref<IZudazSet> Difference(const Ref<IOCLCollection>& other) = 0;
+  virtual Ref<IOCLBoolean> Excludes(const Ref<IOCLAny>& element) = 0;
+  virtual Ref<IOCLBoolean> IncludesAll(const Ref<IOCLCollection>& other) = 0;
+  virtual Ref<IOCLBoolean> ExcludesAll(const Ref<IOCLCollection>& other) = 0;
+  // Whether the other holds every element of this Set.
+  virtual Ref<IOCLBoolean> IsSubsetOf(const Ref<IOCLCollection>& other) = 0;
 };
 
 // A Set holds each element once: Add passes over an element it Includes.
@@ -154,6 +180,19 @@ class TOCLSet : public ImplementsValue<TOCLCollection, IZudazSet> {
   Ref<IOCLBoolean> AllowsDuplicates() override;
   Ref<IOCLBoolean> IsOrdered() override;
   void Add(const Ref<IOCLAny>& element) override;
+
+  Ref<IZudazSet> Union(const Ref<IOCLCollection>& other) override;
+  Ref<IZudazSet> Intersection(const Ref<IOCLCollection>& other) override;
+  Ref<IZudazSet> Difference(const Ref<IOCLCollection>& other) override;
+  Ref<IOCLBoolean> Excludes(const Ref<IOCLAny>& element) override;
+  Ref<IOCLBoolean> IncludesAll(const Ref<IOCLCollection>& other) override;
+  Ref<IOCLBoolean> ExcludesAll(const Ref<IOCLCollection>& other) override;
+  Ref<IOCLBoolean> IsSubsetOf(const Ref<IOCLCollection>& other) override;
+
+ private:
+  // A new Set of this one's elements that keep (or, with keep false, lack)
+  // a place in other.
+  Ref<IZudazSet> Filtered(const Ref<IOCLCollection>& other, bool keep);
 };
 
 // An empty Sequence that reports itself undefined, with an optional

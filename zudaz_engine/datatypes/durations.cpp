@@ -182,6 +182,10 @@ Ref<IOCLBoolean> TOCLDuration::IsContainedIn(const Ref<IOCLDurationInterval>& in
   return interval->contains(Self());
 }
 
+Ref<IOCLDurationInterval> TOCLDuration::scale(const Ref<IOCLString>&) {
+  throw Exception("TOCLDuration.scale(aunit: IOCLString): IOCLDurationInterval is not implemented");
+}
+
 Ref<IOCLInteger> TOCLDuration::AmountDifference(const Ref<IOCLDuration>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return TOCLAny::CreateUndefined<TOCLInteger>();
   return amount_->Subtract(other->GetAmount());

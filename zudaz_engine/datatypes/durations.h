@@ -50,6 +50,8 @@ struct IOCLDuration : virtual IOCLAny {
   virtual void SetUnitKind(TDurationUnits units) = 0;
   // The interval's contains with this duration.
   virtual Ref<IOCLBoolean> IsContainedIn(const Ref<IOCLDurationInterval>& interval) = 0;
+  // The time scale has no meaning for a duration yet: always raises.
+  virtual Ref<IOCLDurationInterval> scale(const Ref<IOCLString>& unit) = 0;
   virtual Ref<IOCLInteger> AmountDifference(const Ref<IOCLDuration>& other) = 0;
   virtual double AsDays() = 0;
   // Wraps around in 64 bits as the product of amount and unit.
@@ -88,6 +90,7 @@ class TOCLDuration : public ImplementsValue<Zudaz::TOCLAny, IOCLDuration> {
   Ref<IOCLString> GetUnits() override;
   void SetUnitKind(TDurationUnits units) override { units_ = units; }
   Ref<IOCLBoolean> IsContainedIn(const Ref<IOCLDurationInterval>& interval) override;
+  Ref<IOCLDurationInterval> scale(const Ref<IOCLString>& unit) override;
   Ref<IOCLInteger> AmountDifference(const Ref<IOCLDuration>& other) override;
   double AsDays() override;
   int64_t AsMicroseconds() override;

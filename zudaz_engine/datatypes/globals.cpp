@@ -6,6 +6,7 @@
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/annotatedbooleans.h"
 #include "zudaz_engine/datatypes/durations.h"
+#include "zudaz_engine/datatypes/gts.h"
 #include "zudaz_engine/datatypes/intervals.h"
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/numbers.h"
@@ -120,6 +121,7 @@ const TRegistrationStep kSteps[] = {
     {&ZudazDatatypes::TOCLDurationInterval::RegisterType, &TZudazTypeVariables::DurationInterval},
     {&ZudazDatatypes::TOCLRealInterval::RegisterType, nullptr},
     {&ZudazDatatypes::TOCLIntegerInterval::RegisterType, nullptr},
+    {&ZudazDatatypes::TOCLGTS::RegisterType, &TZudazTypeVariables::GTS},
     {&ZudazDatatypes::TOCLAnnotatedBoolean::RegisterType, &TZudazTypeVariables::AnnotatedBoolean},
     // The observation class declares "Observation" itself once it is built;
     // until then the observation sequence refers to a plain declaration.

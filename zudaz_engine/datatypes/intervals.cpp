@@ -1,5 +1,9 @@
 #include "zudaz_engine/datatypes/intervals.h"
 
+#include <cassert>
+
+#include "framework/xml/xmldoc.h"
+
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
@@ -95,6 +99,31 @@ Ref<IZudazType> Declare(const Ref<ZudazRegistration::IZudazRegistry>& registry, 
 }
 
 }  // namespace
+
+namespace {
+
+const ZudazTypes::TZudazBinding kPublished[] = {
+    {.name = "interval_length",
+     .kind = ZudazTypes::pkInterface,
+     .iid = IOCLAny::IID,
+     .readInterface = [](const Ref<IZudazValue>& v) -> Ref<IZudazValue> { return As<IOCLInterval>(v)->interval_length(); }},
+    {.name = "lower_limit",
+     .kind = ZudazTypes::pkInterface,
+     .iid = IOCLAny::IID,
+     .readInterface = [](const Ref<IZudazValue>& v) -> Ref<IZudazValue> { return As<IOCLInterval>(v)->lower_limit(); },
+     .writeInterface = [](const Ref<IZudazValue>& v,
+                          const Ref<IZudazValue>& x) { As<IOCLInterval>(v)->set_lower_limit(As<IOCLAny>(x)); }},
+    {.name = "upper_limit",
+     .kind = ZudazTypes::pkInterface,
+     .iid = IOCLAny::IID,
+     .readInterface = [](const Ref<IZudazValue>& v) -> Ref<IZudazValue> { return As<IOCLInterval>(v)->upper_limit(); },
+     .writeInterface = [](const Ref<IZudazValue>& v,
+                          const Ref<IZudazValue>& x) { As<IOCLInterval>(v)->set_upper_limit(As<IOCLAny>(x)); }},
+};
+
+}  // namespace
+
+std::span<const ZudazTypes::TZudazBinding> TOCLInterval::PublishedProperties() { return kPublished; }
 
 std::string TOCLInterval::AsString() { return "{" + lower_limit()->AsString() + ", " + upper_limit()->AsString() + "}"; }
 
@@ -242,6 +271,33 @@ Ref<IZudazType> TOCLDurationInterval::RegisterType(const Ref<ZudazRegistration::
 }
 
 Ref<IZudazType> TOCLDurationInterval::GetZudazType() { return ZudazTypeVariables().DurationInterval; }
+
+void TOCLDurationInterval::WriteToXML(TXMLNode* element) {
+  assert(element);
+  element->AddAttribute("zudazType", GetTypeName());
+  if (const Ref<IOCLAny>& low = StoredLower()) low->WriteToXML(element->AddChild("lower_limit"));
+  if (const Ref<IOCLAny>& high = StoredUpper()) high->WriteToXML(element->AddChild("upper_limit"));
+}
+
+void TOCLDurationInterval::ReadFromXML(TXMLNode* element) {
+  assert(element);
+  ZudazTypes::TZudazNestingGuard guard;
+  const auto read = [element](const char* name) -> Ref<IOCLAny> {
+    TXMLNode* child = element->FindChild(name);
+    if (!child) return {};
+    Ref<IZudazType> found = ZudazRegistration::GetZudazRegistry()->Find(child->GetAttribute("zudazType"));
+    Ref<IZudazType> declared = ZudazTypeVariables().Duration;
+    if (!found->InheritsFrom(declared))
+      throw ZudazTypes::EZudazException(std::string("ReadFromXML: data types do not match for property ") + name +
+                                        ". Expected: " + declared->GetName() + ", got " + found->GetName());
+    Ref<ZudazTypes::IZudazValue> v = found->CreateInstance();
+    v->ReadFromXML(child);
+    return As<IOCLDuration>(v);
+  };
+  Ref<IOCLAny> low = read("lower_limit"), high = read("upper_limit");
+  set_lower_limit(low);
+  set_upper_limit(high);
+}
 
 Ref<IOCLDuration> TOCLDurationInterval::duration() {
   Ref<IOCLAny> low = lower_limit(), high = upper_limit();

@@ -6,6 +6,8 @@
 //
 //   Ref<IOCLInterval> i = TOCLIntegerInterval::CreateWithLimits(one, five, true);
 //   i->contains(five);   // True: both ends closed
+#include <span>
+
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/durations.h"
 
@@ -49,6 +51,11 @@ class TOCLInterval : public ImplementsValue<Zudaz::TOCLAny, IOCLInterval> {
     return i;
   }
 
+  // The published properties interval_length (read only), lower_limit and
+  // upper_limit (values of any type) through the getters and setters, for
+  // TOCLAny::DeclarePublishedProperties.
+  static std::span<const ZudazTypes::TZudazBinding> PublishedProperties();
+
   std::string AsString() override;
   std::string GetTypeName() override { return "Interval"; }
   Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
@@ -84,6 +91,9 @@ class TOCLInterval : public ImplementsValue<Zudaz::TOCLAny, IOCLInterval> {
 
  protected:
   Ref<IOCLInterval> Interval() { return Ref<IOCLInterval>(static_cast<IOCLInterval*>(this)); }
+  // The limits as stored, absent included (the getters substitute).
+  const Ref<IOCLAny>& StoredLower() const { return lower_; }
+  const Ref<IOCLAny>& StoredUpper() const { return upper_; }
 
  private:
   // The containment test of (lower, upper) by this interval's flags.
@@ -121,6 +131,12 @@ class TOCLDurationInterval : public ImplementsValue<TOCLInterval, IOCLDurationIn
   static Ref<ZudazTypes::IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
   std::string GetTypeName() override { return "DurationInterval"; }
   Ref<ZudazTypes::IZudazType> GetZudazType() override;
+  // The limits as child elements "lower_limit" and "upper_limit", each a
+  // Duration's own form; an absent limit is left out and reads back absent
+  // (the general form would write an undefined "Any" no reader takes for a
+  // Duration).
+  void ReadFromXML(TXMLNode* element) override;
+  void WriteToXML(TXMLNode* element) override;
   Ref<IOCLDuration> duration() override;
 };
 

@@ -1,5 +1,7 @@
 #include "zudaz_engine/datatypes/numbers.h"
 
+#include <typeinfo>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -174,6 +176,17 @@ Ref<IJSONValue> TOCLReal::AsJSONValue() {
 
 void TOCLReal::WriteJSON(TJSONEncoder& encoder, const std::string& memberName) {
   encoder.WriteFloat(memberName, value_);
+}
+
+bool GetRealSortValue(IOCLAny* value, long double& out) {
+  if (!value) return false;
+  // The exact class: its CompareTo is the one below.
+  const std::type_info& cls = typeid(*value);
+  if (cls != typeid(TOCLReal) && cls != typeid(TOCLInteger)) return false;
+  Ref<IOCLReal> real = Supports<IOCLReal>(value);
+  if (!real || real->IsUndefined()) return false;
+  out = real->GetValue();
+  return true;
 }
 
 int TOCLReal::CompareTo(const Ref<IOCLAny>& other) {

@@ -118,6 +118,12 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
   Ref<IOCLReal> ToReal() override;
 };
 
+// A defined Real's or Integer's value where a sort may compare it in place
+// of CompareTo, which for these two classes depends on the values alone.
+// False for any other value, an undefined number and a subclass (which may
+// order otherwise).
+bool GetRealSortValue(IOCLAny* value, long double& out);
+
 inline const ZudazTypes::TZudazValueClass kOCLRealClass{"TOCLReal", &Zudaz::TOCLAny::New<TOCLReal>};
 inline const ZudazTypes::TZudazValueClass kOCLIntegerClass{"TOCLInteger", &Zudaz::TOCLAny::New<TOCLInteger>};
 

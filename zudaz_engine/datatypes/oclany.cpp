@@ -59,7 +59,6 @@ Ref<IOCLBoolean> Ordered(TOCLAny* self, const Ref<IOCLAny>& other, bool upper,
 
 Ref<IOCLBoolean> UndefinedBoolean() { return TOCLAny::CreateUndefined<ZudazDatatypes::TOCLBoolean>(); }
 
-bool IsAbsentOrUndefined(const Ref<IZudazValue>& value) { return !value || value->IsUndefined(); }
 
 Ref<IZudazType> TOCLAny::RegisterType(const Ref<IZudazRegistry>& registry) {
   Ref<IZudazType> any = registry->Register("Any", ZudazTypes::zkClass, nullptr, &kOCLAnyClass, IOCLAny::IID);
@@ -135,6 +134,12 @@ void TOCLAny::WriteProperty(const Ref<IZudazProperty>& property, const Ref<IZuda
   try {
     // An absent value is no number or text to store.
     if (!value && b->kind != ZudazTypes::pkInterface) throw EIntfCastError("Interface not supported");
+    // A published property without a setter of its kind is read only.
+    const bool readOnly = (b->kind == ZudazTypes::pkInteger && !b->writeInteger) ||
+                          (b->kind == ZudazTypes::pkFloat && !b->writeFloat) ||
+                          (b->kind == ZudazTypes::pkText && !b->writeText) ||
+                          (b->kind == ZudazTypes::pkInterface && !b->writeInterface);
+    if (readOnly) throw EZudazException("the property is read only");
     switch (b->kind) {
       case ZudazTypes::pkInteger: b->writeInteger(self, As<ZudazTypes::IOCLInteger>(value)->AsInt64()); break;
       case ZudazTypes::pkFloat: b->writeFloat(self, As<ZudazTypes::IOCLReal>(value)->GetValue()); break;

@@ -107,8 +107,12 @@ class TOCLAny : public ImplementsValue<ZudazTypes::TZudazValue, IOCLAny> {
 
 // A new undefined Boolean, the answer of comparisons with undefined operands.
 Ref<IOCLBoolean> UndefinedBoolean();
-// Whether value is absent or undefined.
-bool IsAbsentOrUndefined(const Ref<IZudazValue>& value);
+// Whether value is absent or undefined. Takes any value interface as it is:
+// a Ref converted to IZudazValue would cost a reference count per call.
+template <class T>
+bool IsAbsentOrUndefined(const Ref<T>& value) {
+  return !value || value->IsUndefined();
+}
 
 inline const TZudazValueClass kOCLAnyClass{"TOCLAny", &TOCLAny::New<TOCLAny>};
 

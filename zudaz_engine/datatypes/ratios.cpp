@@ -19,10 +19,40 @@ using ZudazTypes::ZudazTypeVariables;
 
 namespace {
 
+const ZudazTypes::TZudazBinding kPublished[] = {
+    {.name = "Denominator",
+     .kind = ZudazTypes::pkInterface,
+     .iid = IOCLReal::IID,
+     .readInterface = [](const Ref<IZudazValue>& v) -> Ref<IZudazValue> { return As<IOCLRatio>(v)->GetDenominator(); },
+     .writeInterface = [](const Ref<IZudazValue>& v,
+                          const Ref<IZudazValue>& x) { As<IOCLRatio>(v)->SetDenominator(As<IOCLReal>(x)); }},
+    {.name = "Numerator",
+     .kind = ZudazTypes::pkInterface,
+     .iid = IOCLReal::IID,
+     .readInterface = [](const Ref<IZudazValue>& v) -> Ref<IZudazValue> { return As<IOCLRatio>(v)->GetNumerator(); },
+     .writeInterface = [](const Ref<IZudazValue>& v,
+                          const Ref<IZudazValue>& x) { As<IOCLRatio>(v)->SetNumerator(As<IOCLReal>(x)); }},
+    {.name = "Separator",
+     .kind = ZudazTypes::pkInterface,
+     .iid = IOCLString::IID,
+     .readInterface = [](const Ref<IZudazValue>& v) -> Ref<IZudazValue> { return As<IOCLRatio>(v)->GetSeparator(); },
+     .writeInterface = [](const Ref<IZudazValue>& v,
+                          const Ref<IZudazValue>& x) { As<IOCLRatio>(v)->SetSeparator(As<IOCLString>(x)); }},
+};
+
+bool EqualTo(long double a, long double b) { return a == b; }
+bool NotEqualTo(long double a, long double b) { return a != b; }
 bool Greater(long double a, long double b) { return a > b; }
 bool GreaterOrEqualTo(long double a, long double b) { return a >= b; }
 bool Less(long double a, long double b) { return a < b; }
 bool LessOrEqualTo(long double a, long double b) { return a <= b; }
+
+// A value that is not a number (a ratio without one) is an undefined
+// operand: the comparison has no answer, not False (nor True for !=).
+Ref<IOCLBoolean> Compared(long double a, long double b, bool (*test)(long double, long double)) {
+  if (std::isnan(a) || std::isnan(b)) return Zudaz::UndefinedBoolean();
+  return GetZudazGlobals()->GetBoolean(test(a, b));
+}
 
 }  // namespace
 
@@ -53,6 +83,8 @@ Ref<IZudazType> TOCLRatio::RegisterType(const Ref<ZudazRegistration::IZudazRegis
   return t;
 }
 
+std::span<const ZudazTypes::TZudazBinding> TOCLRatio::PublishedProperties() { return kPublished; }
+
 std::string TOCLRatio::AsString() {
   if (IsUndefined()) return "<unDefined>";
   return GetNumerator()->AsString() + GetSeparator()->AsString() + GetDenominator()->AsString();
@@ -64,14 +96,14 @@ Ref<IOCLBoolean> TOCLRatio::Equals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
   Ref<IOCLReal> real = Supports<IOCLReal>(other);
   if (!real) return GetZudazGlobals()->GetFalse();
-  return GetZudazGlobals()->GetBoolean(real->GetValue() == RatioValue());
+  return Compared(RatioValue(), real->GetValue(), EqualTo);
 }
 
 Ref<IOCLBoolean> TOCLRatio::NotEquals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
   Ref<IOCLRatio> ratio = Supports<IOCLRatio>(other);
   if (!ratio) return GetZudazGlobals()->GetFalse();
-  return GetZudazGlobals()->GetBoolean(ratio->RatioValue() != RatioValue());
+  return Compared(RatioValue(), ratio->RatioValue(), NotEqualTo);
 }
 
 // Another ratio compares by value; anything else (an interval among them)
@@ -81,7 +113,7 @@ Ref<IOCLBoolean> TOCLRatio::NotEquals(const Ref<IOCLAny>& other) {
     if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();    \
     Ref<IOCLRatio> ratio = Supports<IOCLRatio>(other);                                    \
     if (!ratio) return TOCLAny::Op(other);                                                \
-    return GetZudazGlobals()->GetBoolean(test(RatioValue(), ratio->RatioValue()));        \
+    return Compared(RatioValue(), ratio->RatioValue(), test);                             \
   }
 ZUDAZ_RATIO_ORDER(GreaterThan, Greater)
 ZUDAZ_RATIO_ORDER(GreaterOrEqual, GreaterOrEqualTo)

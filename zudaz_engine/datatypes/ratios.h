@@ -5,6 +5,8 @@
 //
 //   Ref<IOCLRatio> r = TOCLRatio::CreateFromParts(":", 1, 2);
 //   r->RatioValue();   // 0.5
+#include <span>
+
 #include "zudaz_engine/datatypes/intervals.h"
 
 namespace ZudazDatatypes {
@@ -33,6 +35,10 @@ class TOCLRatio : public ImplementsValue<Zudaz::TOCLAny, IOCLRatio> {
   // An empty separator is ":".
   static Ref<IOCLRatio> CreateFromParts(const std::string& separator, long double numerator, long double denominator);
   static Ref<ZudazTypes::IZudazType> RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry);
+  // The published properties Denominator, Numerator (Real) and Separator
+  // (String), read through the getters and written through the setters, for
+  // TOCLAny::DeclarePublishedProperties.
+  static std::span<const ZudazTypes::TZudazBinding> PublishedProperties();
 
   std::string AsString() override;
   Ref<ZudazTypes::IZudazType> GetZudazType() override;
@@ -75,5 +81,7 @@ class TOCLRatioInterval : public ImplementsValue<TOCLInterval, IOCLRatioInterval
 };
 
 inline const ZudazTypes::TZudazValueClass kOCLRatioClass{"TOCLRatio", &Zudaz::TOCLAny::New<TOCLRatio>};
+inline const ZudazTypes::TZudazValueClass kOCLRatioIntervalClass{"TOCLRatioInterval",
+                                                                 &Zudaz::TOCLAny::New<TOCLRatioInterval>};
 
 }  // namespace ZudazDatatypes

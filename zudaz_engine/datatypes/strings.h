@@ -103,5 +103,7 @@ class TOCLBooleanConstant : public TOCLBoolean {
 
 inline const ZudazTypes::TZudazValueClass kOCLStringClass{"TOCLString", &Zudaz::TOCLAny::New<TOCLString>};
 inline const ZudazTypes::TZudazValueClass kOCLBooleanClass{"TOCLBoolean", &Zudaz::TOCLAny::New<TOCLBoolean>};
+inline const ZudazTypes::TZudazValueClass kOCLBooleanConstantClass{"TOCLBooleanConstant",
+                                                                   &Zudaz::TOCLAny::New<TOCLBooleanConstant>};
 
 }  // namespace ZudazDatatypes

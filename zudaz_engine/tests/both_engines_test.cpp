@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "zudaz/runtime/tests/values.h"
+#include "platform/classes.h"
+#include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
@@ -36,6 +38,21 @@ TEST(BothEngines, EachKeepsItsOwnClassesAndRules) {
   EXPECT_EQ(Ref<::IOCLAny>(OCLBoolean(true))->GetasString(), "true");
   EXPECT_EQ(ZudazDatatypes::TOCLString::CreateWithText("a")->Equals(ZudazDatatypes::TOCLString::CreateWithText("a")).get(),
             engineTrue.get());
+}
+
+TEST(BothEngines, EachMakesItsOwnClassesByName) {
+  TValuesFixture runtime;
+  Zudaz::RegisterZudazTypes();
+  // The runtime's TOCLAny is in the platform's registry, the engine's data
+  // types in the engine's own: a name both engines use finds each its class.
+  EXPECT_TRUE(*FindClass("TOCLAny").Type == typeid(::TOCLAny));
+  Zudaz::RegisterZudazClass(Zudaz::kOCLAnyClass);
+  Ref<ZudazTypes::IZudazValue> engineAny = Zudaz::FindZudazClass("TOCLAny").create();
+  EXPECT_TRUE(Supports<ZudazTypes::IOCLAny>(engineAny));
+  EXPECT_FALSE(Supports<::IOCLAny>(engineAny));
+  Ref<ZudazTypes::IZudazValue> real = Zudaz::FindZudazClass("TOCLReal").create();
+  EXPECT_TRUE(Supports<ZudazTypes::IOCLReal>(real));
+  EXPECT_FALSE(GetClass("TOCLRatio"));
 }
 
 }  // namespace

@@ -192,6 +192,14 @@ struct IOCLBag : virtual IOCLCollection {
   using Parent = IOCLCollection;
   // The elements stored under the element's HashCode.
   virtual Ref<IOCLInteger> CountOf(const Ref<IOCLAny>& element) = 0;
+  // Each answers a new Bag and leaves this one as it is; membership goes by
+  // HashCode, and an undefined operand gives an undefined Bag.
+  // This Bag's elements, then the other collection's.
+  virtual Ref<IOCLBag> Union(const Ref<IOCLCollection>& other) = 0;
+  // Each element as often as both hold it (the fewer of the two counts).
+  virtual Ref<IOCLBag> Intersection(const Ref<IOCLCollection>& other) = 0;
+  // Without any occurrence of the element.
+  virtual Ref<IOCLBag> Excluding(const Ref<IOCLAny>& element) = 0;
 };
 
 // Two ways to walk: IsDone / Current / Advance, or Next until it answers true.

@@ -428,7 +428,7 @@ struct TZudazTypeVariables {
   Ref<IZudazType> Any, Real, Integer, String, Boolean;
   Ref<IZudazType> Undefined;  // the undefined value's registration: the "Sequence" type
   Ref<IZudazType> Sequence, Set, Bag, Tuple, Duration, Observation, ObservationSequence;
-  Ref<IZudazType> AbsoluteTime, DurationInterval, Ratio, AnnotatedBoolean;
+  Ref<IZudazType> AbsoluteTime, DurationInterval, Ratio, GTS, AnnotatedBoolean;
 };
 TZudazTypeVariables& ZudazTypeVariables();
 

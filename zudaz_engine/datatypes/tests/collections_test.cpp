@@ -123,6 +123,65 @@ TEST_F(Collections, SortTable) {
   EXPECT_THROW(unordered->Sort(), EZudazException);
 }
 
+// A Real of a class of its own: the sort compares it through CompareTo,
+// counting the calls, where it compares plain Reals by their copied values.
+class TCountedReal : public ZudazDatatypes::TOCLReal {
+ public:
+  int CompareTo(const Ref<IOCLAny>& other) override {
+    ++calls;
+    return TOCLReal::CompareTo(other);
+  }
+  static inline int calls = 0;
+};
+
+// The positions the elements came from, in their sorted order.
+std::vector<int> SortedOrigins(const std::vector<Ref<IOCLAny>>& elements) {
+  Ref<IOCLSequence> s = TOCLSequence::Create();
+  for (const Ref<IOCLAny>& e : elements) s->Add(e);
+  s->Sort();
+  std::vector<int> origins;
+  for (int i = 0; i < s->Count(); ++i)
+    for (size_t j = 0; j < elements.size(); ++j)
+      if (s->GetItem(i).get() == elements[j].get()) origins.push_back(static_cast<int>(j));
+  return origins;
+}
+
+TEST_F(Collections, SortOfPlainNumbersMakesTheSameMovesAsCompareTo) {
+  // Equal values of both number classes: where each ends shows the moves.
+  const long double values[] = {2, 2, 1, 0.5L, 2, 7, -3, 1, 2, 0.5L, 9, 2};
+  std::vector<Ref<IOCLAny>> plain, counted;
+  for (size_t i = 0; i < std::size(values); ++i) {
+    plain.push_back(i % 2 ? Real(values[i]) : Int(static_cast<int64_t>(values[i] * 2) / 2));
+    Ref<IOCLReal> c(new TCountedReal);
+    c->SetValue(values[i]);
+    counted.push_back(c);
+  }
+  plain[3] = Real(0.5L);
+  plain[9] = Real(0.5L);
+  TCountedReal::calls = 0;
+  EXPECT_EQ(SortedOrigins(plain), SortedOrigins(counted));
+  EXPECT_GT(TCountedReal::calls, 0);
+  // Values no double holds exactly, some a double would round together.
+  const long double fine[] = {0.1L, 0.3L, 0.1L + 1e-19L, 0.2L, 0.1L, -0.3L, 0.3L};
+  std::vector<Ref<IOCLAny>> finePlain, fineCounted;
+  for (long double v : fine) {
+    finePlain.push_back(Real(v));
+    Ref<IOCLReal> c(new TCountedReal);
+    c->SetValue(v);
+    fineCounted.push_back(c);
+  }
+  EXPECT_EQ(SortedOrigins(finePlain), SortedOrigins(fineCounted));
+  EXPECT_EQ(SortedOrigins(finePlain), (std::vector<int>{5, 4, 0, 2, 3, 6, 1}));
+  EXPECT_EQ(SequenceOf({3, 1, 2})->AsString(), "Sequence{3, 1, 2}");
+  // An undefined number among them sends the sort through CompareTo, which
+  // takes it as equal to anything: the same moves as for counted Reals.
+  Ref<IOCLReal> undefined = Zudaz::TOCLAny::CreateUndefined<TOCLReal>();
+  undefined->SetValue(0);  // undefined by its flag, with a value to hash
+  plain[5] = undefined;
+  counted[5] = undefined;
+  EXPECT_EQ(SortedOrigins(plain), SortedOrigins(counted));
+}
+
 TEST_F(Collections, PositionsAndTexts) {
   Ref<IOCLSequence> s = SequenceOf({1, 2, 3});
   Ref<IOCLAny> undefined = Zudaz::GetZudazGlobals()->GetUndefined();
@@ -334,6 +393,64 @@ TEST_F(Collections, ObservationSequenceConvertsItsElements) {
   Ref<IZudazList> args(new TZudazList);
   args->Add(Str("0"));
   EXPECT_THROW(list->InvokeMethod(type->FindMethod("retrieve_observation_at")->GetBody(), args), EIntfCastError);
+}
+
+
+Ref<IOCLBag> BagOf(std::initializer_list<int64_t> values) {
+  Ref<IOCLBag> b = TOCLBag::Create();
+  for (int64_t v : values) b->Add(Int(v));
+  return b;
+}
+Ref<IZudazSet> SetOf(std::initializer_list<int64_t> values) {
+  Ref<IZudazSet> s = TOCLSet::Create();
+  for (int64_t v : values) s->Add(Int(v));
+  return s;
+}
+Ref<IOCLCollection> UndefinedBag() { return Zudaz::TOCLAny::CreateUndefined<TOCLBag>(); }
+
+// The text of a collection or Boolean, "U" when undefined.
+std::string Shown(const Ref<IOCLAny>& v) { return v->IsUndefined() ? "U" : v->AsString(); }
+
+TEST_F(Collections, BagAndSetOperationsAnswerNewValues) {
+  struct Case {
+    const char* what;
+    std::function<Ref<IOCLAny>()> run;
+    const char* expected;
+  } cases[] = {
+      {"Bag union keeps every occurrence", [] { return BagOf({1, 2})->Union(SetOf({2, 3})); }, "Bag{1, 2, 2, 3}"},
+      {"Bag intersection takes the fewer count",
+       [] { return BagOf({1, 2, 2, 2, 3})->Intersection(BagOf({2, 2, 3, 4})); }, "Bag{2, 2, 3}"},
+      {"Bag intersection with an empty one", [] { return BagOf({1})->Intersection(BagOf({})); }, "Bag{}"},
+      {"Bag excluding drops every occurrence", [] { return BagOf({5, 6, 5})->Excluding(Int(5)); }, "Bag{6}"},
+      {"Bag union with an undefined collection", [] { return BagOf({1})->Union(UndefinedBag()); }, "U"},
+      {"Bag excluding an undefined value", [] { return BagOf({1})->Excluding(UndefinedBool()); }, "U"},
+      {"Set union holds each value once", [] { return SetOf({1, 2})->Union(BagOf({2, 3, 3})); }, "Set{1, 2, 3}"},
+      {"Set intersection", [] { return SetOf({1, 2, 3})->Intersection(SequenceOf({3, 1, 1})); }, "Set{1, 3}"},
+      {"Set difference", [] { return SetOf({1, 2, 3})->Difference(SetOf({2})); }, "Set{1, 3}"},
+      {"Set operations with an undefined operand",
+       [] { return Zudaz::TOCLAny::CreateUndefined<TOCLSet>()->Intersection(SetOf({1})); }, "U"},
+      {"excludes an absent value", [] { return SetOf({1})->Excludes(Int(2)); }, "True"},
+      {"excludes a present value", [] { return SetOf({1})->Excludes(Int(1)); }, "False"},
+      {"includesAll", [] { return SetOf({1, 2, 3})->IncludesAll(BagOf({3, 1, 1})); }, "True"},
+      {"includesAll with one missing", [] { return SetOf({1, 2})->IncludesAll(SetOf({2, 4})); }, "False"},
+      {"excludesAll", [] { return SetOf({1, 2})->ExcludesAll(SetOf({3, 4})); }, "True"},
+      {"excludesAll with one shared", [] { return SetOf({1, 2})->ExcludesAll(SetOf({2, 4})); }, "False"},
+      {"subset", [] { return SetOf({1, 2})->IsSubsetOf(SequenceOf({2, 3, 1})); }, "True"},
+      {"not a subset", [] { return SetOf({1, 5})->IsSubsetOf(SetOf({1, 2})); }, "False"},
+      {"the empty Set is a subset of the empty Set", [] { return SetOf({})->IsSubsetOf(SetOf({})); }, "True"},
+      {"a Boolean test with an undefined operand", [] { return SetOf({1})->IncludesAll(UndefinedBag()); }, "U"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shown(c.run()), c.expected) << c.what;
+
+  // The operands stay as they were.
+  Ref<IOCLBag> bag = BagOf({1, 2});
+  Ref<IZudazSet> set = SetOf({1, 2});
+  bag->Union(BagOf({3}));
+  bag->Intersection(BagOf({1}));
+  set->Union(SetOf({3}));
+  set->Difference(SetOf({1}));
+  EXPECT_EQ(bag->AsString(), "Bag{1, 2}");
+  EXPECT_EQ(set->AsString(), "Set{1, 2}");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "zudaz_engine/datatypes/durations.h"
+#include "zudaz_engine/datatypes/intervals.h"
 #include "framework/xml/xmldoc.h"
 #include "zudaz_engine/datatypes/tests/engine_values.h"
 
@@ -59,6 +60,8 @@ TEST_F(Durations, Table) {
       {"5 HOUR", [] { return Ref<IOCLAny>(D(5, "HOUR")); }, "5 hour"},
       {"new", [] { return Ref<IOCLAny>(new TOCLDuration); }, "0 tick"},
       {"1 d - 3 d amounts", [] { return Ref<IOCLAny>(D(1, "d")->AmountDifference(D(3, "y"))); }, "-2"},
+      {"1 d scale d", [] { return Ref<IOCLAny>(D(1, "d")->scale(As<IOCLString>(Str("d")))); },
+       "TOCLDuration.scale(aunit: IOCLString): IOCLDurationInterval is not implemented"},
   };
   for (const auto& c : cases) EXPECT_EQ(Outcome(c.run), c.outcome) << c.expression;
   Ref<IOCLDuration> two = D(2, "hour");

@@ -4,6 +4,7 @@
 
 #include "zudaz_engine/datatypes/intervals.h"
 #include "zudaz_engine/types/registry.h"
+#include "framework/xml/xmldoc.h"
 #include "zudaz_engine/datatypes/tests/engine_values.h"
 
 namespace zudaz_engine_test {
@@ -128,6 +129,71 @@ TEST_F(Intervals, DurationIntervals) {
   EXPECT_EQ(BoolText(TOCLDuration::CreateWithAmount(1, "min")->IsContainedIn(
                 Zudaz::TOCLAny::CreateUndefined<TOCLDurationInterval>())),
             "U");
+}
+
+// The XML text a value writes into a fresh element "v".
+std::string XmlOf(const Ref<IOCLAny>& value) {
+  TXMLDoc doc("v");
+  value->WriteToXML(doc.GetRoot());
+  return doc.GetRoot()->GetXML(false);
+}
+
+TEST_F(Intervals, DurationIntervalXmlReadsBackEqual) {
+  struct Case {
+    const char* what;
+    Ref<IOCLAny> lower, upper;
+  } cases[] = {
+      {"both limits", TOCLDuration::CreateWithAmount(5, "min"), TOCLDuration::CreateWithAmount(2, "hour")},
+      {"no lower limit", nullptr, TOCLDuration::CreateWithAmount(3, "d")},
+      {"no limits", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    Ref<IOCLDurationInterval> written(new TOCLDurationInterval);
+    if (c.lower) written->set_lower_limit(c.lower);
+    if (c.upper) written->set_upper_limit(c.upper);
+    TXMLDoc doc("v");
+    Ref<IOCLAny>(written)->WriteToXML(doc.GetRoot());
+    EXPECT_EQ(doc.GetRoot()->GetAttribute("zudazType"), "DurationInterval") << c.what;
+    Ref<IOCLDurationInterval> read(new TOCLDurationInterval);
+    Ref<IOCLAny>(read)->ReadFromXML(doc.GetRoot());
+    EXPECT_EQ(XmlOf(read), XmlOf(written)) << c.what;
+    EXPECT_EQ(Ref<IOCLAny>(read)->AsString(), Ref<IOCLAny>(written)->AsString()) << c.what;
+  }
+  // A limit of another type is refused.
+  TXMLDoc doc("v");
+  doc.GetRoot()->AddAttribute("zudazType", "DurationInterval");
+  Ref<IOCLAny> five = Int(5);
+  five->WriteToXML(doc.GetRoot()->AddChild("lower_limit"));
+  Ref<IOCLAny> read(static_cast<IOCLDurationInterval*>(new TOCLDurationInterval));
+  try {
+    read->ReadFromXML(doc.GetRoot());
+    ADD_FAILURE() << "an Integer limit was read";
+  } catch (const EZudazException& e) {
+    EXPECT_EQ(e.Message(), "ReadFromXML: data types do not match for property lower_limit. Expected: Duration, got Integer");
+  }
+}
+
+TEST_F(Intervals, PublishedLimitsAndLength) {
+  static const ZudazTypes::TZudazValueClass kClass{"TOCLIntegerInterval", &Zudaz::TOCLAny::New<TOCLIntegerInterval>};
+  Ref<IZudazType> type(new TZudazType("PublishedInterval", nullptr, ZudazTypeVariables().Any, zkClass, &kClass));
+  Zudaz::TOCLAny::DeclarePublishedProperties(ZudazRegistration::GetZudazRegistry(), type, "TOCLInterval",
+                                             TOCLInterval::PublishedProperties());
+  ASSERT_EQ(type->PropertyCount(), 3);
+  for (const char* name : {"interval_length", "lower_limit", "upper_limit"})
+    EXPECT_EQ(type->FindProperty(name)->GetType()->GetName(), "Any") << name;
+  Ref<IZudazValue> v = type->CreateInstance();
+  EXPECT_TRUE(v->ReadProperty(type->FindProperty("lower_limit"))->IsUndefined());
+  v->WriteProperty(type->FindProperty("lower_limit"), Int(2));
+  v->WriteProperty(type->FindProperty("upper_limit"), Int(7));
+  EXPECT_EQ(v->ReadProperty(type->FindProperty("interval_length"))->AsString(), "5");
+  EXPECT_EQ(v->AsString(), "{2, 7}");
+  // The length has no setter: refused, not called.
+  try {
+    v->WriteProperty(type->FindProperty("interval_length"), Int(1));
+    ADD_FAILURE() << "the length was written";
+  } catch (const EZudazException& e) {
+    EXPECT_EQ(e.Message(), "Exception writing ZUDAZ property interval_length (the property is read only)");
+  }
 }
 
 TEST_F(Intervals, DeclaredTypesAndMembers) {
