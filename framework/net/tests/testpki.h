@@ -45,25 +45,32 @@ using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
 
 // Key number n of kind "ec" (P-256) or "rsa" (2048 bits), made once and kept
 // as "<kind>-<n>.pem" in folder, so later runs skip the slow RSA generation.
+inline KeyPtr ReadTestKey(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return nullptr;
+  KeyPtr key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
+  std::fclose(f);
+  return key;
+}
+
 inline KeyPtr TestKey(const std::string& kind, int n, const std::string& folder) {
   const std::string path = folder + "/" + kind + "-" + std::to_string(n) + ".pem";
-  if (FILE* f = std::fopen(path.c_str(), "r")) {
-    KeyPtr key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
-    std::fclose(f);
-    if (key) return key;
-  }
+  if (KeyPtr key = ReadTestKey(path)) return key;
   KeyPtr key(kind == "rsa" ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256"));
   if (!key) throw std::runtime_error("cannot make a " + kind + " key");
-  // Written under a temporary name first: test programs running side by
-  // side may make the same key.
+  // Test programs running side by side may make the same key at once: each
+  // writes a temporary file and links it in without replacing, so the first
+  // one's key is the file's, and everyone uses the file's key.
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd >= 0) {
     FILE* f = ::fdopen(fd, "w");
     PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
     std::fclose(f);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+    ::link(temp.c_str(), path.c_str());
+    std::remove(temp.c_str());
   }
+  if (KeyPtr stored = ReadTestKey(path)) return stored;
   return key;
 }
 
