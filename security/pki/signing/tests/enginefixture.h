@@ -21,6 +21,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/net/tests/testpki.h"
+#include "security/pki/signing/tests/editconfigrecorder.h"
 #include "framework/settings/storeintf.h"
 #include "hl7/processing/connection.h"
 #include "platform/sysutils.h"
@@ -38,21 +39,6 @@ using tsltest::X509Ptr;
 inline KeyPtr Key(int n) { return tsltest::TestKey("ec", n, PKI_TEST_KEYS); }
 inline Ref<IebStorage> Settings() { return GetFramework()->GetGlobalStorage(); }
 inline std::string DataDir() { return GetFramework()->GetMainDir(); }
-
-class TRecordingEditConfig : public Implements<TebInterfacedObject, IEditConfig> {
- public:
-  bool EditAll() override { return false; }
-  int32_t AddItem(const std::string& frameClassName, const std::string& caption, uint32_t rights,
-                  TObject* data) override {
-    fakes::Note("EditConfig.AddItem " + frameClassName + "|" + caption + "|" + std::to_string(rights) + "|" +
-                (data ? "data" : "no data"));
-    return 0;
-  }
-  bool EditItem(const std::string& frameClassName) override {
-    fakes::Note("EditConfig.EditItem " + frameClassName);
-    return true;
-  }
-};
 
 class TRecordingStatus : public Implements<TebInterfacedObject, IStatusListener> {
  public:

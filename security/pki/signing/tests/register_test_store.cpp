@@ -10,7 +10,7 @@
 #include "framework/app/framework.h"
 #include "framework/app/tests/fakes.h"
 #include "framework/settings/tests/temp_store.h"
-#include "security/pki/signing/tests/enginefixture.h"
+#include "security/pki/signing/tests/editconfigrecorder.h"
 
 void RegisterSigningTestStore() {
   testing_settings::RegisterTempIniStore("/opt/zudaz/pki_signing_tests");
