@@ -4,6 +4,7 @@
 // initialised token present is a token object. A login is a session of this process on the
 // slot, shared by every token object of that slot. PINs go straight to the
 // module and are never kept.
+#include <memory>
 #include <string>
 
 #include "platform/psicore/cms.h"
