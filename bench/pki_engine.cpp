@@ -2,8 +2,8 @@
 // round trips through the PKI engine (EncryptAndSignWith, Decrypt: Base64
 // both ways, the toolkit check) against the same key-manager calls made
 // directly (PKIEncryptAndSign, PKIDecryptAndVerify), over the real toolkit
-// module and a key store in the run's data directory; prints the time ratio
-// at the end (target <= 1.3).
+// module and a key store in the run's data directory; prints the ratio of
+// the thread CPU times at the end (target <= 1.3).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "bench/support/frameworkmain.h"
 #include "bench/support/ratioreporter.h"
+#include "bench/support/threadclock.h"
 #include "framework/app/encryption.h"
 #include "framework/net/tests/testpki.h"
 #include "security/pki/key_manager/pki.h"
@@ -65,25 +66,30 @@ void BM_Engine(benchmark::State& state) {
   TKit& k = Kit();
   Ref<IEncryptionEngine> engine = GetEncryptionManager()->GetEngineByName("PKI");
   for (auto _ : state) {
+    const auto start = ThreadClock::now();
     std::string wire, signer, extra, plain;
     engine->EncryptAndSignWith(k.message, "Bench Site", "Default", wire);
     engine->Decrypt(wire, signer, extra, true, plain);
     if (plain != k.message) state.SkipWithError("the message did not come back");
+    state.SetIterationTime(std::chrono::duration<double>(ThreadClock::now() - start).count());
   }
 }
 
 void BM_KeyManagerDirect(benchmark::State& state) {
   TKit& k = Kit();
   for (auto _ : state) {
+    const auto start = ThreadClock::now();
     std::string wire, signer, plain;
     PKIEncryptAndSign(k.message, "Bench Site", wire, "Default");
     PKIDecryptAndVerify(wire, true, signer, plain);
     if (plain != k.message) state.SkipWithError("the message did not come back");
+    state.SetIterationTime(std::chrono::duration<double>(ThreadClock::now() - start).count());
   }
 }
 
-BENCHMARK(BM_Engine)->Iterations(kRoundTrips)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeyManagerDirect)->Iterations(kRoundTrips)->Unit(benchmark::kMicrosecond);
+// Timed on the thread's CPU clock: the other load of a shared machine does not count.
+BENCHMARK(BM_Engine)->Iterations(kRoundTrips)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyManagerDirect)->Iterations(kRoundTrips)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -97,8 +103,8 @@ int main(int argc, char** argv) {
         RegisterSecurityPKISigning();
       },
       [&] {
-        const auto ours = reporter.times.find("BM_Engine/iterations:1000");
-        const auto direct = reporter.times.find("BM_KeyManagerDirect/iterations:1000");
+        const auto ours = reporter.times.find("BM_Engine/iterations:1000/manual_time");
+        const auto direct = reporter.times.find("BM_KeyManagerDirect/iterations:1000/manual_time");
         if (ours != reporter.times.end() && direct != reporter.times.end() && direct->second > 0)
           std::printf("EncryptAndSignWith + Decrypt / key manager direct time ratio: %.2f (target <= 1.3)\n",
                       ours->second / direct->second);
