@@ -55,7 +55,7 @@ TContext* ContextFor(const std::string& library, std::string& error) {
       error = "The token module " + library + " cannot be loaded for signing";
       return nullptr;
     }
-    it = contexts.emplace(library, TContext{ctx}).first;
+    it = contexts.emplace(library, TContext{ctx, {}}).first;
   }
   return &it->second;
 }
