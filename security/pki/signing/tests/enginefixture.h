@@ -1,6 +1,6 @@
 #pragma once
-// What the engine's tests share: the directory kit's CA as the stores'
-// root, three sites' certificates from it (Ann Clinic is this site, Bay Lab
+// What the engine's tests share: a CA of their own as the stores' root,
+// three sites' certificates from it (Ann Clinic is this site, Bay Lab
 // the server, Cy Rogue a third party the CA also vouches for), site A's key
 // store as the process-wide one, site B answering MLLP requests on
 // 127.0.0.1 from a store of its own, a recording status listener and a
@@ -74,16 +74,20 @@ struct TSite {
 struct TKit {
   KeyPtr caKey;
   X509Ptr ca;
+  std::string caCRL;
   TSite ann, bay, rogue;
 };
 
 inline const TKit& Kit() {
   static const TKit kit = [] {
     TKit k;
-    k.caKey = Key(0);  // the directory kit's CA key
-    const std::string& caDER = ldaptest::TestKit().caCert;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(caDER.data());
-    k.ca.reset(d2i_X509(nullptr, &p, static_cast<long>(caDER.size())));
+    // Each key is read once and kept: test processes starting side by side
+    // may each make a key file, and a second read could give another's.
+    k.caKey = Key(59);
+    k.ca = tsltest::MakeCertificate(
+        {.subject = {{"C", "AU"}, {"CN", "Engine Test CA"}}, .ca = true, .keyUsage = "keyCertSign,cRLSign"},
+        k.caKey.get());
+    k.caCRL = tsltest::ToDER(tsltest::MakeCRL(k.ca.get(), k.caKey.get(), {}).get());
     int next = 60;
     // Bay Lab's envelope key is RSA: openssl smime (PKCS #7) has no EC key agreement.
     auto site = [&](const std::string& name, bool rsaEnvelope = false) {
@@ -118,9 +122,9 @@ inline void RegisterRoots() {
       platform::RegisterResource(type, name, reinterpret_cast<const unsigned char*>(kept.back().data()),
                                  kept.back().size());
     };
-    keep("CERTIFICATE", "CERT_TEST_HIC_CA", ldaptest::TestKit().caCert);
-    keep("CERTREVLIST", "CRL_TEST_HIC_CA", ldaptest::TestKit().caCRL);
-    SetDefaultRootAuthorities({{"Test HIC CA", "CERT_TEST_HIC_CA", "CRL_TEST_HIC_CA"}});
+    keep("CERTIFICATE", "CERT_ENGINE_TEST_CA", tsltest::ToDER(Kit().ca.get()));
+    keep("CERTREVLIST", "CRL_ENGINE_TEST_CA", Kit().caCRL);
+    SetDefaultRootAuthorities({{"Engine Test CA", "CERT_ENGINE_TEST_CA", "CRL_ENGINE_TEST_CA"}});
     return true;
   }();
   (void)done;
