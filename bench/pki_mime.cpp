@@ -2,7 +2,7 @@
 // and read back with DecodeMime through the PKI interface and the toolkit
 // module, against the same OpenSSL CMS calls made directly (sign, write
 // S/MIME, envelope, write S/MIME; read, decrypt, read, verify); prints the
-// time ratio at the end (target <= 1.5).
+// ratio of the thread CPU times at the end (target <= 1.5).
 #include <benchmark/benchmark.h>
 #include <openssl/cms.h>
 #include <stdlib.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/support/ratioreporter.h"
+#include "bench/support/threadclock.h"
 #include "framework/net/tests/testpki.h"
 #include "security/pki/toolkit/pkiinterface.h"
 
@@ -65,6 +66,7 @@ void BM_InterfaceBuildAndDecode(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    const auto start = ThreadClock::now();
     Ref<IPKIMimeMessage> message = k.pki->NewMimeMessage();
     message->SetTo("ward@example.org");
     message->AddCertificate(recipient);
@@ -75,6 +77,7 @@ void BM_InterfaceBuildAndDecode(benchmark::State& state) {
     Ref<IPKIMimeResult> decoded = k.pki->DecodeMime(text);
     if (decoded->PartCount() != 1 || decoded->GetPart(0).content.size() != k.part.size())
       state.SkipWithError("the part did not come back");
+    state.SetIterationTime(std::chrono::duration<double>(ThreadClock::now() - start).count());
   }
 }
 
@@ -87,6 +90,7 @@ std::string Drain(BIO* bio) {
 void BM_OpenSSLDirect(benchmark::State& state) {
   TKit& k = Kit();
   for (auto _ : state) {
+    const auto start = ThreadClock::now();
     BIO* in = BIO_new_mem_buf(k.part.data(), static_cast<int>(k.part.size()));
     CMS_ContentInfo* signedData = CMS_sign(k.signer.get(), k.signerKey.get(), nullptr, in, CMS_BINARY);
     BIO* signedText = BIO_new(BIO_s_mem());
@@ -118,11 +122,13 @@ void BM_OpenSSLDirect(benchmark::State& state) {
     for (BIO* b : {in, signedText, text, received, inner, signedIn, content}) BIO_free(b);
     for (CMS_ContentInfo* c : {signedData, enveloped, readEnvelope, readSigned}) CMS_ContentInfo_free(c);
     sk_X509_free(recipients);
+    state.SetIterationTime(std::chrono::duration<double>(ThreadClock::now() - start).count());
   }
 }
 
-BENCHMARK(BM_InterfaceBuildAndDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSSLDirect)->Unit(benchmark::kMillisecond);
+// Timed on the thread's CPU clock: the other load of a shared machine does not count.
+BENCHMARK(BM_InterfaceBuildAndDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSSLDirect)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -130,8 +136,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.times.find("BM_InterfaceBuildAndDecode");
-  const auto direct = reporter.times.find("BM_OpenSSLDirect");
+  const auto ours = reporter.times.find("BM_InterfaceBuildAndDecode/manual_time");
+  const auto direct = reporter.times.find("BM_OpenSSLDirect/manual_time");
   if (ours != reporter.times.end() && direct != reporter.times.end() && direct->second > 0)
     std::printf("BuildMimeMessage + DecodeMime / direct OpenSSL time ratio: %.2f (target <= 1.5)\n",
                 ours->second / direct->second);

@@ -18,10 +18,12 @@
 #include "framework/app/register.h"
 #include "platform/register.h"
 
-// beforeStop runs after the benchmarks, while the framework still runs.
+// beforeStop runs after the benchmarks, while the framework still runs;
+// reporter, when given, takes the runs in place of the console's.
 inline int RunBenchmarksInFramework(int argc, char** argv, const std::string& name,
                                     const std::function<void()>& registerLibraries,
-                                    const std::function<void()>& beforeStop = {}) {
+                                    const std::function<void()>& beforeStop = {},
+                                    benchmark::BenchmarkReporter* reporter = nullptr) {
   std::string dir = (std::filesystem::temp_directory_path() / (name + "_XXXXXX")).string();
   if (!::mkdtemp(dir.data())) return 1;
   dir += "/";
@@ -34,7 +36,8 @@ inline int RunBenchmarksInFramework(int argc, char** argv, const std::string& na
   registerLibraries();
   StartDefaultFramework();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (reporter) benchmark::RunSpecifiedBenchmarks(reporter);
+  else benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (beforeStop) beforeStop();
   StopDefaultFramework();

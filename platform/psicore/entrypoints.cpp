@@ -918,7 +918,8 @@ PsiHandle PsiMimeSignOpaque(PsiHandle messageHandle, PsiHandle certificate) {
   if (!cert) return failure;
   if (!UsageAllows(cert->cert.get(), X509v3_KU_DIGITAL_SIGNATURE | X509v3_KU_NON_REPUDIATION))
     return FailureHandle(kInappropriateUsage, "The certificate of " + cert->commonName + " is not for signing");
-  if (!KeyOf(*message->store, cert->keyId)) return FailureHandle(kNoPrivateKey, "The store holds no private key for " + cert->commonName);
+  if (!KeyOf(*message->store, cert->keyId) && !TokenHoldingKey(*message->store, *cert))
+    return FailureHandle(kNoPrivateKey, "The store holds no private key for " + cert->commonName);
   message->signer = cert;
   return Answer(Success("Signer set"));
 }
@@ -945,11 +946,21 @@ PsiHandle PsiMimeFinish(PsiHandle storeHandle, PsiHandle messageHandle) {
   auto message = MimeOf(messageHandle, failure);
   if (!message) return failure;
   EVP_PKEY* key = nullptr;
+  TTokenKey tokenKey;
   if (message->signer) {
     TKeyEntry* entry = KeyOf(*store, message->signer->keyId);
-    if (!entry) return FailureHandle(kNoPrivateKey, "The store holds no private key for " + message->signer->commonName);
-    if (!store->connected || !entry->key) return FailureHandle(kStoreNotConnected, "Connect to the store before signing");
-    key = entry->key.get();
+    const TRegisteredToken* token = entry ? nullptr : TokenHoldingKey(*store, *message->signer);
+    if (token) {
+      // The key stays on the token: libp11's key signs there while the module lock is held.
+      tokenKey = TokenKeyFor(*token, *message->signer);
+      if (!tokenKey.key) return FailureHandle(tokenKey.code, tokenKey.text);
+      key = tokenKey.key.get();
+    } else {
+      if (!entry)
+        return FailureHandle(kNoPrivateKey, "The store holds no private key for " + message->signer->commonName);
+      if (!store->connected || !entry->key) return FailureHandle(kStoreNotConnected, "Connect to the store before signing");
+      key = entry->key.get();
+    }
   }
   TMimeOutcome outcome = FinishMime(*message, key);
   if (!outcome.ok) return FailureHandle(outcome.code, outcome.text);

@@ -4,6 +4,7 @@
 // initialised token present is a token object. A login is a session of this process on the
 // slot, shared by every token object of that slot. PINs go straight to the
 // module and are never kept.
+#include <memory>
 #include <string>
 
 #include "platform/psicore/cms.h"
@@ -35,6 +36,15 @@ void LogOutForSigning(const std::string& library, const std::string& serial);
 
 // The registered token of the store that holds the key of cert, or null.
 const TRegisteredToken* TokenHoldingKey(const TStoreData& store, const TCertEntry& cert);
+// The token's key of cert as libp11's EVP_PKEY, whose operations run on the
+// token; without a key, code and text say why (not present, not logged
+// in). The module lock must be held while the key is used.
+struct TTokenKey {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, &EVP_PKEY_free};
+  int32_t code = 0;
+  std::string text;
+};
+TTokenKey TokenKeyFor(const TRegisteredToken& token, const TCertEntry& cert);
 // Signs on the token through libp11: the key stays on the token, the token
 // must still be logged in (this process's login counts for every session).
 // The module lock must be held.

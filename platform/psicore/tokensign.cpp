@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/psicore/tokens.h"
 
@@ -12,14 +13,18 @@ namespace psicore {
 
 namespace {
 
-// One libp11 context and slot list per module library, kept until this
-// module is unloaded: releasing slots closes every session of the slot,
-// ours included, and unloading finalises the token module. A token inserted after the
-// first login on its module is not seen here.
+// One libp11 context per module library with every slot list it made,
+// kept until this module is unloaded: releasing or updating a list closes
+// every session of its slots, ours included, and unloading finalises the
+// token module. A token the lists do not hold (inserted after they were
+// made) gets a further list, so the earlier lists' logins stay.
 struct TContext {
   PKCS11_CTX* ctx = nullptr;
-  PKCS11_SLOT* slots = nullptr;
-  unsigned int count = 0;
+  struct TSlots {
+    PKCS11_SLOT* slots = nullptr;
+    unsigned int count = 0;
+  };
+  std::vector<TSlots> lists;
 };
 
 // Made at the first login, after the token module was loaded: destroyed
@@ -28,7 +33,7 @@ struct TContexts {
   std::map<std::string, TContext> byLibrary;
   ~TContexts() {
     for (auto& [library, c] : byLibrary) {
-      if (c.slots) PKCS11_release_all_slots(c.ctx, c.slots, c.count);
+      for (TContext::TSlots& list : c.lists) PKCS11_release_all_slots(c.ctx, list.slots, list.count);
       PKCS11_CTX_unload(c.ctx);
       PKCS11_CTX_free(c.ctx);
     }
@@ -50,17 +55,31 @@ TContext* ContextFor(const std::string& library, std::string& error) {
       error = "The token module " + library + " cannot be loaded for signing";
       return nullptr;
     }
-    it = contexts.emplace(library, TContext{ctx}).first;
+    it = contexts.emplace(library, TContext{ctx, {}}).first;
   }
-  // Listed once: releasing or updating the list would close the sessions
-  // of its slots, ours included.
-  TContext& c = it->second;
-  if (!c.slots && PKCS11_enumerate_slots(c.ctx, &c.slots, &c.count) != 0) {
-    c.slots = nullptr;
+  return &it->second;
+}
+
+// The token with serial in the context's lists, oldest list first (where
+// any login of ours is); when none holds it the slots are listed once more.
+PKCS11_TOKEN* FindToken(TContext& c, const std::string& serial, std::string& error) {
+  auto search = [&](const TContext::TSlots& list) -> PKCS11_TOKEN* {
+    for (unsigned int i = 0; i < list.count; ++i)
+      if (PKCS11_TOKEN* t = list.slots[i].token; t && t->serialnr && serial == t->serialnr) return t;
+    return nullptr;
+  };
+  for (const TContext::TSlots& list : c.lists)
+    if (PKCS11_TOKEN* t = search(list)) return t;
+  TContext::TSlots fresh;
+  if (PKCS11_enumerate_slots(c.ctx, &fresh.slots, &fresh.count) != 0) {
     error = "The token slots cannot be listed";
     return nullptr;
   }
-  return &it->second;
+  PKCS11_TOKEN* found = search(fresh);
+  // A list without the token is of no use; one with it is kept for its sessions.
+  if (found) c.lists.push_back(fresh);
+  else PKCS11_release_all_slots(c.ctx, fresh.slots, fresh.count);
+  return found;
 }
 
 TCMSOutcome Failed(int32_t code, const std::string& text) {
@@ -70,18 +89,15 @@ TCMSOutcome Failed(int32_t code, const std::string& text) {
   return o;
 }
 
-// Runs use on the slot of the token with serial, while the slot list lives.
+// Runs use on the slot of the token with serial.
 template <class F>
 bool WithToken(const std::string& library, const std::string& serial, F use) {
   std::string error;
   TContext* c = ContextFor(library, error);
-  if (!c) return false;
-  for (unsigned int i = 0; i < c->count; ++i)
-    if (PKCS11_TOKEN* t = c->slots[i].token; t && t->serialnr && serial == t->serialnr) {
-      use(t);
-      return true;
-    }
-  return false;
+  PKCS11_TOKEN* t = c ? FindToken(*c, serial, error) : nullptr;
+  if (!t) return false;
+  use(t);
+  return true;
 }
 
 }  // namespace
@@ -102,29 +118,39 @@ const TRegisteredToken* TokenHoldingKey(const TStoreData& store, const TCertEntr
   return nullptr;
 }
 
-TCMSOutcome SignOnToken(const TRegisteredToken& token, const TCertEntry& cert, std::string_view data, bool detached,
-                        const EVP_MD* digest) {
+TTokenKey TokenKeyFor(const TRegisteredToken& token, const TCertEntry& cert) {
+  TTokenKey out;
+  TContext* c = ContextFor(token.library, out.text);
+  if (!c) {
+    out.code = kInvalidArgument;
+    return out;
+  }
   std::string error;
-  TContext* c = ContextFor(token.library, error);
-  if (!c) return Failed(kInvalidArgument, error);
-  for (unsigned int i = 0; i < c->count; ++i) {
-    PKCS11_TOKEN* t = c->slots[i].token;
-    if (!t || !t->serialnr || token.serial != t->serialnr) continue;
+  if (PKCS11_TOKEN* t = FindToken(*c, token.serial, error)) {
     PKCS11_CERT* certs = nullptr;
     unsigned int certCount = 0;
-    if (PKCS11_enumerate_certs(t, &certs, &certCount) != 0) break;
-    for (unsigned int c = 0; c < certCount; ++c) {
-      if (!certs[c].x509 || X509_cmp(certs[c].x509, cert.cert.get()) != 0) continue;
-      PKCS11_KEY* key = PKCS11_find_key(&certs[c]);
-      EVP_PKEY* pkey = key ? PKCS11_get_private_key(key) : nullptr;
-      if (!pkey) return Failed(kStoreNotConnected, "Log in to the token before signing with its key");
-      TCMSOutcome o = Sign(cert.cert.get(), pkey, data, detached, digest);
-      EVP_PKEY_free(pkey);
-      return o;
-    }
-    break;
+    if (PKCS11_enumerate_certs(t, &certs, &certCount) == 0)
+      for (unsigned int i = 0; i < certCount; ++i) {
+        if (!certs[i].x509 || X509_cmp(certs[i].x509, cert.cert.get()) != 0) continue;
+        PKCS11_KEY* key = PKCS11_find_key(&certs[i]);
+        out.key.reset(key ? PKCS11_get_private_key(key) : nullptr);
+        if (!out.key) {
+          out.code = kStoreNotConnected;
+          out.text = "Log in to the token before signing with its key";
+        }
+        return out;
+      }
   }
-  return Failed(kNoPrivateKey, "The token holding the key of " + cert.commonName + " is not present");
+  out.code = kNoPrivateKey;
+  out.text = "The token holding the key of " + cert.commonName + " is not present";
+  return out;
+}
+
+TCMSOutcome SignOnToken(const TRegisteredToken& token, const TCertEntry& cert, std::string_view data, bool detached,
+                        const EVP_MD* digest) {
+  TTokenKey key = TokenKeyFor(token, cert);
+  if (!key.key) return Failed(key.code, key.text);
+  return Sign(cert.cert.get(), key.key.get(), data, detached, digest);
 }
 
 }  // namespace psicore

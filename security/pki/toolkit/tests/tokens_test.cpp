@@ -3,10 +3,12 @@
 // with it and its certificate written through PKCS #11. softhsm2 reads its
 // tokens when it is first initialised, so every token is made before then.
 #include <dlfcn.h>
+#include <openssl/core_names.h>
 #include <p11-kit/pkcs11.h>
 #include <stdlib.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 
 #include "security/pki/toolkit/pkistoreobjects.h"
@@ -77,6 +79,98 @@ std::string StoreCertificate(const std::string& label, X509* cert, const std::st
     return rv == CKR_OK ? "" : "C_CreateObject failed: " + std::to_string(rv);
   }
   return "no token labelled " + label;
+}
+
+// Makes a token in softhsm2's free slot through PKCS #11 in this process, as
+// a card inserted while the program runs: label, user PIN kPin, the EC key
+// of key with CKA_ID id (private and public objects) and cert.
+std::string InsertToken(const std::string& label, EVP_PKEY* key, X509* cert, const std::string& id) {
+  void* lib = ::dlopen(SOFTHSM2_MODULE, RTLD_NOW);
+  if (!lib) return std::string("softhsm2 does not load: ") + ::dlerror();
+  auto getList = reinterpret_cast<CK_C_GetFunctionList>(::dlsym(lib, "C_GetFunctionList"));
+  CK_FUNCTION_LIST_PTR f = nullptr;
+  if (!getList || getList(&f) != CKR_OK) return "softhsm2 has no function list";
+  CK_RV rv = f->C_Initialize(nullptr);
+  if (rv != CKR_OK && rv != CKR_CRYPTOKI_ALREADY_INITIALIZED) return "C_Initialize failed";
+  auto slotWith = [&](const std::function<bool(const CK_TOKEN_INFO&)>& wanted, CK_SLOT_ID& found) {
+    CK_SLOT_ID slots[16];
+    CK_ULONG count = 16;
+    if (f->C_GetSlotList(CK_TRUE, slots, &count) != CKR_OK) return false;
+    for (CK_ULONG i = 0; i < count; ++i) {
+      CK_TOKEN_INFO info;
+      if (f->C_GetTokenInfo(slots[i], &info) == CKR_OK && wanted(info)) {
+        found = slots[i];
+        return true;
+      }
+    }
+    return false;
+  };
+  CK_SLOT_ID slot = 0;
+  if (!slotWith([](const CK_TOKEN_INFO& info) { return !(info.flags & CKF_TOKEN_INITIALIZED); }, slot))
+    return "no free slot";
+  CK_UTF8CHAR padded[32];
+  std::memset(padded, ' ', sizeof padded);
+  std::memcpy(padded, label.data(), label.size());
+  const char soPin[] = "5678";
+  if (f->C_InitToken(slot, (CK_UTF8CHAR_PTR)soPin, 4, padded) != CKR_OK) return "C_InitToken failed";
+  // The initialised token may sit in a slot of another number now.
+  if (!slotWith([&](const CK_TOKEN_INFO& info) { return std::memcmp(info.label, padded, sizeof padded) == 0; }, slot))
+    return "the new token is not listed";
+  CK_SESSION_HANDLE s;
+  if (f->C_OpenSession(slot, CKF_SERIAL_SESSION | CKF_RW_SESSION, nullptr, nullptr, &s) != CKR_OK)
+    return "C_OpenSession failed";
+  rv = f->C_Login(s, CKU_SO, (CK_UTF8CHAR_PTR)soPin, 4);
+  if (rv == CKR_OK) rv = f->C_InitPIN(s, (CK_UTF8CHAR_PTR)kPin, std::strlen(kPin));
+  if (rv == CKR_OK) rv = f->C_Logout(s);
+  if (rv == CKR_OK) rv = f->C_Login(s, CKU_USER, (CK_UTF8CHAR_PTR)kPin, std::strlen(kPin));
+  if (rv != CKR_OK) {
+    f->C_CloseSession(s);
+    return "the user PIN cannot be set: " + std::to_string(rv);
+  }
+  // P-256: the curve's OID, the private scalar and the public point as an OCTET STRING.
+  const unsigned char curve[] = {0x06, 0x08, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07};
+  BIGNUM* scalar = nullptr;
+  EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_PRIV_KEY, &scalar);
+  unsigned char value[32];
+  BN_bn2binpad(scalar, value, sizeof value);
+  BN_clear_free(scalar);
+  unsigned char point[65];
+  size_t pointLength = 0;
+  EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point, &pointLength);
+  std::string ecPoint = std::string("\x04", 1) + static_cast<char>(pointLength) +
+                        std::string(reinterpret_cast<char*>(point), pointLength);
+  const std::string der = tsltest::ToDER(cert);
+  unsigned char* subject = nullptr;
+  const int subjectLength = i2d_X509_NAME(X509_get_subject_name(cert), &subject);
+  CK_OBJECT_CLASS privateClass = CKO_PRIVATE_KEY, publicClass = CKO_PUBLIC_KEY, certClass = CKO_CERTIFICATE;
+  CK_KEY_TYPE ec = CKK_EC;
+  CK_CERTIFICATE_TYPE x509 = CKC_X_509;
+  CK_BBOOL yes = CK_TRUE;
+  CK_ATTRIBUTE privateKey[] = {{CKA_CLASS, &privateClass, sizeof privateClass}, {CKA_KEY_TYPE, &ec, sizeof ec},
+                               {CKA_TOKEN, &yes, sizeof yes},      {CKA_PRIVATE, &yes, sizeof yes},
+                               {CKA_SENSITIVE, &yes, sizeof yes},  {CKA_SIGN, &yes, sizeof yes},
+                               {CKA_ID, const_cast<char*>(id.data()), id.size()},
+                               {CKA_EC_PARAMS, const_cast<unsigned char*>(curve), sizeof curve},
+                               {CKA_VALUE, value, sizeof value}};
+  CK_ATTRIBUTE publicKey[] = {{CKA_CLASS, &publicClass, sizeof publicClass}, {CKA_KEY_TYPE, &ec, sizeof ec},
+                              {CKA_TOKEN, &yes, sizeof yes},   {CKA_VERIFY, &yes, sizeof yes},
+                              {CKA_ID, const_cast<char*>(id.data()), id.size()},
+                              {CKA_EC_PARAMS, const_cast<unsigned char*>(curve), sizeof curve},
+                              {CKA_EC_POINT, ecPoint.data(), ecPoint.size()}};
+  CK_ATTRIBUTE certificate[] = {{CKA_CLASS, &certClass, sizeof certClass},
+                                {CKA_CERTIFICATE_TYPE, &x509, sizeof x509},
+                                {CKA_TOKEN, &yes, sizeof yes},
+                                {CKA_ID, const_cast<char*>(id.data()), id.size()},
+                                {CKA_SUBJECT, subject, static_cast<CK_ULONG>(subjectLength)},
+                                {CKA_VALUE, const_cast<char*>(der.data()), der.size()}};
+  CK_OBJECT_HANDLE object;
+  rv = f->C_CreateObject(s, privateKey, sizeof privateKey / sizeof privateKey[0], &object);
+  if (rv == CKR_OK) rv = f->C_CreateObject(s, publicKey, sizeof publicKey / sizeof publicKey[0], &object);
+  if (rv == CKR_OK) rv = f->C_CreateObject(s, certificate, sizeof certificate / sizeof certificate[0], &object);
+  OPENSSL_cleanse(value, sizeof value);
+  OPENSSL_free(subject);
+  f->C_CloseSession(s);
+  return rv == CKR_OK ? "" : "C_CreateObject failed: " + std::to_string(rv);
 }
 
 class Tokens : public Toolkit {
@@ -293,6 +387,86 @@ TEST_F(Tokens, ATokenKeySignsOnTheTokenAndOpensslVerifiesIt) {
   EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 27);
   Drop(api_.PsiUnregister(store_, token));
   EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 16);
+}
+
+// An S/MIME message signed with a token's key: the signature is made on the
+// token and openssl verifies it; logged out, the message is not finished.
+TEST_F(Tokens, AnSmimeMessageIsSignedOnTheToken) {
+  const std::string data = "MSH|^~\\&|WARD|A\r\nPID|1||907\r\n";
+  const TPKIHandle token = List().at("Ward A");
+  ASSERT_EQ(Login(token, kPin), 0);
+  Drop(api_.PsiRegister(store_, token));
+  const auto found = Find(store_, {{"Location", api_.ReadValue(token)}});
+  ASSERT_EQ(found.size(), 1u);
+  auto build = [&] {
+    const TPKIHandle headers = api_.PsiNewList();
+    const TPKIHandle to = api_.PsiNewAttribute("To", "lab@example.org");
+    api_.PsiAdd(headers, to);
+    const TPKIHandle part = api_.PsiNewList();
+    std::vector<TPKIHandle> made = {to, headers, part};
+    std::string text;
+    try {
+      made.push_back(api_.PsiMimeStart(store_, headers));
+      const TPKIHandle mime = api_.PsiGetMimeMessage(made.back());
+      made.push_back(mime);
+      made.push_back(api_.PsiMimeSignOpaque(mime, found[0]));
+      made.push_back(api_.PsiMimeAttach(mime, part, data));
+      made.push_back(api_.PsiMimeFinish(store_, mime));
+      text = api_.ReadValue(made.back());
+    } catch (...) {
+      for (auto it = made.rbegin(); it != made.rend(); ++it) Drop(*it);
+      throw;
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) Drop(*it);
+    return text;
+  };
+  const std::string text = build();
+  std::ofstream(gFolder + "/signed.txt", std::ios::binary) << text;
+  std::string log;
+  ASSERT_TRUE(OpenSSL({"smime", "-verify", "-in", gFolder + "/signed.txt", "-CAfile", gFolder + "/ward.pem", "-out",
+                       gFolder + "/content.txt"},
+                      &log))
+      << log;
+  EXPECT_NE(LoadFileToString(gFolder + "/content.txt").find("Content-Transfer-Encoding: base64"), std::string::npos);
+
+  Drop(api_.PsiDisconnect(token));
+  EXPECT_EQ(Raised(build).second, 27);
+  Drop(api_.PsiUnregister(store_, token));
+  EXPECT_EQ(Raised(build).second, 16);
+}
+
+// A card put in after the first login on its module: listed, logged in to
+// and signing at once, without a restart.
+TEST_F(Tokens, ATokenInsertedAfterTheFirstLoginSignsWithoutARestart) {
+  const TPKIHandle ward = List().at("Ward A");
+  ASSERT_EQ(Login(ward, kPin), 0);  // the module's signing side is in use now
+  KeyPtr key = Key(8);
+  X509Ptr cert = tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Late Nurse:908"}}}, key.get());
+  ASSERT_EQ(InsertToken("Late", key.get(), cert.get(), "\x0b"), "");
+  std::ofstream(gFolder + "/late.pem") << tsltest::ToPEM(cert.get());
+
+  const TPKIHandle late = List().at("Late");
+  ASSERT_EQ(Login(late, kPin), 0);
+  Drop(api_.PsiRegister(store_, late));
+  const auto found = Find(store_, {{"Location", api_.ReadValue(late)}});
+  ASSERT_EQ(found.size(), 1u);
+  const std::string data = "MSH|^~\\&|WARD|LATE\r\n";
+  std::ofstream(gFolder + "/signed.der", std::ios::binary) << api_.PsiSignOpaque(store_, found[0], data);
+  std::string log;
+  ASSERT_TRUE(OpenSSL({"cms", "-verify", "-binary", "-inform", "DER", "-in", gFolder + "/signed.der", "-CAfile",
+                       gFolder + "/late.pem", "-out", gFolder + "/out.bin"},
+                      &log))
+      << log;
+  EXPECT_EQ(LoadFileToString(gFolder + "/out.bin"), data);
+  // The token logged in first still signs.
+  Drop(api_.PsiRegister(store_, ward));
+  const auto wardCerts = Find(store_, {{"Location", api_.ReadValue(ward)}});
+  ASSERT_EQ(wardCerts.size(), 1u);
+  EXPECT_FALSE(api_.PsiSignOpaque(store_, wardCerts[0], data).empty());
+  for (TPKIHandle t : {late, ward}) {
+    Drop(api_.PsiUnregister(store_, t));
+    Drop(api_.PsiDisconnect(t));
+  }
 }
 
 // Last: it deletes a token for good.
