@@ -21,6 +21,8 @@
 #include "framework/settings/storeintf.h"
 #include "platform/resources.h"
 #include "security/pki/directory/tests/slapdfixture.h"
+#include "framework/app/services.h"
+#include "security/pki/key_manager/certrefresher.h"
 #include "security/pki/key_manager/pki.h"
 #include "security/pki/toolkit/interfacetests/softhsm.h"
 #include "security/pki/toolkit/pkierrors.h"
@@ -413,6 +415,93 @@ TEST_F(KeyManager, AWorkerPromptsWhileTheMainThreadKeepsTakingTheLock) {
   EXPECT_EQ(lockedWhileAsking, 2);
   ASSERT_EQ(worker.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(worker.get(), (std::vector<std::string>{"secret", "held", "abort: User cancelled", "held"}));
+}
+
+// ---- The certificate refresher ------------------------------------------------------
+
+class TStatusTexts : public Implements<TebInterfacedObject, IStatusListener> {
+ public:
+  void StatusGlyph(const std::string&, int32_t, int32_t) override {}
+  void StatusText(const std::string& text, int32_t) override {
+    std::lock_guard<std::mutex> g(lock);
+    texts.push_back(text);
+  }
+  void StatusEvent(int32_t, const std::string&, int32_t, int32_t) override {}
+  std::vector<std::string> Taken() {
+    std::lock_guard<std::mutex> g(lock);
+    return std::exchange(texts, {});
+  }
+  std::mutex lock;
+  std::vector<std::string> texts;
+};
+
+class Refresher : public Directory {
+ protected:
+  void SetUp() override {
+    Directory::SetUp();
+    status_ = new TStatusTexts;
+    GetFramework()->GetStatusManager()->AddListener(Ref<IStatusListener>(status_.get()));
+  }
+  void TearDown() override {
+    GetFramework()->GetStatusManager()->RemoveListener(Ref<IStatusListener>(status_.get()));
+    Directory::TearDown();
+  }
+  // A signing certificate of another party, from the kit's CA, without its key.
+  static void ImportOther(const std::string& cn) {
+    const std::string& caDER = ldaptest::TestKit().caCert;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(caDER.data());
+    X509Ptr ca(d2i_X509(nullptr, &p, static_cast<long>(caDER.size())));
+    KeyPtr caKey = Key(0), key = Key(52);
+    GetPKI()->ImportCertificate(tsltest::ToDER(
+        tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", cn}}, .keyUsage = "digitalSignature"}, key.get(),
+                                 ca.get(), caKey.get())
+            .get()));
+  }
+  static void ImportOwn(const std::string& cn) {
+    KeyPtr key = Key(53);
+    X509Ptr cert = tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", cn}}, .keyUsage = "digitalSignature"},
+                                            key.get());
+    GetPKI()->ImportP12(tsltest::MakeP12(cert.get(), key.get(), "p12"), "p12");
+  }
+  Ref<TStatusTexts> status_;
+};
+
+TEST_F(Refresher, OwnKeysAreSkipped) {
+  ImportOwn("Night Nurse");
+  ImportOwn("Day Nurse");
+  TCertificateRefresher refresher;
+  EXPECT_EQ(refresher.RefreshAll(), 0);
+  EXPECT_EQ(status_->Taken(), std::vector<std::string>{});
+}
+
+TEST_F(Refresher, EachOtherPartyIsFetchedInListOrderAndAFailureGoesOn) {
+  ImportOwn("Night Nurse");
+  for (const char* cn : {"COUNT3 PERSON : 63", "COUNT0 PERSON : 60", "COUNT2 PERSON : 62"}) ImportOther(cn);
+  TCertificateRefresher refresher;
+  EXPECT_EQ(refresher.RefreshAll(), 1);
+  // Sorted by name; a refusal without an exception leaves nothing after the arrow.
+  EXPECT_EQ(status_->Taken(), (std::vector<std::string>{"Failed LDAP Update for COUNT0 PERSON : 60 -> ",
+                                                        "Updated COUNT2 PERSON : 62 PKI certificate",
+                                                        "Failed LDAP Update for COUNT3 PERSON : 63 -> "}));
+  Ref<IPKIFreeCertificates> fetched(new TPKIFreeCertificates);
+  GetPKI()->FindCertificates("COUNT2 PERSON", pkiEncryptionCertificates, fetched);
+  EXPECT_EQ(fetched->Count(), 1) << "the directory's encryption certificate came in";
+  fetched = nullptr;
+
+  // A directory that cannot be reached: the exception's class and message.
+  Settings()->WriteInteger("PKI", "LDAPPORT", ldaptest::FreePort());
+  Settings()->WriteInteger("PKI", "LDAPTIMEOUT", 2);
+  std::string error;
+  EXPECT_FALSE(refresher.RefreshOne("COUNT2 PERSON : 62", error));
+  EXPECT_EQ(error.rfind("EHL7FailedMethod:Error obtaining certificate from HIC LDAP server : ", 0), 0u) << error;
+  EXPECT_EQ(refresher.RefreshAll(), 0);
+  // The directory's own signing certificate of COUNT2 is among them now.
+  const std::vector<std::string> texts = status_->Taken();
+  ASSERT_EQ(texts.size(), 4u);
+  for (const std::string& text : texts)
+    EXPECT_NE(text.find(" -> EHL7FailedMethod:Error obtaining certificate from HIC LDAP server : "), std::string::npos)
+        << text;
+  EXPECT_EQ(texts[1].rfind("Failed LDAP Update for COUNT2 PERSON : 62 -> ", 0), 0u) << texts[1];
 }
 
 }  // namespace
