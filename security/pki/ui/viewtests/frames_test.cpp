@@ -11,9 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
 #include <memory>
 
 #include "config/ui/configforms.h"
+#include "framework/app/framework.h"
+#include "framework/settings/tests/temp_store.h"
 #include "security/pki/ui/pkisetup.h"
 #include "security/pki/ui/pkiview.h"
 #include "security/pki/ui/viewtests/viewfixture.h"
@@ -30,12 +33,12 @@ void Shot(QWidget& widget, const std::string& name) {
 // A page made and set up the way the editor does it.
 template <class P>
 struct TPageHost {
-  explicit TPageHost(const char* className) : controller(nullptr) {
+  explicit TPageHost(const char* className, Ref<IFramework> framework = GetFramework()) : controller(nullptr) {
     widget.reset(CreateConfigPage(className));
     page = dynamic_cast<P*>(widget.get());
     if (!page) return;
     controller.HelpButton = &help;
-    page->SetFramework(GetFramework());
+    page->SetFramework(framework);
     page->SetController(&controller);
     page->SetData(nullptr);
   }
@@ -205,6 +208,26 @@ TEST_F(Frames, WithoutTheToolkitTheKeyringAndRefreshAreOff) {
   EXPECT_TRUE(page.actRefresh->isEnabled());
   page.edKeyring->clear();
   EXPECT_FALSE(page.actEditKeyring->isEnabled()) << "no file, no key store view";
+}
+
+TEST_F(Frames, AnotherFrameworksSetupHasItsOwnSettingsButOptionsAreProcessWide) {
+  const std::string otherDir = testing_settings::TempDataDirectory() + "other_site/";
+  std::filesystem::create_directories(otherDir);
+  Ref<IFramework> other(new TClientFramework(&GetFrameworkReg(), {"target=" + otherDir + "zudaz.ini"},
+                                             otherDir + "pki_view_tests"));
+  TPageHost<TFrPKISetup> mine(kPKISetupFrame);
+  EXPECT_EQ(&mine.page->Config(), GetPKIConfig().get()) << "the default framework: the process-wide settings";
+  TPageHost<TFrPKISetup> theirs(kPKISetupFrame, other);
+  EXPECT_NE(&theirs.page->Config(), GetPKIConfig().get());
+  EXPECT_EQ(theirs.page->edKeyring->text().toStdString(), otherDir + "PKIKeyring.psi");
+  Ref<IFramework> data;
+  theirs.page->GetFramework(data);
+  EXPECT_EQ(data.get(), other.get());
+
+  TPageHost<TframePKIConfigOptions> options(kPKIOptionsFrame, other);
+  options.page->Items[1]->click();
+  options.page->Save();
+  EXPECT_NE(GetPKIConfig()->GetOptions() & pkiAllowNoCRL, 0) << "the process-wide settings hold it";
 }
 
 }  // namespace
