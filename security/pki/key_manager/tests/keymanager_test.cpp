@@ -1,8 +1,10 @@
 // The key manager over the real toolkit module, a throw-away settings
 // store and data directory: the first start's key store, the settings, the
 // token count cache over a clock, the token map, the directory routines
-// against a slapd of the tests' own, the retried encrypt-and-sign, and a
-// worker's prompt while the main thread keeps taking the lock.
+// against a slapd of the tests' own (their warnings e-mailed to an SMTP
+// server of the test's own), the retried encrypt-and-sign, a worker's
+// prompt while the main thread keeps taking the lock, and the certificate
+// refresher.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "framework/net/tests/testpki.h"
 #include "framework/settings/secretvalue.h"
 #include "framework/settings/storeintf.h"
+#include "platform/process.h"
 #include "platform/resources.h"
 #include "security/pki/directory/tests/slapdfixture.h"
 #include "framework/app/services.h"
@@ -26,6 +29,8 @@
 #include "security/pki/key_manager/pki.h"
 #include "security/pki/toolkit/interfacetests/softhsm.h"
 #include "security/pki/toolkit/pkierrors.h"
+#include "transport/emailmanager.h"
+#include "transport/tests/smtp_peer.h"
 
 namespace {
 
@@ -36,14 +41,56 @@ KeyPtr Key(int n) { return tsltest::TestKey("ec", n, PKI_TEST_KEYS); }
 Ref<IebStorage> Settings() { return GetFramework()->GetGlobalStorage(); }
 std::string DataDir() { return GetFramework()->GetMainDir(); }
 
-class TRecordingMail : public Implements<TebInterfacedObject, IEMailManager> {
+// The mails a conversation carried: subject and the body's lines, one text each.
+struct TMailSeen {
+  std::string subject;
+  std::vector<std::string> body;
+};
+
+// The administrator's mail goes out through the real e-mail manager to an
+// SMTP server of the test's own on 127.0.0.1; a round is run on request.
+class TMailOut {
  public:
-  void SendAdminMessage(const std::string& text, const std::string&) override { mails.push_back("admin: " + text); }
-  void SendMail(const std::string& body, const std::string& attachment, const std::string& subject,
-                const std::vector<std::string>& extra, bool) override {
-    mails.push_back(subject + "|" + body + "|" + attachment + "|" + std::to_string(extra.size()));
+  TMailOut() {
+    static int count = 0;
+    folder_ = DataDir() + "mail_out_" + std::to_string(++count) + "/";
+    Settings()->WriteString("EMAIL", "ADMIN", "pki.admin@harbour.example");
+    Settings()->WriteString("EMAIL", "FROM", "zudaz@harbour.example");
+    Settings()->WriteString("EMAIL", "SMTPHOST", peer_.HostSetting());
+    Settings()->WriteInteger("EMAIL", "SMTPTIMEOUT", 2000);
+    manager_ = new TEMailManager(folder_);
+    Ref<TEMailManager> manager = manager_;
+    SetEMailManagerSource([manager] { return Ref<IEMailManager>(manager.get()); });
   }
-  std::vector<std::string> mails;
+  ~TMailOut() { SetEMailManagerSource(nullptr); }
+
+  // Sends what is queued; the mails the server received since the last call.
+  std::vector<TMailSeen> Delivered() {
+    manager_->DeliverQueued([] { return false; });
+    std::vector<TMailSeen> mails;
+    const std::vector<smtptest::TConversation> talks = peer_.Conversations();
+    for (size_t t = seen_; t < talks.size(); ++t) {
+      bool inBody = false;
+      for (const std::string& line : talks[t].Data) {
+        if (line.rfind("Subject: ", 0) == 0) {
+          mails.push_back({line.substr(9), {}});
+          inBody = false;
+        } else if (!mails.empty() && line.empty()) {
+          inBody = true;
+        } else if (!mails.empty() && inBody) {
+          mails.back().body.push_back(line);
+        }
+      }
+    }
+    seen_ = talks.size();
+    return mails;
+  }
+
+ private:
+  smtptest::TSmtpPeer peer_;
+  std::string folder_;
+  Ref<TEMailManager> manager_;
+  size_t seen_ = 0;
 };
 
 // The kit CA's certificate and list from the directory tests' kit, as the test roots.
@@ -76,9 +123,7 @@ class KeyManager : public ::testing::Test {
     Settings()->WriteString("PKI", "IKEY MODULE", "");
     Settings()->WriteString("PKI", "AET MODULE", "");
     for (const char* name : {"PKIKeyring.psi", "PKITokenMap.txt", "PKIKeyMap.txt"}) std::remove((DataDir() + name).c_str());
-    mail_ = new TRecordingMail;
-    Ref<TRecordingMail> mail = mail_;
-    SetEMailManagerSource([mail] { return Ref<IEMailManager>(mail.get()); });
+    SetEMailManagerSource(nullptr);
     fakes::ClearJournal();
   }
   void TearDown() override {
@@ -93,7 +138,6 @@ class KeyManager : public ::testing::Test {
       if (line.rfind(prefix, 0) == 0) out.push_back(line);
     return out;
   }
-  Ref<TRecordingMail> mail_;
 };
 
 TEST_F(KeyManager, AFirstStartMakesTheKeyStoreWithTheDefaultPassphraseAndTheRoots) {
@@ -267,18 +311,21 @@ TEST_F(Directory, BothRoutinesByTheNumberOfCertificatesPublished) {
       {0, false, false, {}}, {1, false, false, {one, odd}}, {2, true, true, {}}, {3, false, false, {odd}},
       {4, false, true, {}},
   };
+  TMailOut mail;
   for (const Case& c : cases) {
     const std::string name = "COUNT" + std::to_string(c.count) + " PERSON";
-    mail_->mails.clear();
     TPKI keys;
     EXPECT_EQ(keys.LoadCertificatesFromLDAP(name), c.loaded) << name;
-    ASSERT_EQ(mail_->mails.size(), c.warnings.size()) << name;
-    for (size_t i = 0; i < c.warnings.size(); ++i)
-      EXPECT_EQ(mail_->mails[i].rfind("HIC LDAP warning for " + name + "|Message: " + c.warnings[i] +
-                                          "\r\nCommon Name: " + name + "\r\nServer: ",
-                                      0),
-                0u)
-          << mail_->mails[i];
+    const std::vector<TMailSeen> mails = mail.Delivered();
+    ASSERT_EQ(mails.size(), c.warnings.size()) << name;
+    for (size_t i = 0; i < c.warnings.size(); ++i) {
+      // The manager adds a blank and the program's path to the subject.
+      EXPECT_EQ(mails[i].subject.rfind("HIC LDAP warning for " + name + " ", 0), 0u) << mails[i].subject;
+      ASSERT_EQ(mails[i].body.size(), 3u) << name;
+      EXPECT_EQ(mails[i].body[0], "Message: " + c.warnings[i]);
+      EXPECT_EQ(mails[i].body[1], "Common Name: " + name);
+      EXPECT_EQ(mails[i].body[2], "Server: " + ExecutableName());
+    }
     Ref<IPKIFreeCertificates> found(new TPKIFreeCertificates);
     GetPKI()->FindCertificates(name, pkiEncryptionCertificates, found);
     EXPECT_EQ(found->Count(), c.loaded ? (c.count + 1) / 2 : 0) << name;
