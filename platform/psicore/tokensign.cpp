@@ -117,7 +117,7 @@ TCMSOutcome SignOnToken(const TRegisteredToken& token, const TCertEntry& cert, s
       if (!certs[c].x509 || X509_cmp(certs[c].x509, cert.cert.get()) != 0) continue;
       PKCS11_KEY* key = PKCS11_find_key(&certs[c]);
       EVP_PKEY* pkey = key ? PKCS11_get_private_key(key) : nullptr;
-      if (!pkey) return Failed(kStoreNotConnected, "Log in to the token before signing with its key");
+      if (!pkey) return Failed(kTokenNotLoggedIn, "Log in to the token before signing with its key");
       TCMSOutcome o = Sign(cert.cert.get(), pkey, data, detached, digest);
       EVP_PKEY_free(pkey);
       return o;

@@ -290,7 +290,8 @@ TEST_F(Tokens, ATokenKeySignsOnTheTokenAndOpensslVerifiesIt) {
   EXPECT_TRUE(verifies(api_.PsiSignClear(store_, found[0], data), true));
 
   Drop(api_.PsiDisconnect(token));
-  EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 27);
+  // Token not logged in: the key manager logs it in and tries again.
+  EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 18);
   Drop(api_.PsiUnregister(store_, token));
   EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 16);
 }
