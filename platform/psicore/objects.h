@@ -27,6 +27,7 @@ enum TCode : int32_t {
   kNoP12Certificates = 10,
   kNoP12Keys = 11,
   kNoPrivateKey = 16,
+  kTokenNotLoggedIn = 18,  // a registered token's key, its token logged out
   kInvalidList = 19,
   kNoObject = 23,
   kIterationEnd = 24,

@@ -135,7 +135,7 @@ TTokenKey TokenKeyFor(const TRegisteredToken& token, const TCertEntry& cert) {
         PKCS11_KEY* key = PKCS11_find_key(&certs[i]);
         out.key.reset(key ? PKCS11_get_private_key(key) : nullptr);
         if (!out.key) {
-          out.code = kStoreNotConnected;
+          out.code = kTokenNotLoggedIn;
           out.text = "Log in to the token before signing with its key";
         }
         return out;

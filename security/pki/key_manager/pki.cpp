@@ -56,6 +56,10 @@ std::atomic<bool> gAvailable{false};
 std::mutex gClockLock;
 std::function<TDateTime()> gClock;
 
+std::mutex gFormsLock;
+TPKIKeyManagerView gKeyManagerView;
+TPKIChangePassphrasePrompt gChangePrompt;
+
 TDateTime ClockNow() {
   std::lock_guard<std::mutex> guard(gClockLock);
   return gClock ? gClock() : Now();
@@ -192,6 +196,16 @@ void SetPKIClock(std::function<TDateTime()> clock) {
   gClock = std::move(clock);
 }
 
+void SetPKIKeyManagerView(TPKIKeyManagerView view) {
+  std::lock_guard<std::mutex> guard(gFormsLock);
+  gKeyManagerView = std::move(view);
+}
+
+void SetPKIChangePassphrasePrompt(TPKIChangePassphrasePrompt prompt) {
+  std::lock_guard<std::mutex> guard(gFormsLock);
+  gChangePrompt = std::move(prompt);
+}
+
 void AskPKIPassphrase(const std::string& prompt, std::string& passPhrase) {
   // The prompt may wait on the main thread, which may itself want the lock.
   const int depth = ReleaseAll();
@@ -321,6 +335,35 @@ int32_t TPKI::TokenCount() {
 void TPKI::OpenKeyRing(const std::string& fileName, const std::string& passPhrase) {
   TPKI_CALL(OpenKeyRing(fileName, passPhrase))
 }
+void TPKI::ShowKeyManager() {
+  TPKIKeyManagerView view;
+  {
+    std::lock_guard<std::mutex> guard(gFormsLock);
+    view = gKeyManagerView;
+  }
+  if (!view) throw EPKIException("The key store view is not available");
+  view();
+}
+
+void TPKI::ChangeTokenPassphrase(int32_t index) {
+  TPKIChangePassphrasePrompt prompt;
+  {
+    std::lock_guard<std::mutex> guard(gFormsLock);
+    prompt = gChangePrompt;
+  }
+  std::string current, replacement;
+  if (!prompt || !prompt(current, replacement)) return;
+  try {
+    ChangeTokenPassphrase(index, current, replacement);
+  } catch (...) {
+    Wipe(current);
+    Wipe(replacement);
+    throw;
+  }
+  Wipe(current);
+  Wipe(replacement);
+}
+
 void TPKI::ChangeTokenPassphrase(int32_t index, const std::string& current, const std::string& replacement) {
   TPKI_CALL(ChangeTokenPassphrase(index, current, replacement))
 }

@@ -75,6 +75,15 @@ void PKIDecryptAndVerify(const std::string& data, bool signatureRequired, std::s
 // The clock of the token-count cache (Now without one).
 void SetPKIClock(std::function<TDateTime()> clock);
 
+// The forms the key manager opens but cannot link: the PKI dialogs install
+// them (RegisterSecurityPKIUi). The key store view, shown modally; and the
+// change-pass-phrase question, true with the trimmed current and new pass
+// phrases, false when cancelled (also when none is installed).
+using TPKIKeyManagerView = std::function<void()>;
+void SetPKIKeyManagerView(TPKIKeyManagerView view);
+using TPKIChangePassphrasePrompt = std::function<bool(std::string& current, std::string& replacement)>;
+void SetPKIChangePassphrasePrompt(TPKIChangePassphrasePrompt prompt);
+
 // ---- The key manager ------------------------------------------------------------
 
 class TPKI : public TObject {
@@ -93,6 +102,12 @@ class TPKI : public TObject {
   // Names of signing certificates with their key; each token location's
   // certificate into the map, then "PKITokenMap.txt" written whole.
   void RebuildTokenMap(TStringList& names);
+  // The key store view, modally; EPKIException "The key store view is not
+  // available" where no dialogs are installed.
+  void ShowKeyManager();
+  // Asks for the current and new pass phrase (no lock held while asking),
+  // then changes the token's; nothing when the question is cancelled.
+  void ChangeTokenPassphrase(int32_t index);
   void ChangeTokenPassphrase(int32_t index, const std::string& current, const std::string& replacement);
   void DeleteCertificate(const Ref<IPKICertificate>& certificate);
   void ExportCertificate(const Ref<IPKICertificate>& certificate, const std::string& fileName);

@@ -1,8 +1,12 @@
 #include "security/pki/ui/register.h"
 
+#include "config/ui/configeditor.h"
 #include "framework/ui/guithread.h"
+#include "security/pki/key_manager/pki.h"
 #include "security/pki/toolkit/pkiobjects.h"
 #include "security/pki/ui/passphrasedialogs.h"
+#include "security/pki/ui/pkisetup.h"
+#include "security/pki/ui/pkiview.h"
 
 void RegisterSecurityPKIUi() {
   // Whichever thread asks, the dialog runs on the main thread; a worker waits for it.
@@ -13,4 +17,17 @@ void RegisterSecurityPKIUi() {
     passPhrase = answer;
     return true;
   });
+  SetPKIChangePassphrasePrompt([](std::string& current, std::string& replacement) {
+    const std::optional<bool> asked =
+        RunOnGuiThread([&] { return TfrmChangePP::AskChangePassphrase(current, replacement); });
+    return asked && *asked;
+  });
+  SetPKIKeyManagerView([] {
+    RunOnGuiThread([] {
+      TfrmPKIView view;
+      return view.exec();
+    });
+  });
+  RegisterConfigPage<TFrPKISetup>(kPKISetupFrame);
+  RegisterConfigPage<TframePKIConfigOptions>(kPKIOptionsFrame);
 }

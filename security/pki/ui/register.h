@@ -1,4 +1,7 @@
 #pragma once
 // Start-up of the PKI dialogs: installs "Enter Passphrase" as the PKI
-// pass-phrase prompt. Called after RegisterSecurityPKI.
+// pass-phrase prompt, "Change Passphrase" as the key manager's, the key
+// store view behind TPKI::ShowKeyManager, and registers the configuration
+// pages "TFrPKISetup" and "TframePKIConfigOptions". Called after
+// RegisterSecurityPKI.
 void RegisterSecurityPKIUi();

@@ -1,11 +1,17 @@
 // The key manager over the real toolkit module, a throw-away settings
 // store and data directory: the first start's key store, the settings, the
 // token count cache over a clock, the token map, the directory routines
-// against a slapd of the tests' own, the retried encrypt-and-sign, and a
-// worker's prompt while the main thread keeps taking the lock.
+// against a slapd of the tests' own (their warnings e-mailed to an SMTP
+// server of the test's own), the retried encrypt-and-sign, a worker's
+// prompt while the main thread keeps taking the lock, and the certificate
+// refresher.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <openssl/core_names.h>
+#include <p11-kit/pkcs11.h>
 
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -19,11 +25,16 @@
 #include "framework/net/tests/testpki.h"
 #include "framework/settings/secretvalue.h"
 #include "framework/settings/storeintf.h"
+#include "platform/process.h"
 #include "platform/resources.h"
 #include "security/pki/directory/tests/slapdfixture.h"
+#include "framework/app/services.h"
+#include "security/pki/key_manager/certrefresher.h"
 #include "security/pki/key_manager/pki.h"
 #include "security/pki/toolkit/interfacetests/softhsm.h"
 #include "security/pki/toolkit/pkierrors.h"
+#include "transport/emailmanager.h"
+#include "transport/tests/smtp_peer.h"
 
 namespace {
 
@@ -34,14 +45,56 @@ KeyPtr Key(int n) { return tsltest::TestKey("ec", n, PKI_TEST_KEYS); }
 Ref<IebStorage> Settings() { return GetFramework()->GetGlobalStorage(); }
 std::string DataDir() { return GetFramework()->GetMainDir(); }
 
-class TRecordingMail : public Implements<TebInterfacedObject, IEMailManager> {
+// The mails a conversation carried: subject and the body's lines, one text each.
+struct TMailSeen {
+  std::string subject;
+  std::vector<std::string> body;
+};
+
+// The administrator's mail goes out through the real e-mail manager to an
+// SMTP server of the test's own on 127.0.0.1; a round is run on request.
+class TMailOut {
  public:
-  void SendAdminMessage(const std::string& text, const std::string&) override { mails.push_back("admin: " + text); }
-  void SendMail(const std::string& body, const std::string& attachment, const std::string& subject,
-                const std::vector<std::string>& extra, bool) override {
-    mails.push_back(subject + "|" + body + "|" + attachment + "|" + std::to_string(extra.size()));
+  TMailOut() {
+    static int count = 0;
+    folder_ = DataDir() + "mail_out_" + std::to_string(++count) + "/";
+    Settings()->WriteString("EMAIL", "ADMIN", "pki.admin@harbour.example");
+    Settings()->WriteString("EMAIL", "FROM", "zudaz@harbour.example");
+    Settings()->WriteString("EMAIL", "SMTPHOST", peer_.HostSetting());
+    Settings()->WriteInteger("EMAIL", "SMTPTIMEOUT", 2000);
+    manager_ = new TEMailManager(folder_);
+    Ref<TEMailManager> manager = manager_;
+    SetEMailManagerSource([manager] { return Ref<IEMailManager>(manager.get()); });
   }
-  std::vector<std::string> mails;
+  ~TMailOut() { SetEMailManagerSource(nullptr); }
+
+  // Sends what is queued; the mails the server received since the last call.
+  std::vector<TMailSeen> Delivered() {
+    manager_->DeliverQueued([] { return false; });
+    std::vector<TMailSeen> mails;
+    const std::vector<smtptest::TConversation> talks = peer_.Conversations();
+    for (size_t t = seen_; t < talks.size(); ++t) {
+      bool inBody = false;
+      for (const std::string& line : talks[t].Data) {
+        if (line.rfind("Subject: ", 0) == 0) {
+          mails.push_back({line.substr(9), {}});
+          inBody = false;
+        } else if (!mails.empty() && line.empty()) {
+          inBody = true;
+        } else if (!mails.empty() && inBody) {
+          mails.back().body.push_back(line);
+        }
+      }
+    }
+    seen_ = talks.size();
+    return mails;
+  }
+
+ private:
+  smtptest::TSmtpPeer peer_;
+  std::string folder_;
+  Ref<TEMailManager> manager_;
+  size_t seen_ = 0;
 };
 
 // The kit CA's certificate and list from the directory tests' kit, as the test roots.
@@ -74,9 +127,7 @@ class KeyManager : public ::testing::Test {
     Settings()->WriteString("PKI", "IKEY MODULE", "");
     Settings()->WriteString("PKI", "AET MODULE", "");
     for (const char* name : {"PKIKeyring.psi", "PKITokenMap.txt", "PKIKeyMap.txt"}) std::remove((DataDir() + name).c_str());
-    mail_ = new TRecordingMail;
-    Ref<TRecordingMail> mail = mail_;
-    SetEMailManagerSource([mail] { return Ref<IEMailManager>(mail.get()); });
+    SetEMailManagerSource(nullptr);
     fakes::ClearJournal();
   }
   void TearDown() override {
@@ -91,7 +142,6 @@ class KeyManager : public ::testing::Test {
       if (line.rfind(prefix, 0) == 0) out.push_back(line);
     return out;
   }
-  Ref<TRecordingMail> mail_;
 };
 
 TEST_F(KeyManager, AFirstStartMakesTheKeyStoreWithTheDefaultPassphraseAndTheRoots) {
@@ -265,18 +315,21 @@ TEST_F(Directory, BothRoutinesByTheNumberOfCertificatesPublished) {
       {0, false, false, {}}, {1, false, false, {one, odd}}, {2, true, true, {}}, {3, false, false, {odd}},
       {4, false, true, {}},
   };
+  TMailOut mail;
   for (const Case& c : cases) {
     const std::string name = "COUNT" + std::to_string(c.count) + " PERSON";
-    mail_->mails.clear();
     TPKI keys;
     EXPECT_EQ(keys.LoadCertificatesFromLDAP(name), c.loaded) << name;
-    ASSERT_EQ(mail_->mails.size(), c.warnings.size()) << name;
-    for (size_t i = 0; i < c.warnings.size(); ++i)
-      EXPECT_EQ(mail_->mails[i].rfind("HIC LDAP warning for " + name + "|Message: " + c.warnings[i] +
-                                          "\r\nCommon Name: " + name + "\r\nServer: ",
-                                      0),
-                0u)
-          << mail_->mails[i];
+    const std::vector<TMailSeen> mails = mail.Delivered();
+    ASSERT_EQ(mails.size(), c.warnings.size()) << name;
+    for (size_t i = 0; i < c.warnings.size(); ++i) {
+      // The manager adds a blank and the program's path to the subject.
+      EXPECT_EQ(mails[i].subject.rfind("HIC LDAP warning for " + name + " ", 0), 0u) << mails[i].subject;
+      ASSERT_EQ(mails[i].body.size(), 3u) << name;
+      EXPECT_EQ(mails[i].body[0], "Message: " + c.warnings[i]);
+      EXPECT_EQ(mails[i].body[1], "Common Name: " + name);
+      EXPECT_EQ(mails[i].body[2], "Server: " + ExecutableName());
+    }
     Ref<IPKIFreeCertificates> found(new TPKIFreeCertificates);
     GetPKI()->FindCertificates(name, pkiEncryptionCertificates, found);
     EXPECT_EQ(found->Count(), c.loaded ? (c.count + 1) / 2 : 0) << name;
@@ -413,6 +466,251 @@ TEST_F(KeyManager, AWorkerPromptsWhileTheMainThreadKeepsTakingTheLock) {
   EXPECT_EQ(lockedWhileAsking, 2);
   ASSERT_EQ(worker.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(worker.get(), (std::vector<std::string>{"secret", "held", "abort: User cancelled", "held"}));
+}
+
+// ---- The certificate refresher ------------------------------------------------------
+
+class TStatusTexts : public Implements<TebInterfacedObject, IStatusListener> {
+ public:
+  void StatusGlyph(const std::string&, int32_t, int32_t) override {}
+  void StatusText(const std::string& text, int32_t) override {
+    std::lock_guard<std::mutex> g(lock);
+    texts.push_back(text);
+  }
+  void StatusEvent(int32_t, const std::string&, int32_t, int32_t) override {}
+  std::vector<std::string> Taken() {
+    std::lock_guard<std::mutex> g(lock);
+    return std::exchange(texts, {});
+  }
+  std::mutex lock;
+  std::vector<std::string> texts;
+};
+
+class Refresher : public Directory {
+ protected:
+  void SetUp() override {
+    Directory::SetUp();
+    status_ = new TStatusTexts;
+    GetFramework()->GetStatusManager()->AddListener(Ref<IStatusListener>(status_.get()));
+  }
+  void TearDown() override {
+    GetFramework()->GetStatusManager()->RemoveListener(Ref<IStatusListener>(status_.get()));
+    Directory::TearDown();
+  }
+  // A signing certificate of another party, from the kit's CA, without its key.
+  static void ImportOther(const std::string& cn) {
+    const std::string& caDER = ldaptest::TestKit().caCert;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(caDER.data());
+    X509Ptr ca(d2i_X509(nullptr, &p, static_cast<long>(caDER.size())));
+    KeyPtr caKey = Key(0), key = Key(52);
+    GetPKI()->ImportCertificate(tsltest::ToDER(
+        tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", cn}}, .keyUsage = "digitalSignature"}, key.get(),
+                                 ca.get(), caKey.get())
+            .get()));
+  }
+  static void ImportOwn(const std::string& cn) {
+    KeyPtr key = Key(53);
+    X509Ptr cert = tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", cn}}, .keyUsage = "digitalSignature"},
+                                            key.get());
+    GetPKI()->ImportP12(tsltest::MakeP12(cert.get(), key.get(), "p12"), "p12");
+  }
+  Ref<TStatusTexts> status_;
+};
+
+TEST_F(Refresher, OwnKeysAreSkipped) {
+  ImportOwn("Night Nurse");
+  ImportOwn("Day Nurse");
+  TCertificateRefresher refresher;
+  EXPECT_EQ(refresher.RefreshAll(), 0);
+  EXPECT_EQ(status_->Taken(), std::vector<std::string>{});
+}
+
+TEST_F(Refresher, EachOtherPartyIsFetchedInListOrderAndAFailureGoesOn) {
+  ImportOwn("Night Nurse");
+  for (const char* cn : {"COUNT3 PERSON : 63", "COUNT0 PERSON : 60", "COUNT2 PERSON : 62"}) ImportOther(cn);
+  TCertificateRefresher refresher;
+  EXPECT_EQ(refresher.RefreshAll(), 1);
+  // Sorted by name; a refusal without an exception leaves nothing after the arrow.
+  EXPECT_EQ(status_->Taken(), (std::vector<std::string>{"Failed LDAP Update for COUNT0 PERSON : 60 -> ",
+                                                        "Updated COUNT2 PERSON : 62 PKI certificate",
+                                                        "Failed LDAP Update for COUNT3 PERSON : 63 -> "}));
+  Ref<IPKIFreeCertificates> fetched(new TPKIFreeCertificates);
+  GetPKI()->FindCertificates("COUNT2 PERSON", pkiEncryptionCertificates, fetched);
+  EXPECT_EQ(fetched->Count(), 1) << "the directory's encryption certificate came in";
+  fetched = nullptr;
+
+  // A directory that cannot be reached: the exception's class and message.
+  Settings()->WriteInteger("PKI", "LDAPPORT", ldaptest::FreePort());
+  Settings()->WriteInteger("PKI", "LDAPTIMEOUT", 2);
+  std::string error;
+  EXPECT_FALSE(refresher.RefreshOne("COUNT2 PERSON : 62", error));
+  EXPECT_EQ(error.rfind("EHL7FailedMethod:Error obtaining certificate from HIC LDAP server : ", 0), 0u) << error;
+  EXPECT_EQ(refresher.RefreshAll(), 0);
+  // The directory's own signing certificate of COUNT2 is among them now.
+  const std::vector<std::string> texts = status_->Taken();
+  ASSERT_EQ(texts.size(), 4u);
+  for (const std::string& text : texts)
+    EXPECT_NE(text.find(" -> EHL7FailedMethod:Error obtaining certificate from HIC LDAP server : "), std::string::npos)
+        << text;
+  EXPECT_EQ(texts[1].rfind("Failed LDAP Update for COUNT2 PERSON : 62 -> ", 0), 0u) << texts[1];
+}
+
+// ---- Log-in retries with a key on a softhsm2 token -------------------------------------
+
+// Writes a private key and its certificate onto the token labelled label
+// through the softhsm2 module this process already has loaded (its
+// C_Initialize answered "already initialised"; it is never finalised here).
+std::string PutKeyOnToken(const std::string& label, EVP_PKEY* key, const std::string& certificateDER) {
+  void* module = ::dlopen(SOFTHSM2_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (!module) return "softhsm2 does not load";
+  auto getList = reinterpret_cast<CK_C_GetFunctionList>(::dlsym(module, "C_GetFunctionList"));
+  CK_FUNCTION_LIST_PTR f = nullptr;
+  if (!getList || getList(&f) != CKR_OK) return "no function list";
+  const CK_RV init = f->C_Initialize(nullptr);
+  if (init != CKR_OK && init != CKR_CRYPTOKI_ALREADY_INITIALIZED) return "C_Initialize failed";
+  CK_ULONG count = 0;
+  f->C_GetSlotList(CK_TRUE, nullptr, &count);
+  std::vector<CK_SLOT_ID> slots(count);
+  f->C_GetSlotList(CK_TRUE, slots.data(), &count);
+  for (CK_SLOT_ID slot : slots) {
+    CK_TOKEN_INFO info;
+    if (f->C_GetTokenInfo(slot, &info) != CKR_OK) continue;
+    std::string name(reinterpret_cast<const char*>(info.label), sizeof info.label);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name != label) continue;
+    CK_SESSION_HANDLE session = 0;
+    if (f->C_OpenSession(slot, CKF_SERIAL_SESSION | CKF_RW_SESSION, nullptr, nullptr, &session) != CKR_OK)
+      return "no session";
+    const CK_RV login = f->C_Login(session, CKU_USER, reinterpret_cast<CK_UTF8CHAR_PTR>(const_cast<char*>(softhsmtest::kPin)),
+                                   std::strlen(softhsmtest::kPin));
+    if (login != CKR_OK && login != CKR_USER_ALREADY_LOGGED_IN) return "no login";
+    // P-256: the curve's OID, the private scalar, the public point as an OCTET STRING.
+    unsigned char params[] = {0x06, 0x08, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07};
+    BIGNUM* d = nullptr;
+    EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_PRIV_KEY, &d);
+    unsigned char scalar[32];
+    BN_bn2binpad(d, scalar, sizeof scalar);
+    BN_free(d);
+    unsigned char point[65];
+    size_t pointLength = 0;
+    EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point, &pointLength);
+    std::string ecPoint = std::string("\x04") + static_cast<char>(pointLength) +
+                          std::string(reinterpret_cast<char*>(point), pointLength);
+    unsigned char id[] = {0xA1};
+    CK_BBOOL yes = CK_TRUE;
+    CK_OBJECT_CLASS privateClass = CKO_PRIVATE_KEY, publicClass = CKO_PUBLIC_KEY, certClass = CKO_CERTIFICATE;
+    CK_KEY_TYPE ec = CKK_EC;
+    CK_CERTIFICATE_TYPE x509 = CKC_X_509;
+    std::string text = label;
+    CK_ATTRIBUTE privateKey[] = {
+        {CKA_CLASS, &privateClass, sizeof privateClass}, {CKA_KEY_TYPE, &ec, sizeof ec},
+        {CKA_TOKEN, &yes, sizeof yes}, {CKA_PRIVATE, &yes, sizeof yes}, {CKA_SIGN, &yes, sizeof yes},
+        {CKA_ID, id, sizeof id}, {CKA_LABEL, text.data(), text.size()}, {CKA_EC_PARAMS, params, sizeof params},
+        {CKA_VALUE, scalar, sizeof scalar}};
+    CK_ATTRIBUTE publicKey[] = {
+        {CKA_CLASS, &publicClass, sizeof publicClass}, {CKA_KEY_TYPE, &ec, sizeof ec},
+        {CKA_TOKEN, &yes, sizeof yes}, {CKA_VERIFY, &yes, sizeof yes}, {CKA_ID, id, sizeof id},
+        {CKA_LABEL, text.data(), text.size()}, {CKA_EC_PARAMS, params, sizeof params},
+        {CKA_EC_POINT, ecPoint.data(), ecPoint.size()}};
+    std::string der = certificateDER;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+    X509Ptr parsed(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
+    unsigned char* subjectDER = nullptr;
+    const int subjectLength = parsed ? i2d_X509_NAME(X509_get_subject_name(parsed.get()), &subjectDER) : -1;
+    if (subjectLength <= 0) return "no subject";
+    std::string subject(reinterpret_cast<char*>(subjectDER), static_cast<size_t>(subjectLength));
+    OPENSSL_free(subjectDER);
+    CK_ATTRIBUTE certificate[] = {
+        {CKA_SUBJECT, subject.data(), subject.size()},
+        {CKA_CLASS, &certClass, sizeof certClass}, {CKA_CERTIFICATE_TYPE, &x509, sizeof x509},
+        {CKA_TOKEN, &yes, sizeof yes}, {CKA_ID, id, sizeof id}, {CKA_LABEL, text.data(), text.size()},
+        {CKA_VALUE, der.data(), der.size()}};
+    CK_OBJECT_HANDLE made = 0;
+    std::string error;
+    if (f->C_CreateObject(session, privateKey, std::size(privateKey), &made) != CKR_OK) error = "no private key";
+    if (error.empty() && f->C_CreateObject(session, publicKey, std::size(publicKey), &made) != CKR_OK)
+      error = "no public key";
+    if (error.empty() && f->C_CreateObject(session, certificate, std::size(certificate), &made) != CKR_OK)
+      error = "no certificate";
+    f->C_CloseSession(session);
+    return error;
+  }
+  return "no token " + label;
+}
+
+class TokenRetries : public Directory {
+ protected:
+  void SetUp() override {
+    Directory::SetUp();
+    Settings()->WriteString("PKI", "IKEY MODULE", SOFTHSM2_MODULE);
+    static const std::string written = [] {
+      TPKI keys;  // the token module added and loaded
+      (void)keys.TokenCount();
+      KeyPtr key = Key(55);
+      const std::string der = tsltest::ToDER(
+          tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Ward B"}}, .keyUsage = "digitalSignature"},
+                                   key.get())
+              .get());
+      return PutKeyOnToken("Ward B", key.get(), der);
+    }();
+    ASSERT_EQ(written, "");
+  }
+  // The token logged in and registered with the store, then logged out again.
+  static Ref<IPKIToken> RegisteredLoggedOut() {
+    Ref<IPKIToken> token = GetPKI()->FindTokenByLabel("Ward B");
+    if (!token) return token;
+    token->Login(softhsmtest::kPin);
+    token->Register();
+    token->Logout();
+    return token;
+  }
+  void AnswerWith(std::vector<std::string> answers) {
+    asked_.clear();
+    auto queue = std::make_shared<std::deque<std::string>>(answers.begin(), answers.end());
+    SetPKIPassphrasePrompt([this, queue](const std::string& prompt, std::string& answer) {
+      asked_.push_back(prompt);
+      if (queue->empty()) return false;
+      answer = queue->front();
+      queue->pop_front();
+      return answer != "cancel";
+    });
+  }
+  std::vector<std::string> asked_;
+};
+
+TEST_F(TokenRetries, EncryptAndSignLogsTheSigningKeysTokenInOnce) {
+  ASSERT_TRUE(LoadCertificateFromLdap("COUNT2 PERSON"));  // the recipient
+  Ref<IPKIToken> token = RegisteredLoggedOut();
+  ASSERT_TRUE(token);
+  Ref<IPKICertificate> signer;
+  ASSERT_TRUE(GetPKI()->FindCertificate("Ward B", pkiSigningCertificates, signer)) << "lent by the token";
+  signer = nullptr;
+
+  // Cancelled: nothing logged in, the call ends with the cancel.
+  AnswerWith({"cancel"});
+  std::string result;
+  EXPECT_THROW(PKIEncryptAndSign("MSH|^~\\&|\r\n", "COUNT2 PERSON", result, "Ward B"), EAbort);
+  EXPECT_EQ(asked_, std::vector<std::string>{"Ward B"});
+  EXPECT_FALSE(token->IsConnected()) << "no log-in with an empty PIN";
+
+  // Answered: logged in, signed on the token.
+  AnswerWith({softhsmtest::kPin});
+  PKIEncryptAndSign("MSH|^~\\&|\r\n", "COUNT2 PERSON", result, "Ward B");
+  EXPECT_EQ(asked_, std::vector<std::string>{"Ward B"});
+  EXPECT_FALSE(result.empty());
+  EXPECT_TRUE(token->IsConnected());
+
+  // Logged in already: no question.
+  AnswerWith({});
+  PKIEncryptAndSign("second", "COUNT2 PERSON", result, "Ward B");
+  EXPECT_TRUE(asked_.empty());
+
+  // A wrong PIN: the log-in's error, no second question.
+  token->Logout();
+  AnswerWith({"0000"});
+  EXPECT_THROW(PKIEncryptAndSign("third", "COUNT2 PERSON", result, "Ward B"), EPKIException);
+  EXPECT_EQ(asked_.size(), 1u);
+  EXPECT_FALSE(token->IsConnected());
 }
 
 }  // namespace

@@ -384,7 +384,8 @@ TEST_F(Tokens, ATokenKeySignsOnTheTokenAndOpensslVerifiesIt) {
   EXPECT_TRUE(verifies(api_.PsiSignClear(store_, found[0], data), true));
 
   Drop(api_.PsiDisconnect(token));
-  EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 27);
+  // Token not logged in: the key manager logs it in and tries again.
+  EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 18);
   Drop(api_.PsiUnregister(store_, token));
   EXPECT_EQ(Raised([&] { api_.PsiSignOpaque(store_, found[0], data); }).second, 16);
 }
@@ -430,7 +431,7 @@ TEST_F(Tokens, AnSmimeMessageIsSignedOnTheToken) {
   EXPECT_NE(LoadFileToString(gFolder + "/content.txt").find("Content-Transfer-Encoding: base64"), std::string::npos);
 
   Drop(api_.PsiDisconnect(token));
-  EXPECT_EQ(Raised(build).second, 27);
+  EXPECT_EQ(Raised(build).second, 18);
   Drop(api_.PsiUnregister(store_, token));
   EXPECT_EQ(Raised(build).second, 16);
 }
