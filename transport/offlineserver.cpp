@@ -185,10 +185,10 @@ TRelayCounts TOfflineServer::RelayQueued(const std::function<bool()>& stopped) {
 
 void TOfflineServer::Fail(TQueuedFile& file, const std::string& reason, TRelayCounts& counts) {
   ++counts.Failed;
+  LogToFramework(1, "Offline message failed: " + file.Name(), reason);
   if (!file.MarkFailed()) {
     LogToFramework(1, "Failed offline message could not be renamed: " + file.Name(), SysErrorMessage(errno));
   }
-  LogToFramework(1, "Offline message failed: " + file.Name(), reason);
 }
 
 bool TOfflineServer::RelayFile(TQueuedFile& file, TRelayCounts& counts) {

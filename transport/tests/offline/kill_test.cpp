@@ -71,7 +71,7 @@ TEST(OfflineKill, EveryAnsweredSendReachesTheServerThroughKillsAndRestarts) {
   const std::string target = "-target=" + data.Path() + "kill.ini";
   const std::string queue = data.Path() + "OUT_QUEUE/";
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> killAfter(50, 900);
+  std::uniform_int_distribution<int> killAfter(30, 400);
 
   // Queueing with the server down.
   const int closed = tsltest::ClosedPort();

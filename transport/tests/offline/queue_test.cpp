@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app/tests/fakes.h"
 #include "framework/app/threadmanager.h"
 #include "framework/core/framework.h"
 #include "transport/connectionmanager.h"
