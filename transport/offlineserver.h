@@ -31,6 +31,7 @@
 #include <mutex>
 #include <string>
 
+#include "transport/offlinefile.h"
 #include "transport/queuefolder.h"
 
 inline constexpr char kOfflineQueueFolder[] = "OUT_QUEUE";
@@ -95,12 +96,6 @@ class TOfflineServer {
   std::unique_ptr<TOfflineThread> thread_;
   bool enabled_ = false;
 };
-
-// The one file of a queued message: a first line naming the format, the
-// server or group name, then the text as it was sent.
-std::string OfflineFileText(const std::string& server, const std::string& text);
-// Reads what OfflineFileText wrote; false for anything else.
-bool ReadOfflineFile(const std::string& file, std::string& server, std::string& text);
 
 // The process's offline server over GetFramework()->GetMainDir() +
 // "OUT_QUEUE/", made on first use under the creation lock; never destroyed
