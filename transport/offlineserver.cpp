@@ -145,12 +145,9 @@ void TOfflineServer::HandOver(const std::string& server, const std::string& text
   const std::string name = Queue(server, text);
   LogToFramework(2, "Message queued for the offline server: " + name, server);
   {
+    // Under the lock: a shutdown that disabled the thread is never undone here.
     std::lock_guard<std::mutex> guard(threadLock_);
-    const bool enabled = enabled_;
-    if (enabled && (!thread_ || thread_->Finished())) {
-      thread_ = std::make_unique<TOfflineThread>(*this);
-      thread_->Start();
-    }
+    if (enabled_) StartThreadLocked();
   }
   ProcessMessageAsRoot(text, reply);
 }
@@ -224,6 +221,10 @@ bool TOfflineServer::RelayFile(TQueuedFile& file, TRelayCounts& counts) {
 
 void TOfflineServer::StartThread() {
   std::lock_guard<std::mutex> guard(threadLock_);
+  StartThreadLocked();
+}
+
+void TOfflineServer::StartThreadLocked() {
   if (thread_ && !thread_->Finished()) return;
   thread_ = std::make_unique<TOfflineThread>(*this);
   thread_->Start();

@@ -89,6 +89,8 @@ class TOfflineServer {
   // Relays one taken file; false when the round must end.
   bool RelayFile(TQueuedFile& file, TRelayCounts& counts);
   void Fail(TQueuedFile& file, const std::string& reason, TRelayCounts& counts);
+  // threadLock_ held.
+  void StartThreadLocked();
 
   const TQueueFolder folder_;
   TQueueNamer namer_;
