@@ -24,6 +24,8 @@ endif()
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
 # The connection manager's tests run peer threads and parallel sends.
 list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests)
+# The offline server relays on a thread of its own beside peer threads.
+list(APPEND ZUDAZ_THREAD_TESTS transport_offline_tests)
 # Language versions are per thread.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_datatypes_tests)
 # The directory tests serve hostile replies from a thread of their own.

@@ -17,6 +17,16 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// Never destroyed: a send may run while the process ends.
+std::mutex& HandOverLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+TOfflineHandOver& HandOverSlot() {
+  static auto* handOver = new TOfflineHandOver;
+  return *handOver;
+}
+
 // The name a key is known by: a distinguished name's common name, and of
 // that the part before ":".
 std::string KeyIdentity(const std::string& name) {
@@ -74,6 +84,16 @@ std::string AdminDocument(const std::string& path, const std::string& query) {
     }
   }
   return document;
+}
+
+void SetOfflineHandOver(TOfflineHandOver handOver) {
+  std::lock_guard<std::mutex> g(HandOverLock());
+  HandOverSlot() = std::move(handOver);
+}
+
+TOfflineHandOver OfflineHandOver() {
+  std::lock_guard<std::mutex> g(HandOverLock());
+  return HandOverSlot();
 }
 
 // ---- TConnectionManager ------------------------------------------------
@@ -266,6 +286,12 @@ void TConnectionManager::Send(const THL7GroupDef& group, const THL7Request& requ
     }
   }
   if (mode == 1) E_Factory()->RaiseError<EHL7ServerNotAccessible>(this, "Server connection failed (Write)");
+  if (!request.Admin) {
+    if (const TOfflineHandOver handOver = OfflineHandOver()) {
+      handOver(group.Name, request.Text, reply);
+      return;
+    }
+  }
   E_Factory()->RaiseError<EHL7ServerNotAccessible>(
       this, "No server of " + group.Name + " can be reached" + (lastError.empty() ? "" : ": " + lastError));
 }

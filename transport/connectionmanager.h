@@ -15,6 +15,7 @@
 // connections) run in parallel.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -104,6 +105,15 @@ bool SameKeyIdentity(const std::string& signer, const std::string& keyName);
 // control characters, "#" and bytes over 0x7E as %HH, so the query cannot
 // end the request line or the query.
 std::string AdminDocument(const std::string& path, const std::string& query);
+
+// Mode 0's last resort (the offline server, transport/offlineserver.h):
+// called with the group's name, the text and the reply to fill when no
+// member of the group can be reached, for a message (never an
+// administration call) in any mode but 1. Empty (the default): such a send
+// raises EHL7ServerNotAccessible. Callable from any thread.
+using TOfflineHandOver = std::function<void(const std::string& group, const std::string& text, std::string& reply)>;
+void SetOfflineHandOver(TOfflineHandOver handOver);
+TOfflineHandOver OfflineHandOver();
 
 // Registers the manager and the state view by name and as the services
 // "IConnectionManager" and "IHL7ConnectionState" (mode "ANY"), and hands the

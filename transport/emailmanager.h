@@ -29,6 +29,7 @@
 #include "framework/core/ebobject.h"
 #include "framework/core/emailmanager.h"
 #include "transport/mailtext.h"
+#include "transport/queuefolder.h"
 
 // The longest attachment a mail may carry; a longer one drops the mail.
 inline constexpr size_t kMaxMailAttachment = 2047999;
@@ -52,7 +53,7 @@ class TEMailManager : public Implements<TebInterfacedObject, IEMailManager> {
   void SendMail(const std::string& body, const std::string& attachment, const std::string& subject,
                 const std::vector<std::string>& extraRecipients, bool flag) override;
 
-  const std::string& Folder() const { return folder_; }
+  const std::string& Folder() const { return queue_.Path(); }
 
   // One round: every queued file in name order, until stopped() answers
   // true or the server cannot be reached (or answers 4xx).
@@ -67,15 +68,12 @@ class TEMailManager : public Implements<TebInterfacedObject, IEMailManager> {
  private:
   // Writes the file: temporary name, synced, then linked to its final name.
   void Queue(const TMailParts& mail);
-  std::string NewFileName();
   void DeliverFile(const std::string& name, TSmtpClient& client, bool& endRound);
 
-  const std::string folder_;
+  const TQueueFolder queue_;
+  TQueueNamer namer_;
   std::mutex threadLock_;  // guards thread_
   std::unique_ptr<TEMailThread> thread_;
-  std::mutex nameLock_;  // guards lastStamp_, sequence_
-  std::string lastStamp_;
-  uint32_t sequence_ = 0;
 };
 
 // The process's manager over GetFramework()->GetMainDir() + "EMAIL_OUT/",

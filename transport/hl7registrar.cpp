@@ -13,6 +13,7 @@
 #include "hl7/typed/hl7objects.h"
 #include "hl7/typed/hl7types.h"
 #include "platform/process.h"
+#include "transport/remotelists.h"
 
 namespace {
 
@@ -119,9 +120,22 @@ bool THL7Registrar::IsLOINCCommentValue(IHL7CE* value) { return value && IsLOINC
 bool THL7Registrar::ServerAvailable() { return connection_ && connection_->ServerAvailable(); }
 
 std::string THL7Registrar::LookupLOINCName(const std::string& code, const std::string& defaultName) {
-  std::lock_guard<std::recursive_mutex> g(lock_);
-  const int32_t index = loincNames_.IndexOfName(code);
-  return index < 0 ? defaultName : loincNames_.ValueFromIndex(index);
+  Ref<IRemoteableStringList> services;
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    const int32_t index = loincNames_.IndexOfName(code);
+    if (index >= 0) return loincNames_.ValueFromIndex(index);
+  }
+  if (!ServerAvailable()) return defaultName;
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if (!resultServices_) resultServices_ = Ref<IRemoteableStringList>(new TRemoteableStringlist(kResultServicesList));
+    services = resultServices_;
+  }
+  // Outside the lock: the fetch asks the server.
+  const TStringList lines = services->GetList();
+  const int32_t index = lines.IndexOfName(code);
+  return index < 0 ? defaultName : lines.ValueFromIndex(index);
 }
 
 Ref<ILOINCNameManager> THL7Registrar::GetLOINCNameManager() {

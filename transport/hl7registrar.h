@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "config/remotelist.h"
 #include "hl7/core/hl7reg.h"
 #include "platform/classes.h"
 #include "platform/datetime.h"
@@ -60,7 +61,10 @@ class THL7Registrar : public THL7RegistrarBase {
   // IsLOINCComment of the value's identifier.
   bool IsLOINCCommentValue(IHL7CE* value) override;
   bool ServerAvailable() override;
-  // The LOINC name list's entry for the code, else defaultName.
+  // The LOINC name list's entry for the code; else, while ServerAvailable,
+  // the server-kept list "RESULT_SERVICES" (code=name lines,
+  // transport/remotelists.h), fetched at most hourly; else defaultName. A
+  // failed fetch is logged by the list and its last copy answers.
   std::string LookupLOINCName(const std::string& code, const std::string& defaultName) override;
   Ref<ILOINCNameManager> GetLOINCNameManager() override;
   // Fields IdentifierTypeCode, NameSpaceID, UniversalID, UniversalIDType;
@@ -104,6 +108,7 @@ class THL7Registrar : public THL7RegistrarBase {
   TStringList authorityNames_;
   TStringList loincNames_;
   std::unique_ptr<TDataSet> cxDefaults_;
+  Ref<IRemoteableStringList> resultServices_;  // made on first use
   bool cxLoaded_ = false;
   std::mutex messageIDLock_;  // guards messageSequence_
   int64_t messageSequence_ = 0;

@@ -10,6 +10,8 @@
 #include "transport/connectionmanager.h"
 #include "transport/hl7registrar.h"
 #include "transport/login.h"
+#include "transport/offlineserver.h"
+#include "transport/remotelists.h"
 
 void RegisterTransport() {
   static std::once_flag once;
@@ -22,5 +24,7 @@ void RegisterTransport() {
     // configuration (released at 100) and writes to the log (stopped at 0).
     GetFrameworkReg().Register(150, "EMailThread", StartEMailThread, StopEMailThread);
     RegisterConnectionManager();
+    RegisterOfflineServer();
+    RegisterRemoteLists();
   });
 }

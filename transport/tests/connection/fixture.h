@@ -42,10 +42,13 @@ inline void DefineGroup(const std::string& name, const TKeys& keys) {
 
 inline void SetDefault(const std::string& name) { Storage()->WriteString(kServersSection, "DEFAULT", name); }
 
-// The process's manager with nothing defined, pooled or remembered.
+// The process's manager with nothing defined, pooled or remembered, and
+// without the offline server: a send that no member takes raises.
 class ConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    savedHandOver_ = OfflineHandOver();
+    SetOfflineHandOver({});
     TStringList sections;
     Storage()->ReadSections(sections);
     for (int32_t i = 0; i < sections.Count(); ++i)
@@ -55,7 +58,10 @@ class ConnectionTest : public ::testing::Test {
     GetHL7Monitor()->SetEnabled(false);
     GetHL7Monitor()->Clear();
   }
-  void TearDown() override { manager_->CloseAllConnections(); }
+  void TearDown() override {
+    manager_->CloseAllConnections();
+    SetOfflineHandOver(savedHandOver_);
+  }
 
   std::string Send(const std::string& name, const std::string& text, uint8_t mode = 0) {
     std::string reply;
@@ -65,6 +71,7 @@ class ConnectionTest : public ::testing::Test {
   TConnectionManager& Manager() { return *static_cast<TConnectionManager*>(manager_.get()); }
 
   Ref<IConnectionManager> manager_;
+  TOfflineHandOver savedHandOver_;
 };
 
 // The class name and message of what f raised; "" when it raised nothing.

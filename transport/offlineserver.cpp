@@ -1,0 +1,298 @@
+#include "transport/offlineserver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "framework/app/threadmanager.h"
+#include "framework/core/creationlock.h"
+#include "framework/core/exceptions.h"
+#include "framework/core/framework.h"
+#include "framework/core/ieblog.h"
+#include "framework/settings/storeintf.h"
+#include "hl7/core/hl7combobase.h"
+#include "hl7/core/hl7reg.h"
+#include "hl7/processing/connection.h"
+#include "hl7/processing/hl7module.h"
+#include "hl7/typed/hl7types.h"
+#include "platform/sysutils.h"
+#include "platform/thread.h"
+#include "transport/connectionmanager.h"
+
+namespace {
+
+constexpr int32_t kShortestIntervalMs = 100;
+constexpr auto kWaitSlice = std::chrono::milliseconds(50);
+// A queued message is what one send carried; anything much larger was not
+// written here.
+constexpr size_t kMaxOfflineFile = 64 << 20;
+
+// Only letters, digits, "-" and "_" of a message id go into a file name.
+std::string FileNamePart(const std::string& id) {
+  std::string part;
+  for (char c : id)
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_')
+      part += c;
+  return part;
+}
+
+// Empty when the reply acknowledges the message (MSA-1 "AA" or "CA", and
+// no error the reply check finds); else why not.
+std::string ReplyProblem(const std::string& reply) {
+  THL7ComboBase combo(nullptr);
+  try {
+    combo.SetMessageText(reply);
+    combo.CheckResponse();
+  } catch (const std::exception& e) {
+    return ExceptionClassName(e) + ": " + ExceptionMessage(e);
+  }
+  THL7MsgTranslator& t = *combo.GetHL7Decoder();
+  t.SetIndividualMessages(true);
+  for (int32_t m = 0; m < t.GetMessageCount(); ++m) {
+    t.SetCurrentMessage(m);
+    for (int32_t i = 0; i < t.GetSegmentCount(); ++i) {
+      if (UpperCase(t.GetSegmentName(i)) != "MSA") continue;
+      Ref<IMSA> msa = As<IMSA>(t.GetSegment(i));
+      const std::string code = msa ? msa->GetAcknowledgement_Code() : std::string();
+      if (code == "AA" || code == "CA") return {};
+      return "Acknowledgement code \"" + code + "\"";
+    }
+  }
+  return "No acknowledgement in the reply";
+}
+
+int32_t RelayIntervalMs() {
+  const int32_t value =
+      GetFramework()->GetGlobalStorage()->ReadInteger(kOfflineSection, kRelayIntervalKey, kDefaultRelayIntervalMs);
+  return std::max(value, kShortestIntervalMs);
+}
+
+}  // namespace
+
+// ---- The offline-server thread -----------------------------------------
+
+class TOfflineThread : public TThread {
+ public:
+  explicit TOfflineThread(TOfflineServer& server) : server_(server) {}
+  ~TOfflineThread() override { Stop(); }
+
+  void Stop() {
+    Terminate();
+    if (ThreadID() != 0) WaitFor();
+  }
+
+ protected:
+  void Execute() override {
+    try {
+      server_.Folder().RemoveLeftovers();
+    } catch (const std::exception& e) {
+      LogExceptionToFramework(e, "TOfflineThread.Execute");
+    }
+    while (!Terminated()) {
+      int32_t interval = kDefaultRelayIntervalMs;
+      try {
+        interval = RelayIntervalMs();
+        if (!server_.Folder().Names(kOfflineExtension).empty()) Round();
+      } catch (const EAbort&) {
+        break;  // the thread manager is closing: background work ends
+      } catch (const std::exception& e) {
+        // A round that could not run (settings, folder) is tried again next time.
+        LogExceptionToFramework(e, "TOfflineThread.Execute");
+      }
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
+      while (!Terminated() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kWaitSlice);
+    }
+  }
+
+ private:
+  // One round as a task of the thread manager, whose terminate stops it.
+  void Round() {
+    Ref<IThreadManager> manager = GetFramework()->GetThreadManager();
+    manager->AddTask(this, "Offline server relay");
+    try {
+      const TRelayCounts counts = server_.RelayQueued([this] { return Terminated(); });
+      manager->EndTask(this, true,
+                       std::to_string(counts.Sent) + " relayed, " + std::to_string(counts.Failed) + " failed, " +
+                           std::to_string(counts.Left) + " waiting");
+    } catch (const std::exception& e) {
+      manager->EndTask(this, false, ExceptionMessage(e));
+      throw;
+    }
+  }
+
+  TOfflineServer& server_;
+};
+
+// ---- TOfflineServer ----------------------------------------------------
+
+TOfflineServer::TOfflineServer(std::string folder) : folder_(std::move(folder)) {}
+
+TOfflineServer::~TOfflineServer() { StopThread(); }
+
+std::string TOfflineServer::Queue(const std::string& server, const std::string& text) {
+  if (server.find_first_of("\r\n") != std::string::npos)
+    E_Factory()->RaiseError<EHL7ParameterError>(nullptr, "Offline server: a server name holds a line break");
+  const std::string file = OfflineFileText(server, text);
+  // The id names the file only; the message itself is kept as it was sent.
+  return folder_.Add([&] { return namer_.Next() + "-" + FileNamePart(GetHL7Registrar()->NewMessageID()) +
+                                  kOfflineExtension; },
+                     file);
+}
+
+void TOfflineServer::HandOver(const std::string& server, const std::string& text, std::string& reply) {
+  const std::string name = Queue(server, text);
+  LogToFramework(2, "Message queued for the offline server: " + name, server);
+  {
+    // Under the lock: a shutdown that disabled the thread is never undone here.
+    std::lock_guard<std::mutex> guard(threadLock_);
+    if (enabled_) StartThreadLocked();
+  }
+  ProcessMessageAsRoot(text, reply);
+}
+
+TRelayCounts TOfflineServer::RelayQueued(const std::function<bool()>& stopped) {
+  TRelayCounts counts;
+  for (const std::string& name : folder_.Names(kOfflineExtension)) {
+    if (stopped && stopped()) break;
+    TQueuedFile file;
+    if (!file.Take(folder_, name)) continue;  // relayed by another program, or at it now
+    if (!RelayFile(file, counts)) break;
+  }
+  return counts;
+}
+
+void TOfflineServer::Fail(TQueuedFile& file, const std::string& reason, TRelayCounts& counts) {
+  ++counts.Failed;
+  LogToFramework(1, "Offline message failed: " + file.Name(), reason);
+  if (!file.MarkFailed()) {
+    LogToFramework(1, "Failed offline message could not be renamed: " + file.Name(), SysErrorMessage(errno));
+  }
+}
+
+bool TOfflineServer::RelayFile(TQueuedFile& file, TRelayCounts& counts) {
+  std::string content, server, text;
+  if (!file.Read(content, kMaxOfflineFile)) {
+    Fail(file, "The file cannot be read or is too large", counts);
+    return true;
+  }
+  if (!ReadOfflineFile(content, server, text)) {
+    Fail(file, "Not a file of the offline queue", counts);
+    return true;
+  }
+  Ref<IHL7Connect> connection;
+  try {
+    connection = GetConnectionManager()->GetConnection(server);
+  } catch (const EHL7Exception& e) {
+    // The definitions may be mended; the files of other servers go on.
+    ++counts.Left;
+    LogToFramework(1, "Offline message not relayed: " + file.Name(), ExceptionMessage(e));
+    return true;
+  }
+  std::string reply;
+  try {
+    connection->SendMessage(text, 1, reply);
+  } catch (const EHL7ServerNotAccessible& e) {
+    ++counts.Left;
+    LogToFramework(3, "Offline message not relayed yet: " + file.Name(), ExceptionMessage(e));
+    return false;  // the rest wait with it, keeping their order
+  } catch (const EHL7NetworkError& e) {
+    // No reply: the server may or may not have it; it goes again.
+    ++counts.Left;
+    LogToFramework(2, "Offline message not relayed yet: " + file.Name(), ExceptionMessage(e));
+    return false;
+  } catch (const std::exception& e) {
+    Fail(file, ExceptionClassName(e) + ": " + ExceptionMessage(e), counts);
+    return true;
+  }
+  const std::string problem = ReplyProblem(reply);
+  if (!problem.empty()) {
+    Fail(file, problem, counts);
+    return true;
+  }
+  ++counts.Sent;
+  if (!file.Remove()) {
+    // Left in place it would go out again: say so.
+    LogToFramework(1, "Relayed offline message could not be removed: " + file.Name(), SysErrorMessage(errno));
+  }
+  return true;
+}
+
+void TOfflineServer::StartThread() {
+  std::lock_guard<std::mutex> guard(threadLock_);
+  StartThreadLocked();
+}
+
+void TOfflineServer::StartThreadLocked() {
+  if (thread_ && !thread_->Finished()) return;
+  thread_ = std::make_unique<TOfflineThread>(*this);
+  thread_->Start();
+}
+
+void TOfflineServer::StopThread() {
+  std::unique_ptr<TOfflineThread> thread;
+  {
+    std::lock_guard<std::mutex> guard(threadLock_);
+    thread.swap(thread_);
+  }
+  // Outside the lock: a hand-over meanwhile must not wait for the thread's end.
+  if (thread) thread->Stop();
+}
+
+bool TOfflineServer::ThreadRunning() {
+  std::lock_guard<std::mutex> guard(threadLock_);
+  return thread_ && !thread_->Finished();
+}
+
+void TOfflineServer::EnableThread() {
+  {
+    std::lock_guard<std::mutex> guard(threadLock_);
+    enabled_ = true;
+  }
+  if (!folder_.Names(kOfflineExtension).empty()) StartThread();
+}
+
+void TOfflineServer::DisableThread() {
+  std::lock_guard<std::mutex> guard(threadLock_);
+  enabled_ = false;
+}
+
+// ---- The process's offline server ----------------------------------------
+
+namespace {
+std::atomic<TOfflineServer*> processServer{nullptr};
+TebCreationLock processServerLock;
+
+void StartOfflineServer() { GetOfflineServer().EnableThread(); }
+
+void StopOfflineServer() {
+  if (TOfflineServer* server = processServer.load()) {
+    server->DisableThread();
+    server->StopThread();
+  }
+}
+}  // namespace
+
+TOfflineServer& GetOfflineServer() {
+  if (!processServer) {
+    std::lock_guard<TebCreationLock> guard(processServerLock);
+    if (!processServer) {
+      processServer = new TOfflineServer(IncludeTrailingPathDelimiter(GetFramework()->GetMainDir()) +
+                                         kOfflineQueueFolder + "/");
+    }
+  }
+  return *processServer.load();
+}
+
+void RegisterOfflineServer() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SetOfflineHandOver([](const std::string& server, const std::string& text, std::string& reply) {
+      GetOfflineServer().HandOver(server, text, reply);
+    });
+    // Beside the e-mail thread: it reads the configuration and the
+    // connection manager's definitions and writes to the log.
+    GetFrameworkReg().Register(150, "OfflineServer", StartOfflineServer, StopOfflineServer);
+  });
+}
