@@ -40,6 +40,8 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_key_manager_tests security_pki_inter
 list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests)
 # A held class registry is used on one thread while another replaces it.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_runtime_tests)
+# The archetype repository downloads from a server thread.
+list(APPEND ZUDAZ_THREAD_TESTS archetypes_repository_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
