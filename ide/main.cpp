@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "archetypes/forms/hl72adl.h"
+#include "archetypes/reading/register.h"
 #include "config/register.h"
 #include "config/ui/configeditor.h"
 #include "framework/app/framework.h"
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     RegisterTransportUi();
     RegisterPatientRecord();
     RegisterIde();
+    RegisterArchetypesRepository();
     TFrameworkRun run;
     TDiagnosticsToLog diagnostics;
     RegisterApplicationConfigFrames();
@@ -96,6 +99,8 @@ int main(int argc, char** argv) {
       // Help pages are built in (ide/help.h): there is no help file to name.
       TLumora window(CommandLineArguments(), ExecutableDir());
       FCompilerSettings();
+      // Made at start-up, unshown, and kept while the IDE runs.
+      TfrmHL72ADL hl7ToADL;
       GetImagesDM();
       result = QApplication::exec();
     }
