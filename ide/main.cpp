@@ -16,6 +16,7 @@
 #include "hl7/core/register.h"
 #include "hl7/processing/register.h"
 #include "hl7/segments/register.h"
+#include "ide/common_ui/helpview.h"
 #include "ide/register.h"
 #include "ide/ui/compilersettings.h"
 #include "ide/ui/imagesdm.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     RegisterPatientRecord();
     RegisterIde();
     RegisterArchetypesRepository();
+    RegisterIdeHelp();
     TFrameworkRun run;
     TDiagnosticsToLog diagnostics;
     RegisterApplicationConfigFrames();

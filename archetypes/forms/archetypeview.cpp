@@ -7,8 +7,8 @@
 
 #include "archetypes/model/factory.h"
 #include "archetypes/reading/adlloader.h"
-#include "ide/guard.h"
-#include "ide/common_ui/filedialogs.h"
+#include "framework/ui/guard.h"
+#include "framework/ui/filedialogs.h"
 #include "framework/ui/qttext.h"
 #include "framework/ui/screenutils.h"
 #include "ide/ui/aboutform.h"

@@ -18,8 +18,8 @@
 #include "hl7/processing/requests/hl7combo.h"
 #include "hl7/typed/gen/coded.h"
 #include "hl7/typed/gen/obr.h"
-#include "ide/common_ui/filedialogs.h"
-#include "ide/guard.h"
+#include "framework/ui/filedialogs.h"
+#include "framework/ui/guard.h"
 #include "ide/ui/imagesdm.h"
 
 namespace {

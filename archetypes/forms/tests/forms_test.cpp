@@ -20,7 +20,7 @@
 #include "archetypes/reading/adlloader.h"
 #include "archetypes/model/factory.h"
 #include "framework/ui/tests/uitesting.h"
-#include "ide/common_ui/filedialogs.h"
+#include "framework/ui/filedialogs.h"
 #include "platform/dialogs.h"
 
 namespace {
