@@ -44,6 +44,10 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_signing_tests)
 list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests)
 # A held class registry is used on one thread while another replaces it.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_runtime_tests)
+# The archetype repository downloads from a server thread.
+list(APPEND ZUDAZ_THREAD_TESTS archetypes_repository_tests)
+# The conversion asks the scripted terminology server, a thread of its own.
+list(APPEND ZUDAZ_THREAD_TESTS archetypes_convert_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)

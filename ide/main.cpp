@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "archetypes/forms/hl72adl.h"
+#include "archetypes/reading/register.h"
 #include "config/register.h"
 #include "config/ui/configeditor.h"
 #include "framework/app/framework.h"
@@ -14,6 +16,7 @@
 #include "hl7/core/register.h"
 #include "hl7/processing/register.h"
 #include "hl7/segments/register.h"
+#include "ide/common_ui/helpview.h"
 #include "ide/register.h"
 #include "ide/ui/compilersettings.h"
 #include "ide/ui/imagesdm.h"
@@ -90,6 +93,8 @@ int main(int argc, char** argv) {
     RegisterTransportUi();
     RegisterPatientRecord();
     RegisterIde();
+    RegisterArchetypesRepository();
+    RegisterIdeHelp();
     TFrameworkRun run;
     TDiagnosticsToLog diagnostics;
     RegisterApplicationConfigFrames();
@@ -100,6 +105,8 @@ int main(int argc, char** argv) {
       // Help pages are built in (ide/help.h): there is no help file to name.
       TLumora window(CommandLineArguments(), ExecutableDir());
       FCompilerSettings();
+      // Made at start-up, unshown, and kept while the IDE runs.
+      TfrmHL72ADL hl7ToADL;
       GetImagesDM();
       result = QApplication::exec();
     }

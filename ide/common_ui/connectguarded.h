@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "ide/guard.h"
+#include "framework/ui/guard.h"
 
 namespace connect_guarded {
 template <class Body, class Tuple, size_t... I>

@@ -1,5 +1,6 @@
 #include "ide/common_ui/helpview.h"
 
+#include "framework/ui/filedialogs.h"
 #include "framework/ui/helpform.h"
 #include "ide/help.h"
 #include "platform/dialogs.h"
@@ -16,4 +17,8 @@ void ShowHelpContext(int32_t context, QWidget* parent) {
   TStringStream stream(*page);
   form.SetHTML(stream);
   form.exec();
+}
+
+void RegisterIdeHelp() {
+  SetFileDialogHelp([](int context, QWidget* parent) { ShowHelpContext(context, parent); });
 }

@@ -6,3 +6,5 @@
 class QWidget;
 
 void ShowHelpContext(int32_t context, QWidget* parent = nullptr);
+// Gives the file dialogs' Help buttons (framework/ui/filedialogs.h) these pages.
+void RegisterIdeHelp();

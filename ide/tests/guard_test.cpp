@@ -1,4 +1,4 @@
-#include "ide/guard.h"
+#include "framework/ui/guard.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "framework/core/moduleversion.h"
 #include "framework/ui/qttext.h"
 #include "ide/about.h"
-#include "ide/guard.h"
+#include "framework/ui/guard.h"
 #include "ide/launch.h"
 #include "ide/ui/imagesdm.h"
 #include "platform/process.h"

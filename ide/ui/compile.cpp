@@ -22,7 +22,7 @@
 #include "framework/ui/qttext.h"
 #include "framework/ui/screenutils.h"
 #include "ide/common_ui/connectguarded.h"
-#include "ide/guard.h"
+#include "framework/ui/guard.h"
 #include "ide/settings.h"
 #include "ide/zudazsyntax.h"
 #include "ide/ui/editor.h"

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "framework/ui/qttext.h"
-#include "ide/guard.h"
-#include "ide/common_ui/filedialogs.h"
+#include "framework/ui/guard.h"
+#include "framework/ui/filedialogs.h"
 #include "platform/classes.h"
 
 namespace {

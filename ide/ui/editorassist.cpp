@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "framework/ui/memotextfile.h"
-#include "ide/guard.h"
+#include "framework/ui/guard.h"
 #include "ide/settings.h"
 #include "ide/ui/editor.h"
 #include "ide/ui/lumora.h"

@@ -21,7 +21,7 @@
 #include "framework/xml/xmltext.h"
 #include "ide/ui/compile.h"
 #include "ide/ui/dataexplorer.h"
-#include "ide/common_ui/filedialogs.h"
+#include "framework/ui/filedialogs.h"
 #include "ide/ui/lumora.h"
 #include "ide/ui/memotabsheet.h"
 #include "platform/dialogs.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/common_ui/filedialogs.h"
+#include "framework/ui/filedialogs.h"
 #include "platform/dialogs.h"
 
 struct TAskedBox {

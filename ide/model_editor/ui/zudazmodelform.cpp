@@ -16,7 +16,7 @@
 #include "ide/model_editor/ui/modeltablemodel.h"
 #include "ide/common_ui/connectguarded.h"
 #include "ide/common_ui/waitcursor.h"
-#include "ide/common_ui/filedialogs.h"
+#include "framework/ui/filedialogs.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "zudaz/compiler/zudazparser.h"

@@ -16,7 +16,7 @@
 
 #include "framework/ui/tests/uitesting.h"
 #include "ide/tests/testfolder.h"
-#include "ide/common_ui/filedialogs.h"
+#include "framework/ui/filedialogs.h"
 #include "ide/common_ui/tests/dialogscripts.h"
 #include "ide/ui/compile.h"
 #include "ide/ui/execute.h"

@@ -1,18 +1,21 @@
-#include "ide/common_ui/connectguarded.h"
-#include "ide/common_ui/filedialogs.h"
+#include "framework/ui/filedialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QStringList>
 
+#include "framework/ui/guard.h"
 #include "framework/ui/qttext.h"
-#include "ide/common_ui/helpview.h"
 
 namespace {
 TFileDialogHook& Hook() {
   static TFileDialogHook hook;
   return hook;
+}
+TFileDialogHelp& Help() {
+  static TFileDialogHelp help;
+  return help;
 }
 }  // namespace
 
@@ -21,6 +24,8 @@ TFileDialogHook SetFileDialogHook(TFileDialogHook hook) {
   Hook() = std::move(hook);
   return previous;
 }
+
+void SetFileDialogHelp(TFileDialogHelp help) { Help() = std::move(help); }
 
 QString QtFileFilter(const std::string& filter) {
   const QStringList parts = ToQString(filter).split('|');
@@ -56,11 +61,13 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogReque
   if (!request.Filter.empty()) dialog.setNameFilter(QtFileFilter(request.Filter));
   if (!request.DefaultExtension.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultExtension));
   if (!request.FileName.empty()) dialog.selectFile(ToQString(request.FileName));
-  if (request.HelpContext != 0) {
+  if (request.HelpContext != 0 && Help()) {
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
       QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
       const int context = request.HelpContext;
-      ConnectGuarded(help, &QPushButton::clicked, &dialog, [&dialog, context] { ShowHelpContext(context, &dialog); });
+      const TFileDialogHelp show = Help();
+      QObject::connect(help, &QPushButton::clicked, &dialog,
+                       [&dialog, context, show] { RunGuarded([&] { show(context, &dialog); }); });
     }
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
-// The application-level handler around every command of the IDE: nothing
-// a command raises unwinds into the window system.
+// The application-level handler around every command of the program's
+// windows: nothing a command raises unwinds into the window system.
 //
 //   RunGuarded([&] { OpenFile(name, true); });
 //

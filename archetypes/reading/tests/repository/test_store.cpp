@@ -1,0 +1,24 @@
+// The settings store, log and framework of the repository tests: the real
+// ini store over a throw-away data directory and the recording log fake,
+// named before RegisterFrameworkLibraries (the first registration of an
+// interface wins); the real framework over that folder, named after it.
+#include <string>
+#include <vector>
+
+#include "framework/app/framework.h"
+#include "framework/app/tests/fakes.h"
+#include "framework/settings/tests/temp_store.h"
+
+void RegisterRepositoryTestStore() {
+  testing_settings::RegisterTempIniStore("/opt/zudaz/archetypes_repository_tests");
+  fakes::RegisterFake("IebLog", "TFakeLog", "ANY");
+}
+
+void RegisterRepositoryTestFramework() {
+  const std::string dir = testing_settings::TempDataDirectory();
+  const std::string target = "target=" + dir + "zudaz.ini";
+  SetDefaultFrameworkFactory([target, dir] {
+    return Ref<IFramework>(
+        new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{target}, dir + "archetypes_repository_tests"));
+  });
+}
