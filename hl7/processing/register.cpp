@@ -6,6 +6,7 @@
 #include "hl7/processing/requests/virtualfiles.h"
 #include "hl7/processing/report_text/pitlines.h"
 #include "hl7/processing/modifiers/modifier.h"
+#include "hl7/processing/modifiers/rebuilding.h"
 #include "hl7/processing/security.h"
 #include "hl7/processing/stfcache.h"
 
@@ -21,5 +22,6 @@ void RegisterHL7Processing() {
     RegisterVirtualFiles();
     RegisterSpecificFormatting();
     RegisterMessageModifiers();
+    RegisterRebuildingModifiers();
   });
 }
