@@ -2,7 +2,7 @@
 // Registers message processing: its built-in resources (the structure maps'
 // text "MESSAGEMAP", type "TXT"), the start-up routine that hands the
 // right names to the framework and the staff cache's start-up, shutdown and
-// segment-layer lookup, and the outgoing-modifier factory's start-up
-// and shutdown. Call after RegisterHL7Segments(); calling
+// segment-layer lookup, the outgoing-modifier factory's start-up
+// and shutdown, and the rebuilding modifiers' classes. Call after RegisterHL7Segments(); calling
 // it again does nothing.
 void RegisterHL7Processing();

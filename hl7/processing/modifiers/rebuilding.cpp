@@ -134,26 +134,34 @@ void TRebuildingModifier::Modify(THL7Translator*& translator, bool currentMessag
   THL7MsgTranslator& source = MessageTranslator(translator);
   output_->Clear();
   THL7MsgTranslator& dest = *output_->GetHL7Decoder();
-  if (Ref<IFHS> fhs = source.GetFHS()) {
+  // A step that sees the whole batch copies its headers and trailers itself.
+  const bool framed = !currentMessageOnly || source.GetIndividualMessages();
+  if (Ref<IFHS> fhs = framed ? source.GetFHS() : Ref<IFHS>()) {
     dest.AddSegmentFrom("FHS", fhs.get());
     if (Ref<IBHS> bhs = source.GetBHS()) dest.AddSegmentFrom("BHS", bhs.get());
   }
   if (currentMessageOnly) {
     ModifyMessage(source, dest);
   } else {
-    // The conversions leave the source showing the whole message again,
-    // whatever happens.
-    const TRestoreOnExit reset([&source](bool v) { source.SetIndividualMessages(v); }, false,
-                               ResetsIndividualMessages());
     source.SetIndividualMessages(true);
-    const int32_t count = source.GetMessageCount();
-    for (int32_t i = 0; i < count; ++i) {
-      source.SetCurrentMessage(i);
-      ModifyMessage(source, dest);
+    try {
+      const int32_t count = source.GetMessageCount();
+      for (int32_t i = 0; i < count; ++i) {
+        source.SetCurrentMessage(i);
+        ModifyMessage(source, dest);
+      }
+    } catch (...) {
+      // The conversions leave the source showing the whole message again,
+      // whatever happens.
+      if (ResetsIndividualMessages()) source.SetIndividualMessages(false);
+      throw;
     }
+    if (ResetsIndividualMessages()) source.SetIndividualMessages(false);
   }
-  if (Ref<IBTS> bts = source.GetBTS()) dest.AddSegmentFrom("BTS", bts.get());
-  if (Ref<IFTS> fts = source.GetFTS()) dest.AddSegmentFrom("FTS", fts.get());
+  if (framed) {
+    if (Ref<IBTS> bts = source.GetBTS()) dest.AddSegmentFrom("BTS", bts.get());
+    if (Ref<IFTS> fts = source.GetFTS()) dest.AddSegmentFrom("FTS", fts.get());
+  }
   translator = &dest;
 }
 
@@ -314,14 +322,12 @@ void TUseRTFDisplaySegment::ModifyMessage(THL7MsgTranslator& source, THL7MsgTran
   display->GetObservation_Identifier()->SetNameOfCodingSystem("AUSPDI");
   display->SetValue_Type("FT");
   display->SetObserv_Results_Status("F");
-  if (GetFrameworkConfig()->GetGeneralConfig()->GetBadRTF()) {
-    // Stored as it is: the receiver reads the RTF without escapes.
-    Ref<IHL7Message> message = dest.GetMessageIntf();
-    const TRestoreOnExit raw([message](bool v) { message->SetRawValues(v); }, message->GetRawValues(), true);
-    SetPlainValue(display.get(), rtf);
-  } else {
-    SetPlainValue(display.get(), rtf);
-  }
+  // With BADRTF the text is stored as it is: the receiver reads the RTF
+  // without escapes.
+  Ref<IHL7Message> message = dest.GetMessageIntf();
+  const bool raw = GetFrameworkConfig()->GetGeneralConfig()->GetBadRTF() || message->GetRawValues();
+  const TRestoreOnExit restore([message](bool v) { message->SetRawValues(v); }, message->GetRawValues(), raw);
+  SetPlainValue(display.get(), rtf);
 }
 
 // ---- TConvertREF2ORU ----------------------------------------------------

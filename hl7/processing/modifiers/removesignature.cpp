@@ -96,7 +96,7 @@ void TRemoveSignature::Evaluate(THL7MsgTranslator& source, THL7Translator& dest)
   obx->SetValue_Type("ST");
   int32_t last = 0;
   if (!TryStrToInt(lastSetID, last)) last = 0;
-  obx->SetSet_ID(std::to_string(last + 1));
+  obx->SetSet_ID(std::to_string(static_cast<int64_t>(last) + 1));
   Ref<IHL7CE> code = obx->GetObservation_Identifier();
   auto setCode = [&code] {
     code->SetIdentifier("ZV_INTEGRITY_EVALUATION");

@@ -159,6 +159,42 @@ TEST_F(RebuildingTest, ModifiersOverTheFixtureBatch) {
   }
 }
 
+TEST_F(RebuildingTest, TheFrameAndTheSourcesIndividualMessages) {
+  // The current message being the whole batch, headers and trailers are
+  // copied once.
+  THL7ComboBase combo(nullptr);
+  combo.SetMessageText(kBatch);
+  Ref<IModifiedMessage> chain =
+      GetMessageModifierFactory()->CreateForTranslatorFromList(combo.GetHL7Decoder(), "TRemoveRTFDisplaySegment");
+  EXPECT_EQ(Lines(chain->HL7Response(true)), Framed(Concat(Without(kM1, {7}), kM2)));
+
+  // The conversions show the whole message again afterwards, also when
+  // they fail; the other rebuilding modifiers leave the last one selected.
+  const std::string noHistory = Msg({"MSH|^~\\&|GP|CLINIC|LAB|HOSP|20240102||REF^I12|R1|P|2.3.1", "RF1|A|R",
+                                     "PRD|RP|Ross", "PID|1||P1"});
+  struct TRow {
+    const char* name;
+    std::unique_ptr<TDecoratorModifier> modifier;
+    std::string text;
+    bool raises;
+    bool individual;
+  };
+  TRow rows[] = {
+      {"results through TConvertREF2ORU", std::make_unique<TConvertREF2ORU>(), kBatch, false, false},
+      {"a referral without history", std::make_unique<TConvertREF2ORU>(), noHistory, true, false},
+      {"TConvertClinicalORU2REF", std::make_unique<TConvertClinicalORU2REF>(), kBatch, false, false},
+      {"TRemoveRTFDisplaySegment", std::make_unique<TRemoveRTFDisplaySegment>(), kBatch, false, true},
+  };
+  for (TRow& row : rows) {
+    THL7ComboBase source(nullptr);
+    source.SetMessageText(row.text);
+    THL7Translator* translator = source.GetHL7Decoder();
+    std::string ignored;
+    EXPECT_EQ(Raised([&] { row.modifier->Modify(translator, false, ignored); }).empty(), !row.raises) << row.name;
+    EXPECT_EQ(source.GetHL7Decoder()->GetIndividualMessages(), row.individual) << row.name;
+  }
+}
+
 TEST_F(RebuildingTest, PITDisplayIsAddedToEachResult) {
   const std::string out = Run("TAddPITDisplay", false);
   EXPECT_EQ(Ids(out), "FHS BHS MSH PID PV1 ORC OBR OBX OBX OBX OBX MSH PID PV1 ORC OBR OBX OBX OBX BTS FTS");
@@ -177,6 +213,15 @@ TEST_F(RebuildingTest, PITDisplayIsAddedToEachResult) {
   EXPECT_EQ(obx[4], kM2[6]);
   EXPECT_EQ(obx[5], kM2[7]);
   EXPECT_EQ(Field(obx[6], 1), "3");
+
+  // A PIT step that fails is logged; what was copied stays.
+  fakes::ClearJournal();
+  const std::string bad = "MSH|^~\\&|LAB|HOSP|||20240102||ORU^R01|B1|P|2.3.1\rOBX|1|ST|A||a\r";
+  EXPECT_EQ(Run("TAddPITDisplay", false, bad), bad);
+  std::string logged;
+  for (const std::string& line : fakes::Journal())
+    if (line.rfind("LogException TAddPITDisplay.AddPITSegment", 0) == 0) logged = line;
+  EXPECT_FALSE(logged.empty());
 
   // Anything but a result is copied whole.
   const std::string ack = "MSH|^~\\&|LAB|HOSP|||20240102||ACK^R01|A1|P|2.3.1\rMSA|AA|X\rOBX|1|FT|RTF^^AUSPDI||r\r";
