@@ -9,6 +9,7 @@
 #include "hl7/processing/modifiers/contentmodifiers.h"
 #include "hl7/processing/modifiers/headermodifiers.h"
 #include "hl7/processing/modifiers/sourceexceptions.h"
+#include "hl7/processing/modifiers/rebuilding.h"
 #include "hl7/processing/security.h"
 #include "hl7/processing/stfcache.h"
 
@@ -27,5 +28,6 @@ void RegisterHL7Processing() {
     RegisterHeaderModifiers();
     RegisterContentModifiers();
     RegisterMessageSourceExceptions();
+    RegisterRebuildingModifiers();
   });
 }
