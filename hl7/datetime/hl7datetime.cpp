@@ -4,9 +4,11 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 
 #include "framework/app/displayformats.h"
 #include "framework/core/exceptions.h"
@@ -176,8 +178,31 @@ std::string DateTimeToHL7DateTime(int precision, bool addZone, TDateTime value) 
 }
 
 std::string NowToHL7DateTime(int precision, bool addZone) {
+  const TDateTime now = Now();
+  std::string s;
+  if (precision >= 0 && precision <= 5) {
+    // Headers of a batch ask many times a second: the text of the last
+    // second asked on this thread is kept.
+    struct TLast {
+      int precision = -1;
+      int64_t second = -1;
+      std::string text;
+    };
+    thread_local TLast last;
+    int year, month, day, hour, minute, second, msec;
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, msec);
+    const int64_t key = ((((int64_t{year} * 13 + month) * 32 + day) * 24 + hour) * 60 + minute) * 60 + second;
+    if (last.precision != precision || last.second != key) {
+      last.text = DateTimeToHL7DateTime(precision, false, now);
+      last.precision = precision;
+      last.second = key;
+    }
+    s = last.text;
+  } else {
+    s = DateTimeToHL7DateTime(precision, false, now);
+  }
   // The offset in force now, also in the hour a change of summer time repeats.
-  std::string s = DateTimeToHL7DateTime(precision, false, Now());
   if (addZone && precision > 1) s += GetLocalTimeZone();
   return s;
 }
@@ -196,7 +221,24 @@ std::string ZoneText(std::time_t at) {
 
 }  // namespace
 
-std::string GetLocalTimeZone() { return ZoneText(std::time(nullptr)); }
+std::string GetLocalTimeZone() {
+  // Asked for every header written: the offset of the last second asked on
+  // this thread is kept, for the zone TZ named then.
+  struct TLast {
+    std::time_t at = -1;
+    std::string zone, text;
+  };
+  thread_local TLast last;
+  const std::time_t now = std::time(nullptr);
+  const char* zone = getenv("TZ");
+  const std::string_view named = zone ? zone : "\n";  // unset differs from every value
+  if (now != last.at || named != last.zone) {
+    last.text = ZoneText(now);
+    last.at = now;
+    last.zone = named;
+  }
+  return last.text;
+}
 
 std::string LocalTimeZoneAt(TDateTime value) {
   int year, month, day, hour, minute, second, msec;

@@ -175,6 +175,15 @@ void THL7DoIt::ValidateMessage() {
 }
 
 Ref<IProcessHL7> THL7DoIt::GetProcessor() {
+  if (Ref<IProcessHL7> found = FindProcessor()) return found;
+  E_Factory()->RaiseError<EHL7UnknownMessage>(this, UnknownMessageText());
+}
+
+std::string THL7DoIt::UnknownMessageText() const {
+  return "No processing defined for \"" + messageType_ + "_" + triggerEvent_ + "\"";
+}
+
+Ref<IProcessHL7> THL7DoIt::FindProcessor() {
   Ref<IMSH> msh = Supports<IMSH>(in_->GetSegment(0));
   messageType_ = msh ? msh->GetMessage_Type()->GetMessageType() : std::string();
   triggerEvent_ = msh ? msh->GetMessage_Type()->GetTriggerEvent() : std::string();
@@ -200,7 +209,7 @@ Ref<IProcessHL7> THL7DoIt::GetProcessor() {
     processor_ = held;
     return processor_;
   }
-  E_Factory()->RaiseError<EHL7UnknownMessage>(this, "No processing defined for \"" + key + "\"");
+  return {};
 }
 
 void THL7DoIt::BuildReplyHeader(const std::string& type, const std::string& event) {
@@ -280,6 +289,31 @@ void THL7DoIt::CloseBatchTrailers() {
   replyFTS_ = Ref<IInterface>(fts.get());
 }
 
+void THL7DoIt::ProcessCurrent(TMode mode, bool firstOfBatch, int32_t& processed) {
+  if (currentProcessor_->ProducesReply()) ++processed;
+  currentProcessor_->SetHL7Map(maps_);
+  if (currentProcessor_->WantsReplyHeader())
+    BuildReplyHeader(currentProcessor_->GetReplyMessageType(), currentProcessor_->GetReplyTriggerEvent());
+  if (currentProcessor_->WantsAckSegment()) BuildMSA();
+  currentProcessor_->Attach(this);
+  if (mode == TMode::Each)
+    if (Ref<IMSH> reply = Supports<IMSH>(replyMSH_)) {
+      reply->GetMessage_Type()->SetMessageType(currentProcessor_->GetReplyMessageType());
+      reply->GetMessage_Type()->SetTriggerEvent(currentProcessor_->GetTriggerEvent());
+    }
+  if (firstOfBatch && replyMSH_) CopyHeaderToBatch();
+  TServerError* errors = params_->GetHL7ErrorHandler();
+  if (errors && errors->GetErrorState() != 1) {
+    validationErrors_.Assign(errors->GetErrors());
+    E_Factory()->RaiseError<EHL7ValidationError>(this, "Validation Error by HL7 Processor");
+  }
+  PostData();
+  if (mode != TMode::Asynchronous) currentProcessor_->Process();
+  CommitTransaction();
+  if (Ref<IMSA> msa = Supports<IMSA>(replyMSA_)) msa->SetAcknowledgement_Code("AA");
+  if (mode == TMode::Each) result_ = currentProcessor_->ProducesReply();
+}
+
 void THL7DoIt::Run(TMode mode, bool batchHeaders) {
   out_->Clear();
   in_->SetIndividualMessages(true);
@@ -304,33 +338,8 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
         }
       BeginTransaction();
       bool foundProcessor = false;
-      try {
-        ValidateMessage();
-        currentProcessor_ = GetProcessor();
-        foundProcessor = true;
-        if (currentProcessor_->ProducesReply()) ++processed;
-        currentProcessor_->SetHL7Map(maps_);
-        if (currentProcessor_->WantsReplyHeader())
-          BuildReplyHeader(currentProcessor_->GetReplyMessageType(), currentProcessor_->GetReplyTriggerEvent());
-        if (currentProcessor_->WantsAckSegment()) BuildMSA();
-        currentProcessor_->Attach(this);
-        if (mode == TMode::Each)
-          if (Ref<IMSH> reply = Supports<IMSH>(replyMSH_)) {
-            reply->GetMessage_Type()->SetMessageType(currentProcessor_->GetReplyMessageType());
-            reply->GetMessage_Type()->SetTriggerEvent(currentProcessor_->GetTriggerEvent());
-          }
-        if (batchHeaders && i == 0 && replyMSH_) CopyHeaderToBatch();
-        TServerError* errors = params_->GetHL7ErrorHandler();
-        if (errors && errors->GetErrorState() != 1) {
-          validationErrors_.Assign(errors->GetErrors());
-          E_Factory()->RaiseError<EHL7ValidationError>(this, "Validation Error by HL7 Processor");
-        }
-        PostData();
-        if (mode != TMode::Asynchronous) currentProcessor_->Process();
-        CommitTransaction();
-        if (Ref<IMSA> msa = Supports<IMSA>(replyMSA_)) msa->SetAcknowledgement_Code("AA");
-        if (mode == TMode::Each) result_ = currentProcessor_->ProducesReply();
-      } catch (const std::exception& e) {
+      // Answers the message that failed with e.
+      const auto fail = [&](const std::exception& e) {
         if (dynamic_cast<const EHL7NetworkError*>(&e)) params_->MarkConnectionDown();
         RollbackTransaction();
         if (mode == TMode::Asynchronous && !foundProcessor) replyMSH_ = replyMSA_ = Ref<IInterface>();
@@ -338,7 +347,24 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
         if (!replyMSA_) BuildMSA();
         WriteErrorAck(e);
         failed = true;
+      };
+      std::unique_ptr<EHL7Exception> unknown;
+      try {
+        ValidateMessage();
+        currentProcessor_ = FindProcessor();
+        if (currentProcessor_) {
+          foundProcessor = true;
+          ProcessCurrent(mode, batchHeaders && i == 0, processed);
+        } else {
+          // Every message of this system ends here: the error is answered
+          // without being thrown, which costs more than the rest of the
+          // message's processing.
+          unknown = E_Factory()->CreateException(this, ClassOf<EHL7UnknownMessage>(), UnknownMessageText());
+        }
+      } catch (const std::exception& e) {
+        fail(e);
       }
+      if (unknown) fail(*unknown);
     }
     if (batchHeaders) CloseBatchTrailers();
     if (mode == TMode::Synchronous) {
