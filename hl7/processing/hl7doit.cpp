@@ -61,6 +61,19 @@ void CopyMSHToBatchHeader(IMSH* msh, I* header) {
   header->SetSecurity(msh->GetSecurity());
 }
 
+// AssignHD onto a part of a header just added: an empty part would write
+// nothing to its text, so only the parts with a value (or the explicit
+// null) are written, each reply header sparing the empty ones.
+void CopyToNewHD(IHL7HD* from, IHL7HD* to) {
+  if (!from || !to) return;
+  for (auto [get, set] : {std::pair{&IHL7HD::GetNameSpaceID, &IHL7HD::SetNameSpaceID},
+                          std::pair{&IHL7HD::GetUniversalID, &IHL7HD::SetUniversalID},
+                          std::pair{&IHL7HD::GetUniversalIDType, &IHL7HD::SetUniversalIDType}}) {
+    std::string value = HL7CopiedText(from, get);
+    if (!value.empty()) (to->*set)(value);
+  }
+}
+
 }  // namespace
 
 // ---- THL7ProcessorBase ---------------------------------------------------
@@ -219,8 +232,8 @@ void THL7DoIt::BuildReplyHeader(const std::string& type, const std::string& even
   msh->GetMessage_Type()->SetMessageType(type);
   msh->GetMessage_Type()->SetTriggerEvent(event);
   if (in) {
-    msh->SetReceiving_Application(in->GetSending_Application().get());
-    msh->SetReceiving_Facility(in->GetSending_Facility().get());
+    CopyToNewHD(in->GetSending_Application().get(), msh->GetReceiving_Application().get());
+    CopyToNewHD(in->GetSending_Facility().get(), msh->GetReceiving_Facility().get());
   }
   msh->GetProcessing_ID()->SetProcessingID("P");
   replyMSH_ = Ref<IInterface>(msh.get());
@@ -236,9 +249,16 @@ void THL7DoIt::BuildMSA() {
 }
 
 void THL7DoIt::WriteErrorAck(const std::exception& e) {
-  TStringList lines;
-  lines.SetText(ExceptionMessage(e));
-  const std::string text = lines.CommaText();
+  // A batch failing message after message fails the same way: the last
+  // message's lines are kept.
+  std::string message = ExceptionMessage(e);
+  if (message != errorMessage_) {
+    TStringList lines;
+    lines.SetText(message);
+    errorCommaText_ = lines.CommaText();
+    errorMessage_ = std::move(message);
+  }
+  const std::string& text = errorCommaText_;
   const std::string className = ExceptionClassName(e);
   if (Ref<IMSA> msa = Supports<IMSA>(replyMSA_)) {
     msa->SetAcknowledgement_Code("AE");

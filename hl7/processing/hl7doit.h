@@ -171,4 +171,5 @@ class THL7DoIt : public TInterfacedComponent {
   std::string messageType_, triggerEvent_, ackedControlID_;
   Ref<IInterface> replyMSH_, replyMSA_, replyFHS_, replyBHS_, replyBTS_, replyFTS_;
   bool result_ = false;
+  std::string errorMessage_, errorCommaText_;  // WriteErrorAck's last message and its lines as comma text
 };
