@@ -132,10 +132,18 @@ int32_t TStringList::IndexOf(const std::string& s) const {
 }
 
 int32_t TStringList::IndexOfName(const std::string& name) const {
+  // A line's name ends at its first "=": a name holding one names no line.
+  if (name.find('=') != std::string::npos) return -1;
+  const size_t n = name.size();
+  const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   for (int32_t i = 0; i < Count(); ++i) {
     const std::string& s = items_[static_cast<size_t>(i)].s;
-    const size_t eq = s.find('=');
-    if (eq != std::string::npos && CompareStrings(s.substr(0, eq), name) == 0) return i;
+    // Compared in place, as CompareStrings would (ASCII case folding without
+    // case): lookups by name run through long lists.
+    if (s.size() <= n || s[n] != '=') continue;
+    bool same = true;
+    for (size_t k = 0; k < n && same; ++k) same = caseSensitive_ ? s[k] == name[k] : up(s[k]) == up(name[k]);
+    if (same) return i;
   }
   return -1;
 }

@@ -11,11 +11,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/guid.h"
+#include "platform/nodestructor.h"
 
 std::string TypeNameOf(const std::type_info& ti) {
+  // Class names are asked for each exception and log line: each type is
+  // demangled once. Never destroyed: names are asked while the process ends.
+  struct TNames {
+    std::mutex lock;  // guards map
+    std::unordered_map<std::type_index, std::string> map;
+  };
+  static TNoDestructor<TNames> names;
+  {
+    std::lock_guard<std::mutex> g(names->lock);
+    if (auto found = names->map.find(std::type_index(ti)); found != names->map.end()) return found->second;
+  }
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(ti.name(), nullptr, nullptr, &status),
                                            std::free);
@@ -23,6 +38,8 @@ std::string TypeNameOf(const std::type_info& ti) {
   // Drop template arguments and namespaces: "ns::TFoo<int>" -> "TFoo".
   if (auto lt = name.find('<'); lt != std::string::npos) name.erase(lt);
   if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+  std::lock_guard<std::mutex> g(names->lock);
+  names->map.emplace(std::type_index(ti), name);
   return name;
 }
 

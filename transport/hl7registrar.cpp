@@ -1,5 +1,6 @@
 #include "transport/hl7registrar.h"
 
+#include <string>
 #include <utility>
 
 #include "framework/core/registrar.h"
@@ -21,8 +22,6 @@ template <class I>
 Ref<I> FindService(const std::string& interfaceName) {
   return Supports<I>(Registrar()->GetService(interfaceName, Registrar()->GetMode(), true));
 }
-
-std::string TwoDigits(int value) { return PadLeftChar(IntToStr(value), 2, '0'); }
 
 }  // namespace
 
@@ -81,8 +80,19 @@ std::string THL7Registrar::FormatMessageID(const std::string& prefix, TDateTime 
   DecodeTime(time, hour, minute, second, msec);
   // Non-negative for any sequence: C++'s % keeps the dividend's sign.
   const int64_t suffix = ((sequence % 10000) + 10000) % 10000;
-  return prefix + TwoDigits(month) + TwoDigits(day) + TwoDigits(hour) + TwoDigits(minute) +
-         PadLeftChar(IntToStr(msec), 3, '0') + "-" + IntToStr(suffix);
+  // Written digit by digit: every reply of a batch asks for an id.
+  std::string id = prefix;
+  id.reserve(prefix.size() + 16);
+  for (const int two : {month, day, hour, minute}) {
+    id += static_cast<char>('0' + two / 10 % 10);
+    id += static_cast<char>('0' + two % 10);
+  }
+  id += static_cast<char>('0' + msec / 100 % 10);
+  id += static_cast<char>('0' + msec / 10 % 10);
+  id += static_cast<char>('0' + msec % 10);
+  id += '-';
+  id += std::to_string(suffix);
+  return id;
 }
 
 std::string THL7Registrar::NewMessageID() {

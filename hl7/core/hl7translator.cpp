@@ -279,6 +279,53 @@ int32_t THL7MsgTranslator::AddSegment(const std::string& id) {
   return n;
 }
 
+void THL7MsgTranslator::WriteMSHDefaults(IMSH& msh, IHL7Registrar& registrar, int32_t index) {
+  Ref<IHL7HD> facility = registrar.GetHomeAuthority();
+  Ref<IHL7HD> application = registrar.GetApplicationHD();
+  // Every reply header starts with the same fields: written field by field
+  // once, then as the segment text they gave, while the delimiters and the
+  // registrar's authorities stay what they were. A raw message would read
+  // its text back differently, so it is always written field by field.
+  const bool raw = message_->GetRawValues();
+  TMSHDefaultsKey key;
+  if (!raw) {
+    key = {message_->GetField_Sep(), message_->GetComponent_Sep(), message_->GetRepetition_Sep(),
+           message_->GetEscape_Char(), message_->GetSubComponent_Sep()};
+    size_t k = 5;
+    for (IHL7HD* hd : {facility.get(), application.get()}) {
+      // A missing authority copies as three empty parts.
+      if (hd) {
+        key[k] = HL7CopiedText(hd, &IHL7HD::GetNameSpaceID);
+        key[k + 1] = HL7CopiedText(hd, &IHL7HD::GetUniversalID);
+        key[k + 2] = HL7CopiedText(hd, &IHL7HD::GetUniversalIDType);
+      }
+      k += 3;
+    }
+    if (mshDefaultsValid_ && key == mshDefaultsKey_) {
+      message_->SetSegmentText(index, mshDefaultsText_);
+      return;
+    }
+  }
+  msh.SetField_Separator("|");
+  msh.SetEncoding_Characters("^~\\&");
+  msh.SetSending_Facility(facility.get());
+  msh.SetSending_Application(application.get());
+  Ref<IHL7VID> version = msh.GetVersionID();
+  version->SetVersionID("2.3.1");
+  Ref<IHL7CE> country = version->GetInternationalization_Code();
+  country->SetIdentifier("AUS");
+  country->SetNameOfCodingSystem("ISO");
+  Ref<IHL7CE> international = version->GetInternational_VersionID();
+  international->SetIdentifier("AS4700.2");
+  international->SetNameOfCodingSystem("L");
+  msh.SetCountry_Code("AUS");
+  msh.GetProcessing_ID()->SetProcessingID("P");
+  if (raw) return;
+  mshDefaultsText_ = message_->GetSegmentText(index);
+  mshDefaultsKey_ = std::move(key);
+  mshDefaultsValid_ = true;
+}
+
 void THL7MsgTranslator::WriteDefaults(const std::string& id, int32_t index) {
   if (id != "MSH" && !IsBatchFrame(id)) return;
   Ref<IInterface> segment = GetSegmentObject(index, {});
@@ -286,22 +333,9 @@ void THL7MsgTranslator::WriteDefaults(const std::string& id, int32_t index) {
   if (id == "MSH") {
     Ref<IMSH> msh = As<IMSH>(segment);
     Ref<IHL7Registrar> registrar = GetHL7Registrar();
-    msh->SetField_Separator("|");
-    msh->SetEncoding_Characters("^~\\&");
-    msh->SetSending_Facility(registrar->GetHomeAuthority().get());
-    msh->SetSending_Application(registrar->GetApplicationHD().get());
+    WriteMSHDefaults(*msh, *registrar, index);
     msh->SetMessage_Control_ID(registrar->NewMessageID());
     msh->SetDate_Of_Message(NowToHL7DateTime(5, true));
-    Ref<IHL7VID> version = msh->GetVersionID();
-    version->SetVersionID("2.3.1");
-    Ref<IHL7CE> country = version->GetInternationalization_Code();
-    country->SetIdentifier("AUS");
-    country->SetNameOfCodingSystem("ISO");
-    Ref<IHL7CE> international = version->GetInternational_VersionID();
-    international->SetIdentifier("AS4700.2");
-    international->SetNameOfCodingSystem("L");
-    msh->SetCountry_Code("AUS");
-    msh->GetProcessing_ID()->SetProcessingID("P");
   } else if (id == "FHS" || id == "BHS") {
     Ref<IHL7Registrar> registrar = GetHL7Registrar();
     const std::string facility = registrar->GetHomeAuthority()->GetUniversalID();

@@ -14,6 +14,7 @@
 // "THL7" + prefix + id by name and reuses an object as soon as nobody but
 // the store holds it: walking a large message segment by segment (taking
 // and releasing each interface) makes one object per segment class.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,9 @@
 #include "hl7/message/hl7message.h"
 #include "hl7/typed/hl7objects.h"
 #include "platform/classes.h"
+
+struct IHL7Registrar;
+struct IMSH;
 
 // What the translator writes into FTS-2 of a new file trailer.
 inline constexpr const char* kFileTrailerComment = "Created by the ZUDAZ messaging framework";
@@ -200,6 +204,8 @@ class THL7MsgTranslator : public THL7Translator {
   int32_t MapIndex(int32_t index);
   Ref<IInterface> GetSegmentObject(int32_t index, const std::string& prefix);
   void WriteDefaults(const std::string& id, int32_t index);
+  // The fields of a new MSH at index that are the same in every header.
+  void WriteMSHDefaults(IMSH& msh, IHL7Registrar& registrar, int32_t index);
   // The segment at index of the whole message when its id is id (any case).
   Ref<IInterface> FrameSegment(int32_t index, const char* id);
 
@@ -217,4 +223,11 @@ class THL7MsgTranslator : public THL7Translator {
   TComponent* messageComponent_ = nullptr;
   bool individualMessages_ = false;
   TNotifyEvent onNewMessage_;
+  // The text WriteMSHDefaults gave last, for delimiters and authorities
+  // summed up in the key.
+  // The five delimiters, then both authorities' three parts.
+  using TMSHDefaultsKey = std::array<std::string, 11>;
+  bool mshDefaultsValid_ = false;
+  TMSHDefaultsKey mshDefaultsKey_;
+  std::string mshDefaultsText_;
 };

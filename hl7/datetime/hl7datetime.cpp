@@ -4,9 +4,11 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 
 #include "framework/app/displayformats.h"
 #include "framework/core/exceptions.h"
@@ -175,11 +177,44 @@ std::string DateTimeToHL7DateTime(int precision, bool addZone, TDateTime value) 
   return s;
 }
 
+namespace {
+
+// The offset in force now, also in the hour a change of summer time repeats.
+std::string Zone(bool addZone, int precision) { return addZone && precision > 1 ? GetLocalTimeZone() : std::string(); }
+
+}  // namespace
+
 std::string NowToHL7DateTime(int precision, bool addZone) {
-  // The offset in force now, also in the hour a change of summer time repeats.
-  std::string s = DateTimeToHL7DateTime(precision, false, Now());
-  if (addZone && precision > 1) s += GetLocalTimeZone();
-  return s;
+  const TDateTime now = Now();
+  std::string s;
+  if (precision >= 0 && precision <= 5) {
+    // Headers of a batch ask many times a second: the text of the last
+    // second asked on this thread is kept, as plain bytes, so the thread's
+    // copy has nothing to destroy.
+    struct TLast {
+      int precision = -1;
+      int64_t second = -1;
+      size_t length = 0;
+      char text[24];
+    };
+    thread_local TLast last;
+    int year, month, day, hour, minute, second, msec;
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, msec);
+    const int64_t key = ((((int64_t{year} * 13 + month) * 32 + day) * 24 + hour) * 60 + minute) * 60 + second;
+    if (last.precision == precision && last.second == key)
+      return std::string(last.text, last.length) + Zone(addZone, precision);
+    s = DateTimeToHL7DateTime(precision, false, now);
+    if (s.size() <= sizeof last.text) {
+      std::memcpy(last.text, s.data(), s.size());
+      last.length = s.size();
+      last.precision = precision;
+      last.second = key;
+    }
+  } else {
+    s = DateTimeToHL7DateTime(precision, false, now);
+  }
+  return s + Zone(addZone, precision);
 }
 
 std::string DateTimeToHL7Date(TDateTime value) { return DateTimeToHL7DateTime(2, false, value); }
@@ -196,7 +231,33 @@ std::string ZoneText(std::time_t at) {
 
 }  // namespace
 
-std::string GetLocalTimeZone() { return ZoneText(std::time(nullptr)); }
+std::string GetLocalTimeZone() {
+  // Asked for every header written: the offset of the last second asked on
+  // this thread is kept, for the zone TZ named then.
+  // Plain bytes, so the thread's copy has nothing to destroy; a TZ too long
+  // to keep is never kept.
+  struct TLast {
+    std::time_t at = -1;
+    size_t zoneLength = 0, textLength = 0;
+    char zone[64];
+    char text[16];
+  };
+  thread_local TLast last;
+  const std::time_t now = std::time(nullptr);
+  const char* zone = getenv("TZ");
+  const std::string_view named = zone ? zone : "\n";  // unset differs from every value
+  if (now == last.at && named == std::string_view(last.zone, last.zoneLength))
+    return std::string(last.text, last.textLength);
+  std::string text = ZoneText(now);
+  if (named.size() <= sizeof last.zone && text.size() <= sizeof last.text) {
+    std::memcpy(last.zone, named.data(), named.size());
+    std::memcpy(last.text, text.data(), text.size());
+    last.zoneLength = named.size();
+    last.textLength = text.size();
+    last.at = now;
+  }
+  return text;
+}
 
 std::string LocalTimeZoneAt(TDateTime value) {
   int year, month, day, hour, minute, second, msec;

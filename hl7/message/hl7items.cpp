@@ -1,6 +1,9 @@
 // The raw message's value tree: 16-byte items, their lists, and the memory
 // they are carved from.
 #include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "framework/core/exceptions.h"
@@ -170,8 +173,58 @@ THL7List::~THL7List() {
 
 void THL7List::Destroy(THL7List* list) noexcept {
   if (!list) return;
-  if (list->inBlock_) list->~THL7List();
-  else delete list;
+  if (list->pooled_) {
+    THL7_Message* message = list->message_;
+    list->~THL7List();
+    message->ReturnListSlot(list);
+  } else if (list->inBlock_) {
+    list->~THL7List();
+  } else {
+    delete list;
+  }
+}
+
+// ---- The message's list pool ---------------------------------------------
+
+namespace {
+
+constexpr size_t kSlotBytes = (sizeof(THL7List) + THL7_Message::kPooledItems * sizeof(THL7Item) + 15) / 16 * 16;
+constexpr size_t kSlotsPerChunk = 128;
+
+}  // namespace
+
+void* THL7_Message::TakeListSlot() {
+  if (!freeSlots_) {
+    char* chunk = static_cast<char*>(std::malloc(kSlotBytes * kSlotsPerChunk));
+    if (!chunk) throw std::bad_alloc();
+    slotChunks_.push_back(chunk);
+    for (size_t i = kSlotsPerChunk; i-- > 0;) {
+      void* slot = chunk + i * kSlotBytes;
+      std::memcpy(slot, &freeSlots_, sizeof freeSlots_);
+      freeSlots_ = slot;
+    }
+  }
+  void* slot = freeSlots_;
+  std::memcpy(&freeSlots_, slot, sizeof freeSlots_);
+  ++slotsInUse_;
+  return slot;
+}
+
+void THL7_Message::ReturnListSlot(void* slot) noexcept {
+  assert(slotsInUse_ > 0);
+  std::memcpy(slot, &freeSlots_, sizeof freeSlots_);
+  freeSlots_ = slot;
+  --slotsInUse_;
+}
+
+void THL7_Message::ReleaseListPool() noexcept {
+  // A list still in a slot would be left dangling: lists never outlive the
+  // segments of their message.
+  assert(slotsInUse_ == 0);
+  if (slotsInUse_ != 0) return;
+  for (void* chunk : slotChunks_) std::free(chunk);
+  slotChunks_.clear();
+  freeSlots_ = nullptr;
 }
 
 void THL7List::ReleaseBlock() noexcept {
@@ -234,7 +287,10 @@ void THL7List::AddText(std::string_view text) {
 }
 
 THL7List* THL7List::NewSubList(int delimiter) const {
-  THL7List* sub = new THL7List(message_, delimiterSet_);
+  void* slot = message_->TakeListSlot();
+  THL7List* sub = new (slot) THL7List(message_, delimiterSet_);
+  sub->pooled_ = true;
+  sub->items_.Borrow(static_cast<char*>(slot) + sizeof(THL7List), THL7_Message::kPooledItems);
   sub->delimiter_ = static_cast<char>(delimiter);
   sub->hasDelimiter_ = delimiter >= 0;
   return sub;

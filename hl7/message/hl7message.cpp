@@ -17,6 +17,9 @@ bool IsHL7HeaderSegmentId(std::string_view id) { return id == "MSH" || id == "FH
 THL7_Message::THL7_Message() : defaultHD_(new TDefaultHD) { delimiterSets_.push_back(std::make_unique<TDelimiters>()); }
 
 THL7_Message::~THL7_Message() {
+  // The segments' lists go first: their sub-lists return to the pool.
+  segments_.Clear();
+  ReleaseListPool();
   // The segments' lists let go of their own holds on it as they go.
   DropSlab(slab_);
 }

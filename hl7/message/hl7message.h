@@ -338,11 +338,15 @@ class THL7List : public TObject {
   bool hasDelimiter_ : 1 = false;
   bool inBlock_ : 1 = false;  // placed in an ancestor's block, not made by new
   bool sharedBlock_ : 1 = false;  // block_ is a slice of the message's slab
+  bool pooled_ : 1 = false;  // in a slot of the message's list pool, its first items with it
 };
 static_assert(sizeof(THL7List) == 48);
 
 class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7MessageEx> {
  public:
+  // The items a sub-list made value by value has room for in its pool slot.
+  static constexpr size_t kPooledItems = 4;
+
   THL7_Message();
   ~THL7_Message() override;
 
@@ -471,6 +475,13 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
             const uint64_t* last, bool headerRule);
   void FireNewMessages();
   [[noreturn]] void NoCurrentItem() const;
+  // A slot for one sub-list made value by value, with room for its first
+  // items: a reply built that way makes and frees thousands of
+  // lists, and the heap's cost for them outweighed the rest of the work.
+  // Freed slots are reused; the chunks go when a Clear leaves none in use.
+  void* TakeListSlot();
+  void ReturnListSlot(void* slot) noexcept;
+  void ReleaseListPool() noexcept;
 
   // The delimiter sets in use, the current one (the message's) among them;
   // an index in each list says which set the list was made under.
@@ -478,6 +489,9 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   uint16_t currentSet_ = 0;
   bool currentSetUsed_ = false;  // a segment was made under it since it was taken
   std::vector<uint64_t> tokens_;  // one line's separators while it is split: offset << 5 | roles
+  void* freeSlots_ = nullptr;     // the list pool's free slots, each holding the next
+  std::vector<void*> slotChunks_;
+  size_t slotsInUse_ = 0;
   void* slab_ = nullptr;          // where the next segments' trees are carved; counted
   size_t slabSize_ = 1024;        // the size of the next slab
   int32_t componentNo_ = 0;

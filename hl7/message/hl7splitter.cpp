@@ -120,6 +120,7 @@ void THL7_Message::LoadFromFile(const std::string& fileName) { Parse(LoadFileToS
 
 void THL7_Message::Clear() {
   segments_.Clear();
+  if (slotsInUse_ == 0) ReleaseListPool();
   // No list is left under the older sets: the message's own stays, alone.
   if (delimiterSets_.size() > 1) {
     std::unique_ptr<TDelimiters> current = std::move(delimiterSets_[currentSet_]);

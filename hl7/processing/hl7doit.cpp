@@ -61,6 +61,19 @@ void CopyMSHToBatchHeader(IMSH* msh, I* header) {
   header->SetSecurity(msh->GetSecurity());
 }
 
+// AssignHD onto a part of a header just added: an empty part would write
+// nothing to its text, so only the parts with a value (or the explicit
+// null) are written, each reply header sparing the empty ones.
+void CopyToNewHD(IHL7HD* from, IHL7HD* to) {
+  if (!from || !to) return;
+  for (auto [get, set] : {std::pair{&IHL7HD::GetNameSpaceID, &IHL7HD::SetNameSpaceID},
+                          std::pair{&IHL7HD::GetUniversalID, &IHL7HD::SetUniversalID},
+                          std::pair{&IHL7HD::GetUniversalIDType, &IHL7HD::SetUniversalIDType}}) {
+    std::string value = HL7CopiedText(from, get);
+    if (!value.empty()) (to->*set)(value);
+  }
+}
+
 }  // namespace
 
 // ---- THL7ProcessorBase ---------------------------------------------------
@@ -175,6 +188,15 @@ void THL7DoIt::ValidateMessage() {
 }
 
 Ref<IProcessHL7> THL7DoIt::GetProcessor() {
+  if (Ref<IProcessHL7> found = FindProcessor()) return found;
+  E_Factory()->RaiseError<EHL7UnknownMessage>(this, UnknownMessageText());
+}
+
+std::string THL7DoIt::UnknownMessageText() const {
+  return "No processing defined for \"" + messageType_ + "_" + triggerEvent_ + "\"";
+}
+
+Ref<IProcessHL7> THL7DoIt::FindProcessor() {
   Ref<IMSH> msh = Supports<IMSH>(in_->GetSegment(0));
   messageType_ = msh ? msh->GetMessage_Type()->GetMessageType() : std::string();
   triggerEvent_ = msh ? msh->GetMessage_Type()->GetTriggerEvent() : std::string();
@@ -200,7 +222,7 @@ Ref<IProcessHL7> THL7DoIt::GetProcessor() {
     processor_ = held;
     return processor_;
   }
-  E_Factory()->RaiseError<EHL7UnknownMessage>(this, "No processing defined for \"" + key + "\"");
+  return {};
 }
 
 void THL7DoIt::BuildReplyHeader(const std::string& type, const std::string& event) {
@@ -210,8 +232,8 @@ void THL7DoIt::BuildReplyHeader(const std::string& type, const std::string& even
   msh->GetMessage_Type()->SetMessageType(type);
   msh->GetMessage_Type()->SetTriggerEvent(event);
   if (in) {
-    msh->SetReceiving_Application(in->GetSending_Application().get());
-    msh->SetReceiving_Facility(in->GetSending_Facility().get());
+    CopyToNewHD(in->GetSending_Application().get(), msh->GetReceiving_Application().get());
+    CopyToNewHD(in->GetSending_Facility().get(), msh->GetReceiving_Facility().get());
   }
   msh->GetProcessing_ID()->SetProcessingID("P");
   replyMSH_ = Ref<IInterface>(msh.get());
@@ -227,9 +249,16 @@ void THL7DoIt::BuildMSA() {
 }
 
 void THL7DoIt::WriteErrorAck(const std::exception& e) {
-  TStringList lines;
-  lines.SetText(ExceptionMessage(e));
-  const std::string text = lines.CommaText();
+  // A batch failing message after message fails the same way: the last
+  // message's lines are kept.
+  std::string message = ExceptionMessage(e);
+  if (message != errorMessage_) {
+    TStringList lines;
+    lines.SetText(message);
+    errorCommaText_ = lines.CommaText();
+    errorMessage_ = std::move(message);
+  }
+  const std::string& text = errorCommaText_;
   const std::string className = ExceptionClassName(e);
   if (Ref<IMSA> msa = Supports<IMSA>(replyMSA_)) {
     msa->SetAcknowledgement_Code("AE");
@@ -280,6 +309,31 @@ void THL7DoIt::CloseBatchTrailers() {
   replyFTS_ = Ref<IInterface>(fts.get());
 }
 
+void THL7DoIt::ProcessCurrent(TMode mode, bool firstOfBatch, int32_t& processed) {
+  if (currentProcessor_->ProducesReply()) ++processed;
+  currentProcessor_->SetHL7Map(maps_);
+  if (currentProcessor_->WantsReplyHeader())
+    BuildReplyHeader(currentProcessor_->GetReplyMessageType(), currentProcessor_->GetReplyTriggerEvent());
+  if (currentProcessor_->WantsAckSegment()) BuildMSA();
+  currentProcessor_->Attach(this);
+  if (mode == TMode::Each)
+    if (Ref<IMSH> reply = Supports<IMSH>(replyMSH_)) {
+      reply->GetMessage_Type()->SetMessageType(currentProcessor_->GetReplyMessageType());
+      reply->GetMessage_Type()->SetTriggerEvent(currentProcessor_->GetTriggerEvent());
+    }
+  if (firstOfBatch && replyMSH_) CopyHeaderToBatch();
+  TServerError* errors = params_->GetHL7ErrorHandler();
+  if (errors && errors->GetErrorState() != 1) {
+    validationErrors_.Assign(errors->GetErrors());
+    E_Factory()->RaiseError<EHL7ValidationError>(this, "Validation Error by HL7 Processor");
+  }
+  PostData();
+  if (mode != TMode::Asynchronous) currentProcessor_->Process();
+  CommitTransaction();
+  if (Ref<IMSA> msa = Supports<IMSA>(replyMSA_)) msa->SetAcknowledgement_Code("AA");
+  if (mode == TMode::Each) result_ = currentProcessor_->ProducesReply();
+}
+
 void THL7DoIt::Run(TMode mode, bool batchHeaders) {
   out_->Clear();
   in_->SetIndividualMessages(true);
@@ -304,33 +358,8 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
         }
       BeginTransaction();
       bool foundProcessor = false;
-      try {
-        ValidateMessage();
-        currentProcessor_ = GetProcessor();
-        foundProcessor = true;
-        if (currentProcessor_->ProducesReply()) ++processed;
-        currentProcessor_->SetHL7Map(maps_);
-        if (currentProcessor_->WantsReplyHeader())
-          BuildReplyHeader(currentProcessor_->GetReplyMessageType(), currentProcessor_->GetReplyTriggerEvent());
-        if (currentProcessor_->WantsAckSegment()) BuildMSA();
-        currentProcessor_->Attach(this);
-        if (mode == TMode::Each)
-          if (Ref<IMSH> reply = Supports<IMSH>(replyMSH_)) {
-            reply->GetMessage_Type()->SetMessageType(currentProcessor_->GetReplyMessageType());
-            reply->GetMessage_Type()->SetTriggerEvent(currentProcessor_->GetTriggerEvent());
-          }
-        if (batchHeaders && i == 0 && replyMSH_) CopyHeaderToBatch();
-        TServerError* errors = params_->GetHL7ErrorHandler();
-        if (errors && errors->GetErrorState() != 1) {
-          validationErrors_.Assign(errors->GetErrors());
-          E_Factory()->RaiseError<EHL7ValidationError>(this, "Validation Error by HL7 Processor");
-        }
-        PostData();
-        if (mode != TMode::Asynchronous) currentProcessor_->Process();
-        CommitTransaction();
-        if (Ref<IMSA> msa = Supports<IMSA>(replyMSA_)) msa->SetAcknowledgement_Code("AA");
-        if (mode == TMode::Each) result_ = currentProcessor_->ProducesReply();
-      } catch (const std::exception& e) {
+      // Answers the message that failed with e.
+      const auto fail = [&](const std::exception& e) {
         if (dynamic_cast<const EHL7NetworkError*>(&e)) params_->MarkConnectionDown();
         RollbackTransaction();
         if (mode == TMode::Asynchronous && !foundProcessor) replyMSH_ = replyMSA_ = Ref<IInterface>();
@@ -338,7 +367,24 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
         if (!replyMSA_) BuildMSA();
         WriteErrorAck(e);
         failed = true;
+      };
+      std::unique_ptr<EHL7Exception> unknown;
+      try {
+        ValidateMessage();
+        currentProcessor_ = FindProcessor();
+        if (currentProcessor_) {
+          foundProcessor = true;
+          ProcessCurrent(mode, batchHeaders && i == 0, processed);
+        } else {
+          // Every message of this system ends here: the error is answered
+          // without being thrown, which costs more than the rest of the
+          // message's processing.
+          unknown = E_Factory()->CreateException(this, ClassOf<EHL7UnknownMessage>(), UnknownMessageText());
+        }
+      } catch (const std::exception& e) {
+        fail(e);
       }
+      if (unknown) fail(*unknown);
     }
     if (batchHeaders) CloseBatchTrailers();
     if (mode == TMode::Synchronous) {

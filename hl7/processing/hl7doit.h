@@ -102,7 +102,12 @@ class THL7DoIt : public TInterfacedComponent {
 
   virtual void OpenBatchHeaders();
   virtual void CloseBatchTrailers();
+  // The processor of the current message; EHL7UnknownMessage "No processing
+  // defined for "<type>_<event>"" when no class is registered for it.
   virtual Ref<IProcessHL7> GetProcessor();
+  // The same look-up answering none instead of raising; the driver's runs
+  // use it.
+  virtual Ref<IProcessHL7> FindProcessor();
   virtual void BeginTransaction();
   virtual void CommitTransaction();
   virtual void RollbackTransaction();
@@ -143,11 +148,16 @@ class THL7DoIt : public TInterfacedComponent {
  private:
   enum class TMode { Synchronous, Asynchronous, Each };
   void Run(TMode mode, bool batchHeaders);
+  // The current message through currentProcessor_: reply header, MSA,
+  // checks and Process; raises what fails.
+  void ProcessCurrent(TMode mode, bool firstOfBatch, int32_t& processed);
   void BuildReplyHeader(const std::string& type, const std::string& event);
   void BuildMSA();
   void WriteErrorAck(const std::exception& e);
   void CopyHeaderToBatch();
   void Transaction(const char* text, const char* key);
+  // The message of GetProcessor's error, for the type and event last looked up.
+  std::string UnknownMessageText() const;
 
   THL7MsgTranslator* in_;
   THL7MsgTranslator* out_;
@@ -161,4 +171,5 @@ class THL7DoIt : public TInterfacedComponent {
   std::string messageType_, triggerEvent_, ackedControlID_;
   Ref<IInterface> replyMSH_, replyMSA_, replyFHS_, replyBHS_, replyBTS_, replyFTS_;
   bool result_ = false;
+  std::string errorMessage_, errorCommaText_;  // WriteErrorAck's last message and its lines as comma text
 };

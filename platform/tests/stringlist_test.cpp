@@ -112,6 +112,22 @@ TEST(StringList, NamesAndValues) {
   EXPECT_EQ(l.Values("key"), "2");
 }
 
+TEST(StringList, IndexOfNameMatchesTheWholeNameBeforeTheFirstEquals) {
+  TStringList l;
+  l.SetText("Keys=0\nKey=1\nA=b=c\n=blank\nlong name here=4\nx=y=z");
+  const struct {
+    const char* name;
+    int32_t index;
+  } rows[] = {
+      {"Key", 1},   {"KEY", 1},   {"keys", 0},            {"Ke", -1},  {"A", 2},  {"A=b", -1},
+      {"", 3},      {"LONG NAME HERE", 4}, {"long name her", -1}, {"x=y", -1}, {"x", 5}, {"b", -1},
+  };
+  for (const auto& row : rows) EXPECT_EQ(l.IndexOfName(row.name), row.index) << '"' << row.name << '"';
+  l.SetCaseSensitive(true);
+  EXPECT_EQ(l.IndexOfName("KEY"), -1);
+  EXPECT_EQ(l.IndexOfName("Key"), 1);
+}
+
 TEST(StringList, TextSplitsAtCrLfOrCrLf) {
   struct Case {
     const char* text;

@@ -3,10 +3,12 @@
 // message summary; typed segments made outside a combo.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 
 #include "hl7/core/hl7combobase.h"
+#include "hl7/core/hl7reg.h"
 #include "hl7/datetime/hl7datetime.h"
 #include "hl7/core/translatortests/fixtures.h"
 
@@ -52,6 +54,50 @@ TEST(AddSegmentDefaults, MSH) {
   // Each new MSH takes a new control id.
   Ref<IMSH> second = combo.AddMSH();
   EXPECT_NE(second->GetMessage_Control_ID(), id);
+}
+
+// A header's text with its date and control id emptied: the rest is the
+// same for every header written under the same settings.
+std::string HeaderWithoutStamps(THL7ComboBase& combo) {
+  Ref<IMSH> msh = combo.AddMSH();
+  msh->SetDate_Of_Message("");
+  msh->SetMessage_Control_ID("");
+  THL7MsgTranslator& t = *combo.GetHL7Decoder();
+  return t.GetMessageIntf()->GetSegmentText(t.GetSegmentCount() - 1);
+}
+
+TEST(AddSegmentDefaults, EachHeaderFollowsTheAuthoritiesAndTheMessageOfItsTime) {
+  // A combo that wrote headers before writes the next one as a new combo
+  // does, after each change of what the defaults come from.
+  Ref<IHL7HD> home = GetHL7Registrar()->GetHomeAuthority();
+  Ref<IHL7HD> application = GetHL7Registrar()->GetApplicationHD();
+  const std::string homeName = home->GetNameSpaceID(), applicationType = application->GetUniversalIDType();
+  const struct {
+    const char* change;
+    std::function<void(THL7ComboBase&)> apply;
+    std::function<void()> undo;
+  } rows[] = {
+      {"nothing", [](THL7ComboBase&) {}, [] {}},
+      {"home name with delimiters", [&](THL7ComboBase&) { home->SetNameSpaceID("A^B&C"); },
+       [&] { home->SetNameSpaceID(homeName); }},
+      {"application type cleared", [&](THL7ComboBase&) { application->SetUniversalIDType(""); },
+       [&] { application->SetUniversalIDType(applicationType); }},
+      {"raw values", [](THL7ComboBase& c) { c.GetHL7Message()->SetRawValues(true); }, [] {}},
+  };
+  THL7ComboBase warm(nullptr);
+  const std::string before = HeaderWithoutStamps(warm);
+  for (const auto& row : rows) {
+    row.apply(warm);
+    THL7ComboBase fresh(nullptr);
+    row.apply(fresh);
+    const std::string expected = HeaderWithoutStamps(fresh);
+    EXPECT_EQ(HeaderWithoutStamps(warm), expected) << row.change;
+    EXPECT_EQ(HeaderWithoutStamps(warm), expected) << row.change << ", twice";
+    row.undo();
+    warm.GetHL7Message()->SetRawValues(false);
+    EXPECT_EQ(HeaderWithoutStamps(warm), before) << row.change << ", undone";
+  }
+  EXPECT_NE(before.find("^GUID|"), std::string::npos) << before;
 }
 
 TEST(AddSegmentDefaults, FileAndBatchSegments) {

@@ -375,6 +375,29 @@ TEST(HL7MessageWrite, CursorWritesBuildTheMissingLevels) {
   }
 }
 
+TEST(HL7MessageWrite, TreesWrittenValueByValueSurviveClearsRewritesAndDeletes) {
+  // Enough lists to fill several of the pool's chunks, freed and made again
+  // by whole-field writes, deletes and clears; the message is then freed
+  // with lists still in use.
+  Ref<THL7_Message> m(new THL7_Message);
+  for (int round = 0; round < 3; ++round) {
+    std::string expected;
+    for (int32_t i = 0; i < 300; ++i) {
+      const int32_t seg = m->AddSegment("ZZZ");
+      const std::string v = std::to_string(round) + "." + std::to_string(i);
+      Write(*m, seg, 3, 2, 2, 2, v);
+      Write(*m, seg, 1, 0, 3, 0, v);
+      if (i % 3 == 0) Write(*m, seg, 3, 2, 0, 0, "w");  // the repetition's levels go back
+      expected += "ZZZ|^^" + v + "||~" + (i % 3 == 0 ? std::string("w") : "^&" + v) + "\r";
+    }
+    ASSERT_EQ(m->GetHL7MessageString(), expected) << round;
+    for (int32_t i = 299; i >= 0; i -= 2) m->DeleteSegment(i);
+    EXPECT_EQ(m->GetSegmentCount(), 150);
+    EXPECT_EQ(Read(*m, 149, 1, 0, 3), std::to_string(round) + ".298");
+    if (round < 2) m->Clear();
+  }
+}
+
 TEST(HL7MessageWrite, WrittenValuesReadBack) {
   Ref<THL7_Message> m = Parsed("MSH|^~\\&|\rPID|1");
   const std::string value = "a|b^c~d\\e&f";
