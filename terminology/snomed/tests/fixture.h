@@ -17,6 +17,7 @@
 #include "terminology/snomed/smfilecache.h"
 #include "terminology/snomed/smobjects.h"
 #include "terminology/tests/terminology_server.h"
+#include "transport/connectionmanager.h"
 
 namespace snomedtest {
 
@@ -50,6 +51,11 @@ inline std::string Recorded() {
 class TerminologyTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A request no server takes raises here, as the terminology expects of
+    // its transport: handed to the offline server it would be queued and
+    // relayed later, to whichever server the next test makes the default.
+    savedHandOver_ = OfflineHandOver();
+    SetOfflineHandOver({});
     SetRemovablePathProvider({});
     Server().UseAsDefault();
     GetConnectionManager()->CloseAllConnections();
@@ -67,7 +73,10 @@ class TerminologyTest : public ::testing::Test {
     SetRemovablePathProvider({});
     ReleaseSMCache();
     ReleaseSMFileCache();
+    SetOfflineHandOver(savedHandOver_);
   }
+  TOfflineHandOver savedHandOver_;
+
   // A synthetic concept id of its own for each use.
   static std::string NewId() {
     static int next = 1000;

@@ -66,6 +66,13 @@ TRun RunProgram(const std::vector<std::string>& args, int killAfterMs) {
   return run;
 }
 
+// What a run printed, for a failure's message.
+std::string Printed(const TRun& run) {
+  std::string text;
+  for (const std::string& line : run.lines) text += line + "\n";
+  return text;
+}
+
 TEST(OfflineKill, EveryAnsweredSendReachesTheServerThroughKillsAndRestarts) {
   offlinetest::TTempFolder data;
   const std::string target = "-target=" + data.Path() + "kill.ini";
@@ -86,7 +93,7 @@ TEST(OfflineKill, EveryAnsweredSendReachesTheServerThroughKillsAndRestarts) {
       next = n + 1;
     }
     if (run.killed) ++kills;
-    else ASSERT_EQ(run.exitCode, 0);
+    else ASSERT_EQ(run.exitCode, 0) << Printed(run);
   }
   ASSERT_EQ(next, 51) << "the queueing program never got through";
   EXPECT_EQ(answered.size(), 50u);
@@ -99,7 +106,7 @@ TEST(OfflineKill, EveryAnsweredSendReachesTheServerThroughKillsAndRestarts) {
   for (int runs = 0; !emptied && runs < 200; ++runs) {
     const TRun run = RunProgram({target, "relay", std::to_string(peer.Port())}, killAfter(random));
     if (run.killed) ++kills;
-    else ASSERT_EQ(run.exitCode, 0);
+    else ASSERT_EQ(run.exitCode, 0) << Printed(run);
     emptied = !run.killed;
   }
   ASSERT_TRUE(emptied) << "the relay never emptied the folder";

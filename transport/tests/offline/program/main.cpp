@@ -6,7 +6,8 @@
 //   relay PORT             defines KILL at PORT and lets the offline
 //                          server's thread relay until no ".oru" file is
 //                          left, then prints "empty"
-// It exits 0 when done, 2 on bad arguments, 3 when the relay takes too long.
+// It exits 0 when done, 2 on bad arguments, 3 when the relay takes too long,
+// 4 when a call raised (printing "failed: " with the exception).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "framework/app/register.h"
 #include "framework/app/tests/fakes.h"
+#include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/registrar.h"
 #include "framework/settings/inistore.h"
@@ -98,8 +100,15 @@ int main(int argc, char** argv) {
   RegisterTransport();
   StartDefaultFramework();
   int result = 2;
-  if (mode == "queue" && argc == 6) result = Queue(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
-  if (mode == "relay" && argc == 4) result = Relay(std::atoi(argv[3]));
+  try {
+    if (mode == "queue" && argc == 6) result = Queue(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    if (mode == "relay" && argc == 4) result = Relay(std::atoi(argv[3]));
+  } catch (const std::exception& e) {
+    // Printed for the test's failure message rather than lost in an abort.
+    std::printf("failed: %s %s\n", ExceptionClassName(e).c_str(), ExceptionMessage(e).c_str());
+    std::fflush(stdout);
+    result = 4;
+  }
   StopDefaultFramework();
   return result;
 }
