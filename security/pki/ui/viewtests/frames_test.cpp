@@ -186,7 +186,9 @@ TEST_F(Frames, EditKeyringRefreshAndOptions) {
   std::string caption;
   WhenModal([&](QWidget* modal) {
     caption = modal->windowTitle().toStdString();
-    optionsShown = modal->findChild<TframePKIConfigOptions*>() != nullptr;
+    // The page class has no meta-object of its own, so findChild<> cannot tell it.
+    for (QWidget* child : modal->findChildren<QWidget*>())
+      optionsShown = optionsShown || dynamic_cast<TframePKIConfigOptions*>(child) != nullptr;
     if (auto* form = dynamic_cast<QDialog*>(modal)) form->reject();
   });
   page.ebButton2->click();
