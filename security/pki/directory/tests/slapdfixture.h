@@ -165,13 +165,21 @@ class Slapd {
   void Start() {
     port_ = FreePort();
     const std::string url = "ldap://127.0.0.1:" + std::to_string(port_) + "/";
-    server_ = std::make_unique<TChildProcess>("slapd", std::vector<std::string>{"-h", url, "-f", dir_ + "/slapd.conf",
-                                                                               "-d", "0"});
+    // Its output goes nowhere: a server outliving a crashed test process
+    // must not hold the test runner's pipe open.
+    server_ = std::make_unique<TChildProcess>(
+        "slapd", std::vector<std::string>{"-h", url, "-f", dir_ + "/slapd.conf", "-d", "0"},
+        TProcessOptions{.outputFd = DevNull()});
     for (int i = 0; i < 200; ++i) {
       if (server_->Wait(50) == wrSignaled) break;  // it ended: the port was taken
       if (Answers(url)) return;
     }
     Stop();
+  }
+
+  static int DevNull() {
+    static const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    return fd;
   }
 
   // Whether the server at url is this one: its root entry carries the mark.
