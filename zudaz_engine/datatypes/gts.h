@@ -24,7 +24,7 @@ struct IOCLGTS : virtual IOCLAny {
   virtual void AddInterval(const std::string& lower, const std::string& upper) = 0;
   // The latest upper limit (19000101 for no periods).
   virtual Ref<IOCLAbsoluteTime> high() = 0;
-  // The bag itself: changes made through it change the specification.
+  // The bag itself: changes made through it change the timing.
   virtual Ref<IOCLBag> GetIntervals() = 0;
   // The earliest lower limit (99990101 for no periods).
   virtual Ref<IOCLAbsoluteTime> low() = 0;

@@ -83,13 +83,13 @@ TEST_F(TimingSpecifications, Table) {
       {"overlaps by its end", [] { return G(kTwo)->overlaps(Span("20080210", "20080305")); }, "True"},
       {"overlaps by spanning", [] { return G(kTwo)->overlaps(Span("20071201", "20080401")); }, "True"},
       {"between the periods overlaps none", [] { return G(kTwo)->overlaps(Span("20080201", "20080215")); }, "False"},
-      {"undefined specification", [] { return Zudaz::TOCLAny::CreateUndefined<TOCLGTS>()->contains(T("20080115")); },
+      {"an undefined timing", [] { return Zudaz::TOCLAny::CreateUndefined<TOCLGTS>()->contains(T("20080115")); },
        "U"},
       {"undefined time", [] { return G(kTwo)->contains(Zudaz::TOCLAny::CreateUndefined<TOCLAbsoluteTime>()); }, "U"},
       {"undefined interval", [] {
          return G(kTwo)->overlaps(Zudaz::TOCLAny::CreateUndefined<TOCLAbsoluteTimeInterval>());
        }, "U"},
-      {"undefined specification's low", [] { return Zudaz::TOCLAny::CreateUndefined<TOCLGTS>()->low(); }, "U"},
+      {"an undefined timing's low", [] { return Zudaz::TOCLAny::CreateUndefined<TOCLGTS>()->low(); }, "U"},
       {"a period without a lower limit",
        [] {
          Ref<IOCLGTS> g = G("");
@@ -112,7 +112,7 @@ TEST_F(TimingSpecifications, TextPeriodAndIntervals) {
   EXPECT_EQ(Outcome([] { return G(kTwo)->high(); }), "20080331-0500");
   SetSiteTimeZoneSource([] { return std::string("+1000"); });
 
-  // The bag handed out is the specification's own.
+  // The bag handed out is the timing's own.
   Ref<IOCLBag> periods = g->GetIntervals();
   EXPECT_EQ(periods->Count(), 2);
   g->AddInterval("20090101", "20090201");
