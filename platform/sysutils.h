@@ -159,6 +159,11 @@ std::string ExtractFileExt(const std::string& fileName);   // ".txt", or empty
 std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
 std::string IncludeTrailingPathDelimiter(const std::string& path);
 bool FileExists(const std::string& fileName);  // a file, not a folder
+// Moves a file to a name that must not exist yet, false with errno set
+// otherwise (EEXIST when the name is taken). A hard link refuses a taken
+// name on every file system that has links; some ignore renameat2's
+// no-replace flag, which is used only where links are not supported.
+bool RenameNoReplace(const std::string& from, const std::string& to);
 // The C library's text for errno (strerror).
 std::string SysErrorMessage(int error);
 

@@ -1,6 +1,5 @@
 #include "framework/settings/inistore.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -84,17 +83,8 @@ void RemoveQuietly(const std::string& fileName) {
 // (another process won the race: its copy holds the same ini text). False
 // in that case.
 bool MoveIntoPlace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  int error = errno;
-  if (error == EINVAL || error == ENOSYS) {
-    // A file system without the no-replace rename: a hard link refuses an
-    // existing name in the same way.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-      ::unlink(from.c_str());
-      return true;
-    }
-    error = errno;
-  }
+  if (RenameNoReplace(from, to)) return true;
+  const int error = errno;
   if (error == EEXIST) return false;
   throw EInOutError("Cannot move the imported settings \"" + from + "\" to \"" + to + "\": " + SysErrorMessage(error));
 }

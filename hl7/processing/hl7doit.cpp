@@ -448,7 +448,7 @@ void THL7DoIt::ArchiveMessage() {
     const std::string from = ChangeFileExt(savedFileName_, ext);
     if (!FileExists(from)) continue;
     const std::string to = archiveDir_ + ExtractFileName(from);
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+    if (!RenameNoReplace(from, to))
       LogLine(2, "HL7Message not archived", from + ": " + std::strerror(errno));
   }
   savedFileName_.clear();

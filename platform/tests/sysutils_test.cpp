@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/sysutils.h"
 
@@ -95,6 +101,31 @@ TEST(SysUtils, FileNameParts) {
   EXPECT_FALSE(FileExists("/tmp"));
 }
 
+TEST(SysUtils, RenameNoReplaceNeverOverwrites) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("rename_test_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string a = (dir / "a").string(), b = (dir / "b").string(), c = (dir / "c").string();
+  auto write = [](const std::string& name, const char* text) { std::ofstream(name) << text; };
+  auto read = [](const std::string& name) {
+    std::ifstream in(name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  write(a, "first");
+  write(b, "second");
+  errno = 0;
+  EXPECT_FALSE(RenameNoReplace(a, b));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(read(a), "first");
+  EXPECT_EQ(read(b), "second");
+  EXPECT_TRUE(RenameNoReplace(a, c));
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_EQ(read(c), "first");
+  EXPECT_FALSE(RenameNoReplace(a, (dir / "d").string()));  // nothing to move
+  EXPECT_EQ(errno, ENOENT);
+  fs::remove_all(dir);
+}
+
 TEST(SysUtils, FloatToGeneralTextTable) {
   const struct {
     long double value;
@@ -151,7 +182,9 @@ TEST(SysUtils, FloatToExactTextReadsBackExactly) {
   };
   for (const auto& c : cases) {
     const std::string text = FloatToExactText(c.value, '.');
-    if (c.text) EXPECT_EQ(text, c.text);
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
     EXPECT_EQ(std::strtold(text.c_str(), nullptr), c.value) << text;
   }
   EXPECT_EQ(FloatToExactText(1.5L, ','), "1,5");

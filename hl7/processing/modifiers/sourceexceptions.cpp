@@ -1,8 +1,5 @@
 #include "hl7/processing/modifiers/sourceexceptions.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include "framework/core/creationlock.h"
 #include "framework/core/exceptions.h"
 #include "framework/settings/storeintf.h"
@@ -144,7 +141,7 @@ void TMessageSourceExceptions::Import() {
   // Never over an earlier import: when that name is taken the file stays
   // and is imported again at the next load.
   const std::string done = file + kImportedSuffix;
-  ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, done.c_str(), RENAME_NOREPLACE);
+  RenameNoReplace(file, done);
 }
 
 void TMessageSourceExceptions::Load() {
