@@ -283,10 +283,16 @@ class TDateFormatter {
   std::string& Text() { return out_; }
 
  private:
+  // As printf's "%0*d": the sign counts towards the width. Written by hand,
+  // since report writers format dates by the ten thousand.
   void Number(int value, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    out_ += buf;
+    char digits[16];
+    const long magnitude = value < 0 ? -static_cast<long>(value) : value;
+    const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    if (value < 0) out_ += '-';
+    const int pad = width - length - (value < 0 ? 1 : 0);
+    if (pad > 0) out_.append(static_cast<size_t>(pad), '0');
+    out_.append(digits, static_cast<size_t>(length));
   }
 
   // An hour runs 12-hour when, after it, the next "a" outside quotes (before

@@ -18,6 +18,39 @@ bool PairIs(const std::string& code, const std::string& system, const std::strin
   return code == wantCode && system == wantSystem;
 }
 
+// A coded element's parts, each read from the message at most once: the
+// result writers test every OBX code against several codes.
+class TCEParts {
+ public:
+  explicit TCEParts(IHL7CE* ce) : ce_(ce), id_(ce->GetIdentifier()), alt_(ce->GetAlternateIdentifier()) {}
+
+  const std::string& AltSystem() {
+    if (!altSystemRead_) altSystem_ = ce_->GetNameOfAlternateCodingSystem(), altSystemRead_ = true;
+    return altSystem_;
+  }
+  // CEHasCodeInSystem's rule: either pair, ignoring case; with retry the
+  // system's local code too.
+  bool HasCode(const std::string& code, const std::string& system, bool retry) {
+    const bool idMatches = SameText(id_, code), altMatches = SameText(alt_, code);
+    if (!idMatches && !altMatches) return false;
+    if (idMatches && SameText(System(), system)) return true;
+    if (altMatches && SameText(AltSystem(), system)) return true;
+    if (!retry) return false;
+    const std::string local = HashToLocalCode(system);
+    return (idMatches && SameText(System(), local)) || (altMatches && SameText(AltSystem(), local));
+  }
+
+ private:
+  const std::string& System() {
+    if (!systemRead_) system_ = ce_->GetNameOfCodingSystem(), systemRead_ = true;
+    return system_;
+  }
+
+  IHL7CE* ce_;
+  std::string id_, alt_, system_, altSystem_;
+  bool systemRead_ = false, altSystemRead_ = false;
+};
+
 }  // namespace
 
 bool CESharesCode(IHL7CE* a, IHL7CE* b) {
@@ -32,10 +65,7 @@ bool CESharesCode(IHL7CE* a, IHL7CE* b) {
 }
 
 bool CEHasCodeInSystem(IHL7CE* ce, const std::string& code, const std::string& system, bool retry) {
-  if (SameText(ce->GetIdentifier(), code) && SameText(ce->GetNameOfCodingSystem(), system)) return true;
-  if (SameText(ce->GetAlternateIdentifier(), code) && SameText(ce->GetNameOfAlternateCodingSystem(), system))
-    return true;
-  return retry && CEHasCodeInSystem(ce, code, HashToLocalCode(system), false);
+  return TCEParts(ce).HasCode(code, system, retry);
 }
 
 bool CEHasCode(const std::string& code, const std::string& system, IHL7CE* ce, bool retry) {
@@ -86,8 +116,11 @@ bool IsRTFDisplayCode(IHL7CE* ce) {
 }
 
 bool IsReportCode(IHL7CE* ce) {
-  if (ce->GetNameOfCodingSystem() == "AUSPDI" || IsPITCode(ce)) return true;
-  return SameText(ce->GetIdentifier(), "REPORT") && SameText(ce->GetNameOfCodingSystem(), "LN");
+  // The PIT and report tests over one reading of each part.
+  const std::string system = ce->GetNameOfCodingSystem();
+  if (system == "AUSPDI" || SameText(system, "PIT")) return true;
+  const std::string id = ce->GetIdentifier();
+  return (SameText(id, "PIT") && SameText(system, "AUSPDI")) || (SameText(id, "REPORT") && SameText(system, "LN"));
 }
 
 bool IsCodedValueType(const std::string& valueType) {
@@ -96,9 +129,9 @@ bool IsCodedValueType(const std::string& valueType) {
 
 bool IsArchetypeOBX(IOBX* obx) {
   const Ref<IHL7CE> ce = obx->GetObservation_Identifier();
-  if (CEHasCodeInSystem(ce.get(), "ARCHETYPE", "L", true)) return true;
-  if (ce->GetNameOfAlternateCodingSystem() == "ARCHETYPE") return true;
-  return CEHasCodeInSystem(ce.get(), "ENTRY", kEN13606System, true);
+  TCEParts parts(ce.get());
+  return parts.HasCode("ARCHETYPE", "L", true) || parts.AltSystem() == "ARCHETYPE" ||
+         parts.HasCode("ENTRY", kEN13606System, true);
 }
 
 std::string GetOBXArchetypeName(IOBX* obx) {

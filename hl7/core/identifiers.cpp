@@ -240,36 +240,40 @@ bool IsOtherMedicalRecordNumberCX(IHL7CX* cx) {
   return !IsHomeMedicalRecordNumberCX(cx) && cx->GetIdentifierTypeCode() == "MR";
 }
 
+// The kind tests of the Is...CX routines in their order, the first that holds
+// wins; each part of the identifier is read once, since report writers ask
+// this of every patient identifier.
 TCXType GetCXType(IHL7CX* cx) {
-  struct Test {
-    TCXType kind;
-    bool (*holds)(IHL7CX*);
-  };
-  static constexpr Test kOrder[] = {
-      {cxQuendrix, IsQuendrixCX},
-      {cxHomeZVPatientID, IsHomeZVPatientIDCX},
-      {cxOtherZVPatientID, IsOtherZVPatientIDCX},
-      {cxHomeMedicalRecordNumber, IsHomeMedicalRecordNumberCX},
-      {cxOtherMedicalRecordNumber, IsOtherMedicalRecordNumberCX},
-      {cxMedicare, IsMedicareCX},
-      {cxProviderNumber, IsProviderNumberCX},
-      {cxDVA, IsDVACX},
-      {cxPension, IsPensionCX},
-      {cxHCCard, IsHCCardCX},
-      {cxSafetyNet, IsSafetyNetCX},
-      {cxUnitRecord, IsUnitRecordCX},
-      {cxExternal, IsExternalCX},
-      {cxWorkersComp, IsWorkersCompCX},
-      {cxOtherSurgeryReference, IsOtherSurgeryReferenceCX},
-      {cxNATA, IsNATACX},
-      {cxPKIKeyName, IsPKIKeyNameCX},
-      {cxPKIFacilityKey, IsPKIFacilityKeyCX},
-      {cxMyPracticeID, IsMyPracticeIDCX},
-      {cxHealthFund, IsHealthFundCX},
-  };
-  for (const Test& test : kOrder) {
-    if (test.holds(cx)) return test.kind;
+  const std::string type = cx->GetIdentifierTypeCode();
+  const Ref<IHL7HD> authority = cx->GetAssigningAuthority();
+  const std::string ns = NamespaceOf(authority.get());
+  const bool maker = SameHD(authority.get(), GetHL7Registrar()->GetQuendrixAuthority().get());
+  const auto is = [&ns](THL7Namespace which) { return ns == HL7Namespace(which); };
+  if (maker) {
+    if (type == "UPIN" || type == "L") return cxQuendrix;
+    if (type == "SR") {
+      if (IsLocalFacility(cx)) return cxHomeZVPatientID;
+      if (!SameHD(cx->GetAssigningFacility().get(), GetHL7Registrar()->GetHomeAuthority().get()))
+        return cxOtherZVPatientID;
+    }
+    if (type == "MR" && IsLocalFacility(cx)) return cxHomeMedicalRecordNumber;
   }
+  if (type == "MR") return cxOtherMedicalRecordNumber;
+  if (is(nsMedicare) && IsValidMedicareNumber(cx->GetIDNumber())) return cxMedicare;
+  if (is(nsProvider)) return cxProviderNumber;
+  if (is(nsDVA)) return cxDVA;
+  if (is(nsLink) && type == "PN") return cxPension;
+  if (is(nsLink) && type == "HC") return cxHCCard;
+  if (is(nsLink) && type == "SN") return cxSafetyNet;
+  if (type == "UR") return cxUnitRecord;
+  if (type == "XR") return cxExternal;
+  if (type == "WC") return cxWorkersComp;
+  if (type == "SR" && !maker) return cxOtherSurgeryReference;
+  if (is(nsNATA) || is(nsNATAShort)) return cxNATA;
+  if (is(nsPKIKey)) return cxPKIKeyName;
+  if (is(nsPKIFacilityKey)) return cxPKIFacilityKey;
+  if (type == "FI") return cxMyPracticeID;
+  if (type == "MB") return cxHealthFund;
   return cxNone;
 }
 

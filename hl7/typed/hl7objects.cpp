@@ -55,12 +55,13 @@ THL7MessageBase* THL7MessageBase::GetChild(int32_t index) const {
   return children_[static_cast<size_t>(index)];
 }
 
-void THL7MessageBase::PositionMessage() {
-  Ref<IHL7Message> message = BoundMessage();
-  message->ResetPosition();
-  message->SetSegmentIndex(GetSegmentIndex());
-  message->SetRepeatNo(repetition_);
-  message->SetFieldNo(fieldNo_);
+void THL7MessageBase::PositionMessage() { PositionOn(*BoundMessage()); }
+
+void THL7MessageBase::PositionOn(IHL7Message& message) {
+  message.ResetPosition();
+  message.SetSegmentIndex(GetSegmentIndex());
+  message.SetRepeatNo(repetition_);
+  message.SetFieldNo(fieldNo_);
 }
 
 namespace {
@@ -82,7 +83,7 @@ class TRepetitionReset {
 std::string THL7MessageBase::GetComponentValue(int32_t component, int32_t subComponent) {
   TRepetitionReset reset(*this);
   Ref<IHL7Message> message = BoundMessage();
-  PositionMessage();
+  PositionOn(*message);
   message->SetComponentNo(component);
   message->SetSubComponentNo(subComponent);
   return message->GetValue();
@@ -92,7 +93,7 @@ void THL7MessageBase::SetComponentValue(const std::string& value, int32_t compon
   TRepetitionReset reset(*this);
   Ref<IHL7Message> message = BoundMessage();
   if (value.empty() && !message->GetClearSubItemsOnWrite()) return;
-  PositionMessage();
+  PositionOn(*message);
   message->SetComponentNo(component);
   message->SetSubComponentNo(subComponent);
   message->SetValue(value);

@@ -81,6 +81,8 @@ class THL7MessageBase : public THL7Object {
   // Puts the message cursor on this object: segment index, repetition and
   // field; component and subcomponent are the caller's.
   void PositionMessage();
+  // The same on the message this object is bound to, already looked up.
+  void PositionOn(IHL7Message& message);
   // 0 means no component / subcomponent given. Through a segment the
   // repetition is 0 again afterwards, so the next access reads the first.
   std::string GetComponentValue(int32_t component, int32_t subComponent);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "archetypes/model/factory.h"
 #include "archetypes/reading/adlloader.h"
@@ -174,8 +175,12 @@ TEST_F(Conversion, SkipsAResultBeforeAnyRequestAndStartsEachMessageFromAnEmptyId
   EXPECT_EQ(adl.find("Alpha"), std::string::npos);
   EXPECT_NE(adl.find("--Beta"), std::string::npos);
   EXPECT_NE(adl.find("items cardinality matches {1..1; ordered}"), std::string::npos) << adl;
-  ASSERT_EQ(fakes::Journal().size(), 1u);
-  EXPECT_EQ(fakes::Journal()[0], "Log 2 HL7 to ADL: An OBX before any OBR was skipped (segment 1)");
+  // The converter's own lines only: the terminology client may log from its threads meanwhile.
+  std::vector<std::string> lines;
+  for (const std::string& line : fakes::Journal())
+    if (line.find("HL7 to ADL") != std::string::npos) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(fakes::Journal());
+  EXPECT_EQ(lines[0], "Log 2 HL7 to ADL: An OBX before any OBR was skipped (segment 1)");
 
   EXPECT_EQ(Id(Convert(kMSH + "OBX|1|ST|A^Alpha^L||x\r", false)), "");
   EXPECT_EQ(converter_.ArchetypeId(), "");

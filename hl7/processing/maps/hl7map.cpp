@@ -79,6 +79,11 @@ void THL7Map::LoadLines(const std::string& name, TStringList lines) {
 }
 
 void THL7Map::SetTemplateName(const std::string& name) {
+  parsed_ = false;
+  SelectTemplate(name);
+}
+
+void THL7Map::SelectTemplate(const std::string& name) {
   structure_ = nullptr;
   if (name.empty()) {
     templateName_.clear();
@@ -121,14 +126,21 @@ void THL7Map::SetTemplateName(const std::string& name) {
 }
 
 void THL7Map::ValidateIds(const std::string& name, const std::vector<std::string>& ids) {
-  SetTemplateName(name);
+  // Result readers validate the current message again before each part
+  // they read, and a batch's messages mostly share one segment layout.
+  if (parsed_ && name == parsedName_ && ids == parsedIds_) return;
+  parsed_ = false;
+  SelectTemplate(name);
   mapper_.ClearParse();
   if (structure_) {
     int32_t position = 0;
     structure_->Parse(ids, position, "", 0, nullptr);  // a structure never rejects a message
-    return;
+  } else {
+    mapper_.Validate(ids);
   }
-  mapper_.Validate(ids);
+  parsedName_ = name;
+  parsedIds_ = ids;
+  parsed_ = true;
 }
 
 void THL7Map::Validate(const std::string& name, THL7Translator& translator) {

@@ -40,7 +40,12 @@ class THL7Map : public TComponent {
   explicit THL7Map(TComponent* owner);
   ~THL7Map() override;
 
-  TStringList& AllTemplates() { return allTemplates_; }
+  // The mutable views forget the kept parse (Validate): what they change may
+  // change a map.
+  TStringList& AllTemplates() {
+    parsed_ = false;
+    return allTemplates_;
+  }
   const std::string& TemplateName() const { return templateName_; }
   // Selects the map: the built-in structure of that name, else the map text
   // of the name or of its alias, else a custom handler's map; Exception
@@ -50,18 +55,26 @@ class THL7Map : public TComponent {
   const TStringList& CurrentTemplate() const { return currentTemplate_; }
   // Exception "Can not set them via this - only view them".
   void SetCurrentTemplate(const TStringList& lines);
-  TStringList& TemplateMaps() { return templateMaps_; }
+  TStringList& TemplateMaps() {
+    parsed_ = false;
+    return templateMaps_;
+  }
 
   // Selects name and validates the segment ids of the translator's current
-  // message; a built-in structure never rejects one.
+  // message; a built-in structure never rejects one. The parse of the last
+  // ids that passed is kept: the same name and ids again change nothing.
   void Validate(const std::string& name, THL7Translator& translator);
   void ValidateIds(const std::string& name, const std::vector<std::string>& ids);
   int32_t SegmentIndex(const std::string& path) const;
   int32_t SegmentCount(const std::string& path) const;
   bool UseStructure() const { return structure_ != nullptr; }
-  TebMapRoot& Mapper() { return mapper_; }
+  TebMapRoot& Mapper() {
+    parsed_ = false;
+    return mapper_;
+  }
 
  private:
+  void SelectTemplate(const std::string& name);
   // Loads lines into the mapper under name, after CurrentTemplate takes them.
   void LoadLines(const std::string& name, TStringList lines);
   // The map lines after the header "$$$" + name; false when there is none.
@@ -74,6 +87,10 @@ class THL7Map : public TComponent {
   TebMapRoot mapper_;
   std::map<std::string, std::unique_ptr<TRootNode>> structures_;  // by upper-cased name
   TRootNode* structure_ = nullptr;  // the selected structure, when UseStructure
+  // What the parse in mapper_ or structure_ was built from, while parsed_.
+  bool parsed_ = false;
+  std::string parsedName_;
+  std::vector<std::string> parsedIds_;
 };
 
 struct ICustomHandler : IInterface {

@@ -16,11 +16,18 @@ constexpr char kNoChild[] = "TebParseNode: Accessing no existant child";
 }
 
 // NAME=n; "NAME" alone, or an n that is not a number, is NAME=0.
-void SplitItem(const std::string& item, std::string& name, int32_t& occurrence) {
+void SplitItem(std::string_view item, std::string_view& name, int32_t& occurrence) {
   const size_t equals = item.find('=');
   name = item.substr(0, equals);
   occurrence = 0;
-  if (equals != std::string::npos && !TryStrToInt(item.substr(equals + 1), occurrence)) occurrence = 0;
+  if (equals == std::string_view::npos) return;
+  const std::string_view number = item.substr(equals + 1);
+  // Plain digits are read in place; anything else the way the text routines read it.
+  if (!number.empty() && number.size() < 10 && number.find_first_not_of("0123456789") == std::string_view::npos) {
+    for (char c : number) occurrence = occurrence * 10 + (c - '0');
+  } else if (!TryStrToInt(std::string(number), occurrence)) {
+    occurrence = 0;
+  }
 }
 
 bool Contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
@@ -231,28 +238,38 @@ void TebMapRoot::CheckComplete(const TebSegmentNode* node, const std::string& id
   }
 }
 
+const TebParseNode* TebMapRoot::Step(const TebParseNode* node, std::string_view item) {
+  std::string_view name;
+  int32_t occurrence = 0;
+  SplitItem(item, name, occurrence);
+  for (int32_t i = 0, seen = 0; i < node->ChildCount(); ++i) {
+    const TebParseNode* child = node->Child(i);
+    if (child->Name() == name && seen++ == occurrence) return child;
+  }
+  return nullptr;
+}
+
 const TebParseNode* TebMapRoot::Walk(const std::vector<std::string>& items) const {
   const TebParseNode* node = &parseRoot_;
   for (const std::string& item : items) {
-    std::string name;
-    int32_t occurrence = 0;
-    SplitItem(item, name, occurrence);
-    const TebParseNode* next = nullptr;
-    for (int32_t i = 0, seen = 0; i < node->ChildCount(); ++i) {
-      const TebParseNode* child = node->Child(i);
-      if (child->Name() == name && seen++ == occurrence) {
-        next = child;
-        break;
-      }
-    }
-    if (!next) return nullptr;
-    node = next;
+    node = Step(node, item);
+    if (!node) return nullptr;
   }
   return node;
 }
 
+// The items of the path as SplitMapPath gives them, walked in place: the
+// result readers ask for segments by path many times per message.
 int32_t TebMapRoot::SegmentIndex(const std::string& path) const {
-  const TebParseNode* node = Walk(SplitMapPath(path));
+  const TebParseNode* node = &parseRoot_;
+  const std::string_view rest(path);
+  size_t start = 0;
+  while (node && start <= rest.size()) {
+    size_t comma = rest.find(',', start);
+    if (comma == std::string_view::npos) comma = rest.size();
+    if (comma > start) node = Step(node, rest.substr(start, comma - start));
+    start = comma + 1;
+  }
   return node ? node->Index : -1;
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/exceptions.h"
@@ -134,6 +135,8 @@ class TebMapRoot : public TObject {
   static void CheckComplete(const TebSegmentNode* node, const std::string& id);
   // The node the items name, or nullptr.
   const TebParseNode* Walk(const std::vector<std::string>& items) const;
+  // The child an item "NAME" or "NAME=n" names, or nullptr.
+  static const TebParseNode* Step(const TebParseNode* node, std::string_view item);
 
   TebSegmentNode parseRoot_;
   TebMapNode* mapRoot_ = nullptr;

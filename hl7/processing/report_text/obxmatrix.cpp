@@ -26,8 +26,6 @@ std::string GeneralNumber(double value) {
   return text;
 }
 
-size_t Width(int32_t width) { return static_cast<size_t>(std::max(width, 0)); }
-
 }  // namespace
 
 // ---- TCumulativeSpecification ------------------------------------------

@@ -176,6 +176,24 @@ TEST_F(MapStoreTest, ValidatesTheTranslatorsMessage) {
     EXPECT_EQ(e.Segment(), "DSC");
     EXPECT_EQ(ExceptionClassName(e), "EHL7MessageRuleException");
   }
+  // A failed parse is not kept: the message that passed before passes again
+  // and gives its own indexes, also after a rejected one of the same ids.
+  const std::vector<std::string> good = {"MSH", "PID", "OBR", "OBX", "NTE"}, bad = {"MSH", "OBR"};
+  maps_.ValidateIds("ORU_R01", good);
+  EXPECT_EQ(Raised([&] { maps_.ValidateIds("ORU_R01", bad); }), "Invalid Segment: OBR at index 1");
+  EXPECT_EQ(maps_.SegmentIndex("REPEAT1=0,REPEAT2=0,OBR=0,OBX=0,NTE"), -1);
+  EXPECT_EQ(Raised([&] { maps_.ValidateIds("ORU_R01", bad); }), "Invalid Segment: OBR at index 1");
+  maps_.ValidateIds("ORU_R01", good);
+  EXPECT_EQ(maps_.SegmentIndex("REPEAT1=0,REPEAT2=0,OBR=0,OBX=0,NTE"), 4);
+  // The same ids under another map, and the first map again after its parse was handed out.
+  maps_.ValidateIds("REF_I12", good);
+  EXPECT_TRUE(maps_.UseStructure());
+  maps_.ValidateIds("ORU_R01", good);
+  EXPECT_FALSE(maps_.UseStructure());
+  maps_.Mapper().ClearParse();
+  maps_.ValidateIds("ORU_R01", good);
+  EXPECT_EQ(maps_.SegmentIndex("REPEAT1=0,REPEAT2=0,OBR=0,OBX=0,NTE"), 4);
+
   // The factory makes it by name, so it crosses a process boundary as its own class.
   std::unique_ptr<EHL7Exception> byName = E_Factory()->CreateByClassName("EHL7MessageRuleException", "x");
   EXPECT_NE(dynamic_cast<EHL7MessageRuleException*>(byName.get()), nullptr);
