@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "config/frameworkconfig.h"
 #include "framework/core/exceptions.h"
@@ -207,7 +208,7 @@ Ref<IProcessHL7> THL7DoIt::FindProcessor() {
   if (processor_) return processor_;
   const std::string key = messageType_ + "_" + triggerEvent_;
   std::vector<std::string> candidates = {"THL7" + key, "THL7" + messageType_};
-  const std::string alias = maps_->TemplateMaps().Values(key);
+  const std::string alias = std::as_const(*maps_).TemplateMaps().Values(key);
   if (!alias.empty()) candidates.push_back("THL7" + alias);
   for (const std::string& name : candidates) {
     const std::optional<TClassInfo> info = GetClass(name);

@@ -59,6 +59,7 @@ class THL7Map : public TComponent {
     parsed_ = false;
     return templateMaps_;
   }
+  const TStringList& TemplateMaps() const { return templateMaps_; }
 
   // Selects name and validates the segment ids of the translator's current
   // message; a built-in structure never rejects one. The parse of the last
