@@ -90,36 +90,49 @@ std::string PITDoctorName(IHL7XCN* xcn, int32_t mode) {
 }
 
 std::string FilterReportMarkers(const std::string& text) {
-  std::string out, marker;
-  out.reserve(text.size());
-  bool inside = false, bold = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '~') {
-      if (!inside) {
-        inside = true;
-        marker = "~";
-      } else {
-        inside = false;
-        marker += '~';
-        if (marker == "~SBLD~" && !bold) {
-          out += marker;
-          bold = true;
-        } else if (marker == "~EBLD~" && bold) {
-          out += marker;
-          bold = false;
-        }
-      }
-    } else if (inside) {
-      marker += c;
-    } else {
-      out += c;
-    }
-    // Bold left open is closed before the final line break.
-    if (i + 3 == text.size() && bold) {
+  std::string out;
+  out.reserve(text.size() + 6);
+  bool bold = false;
+  // Bold left open is closed before the final line break: after the
+  // character three from the end.
+  const size_t closeAfter = text.size() >= 3 ? text.size() - 3 : std::string::npos;
+  const auto closeBold = [&](size_t last) {
+    if (last == closeAfter && bold) {
       out += "~EBLD~";
       bold = false;
     }
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '~') {
+      // A run of plain text, split where bold may have to close.
+      size_t end = text.find('~', i);
+      if (end == std::string::npos) end = text.size();
+      if (closeAfter != std::string::npos && i <= closeAfter && closeAfter < end) end = closeAfter + 1;
+      out.append(text, i, end - i);
+      closeBold(end - 1);
+      i = end;
+      continue;
+    }
+    const size_t close = text.find('~', i + 1);
+    if (close == std::string::npos) {  // an unclosed marker is dropped
+      if (closeAfter != std::string::npos && closeAfter >= i) closeBold(closeAfter);
+      break;
+    }
+    // A marker takes effect at its closing "~"; bold may have to close at
+    // any character it spans, before that or after it.
+    const bool closesInside = closeAfter != std::string::npos && i <= closeAfter && closeAfter < close;
+    if (closesInside) closeBold(closeAfter);
+    const std::string_view marker(text.data() + i, close - i + 1);
+    if (marker == "~SBLD~" && !bold) {
+      out += marker;
+      bold = true;
+    } else if (marker == "~EBLD~" && bold) {
+      out += marker;
+      bold = false;
+    }
+    closeBold(close);
+    i = close + 1;
   }
   return out;
 }

@@ -208,6 +208,9 @@ TEST(HL72PITTest, DoctorNamesRunNumbersAndMarkers) {
       {"301 ~SBLD~Bold\r\n", "301 ~SBLD~Bold~EBLD~\r\n"},
       {"301 ~SBLD~a~EBLD~ ~EBLD~b ~SBLD~c~SBLD~d~EBLD~\r\n", "301 ~SBLD~a~EBLD~ b ~SBLD~cd~EBLD~\r\n"},
       {"301 plain\r\n", "301 plain\r\n"},
+      {"301 ~SBLD~a~FG04~\r\n", "301 ~SBLD~a~EBLD~\r\n"},  // closed before the line break, past a marker
+      {"301 ~SBLD~a~x", "301 ~SBLD~a~EBLD~"},                // an unclosed marker is dropped
+      {"~SBLD~", "~SBLD~"},
       {"", ""},
   };
   for (const auto& m : markers) EXPECT_EQ(FilterReportMarkers(m.in), m.out) << m.in;
