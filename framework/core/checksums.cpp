@@ -38,6 +38,15 @@ std::string AddressPart(const std::string& nameSpaceID) {
   return KeepCharsInSet(nameSpaceID, kept);
 }
 
+// MD5 fetched from the providers once: with EVP_md5() every digest looks the
+// algorithm up again, which costs more than hashing a short text. Never
+// freed: digests may be taken while the process ends. nullptr when no
+// provider offers it (EVP_md5() then reports the failure).
+const EVP_MD* Md5() {
+  static const EVP_MD* const md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return md;
+}
+
 }  // namespace
 
 std::string UnknownSenderAddress() { return std::string("unknown@") + kDefaultEmailDomain; }
@@ -59,7 +68,7 @@ std::string Base64DecodeStr(std::string_view text) { return Base64DecodeSkipping
 std::string MD5HexLower(std::string_view text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) {
+  if (EVP_Digest(text.data(), text.size(), digest, &length, Md5() ? Md5() : EVP_md5(), nullptr) != 1) {
     throw Exception("MD5 digest failed");
   }
   static constexpr char kHex[] = "0123456789abcdef";

@@ -56,6 +56,15 @@ TParserBase::TSetup TParserBase::ResourceSetup(const std::string& lexTable, cons
   return setup;
 }
 
+TParserBase::TSetup TParserBase::SharedSetup(const std::string& lexTable, const std::string& parseTable,
+                                             const std::string& lexerClassName, const std::string& parserClassName) {
+  TSetup setup;
+  setup.shared = &SharedResourceTables(lexTable, parseTable);
+  setup.lexerClassName = lexerClassName;
+  setup.parserClassName = parserClassName;
+  return setup;
+}
+
 TParserBase::TSetup TParserBase::FileSetup(const std::string& lexFile, const std::string& parseFile,
                                            const std::string& lexerClassName, const std::string& parserClassName) {
   TSetup setup;
@@ -69,6 +78,8 @@ TParserBase::TSetup TParserBase::FileSetup(const std::string& lexFile, const std
 TParserBase::TParserBase(TSetup setup)
     : lexTable_(std::move(setup.lexTable)),
       parseTable_(std::move(setup.parseTable)),
+      lex_(setup.shared ? setup.shared->Lex.get() : lexTable_.get()),
+      yacc_(setup.shared ? setup.shared->Yacc.get() : parseTable_.get()),
       lexerClassName_(std::move(setup.lexerClassName)),
       parserClassName_(std::move(setup.parserClassName)) {}
 
@@ -80,7 +91,7 @@ TParserBase::~TParserBase() {
 }
 
 TYaccParser* TParserBase::GetParser() {
-  if (!parser_) parser_ = FindYaccClass(parserClassName_)(lexer_.get(), *parseTable_);
+  if (!parser_) parser_ = FindYaccClass(parserClassName_)(lexer_.get(), *yacc_);
   return parser_.get();
 }
 
@@ -92,7 +103,7 @@ bool TParserBase::Parse(const std::string& text) {
   input_.reset();
   text_ = text;
   input_ = std::make_unique<TLexStringConsumer>(text_, false);
-  lexer_ = FindLexerClass(lexerClassName_)(*lexTable_);
+  lexer_ = FindLexerClass(lexerClassName_)(*lex_);
   lexer_->SetConsumer(input_.get());
   TYaccParser* parser = GetParser();
   parser->SetLexer(lexer_.get());

@@ -25,6 +25,7 @@
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/genericparser.h"
 #include "framework/grammar/lexer.h"
+#include "framework/grammar/sharedtables.h"
 #include "framework/grammar/tables.h"
 #include "framework/grammar/yacc.h"
 
@@ -70,6 +71,8 @@ class TParserBase : public Implements<TebInterfacedObject, IParserBase> {
     TSetup() = default;
     std::unique_ptr<TLexTable> lexTable;
     std::unique_ptr<TYaccTable> parseTable;
+    // The process's shared pair, when the parser takes that instead.
+    const TGrammarTables* shared = nullptr;
     std::string lexerClassName;
     std::string parserClassName;
   };
@@ -80,6 +83,14 @@ class TParserBase : public Implements<TebInterfacedObject, IParserBase> {
   static Ref<T> CreateFromResources(const std::string& lexTable, const std::string& parseTable,
                                     const std::string& lexerClassName, const std::string& parserClassName) {
     return Finish<T>(ResourceSetup(lexTable, parseTable, lexerClassName, parserClassName));
+  }
+  // The same over the process's shared pair of those resources
+  // (sharedtables.h), loaded on the first call: for grammars parsed often,
+  // whose parsers need not each load and index the tables again.
+  template <class T = TParserBase>
+  static Ref<T> CreateFromSharedResources(const std::string& lexTable, const std::string& parseTable,
+                                          const std::string& lexerClassName, const std::string& parserClassName) {
+    return Finish<T>(SharedSetup(lexTable, parseTable, lexerClassName, parserClassName));
   }
   // Both tables from files (".dfa" for the lexer, ".llr" for the parser), then Initialize.
   template <class T = TParserBase>
@@ -102,8 +113,8 @@ class TParserBase : public Implements<TebInterfacedObject, IParserBase> {
   void SetOnParseError(TLexemeEvent handler) override { onParseError_ = std::move(handler); }
   void SetOnExpected(TExpectedEvent handler) override { onExpected_ = std::move(handler); }
 
-  const TLexTable& LexTable() const { return *lexTable_; }
-  const TYaccTable& ParseTable() const { return *parseTable_; }
+  const TLexTable& LexTable() const { return *lex_; }
+  const TYaccTable& ParseTable() const { return *yacc_; }
   const std::string& LexerClassName() const { return lexerClassName_; }
   const std::string& ParserClassName() const { return parserClassName_; }
 
@@ -121,13 +132,18 @@ class TParserBase : public Implements<TebInterfacedObject, IParserBase> {
   }
   static TSetup ResourceSetup(const std::string& lexTable, const std::string& parseTable,
                               const std::string& lexerClassName, const std::string& parserClassName);
+  static TSetup SharedSetup(const std::string& lexTable, const std::string& parseTable,
+                            const std::string& lexerClassName, const std::string& parserClassName);
   static TSetup FileSetup(const std::string& lexFile, const std::string& parseFile, const std::string& lexerClassName,
                           const std::string& parserClassName);
   void ReportParseError(const TLexeme& lexeme);
   void ReportExpected(const std::vector<int32_t>& tokens, int32_t state);
 
+  // Owned, or none when the parser reads the shared pair.
   std::unique_ptr<TLexTable> lexTable_;
   std::unique_ptr<TYaccTable> parseTable_;
+  const TLexTable* lex_;  // the table read: lexTable_'s or the shared one
+  const TYaccTable* yacc_;
   std::string lexerClassName_;
   std::string parserClassName_;
   std::unique_ptr<TYaccParser> parser_;

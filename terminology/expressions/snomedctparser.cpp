@@ -159,7 +159,7 @@ uint8_t TSnomedCTParser::TokenKind(int32_t code) {
 }
 
 Ref<ISnomedCTParser> CreateSnomedCTParser() {
-  Ref<TSnomedCTParser> parser = TParserBase::CreateFromResources<TSnomedCTParser>(
+  Ref<TSnomedCTParser> parser = TParserBase::CreateFromSharedResources<TSnomedCTParser>(
       "SNOMEDCTLEX", "SNOMEDCTYACC", "SnomedCTLexClass", "SnomedCTYaccClass");
   return Ref<ISnomedCTParser>(static_cast<ISnomedCTParser*>(parser.get()));
 }

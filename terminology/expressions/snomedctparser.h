@@ -9,7 +9,8 @@
 // A character that starts no token raises the engine's invalid-token error
 // (with line and offset); a token the grammar does not allow goes through
 // the parser base's parse-error log and handler, then the engine raises its
-// synchronisation error. Every parse has its own parser and tables.
+// synchronisation error. Every parse has its own parser, over the process's
+// one pair of tables (read only, loaded on first use).
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -114,7 +115,7 @@ class TSnomedCTParser : public Implements<TParserBase, ISnomedCTParser> {
   SnomedCTYaccClass* GetYacc() override { return static_cast<SnomedCTYaccClass*>(GetParser()); }
 };
 
-// A new parser over freshly loaded tables.
+// A new parser over the shared tables.
 Ref<ISnomedCTParser> CreateSnomedCTParser();
 // The expression text parsed by a new parser, with displayName set as its
 // coded value's display text; the parser's errors propagate.

@@ -1,5 +1,6 @@
 #include "terminology/expressions/snomedexpression.h"
 
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -38,9 +39,19 @@ void AppendConcept(std::string& text, const std::string& code, bool withTerms) {
   if (withTerms) text += '|' + SnomedPreferredTerm(code) + '|';
 }
 
+// p as an Own when that is its class exactly (not a class derived from it),
+// else nullptr. Cheaper than a dynamic_cast to Own, which searches the
+// interface bases: the most derived object is the Own itself.
+template <class Own>
+Own* ExactlyOwn(IInterface* p) {
+  if (!p || typeid(*p) != typeid(Own)) return nullptr;
+  return static_cast<Own*>(dynamic_cast<void*>(p));
+}
+
 // Sorting compares the parts often: the parser's own attributes and groups
 // are read directly, others through their interfaces.
 std::string NameCodeOf(IInterface* attribute) {
+  if (auto* own = ExactlyOwn<TebSnomedAttribute>(attribute)) return own->NameCode();
   if (auto* own = dynamic_cast<TebSnomedAttribute*>(attribute)) return own->NameCode();
   return As<IebSnomedAttribute>(attribute)->GetName()->GetCode();
 }
@@ -48,7 +59,9 @@ std::string NameCodeOf(IInterface* attribute) {
 // The name code of the group's first attribute; false when it is no group or empty.
 bool FirstAttributeCode(IInterface* item, std::string& code) {
   Ref<IInterface> first;
-  if (auto* own = dynamic_cast<TebSnomedAttributeGroup*>(item)) {
+  if (auto* own = ExactlyOwn<TebSnomedAttributeGroup>(item)) {
+    first = own->FirstAttribute();
+  } else if (auto* own = dynamic_cast<TebSnomedAttributeGroup*>(item)) {
     first = own->FirstAttribute();
   } else if (Ref<IebSnomedAttributeGroup> group = Supports<IebSnomedAttributeGroup>(item)) {
     if (group->GetCount() > 0) first = Ref<IInterface>(group->GetAttribute(0).get());
@@ -56,6 +69,39 @@ bool FirstAttributeCode(IInterface* item, std::string& code) {
   if (!first) return false;
   code = NameCodeOf(first.get());
   return true;
+}
+
+// A part and its sort key, read once.
+struct TKeyedPart {
+  Ref<IInterface> item;
+  std::string key;
+  bool keyed = true;  // false: compares equal to every part (a group without attributes)
+};
+
+// Sorts list as SortCodedValueList would when every part is exactly an Own
+// (a parser-made part): their CompareTo answers from a key of each part
+// alone, so the key is read once per part instead of at every comparison.
+// Any other part leaves the list to SortCodedValueList, which asks the
+// parts themselves.
+template <class Own, class KeyOf>
+void SortOwnParts(IInterfaceList& list, KeyOf keyOf) {
+  const int32_t count = list.Count();
+  if (count < 2) return;
+  std::vector<TKeyedPart> parts(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    TKeyedPart& part = parts[static_cast<size_t>(i)];
+    part.item = list.Get(i);
+    Own* own = ExactlyOwn<Own>(part.item.get());
+    if (!own) return SortCodedValueList(list);
+    part.keyed = keyOf(*own, part.key);
+  }
+  SortLikeCodedValues(parts, [](const TKeyedPart& part, const TKeyedPart& pivot) {
+    return part.keyed && pivot.keyed ? CompareCodes(part.key, pivot.key) : 0;
+  });
+  for (int32_t i = 0; i < count; ++i) {
+    const Ref<IInterface>& item = parts[static_cast<size_t>(i)].item;
+    if (list.Get(i) != item) list.Put(i, item);
+  }
 }
 
 }  // namespace
@@ -179,9 +225,19 @@ int32_t TebSnomedUtterance::CompareTo(IInterface* other) {
 }
 
 void TebSnomedUtterance::SortParts() {
-  SortCodedValueList(focus_);
-  if (GroupCount() > 0) SortCodedValueList(*groups_);
-  if (UngroupedCount() > 0) SortCodedValueList(*ungrouped_);
+  SortOwnParts<TebCodedValue>(focus_, [](TebCodedValue& value, std::string& key) {
+    key = value.GetCode();
+    return true;
+  });
+  if (GroupCount() > 0)
+    SortOwnParts<TebSnomedAttributeGroup>(*groups_, [](TebSnomedAttributeGroup& group, std::string& key) {
+      return FirstAttributeCode(static_cast<IebSnomedAttributeGroup*>(&group), key);
+    });
+  if (UngroupedCount() > 0)
+    SortOwnParts<TebSnomedAttribute>(*ungrouped_, [](TebSnomedAttribute& attribute, std::string& key) {
+      key = attribute.NameCode();
+      return true;
+    });
 }
 
 bool TebSnomedUtterance::Equals(IInterface* other) {

@@ -11,12 +11,14 @@
 //   e->Implies(other.get());           // e is subsumed by other
 //
 // The objects hold no lock: one tree is used by one thread at a time.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/core/ebobject.h"
+#include "framework/grammar/pool.h"
 #include "hl7/processing/requests/vqqgenerate.h"
 #include "platform/classes.h"
 #include "terminology/snomed/smtypes.h"
@@ -121,11 +123,18 @@ struct IebSnomedUtterance : IInterface {
   virtual bool Validate() = 0;
 };
 
+// Parts are made and freed at the rate of tokens: their storage comes from
+// the grammar engine's per-thread free lists, as its lexemes' does.
+struct TSnomedPartStorage {
+  static void* operator new(std::size_t size) { return grammar_pool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { grammar_pool::Free(p, size); }
+};
+
 // The parts' lists: an expression tree is used by one thread at a time, so
 // its lists take no lock (the framework's list locks every call). Most hold
 // one or two items (a concept's focus list, a pair of concepts), kept in the
 // object itself.
-class TSnomedPartList : public Implements<TebInterfacedObject, IInterfaceList> {
+class TSnomedPartList : public Implements<TebInterfacedObject, IInterfaceList>, public TSnomedPartStorage {
  public:
   void Clear() override {
     for (Ref<IInterface>& item : inline_) item = nullptr;
@@ -183,7 +192,7 @@ class TSnomedPartList : public Implements<TebInterfacedObject, IInterfaceList> {
   int32_t count_ = 0;
 };
 
-class TebCodedValue : public Implements<TebInterfacedObject, IebCodedValue, IebComparable> {
+class TebCodedValue : public Implements<TebInterfacedObject, IebCodedValue, IebComparable>, public TSnomedPartStorage {
  public:
   TebCodedValue(std::string code, std::string displayName, std::string codingSystem)
       : code_(std::move(code)), displayName_(std::move(displayName)), codingSystem_(std::move(codingSystem)) {}
@@ -204,7 +213,7 @@ class TebCodedValue : public Implements<TebInterfacedObject, IebCodedValue, IebC
 
 class TebSnomedAttributeList;
 
-class TebSnomedUtterance : public Implements<TebInterfacedObject, IebComparable, IebSnomedUtterance, IebCodedValue> {
+class TebSnomedUtterance : public Implements<TebInterfacedObject, IebComparable, IebSnomedUtterance, IebCodedValue>, public TSnomedPartStorage {
  public:
   // A single-concept expression: the concept coded as "SNOMED-CT", with term as its display name.
   TebSnomedUtterance(const std::string& conceptId, const std::string& term);
@@ -266,7 +275,7 @@ class TebSnomedUtterance : public Implements<TebInterfacedObject, IebComparable,
   std::unique_ptr<TStringList> synonyms_;
 };
 
-class TebSnomedAttribute : public Implements<TebInterfacedObject, IebComparable, IebSnomedAttribute> {
+class TebSnomedAttribute : public Implements<TebInterfacedObject, IebComparable, IebSnomedAttribute>, public TSnomedPartStorage {
  public:
   TebSnomedAttribute(Ref<IebCodedValue> name, Ref<IebSnomedUtterance> value)
       : name_(std::move(name)), value_(std::move(value)) {}
@@ -289,7 +298,7 @@ class TebSnomedAttribute : public Implements<TebInterfacedObject, IebComparable,
   Ref<IebSnomedUtterance> value_;
 };
 
-class TebSnomedAttributeGroup : public Implements<TebInterfacedObject, IebComparable, IebSnomedAttributeGroup> {
+class TebSnomedAttributeGroup : public Implements<TebInterfacedObject, IebComparable, IebSnomedAttributeGroup>, public TSnomedPartStorage {
  public:
   TebSnomedAttributeGroup();
   // Over that list of attributes.

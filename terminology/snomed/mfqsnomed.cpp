@@ -34,16 +34,16 @@ void TMFQSnomed::CheckResponse() {
     t.SetCurrentMessage(m);
     const int32_t count = t.GetSegmentCount();
     for (int32_t i = 0; i < count; ++i) {
-      const std::string id = UpperCase(t.GetSegmentName(i));
-      if (id == "ERR") {
+      const std::string id = t.GetSegmentName(i);
+      if (SameText(id, "ERR")) {
         E_Factory()->RaiseResponseError(this, Supports<IHL7ErrorCodes>(t.GetSegment(i)).get());
-      } else if (id == "MSA") {
+      } else if (SameText(id, "MSA")) {
         Ref<IMSA> msa = Supports<IMSA>(t.GetSegment(i));
         if (!msa || msa->GetAcknowledgement_Code() == "AA") continue;
         if (i + 1 < count && t.GetSegmentName(i + 1) == "ERR")
           E_Factory()->RaiseResponseError(this, Supports<IHL7ErrorCodes>(t.GetSegment(i + 1)).get());
         E_Factory()->RaiseError<EHL7FailedMethod>(this, msa->GetError_Condition()->GetText());
-      } else if (id == "RDT") {
+      } else if (SameText(id, "RDT")) {
         // Indexes of the whole reply: rows are read after the batch view is
         // restored, and a later message's indexes would start again at 0.
         const int32_t at = t.MessageIndex(i);

@@ -31,15 +31,22 @@ std::string WithSlash(const std::string& folder) {
   return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
-// The whole file; false when it does not exist. Opened without following a
-// symbolic link: a planted link is refused, not read.
-bool ReadWhole(const std::string& fileName, std::string& text) {
+// The whole file, and the identity of the file read (fstat); false when it
+// does not exist. Opened without following a symbolic link: a planted link
+// is refused, not read.
+bool ReadWhole(const std::string& fileName, std::string& text, struct stat& identity) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return false;
     throw EFOpenError("Cannot open file \"" + fileName + "\". " + strerror(errno));
   }
+  if (::fstat(fd, &identity) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw EReadError("Cannot read file \"" + fileName + "\". " + strerror(error));
+  }
   std::string content;
+  if (S_ISREG(identity.st_mode) && identity.st_size > 0) content.reserve(static_cast<size_t>(identity.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -55,6 +62,14 @@ bool ReadWhole(const std::string& fileName, std::string& text) {
   ::close(fd);
   text = std::move(content);
   return true;
+}
+
+// Whether st still names the file a kept text was read from: a file another
+// instance replaced (a new file renamed over it) or rewrote differs.
+bool SameFile(const struct stat& st, const struct stat& kept) {
+  return S_ISREG(st.st_mode) && st.st_dev == kept.st_dev && st.st_ino == kept.st_ino &&
+         st.st_size == kept.st_size && st.st_mtim.tv_sec == kept.st_mtim.tv_sec &&
+         st.st_mtim.tv_nsec == kept.st_mtim.tv_nsec;
 }
 
 std::mutex gInstanceLock;  // guards gInstance between creation and release
@@ -124,6 +139,8 @@ void TSMFileCache::Open(const std::string& folder) {
   files.SetMask(std::string("*") + kExtension);
   files.ReadFileNames();
   index_.clear();
+  kept_.clear();
+  keptBytes_ = 0;
   for (int32_t i = 0; i < files.Count(); ++i) index_.insert(LowerCase(files[i]));
 }
 
@@ -139,6 +156,8 @@ void TSMFileCache::ClearAll() {
   Ref<IInterface> held = AutoLock(lock_);
   for (const std::string& name : index_) ::unlink((folder_ + name).c_str());
   index_.clear();
+  kept_.clear();
+  keptBytes_ = 0;
 }
 
 void TSMFileCache::CheckSnomedVersion() {
@@ -186,8 +205,26 @@ bool TSMFileCache::Lookup(const std::string& key, std::string& text) {
   Ref<IInterface> held = AutoLock(lock_);
   const std::string name = LowerCase(key + kExtension);
   if (!index_.count(name)) return false;
+  const std::string fileName = folder_ + name;
+  // The file is asked for every time, so that another instance's clear or
+  // replacement counts; only its unchanged content comes from memory.
+  struct stat st {};
+  const auto kept = kept_.find(name);
+  if (kept != kept_.end()) {
+    if (::lstat(fileName.c_str(), &st) == 0 && SameFile(st, kept->second.identity)) {
+      text = kept->second.text;
+      return true;
+    }
+    keptBytes_ -= kept->second.text.size();
+    kept_.erase(kept);
+  }
   // A listed file that has gone since is a miss; its entry stays.
-  return ReadWhole(folder_ + name, text);
+  if (!ReadWhole(fileName, text, st)) return false;
+  if (S_ISREG(st.st_mode) && keptBytes_ + text.size() <= kKeptBytes) {
+    kept_.emplace(name, TKept{text, st});
+    keptBytes_ += text.size();
+  }
+  return true;
 }
 
 bool TSMFileCache::LookupQRD(IQRD* qrd, std::string& text, std::string& key) {

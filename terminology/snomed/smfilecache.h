@@ -11,9 +11,15 @@
 //   if (!GetSMFileCache()->LookupQRD(qrd, text, key)) { ...send...; GetSMFileCache()->Store(key, reply); }
 //
 // Lookups and stores may come from any thread; the cache's lock is the
-// innermost of the terminology locks.
+// innermost of the terminology locks. Texts read are kept in memory (up to
+// a budget) and answered again while their file is unchanged on disk: a
+// file another instance removed or replaced is not answered from memory.
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "framework/core/ebobject.h"
@@ -49,8 +55,19 @@ class TSMFileCache : public Implements<TebInterfacedObject, ISMFileCache> {
   bool VersionChecked() const { return versionChecked_; }
 
  private:
-  TMclCriticalSection lock_;  // guards the index and the files
+  // The text of a file as read, and the file's identity then.
+  struct TKept {
+    std::string text;
+    struct stat identity;
+  };
+  // Texts kept in memory at most; later ones are read from their files.
+  static constexpr size_t kKeptBytes = 16u << 20;
+
+  TMclCriticalSection lock_;  // guards the index, the kept texts and the files
   std::unordered_set<std::string> index_;  // lower-cased file names
+  // Texts read, by file name: a repeat reads no file while the file is unchanged.
+  std::unordered_map<std::string, TKept> kept_;
+  size_t keptBytes_ = 0;
   std::string folder_;
   std::atomic<bool> versionChecked_{false};
 };

@@ -105,39 +105,6 @@ struct TSortItem {
   Ref<IebComparable> comparable;
 };
 
-int32_t Compare(const TSortItem& item, const TSortItem& pivot) { return item.comparable->CompareTo(pivot.item.get()); }
-
-// The classic partition steps; the smaller part is sorted by recursion and
-// the larger by the loop, so the depth stays below log2 of the count
-// whatever the order (which part goes first does not change the result).
-void QuickSort(std::vector<TSortItem>& items, int32_t left, int32_t right) {
-  while (left < right) {
-    int32_t i = left;
-    int32_t j = right;
-    int32_t pivot = static_cast<int32_t>((static_cast<uint32_t>(left) + static_cast<uint32_t>(right)) >> 1);
-    do {
-      while (Compare(items[i], items[pivot]) < 0) ++i;
-      while (Compare(items[j], items[pivot]) > 0) --j;
-      if (i <= j) {
-        if (i != j) std::swap(items[i], items[j]);
-        if (pivot == i)
-          pivot = j;
-        else if (pivot == j)
-          pivot = i;
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - left < right - i) {
-      if (left < j) QuickSort(items, left, j);
-      left = i;
-    } else {
-      if (i < right) QuickSort(items, i, right);
-      right = j;
-    }
-  }
-}
-
 }  // namespace
 
 // Sorted on a copy of the items, each asked for its ordering once, then
@@ -152,7 +119,9 @@ void SortCodedValueList(IInterfaceList& list) {
     it.comparable = Supports<IebComparable>(it.item);
     if (!it.comparable) throw EIntfCastError("Interface not supported: the item cannot be compared");
   }
-  QuickSort(items, 0, count - 1);
+  SortLikeCodedValues(items, [](const TSortItem& item, const TSortItem& pivot) {
+    return item.comparable->CompareTo(pivot.item.get());
+  });
   for (int32_t i = 0; i < count; ++i) {
     const Ref<IInterface>& item = items[static_cast<size_t>(i)].item;
     if (list.Get(i) != item) list.Put(i, item);

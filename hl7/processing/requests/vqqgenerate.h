@@ -11,6 +11,7 @@
 //   for (int32_t i = vqq.FirstRDTIndex(); i >= 0 && i <= vqq.LastRDTIndex(); ++i) ...
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hl7/processing/requests/hl7combo.h"
@@ -61,3 +62,47 @@ class TdmVQQ : public THL7Combo {
 // items are left alone. An item without IebComparable raises EIntfCastError
 // before anything moves.
 void SortCodedValueList(IInterfaceList& list);
+
+namespace vqq_detail {
+// The classic partition steps; the smaller part is sorted by recursion and
+// the larger by the loop, so the depth stays below log2 of the count
+// whatever the order (which part goes first does not change the result).
+template <class T, class Compare>
+void QuickSort(std::vector<T>& items, int32_t left, int32_t right, Compare& compare) {
+  while (left < right) {
+    int32_t i = left;
+    int32_t j = right;
+    int32_t pivot = static_cast<int32_t>((static_cast<uint32_t>(left) + static_cast<uint32_t>(right)) >> 1);
+    do {
+      while (compare(items[i], items[pivot]) < 0) ++i;
+      while (compare(items[j], items[pivot]) > 0) --j;
+      if (i <= j) {
+        if (i != j) std::swap(items[i], items[j]);
+        if (pivot == i)
+          pivot = j;
+        else if (pivot == j)
+          pivot = i;
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - left < right - i) {
+      if (left < j) QuickSort(items, left, j, compare);
+      left = i;
+    } else {
+      if (i < right) QuickSort(items, i, right, compare);
+      right = j;
+    }
+  }
+}
+}  // namespace vqq_detail
+
+// SortCodedValueList's steps over the caller's own items, compare(a, b)
+// answering as a's CompareTo(b) would: the same answers give the same
+// order. For callers that read each item's sort key once rather than
+// asking its interface at every comparison.
+template <class T, class Compare>
+void SortLikeCodedValues(std::vector<T>& items, Compare compare) {
+  if (items.size() < 2) return;
+  vqq_detail::QuickSort(items, 0, static_cast<int32_t>(items.size()) - 1, compare);
+}

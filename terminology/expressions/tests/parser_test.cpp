@@ -3,11 +3,13 @@
 // of every refused one.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "framework/core/exceptions.h"
 #include "framework/grammar/tables.h"
+#include "hl7/processing/requests/vqqgenerate.h"
 #include "terminology/expressions/snomedctparser.h"
 
 namespace {
@@ -172,6 +174,68 @@ TEST(SnomedExpressionParser, ParseSnomedExpressionSetsTheDisplayNameOrRaises) {
   EXPECT_EQ(e->GetCodedValue()->GetCode(), "64572001");  // the first concept written
   EXPECT_THROW(ParseSnomedExpression("", "x"), EGrammarError);
   EXPECT_THROW(ParseSnomedExpression("12345", "x"), EGrammarError);
+}
+
+// An attribute of a class of its own, ordered the other way round: a list
+// holding one is sorted by the parts' own comparisons.
+class TReversedAttribute : public TebSnomedAttribute {
+ public:
+  using TebSnomedAttribute::TebSnomedAttribute;
+  int32_t CompareTo(IInterface* other) override { return -TebSnomedAttribute::CompareTo(other); }
+};
+
+std::vector<IInterface*> Items(IInterfaceList& list) {
+  std::vector<IInterface*> items;
+  for (int32_t i = 0; i < list.Count(); ++i) items.push_back(list.Get(i).get());
+  return items;
+}
+
+Ref<IInterfaceList> CopyOf(IInterfaceList& list) {
+  Ref<IInterfaceList> copy = NewSnomedPartList();
+  for (int32_t i = 0; i < list.Count(); ++i) copy->Add(list.Get(i));
+  return copy;
+}
+
+// SortParts reads the parser's own parts' keys once; the order must be the
+// one the parts' comparisons give (SortCodedValueList), also among equal
+// codes (the sort is not stable), groups without attributes (equal to every
+// group) and beside a part of another class.
+TEST(SnomedExpressionObjects, SortPartsOrdersAsThePartsOwnComparisons) {
+  std::mt19937 random(20261228);
+  const char* codes[] = {"5550001", "666002", "71388002", "71388002", "900000000000441003", "10200004"};
+  auto code = [&] { return std::string(codes[random() % 6]); };
+  auto attribute = [&]() -> Ref<IInterface> {
+    Ref<IebSnomedAttribute> a(new TebSnomedAttribute(Ref<IebCodedValue>(new TebCodedValue(code(), "", "")),
+                                                     Ref<IebSnomedUtterance>(new TebSnomedUtterance(code(), ""))));
+    return Ref<IInterface>(a.get());
+  };
+  for (int round = 0; round < 200; ++round) {
+    Ref<IebSnomedUtterance> e(new TebSnomedUtterance(code(), ""));
+    const int focus = static_cast<int>(random() % 6), ungrouped = static_cast<int>(random() % 12),
+              groups = static_cast<int>(random() % 12);
+    for (int i = 0; i < focus; ++i)
+      e->GetFocusConcepts()->Add(Ref<IInterface>(static_cast<IebCodedValue*>(new TebCodedValue(code(), "", ""))));
+    for (int i = 0; i < ungrouped; ++i) e->GetUngroupedAttributes()->Add(attribute());
+    for (int i = 0; i < groups; ++i) {
+      Ref<IInterfaceList> members = NewSnomedPartList();
+      for (int k = static_cast<int>(random() % 3); k > 0; --k) members->Add(attribute());
+      e->GetAttributeGroups()->Add(
+          Ref<IInterface>(static_cast<IebSnomedAttributeGroup*>(new TebSnomedAttributeGroup(members))));
+    }
+    if (round % 4 == 3 && ungrouped > 0) {
+      Ref<IebSnomedAttribute> odd(new TReversedAttribute(Ref<IebCodedValue>(new TebCodedValue(code(), "", "")),
+                                                         Ref<IebSnomedUtterance>(new TebSnomedUtterance(code(), ""))));
+      e->GetUngroupedAttributes()->Put(static_cast<int32_t>(random() % ungrouped), Ref<IInterface>(odd.get()));
+    }
+    Ref<IInterfaceList> lists[] = {e->GetFocusConcepts(), e->GetUngroupedAttributes(), e->GetAttributeGroups()};
+    std::vector<Ref<IInterfaceList>> expected;
+    for (const Ref<IInterfaceList>& list : lists) {
+      expected.push_back(CopyOf(*list));
+      SortCodedValueList(*expected.back());
+    }
+    e->SortParts();
+    for (size_t l = 0; l < 3; ++l) EXPECT_EQ(Items(*lists[l]), Items(*expected[l])) << "round " << round << " list " << l;
+  }
 }
 
 }  // namespace

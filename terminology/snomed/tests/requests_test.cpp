@@ -20,6 +20,7 @@
 #include "framework/net/tests/tsl_test_server.h"
 #include "hl7/processing/connection.h"
 #include "platform/drives.h"
+#include "platform/streams.h"
 #include "terminology/snomed/mfqsnomed.h"
 #include "terminology/snomed/smfilecache.h"
 #include "terminology/snomed/smtypes.h"
@@ -323,6 +324,39 @@ TEST_F(SnomedRequests, RepeatsAreAnsweredFromTheFileCache) {
   ReleaseSMFileCache();
   EXPECT_TRUE(GetSMFileCache()->Lookup("0123456789ABCDEF0123456789ABCDEF", text));
   EXPECT_EQ(text, "placed");
+}
+
+// A repeat is answered from memory only while its file is unchanged: the
+// file another instance cleared or replaced counts, and what a reader does
+// with an answer does not reach the next one.
+TEST_F(SnomedRequests, KeptRepliesFollowTheirFilesOnDisk) {
+  const std::string folder = SMFileCacheFolder();
+  Ref<ISMFileCache> cache = GetSMFileCache();
+  Ref<ISMFileCache> other(new TSMFileCache);  // another program instance on the same folder
+  const std::string key = MD5HexLower(NewId());
+  std::string text;
+  cache->Store(key, "first reply");
+  ASSERT_TRUE(cache->Lookup(key, text));
+  EXPECT_EQ(text, "first reply");
+  text += " changed by its reader";
+  ASSERT_TRUE(cache->Lookup(key, text));
+  EXPECT_EQ(text, "first reply");
+
+  // Replaced whole by another instance (a new file renamed over it).
+  ReplaceFile(folder + key + ".smc", "another instance's reply");
+  ASSERT_TRUE(cache->Lookup(key, text));
+  EXPECT_EQ(text, "another instance's reply");
+
+  // Another instance's clear is a miss here, although the text was kept.
+  other->Open(folder);
+  other->ClearAll();
+  EXPECT_FALSE(fs::exists(folder + key + ".smc"));
+  EXPECT_FALSE(cache->Lookup(key, text));
+  EXPECT_EQ(text, "");
+  // A symbolic link planted in its place is refused, not followed.
+  ReplaceFile(folder + "planted.txt", "planted");
+  fs::create_symlink(folder + "planted.txt", folder + key + ".smc");
+  EXPECT_THROW(cache->Lookup(key, text), EFOpenError);
 }
 
 TEST_F(SnomedRequests, KeysTellApartRequestsWithDifferentAnswers) {

@@ -179,6 +179,32 @@ TEST(ParserBase, CreateFromFilesReadsBothTables) {
   EXPECT_FALSE(p->Parse("let"));
 }
 
+// Parsers over the shared pair read the process's one pair, each with a
+// parser and lexers of its own, and fail in the creator as the loaders do.
+TEST(ParserBase, CreateFromSharedResourcesReadsTheProcesssPair) {
+  RegisterTestClasses();
+  gEvents.clear();
+  Ref<TTracingParser> a = TParserBase::CreateFromSharedResources<TTracingParser>(
+      "ZUDAZ_REV2A_NORW_LEX", "ZUDAZ_REV2A_NORW_YACC", "TCountingLexer", "TCountingParser");
+  Ref<TTracingParser> b = TParserBase::CreateFromSharedResources<TTracingParser>(
+      "ZUDAZ_REV2A_NORW_LEX", "ZUDAZ_REV2A_NORW_YACC", "TCountingLexer", "TCountingParser");
+  const TGrammarTables& shared = SharedResourceTables("ZUDAZ_REV2A_NORW_LEX", "ZUDAZ_REV2A_NORW_YACC");
+  EXPECT_EQ(&a->LexTable(), shared.Lex.get());
+  EXPECT_EQ(&b->ParseTable(), shared.Yacc.get());
+  EXPECT_EQ(a->initialized, 1);
+  EXPECT_TRUE(a->Parse("let x : Integer = 1 in x"));
+  EXPECT_FALSE(b->Parse("let"));
+  EXPECT_NE(a->GetParser(), b->GetParser());
+  // Freeing a parser leaves the pair to the next one.
+  a = nullptr;
+  EXPECT_TRUE(b->Parse("1"));
+  EXPECT_EQ(Raised([] {
+              TParserBase::CreateFromSharedResources("NoSuchLex", "ZUDAZ_REV2A_NORW_YACC", "TCountingLexer",
+                                                     "TCountingParser");
+            }),
+            "ZLex0108e: Unable to locate resource, NoSuchLex");
+}
+
 TEST(ParserBase, EventsGetTextLineOffsetAndCode) {
   Ref<TTracingParser> p = NewTracing();
   std::vector<std::string> lexemes;
