@@ -257,7 +257,7 @@ void TPKISigner::SignORUMessage(THL7ComboBase& message, bool& isSigned, uint8_t 
   }
 }
 
-void TPKISigner::AddHeader(TStringBuffer& buffer, int32_t setID, const std::string& lines) {
+void TPKISigner::AddHeader(TStringBuffer& buffer, int32_t setID, const std::string& lines, bool readRaw) {
   THL7MsgTranslator& out = *output_.GetHL7Decoder();
   Ref<IOBX> header = As<IOBX>(out.GetSegment(out.AddSegment("OBX")));
   header->SetSet_ID(std::to_string(setID));
@@ -268,8 +268,15 @@ void TPKISigner::AddHeader(TStringBuffer& buffer, int32_t setID, const std::stri
   header->SetObserv_Results_Status("F");
   As<IHL7SimpleTypes>(header->GetObservationValue(0))
       ->SetSimpleTypeValue(strategy_->GetHeaderText() + lines + "Signed: " + DateTimeToStr(Now()));
-  strategy_->PrepareSegment(header.get());
+  if (!readRaw) {
+    strategy_->PrepareSegment(header.get());
+    AppendOBXSigningData(header.get(), buffer);
+    return;
+  }
+  // Raw values hold no line break: switched on only for the read.
+  output_.GetHL7Message()->SetRawValues(true);
   AppendOBXSigningData(header.get(), buffer);
+  output_.GetHL7Message()->SetRawValues(false);
 }
 
 void TPKISigner::SignOneORU(THL7MsgTranslator& input) {
@@ -309,7 +316,7 @@ void TPKISigner::SignOneORU(THL7MsgTranslator& input) {
   int32_t setID = 0;
   if (!TryStrToInt(lastSetID, setID)) setID = obxCount;
   ++setID;
-  AddHeader(buffer, setID, patientLine + "\r\n" + reportLine + "\r\n");
+  AddHeader(buffer, setID, patientLine + "\r\n" + reportLine + "\r\n", false);
   Ref<IOBX> signature = As<IOBX>(out.GetSegment(out.AddSegment("OBX")));
   signature->SetSet_ID(std::to_string(setID + 1));
   strategy_->Sign(signature.get(), buffer.GetText());
@@ -338,15 +345,13 @@ void TPKISigner::SignORMMessage(THL7ComboBase& message, bool& isSigned, uint8_t 
 void TPKISigner::FlushOrderSignature(TStringBuffer& buffer, const std::string& patientLine, int32_t& setID) {
   if (buffer.Length() == 0) return;
   // The receiver reads the header after the order writers switched its
-  // message to raw values, whatever the kind: read it raw here too.
-  output_.GetHL7Message()->SetRawValues(true);
+  // message to raw values, whatever the kind: it is read raw here too.
   setID = 1;
-  AddHeader(buffer, setID, patientLine + "\r\n");
+  AddHeader(buffer, setID, patientLine + "\r\n", true);
   THL7MsgTranslator& out = *output_.GetHL7Decoder();
   Ref<IOBX> signature = As<IOBX>(out.GetSegment(out.AddSegment("OBX")));
   signature->SetSet_ID("2");
   strategy_->Sign(signature.get(), buffer.GetText());
-  output_.GetHL7Message()->SetRawValues(false);
   setID = 3;
   buffer.Reset(kBufferStep, kBufferStep);
 }

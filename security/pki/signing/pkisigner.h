@@ -121,8 +121,9 @@ class TPKISigner : public Implements<TebInterfacedObject, IPKISigner, IMessageVe
   void SignOneORU(THL7MsgTranslator& input);
   void SignOneORM(THL7MsgTranslator& input);
   void FlushOrderSignature(TStringBuffer& buffer, const std::string& patientLine, int32_t& setID);
-  // Appends the header observation with setID and its signing-data line.
-  void AddHeader(TStringBuffer& buffer, int32_t setID, const std::string& lines);
+  // Appends the header observation with setID and its signing-data line,
+  // read raw when readRaw, else as the strategy prepares it.
+  void AddHeader(TStringBuffer& buffer, int32_t setID, const std::string& lines, bool readRaw);
   template <class SignOne>
   void SignBatch(THL7ComboBase& message, SignOne signOne, std::string& text);
 

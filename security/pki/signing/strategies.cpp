@@ -10,6 +10,7 @@
 #include "platform/sysutils.h"
 #include "security/pgp/hash.h"
 #include "security/pgp/radix.h"
+#include "security/pki/toolkit/pkierrors.h"
 #include "security/pki/toolkit/pkiobjects.h"
 
 namespace {
@@ -142,9 +143,13 @@ bool TZVV1Strategy::PrepareSigning(const Ref<IPKICertificate>& key) {
         token->Register();
         Wipe(passPhrase);
         break;
-      } catch (const EPKIZVException&) {
+      } catch (const EPKIException& e) {
+        // A wrong pass phrase is worth another try; the toolkit reports it
+        // as a bad or invalid password, other failures as its own.
         Wipe(passPhrase);
-        if (attempt == 3) throw;
+        const bool retried = dynamic_cast<const EPKIZVException*>(&e) ||
+                             dynamic_cast<const EPKIBadPassword*>(&e) || dynamic_cast<const EPKIInvalidPassword*>(&e);
+        if (!retried || attempt == 3) throw;
       }
     }
   }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "hl7/typed/hl7objects.h"
 #include "hl7/typed/hl7types_gen.h"
 #include "platform/classes.h"
 #include "security/pki/key_manager/pki.h"

@@ -67,7 +67,9 @@ void TfrmPKIConfirm::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-bool TfrmPKIConfirm::ConfirmTokenOrSendUnsigned() {
-  TfrmPKIConfirm form(QApplication::activeWindow());
+bool TfrmPKIConfirm::ConfirmTokenOrSendUnsigned() { return ConfirmTokenOrSendUnsigned({}); }
+
+bool TfrmPKIConfirm::ConfirmTokenOrSendUnsigned(std::function<int32_t()> tokenCount) {
+  TfrmPKIConfirm form(QApplication::activeWindow(), std::move(tokenCount));
   return form.exec() == QDialog::Accepted;
 }

@@ -28,6 +28,7 @@ class TfrmPKIConfirm : public QDialog {
   // Shown modally over the active window: true for OK (a token came, or
   // the user chose to send without signature).
   static bool ConfirmTokenOrSendUnsigned();
+  static bool ConfirmTokenOrSendUnsigned(std::function<int32_t()> tokenCount);
 
   QLabel* Image1;
   QLabel* Label1;
