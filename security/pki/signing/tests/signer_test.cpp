@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <atomic>
+#include <cctype>
+#include <thread>
 
 #include "hl7/core/hl7combobase.h"
 #include "hl7/processing/modifiers/removesignature.h"
@@ -433,6 +436,64 @@ TEST_F(Signer, TheRemoverVerifiesThroughTheInstalledSigner) {
   auto [failed, bad] = evaluate(Replace(text, "|31|", "|32|"));
   EXPECT_NE(failed.find(" Failed!!"), std::string::npos) << failed;
   EXPECT_EQ(bad, "---");
+}
+
+TEST_F(Signer, TheKindRuleWantsTheExactIdentifierOfEightOrMoreWithItsValueType) {
+  struct TRow {
+    const char* obx;
+    uint8_t kind;
+  };
+  const TRow rows[] = {
+      {"OBX|1|ED|AUSETAV2^PKI Signature^L", 5},  {"OBX|1|FT|ZV_SIGNATURE_V1", 1}, {"OBX|1|ED|AUSETAV1", 2},
+      {"OBX|1|ST|AUSMD5HASH", 3},                {"OBX|1|ST|AUSSHA1HASH", 4},     {"OBX|1|FT|AUSMD5HASH", 0},
+      {"OBX|1|ST|ausmd5hash", 0},                {"OBX|1|ED|AUSETAV", 0},         {"OBX|1|ST|SIGNATURE_HEADER", 0},
+  };
+  for (const TRow& row : rows) {
+    THL7ComboBase combo(nullptr);
+    combo.SetMessageText(std::string("MSH|^~\\&|LAB\r") + row.obx + "\r");
+    EXPECT_EQ(int(TPKISigner::GetSignatureKind(As<IOBX>(combo.GetHL7Decoder()->GetSegment(1)).get())), int(row.kind))
+        << row.obx;
+  }
+}
+
+TEST_F(Signer, TheDigestCheckTakesUpperCaseHexAndDamagedArmourRaises) {
+  const std::string text = Sign(3);
+  const size_t at = text.find("AUSMD5HASH^Message Digest^L||") + std::string("AUSMD5HASH^Message Digest^L||").size();
+  std::string upper = text;
+  for (size_t i = at; i < at + 32; ++i) upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+  ASSERT_NE(upper, text);
+  EXPECT_TRUE(Verdicts(signer_, upper)[0].first);
+  // Kind 1's armour that no longer reads raises out of the check.
+  const std::string armoured = Sign(1);
+  THL7ComboBase combo(nullptr);
+  combo.SetMessageText(Replace(armoured, "-----END RADIX", "-----FIN RADIX"));
+  EXPECT_ANY_THROW({
+    std::string who;
+    signer_.VerifyMessage(*combo.GetHL7Decoder(), who);
+  });
+}
+
+// The signer's output, strategy and buffers are the whole process's: two
+// threads signing and checking at once each get their own messages back.
+TEST_F(Signer, CallsFromTwoThreadsDoNotMix) {
+  Ref<IPKICertificate> key = AnnKey();
+  std::atomic<int> bad{0};
+  auto work = [&](const std::string& marker) {
+    for (int i = 0; i < 15; ++i) {
+      THL7ComboBase in(nullptr);
+      in.SetMessageText(Replace(kBatch, "fasting", marker));
+      bool isSigned = false;
+      std::string text;
+      signer_.SignORUMessage(in, isSigned, i % 2 ? 5 : 3, i % 2 ? key : nullptr, text);
+      if (!isSigned || text.find(marker) == std::string::npos || Segments(text).size() != 19) ++bad;
+      for (const auto& verdict : Verdicts(signer_, text))
+        if (!verdict.first) ++bad;
+    }
+  };
+  std::thread a(work, "first"), b(work, "second");
+  a.join();
+  b.join();
+  EXPECT_EQ(bad.load(), 0);
 }
 
 TEST_F(Signer, ThereIsNoProcessSignerOutsideStartUpAndShutdown) {
