@@ -162,6 +162,51 @@ TEST_F(Signer, EveryKindSignsABatchThatVerifiesMessageByMessage) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// The signature observation each kind writes.
+TEST_F(Signer, EachKindWritesItsObservationLayout) {
+  struct TLayout {
+    uint8_t kind;
+    const char *type, *id, *text;
+  };
+  const TLayout layouts[] = {
+      {1, "FT", "ZV_SIGNATURE_V1", "PKI Signature"}, {2, "ED", "AUSETAV1", "PKI Signature"},
+      {3, "ST", "AUSMD5HASH", "Message Digest"},     {4, "ST", "AUSSHA1HASH", "Message Digest"},
+      {5, "ED", "AUSETAV2", "PKI Signature"},
+  };
+  for (const TLayout& row : layouts) {
+    SCOPED_TRACE(row.id);
+    THL7ComboBase combo(nullptr);
+    combo.SetMessageText(Sign(row.kind));
+    THL7MsgTranslator& t = *combo.GetHL7Decoder();
+    t.SetIndividualMessages(true);
+    t.SetCurrentMessage(1);
+    Ref<IOBX> obx = As<IOBX>(t.GetSegment(6));
+    EXPECT_EQ(obx->GetValue_Type(), row.type);
+    Ref<IHL7CE> code = obx->GetObservation_Identifier();
+    EXPECT_EQ(code->GetIdentifier(), row.id);
+    EXPECT_EQ(code->GetText(), row.text);
+    EXPECT_EQ(code->GetNameOfCodingSystem(), "L");
+    EXPECT_EQ(obx->GetObserv_Results_Status(), "F");
+    Ref<IInterface> value = obx->GetObservationValue(0);
+    if (row.kind == 2 || row.kind == 5) {
+      Ref<IHL7ED> ed = As<IHL7ED>(value);
+      EXPECT_EQ(ed->GetSourceApplication()->GetNameSpaceID(), "AUSHICPKI");
+      EXPECT_EQ(ed->GetMainTypeData(), "AP");
+      EXPECT_EQ(ed->GetDataSubType(), "Octet-stream");
+      EXPECT_EQ(ed->GetEncoding(), "Base64");
+      EXPECT_FALSE(ed->GetData().empty());
+      continue;
+    }
+    const std::string text = As<IHL7SimpleTypes>(value)->GetSimpleTypeValue(false);
+    if (row.kind == 1)
+      EXPECT_EQ(text.rfind("-----BEGIN RADIX ENCODED MESSAGE-----\r\nPKI Signature: Ann Clinic\r\n\r\n", 0), 0u)
+          << text;
+    if (row.kind == 3) EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
+    if (row.kind == 3) EXPECT_EQ(text.size(), 32u);
+    if (row.kind == 4) EXPECT_EQ(Base64DecodeStr(text).size(), 20u) << text;
+  }
+}
+
 TEST_F(Signer, TheHeaderNamesThePatientTheReportAndTheTimeOfSigning) {
   THL7ComboBase combo(nullptr);
   combo.SetMessageText(Sign(3));
