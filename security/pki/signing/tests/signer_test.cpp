@@ -198,12 +198,17 @@ TEST_F(Signer, EachKindWritesItsObservationLayout) {
       continue;
     }
     const std::string text = As<IHL7SimpleTypes>(value)->GetSimpleTypeValue(false);
-    if (row.kind == 1)
+    if (row.kind == 1) {
       EXPECT_EQ(text.rfind("-----BEGIN RADIX ENCODED MESSAGE-----\r\nPKI Signature: Ann Clinic\r\n\r\n", 0), 0u)
           << text;
-    if (row.kind == 3) EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
-    if (row.kind == 3) EXPECT_EQ(text.size(), 32u);
-    if (row.kind == 4) EXPECT_EQ(Base64DecodeStr(text).size(), 20u) << text;
+    }
+    if (row.kind == 3) {
+      EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
+      EXPECT_EQ(text.size(), 32u);
+    }
+    if (row.kind == 4) {
+      EXPECT_EQ(Base64DecodeStr(text).size(), 20u) << text;
+    }
   }
 }
 
