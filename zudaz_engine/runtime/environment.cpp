@@ -225,7 +225,10 @@ Ref<IZudazVariable> TZudazEnvironment::GetGlobal(int32_t index, std::string& nam
 }
 
 Ref<IOCLModel> TZudazEnvironment::GetModel() {
-  if (!model_) Bind(parameters_, nullptr, library_);
+  // Binding makes the default model, so only an unbound environment needs
+  // it; binding a bound one again would add a second set of predefined
+  // variables.
+  if (!model_ && !globals_) Bind(parameters_, nullptr, library_);
   return model_;
 }
 

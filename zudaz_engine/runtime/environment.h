@@ -112,7 +112,7 @@ struct IZudaz : IInterface {
   virtual Ref<IZudazVariable> GetGlobal(int32_t index, std::string& name) = 0;
   // The current scope only.
   virtual Ref<IZudazVariable> GetLocal(const std::string& name) = 0;
-  // Binds with the default model first when no model is bound.
+  // Binds an unbound environment first, which makes the default model.
   virtual Ref<IOCLModel> GetModel() = 0;
   // The current scope, then each enclosing one outwards; empty when none has it.
   virtual Ref<IZudazVariable> FindVariable(const std::string& name) = 0;

@@ -56,9 +56,19 @@ TEST_F(Environment, UnboundThenBoundWithTheEngineSoFar) {
   EXPECT_EQ(parameter->GetType().get(), ZudazRegistration::GetZudazRegistry()->Find("Sequence").get());
   EXPECT_EQ(parameter->GetMode(), 0);
   EXPECT_EQ(As<IOCLCollection>(parameter->GetValue())->Count(), 0);
-  // No model class yet: nothing to bind as the default model.
+  // No model class yet: nothing to bind as the default model, and asking
+  // does not bind the bound environment again.
   EXPECT_FALSE(env_->GetModel());
+  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->LocalCount(), 0);
   EXPECT_EQ(env_->GetResultText(), "Result is <undefined>\r\n");
+}
+
+TEST_F(Environment, AskingForTheModelBindsAnUnboundEnvironment) {
+  env_->GetModel();
+  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_TRUE(env_->FindVariable("Parameter"));
+  EXPECT_EQ(env_->LocalCount(), 0);
 }
 
 TEST_F(Environment, GivenParametersAreBoundAsThemselves) {
