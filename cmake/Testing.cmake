@@ -50,6 +50,8 @@ list(APPEND ZUDAZ_THREAD_TESTS zudaz_runtime_tests)
 list(APPEND ZUDAZ_THREAD_TESTS archetypes_repository_tests)
 # The conversion asks the scripted terminology server, a thread of its own.
 list(APPEND ZUDAZ_THREAD_TESTS archetypes_convert_tests)
+# The local SNOMED database searches on pooled connections while a build runs.
+list(APPEND ZUDAZ_THREAD_TESTS terminology_local_db_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
