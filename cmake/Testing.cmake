@@ -44,6 +44,8 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_signing_tests)
 list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests)
 # Two threads parse query-box texts at once.
 list(APPEND ZUDAZ_THREAD_TESTS terminology_query_box_tests)
+# A database build runs on a pool thread while the page stays usable.
+list(APPEND ZUDAZ_THREAD_TESTS terminology_ui_tests)
 # A held class registry is used on one thread while another replaces it.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_runtime_tests)
 # The archetype repository downloads from a server thread.

@@ -101,11 +101,13 @@ TLumora::TLumora(const std::vector<std::string>& arguments, const std::string& s
   BuildToolbars();
   BuildLayout();
   resize(1000, 720);
-  // Texts of the general status line (tag 0), from whichever thread set
-  // them: a database build reports from a pool thread.
-  statusListener_ = Ref<TMainThreadStatusListener>(new TMainThreadStatusListener(this, [this](const std::string& text, int32_t tag) {
-    if (tag == 0) SetStatusText(text);
-  }));
+  // Texts of the general status line (SetText's tag 1, SetSenderText's 0),
+  // from whichever thread set them: a database build reports from a pool
+  // thread. Other tags belong to other lines (a selection box's row, 26).
+  statusListener_ = Ref<TMainThreadStatusListener>(
+      new TMainThreadStatusListener(this, [this](const std::string& text, int32_t tag) {
+        if (tag == 0 || tag == 1) SetStatusText(text);
+      }));
   if (Ref<IStatusManager> status = GetFramework()->GetStatusManager()) status->AddListener(statusListener_);
   FormCreate(arguments);
 }

@@ -81,7 +81,9 @@ void TebSnomedLiteSelectionCombo::ItemSelected() {
   if (OnConceptSelected) OnConceptSelected(this);
 }
 
-void TebSnomedLiteSelectionCombo::SetDisplayText(const std::string& text) { TebSelectionComboBase::SetDisplayText(text); }
+void TebSnomedLiteSelectionCombo::SetDisplayText(const std::string& text) {
+  TebSelectionComboBase::SetDisplayText(text);
+}
 
 void TebSnomedLiteSelectionCombo::ClearDisplayText() {
   TebSelectionComboBase::ClearDisplayText();
