@@ -5,10 +5,13 @@
 // builds at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "config/frameworkconfig.h"
 #include "framework/app/services.h"
