@@ -1,5 +1,6 @@
 #include "terminology/history/pasthistory.h"
 
+#include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/core/strutils.h"
@@ -13,7 +14,14 @@ namespace {
 
 constexpr int32_t kStructureLogLevel = 4;
 
-Ref<IebLog> Log() { return GetFramework()->GetLog(); }
+// The framework's log level; 0 while no framework runs.
+int32_t LogLevel() {
+  try {
+    return GetFramework()->GetLog()->GetLogLevel();
+  } catch (const EFrameworkShutdown&) {
+    return 0;
+  }
+}
 
 // The node's OBX, or empty for a grouping node (or no node).
 Ref<IOBX> OBXOf(TArchetypeNode* node) { return node ? node->GetOBX() : Ref<IOBX>(); }
@@ -70,8 +78,8 @@ void TCENEntryFields::Read(TArchetypeNode* entry) {
         try {
           CopyCodedValue(*obx, conceptCode);
         } catch (const std::exception&) {
-          Log()->Log(2, "TCENSnomedContextObject.ReadFromNode",
-                     "SubID = " + obx->GetObservation_SubID() + ", Value_Type = " + type);
+          LogToFramework(2, "TCENSnomedContextObject.ReadFromNode",
+                         "SubID = " + obx->GetObservation_SubID() + ", Value_Type = " + type);
           throw;
         }
       } else {
@@ -118,9 +126,8 @@ TCENPastHistory::TCENPastHistory(Ref<IArchetypedMessageReader> reader)
       alcohol_(CreateAggregated<TCENAlcoholHistory>(static_cast<ICENPastHistory*>(this), this)),
       smoking_(CreateAggregated<TCENSmokingHistory>(static_cast<ICENPastHistory*>(this), this)),
       baseline_(CreateAggregated<TCENBaselineData>(static_cast<ICENPastHistory*>(this), this)) {
-  Ref<IebLog> log = Log();
-  if (log->GetLogLevel() >= kStructureLogLevel)
-    log->Log(kStructureLogLevel, "Message Structure", reader_->GetStructureText());
+  if (LogLevel() >= kStructureLogLevel)
+    LogToFramework(kStructureLogLevel, "Message Structure", reader_->GetStructureText());
   Load();
 }
 

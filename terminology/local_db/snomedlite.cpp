@@ -9,6 +9,7 @@
 #include "framework/core/filelist.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
+#include "framework/core/strutils.h"
 #include "hl7/core/hl7combobase.h"
 #include "hl7/core/hl7translator.h"
 #include "hl7/typed/gen/coded.h"
@@ -30,10 +31,18 @@ void SetStatusText(const std::string& text) {
   if (Ref<IStatusManager> status = GetFramework()->GetStatusManager()) status->SetText(text);
 }
 
+// A folder with "/" for "\\" and a trailing "/"; blank stays blank.
+std::string FolderName(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return EnsureTrailingBackslash(path);
+}
+
+// The lines joined by line breaks.
 std::string Lines(std::initializer_list<const char*> lines) {
-  TStringList list;
-  for (const char* line : lines) list.Add(line);
-  return list.Text();
+  std::string text;
+  for (const char* line : lines) text += (text.empty() ? "" : "\r\n") + std::string(line);
+  return text;
 }
 
 // The pooled connection of a search, given back in every case.
@@ -90,16 +99,20 @@ TSQLiteDatabase& TSQLiteDBConnection::Database(const std::string& fileName, uint
 
 // ---- The manager -----------------------------------------------------------
 
-TSnomedLiteManager::TSnomedLiteManager()
-    : pool_(PooledItemClass<TSQLiteDBConnection>(), kSnomedLitePoolSize, kSnomedLitePoolWaitMs) {
-  schema_.Add("CREATE VIRTUAL TABLE \"CONCEPT_TEXT\" USING FTS3(Content, Tokenize simple)");
-  schema_.Add(Lines({"CREATE TABLE", " CONCEPTS (", "CONCEPT_KEY INTEGER PRIMARY KEY,",
+void snomedlite::AddSchemaScripts(TStringList& scripts) {
+  scripts.Add("CREATE VIRTUAL TABLE \"CONCEPT_TEXT\" USING FTS3(Content, Tokenize simple)");
+  scripts.Add(Lines({"CREATE TABLE", " CONCEPTS (", "CONCEPT_KEY INTEGER PRIMARY KEY,",
                      "CONCEPTID          BIGINT NOT NULL,", "TOP_LEVEL_CONCEPT  BIGINT,", "CTV3 TEXT,",
                      "SNOMEDID TEXT,", "SEGMENT_STRING TEXT", ");",
                      "CREATE INDEX CONCEPTS_IDX ON CONCEPTS (CONCEPTID); "}));
-  schema_.Add(Lines({"CREATE TABLE", "SM_ANCESTORS (", "LEAF_CONCEPT BIGINT,", "PARENT_CONCEPT BIGINT", ");",
+  scripts.Add(Lines({"CREATE TABLE", "SM_ANCESTORS (", "LEAF_CONCEPT BIGINT,", "PARENT_CONCEPT BIGINT", ");",
                      "CREATE INDEX CHILDREN_IDX ON SM_ANCESTORS(LEAF_CONCEPT);",
                      "CREATE INDEX PARENT_IDX ON SM_ANCESTORS(PARENT_CONCEPT);"}));
+}
+
+TSnomedLiteManager::TSnomedLiteManager()
+    : pool_(PooledItemClass<TSQLiteDBConnection>(), kSnomedLitePoolSize, kSnomedLitePoolWaitMs) {
+  snomedlite::AddSchemaScripts(schema_);
 }
 
 TSnomedLiteManager::~TSnomedLiteManager() {
@@ -112,12 +125,9 @@ std::string TSnomedLiteManager::DatabaseFileName() { return CurrentFile().first;
 std::pair<std::string, uint64_t> TSnomedLiteManager::CurrentFile() {
   std::lock_guard<std::mutex> held(nameLock_);
   if (fileName_.empty()) {
-    std::string folder = GetFrameworkConfig()->GetSnomedConfig()->GetTablePath();
-    for (char& c : folder)
-      if (c == '\\') c = '/';
-    folder = IncludeTrailingPathDelimiter(folder);
+    std::string folder = FolderName(GetFrameworkConfig()->GetSnomedConfig()->GetTablePath());
     std::error_code error;
-    if (folder == "/" || !fs::is_directory(folder, error))
+    if (folder.empty() || !fs::is_directory(folder, error))
       folder = IncludeTrailingPathDelimiter(GetFramework()->GetMainDir()) + "SMLOCAL/";
     fs::create_directories(folder);
     fileName_ = folder + kSnomedLiteFileName;
@@ -185,7 +195,7 @@ void TSnomedLiteManager::BuildDatabase(const std::string& folder) {
     ~TBuildingFlag() { flag = false; }
   } clear{building_};
   TFileList files;
-  files.SetDirectory(IncludeTrailingPathDelimiter(folder));
+  files.SetDirectory(FolderName(folder));  // a blank folder is refused
   files.SetMask("*.rdt");
   files.ReadFileNames();
   THL7ComboBase message(nullptr);
@@ -208,19 +218,23 @@ void TSnomedLiteManager::BuildDatabase(const std::string& folder) {
 void TSnomedLiteManager::ImportMessage(THL7MsgTranslator* translator) {
   std::lock_guard<std::recursive_mutex> held(dbLock_);
   OpenDatabase();
-  TSQLiteStatement text(database_, "INSERT INTO \"CONCEPT_TEXT\" (\"Content\") VALUES (?);");
-  TSQLiteStatement concepts(database_,
+  snomedlite::ImportZSNMessage(database_, *translator);
+}
+
+void snomedlite::ImportZSNMessage(TSQLiteDatabase& database, THL7MsgTranslator& translator) {
+  TSQLiteStatement text(database, "INSERT INTO \"CONCEPT_TEXT\" (\"Content\") VALUES (?);");
+  TSQLiteStatement concepts(database,
                             "INSERT INTO \"CONCEPTS\" (\"CONCEPT_KEY\", \"CONCEPTID\", \"TOP_LEVEL_CONCEPT\", \"CTV3\", "
                            "\"SNOMEDID\", \"SEGMENT_STRING\") VALUES (?,?,?,?,?,?);");
-  TSQLiteStatement ancestor(database_, "INSERT INTO SM_ANCESTORS (LEAF_CONCEPT, PARENT_CONCEPT) VALUES(?,?)");
-  database_.BeginTransaction("DEFERRED");
+  TSQLiteStatement ancestor(database, "INSERT INTO SM_ANCESTORS (LEAF_CONCEPT, PARENT_CONCEPT) VALUES(?,?)");
+  database.BeginTransaction("DEFERRED");
   try {
-    Ref<IHL7Message> raw = translator->GetMessageIntf();
+    Ref<IHL7Message> raw = translator.GetMessageIntf();
     raw->SetClearSubItemsOnWrite(true);
     std::vector<std::string> parents;
-    for (int32_t i = 0; i < translator->GetSegmentCount(); ++i) {
-      if (!SameText(translator->GetSegmentName(i), "ZSN")) continue;
-      Ref<IZSN> zsn = As<IZSN>(translator->GetSegment(i));
+    for (int32_t i = 0; i < translator.GetSegmentCount(); ++i) {
+      if (!SameText(translator.GetSegmentName(i), "ZSN")) continue;
+      Ref<IZSN> zsn = As<IZSN>(translator.GetSegment(i));
       if (!zsn) continue;
       std::string content;
       const int32_t descriptions = zsn->GetDescriptions_Count();
@@ -228,7 +242,7 @@ void TSnomedLiteManager::ImportMessage(THL7MsgTranslator* translator) {
       text.BindText(1, content);
       text.Step();
       text.Reset();
-      const int64_t key = database_.LastInsertRowId();
+      const int64_t key = database.LastInsertRowId();
 
       const std::string conceptId = zsn->GetConceptID();
       int64_t id = 0;
@@ -257,7 +271,7 @@ void TSnomedLiteManager::ImportMessage(THL7MsgTranslator* translator) {
       const int32_t ancestors = zsn->GetAncestors_Count();
       for (int32_t p = 0; p < ancestors; ++p) parents.push_back(zsn->GetAncestors(p));
       for (int32_t p = 0; p < ancestors; ++p) zsn->SetAncestors(p, "");
-      concepts.BindText(6, raw->GetSegmentText(translator->MessageIndex(i)));
+      concepts.BindText(6, raw->GetSegmentText(translator.MessageIndex(i)));
       concepts.Step();
       concepts.Reset();
       for (const std::string& parent : parents) {
@@ -267,9 +281,9 @@ void TSnomedLiteManager::ImportMessage(THL7MsgTranslator* translator) {
         ancestor.Reset();
       }
     }
-    database_.Commit();
+    database.Commit();
   } catch (...) {
-    database_.Rollback();
+    database.Rollback();
     throw;
   }
 }

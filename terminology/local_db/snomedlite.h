@@ -52,7 +52,9 @@ struct ISnomedLiteManager : IInterface {
   // A pooled connection, held until ReleaseConnection; its open database.
   virtual TSQLiteDatabase& AcquireConnection(TPooledItem*& connection) = 0;
   virtual void CreateProcessor(Ref<ISnomedLiteProcessor>& processor) = 0;
-  // Stores every ZSN segment of the translator's message in one transaction.
+  // The three scripts that make a new database's tables, in their order.
+void AddSchemaScripts(TStringList& scripts);
+// Stores every ZSN segment of the translator's message in one transaction.
   virtual void ImportMessage(THL7MsgTranslator* translator) = 0;
   // Closes the manager's database; the next open reads the folder setting again.
   virtual void CloseDatabase() = 0;
@@ -158,6 +160,13 @@ namespace snomedlite {
 // The ids of a comma list of decimal concept ids (blanks around an id
 // allowed, an empty text gives none); EHL7ParameterError for anything else.
 std::vector<int64_t> ParseParentCodes(const std::string& parentCodes);
+// The three scripts that make a new database's tables, in their order.
+void AddSchemaScripts(TStringList& scripts);
+// Stores every ZSN segment of the translator's message in one deferred
+// transaction, rolled back when any of them fails (a concept id that is not
+// a whole number raises EConvertError); the message's parent fields are
+// emptied on the way.
+void ImportZSNMessage(TSQLiteDatabase& database, THL7MsgTranslator& translator);
 // Moves the results of message (segment 0 the MSH, then one ZSN segment per
 // result) with an exact or prefix description match of text to the front.
 void OrderResults(THL7MsgTranslator& translator, const std::string& text);

@@ -5,15 +5,19 @@
 // builds at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "config/frameworkconfig.h"
 #include "framework/app/services.h"
 #include "framework/app/tests/fakes.h"
 #include "framework/core/exceptions.h"
+#include "framework/core/filelist.h"
 #include "framework/core/framework.h"
 #include "hl7/core/hl7combobase.h"
 #include "terminology/local_db/snomedlite.h"
@@ -178,6 +182,9 @@ TEST_F(SnomedLite, ABuildStoresConceptsTextsCodesAndParents) {
   EXPECT_EQ(StatusTexts(), (std::vector<std::string>{"Snomed File a.rdt - 0 of 2", "Snomed File b.rdt - 1 of 2",
                                                      "Finished building Snomed database"}));
   EXPECT_EQ(JournalCount("Log 3 File processed: " + dir_ + "data/a.rdt"), 1u);
+  EXPECT_FALSE(manager_->Building());
+  // No folder is no folder, not the root.
+  EXPECT_THROW(manager_->BuildDatabase(""), EFileListDirectoryNotSet);
   EXPECT_FALSE(manager_->Building());
 
   // The file outlives the manager: a new one opens it without a new schema.
