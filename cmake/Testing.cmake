@@ -44,12 +44,18 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_key_manager_tests security_pki_inter
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_signing_tests)
 # Terminology requests go to a scripted server thread.
 list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests)
+# Two threads parse query-box texts at once.
+list(APPEND ZUDAZ_THREAD_TESTS terminology_query_box_tests)
+# A database build runs on a pool thread while the page stays usable.
+list(APPEND ZUDAZ_THREAD_TESTS terminology_ui_tests)
 # A held class registry is used on one thread while another replaces it.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_runtime_tests)
 # The archetype repository downloads from a server thread.
 list(APPEND ZUDAZ_THREAD_TESTS archetypes_repository_tests)
 # The conversion asks the scripted terminology server, a thread of its own.
 list(APPEND ZUDAZ_THREAD_TESTS archetypes_convert_tests)
+# The local SNOMED database searches on pooled connections while a build runs.
+list(APPEND ZUDAZ_THREAD_TESTS terminology_local_db_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
