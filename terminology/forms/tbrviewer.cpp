@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int32_t kLettersOfUnknown = 15;
+// Wider than any screen: a reply cannot make the viewer measure a text of any length.
+constexpr int32_t kMostLetters = 1000;
 constexpr int32_t kWidthSlack = 5;
 
 }  // namespace
@@ -102,7 +104,8 @@ int32_t TTBRViewer::SetColumns() {
     int32_t letters = 0;
     if (!TryStrToInt(Trim(description->GetMaximumColumnWidth()), letters)) letters = kLettersOfUnknown;
     if (letters < 10) letters += 2;
-    const int pixels = metrics.horizontalAdvance(QString(std::max(letters, 0), QChar('A')));
+    letters = std::clamp(letters, 0, kMostLetters);
+    const int pixels = metrics.horizontalAdvance(QString(letters, QChar('A')));
     widths.push_back(pixels);
     width += pixels;
   }

@@ -45,7 +45,8 @@ class TTBRViewer : public QObject {
 
   // Fills the list view from the reply; answers the width budget of the
   // columns set (each column as wide as its maximum width in letters "A",
-  // 15 letters for no number, 2 more below 10; their sum plus 5 per RDF).
+  // 15 letters for no number, 2 more below 10, at most 1000; their sum plus
+  // 5 per RDF).
   // An empty text answers 0 and touches no list view. An ERR segment raises
   // Exception "Error: " and its text after closing the update bracket; the
   // rows added before it stay. Parse errors of the text pass through.

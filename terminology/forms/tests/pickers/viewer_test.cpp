@@ -49,15 +49,19 @@ TEST_F(ViewerTest, EmptyReplyTouchesNoListAndAnswersZero) {
 }
 
 TEST_F(ViewerTest, ColumnsAreLettersWideAndTheBudgetAddsFive) {
-  // 5 letters below 10 gains 2; no width counts as 15; 12 stays.
-  const int32_t width = viewer.ShowReply(Reply({"QAK|LOINC_SEARCH|OK", "RDF|3|CODE^ST^5~NAME^ST^~UNITS^ST^12"}));
-  ASSERT_EQ(list.columnCount(), 3);
+  // 5 letters below 10 gains 2; no width counts as 15; 12 stays; a width no
+  // screen holds is cut to 1000 letters, a negative one is none.
+  const int32_t width = viewer.ShowReply(
+      Reply({"QAK|LOINC_SEARCH|OK", "RDF|5|CODE^ST^5~NAME^ST^~UNITS^ST^12~HUGE^ST^2000000000~NEGATIVE^ST^-7"}));
+  ASSERT_EQ(list.columnCount(), 5);
   EXPECT_EQ(list.headerItem()->text(0), "CODE");
   EXPECT_EQ(list.headerItem()->text(2), "UNITS");
   EXPECT_EQ(list.columnWidth(0), LettersWide(list, 7));
   EXPECT_EQ(list.columnWidth(1), LettersWide(list, 15));
   EXPECT_EQ(list.columnWidth(2), LettersWide(list, 12));
-  EXPECT_EQ(width, LettersWide(list, 7) + LettersWide(list, 15) + LettersWide(list, 12) + 5);
+  EXPECT_EQ(list.columnWidth(3), LettersWide(list, 1000));
+  EXPECT_EQ(list.columnWidth(4), 0);
+  EXPECT_EQ(width, LettersWide(list, 7) + LettersWide(list, 15) + LettersWide(list, 12) + LettersWide(list, 1000) + 5);
   EXPECT_EQ(viewer.QueryName(), "LOINC_SEARCH");
 }
 
