@@ -16,6 +16,10 @@
 #include "platform/register.h"
 #include "terminology/forms/tbrviewer.h"
 
+// fontconfig keeps what it parsed for the process without a reference
+// LeakSanitizer can follow; none of it is the viewer's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static int argc = 1;
@@ -28,6 +32,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterHL7Core();
   RegisterHL7Segments();
   SetDiagnosticHook([](const std::string&) {});
+  // The fonts and their metrics are loaded once, before the first input.
+  QTreeWidget list;
+  TTBRViewer viewer;
+  viewer.ListView = &list;
+  viewer.ShowReply("MSH|^~\\&|T|S|Z|H|20260101120000||TBR^R08|1|P|2.4\rQAK|Q|OK\rRDF|1|A^ST^5\rRDT|a\r");
   return 0;
 }
 
