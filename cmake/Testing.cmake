@@ -43,7 +43,7 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_key_manager_tests security_pki_inter
 # The PKI engine's road test answers as the server from a listener thread.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_signing_tests)
 # Terminology requests go to a scripted server thread.
-list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests)
+list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests terminology_pickers_tests)
 # Two threads parse query-box texts at once.
 list(APPEND ZUDAZ_THREAD_TESTS terminology_query_box_tests)
 # A database build runs on a pool thread while the page stays usable.

@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "terminology/forms/loincsearch.h"
 #include "terminology/forms/snomedliteframe.h"
 #include "transport/ui/configframes.h"
+#include "zudaz/wizardpickers.h"
 
 void RegisterTerminologyUi() {
   static std::once_flag once;
@@ -11,5 +13,6 @@ void RegisterTerminologyUi() {
     RegisterConfigPage<TFSnomedLite>(kSnomedLiteFrame);
     AddApplicationConfigFrame(kFrameSnomedLookup,
                               [](const Ref<IFramework>& fw) { RegisterSnomedLiteConfigFrame(fw); });
+    SetLOINCCodeSelector(&TfrmLOINCSearch::SelectLOINCCode);
   });
 }
