@@ -9,9 +9,7 @@ TInterfaceMap::TInterfaceMap() {
 }
 
 int32_t TInterfaceMap::Add(const std::string& name, IInterface* intf) {
-  // Room first, so that the two lists cannot part on a failed growth;
-  // doubling keeps a long run of additions linear.
-  if (items_.size() == items_.capacity()) items_.reserve(items_.empty() ? 8 : items_.capacity() * 2);
+  items_.reserve(items_.size() + 1);  // so that the two lists cannot part on a failed growth
   const int32_t index = names_.Add(UpperCase(name));
   items_.emplace_back(intf);
   return index;

@@ -127,12 +127,6 @@ class TYaccParser {
   // The syntax-error hook, with the offending lexeme.
   virtual void Error(const TLexeme& lexeme);
 
-  // Hands lexeme to the error listener as a syntax error would, for a
-  // grammar that reports its own (semantic) errors at a position.
-  void NotifyErrorListener(const TLexeme& lexeme) const {
-    if (errorListener_) errorListener_(lexeme);
-  }
-
   // During Reduce: the right-hand-side element index, 0 the leftmost.
   TYaccStackElement* ElementFromProduction(int32_t index) const {
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(reduceLength_)) BadIndex(index);

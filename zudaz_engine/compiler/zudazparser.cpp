@@ -2,10 +2,12 @@
 
 #include <mutex>
 
+
 #include "zudaz_engine/compiler/grammar.h"
 #include "zudaz_engine/compiler/tokens.h"
 #include "zudaz_engine/datatypes/languageversion.h"
 #include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/types/trace.h"
 
 namespace ZudazParser {
 
@@ -87,7 +89,17 @@ void TZudazParser::SetHistoryText(const std::string& text) {
   bound_ = false;
 }
 
+// Reported as the parser base reports a syntax error: to the caller's
+// parse-error handler, and to the diagnostic log while the engine's trace
+// is on (the token's text may be patient data).
+void TZudazParser::ReportCompileError(const TLexeme& lexeme) {
+  Zudaz::ZudazTrace("Parse Error", std::to_string(lexeme.Token()) + " Line: " + std::to_string(lexeme.Line()) +
+                                       " Offset: " + std::to_string(lexeme.Offset()) + " Value: " + lexeme.Text());
+  if (TLexemeEvent handler = GetOnParseError()) handler(lexeme.Text(), lexeme.Line(), lexeme.Offset(), lexeme.Token());
+}
+
 void TZudazParser::BeforeParse() {
+  GetYacc()->OnError = [this](const TLexeme& lexeme) { ReportCompileError(lexeme); };
   if (bound_) return;
   Ref<IZudaz> environment = GetYacc()->GetEnvironment();
   if (!model_ && !messageText_.empty()) environment->SetMessageText(messageText_);

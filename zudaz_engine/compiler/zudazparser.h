@@ -118,6 +118,8 @@ class TZudazParser : public Implements<TParserBase, IZudazParser> {
   void Initialize() override;
 
  private:
+  void ReportCompileError(const TLexeme& lexeme);
+
   std::string messageText_;
   std::string historyText_;
   bool bound_ = false;

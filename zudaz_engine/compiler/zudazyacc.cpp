@@ -46,12 +46,12 @@ Ref<IStatusManager> StatusManager() {
 }
 
 // The type's display text; "nil?" for none, "Set(?)" for a collection
-// without an element type.
+// without an element type (whose own display text raises).
 std::string TypeText(const Ref<IZudazType>& type) {
   if (!type) return "nil?";
-  if (type->IsCollection() && !type->HasElementType()) {
-    static constexpr const char* kNames[] = {"", "Set(?)", "Bag(?)", "Sequence(?)"};
-    return kNames[type->GetKind()];
+  if (type->IsCollection()) {
+    static constexpr const char* kNames[] = {"", "Set(", "Bag(", "Sequence("};
+    return kNames[type->GetKind()] + (type->HasElementType() ? TypeText(type->GetElementType()) : "?") + ")";
   }
   return type->GetDisplayName();
 }
@@ -112,7 +112,7 @@ TZudazStackElement* TZudazYacc::ElementAt(int32_t index) const {
 }
 
 void TZudazYacc::RaiseError(const std::string& message, const TLexeme* lexeme) {
-  if (lexeme) NotifyErrorListener(*lexeme);
+  if (lexeme && OnError) OnError(*lexeme);
   throw EZudazError(message);
 }
 

@@ -13,6 +13,7 @@
 // The reduce actions are installed per production (InstallZudazActions);
 // a production without one keeps the copy of its first symbol's values.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/grammar/yacc.h"
@@ -133,6 +134,9 @@ class TZudazYacc : public ZYaccX {
   Ref<IOCLAny> Execute();
   Ref<IOCLAny> ExecuteKeepValues();
 
+  // The parse-error event for a compile error's position (the parser object
+  // sets it to its own report, as for syntax errors).
+  std::function<void(const TLexeme&)> OnError;
   Ref<IZudazType> CurrentClass;
   Ref<IZudazStatements> Statements;
   Ref<IZudazType> ResultType;  // of the program's result expression

@@ -98,6 +98,8 @@ TEST(ZudazCompiler, CompileErrorsAndWhereTheyAreReported) {
       {"if true then let a = 1 else 2 endif", "conditional expression types must match", {"if@1,0"}},
       {"let x = 1 let x = 2", "variable has already been assigned.", {"x@1,14", "let@1,10"}},
       {"context r : Real from 1", "incompatible types Real Integer", {":@1,10", "context@1,0"}},
+      {"let x : Sequence(Set(Real)) = 1", "incompatible types Sequence(Set(Real)) Integer", {":@1,6", "let@1,0"}},
+      {"let x : Set(Integer) = 'a'", "incompatible types Set(Integer) String", {":@1,6", "let@1,0"}},
       {"let x : Missing = 1", "Class not defined yet.", {"Missing@1,8", "Missing@1,8"}},
       {"type T = Integer type T = Real", "type name is already used. ", {"T@1,22", "type@1,17"}},
       {"class A { } class A { }", "class name is already used. ", {"A@1,18", "class@1,12"}},
