@@ -98,6 +98,9 @@ TEST_F(TreeTest, OperatorTable) {
   const Ref<IZudazType> integer = Types().Integer;
   const Ref<IZudazMethod> isUndefined = Types().Any->FindMethod("isUndefined");
   const Ref<IZudazMethod> oclIsUndefined = Types().Any->FindMethod("oclIsUndefined");
+  const Ref<IZudazMethod> isDefined = Types().Any->FindMethod("isDefined");
+  const Ref<IZudazMethod> capital(new TZudazMethod("IsUndefined", Types().Boolean));
+  capital->SetBody(isUndefined->GetBody());
   const Ref<IZudazMethod> without(new TZudazMethod("frobnicate", integer));
   const Ref<IZudazMethod> answer(new TZudazMethod("answer", integer));
   Ref<ZudazCollection::IZudazTuple> tuple(new ZudazCollection::TOCLTuple);
@@ -146,6 +149,9 @@ TEST_F(TreeTest, OperatorTable) {
       {"undefined variable", Load(Var(integer, UndefinedInt())), "U Integer"},
       {"undefined.isUndefined()", call(Lit(UndefinedInt()), isUndefined), "True"},
       {"1.isUndefined()", call(LitInt(1), isUndefined), "False"},
+      {"undefined.isDefined()", call(Lit(UndefinedInt()), isDefined), "False"},
+      {"undefined.IsUndefined(): the names compare exactly", call(Lit(UndefinedInt()), capital),
+       "!EZudazException: Zudaz error: undefined value in method call (IsUndefined)"},
       {"undefined.oclIsUndefined()", call(Lit(UndefinedInt()), oclIsUndefined),
        "!EZudazException: Zudaz error: undefined value in method call (oclIsUndefined)"},
       {"call by name", call(Lit(Ref<IOCLAny>(new TNamedCalls)), answer), "42"},
