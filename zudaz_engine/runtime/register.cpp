@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/oclany.h"
@@ -20,5 +21,6 @@ void RegisterZudazEngine() {
         &ZudazCollection::kOCLObservationListClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
+    ZudazParser::RegisterZudazCompiler();
   });
 }
