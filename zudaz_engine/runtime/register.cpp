@@ -6,6 +6,7 @@
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/oclany.h"
+#include "zudaz_engine/runtime/mlmwrapper.h"
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -22,5 +23,6 @@ void RegisterZudazEngine() {
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
+    ZudazMLMWrapper::RegisterArdenWrapper();
   });
 }
