@@ -7,6 +7,7 @@
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
+#include "zudaz_engine/runtime/zudazmlm.h"
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -20,6 +21,7 @@ void RegisterZudazEngine() {
         &ZudazCollection::kOCLSetClass,
         &ZudazCollection::kOCLTupleClass,
         &ZudazCollection::kOCLObservationListClass,
+        &ZudazMLM::kOCLMLMClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
