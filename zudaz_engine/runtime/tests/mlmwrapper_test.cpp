@@ -9,7 +9,9 @@
 
 #include "framework/grammar/consumer.h"
 #include "framework/grammar/tables.h"
+#include "platform/dialogs.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
+#include "zudaz_engine/types/trace.h"
 
 namespace {
 
@@ -213,7 +215,14 @@ TEST(ArdenWrapperParser, BuildsTheModulesProgram) {
   Ref<IArdenWrapperParser> parser;
   ASSERT_TRUE(Parses(kMinimal, &parser));
   std::string program;
+  std::vector<std::string> lines;
+  TDiagnosticHook previous = SetDiagnosticHook([&](const std::string& line) { lines.push_back(line); });
+  const bool was = Zudaz::SetZudazTrace(true);
   BuildZudazSource(*parser->GetYacc()->Modules->GetItem(0), program);
+  Zudaz::SetZudazTrace(was);
+  SetDiagnosticHook(previous);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find("Slots"), std::string::npos) << lines[0];
   EXPECT_EQ(program, "/*DATA-SLOT*/\r\n let a = 2\r\n/*LOGIC-SLOT*/\r\n a > 1\r\n/*ACTION-SLOT*/\r\n a\r\n");
   // A module without those slots still gives the three markers.
   TMLM empty;
