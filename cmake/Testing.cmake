@@ -32,6 +32,8 @@ list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_datatypes_tests)
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_registration_tests)
 # Parser objects run side by side, each under its thread's language version.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_compiler_thread_tests)
+# Rule modules on two threads, each with its own run nesting.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_runtime_thread_tests)
 # The directory tests serve hostile replies from a thread of their own.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_directory_tests)
 # The staff cache is looked up on several threads beside a pool refresh.

@@ -6,6 +6,8 @@
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/oclany.h"
+#include "zudaz_engine/runtime/mlmwrapper.h"
+#include "zudaz_engine/runtime/zudazmlm.h"
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -19,8 +21,10 @@ void RegisterZudazEngine() {
         &ZudazCollection::kOCLSetClass,
         &ZudazCollection::kOCLTupleClass,
         &ZudazCollection::kOCLObservationListClass,
+        &ZudazMLM::kOCLMLMClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
+    ZudazMLMWrapper::RegisterArdenWrapper();
   });
 }

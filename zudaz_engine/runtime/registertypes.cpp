@@ -1,4 +1,5 @@
 #include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/runtime/zudazmlm.h"
 
 #include <atomic>
 #include <mutex>
@@ -133,7 +134,7 @@ const TStep kSteps[] = {
     {"Model", nullptr, &V::Model},
     {"Provider", nullptr, nullptr},
     {"Output", nullptr, nullptr},
-    {"MLM", nullptr, nullptr},
+    {"MLM", &ZudazMLM::TOCLMLM::RegisterType, nullptr},
     {"GLIFDecisionResult", nullptr, nullptr},
     // Kept: the annotated Boolean answers its own type.
     {"AnnotatedBoolean", &ZudazDatatypes::TOCLAnnotatedBoolean::RegisterType, &V::AnnotatedBoolean},

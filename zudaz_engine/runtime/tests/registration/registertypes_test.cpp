@@ -31,7 +31,7 @@ const std::vector<std::string> kOrderSoFar = {
     "Any", "String", "Integer", "Boolean", "Real", "Integer", "Boolean", "String", "Sequence", "Any",
     "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
     "DurationInterval", "RealInterval", "IntegerInterval", "Observation", "Observations", "GTS",
-    "ObservationSequence", "Reports", "Archetypes", "AnnotatedBoolean"};
+    "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
