@@ -28,6 +28,10 @@ list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests)
 list(APPEND ZUDAZ_THREAD_TESTS transport_offline_tests)
 # Language versions are per thread.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_datatypes_tests)
+# The first declaration of the engine's types is asked for by eight threads at once.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_registration_tests)
+# Parser objects run side by side, each under its thread's language version.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_compiler_thread_tests)
 # The directory tests serve hostile replies from a thread of their own.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_directory_tests)
 # The staff cache is looked up on several threads beside a pool refresh.
