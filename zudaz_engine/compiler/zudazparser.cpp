@@ -130,6 +130,8 @@ void RegisterZudazCompiler() {
     RegisterYaccClass("ZudazYaccClass", YaccClassOf<ZudazYaccClass>());
     InstallZudazStructureActions();
     InstallZudazOperatorActions();
+    InstallZudazNameActions();
+    InstallZudazCollectionActions();
   });
 }
 

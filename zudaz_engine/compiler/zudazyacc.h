@@ -171,6 +171,11 @@ void SetZudazAction(int32_t production, TZudazAction action);
 // and of the operators, the if expression and the literals.
 void InstallZudazStructureActions();
 void InstallZudazOperatorActions();
+// The actions of names, navigation, calls, indexing, type tests and
+// expression lists.
+void InstallZudazNameActions();
+// The actions after "->" and of the collection, range and tuple literals.
+void InstallZudazCollectionActions();
 
 // A string literal's text: the quotes dropped, "&nl;" as CR LF, "&quot;"
 // and "&apos;" as their quotes (exact, lower case); any other "&" stays.
