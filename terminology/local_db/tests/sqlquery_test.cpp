@@ -39,7 +39,8 @@ std::vector<std::string> JournalLines(const std::string& prefix) {
 class SQLLayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = GetFramework()->GetMainDir() + "sqllayer/";
+    // A folder per test: CTest runs the tests side by side, each a process.
+    dir_ = GetFramework()->GetMainDir() + "sqllayer/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     db_.Open(dir_ + "test.db3", true);
