@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "zudaz_engine/clinical/glifdecision.h"
+#include "zudaz_engine/clinical/hdvalue.h"
+#include "zudaz_engine/clinical/output.h"
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -22,6 +25,10 @@ void RegisterZudazEngine() {
         &ZudazCollection::kOCLTupleClass,
         &ZudazCollection::kOCLObservationListClass,
         &ZudazMLM::kOCLMLMClass,
+        &Zudaz::kOCLProviderClass,
+        &Zudaz::kOCLOutputClass,
+        &Zudaz::kOCLGLIFDecisionResultClass,
+        &Zudaz::kHDValueClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

@@ -5,6 +5,9 @@
 #include <mutex>
 #include <set>
 
+#include "zudaz_engine/clinical/glifdecision.h"
+#include "zudaz_engine/clinical/hdvalue.h"
+#include "zudaz_engine/clinical/output.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/annotatedbooleans.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -132,16 +135,16 @@ const TStep kSteps[] = {
     Sequence("Allergies", &V::Allergies, &V::Allergy),
     Sequence("Medications", &V::Medications, &V::Medication),
     {"Model", nullptr, &V::Model},
-    {"Provider", nullptr, nullptr},
-    {"Output", nullptr, nullptr},
+    {"Provider", &TOCLProvider::RegisterType, nullptr},
+    {"Output", &TOCLOutput::RegisterType, nullptr},
     {"MLM", &ZudazMLM::TOCLMLM::RegisterType, nullptr},
-    {"GLIFDecisionResult", nullptr, nullptr},
+    {"GLIFDecisionResult", &TOCLGLIFDecisionResult::RegisterType, nullptr},
     // Kept: the annotated Boolean answers its own type.
     {"AnnotatedBoolean", &ZudazDatatypes::TOCLAnnotatedBoolean::RegisterType, &V::AnnotatedBoolean},
     {"Module", nullptr, &V::Module},
     Sequence("Modules", &V::Modules, &V::Module),
     {"Lib", nullptr, &V::Lib},
-    {"HD", nullptr, &V::HD},
+    {"HD", &THDValue::RegisterType, &V::HD},
     {"Factory", nullptr, nullptr},
 };
 

@@ -31,7 +31,8 @@ const std::vector<std::string> kOrderSoFar = {
     "Any", "String", "Integer", "Boolean", "Real", "Integer", "Boolean", "String", "Sequence", "Any",
     "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
     "DurationInterval", "RealInterval", "IntegerInterval", "Observation", "Observations", "GTS",
-    "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
+    "ObservationSequence", "Reports", "Archetypes", "Provider", "Output", "MLM", "GLIFDecisionResult",
+    "AnnotatedBoolean", "HD"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
