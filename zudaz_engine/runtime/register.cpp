@@ -8,6 +8,7 @@
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "zudaz_engine/terminology/codedvalue.h"
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -22,6 +23,8 @@ void RegisterZudazEngine() {
         &ZudazCollection::kOCLTupleClass,
         &ZudazCollection::kOCLObservationListClass,
         &ZudazMLM::kOCLMLMClass,
+        &ZudazDomainOntology::kOCLConceptClass,
+        &ZudazDomainOntology::kOCLConceptRelationshipClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
