@@ -11,6 +11,7 @@
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "zudaz_engine/terminology/codedvalue.h"
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -29,6 +30,8 @@ void RegisterZudazEngine() {
         &Zudaz::kOCLOutputClass,
         &Zudaz::kOCLGLIFDecisionResultClass,
         &Zudaz::kHDValueClass,
+        &ZudazDomainOntology::kOCLConceptClass,
+        &ZudazDomainOntology::kOCLConceptRelationshipClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
