@@ -3,6 +3,7 @@
 #include "framework/core/strutils.h"
 #include "hl7/core/hl7combobase.h"
 #include "hl7/processing/report_text/textutils.h"
+#include "platform/classes.h"
 #include "platform/datetime.h"
 #include "platform/sysutils.h"
 #include "zudaz_engine/clinical/observation.h"
@@ -10,14 +11,14 @@
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/terminology/snomedutterance.h"
+#include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/types/trace.h"
 
 namespace Zudaz {
 
 using ZudazDatatypes::TOCLReal;
 using ZudazDatatypes::TOCLString;
-using ZudazDomainOntology::TOCLSnomedUtterance;
+using ZudazSnomedCT::TOCLSnomedUtterance;
 using ZudazTypes::IZudazList;
 using ZudazTypes::ZudazTypeVariables;
 
@@ -28,7 +29,9 @@ namespace {
 template <class I>
 Ref<I> NewOfType(const std::string& typeName) {
   const std::string className = ZudazRegistration::GetZudazRegistry()->Find(typeName)->GetClassName();
-  return As<I>(FindZudazClass(className).create());
+  const ZudazTypes::TZudazValueClass* cls = GetZudazClass(className);
+  if (!cls) throw EClassNotFound("Class " + className + " not found");
+  return As<I>(cls->create());
 }
 
 std::string TextOf(const Ref<IOCLString>& value) { return As<IOCLString>(value)->AsString(); }
@@ -59,7 +62,7 @@ void SetTextValue(const Ref<IOBX>& obx, const std::string& text) {
 // The first character that is no number character, ":" when there is none.
 char RatioSeparator(const std::string& text) {
   for (char c : text)
-    if (!(IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return c;
+    if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return c;
   return ':';
 }
 
@@ -171,7 +174,7 @@ Ref<IOCLCodedValue> TOCLFactory::CodedValue(const Ref<IOCLString>& text) {
 }
 
 Ref<IOCLCodedValue> TOCLFactory::CodedValue(const Ref<IOCLString>& code, const Ref<IOCLString>& codeSystem) {
-  if (TextOf(codeSystem) == "SNOMED-CT") return TOCLSnomedUtterance::CreateFromExpression(TextOf(code));
+  if (TextOf(codeSystem) == "SNOMED-CT") return As<IOCLCodedValue>(TOCLSnomedUtterance::CreateFromExpression(TextOf(code)));
   Ref<IOCLCodedValue> value = NewOfType<IOCLCodedValue>("CodedValue");
   value->SetCode(TextOf(code));
   value->SetCodeSystem(TextOf(codeSystem));
@@ -229,16 +232,16 @@ Ref<IOCLObservation> TOCLFactory::Observation(const Ref<IOCLAny>& value, const R
   obx->SetValue_Type(TextOf(valueType));
   obx->SetDate_Of_Observation(date);
   Ref<IHL7CE> identifier = obx->GetObservation_Identifier();
-  const Ref<IOCLCodedValue> concept = As<IOCLCodedValue>(code);
-  identifier->SetIdentifier(concept->GetCode());
-  identifier->SetText(concept->GetDisplayName());
-  identifier->SetNameOfCodingSystem(concept->GetCodeSystem());
+  const Ref<IOCLCodedValue> coded = As<IOCLCodedValue>(code);
+  identifier->SetIdentifier(coded->GetCode());
+  identifier->SetText(coded->GetDisplayName());
+  identifier->SetNameOfCodingSystem(coded->GetCodeSystem());
   if (Ref<IOCLString> text = Supports<IOCLString>(value)) {
     SetTextValue(obx, text->AsString());
   } else if (Ref<IOCLReal> real = Supports<IOCLReal>(value)) {
     SetTextValue(obx, real->AsString());
-  } else if (Ref<IOCLCodedValue> coded = Supports<IOCLCodedValue>(value)) {
-    SetCodedValue(obx, coded->GetCode(), coded->GetDisplayName(), coded->GetCodeSystem());
+  } else if (Ref<IOCLCodedValue> concept_ = Supports<IOCLCodedValue>(value)) {
+    SetCodedValue(obx, concept_->GetCode(), concept_->GetDisplayName(), concept_->GetCodeSystem());
   } else if (Ref<IOCLBoolean> boolean = Supports<IOCLBoolean>(value)) {
     obx->SetValue_Type("CE");
     if (boolean->IsUndefined())

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "zudaz_engine/clinical/factory.h"
 #include "zudaz_engine/clinical/glifdecision.h"
 #include "zudaz_engine/clinical/hdvalue.h"
 #include "zudaz_engine/clinical/output.h"
@@ -31,6 +32,7 @@ void RegisterZudazEngine() {
         &Zudaz::kOCLOutputClass,
         &Zudaz::kOCLGLIFDecisionResultClass,
         &Zudaz::kHDValueClass,
+        &Zudaz::kOCLFactoryClass,
         &ZudazDomainOntology::kOCLConceptClass,
         &ZudazDomainOntology::kOCLConceptRelationshipClass,
         &ZudazSnomedCT::kOCLSnomedUtteranceClass,

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "zudaz_engine/clinical/factory.h"
 #include "zudaz_engine/clinical/glifdecision.h"
 #include "zudaz_engine/clinical/hdvalue.h"
 #include "zudaz_engine/clinical/output.h"
@@ -147,7 +148,7 @@ const TStep kSteps[] = {
     Sequence("Modules", &V::Modules, &V::Module),
     {"Lib", nullptr, &V::Lib},
     {"HD", &THDValue::RegisterType, &V::HD},
-    {"Factory", nullptr, nullptr},
+    {"Factory", &TOCLFactory::RegisterType, nullptr},
 };
 
 // A collection named again (a registration run again after a failure)

@@ -4,6 +4,7 @@
 
 #include "framework/json/json.h"
 #include "platform/classes.h"
+#include "zudaz_engine/clinical/factory.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
@@ -47,10 +48,11 @@ TEST_F(Environment, UnboundThenBoundWithTheEngineSoFar) {
 
   Bound();
   EXPECT_EQ(env_->LocalCount(), 0);
-  // Of the twelve, the engine has the classes of Parameter so far: an empty Sequence.
-  ASSERT_EQ(env_->GlobalCount(), 1);
+  // Of the twelve, the engine has the classes of Factory and Parameter so
+  // far; Parameter is an empty Sequence.
+  ASSERT_EQ(env_->GlobalCount(), 2);
   std::string name;
-  Ref<IZudazVariable> parameter = env_->GetGlobal(0, name);
+  Ref<IZudazVariable> parameter = env_->GetGlobal(1, name);
   EXPECT_EQ(name, "PARAMETER");
   EXPECT_EQ(env_->FindVariable("parameter").get(), parameter.get());
   EXPECT_EQ(parameter->GetType().get(), ZudazRegistration::GetZudazRegistry()->Find("Sequence").get());
@@ -59,14 +61,14 @@ TEST_F(Environment, UnboundThenBoundWithTheEngineSoFar) {
   // No model class yet: nothing to bind as the default model, and asking
   // does not bind the bound environment again.
   EXPECT_FALSE(env_->GetModel());
-  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->GlobalCount(), 2);
   EXPECT_EQ(env_->LocalCount(), 0);
   EXPECT_EQ(env_->GetResultText(), "Result is <undefined>\r\n");
 }
 
 TEST_F(Environment, AskingForTheModelBindsAnUnboundEnvironment) {
   env_->GetModel();
-  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->GlobalCount(), 2);
   EXPECT_TRUE(env_->FindVariable("Parameter"));
   EXPECT_EQ(env_->LocalCount(), 0);
 }
@@ -81,7 +83,7 @@ TEST_F(Environment, GivenParametersAreBoundAsThemselves) {
   env_->Reset();
   EXPECT_EQ(env_->LocalCount(), 0);
   EXPECT_FALSE(env_->FindVariable("x"));
-  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->GlobalCount(), 2);
   EXPECT_EQ(env_->FindGlobal("Parameter")->GetValue().get(), static_cast<IOCLAny*>(parameters.get()));
 }
 
@@ -121,7 +123,7 @@ TEST_F(Environment, ScopesShadowFindOutwardsAndRemoveTheFirstEntryOnly) {
   for (int i = 0; i < 5; ++i) env_->PopScope();
   EXPECT_EQ(env_->LocalCount(), 1);
   EXPECT_EQ(env_->FindVariable("Parameter").get(), predefined.get());
-  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->GlobalCount(), 2);
 }
 
 TEST_F(Environment, ListingsCutLongValuesAndNameMissingOnes) {
@@ -213,22 +215,13 @@ TEST_F(Environment, ValuesByTypeAndObjectsByClassName) {
   }
 }
 
-// Registers a type and a class the process keeps: the last test of the file.
-class TTestFactory : public Zudaz::TOCLAny {};
-const TZudazValueClass kTestFactoryClass{"TOCLFactory", &Zudaz::TOCLAny::New<TTestFactory>};
-
-TEST_F(Environment, ZZBindMakesAVariableOnceItsTypeAndClassAreThere) {
-  ZudazRegistration::GetZudazRegistry()->Register("Factory", zkClass, ZudazTypeVariables().Any, &kTestFactoryClass,
-                                                  IOCLAny::IID);
-  Zudaz::RegisterZudazClass(kTestFactoryClass);
+TEST_F(Environment, BindMakesTheFactoryVariable) {
   Bound();
-  ASSERT_EQ(env_->GlobalCount(), 2);
-  std::string first, second;
+  ASSERT_GE(env_->GlobalCount(), 2);
+  std::string first;
   Ref<IZudazVariable> factory = env_->GetGlobal(0, first);
-  env_->GetGlobal(1, second);
   EXPECT_EQ(first, "FACTORY");
-  EXPECT_EQ(second, "PARAMETER");
-  EXPECT_TRUE(dynamic_cast<TTestFactory*>(factory->GetValue().get()));
+  EXPECT_TRUE(dynamic_cast<Zudaz::TOCLFactory*>(factory->GetValue().get()));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ const std::vector<std::string> kOrderSoFar = {
     "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
     "DurationInterval", "RealInterval", "IntegerInterval", "CodedValue", "ConceptRelationship", "SnomedAttribute",
     "Attributes", "SnomedAttributeGroup", "Groups", "SD", "Observation", "Observations", "GTS", "ObservationSequence",
-    "Reports", "Archetypes", "Provider", "Output", "MLM", "GLIFDecisionResult", "AnnotatedBoolean", "HD"};
+    "Reports", "Archetypes", "Provider", "Output", "MLM", "GLIFDecisionResult", "AnnotatedBoolean", "HD", "Factory"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
