@@ -9,6 +9,7 @@
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/snomedct.h"
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -25,6 +26,9 @@ void RegisterZudazEngine() {
         &ZudazMLM::kOCLMLMClass,
         &ZudazDomainOntology::kOCLConceptClass,
         &ZudazDomainOntology::kOCLConceptRelationshipClass,
+        &ZudazSnomedCT::kOCLSnomedUtteranceClass,
+        &ZudazSnomedCT::kOCLSnomedAttributeClass,
+        &ZudazSnomedCT::kOCLSnomedAttributeGroupClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

@@ -16,6 +16,7 @@
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/types/registry.h"
 
 namespace Zudaz {
@@ -101,12 +102,12 @@ const TStep kSteps[] = {
     {"ConceptRelationship", &ZudazDomainOntology::TOCLConceptRelationship::RegisterType, nullptr},
     {"HL7CodedValue", nullptr, nullptr},
     {"StructuredNumeric", nullptr, nullptr},
-    {"SnomedAttribute", nullptr, &V::SnomedAttribute},
+    {"SnomedAttribute", &ZudazSnomedCT::TOCLSnomedAttribute::RegisterType, &V::SnomedAttribute},
     // The named collections, each after the classes of its elements.
     Bag("Attributes", &V::Attributes, &V::SnomedAttribute),
-    {"SnomedAttributeGroup", nullptr, &V::SnomedAttributeGroup},
+    {"SnomedAttributeGroup", &ZudazSnomedCT::TOCLSnomedAttributeGroup::RegisterType, &V::SnomedAttributeGroup},
     Bag("Groups", &V::Groups, &V::SnomedAttributeGroup),
-    {"SD", nullptr, &V::SD},
+    {"SD", &ZudazSnomedCT::TOCLSnomedUtterance::RegisterType, &V::SD},
     // Declared plainly until the observation class declares it itself.
     {"Observation", &DeclarePlainly<kObservation, nullptr, &kObservationIID>, &V::Observation},
     {"Patient", nullptr, &V::Patient},

@@ -31,7 +31,7 @@ const std::vector<std::string> kOrderSoFar = {
     "Any", "String", "Integer", "Boolean", "Real", "Integer", "Boolean", "String", "Sequence", "Any",
     "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
     "DurationInterval", "RealInterval", "IntegerInterval",
-    "CodedValue", "ConceptRelationship",
+    "CodedValue", "ConceptRelationship", "SnomedAttribute", "Attributes", "SnomedAttributeGroup", "Groups", "SD",
     "Observation", "Observations", "GTS",
     "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
 

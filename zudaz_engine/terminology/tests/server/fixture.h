@@ -50,7 +50,8 @@ inline std::string Shown(const Ref<IZudazValue>& v) {
   return v->IsUndefined() ? "undefined" : v->AsString();
 }
 
-// The first method of that name whose parameters count the arguments.
+// The first method of that name whose parameters the arguments answer, as
+// the compiler picks among overloads.
 inline Ref<IOCLAny> Call(const Ref<IOCLAny>& value, const std::string& typeName, const std::string& method,
                          const std::vector<Ref<IOCLAny>>& arguments = {}) {
   Ref<ZudazTypes::ISymbolList> methods = TypeNamed(typeName)->FindMethods(method);
@@ -58,7 +59,13 @@ inline Ref<IOCLAny> Call(const Ref<IOCLAny>& value, const std::string& typeName,
   for (const Ref<IOCLAny>& a : arguments) list->Add(a);
   for (int i = 0; i < methods->Count(); ++i) {
     Ref<ZudazTypes::IZudazMethod> m = As<ZudazTypes::IZudazMethod>(methods->GetItem(i));
-    if (m->ParameterCount() == static_cast<int>(arguments.size())) return value->InvokeMethod(m->GetBody(), list);
+    if (m->ParameterCount() != static_cast<int>(arguments.size())) continue;
+    bool fits = true;
+    for (size_t k = 0; k < arguments.size() && fits; ++k) {
+      Ref<IZudazType> wanted = As<ZudazTypes::IZudazVar>(m->GetParameters()->GetItem(static_cast<int>(k)))->GetType();
+      fits = !arguments[k] || arguments[k]->SupportsType(wanted);
+    }
+    if (fits) return value->InvokeMethod(m->GetBody(), list);
   }
   ADD_FAILURE() << "no method " << method << " of " << typeName;
   return {};
