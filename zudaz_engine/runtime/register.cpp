@@ -8,6 +8,9 @@
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "zudaz_engine/terminology/pqconversions.h"
+
+void RegisterZudazEngineConversionTable();
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -26,5 +29,7 @@ void RegisterZudazEngine() {
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
     ZudazMLMWrapper::RegisterArdenWrapper();
+    RegisterZudazEngineConversionTable();
+    ZudazPQConversions::RegisterPQConversions();
   });
 }
