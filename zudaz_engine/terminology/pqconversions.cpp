@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "framework/core/creationlock.h"
@@ -25,13 +26,13 @@ constexpr char kFileName[] = "PQConversions.xml";
 // Codes sort and compare ignoring case, as the table always has.
 bool CodeLess(const std::string& a, const std::string& b) { return CompareText(a, b) < 0; }
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The index key: code|from|to, lower-cased so that lookups ignore case.
-void MakeKey(std::string& key, const std::string& code, const std::string& from, const std::string& to) {
-  key.clear();
-  key.reserve(code.size() + from.size() + to.size() + 2);
-  key.append(code).append(1, '|').append(from).append(1, '|').append(to);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+std::string MakeKey(const std::string& code, const std::string& from, const std::string& to) {
+  std::string key = code + "|" + from + "|" + to;
+  for (char& c : key) c = Lower(c);
+  return key;
 }
 
 // Numbers in the file are written with "." whatever the locale; files of
@@ -190,10 +191,12 @@ void TPQConversionfactorManager::AddConversionLocked(std::unique_ptr<TPQConversi
 }
 
 void TPQConversionfactorManager::IndexRowLocked(TPQConversion* row) {
-  std::string key;
   for (const std::string& code : row->GetCodes()) {
-    MakeKey(key, code, row->Fromunit, row->ToUnit);
-    index_.emplace(key, row);  // the first row of a key answers
+    // The first row of a key answers; a row's own key comes before any
+    // other row's reverse key.
+    auto [at, added] = index_.emplace(MakeKey(code, row->Fromunit, row->ToUnit), TIndexEntry{row, false});
+    if (!added && at->second.reversed) at->second = TIndexEntry{row, false};
+    index_.emplace(MakeKey(code, row->ToUnit, row->Fromunit), TIndexEntry{row, true});
   }
 }
 
@@ -229,22 +232,37 @@ bool TPQConversionfactorManager::BuiltInUsed() {
   return builtInUsed_;
 }
 
-TPQConversion* TPQConversionfactorManager::FindKeyLocked(const std::string& code, const std::string& from,
-                                                         const std::string& to) {
-  // One buffer per thread: a lookup makes no allocation once it has grown.
-  thread_local std::string key;
-  MakeKey(key, code, from, to);
-  auto found = index_.find(key);
-  return found == index_.end() ? nullptr : found->second;
+const TPQConversionfactorManager::TIndexEntry* TPQConversionfactorManager::FindKeyLocked(const std::string& code,
+                                                                                       const std::string& from,
+                                                                                       const std::string& to) {
+  // The key's text in a buffer on the stack: a lookup allocates nothing.
+  const size_t size = code.size() + from.size() + to.size() + 2;
+  char buffer[256];
+  std::string heap;
+  char* key = buffer;
+  if (size > sizeof buffer) {
+    heap.resize(size);
+    key = heap.data();
+  }
+  char* at = key;
+  for (char c : code) *at++ = Lower(c);
+  *at++ = '|';
+  for (char c : from) *at++ = Lower(c);
+  *at++ = '|';
+  for (char c : to) *at++ = Lower(c);
+  assert(static_cast<size_t>(at - key) == size);
+  auto found = index_.find(std::string_view(key, size));
+  return found == index_.end() ? nullptr : &found->second;
 }
 
 double TPQConversionfactorManager::LookupFactorLocked(const std::string& code, const std::string& fromUnit,
                                                       const std::string& toUnit) {
   BuildIndexLocked();
-  if (TPQConversion* row = FindKeyLocked(code, fromUnit, toUnit)) return row->Factor;
-  if (TPQConversion* row = FindKeyLocked(code, toUnit, fromUnit))
-    if (row->Factor != 0) return 1 / row->Factor;
-  return kNoFactor;
+  const TIndexEntry* entry = FindKeyLocked(code, fromUnit, toUnit);
+  if (!entry) return kNoFactor;
+  if (!entry->reversed) return entry->row->Factor;
+  // The reverse of the first row of the other direction; 0 has none.
+  return entry->row->Factor != 0 ? 1 / entry->row->Factor : kNoFactor;
 }
 
 double TPQConversionfactorManager::LookupFactor(const std::string& code, const std::string& fromUnit,

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -86,6 +87,17 @@ struct IPQConversionfactorManager : IInterface {
   virtual TPQConversion* FindConversionByCode(const std::string& code) = 0;
 };
 
+// Index keys ("code|from|to", lower-cased) are looked up by a view of the
+// lower-cased text, which need not be a std::string.
+struct TPQKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+};
+struct TPQKeyEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+
 class TPQConversionfactorManager : public Implements<TebInterfacedObject, IPQConversionfactorManager> {
  public:
   // The rows of the file, else the built-in rows.
@@ -127,18 +139,25 @@ class TPQConversionfactorManager : public Implements<TebInterfacedObject, IPQCon
   static std::string FileName();
 
  private:
+  struct TIndexEntry;
   void AddConversionLocked(std::unique_ptr<TPQConversion> row);
   void IndexRowLocked(TPQConversion* row);
   void BuildIndexLocked();
   double LookupFactorLocked(const std::string& code, const std::string& fromUnit, const std::string& toUnit);
   TPQConversion* FindConversionByCodeLocked(const std::string& code);
-  TPQConversion* FindKeyLocked(const std::string& code, const std::string& from, const std::string& to);
+  const TIndexEntry* FindKeyLocked(const std::string& code, const std::string& from, const std::string& to);
   void ReadRows(TXMLNode* root);
 
   std::mutex lock_;  // guards everything below, and the rows' codes
   std::vector<std::unique_ptr<TPQConversion>> conversions_;
-  // code|from|to, lower-cased, to the first row with that key.
-  std::unordered_map<std::string, TPQConversion*> index_;
+  // code|from|to, lower-cased, to the first row with that key; where no
+  // row has it, to the first row with the reverse key code|to|from. One
+  // lookup answers either way.
+  struct TIndexEntry {
+    TPQConversion* row;
+    bool reversed;
+  };
+  std::unordered_map<std::string, TIndexEntry, TPQKeyHash, TPQKeyEqual> index_;
   bool indexBuilt_ = false;
   bool builtInUsed_ = false;
 };

@@ -64,6 +64,43 @@ TEST_F(Conversions, LookupFactorFromTheBuiltInRows) {
   EXPECT_EQ(Server().Count("CONCEPT_BY_ID"), 185);
 }
 
+// A table of its own: its rows' codes loaded by hand, so that indexing asks nothing.
+TEST_F(Conversions, KeysAnswerInTheirOrder) {
+  TPQConversionfactorManager table{TPQConversionfactorManager::TEmpty{}};
+  const struct {
+    const char* code;
+    const char* from;
+    const char* to;
+    double factor;
+  } rows[] = {
+      {"1", "b", "a", 4},  // the reverse of a later row's key
+      {"1", "a", "b", 5},
+      {"2", "a", "b", 0},  // no reverse of 0
+      {"3", "a", "b", 2},
+      {"3", "b", "a", 0},  // its own key: answered as it is
+  };
+  for (const auto& r : rows) table.AddConversion(r.code, "", r.from, r.to, r.factor, 0);
+  for (size_t i = 0; i < table.ConversionCount(); ++i) {
+    table.GetConversionAt(i)->AddCode(table.GetConversionAt(i)->Snomedcode);
+    table.GetConversionAt(i)->CodesLoaded = true;
+  }
+  const struct {
+    const char* code;
+    const char* from;
+    const char* to;
+    double factor;
+  } cases[] = {
+      {"1", "a", "b", 5}, {"1", "b", "a", 4}, {"1", "A", "B", 5}, {"2", "a", "b", 0},
+      {"2", "b", "a", kNoFactor}, {"3", "a", "b", 2}, {"3", "b", "a", 0}, {"4", "a", "b", kNoFactor},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(table.LookupFactor(c.code, c.from, c.to), c.factor) << c.code << c.from << c.to;
+  // A row added to a built index is keyed at once (its concept asked for).
+  Server().Script("CONCEPT_BY_ID", "4", {ConceptRow("4", "Four")});
+  table.AddConversion("4", "", "b", "a", 8, 0);
+  EXPECT_DOUBLE_EQ(table.LookupFactor("4", "a", "b"), 0.125);
+}
+
 TEST_F(Conversions, DescendantsShareTheirAncestorsRow) {
   ScriptBuiltInConcepts();
   const std::string child = NewId(), grandchild = NewId(), leaf = NewId();
