@@ -48,6 +48,8 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_key_manager_tests security_pki_inter
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_signing_tests)
 # Terminology requests go to a scripted server thread.
 list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests terminology_pickers_tests)
+# The engine's terminology values ask the scripted terminology server.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_terminology_tests)
 # Two threads parse query-box texts at once.
 list(APPEND ZUDAZ_THREAD_TESTS terminology_query_box_tests)
 # A database build runs on a pool thread while the page stays usable.

@@ -8,6 +8,7 @@
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "zudaz_engine/terminology/codedvalue.h"
 #include "zudaz_engine/terminology/pqconversions.h"
 
 void RegisterZudazEngineConversionTable();
@@ -25,6 +26,8 @@ void RegisterZudazEngine() {
         &ZudazCollection::kOCLTupleClass,
         &ZudazCollection::kOCLObservationListClass,
         &ZudazMLM::kOCLMLMClass,
+        &ZudazDomainOntology::kOCLConceptClass,
+        &ZudazDomainOntology::kOCLConceptRelationshipClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

@@ -15,6 +15,7 @@
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/terminology/codedvalue.h"
 #include "zudaz_engine/types/registry.h"
 
 namespace Zudaz {
@@ -96,8 +97,8 @@ const TStep kSteps[] = {
     {"PhysicalQuantityInterval", nullptr, &V::PhysicalQuantityInterval},
     {"RealInterval", &ZudazDatatypes::TOCLRealInterval::RegisterType, nullptr},
     {"IntegerInterval", &ZudazDatatypes::TOCLIntegerInterval::RegisterType, nullptr},
-    {"CodedValue", nullptr, &V::CodedValue},
-    {"ConceptRelationship", nullptr, nullptr},
+    {"CodedValue", &ZudazDomainOntology::TOCLConcept::RegisterType, &V::CodedValue},
+    {"ConceptRelationship", &ZudazDomainOntology::TOCLConceptRelationship::RegisterType, nullptr},
     {"HL7CodedValue", nullptr, nullptr},
     {"StructuredNumeric", nullptr, nullptr},
     {"SnomedAttribute", nullptr, &V::SnomedAttribute},

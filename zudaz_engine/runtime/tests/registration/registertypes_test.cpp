@@ -30,7 +30,9 @@ void Record(const std::string& name) {
 const std::vector<std::string> kOrderSoFar = {
     "Any", "String", "Integer", "Boolean", "Real", "Integer", "Boolean", "String", "Sequence", "Any",
     "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
-    "DurationInterval", "RealInterval", "IntegerInterval", "Observation", "Observations", "GTS",
+    "DurationInterval", "RealInterval", "IntegerInterval",
+    "CodedValue", "ConceptRelationship",
+    "Observation", "Observations", "GTS",
     "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
