@@ -9,6 +9,7 @@
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/physicalquantity.h"
 #include "zudaz_engine/terminology/pqconversions.h"
 
 void RegisterZudazEngineConversionTable();
@@ -28,6 +29,8 @@ void RegisterZudazEngine() {
         &ZudazMLM::kOCLMLMClass,
         &ZudazDomainOntology::kOCLConceptClass,
         &ZudazDomainOntology::kOCLConceptRelationshipClass,
+        &ZudazPhysicalQuantity::kOCLPhysicalQuantityClass,
+        &ZudazPhysicalQuantity::kOCLPhysicalQuantityIntervalClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
