@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/core/strutils.h"
@@ -160,6 +161,30 @@ TEST_F(Conversions, AnUnknownConceptLeavesTheIndexUnbuilt) {
   ScriptBuiltInConcepts();
   EXPECT_DOUBLE_EQ(table->LookupFactor("36048009", "mg/dL", "mmol/L"), 0.0555);
   EXPECT_TRUE(manager->IndexBuilt());
+}
+
+// Threads meeting a fresh table: one of them indexes it (each concept asked
+// once) while the others wait on its lock, and all get the same answers.
+TEST_F(Conversions, ThreadsShareTheFirstIndexBuild) {
+  ScriptBuiltInConcepts();
+  constexpr int kThreads = 4;
+  std::vector<double> factors(kThreads), reversed(kThreads);
+  std::vector<std::string> found(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      Ref<IPQConversionfactorManager> table = GetPQConversionfactorManager();
+      factors[i] = table->LookupFactor("71878006", "mg/dL", "mmol/L");
+      reversed[i] = table->LookupFactor("71878006", "mmol/L", "mEq/L");
+      if (TPQConversion* row = table->FindConversionByCode("71878006")) found[i] = row->Displayname;
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_DOUBLE_EQ(factors[i], 0.25);
+    EXPECT_DOUBLE_EQ(reversed[i], 2);
+    EXPECT_EQ(found[i], "Calcium measurement");
+  }
+  EXPECT_EQ(Server().Count("CONCEPT_BY_ID"), 185);
 }
 
 TEST_F(Conversions, LoincCodesAreMappedFirst) {
