@@ -283,6 +283,21 @@ TEST_F(Conversions, TheBuiltInTableIsWrittenAtShutdownOnceIndexed) {
   EXPECT_EQ(ReadFile(), written);
 }
 
+TEST_F(Conversions, AFailedWriteAtShutdownIsLoggedNotRaised) {
+  ScriptBuiltInConcepts();
+  // A folder where the file would go: the table starts built in, and the
+  // write fails.
+  std::filesystem::create_directory(FilePath());
+  GetPQConversionfactorManager()->LookupFactor("36048009", "mg/dL", "mmol/L");
+  fakes::ClearJournal();
+  EXPECT_NO_THROW(ShutdownPQConversionfactorManager());
+  bool logged = false;
+  for (const std::string& entry : fakes::Journal())
+    logged |= entry.rfind("LogException Writing PQConversions.xml: ", 0) == 0;
+  EXPECT_TRUE(logged);
+  std::filesystem::remove(FilePath());
+}
+
 TEST_F(Conversions, RoundTripUnderACommaLocale) {
   ScriptBuiltInConcepts();
   const char* saved = std::setlocale(LC_NUMERIC, nullptr);
