@@ -10,6 +10,10 @@
 #include "zudaz_engine/runtime/zudazmlm.h"
 #include "zudaz_engine/terminology/codedvalue.h"
 #include "zudaz_engine/terminology/snomedct.h"
+#include "zudaz_engine/terminology/physicalquantity.h"
+#include "zudaz_engine/terminology/pqconversions.h"
+
+void RegisterZudazEngineConversionTable();
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -29,9 +33,13 @@ void RegisterZudazEngine() {
         &ZudazSnomedCT::kOCLSnomedUtteranceClass,
         &ZudazSnomedCT::kOCLSnomedAttributeClass,
         &ZudazSnomedCT::kOCLSnomedAttributeGroupClass,
+        &ZudazPhysicalQuantity::kOCLPhysicalQuantityClass,
+        &ZudazPhysicalQuantity::kOCLPhysicalQuantityIntervalClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
     ZudazMLMWrapper::RegisterArdenWrapper();
+    RegisterZudazEngineConversionTable();
+    ZudazPQConversions::RegisterPQConversions();
   });
 }

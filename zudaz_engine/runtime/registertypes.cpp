@@ -16,6 +16,7 @@
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/physicalquantity.h"
 #include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/types/registry.h"
 
@@ -91,11 +92,12 @@ const TStep kSteps[] = {
     {"Duration", &DeclarePlainly<kDuration, &ZudazDatatypes::kOCLDurationClass, &kDurationIID>, &V::Duration},
     {"AbsoluteTime", &ZudazDatatypes::TOCLAbsoluteTime::RegisterType, &V::AbsoluteTime},
     {"Duration", &ZudazDatatypes::TOCLDuration::RegisterType, &V::Duration},
-    {"PhysicalQuantity", nullptr, &V::PhysicalQuantity},
+    {"PhysicalQuantity", &ZudazPhysicalQuantity::TOCLPhysicalQuantity::RegisterType, &V::PhysicalQuantity},
     {"Ratio", &ZudazDatatypes::TOCLRatio::RegisterType, &V::Ratio},
     {"AbsoluteTimeInterval", &ZudazDatatypes::TOCLAbsoluteTimeInterval::RegisterType, nullptr},
     {"DurationInterval", &ZudazDatatypes::TOCLDurationInterval::RegisterType, &V::DurationInterval},
-    {"PhysicalQuantityInterval", nullptr, &V::PhysicalQuantityInterval},
+    {"PhysicalQuantityInterval", &ZudazPhysicalQuantity::TOCLPhysicalQuantityInterval::RegisterType,
+     &V::PhysicalQuantityInterval},
     {"RealInterval", &ZudazDatatypes::TOCLRealInterval::RegisterType, nullptr},
     {"IntegerInterval", &ZudazDatatypes::TOCLIntegerInterval::RegisterType, nullptr},
     {"CodedValue", &ZudazDomainOntology::TOCLConcept::RegisterType, &V::CodedValue},
