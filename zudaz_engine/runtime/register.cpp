@@ -2,6 +2,10 @@
 
 #include <mutex>
 
+#include "zudaz_engine/clinical/codedvalue.h"
+#include "zudaz_engine/clinical/obrobservation.h"
+#include "zudaz_engine/clinical/structuralnode.h"
+#include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -35,6 +39,11 @@ void RegisterZudazEngine() {
         &ZudazSnomedCT::kOCLSnomedAttributeGroupClass,
         &ZudazPhysicalQuantity::kOCLPhysicalQuantityClass,
         &ZudazPhysicalQuantity::kOCLPhysicalQuantityIntervalClass,
+        &Zudaz::kOCLObservationClass,
+        &Zudaz::kOCLOBRObservationClass,
+        &Zudaz::kOCLObservationStrucuralNodeClass,
+        &Zudaz::kOCLStructuredNumericClass,
+        &Zudaz::kOCLCodedvalueClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

@@ -5,6 +5,9 @@
 #include <mutex>
 #include <set>
 
+#include "zudaz_engine/clinical/codedvalue.h"
+#include "zudaz_engine/clinical/observation.h"
+#include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/annotatedbooleans.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -53,13 +56,11 @@ constexpr char kString[] = "String";
 constexpr char kInteger[] = "Integer";
 constexpr char kBoolean[] = "Boolean";
 constexpr char kDuration[] = "Duration";
-constexpr char kObservation[] = "Observation";
 constexpr TGUID kAnyIID = ZudazTypes::IOCLAny::IID;
 constexpr TGUID kStringIID = ZudazTypes::IOCLString::IID;
 constexpr TGUID kIntegerIID = ZudazTypes::IOCLInteger::IID;
 constexpr TGUID kBooleanIID = ZudazTypes::IOCLBoolean::IID;
 constexpr TGUID kDurationIID = ZudazDatatypes::IOCLDuration::IID;
-constexpr TGUID kObservationIID = ZudazTypes::IOCLObservation::IID;
 constexpr TGUID kBagIID = ZudazTypes::IOCLBag::IID;
 constexpr TGUID kSequenceIID = ZudazTypes::IOCLSequence::IID;
 
@@ -102,16 +103,15 @@ const TStep kSteps[] = {
     {"IntegerInterval", &ZudazDatatypes::TOCLIntegerInterval::RegisterType, nullptr},
     {"CodedValue", &ZudazDomainOntology::TOCLConcept::RegisterType, &V::CodedValue},
     {"ConceptRelationship", &ZudazDomainOntology::TOCLConceptRelationship::RegisterType, nullptr},
-    {"HL7CodedValue", nullptr, nullptr},
-    {"StructuredNumeric", nullptr, nullptr},
+    {"HL7CodedValue", &TOCLCodedvalue::RegisterType, nullptr},
+    {"StructuredNumeric", &TOCLStructuredNumeric::RegisterType, nullptr},
     {"SnomedAttribute", &ZudazSnomedCT::TOCLSnomedAttribute::RegisterType, &V::SnomedAttribute},
     // The named collections, each after the classes of its elements.
     Bag("Attributes", &V::Attributes, &V::SnomedAttribute),
     {"SnomedAttributeGroup", &ZudazSnomedCT::TOCLSnomedAttributeGroup::RegisterType, &V::SnomedAttributeGroup},
     Bag("Groups", &V::Groups, &V::SnomedAttributeGroup),
     {"SD", &ZudazSnomedCT::TOCLSnomedUtterance::RegisterType, &V::SD},
-    // Declared plainly until the observation class declares it itself.
-    {"Observation", &DeclarePlainly<kObservation, nullptr, &kObservationIID>, &V::Observation},
+    {"Observation", &TOCLObservation::RegisterType, &V::Observation},
     {"Patient", nullptr, &V::Patient},
     Bag("Observations", &V::Observations, &V::Observation),
     {"ObservationManager", nullptr, &V::ObservationManager},

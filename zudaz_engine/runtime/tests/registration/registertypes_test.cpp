@@ -34,7 +34,8 @@ const std::vector<std::string> kOrderSoFar = {
     "Ratio", "AbsoluteTimeInterval", "DurationInterval",
     "PhysicalQuantityInterval",
     "RealInterval", "IntegerInterval",
-    "CodedValue", "ConceptRelationship", "SnomedAttribute", "Attributes", "SnomedAttributeGroup", "Groups", "SD",
+    "CodedValue", "ConceptRelationship", "HL7CodedValue", "StructuredNumeric", "SnomedAttribute", "Attributes",
+    "SnomedAttributeGroup", "Groups", "SD",
     "Observation", "Observations", "GTS",
     "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
 
