@@ -22,6 +22,8 @@ if(ZUDAZ_BUILD_TESTS)
 endif()
 # The class symbols' property index is read on several threads at once.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
+# The analyte conversion table is indexed by the first of several threads.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_quantity_tests)
 # The connection manager's tests run peer threads and parallel sends.
 list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests)
 # The offline server relays on a thread of its own beside peer threads.

@@ -2,10 +2,14 @@
 
 #include <mutex>
 
+#include "zudaz_engine/clinical/codedvalue.h"
 #include "zudaz_engine/clinical/factory.h"
 #include "zudaz_engine/clinical/glifdecision.h"
 #include "zudaz_engine/clinical/hdvalue.h"
+#include "zudaz_engine/clinical/obrobservation.h"
 #include "zudaz_engine/clinical/output.h"
+#include "zudaz_engine/clinical/structuralnode.h"
+#include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -14,6 +18,10 @@
 #include "zudaz_engine/runtime/zudazmlm.h"
 #include "zudaz_engine/terminology/codedvalue.h"
 #include "zudaz_engine/terminology/snomedct.h"
+#include "zudaz_engine/terminology/physicalquantity.h"
+#include "zudaz_engine/terminology/pqconversions.h"
+
+void RegisterZudazEngineConversionTable();
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -38,9 +46,18 @@ void RegisterZudazEngine() {
         &ZudazSnomedCT::kOCLSnomedUtteranceClass,
         &ZudazSnomedCT::kOCLSnomedAttributeClass,
         &ZudazSnomedCT::kOCLSnomedAttributeGroupClass,
+        &ZudazPhysicalQuantity::kOCLPhysicalQuantityClass,
+        &ZudazPhysicalQuantity::kOCLPhysicalQuantityIntervalClass,
+        &Zudaz::kOCLObservationClass,
+        &Zudaz::kOCLOBRObservationClass,
+        &Zudaz::kOCLObservationStrucuralNodeClass,
+        &Zudaz::kOCLStructuredNumericClass,
+        &Zudaz::kOCLCodedvalueClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
     ZudazMLMWrapper::RegisterArdenWrapper();
+    RegisterZudazEngineConversionTable();
+    ZudazPQConversions::RegisterPQConversions();
   });
 }

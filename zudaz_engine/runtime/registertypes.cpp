@@ -5,10 +5,13 @@
 #include <mutex>
 #include <set>
 
+#include "zudaz_engine/clinical/codedvalue.h"
 #include "zudaz_engine/clinical/factory.h"
 #include "zudaz_engine/clinical/glifdecision.h"
 #include "zudaz_engine/clinical/hdvalue.h"
+#include "zudaz_engine/clinical/observation.h"
 #include "zudaz_engine/clinical/output.h"
+#include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/annotatedbooleans.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -20,6 +23,7 @@
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/physicalquantity.h"
 #include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/types/registry.h"
 
@@ -56,13 +60,11 @@ constexpr char kString[] = "String";
 constexpr char kInteger[] = "Integer";
 constexpr char kBoolean[] = "Boolean";
 constexpr char kDuration[] = "Duration";
-constexpr char kObservation[] = "Observation";
 constexpr TGUID kAnyIID = ZudazTypes::IOCLAny::IID;
 constexpr TGUID kStringIID = ZudazTypes::IOCLString::IID;
 constexpr TGUID kIntegerIID = ZudazTypes::IOCLInteger::IID;
 constexpr TGUID kBooleanIID = ZudazTypes::IOCLBoolean::IID;
 constexpr TGUID kDurationIID = ZudazDatatypes::IOCLDuration::IID;
-constexpr TGUID kObservationIID = ZudazTypes::IOCLObservation::IID;
 constexpr TGUID kBagIID = ZudazTypes::IOCLBag::IID;
 constexpr TGUID kSequenceIID = ZudazTypes::IOCLSequence::IID;
 
@@ -95,25 +97,25 @@ const TStep kSteps[] = {
     {"Duration", &DeclarePlainly<kDuration, &ZudazDatatypes::kOCLDurationClass, &kDurationIID>, &V::Duration},
     {"AbsoluteTime", &ZudazDatatypes::TOCLAbsoluteTime::RegisterType, &V::AbsoluteTime},
     {"Duration", &ZudazDatatypes::TOCLDuration::RegisterType, &V::Duration},
-    {"PhysicalQuantity", nullptr, &V::PhysicalQuantity},
+    {"PhysicalQuantity", &ZudazPhysicalQuantity::TOCLPhysicalQuantity::RegisterType, &V::PhysicalQuantity},
     {"Ratio", &ZudazDatatypes::TOCLRatio::RegisterType, &V::Ratio},
     {"AbsoluteTimeInterval", &ZudazDatatypes::TOCLAbsoluteTimeInterval::RegisterType, nullptr},
     {"DurationInterval", &ZudazDatatypes::TOCLDurationInterval::RegisterType, &V::DurationInterval},
-    {"PhysicalQuantityInterval", nullptr, &V::PhysicalQuantityInterval},
+    {"PhysicalQuantityInterval", &ZudazPhysicalQuantity::TOCLPhysicalQuantityInterval::RegisterType,
+     &V::PhysicalQuantityInterval},
     {"RealInterval", &ZudazDatatypes::TOCLRealInterval::RegisterType, nullptr},
     {"IntegerInterval", &ZudazDatatypes::TOCLIntegerInterval::RegisterType, nullptr},
     {"CodedValue", &ZudazDomainOntology::TOCLConcept::RegisterType, &V::CodedValue},
     {"ConceptRelationship", &ZudazDomainOntology::TOCLConceptRelationship::RegisterType, nullptr},
-    {"HL7CodedValue", nullptr, nullptr},
-    {"StructuredNumeric", nullptr, nullptr},
+    {"HL7CodedValue", &TOCLCodedvalue::RegisterType, nullptr},
+    {"StructuredNumeric", &TOCLStructuredNumeric::RegisterType, nullptr},
     {"SnomedAttribute", &ZudazSnomedCT::TOCLSnomedAttribute::RegisterType, &V::SnomedAttribute},
     // The named collections, each after the classes of its elements.
     Bag("Attributes", &V::Attributes, &V::SnomedAttribute),
     {"SnomedAttributeGroup", &ZudazSnomedCT::TOCLSnomedAttributeGroup::RegisterType, &V::SnomedAttributeGroup},
     Bag("Groups", &V::Groups, &V::SnomedAttributeGroup),
     {"SD", &ZudazSnomedCT::TOCLSnomedUtterance::RegisterType, &V::SD},
-    // Declared plainly until the observation class declares it itself.
-    {"Observation", &DeclarePlainly<kObservation, nullptr, &kObservationIID>, &V::Observation},
+    {"Observation", &TOCLObservation::RegisterType, &V::Observation},
     {"Patient", nullptr, &V::Patient},
     Bag("Observations", &V::Observations, &V::Observation),
     {"ObservationManager", nullptr, &V::ObservationManager},

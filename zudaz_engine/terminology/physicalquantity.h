@@ -17,10 +17,9 @@
 #include "zudaz/units/measure.h"
 #include "zudaz_engine/datatypes/intervals.h"
 #include "zudaz_engine/datatypes/oclany.h"
+#include "zudaz_engine/terminology/codedvalue.h"
 
 namespace ZudazTypes {
-
-struct IOCLCodedValue;
 
 // A measure with an optional analyte. The "out" results are new values
 // (or the quantity itself where it says so); operands never change.

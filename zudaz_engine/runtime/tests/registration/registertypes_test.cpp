@@ -29,10 +29,11 @@ void Record(const std::string& name) {
 // passed over, and so are collections of their elements.
 const std::vector<std::string> kOrderSoFar = {
     "Any", "String", "Integer", "Boolean", "Real", "Integer", "Boolean", "String", "Sequence", "Any",
-    "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
-    "DurationInterval", "RealInterval", "IntegerInterval", "CodedValue", "ConceptRelationship", "SnomedAttribute",
-    "Attributes", "SnomedAttributeGroup", "Groups", "SD", "Observation", "Observations", "GTS", "ObservationSequence",
-    "Reports", "Archetypes", "Provider", "Output", "MLM", "GLIFDecisionResult", "AnnotatedBoolean", "HD", "Factory"};
+    "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "PhysicalQuantity", "Ratio",
+    "AbsoluteTimeInterval", "DurationInterval", "PhysicalQuantityInterval", "RealInterval", "IntegerInterval",
+    "CodedValue", "ConceptRelationship", "HL7CodedValue", "StructuredNumeric", "SnomedAttribute", "Attributes",
+    "SnomedAttributeGroup", "Groups", "SD", "Observation", "Observations", "GTS", "ObservationSequence", "Reports",
+    "Archetypes", "Provider", "Output", "MLM", "GLIFDecisionResult", "AnnotatedBoolean", "HD", "Factory"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
