@@ -4,7 +4,6 @@
 #include "hl7/core/hl7combobase.h"
 #include "hl7/processing/report_text/textutils.h"
 #include "platform/classes.h"
-#include "platform/datetime.h"
 #include "platform/sysutils.h"
 #include "zudaz_engine/clinical/observation.h"
 #include "zudaz_engine/datatypes/classregistry.h"
@@ -57,6 +56,14 @@ void SetTextValue(const Ref<IOBX>& obx, const std::string& text) {
     simple->SetSimpleTypeValue(text);
   else if (Ref<IHL7CE> ce = Supports<IHL7CE>(value))
     ce->SetIdentifier(text);
+}
+
+// A number part, read to the engine's full precision: "5.9" prints back as
+// 5.9 with 18 significant digits, which a double's reading would not.
+long double NumberPart(const std::string& text) {
+  long double value = 0;
+  if (!TryDecimalTextToFloat(text, '.', value)) throw EConvertError("'" + text + "' is not a valid floating point value");
+  return value;
 }
 
 // The first character that is no number character, ":" when there is none.
@@ -184,7 +191,7 @@ Ref<IOCLCodedValue> TOCLFactory::CodedValue(const Ref<IOCLString>& code, const R
 Ref<IOCLDuration> TOCLFactory::Duration(const Ref<IOCLInteger>& amount, const Ref<IOCLString>& units) {
   Ref<IOCLDuration> duration = NewOfType<IOCLDuration>("Duration");
   duration->SetAmount(As<IOCLInteger>(amount));
-  duration->SetUnitKind(ZudazDatatypes::DurationUnitsFromText(TextOf(units)));
+  duration->SetUnits(As<IOCLString>(units));
   return duration;
 }
 
@@ -244,9 +251,9 @@ Ref<IOCLObservation> TOCLFactory::Observation(const Ref<IOCLAny>& value, const R
     SetCodedValue(obx, concept_->GetCode(), concept_->GetDisplayName(), concept_->GetCodeSystem());
   } else if (Ref<IOCLBoolean> boolean = Supports<IOCLBoolean>(value)) {
     obx->SetValue_Type("CE");
-    if (boolean->IsUndefined())
+    if (boolean->IsUndefined() || boolean->GetValue() == ZudazTypes::oclUnknown)
       SetCodedValue(obx, "64957009", "Uncertain", "SNOMED-CT");
-    else if (boolean->ToBoolean())
+    else if (boolean->GetValue() == ZudazTypes::oclTrue)
       SetCodedValue(obx, "31874001", "True", "SNOMED-CT");
     else
       SetCodedValue(obx, "64100000", "False", "SNOMED-CT");
@@ -279,7 +286,7 @@ Ref<IOCLPhysicalQuantity> TOCLFactory::PhysicalQuantity(const Ref<IOCLString>& t
   if (LowerCase(rest) == "null") return PhysicalQuantityOfNull(GetZudazGlobals()->GetUndefined());
   Ref<IOCLPhysicalQuantity> quantity = NewOfType<IOCLPhysicalQuantity>("PhysicalQuantity");
   const std::string number = TakeToken(rest, ' ');
-  quantity->SetMeasure(rest, StrToFloat(number));
+  quantity->SetMeasure(rest, NumberPart(number));
   return quantity;
 }
 
@@ -306,8 +313,8 @@ Ref<IOCLRatio> TOCLFactory::Ratio(const Ref<IOCLString>& text) {
   const char separator = RatioSeparator(rest);
   const std::string first = TakeToken(rest, separator);
   Ref<IOCLRatio> ratio = NewOfType<IOCLRatio>("Ratio");
-  ratio->SetNumerator(As<IOCLReal>(TOCLReal::CreateWithValue(StrToFloat(first))));
-  ratio->SetDenominator(As<IOCLReal>(TOCLReal::CreateWithValue(StrToFloat(rest))));
+  ratio->SetNumerator(As<IOCLReal>(TOCLReal::CreateWithValue(NumberPart(first))));
+  ratio->SetDenominator(As<IOCLReal>(TOCLReal::CreateWithValue(NumberPart(rest))));
   ratio->SetSeparator(NewString(std::string(1, separator)));
   return ratio;
 }

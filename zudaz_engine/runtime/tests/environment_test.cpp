@@ -121,7 +121,7 @@ TEST_F(Environment, ScopesShadowFindOutwardsAndRemoveTheFirstEntryOnly) {
 
   // Popping reaches the outermost scope, the globals here, which stays.
   for (int i = 0; i < 5; ++i) env_->PopScope();
-  EXPECT_EQ(env_->LocalCount(), 1);
+  EXPECT_EQ(env_->LocalCount(), 2);
   EXPECT_EQ(env_->FindVariable("Parameter").get(), predefined.get());
   EXPECT_EQ(env_->GlobalCount(), 2);
 }

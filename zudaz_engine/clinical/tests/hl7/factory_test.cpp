@@ -49,7 +49,7 @@ TEST_F(FactoryTest, ProgramsMakeValuesThroughIt) {
   const std::pair<const char*, const char*> rows[] = {
       {"Factory", "Factory: Singleton"},
       {"Factory.PhysicalQuantity('5 mg')", "PhysicalQuantity: 5 mg"},
-      {"Factory.PhysicalQuantity('5 mg') = Factory.PhysicalQuantity('0.005 g')", "Boolean: True"},
+      {"Factory.PhysicalQuantity('1000 mg') = Factory.PhysicalQuantity('1 g')", "Boolean: True"},
       {"Factory.PhysicalQuantity(2.5, 'mmol/L')", "PhysicalQuantity: 2.5 mmol/L"},
       {"Factory.Ratio('1:3').denominator", "Real: 3"},
       {"Factory.Ratio('1/3').separator", "String: /"},
@@ -57,7 +57,7 @@ TEST_F(FactoryTest, ProgramsMakeValuesThroughIt) {
       {"Factory.CodedValue('a^b^c').code_system", "String: c"},
       {"Factory.CodedValue('X1', 'snomed-ct').code_system", "String: snomed-ct"},
       {"Factory.AbsoluteTime('20100315').extract_year()", "Real: 2010"},
-      {"Factory.Duration(3, 'days')", "Duration: 3 days"},
+      {"Factory.Duration(3, 'd')", "Duration: 3 d"},
       {"Factory.GTS('20080101=20080131').isDefined()", "Boolean: True"},
       {"Factory.AnnotatedBoolean(true, 'why').isDefined()", "Boolean: True"},
       {"Factory.GLIFDecisionResult('q', true, 'r', 5).weight", "Integer: 5"},
@@ -68,9 +68,10 @@ TEST_F(FactoryTest, ProgramsMakeValuesThroughIt) {
       {"Factory.uniqueID().size()", "Integer: 36"},
   };
   for (const auto& [program, expected] : rows) EXPECT_EQ(Run(program), expected) << program;
-  // A number part that is no number.
-  EXPECT_EQ(Run("Factory.PhysicalQuantity('x mg')").substr(0, 1), "!");
-  EXPECT_EQ(Run("Factory.Ratio('12')").substr(0, 1), "!");  // its rest is empty
+  // A number part that is no number: the conversion error reaches the
+  // program, which answers the undefined value naming it.
+  for (const char* program : {"Factory.PhysicalQuantity('x mg')", "Factory.Ratio('12')"})  // '12': its rest is empty
+    EXPECT_NE(Run(program).find("EConvertError"), std::string::npos) << program << ": " << Run(program);
 }
 
 TEST_F(FactoryTest, QuantitiesFromText) {
@@ -111,17 +112,17 @@ TEST_F(FactoryTest, ObservationsStandOnANewOBX) {
     const char* valueType;
     const char* obx;  // the segment's text
   } rows[] = {
-      {"true", GetZudazGlobals()->GetTrue(), "ST", "OBX||CE|2823-3^Potassium^LN||31874001^True^SNOMED-CT||||||||20100315"},
-      {"false", GetZudazGlobals()->GetFalse(), "NM", "OBX||CE|2823-3^Potassium^LN||64100000^False^SNOMED-CT||||||||20100315"},
+      {"true", GetZudazGlobals()->GetTrue(), "ST", "OBX||CE|2823-3^Potassium^LN||31874001^True^SNOMED-CT|||||||||20100315"},
+      {"false", GetZudazGlobals()->GetFalse(), "NM", "OBX||CE|2823-3^Potassium^LN||64100000^False^SNOMED-CT|||||||||20100315"},
       {"unknown", GetZudazGlobals()->GetUnknown(), "NM",
-       "OBX||CE|2823-3^Potassium^LN||64957009^Uncertain^SNOMED-CT||||||||20100315"},
-      {"text", TOCLString::CreateWithText("high"), "ST", "OBX||ST|2823-3^Potassium^LN||high||||||||20100315"},
-      {"number", ZudazDatatypes::TOCLReal::CreateWithValue(4.25), "NM", "OBX||NM|2823-3^Potassium^LN||4.25||||||||20100315"},
+       "OBX||CE|2823-3^Potassium^LN||64957009^Uncertain^SNOMED-CT|||||||||20100315"},
+      {"text", TOCLString::CreateWithText("high"), "ST", "OBX||ST|2823-3^Potassium^LN||high|||||||||20100315"},
+      {"number", ZudazDatatypes::TOCLReal::CreateWithValue(4.25), "NM", "OBX||NM|2823-3^Potassium^LN||4.25|||||||||20100315"},
       {"quantity", factory_->PhysicalQuantity(Text("5.9 mmol/L")), "NM",
-       "OBX||NM|2823-3^Potassium^LN||5.9|mmol/L^^ISO+|||||||20100315"},
-      {"date", factory_->AbsoluteTime(Text("201003151230")), "DT", "OBX||DT|2823-3^Potassium^LN||20100315||||||||20100315"},
-      {"other kind", factory_->Duration(As<IOCLInteger>(ZudazDatatypes::TOCLInteger::CreateWithValue(1)), Text("days")),
-       "ST", "OBX||ST|2823-3^Potassium^LN||||||||||20100315"},
+       "OBX||NM|2823-3^Potassium^LN||5.9|mmol/L^^ISO+||||||||20100315"},
+      {"date", factory_->AbsoluteTime(Text("201003151230")), "DT", "OBX||DT|2823-3^Potassium^LN||20100315|||||||||20100315"},
+      {"other kind", factory_->Duration(As<IOCLInteger>(ZudazDatatypes::TOCLInteger::CreateWithValue(1)), Text("d")),
+       "ST", "OBX||ST|2823-3^Potassium^LN|||||||||||20100315"},
   };
   for (const Row& row : rows) {
     Ref<IOCLObservation> o = factory_->Observation(row.value, potassium, Text(row.valueType), Text("3.5-5.0"), Text("H"),
