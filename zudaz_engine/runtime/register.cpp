@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -22,6 +23,7 @@ void RegisterZudazEngine() {
         &ZudazCollection::kOCLTupleClass,
         &ZudazCollection::kOCLObservationListClass,
         &ZudazMLM::kOCLMLMClass,
+        &Zudaz::kOCLPatientClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

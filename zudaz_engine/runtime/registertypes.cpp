@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/annotatedbooleans.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -108,7 +109,7 @@ const TStep kSteps[] = {
     {"SD", nullptr, &V::SD},
     // Declared plainly until the observation class declares it itself.
     {"Observation", &DeclarePlainly<kObservation, nullptr, &kObservationIID>, &V::Observation},
-    {"Patient", nullptr, &V::Patient},
+    {"Patient", &TOCLPatient::RegisterType, &V::Patient},
     Bag("Observations", &V::Observations, &V::Observation),
     {"ObservationManager", nullptr, &V::ObservationManager},
     {"GTS", &ZudazDatatypes::TOCLGTS::RegisterType, &V::GTS},
