@@ -30,7 +30,7 @@ void Record(const std::string& name) {
 const std::vector<std::string> kOrderSoFar = {
     "Any", "String", "Integer", "Boolean", "Real", "Integer", "Boolean", "String", "Sequence", "Any",
     "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
-    "DurationInterval", "RealInterval", "IntegerInterval", "Observation", "Observations", "GTS",
+    "DurationInterval", "RealInterval", "IntegerInterval", "Observation", "Patient", "Observations", "GTS",
     "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
@@ -78,8 +78,8 @@ TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   EXPECT_TRUE(registry->Contains("RealInterval"));
   EXPECT_TRUE(registry->Contains("AbsoluteTimeInterval"));
   // Places of classes still to come hold nothing yet.
-  EXPECT_FALSE(registry->Contains("Patient"));
-  EXPECT_FALSE(v.Patient);
+  EXPECT_FALSE(registry->Contains("FamilyHistory"));
+  EXPECT_FALSE(v.FamilyHistory);
   EXPECT_FALSE(v.ProblemList);
 
   // A later call declares nothing again.
