@@ -8,6 +8,7 @@
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
+#include "zudaz_engine/runtime/modules.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 
 void RegisterZudazEngine() {
@@ -24,6 +25,8 @@ void RegisterZudazEngine() {
         &ZudazCollection::kOCLObservationListClass,
         &ZudazMLM::kOCLMLMClass,
         &Zudaz::kOCLPatientClass,
+        &ZudazLib::kOCLModuleClass,
+        &ZudazLib::kOCLLibClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

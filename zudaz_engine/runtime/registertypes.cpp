@@ -1,4 +1,5 @@
 #include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/runtime/modules.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 
 #include <atomic>
@@ -52,12 +53,16 @@ constexpr char kInteger[] = "Integer";
 constexpr char kBoolean[] = "Boolean";
 constexpr char kDuration[] = "Duration";
 constexpr char kObservation[] = "Observation";
+constexpr char kModel[] = "Model";
+constexpr char kLib[] = "Lib";
 constexpr TGUID kAnyIID = ZudazTypes::IOCLAny::IID;
 constexpr TGUID kStringIID = ZudazTypes::IOCLString::IID;
 constexpr TGUID kIntegerIID = ZudazTypes::IOCLInteger::IID;
 constexpr TGUID kBooleanIID = ZudazTypes::IOCLBoolean::IID;
 constexpr TGUID kDurationIID = ZudazDatatypes::IOCLDuration::IID;
 constexpr TGUID kObservationIID = ZudazTypes::IOCLObservation::IID;
+constexpr TGUID kModelIID = IOCLModel::IID;
+constexpr TGUID kLibIID = ZudazLib::IOCLLib::IID;
 constexpr TGUID kBagIID = ZudazTypes::IOCLBag::IID;
 constexpr TGUID kSequenceIID = ZudazTypes::IOCLSequence::IID;
 
@@ -115,7 +120,8 @@ const TStep kSteps[] = {
     {"GTS", &ZudazDatatypes::TOCLGTS::RegisterType, &V::GTS},
     {"Medication", nullptr, &V::Medication},
     {"Allergy", nullptr, &V::Allergy},
-    {"Lib", nullptr, &V::Lib},  // the plain declaration before the classes that name it
+    // The plain declaration before the classes that name it.
+    {"Lib", &DeclarePlainly<kLib, &ZudazLib::kOCLLibClass, &kLibIID>, &V::Lib},
     {"CTS_ValidationCodeReturn", nullptr, &V::CTS_ValidationCodeReturn},
     {"CTS", nullptr, &V::CTS},
     {"PastHistory", nullptr, &V::PastHistory},
@@ -132,16 +138,17 @@ const TStep kSteps[] = {
     Sequence("Archetypes", &V::Archetypes, &V::Observation),
     Sequence("Allergies", &V::Allergies, &V::Allergy),
     Sequence("Medications", &V::Medications, &V::Medication),
-    {"Model", nullptr, &V::Model},
+    // Declared plainly until the model class declares it itself.
+    {"Model", &DeclarePlainly<kModel, nullptr, &kModelIID>, &V::Model},
     {"Provider", nullptr, nullptr},
     {"Output", nullptr, nullptr},
     {"MLM", &ZudazMLM::TOCLMLM::RegisterType, nullptr},
     {"GLIFDecisionResult", nullptr, nullptr},
     // Kept: the annotated Boolean answers its own type.
     {"AnnotatedBoolean", &ZudazDatatypes::TOCLAnnotatedBoolean::RegisterType, &V::AnnotatedBoolean},
-    {"Module", nullptr, &V::Module},
+    {"Module", &ZudazLib::TOCLModule::RegisterType, &V::Module},
     Sequence("Modules", &V::Modules, &V::Module),
-    {"Lib", nullptr, &V::Lib},
+    {"Lib", &ZudazLib::TOCLLib::RegisterType, &V::Lib},
     {"HD", nullptr, &V::HD},
     {"Factory", nullptr, nullptr},
 };

@@ -47,11 +47,16 @@ TEST_F(Environment, UnboundThenBoundWithTheEngineSoFar) {
 
   Bound();
   EXPECT_EQ(env_->LocalCount(), 0);
-  // Of the twelve, the engine has the classes of Parameter so far: an empty Sequence.
-  ASSERT_EQ(env_->GlobalCount(), 1);
+  // Of the twelve, the engine has the classes of Parameter (an empty
+  // Sequence) and Lib (an empty library) so far.
+  ASSERT_EQ(env_->GlobalCount(), 2);
   std::string name;
   Ref<IZudazVariable> parameter = env_->GetGlobal(0, name);
   EXPECT_EQ(name, "PARAMETER");
+  Ref<IZudazVariable> lib = env_->GetGlobal(1, name);
+  EXPECT_EQ(name, "LIB");
+  EXPECT_EQ(lib->GetType().get(), ZudazTypeVariables().Lib.get());
+  EXPECT_TRUE(Supports<ZudazLib::IOCLLib>(lib->GetValue()));
   EXPECT_EQ(env_->FindVariable("parameter").get(), parameter.get());
   EXPECT_EQ(parameter->GetType().get(), ZudazRegistration::GetZudazRegistry()->Find("Sequence").get());
   EXPECT_EQ(parameter->GetMode(), 0);
@@ -59,14 +64,14 @@ TEST_F(Environment, UnboundThenBoundWithTheEngineSoFar) {
   // No model class yet: nothing to bind as the default model, and asking
   // does not bind the bound environment again.
   EXPECT_FALSE(env_->GetModel());
-  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->GlobalCount(), 2);
   EXPECT_EQ(env_->LocalCount(), 0);
   EXPECT_EQ(env_->GetResultText(), "Result is <undefined>\r\n");
 }
 
 TEST_F(Environment, AskingForTheModelBindsAnUnboundEnvironment) {
   env_->GetModel();
-  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->GlobalCount(), 2);
   EXPECT_TRUE(env_->FindVariable("Parameter"));
   EXPECT_EQ(env_->LocalCount(), 0);
 }
@@ -81,7 +86,7 @@ TEST_F(Environment, GivenParametersAreBoundAsThemselves) {
   env_->Reset();
   EXPECT_EQ(env_->LocalCount(), 0);
   EXPECT_FALSE(env_->FindVariable("x"));
-  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->GlobalCount(), 2);
   EXPECT_EQ(env_->FindGlobal("Parameter")->GetValue().get(), static_cast<IOCLAny*>(parameters.get()));
 }
 
@@ -119,9 +124,9 @@ TEST_F(Environment, ScopesShadowFindOutwardsAndRemoveTheFirstEntryOnly) {
 
   // Popping reaches the outermost scope, the globals here, which stays.
   for (int i = 0; i < 5; ++i) env_->PopScope();
-  EXPECT_EQ(env_->LocalCount(), 1);
+  EXPECT_EQ(env_->LocalCount(), 2);
   EXPECT_EQ(env_->FindVariable("Parameter").get(), predefined.get());
-  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->GlobalCount(), 2);
 }
 
 TEST_F(Environment, ListingsCutLongValuesAndNameMissingOnes) {
@@ -222,7 +227,7 @@ TEST_F(Environment, ZZBindMakesAVariableOnceItsTypeAndClassAreThere) {
                                                   IOCLAny::IID);
   Zudaz::RegisterZudazClass(kTestFactoryClass);
   Bound();
-  ASSERT_EQ(env_->GlobalCount(), 2);
+  ASSERT_EQ(env_->GlobalCount(), 3);
   std::string first, second;
   Ref<IZudazVariable> factory = env_->GetGlobal(0, first);
   env_->GetGlobal(1, second);

@@ -30,8 +30,8 @@ void Record(const std::string& name) {
 const std::vector<std::string> kOrderSoFar = {
     "Any", "String", "Integer", "Boolean", "Real", "Integer", "Boolean", "String", "Sequence", "Any",
     "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
-    "DurationInterval", "RealInterval", "IntegerInterval", "Observation", "Patient", "Observations", "GTS",
-    "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
+    "DurationInterval", "RealInterval", "IntegerInterval", "Observation", "Patient", "Observations", "GTS", "Lib",
+    "ObservationSequence", "Reports", "Archetypes", "Model", "MLM", "AnnotatedBoolean", "Module", "Modules", "Lib"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
