@@ -10,7 +10,15 @@
 // calling the engine's Integer mod and Equals on the same values; the
 // counter "vs_plain" is the engine's time over the loop's (target: at most
 // 3), and both results are checked equal.
+//
+// BM_LookupFactor runs 10 000 analyte factor lookups over the built-in
+// conversion table's built index (each row keyed by its own code, forward
+// and reverse unit pairs) against a std::unordered_map of the same keys;
+// the counter "vs_map" is the table's time over the map's (target: at most 3).
 #include <benchmark/benchmark.h>
+
+#include <unordered_map>
+#include <vector>
 
 #include <chrono>
 #include <stdexcept>
@@ -27,6 +35,7 @@
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/runtime/register.h"
+#include "zudaz_engine/terminology/pqconversions.h"
 
 namespace {
 
@@ -121,8 +130,61 @@ void BM_SelectSize(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+constexpr int kLookups = 10000;
+
+void BM_LookupFactor(benchmark::State& state) {
+  Register();
+  using ZudazPQConversions::TPQConversionfactorManager;
+  TPQConversionfactorManager table{TPQConversionfactorManager::TEmpty{}};
+  table.AddBuiltInConversions();
+  struct TKey {
+    std::string code, from, to;
+  };
+  std::vector<TKey> keys;
+  std::unordered_map<std::string, double> map;
+  for (size_t i = 0; i < table.ConversionCount(); ++i) {
+    ZudazPQConversions::TPQConversion* row = table.GetConversionAt(i);
+    // Its own code only: the index is built without the terminology.
+    row->AddCode(row->Snomedcode);
+    row->CodesLoaded = true;
+    keys.push_back({row->Snomedcode, row->Fromunit, row->ToUnit});
+    keys.push_back({row->Snomedcode, row->ToUnit, row->Fromunit});
+    map.emplace(row->Snomedcode + "|" + row->Fromunit + "|" + row->ToUnit, row->Factor);
+    map.emplace(row->Snomedcode + "|" + row->ToUnit + "|" + row->Fromunit, 1 / row->Factor);
+  }
+  table.BuildIndex();
+  std::vector<std::string> texts;
+  for (const TKey& k : keys) texts.push_back(k.code + "|" + k.from + "|" + k.to);
+  using Clock = std::chrono::steady_clock;
+  double tableSeconds = 0, mapSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    double a = 0;
+    for (int i = 0; i < kLookups; ++i) {
+      const TKey& k = keys[i % keys.size()];
+      a += table.LookupFactor(k.code, k.from, k.to);
+    }
+    const auto t1 = Clock::now();
+    double b = 0;
+    for (int i = 0; i < kLookups; ++i) {
+      auto found = map.find(texts[i % texts.size()]);
+      b += found == map.end() ? -1 : found->second;
+    }
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    const double seconds = std::chrono::duration<double>(t1 - t0).count();
+    tableSeconds += seconds;
+    mapSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(seconds);
+  }
+  state.counters["vs_map"] = mapSeconds > 0 ? tableSeconds / mapSeconds : 0;
+  state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
 }  // namespace
 
+BENCHMARK(BM_LookupFactor)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_SelectSize)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CompileProgram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseProgramWithoutActions)->Unit(benchmark::kMillisecond);

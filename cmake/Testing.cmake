@@ -22,6 +22,8 @@ if(ZUDAZ_BUILD_TESTS)
 endif()
 # The class symbols' property index is read on several threads at once.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_symbols_tests)
+# The analyte conversion table is indexed by the first of several threads.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_quantity_tests)
 # The connection manager's tests run peer threads and parallel sends.
 list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests)
 # The offline server relays on a thread of its own beside peer threads.
@@ -48,6 +50,8 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_key_manager_tests security_pki_inter
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_signing_tests)
 # Terminology requests go to a scripted server thread.
 list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests terminology_pickers_tests)
+# The engine's terminology values ask the scripted terminology server.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_terminology_tests)
 # Two threads parse query-box texts at once.
 list(APPEND ZUDAZ_THREAD_TESTS terminology_query_box_tests)
 # A database build runs on a pool thread while the page stays usable.

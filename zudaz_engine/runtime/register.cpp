@@ -2,7 +2,11 @@
 
 #include <mutex>
 
+#include "zudaz_engine/clinical/codedvalue.h"
+#include "zudaz_engine/clinical/obrobservation.h"
 #include "zudaz_engine/clinical/patient.h"
+#include "zudaz_engine/clinical/structuralnode.h"
+#include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -10,6 +14,12 @@
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/modules.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/snomedct.h"
+#include "zudaz_engine/terminology/physicalquantity.h"
+#include "zudaz_engine/terminology/pqconversions.h"
+
+void RegisterZudazEngineConversionTable();
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -24,6 +34,18 @@ void RegisterZudazEngine() {
         &ZudazCollection::kOCLTupleClass,
         &ZudazCollection::kOCLObservationListClass,
         &ZudazMLM::kOCLMLMClass,
+        &ZudazDomainOntology::kOCLConceptClass,
+        &ZudazDomainOntology::kOCLConceptRelationshipClass,
+        &ZudazSnomedCT::kOCLSnomedUtteranceClass,
+        &ZudazSnomedCT::kOCLSnomedAttributeClass,
+        &ZudazSnomedCT::kOCLSnomedAttributeGroupClass,
+        &ZudazPhysicalQuantity::kOCLPhysicalQuantityClass,
+        &ZudazPhysicalQuantity::kOCLPhysicalQuantityIntervalClass,
+        &Zudaz::kOCLObservationClass,
+        &Zudaz::kOCLOBRObservationClass,
+        &Zudaz::kOCLObservationStrucuralNodeClass,
+        &Zudaz::kOCLStructuredNumericClass,
+        &Zudaz::kOCLCodedvalueClass,
         &Zudaz::kOCLPatientClass,
         &ZudazLib::kOCLModuleClass,
         &ZudazLib::kOCLLibClass,
@@ -31,5 +53,7 @@ void RegisterZudazEngine() {
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();
     ZudazMLMWrapper::RegisterArdenWrapper();
+    RegisterZudazEngineConversionTable();
+    ZudazPQConversions::RegisterPQConversions();
   });
 }

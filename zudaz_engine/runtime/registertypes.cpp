@@ -6,7 +6,10 @@
 #include <mutex>
 #include <set>
 
+#include "zudaz_engine/clinical/codedvalue.h"
+#include "zudaz_engine/clinical/observation.h"
 #include "zudaz_engine/clinical/patient.h"
+#include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/annotatedbooleans.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -17,6 +20,9 @@
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/physicalquantity.h"
+#include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/types/registry.h"
 
 namespace Zudaz {
@@ -52,7 +58,6 @@ constexpr char kString[] = "String";
 constexpr char kInteger[] = "Integer";
 constexpr char kBoolean[] = "Boolean";
 constexpr char kDuration[] = "Duration";
-constexpr char kObservation[] = "Observation";
 constexpr char kModel[] = "Model";
 constexpr char kLib[] = "Lib";
 constexpr TGUID kAnyIID = ZudazTypes::IOCLAny::IID;
@@ -60,7 +65,6 @@ constexpr TGUID kStringIID = ZudazTypes::IOCLString::IID;
 constexpr TGUID kIntegerIID = ZudazTypes::IOCLInteger::IID;
 constexpr TGUID kBooleanIID = ZudazTypes::IOCLBoolean::IID;
 constexpr TGUID kDurationIID = ZudazDatatypes::IOCLDuration::IID;
-constexpr TGUID kObservationIID = ZudazTypes::IOCLObservation::IID;
 constexpr TGUID kModelIID = IOCLModel::IID;
 constexpr TGUID kLibIID = ZudazLib::IOCLLib::IID;
 constexpr TGUID kBagIID = ZudazTypes::IOCLBag::IID;
@@ -95,25 +99,25 @@ const TStep kSteps[] = {
     {"Duration", &DeclarePlainly<kDuration, &ZudazDatatypes::kOCLDurationClass, &kDurationIID>, &V::Duration},
     {"AbsoluteTime", &ZudazDatatypes::TOCLAbsoluteTime::RegisterType, &V::AbsoluteTime},
     {"Duration", &ZudazDatatypes::TOCLDuration::RegisterType, &V::Duration},
-    {"PhysicalQuantity", nullptr, &V::PhysicalQuantity},
+    {"PhysicalQuantity", &ZudazPhysicalQuantity::TOCLPhysicalQuantity::RegisterType, &V::PhysicalQuantity},
     {"Ratio", &ZudazDatatypes::TOCLRatio::RegisterType, &V::Ratio},
     {"AbsoluteTimeInterval", &ZudazDatatypes::TOCLAbsoluteTimeInterval::RegisterType, nullptr},
     {"DurationInterval", &ZudazDatatypes::TOCLDurationInterval::RegisterType, &V::DurationInterval},
-    {"PhysicalQuantityInterval", nullptr, &V::PhysicalQuantityInterval},
+    {"PhysicalQuantityInterval", &ZudazPhysicalQuantity::TOCLPhysicalQuantityInterval::RegisterType,
+     &V::PhysicalQuantityInterval},
     {"RealInterval", &ZudazDatatypes::TOCLRealInterval::RegisterType, nullptr},
     {"IntegerInterval", &ZudazDatatypes::TOCLIntegerInterval::RegisterType, nullptr},
-    {"CodedValue", nullptr, &V::CodedValue},
-    {"ConceptRelationship", nullptr, nullptr},
-    {"HL7CodedValue", nullptr, nullptr},
-    {"StructuredNumeric", nullptr, nullptr},
-    {"SnomedAttribute", nullptr, &V::SnomedAttribute},
+    {"CodedValue", &ZudazDomainOntology::TOCLConcept::RegisterType, &V::CodedValue},
+    {"ConceptRelationship", &ZudazDomainOntology::TOCLConceptRelationship::RegisterType, nullptr},
+    {"HL7CodedValue", &TOCLCodedvalue::RegisterType, nullptr},
+    {"StructuredNumeric", &TOCLStructuredNumeric::RegisterType, nullptr},
+    {"SnomedAttribute", &ZudazSnomedCT::TOCLSnomedAttribute::RegisterType, &V::SnomedAttribute},
     // The named collections, each after the classes of its elements.
     Bag("Attributes", &V::Attributes, &V::SnomedAttribute),
-    {"SnomedAttributeGroup", nullptr, &V::SnomedAttributeGroup},
+    {"SnomedAttributeGroup", &ZudazSnomedCT::TOCLSnomedAttributeGroup::RegisterType, &V::SnomedAttributeGroup},
     Bag("Groups", &V::Groups, &V::SnomedAttributeGroup),
-    {"SD", nullptr, &V::SD},
-    // Declared plainly until the observation class declares it itself.
-    {"Observation", &DeclarePlainly<kObservation, nullptr, &kObservationIID>, &V::Observation},
+    {"SD", &ZudazSnomedCT::TOCLSnomedUtterance::RegisterType, &V::SD},
+    {"Observation", &TOCLObservation::RegisterType, &V::Observation},
     {"Patient", &TOCLPatient::RegisterType, &V::Patient},
     Bag("Observations", &V::Observations, &V::Observation),
     {"ObservationManager", nullptr, &V::ObservationManager},

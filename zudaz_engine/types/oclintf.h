@@ -256,10 +256,67 @@ struct IOCLInterval : virtual IOCLAny {
   virtual Ref<IOCLBoolean> starts(const Ref<IOCLInterval>& i) = 0;
 };
 
-// The clinical observation value; AsObservation answers it.
+struct IOCLCodedValue;
+struct IOCLPhysicalQuantity;
+struct IOCLSnomedUtterance;
+
+}  // namespace ZudazTypes
+
+// The segments and values an observation stands on, declared where they
+// live (the typed HL7 segments, the data types, the collections).
+struct IOBR;
+struct IOBX;
+namespace ZudazDatatypes {
+struct IOCLAbsoluteTime;
+}
+namespace ZudazCollection {
+struct IOCLObservationSequence;
+}
+
+namespace ZudazTypes {
+
+// The clinical observation value (over an OBX, a report's OBR or a
+// structural node of the observation tree); AsObservation answers it.
+// Observations form a tree: components are counted references, the parent
+// link is weak (a parent clears its components' links when it goes).
 struct IOCLObservation : virtual IOCLAny {
   static constexpr TGUID IID = MakeGUID("{4F1A7D2C-83B6-4E95-9C0A-6D2E8B31F7C5}");
   using Parent = IOCLAny;
+  virtual Ref<IOCLAny> GetCode() = 0;
+  virtual void AddComponent(const Ref<IOCLObservation>& observation) = 0;
+  virtual Ref<IOBR> GetOBR() = 0;
+  virtual Ref<IOBX> GetOBX() = 0;
+  virtual Ref<IOCLInteger> GetComponentCount() = 0;
+  // The message segment index of the observation's segment, -1 without one.
+  virtual int32_t GetSegmentIndex() = 0;
+  virtual Ref<ZudazDatatypes::IOCLAbsoluteTime> GetAbsoluteTime() = 0;
+  // Zero-based; outside the components the cast of the undefined value
+  // raises EIntfCastError.
+  virtual Ref<IOCLObservation> GetComponent(const Ref<IOCLInteger>& index) = 0;
+  // A dotted path of one-based component positions ("1.2.3"), its first
+  // piece standing for this observation.
+  virtual Ref<IOCLObservation> FindObservation(const Ref<IOCLString>& path) = 0;
+  virtual Ref<IOCLAny> GetArchetypeId() = 0;
+  virtual Ref<ZudazCollection::IOCLObservationSequence> GetComponents() = 0;
+  virtual Ref<IOCLObservation> GetParent() = 0;
+  // The value when it is of the accessor's type, else a new undefined one.
+  virtual Ref<ZudazDatatypes::IOCLAbsoluteTime> ValueAsAbsoluteTime() = 0;
+  virtual Ref<IOCLCodedValue> ValueAsCodedValue() = 0;
+  virtual Ref<IOCLPhysicalQuantity> ValueAsPQ() = 0;
+  virtual Ref<IOCLReal> ValueAsReal() = 0;
+  virtual Ref<IOCLSnomedUtterance> ValueAsSD() = 0;
+  virtual Ref<IOCLString> ValueAsString() = 0;
+  virtual Ref<IOCLString> GetDisplayString(const Ref<IOCLBoolean>& shortForm) = 0;
+  virtual Ref<IOCLAny> GetMarker() = 0;
+  virtual Ref<IOCLAny> GetReferenceRange() = 0;
+  virtual Ref<IOCLAny> GetValue() = 0;
+  virtual Ref<IOCLString> GetValueType() = 0;
+  virtual void SetArchetypeId(const Ref<IOCLAny>& value) = 0;
+  // Kept without a reference: the parent owns its components.
+  virtual void SetParent(const Ref<IOCLObservation>& parent) = 0;
+  virtual void SetCode(const Ref<IOCLCodedValue>& value) = 0;
+  virtual void SetMarker(const Ref<IOCLAny>& value) = 0;
+  virtual void SetValueType(const Ref<IOCLString>& value) = 0;
 };
 
 }  // namespace ZudazTypes

@@ -29,8 +29,14 @@ void Record(const std::string& name) {
 // passed over, and so are collections of their elements.
 const std::vector<std::string> kOrderSoFar = {
     "Any", "String", "Integer", "Boolean", "Real", "Integer", "Boolean", "String", "Sequence", "Any",
-    "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
-    "DurationInterval", "RealInterval", "IntegerInterval", "Observation", "Patient", "Observations", "GTS", "Lib",
+    "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration",
+    "PhysicalQuantity",
+    "Ratio", "AbsoluteTimeInterval", "DurationInterval",
+    "PhysicalQuantityInterval",
+    "RealInterval", "IntegerInterval",
+    "CodedValue", "ConceptRelationship", "HL7CodedValue", "StructuredNumeric", "SnomedAttribute", "Attributes",
+    "SnomedAttributeGroup", "Groups", "SD",
+    "Observation", "Patient", "Observations", "GTS", "Lib",
     "ObservationSequence", "Reports", "Archetypes", "Model", "MLM", "AnnotatedBoolean", "Module", "Modules", "Lib"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
