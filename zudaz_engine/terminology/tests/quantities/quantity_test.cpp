@@ -87,6 +87,12 @@ TEST_F(Quantities, ComparisonsConvertUnits) {
       {"no measure equals", [] { return WithoutMeasure()->Equals(PQ("g", 1)); }, "False"},
       {"no measure on the right", [] { return PQ("g", 1)->LessThan(WithoutMeasure()); }, "U"},
       {"no measure on the left", [] { return WithoutMeasure()->LessThan(PQ("g", 1)); }, "U"},
+      {"above an interval's upper limit",
+       [] {
+         return PQ("mmol/L", 6)->GreaterThan(ZudazDatatypes::TOCLInterval::CreateWithLimits<TOCLPhysicalQuantityInterval>(
+             PQ("mmol/L", 3.5), PQ("umol/L", 5500), true));
+       },
+       "True"},
   };
   for (const auto& c : cases) EXPECT_EQ(Text(c.run()), c.expected) << c.what;
 
