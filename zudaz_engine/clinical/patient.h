@@ -12,6 +12,7 @@
 // The address, phone and identifier reads append a default repetition of
 // the kind asked for when the PID has none, as the PID's list lookups do.
 #include "hl7/typed/gen/patient.h"
+#include "zudaz_engine/clinical/hl7rim.h"
 #include "zudaz_engine/clinical/observationmanager.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 
@@ -53,7 +54,7 @@ namespace Zudaz {
 using ZudazTypes::IOCLObservationManager;
 using ZudazTypes::IOCLPatient;
 
-class TOCLPatient : public ImplementsValue<TOCLAny, IOCLPatient> {
+class TOCLPatient : public ImplementsValue<THL7RIM, IOCLPatient> {
  public:
   // manager may be empty.
   static Ref<IOCLPatient> CreateForManager(const Ref<IOCLObservationManager>& manager);

@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "zudaz_engine/clinical/allergy.h"
 #include "zudaz_engine/clinical/codedvalue.h"
+#include "zudaz_engine/clinical/medication.h"
 #include "zudaz_engine/clinical/obrobservation.h"
 #include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/clinical/structuralnode.h"
@@ -47,6 +49,8 @@ void RegisterZudazEngine() {
         &Zudaz::kOCLStructuredNumericClass,
         &Zudaz::kOCLCodedvalueClass,
         &Zudaz::kOCLPatientClass,
+        &Zudaz::kOCLMedicationClass,
+        &Zudaz::kOCLAllergyClass,
         &ZudazLib::kOCLModuleClass,
         &ZudazLib::kOCLLibClass,
     };

@@ -6,7 +6,10 @@
 #include <mutex>
 #include <set>
 
+#include "zudaz_engine/clinical/allergy.h"
 #include "zudaz_engine/clinical/codedvalue.h"
+#include "zudaz_engine/clinical/managerproxy.h"
+#include "zudaz_engine/clinical/medication.h"
 #include "zudaz_engine/clinical/observation.h"
 #include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/clinical/structurednumeric.h"
@@ -120,10 +123,10 @@ const TStep kSteps[] = {
     {"Observation", &TOCLObservation::RegisterType, &V::Observation},
     {"Patient", &TOCLPatient::RegisterType, &V::Patient},
     Bag("Observations", &V::Observations, &V::Observation),
-    {"ObservationManager", nullptr, &V::ObservationManager},
+    {"ObservationManager", &TOCLObservationManagerProxy::RegisterType, &V::ObservationManager},
     {"GTS", &ZudazDatatypes::TOCLGTS::RegisterType, &V::GTS},
-    {"Medication", nullptr, &V::Medication},
-    {"Allergy", nullptr, &V::Allergy},
+    {"Medication", &TOCLMedication::RegisterType, &V::Medication},
+    {"Allergy", &TOCLAllergy::RegisterType, &V::Allergy},
     // The plain declaration before the classes that name it.
     {"Lib", &DeclarePlainly<kLib, &ZudazLib::kOCLLibClass, &kLibIID>, &V::Lib},
     {"CTS_ValidationCodeReturn", nullptr, &V::CTS_ValidationCodeReturn},

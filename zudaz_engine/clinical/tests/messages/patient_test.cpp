@@ -3,6 +3,8 @@
 // patient without a manager reading (and filling) its own PID.
 #include "zudaz_engine/clinical/patient.h"
 
+#include "zudaz_engine/clinical/combotocollection.h"
+
 #include "zudaz_engine/clinical/tests/messages/fixture.h"
 #include "zudaz_engine/datatypes/numbers.h"
 
@@ -138,6 +140,18 @@ TEST_F(Patient, AManagerWithoutPIDLeavesTheOwnPID) {
   EXPECT_EQ(Read(patient, "familyname"), "");
   EXPECT_TRUE(patient->GetPID());
   EXPECT_EQ(patient->GetObservationManager(), manager);
+}
+
+TEST_F(Patient, FollowsTheLoadsOfItsManager) {
+  Ref<Zudaz::TOCLComboToCollection> manager(new Zudaz::TOCLComboToCollection);
+  manager->LoadFromText(HL7({kMSH, "PID|||||Smith^John"}));
+  Ref<IOCLPatient> patient = Zudaz::TOCLPatient::CreateForManager(manager);
+  EXPECT_EQ(Read(patient, "familyname"), "Smith");
+  manager->LoadFromText(HL7({kMSH, "PID|||||Jones^Ann"}));
+  EXPECT_EQ(Read(patient, "givenname"), "Ann");
+  // A read that fills a default repetition writes the manager's message.
+  EXPECT_EQ(Read(patient, "homePhone"), "");
+  EXPECT_EQ(manager->GetPID()->GetPhone_Number_Home_Count(), 1);
 }
 
 }  // namespace

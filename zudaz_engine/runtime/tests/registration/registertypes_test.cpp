@@ -36,8 +36,8 @@ const std::vector<std::string> kOrderSoFar = {
     "RealInterval", "IntegerInterval",
     "CodedValue", "ConceptRelationship", "HL7CodedValue", "StructuredNumeric", "SnomedAttribute", "Attributes",
     "SnomedAttributeGroup", "Groups", "SD",
-    "Observation", "Patient", "Observations", "GTS", "Lib",
-    "ObservationSequence", "Reports", "Archetypes", "Model", "MLM", "AnnotatedBoolean", "Module", "Modules", "Lib"};
+    "Observation", "Patient", "Observations", "ObservationManager", "GTS", "Medication", "Allergy", "Lib",
+    "ObservationSequence", "Reports", "Archetypes", "Allergies", "Medications", "Model", "MLM", "AnnotatedBoolean", "Module", "Modules", "Lib"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
