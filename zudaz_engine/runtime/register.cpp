@@ -2,12 +2,15 @@
 
 #include <mutex>
 
+#include "zudaz_engine/clinical/allergy.h"
 #include "zudaz_engine/clinical/codedvalue.h"
 #include "zudaz_engine/clinical/factory.h"
 #include "zudaz_engine/clinical/glifdecision.h"
 #include "zudaz_engine/clinical/hdvalue.h"
+#include "zudaz_engine/clinical/medication.h"
 #include "zudaz_engine/clinical/obrobservation.h"
 #include "zudaz_engine/clinical/output.h"
+#include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/clinical/structuralnode.h"
 #include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/compiler/zudazparser.h"
@@ -15,6 +18,7 @@
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
+#include "zudaz_engine/runtime/modules.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 #include "zudaz_engine/terminology/codedvalue.h"
 #include "zudaz_engine/terminology/snomedct.h"
@@ -53,6 +57,11 @@ void RegisterZudazEngine() {
         &Zudaz::kOCLObservationStrucuralNodeClass,
         &Zudaz::kOCLStructuredNumericClass,
         &Zudaz::kOCLCodedvalueClass,
+        &Zudaz::kOCLPatientClass,
+        &Zudaz::kOCLMedicationClass,
+        &Zudaz::kOCLAllergyClass,
+        &ZudazLib::kOCLModuleClass,
+        &ZudazLib::kOCLLibClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

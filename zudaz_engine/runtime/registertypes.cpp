@@ -1,16 +1,21 @@
 #include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/runtime/modules.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 
 #include <atomic>
 #include <mutex>
 #include <set>
 
+#include "zudaz_engine/clinical/allergy.h"
 #include "zudaz_engine/clinical/codedvalue.h"
 #include "zudaz_engine/clinical/factory.h"
 #include "zudaz_engine/clinical/glifdecision.h"
 #include "zudaz_engine/clinical/hdvalue.h"
+#include "zudaz_engine/clinical/managerproxy.h"
+#include "zudaz_engine/clinical/medication.h"
 #include "zudaz_engine/clinical/observation.h"
 #include "zudaz_engine/clinical/output.h"
+#include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/annotatedbooleans.h"
@@ -60,11 +65,15 @@ constexpr char kString[] = "String";
 constexpr char kInteger[] = "Integer";
 constexpr char kBoolean[] = "Boolean";
 constexpr char kDuration[] = "Duration";
+constexpr char kModel[] = "Model";
+constexpr char kLib[] = "Lib";
 constexpr TGUID kAnyIID = ZudazTypes::IOCLAny::IID;
 constexpr TGUID kStringIID = ZudazTypes::IOCLString::IID;
 constexpr TGUID kIntegerIID = ZudazTypes::IOCLInteger::IID;
 constexpr TGUID kBooleanIID = ZudazTypes::IOCLBoolean::IID;
 constexpr TGUID kDurationIID = ZudazDatatypes::IOCLDuration::IID;
+constexpr TGUID kModelIID = IOCLModel::IID;
+constexpr TGUID kLibIID = ZudazLib::IOCLLib::IID;
 constexpr TGUID kBagIID = ZudazTypes::IOCLBag::IID;
 constexpr TGUID kSequenceIID = ZudazTypes::IOCLSequence::IID;
 
@@ -116,13 +125,14 @@ const TStep kSteps[] = {
     Bag("Groups", &V::Groups, &V::SnomedAttributeGroup),
     {"SD", &ZudazSnomedCT::TOCLSnomedUtterance::RegisterType, &V::SD},
     {"Observation", &TOCLObservation::RegisterType, &V::Observation},
-    {"Patient", nullptr, &V::Patient},
+    {"Patient", &TOCLPatient::RegisterType, &V::Patient},
     Bag("Observations", &V::Observations, &V::Observation),
-    {"ObservationManager", nullptr, &V::ObservationManager},
+    {"ObservationManager", &TOCLObservationManagerProxy::RegisterType, &V::ObservationManager},
     {"GTS", &ZudazDatatypes::TOCLGTS::RegisterType, &V::GTS},
-    {"Medication", nullptr, &V::Medication},
-    {"Allergy", nullptr, &V::Allergy},
-    {"Lib", nullptr, &V::Lib},  // the plain declaration before the classes that name it
+    {"Medication", &TOCLMedication::RegisterType, &V::Medication},
+    {"Allergy", &TOCLAllergy::RegisterType, &V::Allergy},
+    // The plain declaration before the classes that name it.
+    {"Lib", &DeclarePlainly<kLib, &ZudazLib::kOCLLibClass, &kLibIID>, &V::Lib},
     {"CTS_ValidationCodeReturn", nullptr, &V::CTS_ValidationCodeReturn},
     {"CTS", nullptr, &V::CTS},
     {"PastHistory", nullptr, &V::PastHistory},
@@ -139,18 +149,20 @@ const TStep kSteps[] = {
     Sequence("Archetypes", &V::Archetypes, &V::Observation),
     Sequence("Allergies", &V::Allergies, &V::Allergy),
     Sequence("Medications", &V::Medications, &V::Medication),
-    {"Model", nullptr, &V::Model},
+    // Declared plainly until the model class declares it itself.
+    {"Model", &DeclarePlainly<kModel, nullptr, &kModelIID>, &V::Model},
     {"Provider", &TOCLProvider::RegisterType, nullptr},
     {"Output", &TOCLOutput::RegisterType, nullptr},
     {"MLM", &ZudazMLM::TOCLMLM::RegisterType, nullptr},
     {"GLIFDecisionResult", &TOCLGLIFDecisionResult::RegisterType, nullptr},
     // Kept: the annotated Boolean answers its own type.
     {"AnnotatedBoolean", &ZudazDatatypes::TOCLAnnotatedBoolean::RegisterType, &V::AnnotatedBoolean},
-    {"Module", nullptr, &V::Module},
+    {"Module", &ZudazLib::TOCLModule::RegisterType, &V::Module},
     Sequence("Modules", &V::Modules, &V::Module),
-    {"Lib", nullptr, &V::Lib},
-    {"HD", &THDValue::RegisterType, &V::HD},
-    {"Factory", &TOCLFactory::RegisterType, nullptr},
+    // Declared plainly until the model class declares it itself.
+    {"Model", &DeclarePlainly<kModel, nullptr, &kModelIID>, &V::Model},
+    {"Provider", &TOCLProvider::RegisterType, nullptr},
+    {"Output", &TOCLOutput::RegisterType, nullptr},
 };
 
 // A collection named again (a registration run again after a failure)

@@ -48,12 +48,16 @@ TEST_F(Environment, UnboundThenBoundWithTheEngineSoFar) {
 
   Bound();
   EXPECT_EQ(env_->LocalCount(), 0);
-  // Of the twelve, the engine has the classes of Factory and Parameter so
-  // far; Parameter is an empty Sequence.
-  ASSERT_EQ(env_->GlobalCount(), 2);
+  // Of the twelve, the engine has the classes of Factory, Parameter (an
+  // empty Sequence) and Lib (an empty library) so far.
+  ASSERT_EQ(env_->GlobalCount(), 3);
   std::string name;
   Ref<IZudazVariable> parameter = env_->GetGlobal(1, name);
   EXPECT_EQ(name, "PARAMETER");
+  Ref<IZudazVariable> lib = env_->GetGlobal(2, name);
+  EXPECT_EQ(name, "LIB");
+  EXPECT_EQ(lib->GetType().get(), ZudazTypeVariables().Lib.get());
+  EXPECT_TRUE(Supports<ZudazLib::IOCLLib>(lib->GetValue()));
   EXPECT_EQ(env_->FindVariable("parameter").get(), parameter.get());
   EXPECT_EQ(parameter->GetType().get(), ZudazRegistration::GetZudazRegistry()->Find("Sequence").get());
   EXPECT_EQ(parameter->GetMode(), 0);
@@ -61,14 +65,14 @@ TEST_F(Environment, UnboundThenBoundWithTheEngineSoFar) {
   // No model class yet: nothing to bind as the default model, and asking
   // does not bind the bound environment again.
   EXPECT_FALSE(env_->GetModel());
-  EXPECT_EQ(env_->GlobalCount(), 2);
+  EXPECT_EQ(env_->GlobalCount(), 3);
   EXPECT_EQ(env_->LocalCount(), 0);
   EXPECT_EQ(env_->GetResultText(), "Result is <undefined>\r\n");
 }
 
 TEST_F(Environment, AskingForTheModelBindsAnUnboundEnvironment) {
   env_->GetModel();
-  EXPECT_EQ(env_->GlobalCount(), 2);
+  EXPECT_EQ(env_->GlobalCount(), 3);
   EXPECT_TRUE(env_->FindVariable("Parameter"));
   EXPECT_EQ(env_->LocalCount(), 0);
 }
@@ -83,7 +87,7 @@ TEST_F(Environment, GivenParametersAreBoundAsThemselves) {
   env_->Reset();
   EXPECT_EQ(env_->LocalCount(), 0);
   EXPECT_FALSE(env_->FindVariable("x"));
-  EXPECT_EQ(env_->GlobalCount(), 2);
+  EXPECT_EQ(env_->GlobalCount(), 3);
   EXPECT_EQ(env_->FindGlobal("Parameter")->GetValue().get(), static_cast<IOCLAny*>(parameters.get()));
 }
 
@@ -121,9 +125,9 @@ TEST_F(Environment, ScopesShadowFindOutwardsAndRemoveTheFirstEntryOnly) {
 
   // Popping reaches the outermost scope, the globals here, which stays.
   for (int i = 0; i < 5; ++i) env_->PopScope();
-  EXPECT_EQ(env_->LocalCount(), 2);
+  EXPECT_EQ(env_->LocalCount(), 3);
   EXPECT_EQ(env_->FindVariable("Parameter").get(), predefined.get());
-  EXPECT_EQ(env_->GlobalCount(), 2);
+  EXPECT_EQ(env_->GlobalCount(), 3);
 }
 
 TEST_F(Environment, ListingsCutLongValuesAndNameMissingOnes) {
@@ -217,7 +221,7 @@ TEST_F(Environment, ValuesByTypeAndObjectsByClassName) {
 
 TEST_F(Environment, BindMakesTheFactoryVariable) {
   Bound();
-  ASSERT_GE(env_->GlobalCount(), 2);
+  ASSERT_EQ(env_->GlobalCount(), 3);
   std::string first;
   Ref<IZudazVariable> factory = env_->GetGlobal(0, first);
   EXPECT_EQ(first, "FACTORY");

@@ -32,8 +32,10 @@ const std::vector<std::string> kOrderSoFar = {
     "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "PhysicalQuantity", "Ratio",
     "AbsoluteTimeInterval", "DurationInterval", "PhysicalQuantityInterval", "RealInterval", "IntegerInterval",
     "CodedValue", "ConceptRelationship", "HL7CodedValue", "StructuredNumeric", "SnomedAttribute", "Attributes",
-    "SnomedAttributeGroup", "Groups", "SD", "Observation", "Observations", "GTS", "ObservationSequence", "Reports",
-    "Archetypes", "Provider", "Output", "MLM", "GLIFDecisionResult", "AnnotatedBoolean", "HD", "Factory"};
+    "SnomedAttributeGroup", "Groups", "SD", "Observation", "Patient", "Observations", "ObservationManager", "GTS",
+    "Medication", "Allergy", "Lib", "ObservationSequence", "Reports", "Archetypes", "Allergies", "Medications", "Model",
+    "Provider", "Output", "MLM", "GLIFDecisionResult", "AnnotatedBoolean", "Module", "Modules", "Lib", "HD",
+    "Factory"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
@@ -80,8 +82,8 @@ TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   EXPECT_TRUE(registry->Contains("RealInterval"));
   EXPECT_TRUE(registry->Contains("AbsoluteTimeInterval"));
   // Places of classes still to come hold nothing yet.
-  EXPECT_FALSE(registry->Contains("Patient"));
-  EXPECT_FALSE(v.Patient);
+  EXPECT_FALSE(registry->Contains("FamilyHistory"));
+  EXPECT_FALSE(v.FamilyHistory);
   EXPECT_FALSE(v.ProblemList);
 
   // A later call declares nothing again.
