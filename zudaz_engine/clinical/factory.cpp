@@ -5,6 +5,7 @@
 #include "hl7/processing/report_text/textutils.h"
 #include "platform/classes.h"
 #include "platform/sysutils.h"
+#include "zudaz_engine/clinical/hl7rim.h"
 #include "zudaz_engine/clinical/observation.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/globals.h"
@@ -56,14 +57,6 @@ void SetTextValue(const Ref<IOBX>& obx, const std::string& text) {
     simple->SetSimpleTypeValue(text);
   else if (Ref<IHL7CE> ce = Supports<IHL7CE>(value))
     ce->SetIdentifier(text);
-}
-
-// A number part, read to the engine's full precision: "5.9" prints back as
-// 5.9 with 18 significant digits, which a double's reading would not.
-long double NumberPart(const std::string& text) {
-  long double value = 0;
-  if (!TryDecimalTextToFloat(text, '.', value)) throw EConvertError("'" + text + "' is not a valid floating point value");
-  return value;
 }
 
 // The first character that is no number character, ":" when there is none.
@@ -286,7 +279,7 @@ Ref<IOCLPhysicalQuantity> TOCLFactory::PhysicalQuantity(const Ref<IOCLString>& t
   if (LowerCase(rest) == "null") return PhysicalQuantityOfNull(GetZudazGlobals()->GetUndefined());
   Ref<IOCLPhysicalQuantity> quantity = NewOfType<IOCLPhysicalQuantity>("PhysicalQuantity");
   const std::string number = TakeToken(rest, ' ');
-  quantity->SetMeasure(rest, NumberPart(number));
+  quantity->SetMeasure(rest, ReadDecimalText(number));
   return quantity;
 }
 
@@ -313,8 +306,8 @@ Ref<IOCLRatio> TOCLFactory::Ratio(const Ref<IOCLString>& text) {
   const char separator = RatioSeparator(rest);
   const std::string first = TakeToken(rest, separator);
   Ref<IOCLRatio> ratio = NewOfType<IOCLRatio>("Ratio");
-  ratio->SetNumerator(As<IOCLReal>(TOCLReal::CreateWithValue(NumberPart(first))));
-  ratio->SetDenominator(As<IOCLReal>(TOCLReal::CreateWithValue(NumberPart(rest))));
+  ratio->SetNumerator(As<IOCLReal>(TOCLReal::CreateWithValue(ReadDecimalText(first))));
+  ratio->SetDenominator(As<IOCLReal>(TOCLReal::CreateWithValue(ReadDecimalText(rest))));
   ratio->SetSeparator(NewString(std::string(1, separator)));
   return ratio;
 }

@@ -7,6 +7,7 @@
 #include "zudaz_engine/clinical/factory.h"
 #include "zudaz_engine/clinical/glifdecision.h"
 #include "zudaz_engine/clinical/hdvalue.h"
+#include "zudaz_engine/clinical/history.h"
 #include "zudaz_engine/clinical/medication.h"
 #include "zudaz_engine/clinical/obrobservation.h"
 #include "zudaz_engine/clinical/output.h"
@@ -45,6 +46,12 @@ void RegisterZudazEngine() {
         &Zudaz::kOCLGLIFDecisionResultClass,
         &Zudaz::kHDValueClass,
         &Zudaz::kOCLFactoryClass,
+        &Zudaz::kOCLPastHistoryClass,
+        &Zudaz::kOCLProcedureClass,
+        &Zudaz::kOCLClinicalGenomicObservationClass,
+        &Zudaz::kOCLClinicalGenomicChoiceClass,
+        &Zudaz::kOCLRelativeClass,
+        &Zudaz::kOCLFamilyHistoryClass,
         &ZudazDomainOntology::kOCLConceptClass,
         &ZudazDomainOntology::kOCLConceptRelationshipClass,
         &ZudazSnomedCT::kOCLSnomedUtteranceClass,

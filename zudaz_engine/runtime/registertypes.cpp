@@ -11,6 +11,7 @@
 #include "zudaz_engine/clinical/factory.h"
 #include "zudaz_engine/clinical/glifdecision.h"
 #include "zudaz_engine/clinical/hdvalue.h"
+#include "zudaz_engine/clinical/history.h"
 #include "zudaz_engine/clinical/managerproxy.h"
 #include "zudaz_engine/clinical/medication.h"
 #include "zudaz_engine/clinical/observation.h"
@@ -135,13 +136,13 @@ const TStep kSteps[] = {
     {"Lib", &DeclarePlainly<kLib, &ZudazLib::kOCLLibClass, &kLibIID>, &V::Lib},
     {"CTS_ValidationCodeReturn", nullptr, &V::CTS_ValidationCodeReturn},
     {"CTS", nullptr, &V::CTS},
-    {"PastHistory", nullptr, &V::PastHistory},
-    {"Procedure", nullptr, &V::Procedure},
-    {"ClinicalGenomicObservation", nullptr, &V::ClinicalGenomicObservation},
+    {"PastHistory", &TOCLPastHistory::RegisterType, &V::PastHistory},
+    {"Procedure", &TOCLProcedure::RegisterType, &V::Procedure},
+    {"ClinicalGenomicObservation", &TOCLClinicalGenomicObservation::RegisterType, &V::ClinicalGenomicObservation},
     Bag("GenomicObservations", &V::GenomicObservations, &V::ClinicalGenomicObservation),
-    {"ClinicalGenomicChoice", nullptr, &V::ClinicalGenomicChoice},
-    {"Relative", nullptr, &V::Relative},
-    {"FamilyHistory", nullptr, &V::FamilyHistory},
+    {"ClinicalGenomicChoice", &TOCLClinicalGenomicChoice::RegisterType, &V::ClinicalGenomicChoice},
+    {"Relative", &TOCLRelative::RegisterType, &V::Relative},
+    {"FamilyHistory", &TOCLFamilyHistory::RegisterType, &V::FamilyHistory},
     {"ObservationSequence", &ZudazCollection::TOCLObservationList::RegisterType, &V::ObservationSequence},
     Sequence("ProblemList", &V::ProblemList, &V::PastHistory),
     Sequence("Procedures", &V::Procedures, &V::Procedure),
@@ -159,10 +160,9 @@ const TStep kSteps[] = {
     {"AnnotatedBoolean", &ZudazDatatypes::TOCLAnnotatedBoolean::RegisterType, &V::AnnotatedBoolean},
     {"Module", &ZudazLib::TOCLModule::RegisterType, &V::Module},
     Sequence("Modules", &V::Modules, &V::Module),
-    // Declared plainly until the model class declares it itself.
-    {"Model", &DeclarePlainly<kModel, nullptr, &kModelIID>, &V::Model},
-    {"Provider", &TOCLProvider::RegisterType, nullptr},
-    {"Output", &TOCLOutput::RegisterType, nullptr},
+    {"Lib", &ZudazLib::TOCLLib::RegisterType, &V::Lib},
+    {"HD", &THDValue::RegisterType, &V::HD},
+    {"Factory", &TOCLFactory::RegisterType, nullptr},
 };
 
 // A collection named again (a registration run again after a failure)

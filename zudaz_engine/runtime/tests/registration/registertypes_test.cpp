@@ -33,9 +33,10 @@ const std::vector<std::string> kOrderSoFar = {
     "AbsoluteTimeInterval", "DurationInterval", "PhysicalQuantityInterval", "RealInterval", "IntegerInterval",
     "CodedValue", "ConceptRelationship", "HL7CodedValue", "StructuredNumeric", "SnomedAttribute", "Attributes",
     "SnomedAttributeGroup", "Groups", "SD", "Observation", "Patient", "Observations", "ObservationManager", "GTS",
-    "Medication", "Allergy", "Lib", "ObservationSequence", "Reports", "Archetypes", "Allergies", "Medications", "Model",
-    "Provider", "Output", "MLM", "GLIFDecisionResult", "AnnotatedBoolean", "Module", "Modules", "Lib", "HD",
-    "Factory"};
+    "Medication", "Allergy", "Lib", "PastHistory", "Procedure", "ClinicalGenomicObservation", "GenomicObservations",
+    "ClinicalGenomicChoice", "Relative", "FamilyHistory", "ObservationSequence", "ProblemList", "Procedures",
+    "Reports", "Archetypes", "Allergies", "Medications", "Model", "Provider", "Output", "MLM", "GLIFDecisionResult",
+    "AnnotatedBoolean", "Module", "Modules", "Lib", "HD", "Factory"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
@@ -81,10 +82,8 @@ TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   // Not kept: declared, but no variable holds them.
   EXPECT_TRUE(registry->Contains("RealInterval"));
   EXPECT_TRUE(registry->Contains("AbsoluteTimeInterval"));
-  // Places of classes still to come hold nothing yet.
-  EXPECT_FALSE(registry->Contains("FamilyHistory"));
-  EXPECT_FALSE(v.FamilyHistory);
-  EXPECT_FALSE(v.ProblemList);
+  // A named collection waits for its element's class.
+  EXPECT_EQ(v.ProblemList->GetElementType().get(), v.PastHistory.get());
 
   // A later call declares nothing again.
   const int types = registry->Count();
