@@ -9,6 +9,7 @@
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/cts.h"
 #include "zudaz_engine/terminology/snomedct.h"
 
 void RegisterZudazEngine() {
@@ -29,6 +30,8 @@ void RegisterZudazEngine() {
         &ZudazSnomedCT::kOCLSnomedUtteranceClass,
         &ZudazSnomedCT::kOCLSnomedAttributeClass,
         &ZudazSnomedCT::kOCLSnomedAttributeGroupClass,
+        &ZudazCTS::kOCL_ValidationCodeReturnClass,
+        &ZudazCTS::kOCL_CTSClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

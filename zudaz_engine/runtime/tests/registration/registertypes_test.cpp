@@ -30,10 +30,9 @@ void Record(const std::string& name) {
 const std::vector<std::string> kOrderSoFar = {
     "Any", "String", "Integer", "Boolean", "Real", "Integer", "Boolean", "String", "Sequence", "Any",
     "Sequence", "Set", "Bag", "Tuple", "Duration", "AbsoluteTime", "Duration", "Ratio", "AbsoluteTimeInterval",
-    "DurationInterval", "RealInterval", "IntegerInterval",
-    "CodedValue", "ConceptRelationship", "SnomedAttribute", "Attributes", "SnomedAttributeGroup", "Groups", "SD",
-    "Observation", "Observations", "GTS",
-    "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
+    "DurationInterval", "RealInterval", "IntegerInterval", "CodedValue", "ConceptRelationship", "SnomedAttribute",
+    "Attributes", "SnomedAttributeGroup", "Groups", "SD", "Observation", "Observations", "GTS",
+    "CTS_ValidationCodeReturn", "CTS", "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
