@@ -22,6 +22,7 @@
 #include "zudaz_engine/runtime/modules.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/cts.h"
 #include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/terminology/physicalquantity.h"
 #include "zudaz_engine/terminology/pqconversions.h"
@@ -69,6 +70,8 @@ void RegisterZudazEngine() {
         &Zudaz::kOCLAllergyClass,
         &ZudazLib::kOCLModuleClass,
         &ZudazLib::kOCLLibClass,
+        &ZudazCTS::kOCL_ValidationCodeReturnClass,
+        &ZudazCTS::kOCL_CTSClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

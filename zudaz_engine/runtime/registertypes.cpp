@@ -29,6 +29,7 @@
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/cts.h"
 #include "zudaz_engine/terminology/physicalquantity.h"
 #include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/types/registry.h"
@@ -134,8 +135,8 @@ const TStep kSteps[] = {
     {"Allergy", &TOCLAllergy::RegisterType, &V::Allergy},
     // The plain declaration before the classes that name it.
     {"Lib", &DeclarePlainly<kLib, &ZudazLib::kOCLLibClass, &kLibIID>, &V::Lib},
-    {"CTS_ValidationCodeReturn", nullptr, &V::CTS_ValidationCodeReturn},
-    {"CTS", nullptr, &V::CTS},
+    {"CTS_ValidationCodeReturn", &ZudazCTS::TOCL_ValidationCodeReturn::RegisterType, &V::CTS_ValidationCodeReturn},
+    {"CTS", &ZudazCTS::TOCL_CTS::RegisterType, &V::CTS},
     {"PastHistory", &TOCLPastHistory::RegisterType, &V::PastHistory},
     {"Procedure", &TOCLProcedure::RegisterType, &V::Procedure},
     {"ClinicalGenomicObservation", &TOCLClinicalGenomicObservation::RegisterType, &V::ClinicalGenomicObservation},

@@ -33,8 +33,9 @@ const std::vector<std::string> kOrderSoFar = {
     "AbsoluteTimeInterval", "DurationInterval", "PhysicalQuantityInterval", "RealInterval", "IntegerInterval",
     "CodedValue", "ConceptRelationship", "HL7CodedValue", "StructuredNumeric", "SnomedAttribute", "Attributes",
     "SnomedAttributeGroup", "Groups", "SD", "Observation", "Patient", "Observations", "ObservationManager", "GTS",
-    "Medication", "Allergy", "Lib", "PastHistory", "Procedure", "ClinicalGenomicObservation", "GenomicObservations",
-    "ClinicalGenomicChoice", "Relative", "FamilyHistory", "ObservationSequence", "ProblemList", "Procedures",
+    "Medication", "Allergy", "Lib", "CTS_ValidationCodeReturn", "CTS", "PastHistory", "Procedure",
+    "ClinicalGenomicObservation", "GenomicObservations", "ClinicalGenomicChoice", "Relative", "FamilyHistory",
+    "ObservationSequence", "ProblemList", "Procedures",
     "Reports", "Archetypes", "Allergies", "Medications", "Model", "Provider", "Output", "MLM", "GLIFDecisionResult",
     "AnnotatedBoolean", "Module", "Modules", "Lib", "HD", "Factory"};
 
