@@ -16,6 +16,7 @@
 #include "zudaz_engine/clinical/hl7rim.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/collections.h"
+#include "zudaz_engine/terminology/codedvalue.h"
 
 namespace ZudazTypes {
 

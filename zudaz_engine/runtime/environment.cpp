@@ -3,6 +3,9 @@
 #include "framework/json/json.h"
 #include "framework/xml/xmldoc.h"
 #include "platform/classes.h"
+#include "zudaz_engine/clinical/history.h"
+#include "zudaz_engine/clinical/managerproxy.h"
+#include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
@@ -76,6 +79,24 @@ bool LibValue(const TBindParts& parts, Ref<IOCLAny>& value) {
   value = parts.lib;
   return static_cast<bool>(value);
 }
+// The model's parts; a part the model has none of gives a variable
+// without a value.
+template <class R, R (IOCLModel::*Part)()>
+bool ModelPart(const TBindParts& parts, Ref<IOCLAny>& value) {
+  if (!parts.model) return false;
+  value = As<IOCLAny>((parts.model.get()->*Part)());
+  return true;
+}
+bool ObservationsValue(const TBindParts& parts, Ref<IOCLAny>& value) {
+  if (!parts.model) return false;
+  value = As<IOCLAny>(parts.model->GetObservations());
+  return true;
+}
+bool ManagerValue(const TBindParts& parts, Ref<IOCLAny>& value) {
+  if (!parts.model) return false;
+  value = TOCLObservationManagerProxy::CreateForManager(parts.model->GetObservations());
+  return true;
+}
 
 using V = TZudazTypeVariables;
 
@@ -85,15 +106,16 @@ const TPredefined kPredefined[] = {
     {"Factory", "Factory", nullptr, &FactoryValue},
     {"Parameter", "Sequence", nullptr, &ParameterValue},
     {"Model", "Model", nullptr, &ModelValue},
-    {"Observation", nullptr, &V::Observations, nullptr},
-    {"ObservationManager", "ObservationManager", nullptr, nullptr},
-    {"Patient", "Patient", nullptr, nullptr},
+    {"Observation", nullptr, &V::Observations, &ObservationsValue},
+    {"ObservationManager", "ObservationManager", nullptr, &ManagerValue},
+    {"Patient", "Patient", nullptr, &ModelPart<Ref<ZudazTypes::IOCLPatient>, &IOCLModel::GetPatient>},
     {"Lib", nullptr, &V::Lib, &LibValue},
-    {"ProblemList", nullptr, &V::ProblemList, nullptr},
-    {"FamilyHistory", nullptr, &V::FamilyHistory, nullptr},
-    {"Procedures", nullptr, &V::Procedures, nullptr},
-    {"Allergies", nullptr, &V::Allergies, nullptr},
-    {"Medications", nullptr, &V::Medications, nullptr},
+    {"ProblemList", nullptr, &V::ProblemList, &ModelPart<Ref<IOCLSequence>, &IOCLModel::GetProblemList>},
+    {"FamilyHistory", nullptr, &V::FamilyHistory,
+     &ModelPart<Ref<ZudazTypes::IOCLFamilyHistory>, &IOCLModel::GetFamilyHistory>},
+    {"Procedures", nullptr, &V::Procedures, &ModelPart<Ref<IOCLSequence>, &IOCLModel::GetProcedures>},
+    {"Allergies", nullptr, &V::Allergies, &ModelPart<Ref<IOCLSequence>, &IOCLModel::GetAllergies>},
+    {"Medications", nullptr, &V::Medications, &ModelPart<Ref<IOCLSequence>, &IOCLModel::GetMedications>},
 };
 
 Ref<IZudazType> PredefinedType(const TPredefined& p) {
@@ -120,9 +142,10 @@ void TZudazEnvironment::Bind(const Ref<IOCLSequence>& parameters, const Ref<IOCL
                              const Ref<ZudazLib::IOCLLib>& lib) {
   parameters_ = parameters ? parameters : ZudazCollection::TOCLSequence::Create();
   library_ = lib ? lib : Supports<ZudazLib::IOCLLib>(NewByClassName("TOCLLib"));
-  // The default model is built from the model's own classes; without them
-  // no model is bound.
+  // Without a host's model, the default one over the environment's message
+  // and history texts, once the model's type is declared.
   if (model) model_ = model;
+  if (!model_ && ZudazTypeVariables().Model) model_ = NewDefaultModel(messageText_, historyText_);
   const TBindParts parts{parameters_, model_, library_};
   for (const TPredefined& p : kPredefined) {
     if (!p.value) continue;

@@ -12,6 +12,7 @@
 #include "zudaz_engine/clinical/obrobservation.h"
 #include "zudaz_engine/clinical/output.h"
 #include "zudaz_engine/clinical/patient.h"
+#include "zudaz_engine/clinical/patientmodel.h"
 #include "zudaz_engine/clinical/structuralnode.h"
 #include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/compiler/zudazparser.h"
@@ -53,6 +54,7 @@ void RegisterZudazEngine() {
         &Zudaz::kOCLClinicalGenomicChoiceClass,
         &Zudaz::kOCLRelativeClass,
         &Zudaz::kOCLFamilyHistoryClass,
+        &Zudaz::kOCLModelClass,
         &ZudazDomainOntology::kOCLConceptClass,
         &ZudazDomainOntology::kOCLConceptRelationshipClass,
         &ZudazSnomedCT::kOCLSnomedUtteranceClass,

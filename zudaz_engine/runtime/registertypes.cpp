@@ -17,6 +17,7 @@
 #include "zudaz_engine/clinical/observation.h"
 #include "zudaz_engine/clinical/output.h"
 #include "zudaz_engine/clinical/patient.h"
+#include "zudaz_engine/clinical/patientmodel.h"
 #include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/annotatedbooleans.h"
@@ -67,14 +68,12 @@ constexpr char kString[] = "String";
 constexpr char kInteger[] = "Integer";
 constexpr char kBoolean[] = "Boolean";
 constexpr char kDuration[] = "Duration";
-constexpr char kModel[] = "Model";
 constexpr char kLib[] = "Lib";
 constexpr TGUID kAnyIID = ZudazTypes::IOCLAny::IID;
 constexpr TGUID kStringIID = ZudazTypes::IOCLString::IID;
 constexpr TGUID kIntegerIID = ZudazTypes::IOCLInteger::IID;
 constexpr TGUID kBooleanIID = ZudazTypes::IOCLBoolean::IID;
 constexpr TGUID kDurationIID = ZudazDatatypes::IOCLDuration::IID;
-constexpr TGUID kModelIID = IOCLModel::IID;
 constexpr TGUID kLibIID = ZudazLib::IOCLLib::IID;
 constexpr TGUID kBagIID = ZudazTypes::IOCLBag::IID;
 constexpr TGUID kSequenceIID = ZudazTypes::IOCLSequence::IID;
@@ -151,8 +150,7 @@ const TStep kSteps[] = {
     Sequence("Archetypes", &V::Archetypes, &V::Observation),
     Sequence("Allergies", &V::Allergies, &V::Allergy),
     Sequence("Medications", &V::Medications, &V::Medication),
-    // Declared plainly until the model class declares it itself.
-    {"Model", &DeclarePlainly<kModel, nullptr, &kModelIID>, &V::Model},
+    {"Model", &TOCLModel::RegisterType, &V::Model},
     {"Provider", &TOCLProvider::RegisterType, nullptr},
     {"Output", &TOCLOutput::RegisterType, nullptr},
     {"MLM", &ZudazMLM::TOCLMLM::RegisterType, nullptr},

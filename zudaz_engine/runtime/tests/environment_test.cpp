@@ -41,38 +41,47 @@ class Environment : public ::testing::Test {
   Ref<IZudaz> env_;
 };
 
-TEST_F(Environment, UnboundThenBoundWithTheEngineSoFar) {
+TEST_F(Environment, UnboundThenBoundWithTheTwelvePredefinedVariables) {
   EXPECT_EQ(env_->GlobalCount(), 0);
   EXPECT_FALSE(env_->FindGlobal("Parameter"));
   EXPECT_EQ(env_->GetResult().get(), Zudaz::GetZudazGlobals()->GetUndefined().get());
 
   Bound();
   EXPECT_EQ(env_->LocalCount(), 0);
-  // Of the twelve, the engine has the classes of Factory, Parameter (an
-  // empty Sequence) and Lib (an empty library) so far.
-  ASSERT_EQ(env_->GlobalCount(), 3);
+  const char* const names[] = {"FACTORY", "PARAMETER", "MODEL", "OBSERVATION", "OBSERVATIONMANAGER", "PATIENT",
+                               "LIB", "PROBLEMLIST", "FAMILYHISTORY", "PROCEDURES", "ALLERGIES", "MEDICATIONS"};
+  ASSERT_EQ(env_->GlobalCount(), 12);
+  for (int i = 0; i < 12; ++i) {
+    std::string name;
+    env_->GetGlobal(i, name);
+    EXPECT_EQ(name, names[i]) << i;
+  }
   std::string name;
   Ref<IZudazVariable> parameter = env_->GetGlobal(1, name);
-  EXPECT_EQ(name, "PARAMETER");
-  Ref<IZudazVariable> lib = env_->GetGlobal(2, name);
-  EXPECT_EQ(name, "LIB");
+  Ref<IZudazVariable> lib = env_->GetGlobal(6, name);
   EXPECT_EQ(lib->GetType().get(), ZudazTypeVariables().Lib.get());
   EXPECT_TRUE(Supports<ZudazLib::IOCLLib>(lib->GetValue()));
   EXPECT_EQ(env_->FindVariable("parameter").get(), parameter.get());
   EXPECT_EQ(parameter->GetType().get(), ZudazRegistration::GetZudazRegistry()->Find("Sequence").get());
   EXPECT_EQ(parameter->GetMode(), 0);
   EXPECT_EQ(As<IOCLCollection>(parameter->GetValue())->Count(), 0);
-  // No model class yet: nothing to bind as the default model, and asking
-  // does not bind the bound environment again.
-  EXPECT_FALSE(env_->GetModel());
-  EXPECT_EQ(env_->GlobalCount(), 3);
+  // The default model without message or history: an empty manager, a
+  // patient over it, no family history yet; asking for the model does not
+  // bind the bound environment again.
+  Ref<Zudaz::IOCLModel> model = env_->GetModel();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(env_->FindGlobal("Model")->GetValue().get(), static_cast<IOCLAny*>(model.get()));
+  EXPECT_TRUE(model->HasPatient());
+  EXPECT_EQ(As<IOCLCollection>(env_->FindGlobal("Observation")->GetValue())->Count(), 0);
+  EXPECT_FALSE(env_->FindGlobal("FamilyHistory")->GetValue());
+  EXPECT_EQ(env_->GlobalCount(), 12);
   EXPECT_EQ(env_->LocalCount(), 0);
   EXPECT_EQ(env_->GetResultText(), "Result is <undefined>\r\n");
 }
 
 TEST_F(Environment, AskingForTheModelBindsAnUnboundEnvironment) {
   env_->GetModel();
-  EXPECT_EQ(env_->GlobalCount(), 3);
+  EXPECT_EQ(env_->GlobalCount(), 12);
   EXPECT_TRUE(env_->FindVariable("Parameter"));
   EXPECT_EQ(env_->LocalCount(), 0);
 }
@@ -87,7 +96,7 @@ TEST_F(Environment, GivenParametersAreBoundAsThemselves) {
   env_->Reset();
   EXPECT_EQ(env_->LocalCount(), 0);
   EXPECT_FALSE(env_->FindVariable("x"));
-  EXPECT_EQ(env_->GlobalCount(), 3);
+  EXPECT_EQ(env_->GlobalCount(), 12);
   EXPECT_EQ(env_->FindGlobal("Parameter")->GetValue().get(), static_cast<IOCLAny*>(parameters.get()));
 }
 
@@ -125,9 +134,9 @@ TEST_F(Environment, ScopesShadowFindOutwardsAndRemoveTheFirstEntryOnly) {
 
   // Popping reaches the outermost scope, the globals here, which stays.
   for (int i = 0; i < 5; ++i) env_->PopScope();
-  EXPECT_EQ(env_->LocalCount(), 3);
+  EXPECT_EQ(env_->LocalCount(), 12);
   EXPECT_EQ(env_->FindVariable("Parameter").get(), predefined.get());
-  EXPECT_EQ(env_->GlobalCount(), 3);
+  EXPECT_EQ(env_->GlobalCount(), 12);
 }
 
 TEST_F(Environment, ListingsCutLongValuesAndNameMissingOnes) {
@@ -221,7 +230,7 @@ TEST_F(Environment, ValuesByTypeAndObjectsByClassName) {
 
 TEST_F(Environment, BindMakesTheFactoryVariable) {
   Bound();
-  ASSERT_EQ(env_->GlobalCount(), 3);
+  ASSERT_EQ(env_->GlobalCount(), 12);
   std::string first;
   Ref<IZudazVariable> factory = env_->GetGlobal(0, first);
   EXPECT_EQ(first, "FACTORY");
