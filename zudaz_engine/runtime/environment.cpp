@@ -144,8 +144,17 @@ void TZudazEnvironment::Bind(const Ref<IOCLSequence>& parameters, const Ref<IOCL
   library_ = lib ? lib : Supports<ZudazLib::IOCLLib>(NewByClassName("TOCLLib"));
   // Without a host's model, the default one over the environment's message
   // and history texts, once the model's type is declared.
-  if (model) model_ = model;
-  if (!model_ && ZudazTypeVariables().Model) model_ = NewDefaultModel(messageText_, historyText_);
+  if (model) {
+    model_ = model;
+    defaultModel_ = false;
+  }
+  const bool stale = defaultModel_ && (defaultMessageText_ != messageText_ || defaultHistoryText_ != historyText_);
+  if ((!model_ || stale) && ZudazTypeVariables().Model) {
+    model_ = NewDefaultModel(messageText_, historyText_);
+    defaultModel_ = true;
+    defaultMessageText_ = messageText_;
+    defaultHistoryText_ = historyText_;
+  }
   const TBindParts parts{parameters_, model_, library_};
   for (const TPredefined& p : kPredefined) {
     if (!p.value) continue;

@@ -180,7 +180,10 @@ class TZudazEnvironment : public Implements<TebInterfacedObject, IZudaz> {
   void SetVariable(const std::string& name, const Ref<IZudazVariable>& variable) override {
     AddVariable(name, variable);
   }
-  void SetModel(const Ref<IOCLModel>& model) override { model_ = model; }
+  void SetModel(const Ref<IOCLModel>& model) override {
+    model_ = model;
+    defaultModel_ = false;
+  }
   void AddVariable(const std::string& name, const Ref<IZudazVariable>& variable) override;
 
  private:
@@ -192,6 +195,10 @@ class TZudazEnvironment : public Implements<TebInterfacedObject, IZudaz> {
   Ref<ZudazLib::IOCLLib> library_;
   TZudazVarList* current_;
   Ref<IOCLModel> model_;
+  // Whether model_ is the default one and the texts it was made from: a
+  // binding after the texts changed makes it anew.
+  bool defaultModel_ = false;
+  std::string defaultMessageText_, defaultHistoryText_;
   Ref<ZudazTypes::IOCLSequence> parameters_;
   std::string historyText_;
   std::string messageText_;
