@@ -8,6 +8,7 @@
 
 #include "hl7/core/hl7combobase.h"
 #include "hl7/core/identifiers.h"
+#include "hl7/processing/report_text/seriesformatter.h"
 #include "zudaz_engine/clinical/patientmodel.h"
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
@@ -110,6 +111,26 @@ TEST_F(ModelTest, TheFirstMessageMakesThePatientLaterOnesMerge) {
   EXPECT_EQ(other->GetReports()->Count(), 1);
   EXPECT_EQ(message.GetHL7Decoder()->GetSegmentCount(), 4);
   EXPECT_EQ(other->GetPatient()->GetPID()->GetPatient_Name(0)->GetFamilyName(), "Jones");
+}
+
+TEST_F(ModelTest, ObservationsReadAsTheSeriesFormatterWritesThem) {
+  model_->AddMessageText(Oru("M1", "Smith"));
+  Ref<IOCLCollection> observations = As<IOCLCollection>(model_->GetObservations());
+  ASSERT_EQ(observations->Count(), 1);
+  // The formatter over the same OBX segments.
+  struct TOne : Implements<TebInterfacedObject, IReportObservation> {
+    explicit TOne(Ref<IOBX> o) : obx(std::move(o)) {}
+    Ref<IOBX> GetOBX() override { return obx; }
+    Ref<IOBX> obx;
+  };
+  Ref<IReportObservation> one(new TOne(As<IOCLObservation>(observations->GetItem(0))->GetOBX()));
+  Ref<IInterfaceList> segments(new TInterfaceList);
+  segments->Add(Ref<IInterface>(one.get()));
+  Ref<IHL7SeriesFormatter> formatter;
+  NewSeriesFormatter(formatter);
+  const std::string expected = formatter->FormatObservations(segments.get());
+  EXPECT_NE(expected.find("5.9"), std::string::npos) << expected;
+  EXPECT_EQ(model_->ObservationsToString(observations)->AsString(), expected);
 }
 
 TEST_F(ModelTest, ArchetypesAreFoundByIdTheLaterWinning) {
