@@ -37,10 +37,11 @@ void THL7ComboBase::Clear() {
   decoder_->SetIndividualMessages(false);
 }
 
-void THL7ComboBase::SetMessageText(const std::string& text) {
-  message_->SetHL7MessageString(text);
-  decoder_->Refresh();
-}
+// The message's handler, set once above and kept by the component across
+// inner messages, refreshes the translator after a parse or a copy.
+void THL7ComboBase::SetMessageText(const std::string& text) { message_->SetHL7MessageString(text); }
+
+void THL7ComboBase::SetMessageFrom(const THL7_Message& source) { message_->MessageObject()->CopyFrom(source); }
 
 void THL7ComboBase::LoadFromFile(const std::string& fileName) {
   message_->LoadFromFile(fileName);

@@ -7,6 +7,7 @@
 #include "hl7/typed/gen/quantity.h"
 #include "platform/sysutils.h"
 #include "terminology/snomed/smfilecache.h"
+#include "terminology/snomed/smquery.h"
 #include "terminology/snomed/smtypes.h"
 
 namespace {
@@ -94,10 +95,28 @@ void TMFQSnomed::Send(IQRD* qrd, const std::string& server, bool cached) {
     return;
   }
   Ref<ISMFileCache> cache = GetSMFileCache();
-  std::string text, key;
-  if (cache->LookupQRD(qrd, text, key)) {
+  const std::string key = TsmQuery::QRDKey(qrd);
+  std::string text;
+  std::shared_ptr<const TSMParsedReply> parsed;
+  if (cache->LookupReply(key, text, parsed)) {
+    if (parsed) {
+      // A reply kept only once it passed the check: its rows are known.
+      SetMessageFrom(*parsed->message);
+      firstRow_ = parsed->firstRow;
+      lastRow_ = parsed->lastRow;
+      return;
+    }
     SetMessageText(text);
+    // Copied before the check reads it (reading may add empty fields).
+    auto kept = std::make_shared<TSMParsedReply>();
+    THL7_Message* copy = new THL7_Message;
+    kept->holder = Ref<IHL7Message>(copy);
+    kept->message = copy;
+    copy->CopyFrom(*GetHL7Message()->MessageObject());
     CheckResponse();
+    kept->firstRow = firstRow_;
+    kept->lastRow = lastRow_;
+    cache->KeepParsed(key, text, std::move(kept));
     return;
   }
   BuildMessage(qrd);

@@ -199,7 +199,15 @@ void TSMFileCache::CheckSnomedVersion() {
   }
 }
 
-bool TSMFileCache::Lookup(const std::string& key, std::string& text) {
+bool TSMFileCache::Lookup(const std::string& key, std::string& text) { return Find(key, text, nullptr); }
+
+bool TSMFileCache::LookupReply(const std::string& key, std::string& text,
+                               std::shared_ptr<const TSMParsedReply>& parsed) {
+  parsed = nullptr;
+  return Find(key, text, &parsed);
+}
+
+bool TSMFileCache::Find(const std::string& key, std::string& text, std::shared_ptr<const TSMParsedReply>* parsed) {
   text.clear();
   if (!versionChecked_) CheckSnomedVersion();
   Ref<IInterface> held = AutoLock(lock_);
@@ -212,19 +220,35 @@ bool TSMFileCache::Lookup(const std::string& key, std::string& text) {
   const auto kept = kept_.find(name);
   if (kept != kept_.end()) {
     if (::lstat(fileName.c_str(), &st) == 0 && SameFile(st, kept->second.identity)) {
-      text = kept->second.text;
+      if (parsed && kept->second.parsed) *parsed = kept->second.parsed;
+      else text = kept->second.text;
       return true;
     }
-    keptBytes_ -= kept->second.text.size();
+    keptBytes_ -= kept->second.text.size() + kept->second.parsedBytes;
     kept_.erase(kept);
   }
   // A listed file that has gone since is a miss; its entry stays.
   if (!ReadWhole(fileName, text, st)) return false;
   if (S_ISREG(st.st_mode) && keptBytes_ + text.size() <= kKeptBytes) {
-    kept_.emplace(name, TKept{text, st});
+    kept_.emplace(name, TKept{text, st, nullptr, 0});
     keptBytes_ += text.size();
   }
   return true;
+}
+
+void TSMFileCache::KeepParsed(const std::string& key, const std::string& text,
+                              std::shared_ptr<const TSMParsedReply> parsed) {
+  if (!parsed || !parsed->message) return;
+  Ref<IInterface> held = AutoLock(lock_);
+  const auto kept = kept_.find(LowerCase(key + kExtension));
+  if (kept == kept_.end() || kept->second.parsed || kept->second.text != text) return;
+  // About what the parsed tree takes: a parse sizes its slabs at eight
+  // bytes per byte of text.
+  const size_t bytes = 8 * text.size();
+  if (keptBytes_ + bytes > kKeptBytes) return;
+  kept->second.parsed = std::move(parsed);
+  kept->second.parsedBytes = bytes;
+  keptBytes_ += bytes;
 }
 
 bool TSMFileCache::LookupQRD(IQRD* qrd, std::string& text, std::string& key) {
