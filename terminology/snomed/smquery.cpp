@@ -1,5 +1,7 @@
 #include "terminology/snomed/smquery.h"
 
+#include <unordered_map>
+
 #include "framework/core/checksums.h"
 #include "hl7/typed/gen/coded.h"
 #include "hl7/typed/gen/quantity.h"
@@ -194,7 +196,18 @@ std::string TsmQuery::QRDKeyText(IQRD* qrd) {
   return text;
 }
 
-std::string TsmQuery::QRDKey(IQRD* qrd) { return MD5HexLower(QRDKeyText(qrd)); }
+std::string TsmQuery::QRDKey(IQRD* qrd) {
+  // The digest costs more than a cached answer's other work: a thread keeps
+  // those of the requests it made last.
+  constexpr size_t kRemembered = 64;
+  thread_local std::unordered_map<std::string, std::string> remembered;
+  std::string text = QRDKeyText(qrd);
+  if (const auto found = remembered.find(text); found != remembered.end()) return found->second;
+  if (remembered.size() >= kRemembered) remembered.clear();
+  std::string key = MD5HexLower(text);
+  remembered.emplace(std::move(text), key);
+  return key;
+}
 
 // ---- TsmAttributeQuery -------------------------------------------------
 
