@@ -359,6 +359,38 @@ TEST_F(SnomedRequests, KeptRepliesFollowTheirFilesOnDisk) {
   EXPECT_THROW(cache->Lookup(key, text), EFOpenError);
 }
 
+// Repeats are copies of one kept parse: what a reader does with its answer
+// reaches no other answer, and a replaced file replaces the parse too.
+TEST_F(SnomedRequests, RepeatsAreCopiesOfAKeptParseThatFollowsItsFile) {
+  const std::string id = NewId();
+  Server().Script("CHILDREN", id, {ConceptRow(id + "1", "first child"), ConceptRow(id + "2", "second child")});
+  TMFQSnomed mfq(nullptr);
+  TMFQSnomed second(nullptr);
+  for (int round = 0; round < 3; ++round) {  // sent; parsed from the kept text; copied from the kept parse
+    SCOPED_TRACE(round);
+    ASSERT_EQ(mfq.Children(id, "DEFAULT"), 2);
+    EXPECT_EQ(mfq.GetRow(1)->GetColumn(3), "second child");
+    mfq.GetHL7Message()->SetSegmentText(3, "RDT|CONCEPT|" + id + "2|0|changed by its reader");
+    EXPECT_EQ(mfq.GetRow(1)->GetColumn(3), "changed by its reader");
+    ASSERT_EQ(second.Children(id, "DEFAULT"), 2);
+    EXPECT_EQ(second.GetRow(0)->GetColumn(3), "first child");
+    EXPECT_EQ(second.GetRow(1)->GetColumn(3), "second child");
+  }
+  EXPECT_EQ(Server().Count("CHILDREN", id), 1);
+
+  const std::string file = SMFileCacheFolder() + MD5HexLower(id + "::::FALSE:-1:0:CHILDREN") + ".smc";
+  ReplaceFile(file, "MSH|^~\\&|TERMINOLOGY|SERVER|ZUDAZ|HOME|20260101120000||ACK^M03|1|P|2.4\rMSA|AA|1\r" +
+                        ConceptRow(id + "3", "third child") + "\r");
+  ASSERT_EQ(mfq.Children(id, "DEFAULT"), 1);
+  EXPECT_EQ(mfq.GetRow(0)->GetColumn(3), "third child");
+  ASSERT_EQ(mfq.Children(id, "DEFAULT"), 1);
+  EXPECT_EQ(mfq.GetRow(0)->GetColumn(3), "third child");
+  // A kept reply that fails its check raises on every repeat.
+  ReplaceFile(file, "MSH|^~\\&|TERMINOLOGY|SERVER|ZUDAZ|HOME|20260101120000||ACK^M03|1|P|2.4\rMSA|AE|1|refused\r");
+  for (int round = 0; round < 2; ++round) EXPECT_NE(Raised([&] { mfq.Children(id, "DEFAULT"); }).first, "");
+  EXPECT_EQ(Server().Count("CHILDREN", id), 1);
+}
+
 TEST_F(SnomedRequests, KeysTellApartRequestsWithDifferentAnswers) {
   TMFQSnomed mfq(nullptr);
   Server().Script("CONCEPT_BY_ID", "105590001", {ConceptRow("105590001", "Substance")});
