@@ -2,7 +2,11 @@
 // loopback round trips to an MLLP server thread for the same 20-row reply,
 // in the same run (round trip / cached time ratio, target >= 10); and 10000
 // concept searches answered from the concept cache's memory against 10000
-// answered from the reply file (file / memory ratio, target >= 5).
+// answered from the reply file (file / memory ratio, target >= 5). The local
+// SNOMED database: importing 100000 synthetic ZSN segments against bare
+// prepared inserts of the same rows (import / bare ratio, target <= 2); a
+// search over 100000 concepts against the same search over 1000 (ratio,
+// target <= 5).
 //   build/bench/bench_terminology [benchmark flags]
 #include <benchmark/benchmark.h>
 
@@ -11,12 +15,21 @@
 #include <memory>
 #include <string>
 
+#include <filesystem>
+#include <vector>
+
 #include "bench/support/frameworkmain.h"
+#include "config/frameworkconfig.h"
+#include "config/register.h"
 #include "bench/support/mllppeer.h"
 #include "framework/core/framework.h"
+#include "framework/log/register.h"
+#include "hl7/core/hl7combobase.h"
 #include "hl7/core/register.h"
 #include "hl7/processing/register.h"
 #include "hl7/segments/register.h"
+#include "terminology/local_db/register.h"
+#include "terminology/local_db/snomedlite.h"
 #include "terminology/snomed/mfqsnomed.h"
 #include "terminology/snomed/register.h"
 #include "terminology/snomed/smfilecache.h"
@@ -95,8 +108,170 @@ void BM_CachedAgainstRoundTrip(benchmark::State& state) {
   state.counters["round_trip_over_cached"] = cachedSeconds > 0 ? sentSeconds / cachedSeconds : 0;
 }
 
+// ---- The local SNOMED database ----------------------------------------------
+
+constexpr int kImportRows = 100000;
+constexpr int kLargeRows = 100000;
+constexpr int kSmallRows = 1000;
+constexpr int kSearchRuns = 200;
+
+// One concept: two descriptions (the first 50 concepts also say "needle"),
+// both alternate codes and two parents.
+struct TSyntheticRow {
+  int64_t id;
+  int64_t topLevel;
+  std::string content;
+  std::string ctv3;
+  std::string snomedId;
+  std::string segment;  // as stored: without the parents
+  std::string parents[2];
+};
+
+TSyntheticRow Row(int i) {
+  TSyntheticRow row;
+  row.id = 100000000 + i;
+  row.topLevel = 404684003;
+  const std::string first = std::string(i < 50 ? "Needle finding " : "Synthetic finding ") + std::to_string(i);
+  const std::string second = "Concept number " + std::to_string(i);
+  row.content = first + ", " + second;
+  row.ctv3 = "X" + std::to_string(i);
+  row.snomedId = "D" + std::to_string(i);
+  row.segment = "ZSN|" + std::to_string(row.id) + "||404684003||" + first + "~" + second + "||||||" + row.ctv3 +
+                "^^CTV3~" + row.snomedId + "^^SNOMED";
+  row.parents[0] = std::to_string(200000 + i % 97);
+  row.parents[1] = std::to_string(300000 + i % 13);
+  return row;
+}
+
+std::string MessageText(int rows) {
+  std::string text = "MSH|^~\\&|TERMINOLOGY|SERVER|||20260101||MFN^M01|1|P|2.3\r";
+  for (int i = 0; i < rows; ++i) {
+    const TSyntheticRow row = Row(i);
+    text += row.segment + "|||" + row.parents[0] + "~" + row.parents[1] + "\r";
+  }
+  return text;
+}
+
+// A manager over a folder of its own (resolved when it first opens).
+Ref<TSnomedLiteManager> ManagerIn(const std::string& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  GetFrameworkConfig()->GetSnomedConfig()->SetTablePath(folder);
+  Ref<TSnomedLiteManager> manager(new TSnomedLiteManager);
+  manager->OpenDatabase();
+  return manager;
+}
+
+// The same rows through bare prepared statements of SQLite, one transaction.
+void BareInserts(const std::string& fileName, const std::vector<TSyntheticRow>& rows, const TStringList& schema) {
+  sqlite3* db = nullptr;
+  sqlite3_open(fileName.c_str(), &db);
+  for (int32_t i = 0; i < schema.Count(); ++i) sqlite3_exec(db, schema[i].c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt *text = nullptr, *concepts = nullptr, *ancestors = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO CONCEPT_TEXT (Content) VALUES (?)", -1, &text, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO CONCEPTS VALUES (?,?,?,?,?,?)", -1, &concepts, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO SM_ANCESTORS VALUES (?,?)", -1, &ancestors, nullptr);
+  sqlite3_exec(db, "BEGIN DEFERRED TRANSACTION;", nullptr, nullptr, nullptr);
+  for (const TSyntheticRow& row : rows) {
+    sqlite3_bind_text(text, 1, row.content.data(), static_cast<int>(row.content.size()), SQLITE_STATIC);
+    sqlite3_step(text);
+    sqlite3_reset(text);
+    sqlite3_bind_int64(concepts, 1, sqlite3_last_insert_rowid(db));
+    sqlite3_bind_int64(concepts, 2, row.id);
+    sqlite3_bind_int64(concepts, 3, row.topLevel);
+    sqlite3_bind_text(concepts, 4, row.ctv3.data(), static_cast<int>(row.ctv3.size()), SQLITE_STATIC);
+    sqlite3_bind_text(concepts, 5, row.snomedId.data(), static_cast<int>(row.snomedId.size()), SQLITE_STATIC);
+    sqlite3_bind_text(concepts, 6, row.segment.data(), static_cast<int>(row.segment.size()), SQLITE_STATIC);
+    sqlite3_step(concepts);
+    sqlite3_reset(concepts);
+    for (const std::string& parent : row.parents) {
+      sqlite3_bind_int64(ancestors, 1, row.id);
+      sqlite3_bind_text(ancestors, 2, parent.data(), static_cast<int>(parent.size()), SQLITE_STATIC);
+      sqlite3_step(ancestors);
+      sqlite3_reset(ancestors);
+    }
+  }
+  sqlite3_exec(db, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr);
+  sqlite3_finalize(text);
+  sqlite3_finalize(concepts);
+  sqlite3_finalize(ancestors);
+  sqlite3_close(db);
+}
+
+void BM_ImportAgainstBareInserts(benchmark::State& state) {
+  const std::string dir = GetFramework()->GetMainDir() + "snomedlite_import/";
+  const std::string text = MessageText(kImportRows);
+  std::vector<TSyntheticRow> rows;
+  for (int i = 0; i < kImportRows; ++i) rows.push_back(Row(i));
+  double importSeconds = 0, bareSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Ref<TSnomedLiteManager> manager = ManagerIn(dir + "import");
+    THL7ComboBase message(nullptr);
+    message.SetMessageText(text);
+    std::filesystem::remove_all(dir + "bare");
+    std::filesystem::create_directories(dir + "bare");
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    manager->ImportMessage(message.GetHL7Decoder());
+    const auto t1 = std::chrono::steady_clock::now();
+    BareInserts(dir + "bare/" + kSnomedLiteFileName, rows, manager->SchemaScripts());
+    const auto t2 = std::chrono::steady_clock::now();
+    importSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["import_ms"] = importSeconds / iterations * 1e3;
+  state.counters["bare_ms"] = bareSeconds / iterations * 1e3;
+  state.counters["import_over_bare"] = bareSeconds > 0 ? importSeconds / bareSeconds : 0;
+  std::filesystem::remove_all(dir);
+}
+
+void BM_SearchLargeAgainstSmall(benchmark::State& state) {
+  const std::string dir = GetFramework()->GetMainDir() + "snomedlite_search/";
+  Ref<TSnomedLiteManager> large = ManagerIn(dir + "large");
+  Ref<TSnomedLiteManager> small = ManagerIn(dir + "small");
+  for (auto& [manager, rows] : {std::pair{large, kLargeRows}, std::pair{small, kSmallRows}}) {
+    THL7ComboBase message(nullptr);
+    message.SetMessageText(MessageText(rows));
+    manager->ImportMessage(message.GetHL7Decoder());
+  }
+  Ref<ISnomedLiteProcessor> inLarge, inSmall;
+  large->CreateProcessor(inLarge);
+  small->CreateProcessor(inSmall);
+  double largeSeconds = 0, smallSeconds = 0;
+  for (auto _ : state) {
+    int64_t found = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSearchRuns; ++i) {
+      inLarge->SimpleSearch("needle", "xml", 0);
+      found += inLarge->GetResultCount();
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSearchRuns; ++i) {
+      inSmall->SimpleSearch("needle", "xml", 0);
+      found -= inSmall->GetResultCount();
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    if (found != 0 || inSmall->GetResultCount() != 50) state.SkipWithError("the two databases disagree");
+    largeSeconds += std::chrono::duration<double>(t1 - t0).count();
+    smallSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double searches = static_cast<double>(state.iterations()) * kSearchRuns;
+  state.counters["large_us_per_search"] = largeSeconds / searches * 1e6;
+  state.counters["small_us_per_search"] = smallSeconds / searches * 1e6;
+  state.counters["large_over_small"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
+  inLarge = nullptr;
+  inSmall = nullptr;
+  large = nullptr;
+  small = nullptr;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ImportAgainstBareInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchLargeAgainstSmall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedAgainstRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoAgainstFileCache)->Unit(benchmark::kMillisecond);
 
@@ -108,10 +283,15 @@ int main(int argc, char** argv) {
         RegisterHL7Segments();
         RegisterHL7Processing();
         RegisterTransport();
+        RegisterConfig();
+        RegisterFrameworkLog();  // the local database logs each search's sort time
         RegisterTerminologySnomed();
+        RegisterTerminologyLocalDb();
       },
       [] {
-        std::printf("targets: round_trip_over_cached >= 10, file_over_memo >= 5\n");
+        std::printf(
+            "targets: round_trip_over_cached >= 10, file_over_memo >= 5, import_over_bare <= 2, "
+            "large_over_small <= 5\n");
         ReleaseSMCache();
         ReleaseSMFileCache();
       });

@@ -11,6 +11,7 @@
 
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
+#include "zudaz_engine/runtime/registertypes.h"
 #include "zudaz_engine/datatypes/numbers.h"
 
 namespace {

@@ -28,6 +28,12 @@ list(APPEND ZUDAZ_THREAD_TESTS transport_connection_tests)
 list(APPEND ZUDAZ_THREAD_TESTS transport_offline_tests)
 # Language versions are per thread.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_datatypes_tests)
+# The first declaration of the engine's types is asked for by eight threads at once.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_registration_tests)
+# Parser objects run side by side, each under its thread's language version.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_compiler_thread_tests)
+# Rule modules on two threads, each with its own run nesting.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_engine_runtime_thread_tests)
 # The directory tests serve hostile replies from a thread of their own.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_directory_tests)
 # The staff cache is looked up on several threads beside a pool refresh.
@@ -41,13 +47,19 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_key_manager_tests security_pki_inter
 # The PKI engine's road test answers as the server from a listener thread.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_signing_tests)
 # Terminology requests go to a scripted server thread.
-list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests)
+list(APPEND ZUDAZ_THREAD_TESTS terminology_snomed_tests terminology_expressions_tests terminology_pickers_tests)
+# Two threads parse query-box texts at once.
+list(APPEND ZUDAZ_THREAD_TESTS terminology_query_box_tests)
+# A database build runs on a pool thread while the page stays usable.
+list(APPEND ZUDAZ_THREAD_TESTS terminology_ui_tests)
 # A held class registry is used on one thread while another replaces it.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_runtime_tests)
 # The archetype repository downloads from a server thread.
 list(APPEND ZUDAZ_THREAD_TESTS archetypes_repository_tests)
 # The conversion asks the scripted terminology server, a thread of its own.
 list(APPEND ZUDAZ_THREAD_TESTS archetypes_convert_tests)
+# The local SNOMED database searches on pooled connections while a build runs.
+list(APPEND ZUDAZ_THREAD_TESTS terminology_local_db_tests)
 
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)

@@ -10,6 +10,7 @@
 #include "hl7/core/register.h"
 #include "hl7/segments/register.h"
 #include "platform/register.h"
+#include "terminology/snomed/icdobjects.h"
 #include "terminology/snomed/mfqsnomed.h"
 #include "terminology/snomed/smquery.h"
 
@@ -56,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Ref<IRDT> row = mfq.GetRow(i);
       FUZZ_CHECK(row, "an empty row");
       row->GetColumn(0);
+      Ref<IICDConcept> icd(new TICDConcept(row.get()));
+      const std::string text = icd->DisplayString(false);
+      FUZZ_CHECK(text.find(icd->GetAgeRangeText()) != std::string::npos || icd->GetNodeId() == "-1", text);
+      FUZZ_CHECK(icd->GetAgeFromDays() >= 0 && icd->GetAgeToDays() >= 0, text);
     } catch (const Exception&) {
       // a segment between two rows that is no RDT is refused
     }

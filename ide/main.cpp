@@ -27,6 +27,8 @@
 #include "platform/process.h"
 #include "platform/register.h"
 #include "terminology/expressions/register.h"
+#include "terminology/forms/register.h"
+#include "terminology/local_db/register.h"
 #include "terminology/snomed/register.h"
 #include "transport/configsettings.h"
 #include "transport/register.h"
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
     RegisterTransportConfigSettings();
     RegisterConfigUi();
     RegisterTransportUi();
+    RegisterTerminologyLocalDb();
+    RegisterTerminologyUi();
     RegisterPatientRecord();
     RegisterIde();
     RegisterArchetypesRepository();

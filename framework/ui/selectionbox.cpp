@@ -354,7 +354,7 @@ void TebSelectionComboBase::Change() {
 }
 
 void TebSelectionComboBase::ShowDropDown() {
-  if (dropped_ || SettingText()) return;
+  if (dropped_ || selecting_ || SettingText()) return;
   if (!dropDown_) {
     // Never activated, so typing stays in the edit while the list shows.
     dropDown_ = new QWidget(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |

@@ -150,6 +150,10 @@ class TebSelectionComboBase : public TebSelectionEdit {
   virtual void ClearDisplayText();
   bool ValueChosen() const { return valueChosen_; }
   const std::string& ChosenValue() const { return chosenValue_; }
+  // Set by an owner while it handles a chosen row, so that the edit's new
+  // text does not drop the list down again: ShowDropDown does nothing.
+  bool Selecting() const { return selecting_; }
+  void SetSelecting(bool selecting) { selecting_ = selecting; }
 
   int GetItemCount() const { return box_->GetItemCount(); }
   // 0 also hides the drop-down.
@@ -162,7 +166,8 @@ class TebSelectionComboBase : public TebSelectionEdit {
   // A sample text the drop-down is at least as wide as.
   void SetWidthText(const std::string& text);
 
-  // Below the edit, 200 pixels high; hidden while the box has no rows.
+  // Below the edit, 200 pixels high; hidden while the box has no rows;
+  // nothing while already shown or while Selecting.
   void ShowDropDown();
   void HideDropDown();
 
@@ -190,6 +195,7 @@ class TebSelectionComboBase : public TebSelectionEdit {
   QWidget* dropDown_ = nullptr;
   bool dropped_ = false;
   bool valueChosen_ = false;
+  bool selecting_ = false;
   std::string chosenValue_;
   std::string widthText_;
 };

@@ -35,6 +35,7 @@
 #include "framework/ui/memotextfile.h"
 #include "framework/ui/qttext.h"
 #include "framework/ui/screenutils.h"
+#include "framework/ui/statuslistener.h"
 #include "ide/commandline.h"
 #include "framework/ui/guard.h"
 #include "ide/help.h"
@@ -100,10 +101,24 @@ TLumora::TLumora(const std::vector<std::string>& arguments, const std::string& s
   BuildToolbars();
   BuildLayout();
   resize(1000, 720);
+  // Texts of the general status line (SetText's tag 1, SetSenderText's 0),
+  // from whichever thread set them: a database build reports from a pool
+  // thread. Other tags belong to other lines (a selection box's row, 26).
+  statusListener_ = Ref<TMainThreadStatusListener>(
+      new TMainThreadStatusListener(this, [this](const std::string& text, int32_t tag) {
+        if (tag == 0 || tag == 1) SetStatusText(text);
+      }));
+  if (Ref<IStatusManager> status = GetFramework()->GetStatusManager()) status->AddListener(statusListener_);
   FormCreate(arguments);
 }
 
-TLumora::~TLumora() { FormDestroy(); }
+TLumora::~TLumora() {
+  statusListener_->Detach();
+  RunGuarded([this] {
+    if (Ref<IStatusManager> status = GetFramework()->GetStatusManager()) status->RemoveListener(statusListener_);
+  });
+  FormDestroy();
+}
 
 // ---- Building -------------------------------------------------------------
 

@@ -45,6 +45,7 @@ class TMemoTabSheet;
 class TMemoTextfile;
 class TTBTemplateItem;
 class TXMLDoc;
+class TMainThreadStatusListener;
 class Zudaz_rev2a_norwYaccClass;
 
 class TLumora : public QMainWindow {
@@ -196,6 +197,8 @@ class TLumora : public QMainWindow {
   TRunCommands* run_ = nullptr;
   TRemoteCommands* remote_ = nullptr;
   TModelCommands* models_ = nullptr;
+  // The status manager's texts, shown in the status bar on the main thread.
+  Ref<TMainThreadStatusListener> statusListener_;
 };
 
 // The application's title.

@@ -1,4 +1,4 @@
 #pragma once
-// Registers the local SNOMED database's shutdown: the SQL timing log is
-// released with the framework.
+// Registers the local SNOMED database's shutdown: its manager and the SQL
+// timing log are released with the framework.
 void RegisterTerminologyLocalDb();

@@ -1,6 +1,7 @@
 #include "terminology/snomed/smobjects.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
@@ -227,9 +228,30 @@ int32_t TsmConceptList::Count() {
   return static_cast<int32_t>(concepts_.size());
 }
 
+void TsmConceptList::AssignDistinct(const std::vector<Ref<ISMConcept>>& concepts) {
+  std::lock_guard<std::mutex> g(lock_);
+  assert(concepts_.empty());
+  concepts_ = concepts;
+  at_.clear();
+  indexed_ = concepts_.empty();
+}
+
+std::vector<Ref<ISMConcept>> TsmConceptList::Items() {
+  std::lock_guard<std::mutex> g(lock_);
+  return concepts_;
+}
+
+void TsmConceptList::EnsureIndex() {
+  if (indexed_) return;
+  for (size_t i = 0; i < concepts_.size(); ++i)
+    at_.emplace(UpperCase(concepts_[i]->GetConceptId()), static_cast<int32_t>(i));
+  indexed_ = true;
+}
+
 int32_t TsmConceptList::Add(ISMConcept* smConcept) {
   std::string id = UpperCase(smConcept->GetConceptId());
   std::lock_guard<std::mutex> g(lock_);
+  EnsureIndex();
   auto [at, added] = at_.emplace(std::move(id), static_cast<int32_t>(concepts_.size()));
   if (added) concepts_.push_back(Ref<ISMConcept>(smConcept));
   return at->second;
@@ -237,6 +259,7 @@ int32_t TsmConceptList::Add(ISMConcept* smConcept) {
 
 bool TsmConceptList::Remove(const std::string& conceptId) {
   std::lock_guard<std::mutex> g(lock_);
+  EnsureIndex();
   auto found = at_.find(UpperCase(conceptId));
   if (found == at_.end()) return false;
   const int32_t position = found->second;
@@ -255,6 +278,7 @@ Ref<ISMConcept> TsmConceptList::GetItem(int32_t index) {
 
 int32_t TsmConceptList::IndexOf(const std::string& conceptId) {
   std::lock_guard<std::mutex> g(lock_);
+  EnsureIndex();
   auto found = at_.find(UpperCase(conceptId));
   return found == at_.end() ? -1 : found->second;
 }
@@ -553,10 +577,11 @@ int32_t TSMCache::ExecuteSearch(TMFQSnomed& builder, ISMQuery* query) { return b
 
 Ref<ISMConceptList> TSMCache::Remembered(const std::string& key, const std::string& caption, bool addNotFound,
                                         const std::function<int32_t(TMFQSnomed&)>& search) {
-  Ref<ISMConceptList> list(new TsmConceptList(caption));
+  Ref<TsmConceptList> list(new TsmConceptList(caption));
   // The registered concepts themselves are remembered: they stay registered
   // until ClearCache, which forgets the searches too, so this answers what
-  // looking each identifier up again would.
+  // looking each identifier up again would. They are kept as the list
+  // holds them, without duplicates, so a repeat fills its list at once.
   std::vector<Ref<ISMConcept>> found;
   {
     TSectionGuard held(lock_);
@@ -564,18 +589,14 @@ Ref<ISMConceptList> TSMCache::Remembered(const std::string& key, const std::stri
     if (at != results_.end()) found = at->second;
   }
   if (!found.empty()) {
-    for (const Ref<ISMConcept>& c : found) list->Add(c.get());
-    return list;
+    list->AssignDistinct(found);
+    return Ref<ISMConceptList>(list.get());
   }
   TMFQSnomed builder(nullptr);
   if (search(builder) > 0) {
-    for (int32_t i = 0; i < builder.RowCount(); ++i) {
-      Ref<ISMConcept> registered = Register(builder.GetRow(i).get());
-      list->Add(registered.get());
-      found.push_back(registered);
-    }
+    for (int32_t i = 0; i < builder.RowCount(); ++i) list->Add(Register(builder.GetRow(i).get()).get());
     TSectionGuard held(lock_);
-    results_.emplace(key, std::move(found));
+    results_.emplace(key, list->Items());
   } else if (addNotFound) {
     list->Add(NotFoundConcept().get());
   }

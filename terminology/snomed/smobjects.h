@@ -187,12 +187,20 @@ class TsmConceptList : public Implements<TebInterfacedObject, ISMTreeData, ISMCo
   bool isLeaf() override { return Count() == 0; }
 
   const std::string& Caption() const { return caption_; }
+  // Fills an empty list with concepts known to be without duplicates (a
+  // remembered answer); the identifier index is built when first needed.
+  void AssignDistinct(const std::vector<Ref<ISMConcept>>& concepts);
+  // The concepts in order.
+  std::vector<Ref<ISMConcept>> Items();
 
  private:
+  void EnsureIndex();  // under lock_
+
   std::string caption_;
   std::mutex lock_;  // a list may be filled on a pool thread and read on another
   std::vector<Ref<ISMConcept>> concepts_;        // in the order added
-  std::unordered_map<std::string, int32_t> at_;  // upper-cased identifier -> position
+  std::unordered_map<std::string, int32_t> at_;  // upper-cased identifier -> position, while indexed_
+  bool indexed_ = true;
 };
 
 // The RDT rows of one reply, in row order; they outlive the builder.

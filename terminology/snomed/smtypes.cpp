@@ -115,6 +115,36 @@ constexpr std::array<const char*, 4> kRefinabilityNames{"rfNotRefinable", "rfOpt
 constexpr std::array<const char*, 5> kTypeNames{"rtDefining", "rtQualifier", "rtHistorical", "rtAdditional",
                                                 "rtUnknown"};
 
+// The declared member names, for texts that name a member ("tlProcedure").
+constexpr std::array<const char*, kTopLevelCount> kTopLevelMembers{
+    "tlNull", "tlAttribute", "tlBodyStructure", "tlContextDependant", "tlEnvironment", "tlEvent",
+    "tlClinicalFinding", "tlObservableEntity", "tlOrganism", "tlPharmProduct", "tlPhysicalForce",
+    "tlPhysicalObject", "tlProcedure", "tlQualifierValue", "tlSocialContext", "tlSpecimen", "tlStaging",
+    "tlSubstance", "tlSpecial", "tlNamespace", "tlNavigational", "tlInactive",
+};
+constexpr std::array<const char*, kRelationshipCount> kRelationshipMembers{
+    "rlAccessInstrument", "rlAccess", "rlApproach", "rlAssociatedEtiologicFinding", "rlAssociatedMorphology",
+    "rlCausativeAgent", "rlComponent", "rlCourse", "rlDirectDevice", "rlDirectMorphology", "rlDirectSubstance",
+    "rlEpisodicity", "rlFindingSite", "rlHasActiveIngredient", "rlHasDefinitionalManifestation", "rlHasFocus",
+    "rlHasIntent", "rlHasInterpretation", "rlHasSpecimen", "rlIndirectDevice", "rlIndirectMorphology",
+    "rlInterprets", "rlIsA", "rlLaterality", "rlMeasurementMethod", "rlMethod", "rlOccurrence", "rlOnset",
+    "rlPartOf", "rlPathologicalProcess", "rlPriority", "rlProcedureDevice", "rlProcedureMorphology",
+    "rlProcedureSite", "rlProcedureSiteDirect", "rlProcedureSiteIndirect", "rlProperty", "rlRecipientCategory",
+    "rlRevisionStatus", "rlScaleType", "rlSeverity", "rlSpecimenProcedure", "rlSpecimenSourceIdentity",
+    "rlSpecimenSourceMorphology", "rlSpecimenSourceTopography", "rlSpecimenSubstance", "rlStage",
+    "rlSubjectOfInformation", "rlTemporalContext", "rlTimeAspect", "rlUsing", "rlAfter",
+    "rlAssociatedProcedure", "rlAssociatedWith", "rlDueTo", "rlFindingContext", "rlProcedureContext",
+    "rlAssociatedFinding", "rlSubjectRelationship", "rlNull",
+};
+
+template <size_t N>
+int MemberIndex(const std::array<const char*, N>& members, const std::string& name) {
+  const std::string folded = LowerCase(name);
+  for (size_t i = 0; i < N; ++i)
+    if (LowerCase(members[i]) == folded) return static_cast<int>(i);
+  return -1;
+}
+
 struct TEntry {
   std::string text;  // as stored: "name=id", an upper-cased name or an identifier
   std::string key;   // what the table sorts on: the name part, folded to lower case
@@ -306,4 +336,18 @@ bool IsValidSnomedId(const std::string& conceptId) {
     c = d[c][p[i % 8][ch - '0']];
   }
   return c == 0;
+}
+
+bool TopLevelConceptFromMemberName(const std::string& name, TsmTopLevelConcept& value) {
+  const int at = MemberIndex(kTopLevelMembers, name);
+  if (at < 0) return false;
+  value = static_cast<TsmTopLevelConcept>(at);
+  return true;
+}
+
+bool RelationshipFromMemberName(const std::string& name, TsmRelationShip& value) {
+  const int at = MemberIndex(kRelationshipMembers, name);
+  if (at < 0) return false;
+  value = static_cast<TsmRelationShip>(at);
+  return true;
 }

@@ -159,6 +159,11 @@ void GetTopLevelConceptIds(TStringList& list);
 // The same, each with its hierarchy.
 std::vector<std::pair<std::string, TsmTopLevelConcept>> TopLevelConceptIds();
 
+// The member whose declared name ("tlProcedure", "rlFindingSite") equals
+// name without regard to case; false when none does.
+bool TopLevelConceptFromMemberName(const std::string& name, TsmTopLevelConcept& value);
+bool RelationshipFromMemberName(const std::string& name, TsmRelationShip& value);
+
 // Empty for rlNull.
 std::string RelationshipToConceptId(TsmRelationShip relationship);
 // The first entry of the sorted table whose identifier equals conceptId

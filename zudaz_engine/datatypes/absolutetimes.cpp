@@ -305,15 +305,15 @@ Ref<IOCLBoolean> TOCLAbsoluteTime::occurs_at(const Ref<IOCLAbsoluteTime>& t) { r
 Ref<IOCLBoolean> TOCLAbsoluteTime::on_same_day_as(const Ref<IOCLAbsoluteTime>& t) { return CompareTexts(t, &SameDay); }
 
 Ref<IOCLBoolean> TOCLAbsoluteTime::is_contained_in(const Ref<IOCLAny>&) {
-  throw Exception("TOCLAbsoluteTime.is_contained_in(t: IOCLAbsoluteTimeInterval not implemented");
+  throw Exception("TOCLAbsoluteTime.is_contained_in(t: IOCLAbsoluteTimeInterval is not supported");
 }
 
 Ref<IOCLBoolean> TOCLAbsoluteTime::precedes(const Ref<IOCLAny>&) {
-  throw Exception("TOCLAbsoluteTime.precedes(t: IOCLAbsoluteTimeInterval not implemented");
+  throw Exception("TOCLAbsoluteTime.precedes(t: IOCLAbsoluteTimeInterval is not supported");
 }
 
 Ref<IOCLAny> TOCLAbsoluteTime::scale(const Ref<IOCLString>&) {
-  throw Exception("TOCLAbsoluteTime.scale(aunit: IOCLString): IOCLAbsoluteTimeInterval not implemented");
+  throw Exception("TOCLAbsoluteTime.scale(aunit: IOCLString): IOCLAbsoluteTimeInterval is not supported");
 }
 
 Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::now() { return CreateFromText(NowText(kFullPrecision)); }

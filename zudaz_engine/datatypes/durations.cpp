@@ -183,7 +183,7 @@ Ref<IOCLBoolean> TOCLDuration::IsContainedIn(const Ref<IOCLDurationInterval>& in
 }
 
 Ref<IOCLDurationInterval> TOCLDuration::scale(const Ref<IOCLString>&) {
-  throw Exception("TOCLDuration.scale(aunit: IOCLString): IOCLDurationInterval is not implemented");
+  throw Exception("TOCLDuration.scale(aunit: IOCLString): IOCLDurationInterval is not supported");
 }
 
 Ref<IOCLInteger> TOCLDuration::AmountDifference(const Ref<IOCLDuration>& other) {

@@ -1,9 +1,7 @@
 #pragma once
 // The engine's shared constants (True, False, Unknown, the undefined value,
-// zero, the empty text and "SNOMED-CT"), handed out instead of new values,
-// and the engine-wide declaration of the built-in ZUDAZ types.
+// zero, the empty text and "SNOMED-CT"), handed out instead of new values.
 //
-//   Zudaz::RegisterZudazTypes();                       // once per process
 //   Ref<IOCLBoolean> t = Zudaz::GetZudazGlobals()->GetBoolean(true);
 #include "zudaz_engine/types/oclintf.h"
 
@@ -28,10 +26,5 @@ struct IZudazGlobals : IInterface {
 // comes first) and never destroyed: values may be handed out while the
 // process ends.
 Ref<IZudazGlobals> GetZudazGlobals();
-
-// Declares the built-in types in the registry and keeps them in the type
-// variables (ZudazTypeVariables). Runs once per process; a declaration that
-// fails propagates and leaves the next call to run the whole list again.
-void RegisterZudazTypes();
 
 }  // namespace Zudaz

@@ -22,13 +22,21 @@ bool HasLanguageFeature(int feature) {
 }
 
 uint8_t SetLanguageVersion(uint8_t version) {
-  const uint8_t previous = tState.version;
+  // A thread that has not used its version yet runs the newest: setting one
+  // is its first use, and the version it replaces is that one.
+  const uint8_t previous = tState.version == 0 ? kNewestVersion : tState.version;
   if (version == 0 || version > kNewestVersion) {
     tState = TLanguageState{};
     throw ZudazTypes::EZudazException("Cannot Set Zudaz Version - invalid version");
   }
   tState.version = version;
   tState.features = kFeaturesOfVersion[version];
+  return previous;
+}
+
+uint8_t SetLanguageFeaturesForTesting(uint8_t features) {
+  const uint8_t previous = GetLanguageState().features;
+  tState.features = features;
   return previous;
 }
 

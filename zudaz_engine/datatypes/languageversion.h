@@ -23,9 +23,16 @@ struct TLanguageState {
 const TLanguageState& GetLanguageState();
 // Whether the thread's version has the feature; false above bit 7.
 bool HasLanguageFeature(int feature);
-// Stores the version and answers the previous one. 0 and versions above 2
+// Stores the version and answers the previous one (2 on a thread that had
+// none yet). 0 and versions above 2
 // raise EZudazException "Cannot Set Zudaz Version - invalid version" after
 // storing 0, so the thread falls back to version 2 on its next use.
 uint8_t SetLanguageVersion(uint8_t version);
+
+// For tests only: gives the calling thread exactly these feature bits under
+// its current version (version 2 when it had none), so that behaviour no
+// version brings, strict statements, can be checked; answers the previous
+// bits. The next SetLanguageVersion puts the version's own features back.
+uint8_t SetLanguageFeaturesForTesting(uint8_t features);
 
 }  // namespace Zudaz

@@ -1,11 +1,10 @@
 #include "zudaz_engine/datatypes/oclany.h"
 
-#include "framework/core/framework.h"
-#include "framework/core/ieblog.h"
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/datatypes/collections.h"
+#include "zudaz_engine/types/trace.h"
 
 namespace Zudaz {
 
@@ -15,12 +14,6 @@ using ZudazTypes::ZudazTypeVariables;
 
 namespace {
 
-// Diagnostics only: without a running framework there is nowhere to log to.
-void DebugLog(const std::string& caption, const std::string& text) {
-  if (!DefaultFrameworkRunning()) return;
-  Ref<IFramework> framework = GetFramework();
-  if (Ref<IebLog> log = framework ? framework->GetLog() : Ref<IebLog>()) log->Log(3, caption, text);
-}
 
 Ref<IOCLAny> Undefined(const char* message) { return ZudazCollection::TOCLUndefined::CreateWithMessage(message); }
 
@@ -91,7 +84,7 @@ void TOCLAny::DeclarePublishedProperties(const Ref<IZudazRegistry>& registry, co
       case ZudazTypes::pkInterface: propertyType = registry->FindByGUID(b.iid); break;
       case ZudazTypes::pkOther: continue;
     }
-    DebugLog("ZUDAZ", "property " + className + "." + b.name + ": " +
+    ZudazTrace("ZUDAZ", "property " + className + "." + b.name + ": " +
                           (propertyType ? propertyType->GetName() : std::string("nil?")));
     type->AddProperty(b.name, propertyType, nullptr, nullptr)->SetBinding(&b);
   }
@@ -176,8 +169,10 @@ Ref<IOCLBoolean> TOCLAny::Equals(const Ref<IOCLAny>& other) {
     if (!p) continue;
     Ref<IZudazValue> a = ReadProperty(p);
     Ref<IZudazValue> b = other->ReadProperty(p);
-    // A property without a value on either side has nothing to compare.
-    if (!a || !b) continue;
+    // A property without a value on both sides is alike in both; on one
+    // side only, the values differ.
+    if (!a && !b) continue;
+    if (!a || !b) return GetZudazGlobals()->GetFalse();
     result = result->LogicalAnd(As<IOCLAny>(a)->Equals(As<IOCLAny>(b)));
     if (!result->ToBoolean()) break;
   }
@@ -261,7 +256,7 @@ Ref<IOCLBoolean> TOCLAny::IsTypeOfValue(const Ref<IOCLString>& typeName) {
 
 Ref<IOCLBoolean> TOCLAny::IsUndefinedValue() {
   const bool undefined = IsUndefined();
-  if (undefined) DebugLog("ZUDAZ", ClassName() + " Is UnDefined");
+  if (undefined) ZudazTrace("ZUDAZ", ClassName() + " Is UnDefined");
   return GetZudazGlobals()->GetBoolean(undefined);
 }
 

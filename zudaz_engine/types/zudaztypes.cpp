@@ -2,10 +2,9 @@
 
 #include <cassert>
 
-#include "framework/core/framework.h"
-#include "framework/core/ieblog.h"
 #include "zudaz_engine/types/oclintf.h"
 #include "zudaz_engine/types/registry.h"
+#include "zudaz_engine/types/trace.h"
 
 namespace ZudazTypes {
 
@@ -325,12 +324,9 @@ TZudazTypeVariables& ZudazTypeVariables() {
 }
 
 void TZudazList::LogContents(const std::string& caption) {
-  if (!DefaultFrameworkRunning()) return;
-  Ref<IFramework> framework = GetFramework();
-  Ref<IebLog> log = framework ? framework->GetLog() : Ref<IebLog>();
-  if (!log) return;
+  if (!Zudaz::ZudazTraceOn()) return;
   for (const Ref<IZudazValue>& v : items_)
-    log->Log(3, caption, ClassName() + ":" + IntToStr(v ? static_cast<int64_t>(v->HashCode()) : 0));
+    Zudaz::ZudazTrace(caption, ClassName() + ":" + IntToStr(v ? static_cast<int64_t>(v->HashCode()) : 0));
 }
 
 }  // namespace ZudazTypes

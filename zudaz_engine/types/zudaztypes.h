@@ -423,12 +423,19 @@ class TZudazList : public Implements<TebInterfacedObject, IZudazList> {
 
 // The built-in types the engine's start-up registration keeps, read by the
 // value classes' GetZudazType and by their member declarations; empty until
-// RegisterZudazTypes has run. Filled once, then only read.
+// RegisterZudazTypes has run (and empty for a type whose class the engine
+// does not have yet). Filled by the registration, then only read.
 struct TZudazTypeVariables {
   Ref<IZudazType> Any, Real, Integer, String, Boolean;
   Ref<IZudazType> Undefined;  // the undefined value's registration: the "Sequence" type
-  Ref<IZudazType> Sequence, Set, Bag, Tuple, Duration, Observation, ObservationSequence;
-  Ref<IZudazType> AbsoluteTime, DurationInterval, Ratio, GTS, AnnotatedBoolean;
+  Ref<IZudazType> Sequence, Set, Bag, Tuple;
+  Ref<IZudazType> Duration, AbsoluteTime, PhysicalQuantity, Ratio, DurationInterval, PhysicalQuantityInterval;
+  Ref<IZudazType> CodedValue, SnomedAttribute, Attributes, SnomedAttributeGroup, Groups, SD;
+  Ref<IZudazType> Observation, Patient, Observations, ObservationManager, GTS, Medication, Allergy, Lib;
+  Ref<IZudazType> CTS_ValidationCodeReturn, CTS, PastHistory, Procedure, ClinicalGenomicObservation;
+  Ref<IZudazType> GenomicObservations, ClinicalGenomicChoice, Relative, FamilyHistory, ObservationSequence;
+  Ref<IZudazType> ProblemList, Procedures, Reports, Archetypes, Allergies, Medications;
+  Ref<IZudazType> Model, AnnotatedBoolean, Module, Modules, HD;
 };
 TZudazTypeVariables& ZudazTypeVariables();
 

@@ -41,6 +41,11 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
 
 // The widget as a PNG in the build folder's "screenshots".
 inline void Screenshot(QWidget* widget, const std::string& name) {
+#if defined(__SANITIZE_THREAD__)
+  // Saving converts the image on Qt's pooled threads, whose uninstrumented
+  // hand-over ThreadSanitizer reports as a race; the pictures are for people.
+  return;
+#endif
   QDir().mkpath("screenshots");
   widget->grab().save(QString::fromStdString("screenshots/" + name + ".png"));
 }

@@ -307,9 +307,9 @@ Ref<IInterface> TProxyTranslator::AddSegmentFrom(const std::string&, IInterface*
 }
 
 Ref<IInterface> TProxyTranslator::GetSegmentEx(int32_t, const std::string&) {
-  throw Exception("TProxyTranslator.GetSegmentOverloaded not implemented");
+  throw Exception("TProxyTranslator.GetSegmentOverloaded is refused: the proxy is read-only");
 }
 
 void TProxyTranslator::ExchangeSegments(int32_t, int32_t) {
-  throw Exception("SwapSegment not implemented in TProxyTranslator");
+  throw Exception("SwapSegment is refused by TProxyTranslator: the proxy is read-only");
 }

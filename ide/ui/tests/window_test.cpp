@@ -4,13 +4,16 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <iostream>
+#include <thread>
 
 #include "framework/app/services.h"
 #include "framework/core/ebobject.h"
+#include "framework/core/framework.h"
 #include "framework/core/registrar.h"
 #include "ide/ui/tests/lumorafixture.h"
 #include "models/patient_record/cache/vmrcache.h"
@@ -259,6 +262,30 @@ TEST_F(WindowTest, WizardCommandsOpenATabUnlessTheActiveOneIsEmpty) {
   Type("x");
   Act("actZudazWizard2")->trigger();
   EXPECT_EQ(window->TabCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A long job (a database build) sets its status texts on a worker thread:
+// they reach the status bar on the main thread, the last one shown last.
+TEST_F(WindowTest, StatusTextsOfAnyThreadReachTheStatusBar) {
+  TLumora& w = Open();
+  Ref<IStatusManager> status = GetFramework()->GetStatusManager();
+  std::thread worker([&] {
+    for (int i = 1; i <= 20; ++i) status->SetText("Snomed File concepts.rdt - " + std::to_string(i) + " of 20");
+  });
+  worker.join();
+  EXPECT_NE(w.StatusText(), "Snomed File concepts.rdt - 20 of 20");  // not painted from the worker
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.StatusText() == "Snomed File concepts.rdt - 20 of 20"; }, 5000));
+  status->SetTextEx("a selection box's row", 26);  // another line's text
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.StatusText(), "Snomed File concepts.rdt - 20 of 20");
+  // A closed window is told nothing.
+  window.reset();
+  status->SetText("after the window");
+  QCoreApplication::processEvents();
 }
 
 }  // namespace

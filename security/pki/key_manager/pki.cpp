@@ -59,6 +59,7 @@ std::function<TDateTime()> gClock;
 std::mutex gFormsLock;
 TPKIKeyManagerView gKeyManagerView;
 TPKIChangePassphrasePrompt gChangePrompt;
+TPKITokenRequest gTokenRequest;
 
 TDateTime ClockNow() {
   std::lock_guard<std::mutex> guard(gClockLock);
@@ -204,6 +205,31 @@ void SetPKIKeyManagerView(TPKIKeyManagerView view) {
 void SetPKIChangePassphrasePrompt(TPKIChangePassphrasePrompt prompt) {
   std::lock_guard<std::mutex> guard(gFormsLock);
   gChangePrompt = std::move(prompt);
+}
+
+void SetPKITokenRequest(TPKITokenRequest request) {
+  std::lock_guard<std::mutex> guard(gFormsLock);
+  gTokenRequest = std::move(request);
+}
+
+bool ConfirmTokenOrSendUnsigned() {
+  TPKITokenRequest request;
+  {
+    std::lock_guard<std::mutex> guard(gFormsLock);
+    request = gTokenRequest;
+  }
+  if (!request) return false;
+  // The form counts tokens on the main thread, under the lock.
+  const int depth = ReleaseAll();
+  bool answer = false;
+  try {
+    answer = request();
+  } catch (...) {
+    if (depth > 0) Acquire(depth);
+    throw;
+  }
+  if (depth > 0) Acquire(depth);
+  return answer;
 }
 
 void AskPKIPassphrase(const std::string& prompt, std::string& passPhrase) {

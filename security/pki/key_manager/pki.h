@@ -83,6 +83,13 @@ using TPKIKeyManagerView = std::function<void()>;
 void SetPKIKeyManagerView(TPKIKeyManagerView view);
 using TPKIChangePassphrasePrompt = std::function<bool(std::string& current, std::string& replacement)>;
 void SetPKIChangePassphrasePrompt(TPKIChangePassphrasePrompt prompt);
+// The token request ("Waiting for Token"), shown modally on the main thread
+// before a result is signed while no token is present: true when a token
+// came or the user chose to send without signature (count the tokens again
+// to tell them apart), false when closed. Without one installed: false.
+using TPKITokenRequest = std::function<bool()>;
+void SetPKITokenRequest(TPKITokenRequest request);
+bool ConfirmTokenOrSendUnsigned();
 
 // ---- The key manager ------------------------------------------------------------
 

@@ -102,7 +102,7 @@ void TPKIEncryptionEngine::SMIME_Decrypt(const std::string& data, std::string& s
 }
 
 void TPKIEncryptionEngine::XSP_Decrypt(const std::string&, std::string&, std::string&) {
-  throw Exception("Method XSP_Decrypt not implemented on TPKIEncryptionEngine");
+  throw Exception("Method XSP_Decrypt is not offered by TPKIEncryptionEngine");
 }
 
 // ---- Keys -----------------------------------------------------------------------------
@@ -291,5 +291,5 @@ void TPKIEncryptionEngine::SMIME_EncryptAndSign(const std::string& data, const s
 
 void TPKIEncryptionEngine::XSP_EncryptAndSign(const std::string&, const std::string&, const std::string&,
                                               std::string&) {
-  throw Exception("Method XSP_EncryptAndSign not implemented on TPKIEncryptionEngine");
+  throw Exception("Method XSP_EncryptAndSign is not offered by TPKIEncryptionEngine");
 }

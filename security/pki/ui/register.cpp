@@ -5,6 +5,7 @@
 #include "security/pki/key_manager/pki.h"
 #include "security/pki/toolkit/pkiobjects.h"
 #include "security/pki/ui/passphrasedialogs.h"
+#include "security/pki/ui/pkiconfirm.h"
 #include "security/pki/ui/pkisetup.h"
 #include "security/pki/ui/pkiview.h"
 
@@ -27,6 +28,10 @@ void RegisterSecurityPKIUi() {
       TfrmPKIView view;
       return view.exec();
     });
+  });
+  SetPKITokenRequest([] {
+    const std::optional<bool> asked = RunOnGuiThread([] { return TfrmPKIConfirm::ConfirmTokenOrSendUnsigned(); });
+    return asked && *asked;
   });
   RegisterConfigPage<TFrPKISetup>(kPKISetupFrame);
   RegisterConfigPage<TframePKIConfigOptions>(kPKIOptionsFrame);

@@ -214,6 +214,12 @@ TEST_F(SnomedConcepts, SearchesAreRememberedUnderTheirKey) {
   EXPECT_EQ(second->GetItem(0)->GetConceptId(), b);
   EXPECT_EQ(second->DisplayString(true), first->DisplayString(true));
   EXPECT_EQ(second->DisplayString(true), query->GetKey());
+  // A remembered answer is a list of its own, looked up by identifier as a new one is.
+  EXPECT_EQ(second->IndexOf(a), 1);
+  EXPECT_EQ(second->Add(first->GetItem(1).get()), 1);
+  EXPECT_TRUE(second->Remove(b));
+  EXPECT_EQ(second->IndexOf(a), 0);
+  EXPECT_EQ(cache->RunQuery(query.get(), false)->Count(), 2);
 
   // No result: the not-found concept on request, nothing remembered.
   Server().Script("CONCEPT_SEARCH", "*", {});

@@ -245,7 +245,9 @@ TEST_F(SnomedRequests, OnlyAcceptedRepliesAreReadAndStored) {
     TMFQSnomed mfq(nullptr);
     const auto [cls, message] = Raised([&] { mfq.Children(id, "DEFAULT"); });
     EXPECT_EQ(cls, row.error) << row.name << ": " << message;
-    if (!row.message.empty()) EXPECT_EQ(message, row.message) << row.name;
+    if (!row.message.empty()) {
+      EXPECT_EQ(message, row.message) << row.name;
+    }
     EXPECT_FALSE(mfq.GetHL7Decoder()->GetIndividualMessages()) << row.name;
     if (row.error.empty()) {
       EXPECT_EQ(mfq.RowCount(), row.rows) << row.name;

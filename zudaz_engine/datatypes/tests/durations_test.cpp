@@ -61,7 +61,7 @@ TEST_F(Durations, Table) {
       {"new", [] { return Ref<IOCLAny>(new TOCLDuration); }, "0 tick"},
       {"1 d - 3 d amounts", [] { return Ref<IOCLAny>(D(1, "d")->AmountDifference(D(3, "y"))); }, "-2"},
       {"1 d scale d", [] { return Ref<IOCLAny>(D(1, "d")->scale(As<IOCLString>(Str("d")))); },
-       "TOCLDuration.scale(aunit: IOCLString): IOCLDurationInterval is not implemented"},
+       "TOCLDuration.scale(aunit: IOCLString): IOCLDurationInterval is not supported"},
   };
   for (const auto& c : cases) EXPECT_EQ(Outcome(c.run), c.outcome) << c.expression;
   Ref<IOCLDuration> two = D(2, "hour");

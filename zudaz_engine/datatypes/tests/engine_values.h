@@ -7,6 +7,7 @@
 #include <string>
 
 #include "zudaz_engine/datatypes/globals.h"
+#include "zudaz_engine/runtime/registertypes.h"
 #include "zudaz_engine/datatypes/languageversion.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
@@ -43,7 +44,7 @@ inline std::string BoolText(const Ref<IOCLBoolean>& b) {
 class TVersionScope {
  public:
   explicit TVersionScope(uint8_t version) : previous_(Zudaz::SetLanguageVersion(version)) {}
-  ~TVersionScope() { Zudaz::SetLanguageVersion(previous_ ? previous_ : 2); }
+  ~TVersionScope() { Zudaz::SetLanguageVersion(previous_); }
   TVersionScope(const TVersionScope&) = delete;
   TVersionScope& operator=(const TVersionScope&) = delete;
 

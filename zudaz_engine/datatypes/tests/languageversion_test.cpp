@@ -27,8 +27,11 @@ TEST(LanguageVersion, FreshThreadRunsVersionTwo) {
     EXPECT_EQ(GetLanguageState().version, 2);
   });
   OnFreshThread([] {
-    // Set before any use: the previous version is the default one.
-    EXPECT_EQ(SetLanguageVersion(1), 0);
+    // Setting is the first use: the version it replaces is 2, so that a
+    // caller restoring it restores a valid version.
+    const uint8_t old = SetLanguageVersion(1);
+    EXPECT_EQ(old, 2);
+    EXPECT_EQ(SetLanguageVersion(old), 1);
   });
 }
 
@@ -76,6 +79,24 @@ TEST(LanguageVersion, ThreadsDoNotShareTheirVersion) {
   a.join();
   b.join();
   EXPECT_TRUE(otherSawStrict);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LanguageVersion, TestsCanGiveAThreadFeaturesNoVersionHas) {
+  OnFreshThread([] {
+    EXPECT_EQ(SetLanguageFeaturesForTesting(1u << kFeatureStrictStatements), 1u << kFeatureStrictNumbers);
+    EXPECT_TRUE(HasLanguageFeature(kFeatureStrictStatements));
+    EXPECT_FALSE(HasLanguageFeature(kFeatureStrictNumbers));
+    EXPECT_EQ(GetLanguageState().version, 2);
+    // Setting a version brings back that version's own features.
+    EXPECT_EQ(SetLanguageVersion(2), 2);
+    EXPECT_FALSE(HasLanguageFeature(kFeatureStrictStatements));
+    EXPECT_TRUE(HasLanguageFeature(kFeatureStrictNumbers));
+  });
+  OnFreshThread([] { EXPECT_FALSE(HasLanguageFeature(kFeatureStrictStatements)); });
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
@@ -57,7 +61,12 @@ Ref<TMessageSourceExceptions> Reloaded() {
 
 class SourceExceptionsTest : public ::testing::Test {
  protected:
+  // CTest runs each test in a process of its own, all on the one data
+  // directory: the store section and the import file are held for the test.
   void SetUp() override {
+    lock_ = ::open((GetFramework()->GetMainDir() + "SourceExceptionsTest.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock_, 0);
+    ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
     Storage()->EraseSection(kSection);
     file_ = MessageSourceExceptionsImportFile(GetFramework().get());
     RemoveFiles();
@@ -67,6 +76,7 @@ class SourceExceptionsTest : public ::testing::Test {
     RemoveFiles();
     Storage()->EraseSection(kSection);
     ReleaseMessageSourceExceptions();
+    if (lock_ >= 0) ::close(lock_);  // and with it the lock
   }
   void RemoveFiles() {
     std::error_code ignored;
@@ -76,6 +86,7 @@ class SourceExceptionsTest : public ::testing::Test {
   void WriteImport(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
 
   std::string file_;
+  int lock_ = -1;
 };
 
 // Message text of n lines, CR after each.

@@ -205,7 +205,9 @@ TEST(TabularResponse, HoldsItsSegmentsInOrderAndClosesOnce) {
     EXPECT_EQ(Ids(text), row.ids);
     EXPECT_EQ(SegmentField(text, "MSH", 9), "TBR");
     EXPECT_EQ(SegmentField(text, "MSA", 1), "AE");
-    if (row.rows) EXPECT_EQ(SegmentField(text, "RDT", 1), "row0");
+    if (row.rows) {
+      EXPECT_EQ(SegmentField(text, "RDT", 1), "row0");
+    }
   }
   // A query's tag becomes QAK-1; Reset starts afresh.
   TdmTBR tbr(nullptr);

@@ -450,9 +450,9 @@ TEST_F(EngineTest, FixedAnswersAndTheSetupPage) {
                                                               "EditConfig.EditItem TFrPKISetup"}));
   std::string a, b;
   EXPECT_EQ(Raised([&] { engine->XSP_Decrypt("x", a, b); }),
-            (TRaised{"Exception", "Method XSP_Decrypt not implemented on TPKIEncryptionEngine", ""}));
+            (TRaised{"Exception", "Method XSP_Decrypt is not offered by TPKIEncryptionEngine", ""}));
   EXPECT_EQ(Raised([&] { engine->XSP_EncryptAndSign("x", "y", "z", a); }),
-            (TRaised{"Exception", "Method XSP_EncryptAndSign not implemented on TPKIEncryptionEngine", ""}));
+            (TRaised{"Exception", "Method XSP_EncryptAndSign is not offered by TPKIEncryptionEngine", ""}));
 }
 
 // ---- The directory --------------------------------------------------------------------

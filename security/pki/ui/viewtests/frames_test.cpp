@@ -80,7 +80,9 @@ TEST_F(Frames, SetupLoadsAndSavesItsMappings) {
     TFrPKISetup& page = *host.page;
     EXPECT_EQ(page.rgSigning->ItemText(), c.scheme) << c.signature;
     EXPECT_EQ(page.cbxHash->isChecked(), c.useHash) << c.hash;
-    if (!c.hashShown.empty()) EXPECT_EQ(page.rgHash->ItemText(), c.hashShown) << c.hash;
+    if (!c.hashShown.empty()) {
+      EXPECT_EQ(page.rgHash->ItemText(), c.hashShown) << c.hash;
+    }
     EXPECT_TRUE(page.cbPKIAvailable->isChecked());
     EXPECT_EQ(page.edKeyring->text().toStdString(), DataDir() + "PKIKeyring.psi");
     EXPECT_EQ(page.edDefaultKeyName->text(), "Night Nurse");

@@ -223,9 +223,9 @@ TEST_F(AbsoluteTimes, CallsByName) {
       {"cast", {Str("d")}, ""},
       {"now", {}, "20240305143015.2500+1000"},
       {"later", {}, "Unknown Method \"LATER\" or Invalid parameter list"},
-      {"is_contained_in", {T("20240101")}, "TOCLAbsoluteTime.is_contained_in(t: IOCLAbsoluteTimeInterval not implemented"},
-      {"precedes", {T("20240101")}, "TOCLAbsoluteTime.precedes(t: IOCLAbsoluteTimeInterval not implemented"},
-      {"scale", {Str("d")}, "TOCLAbsoluteTime.scale(aunit: IOCLString): IOCLAbsoluteTimeInterval not implemented"},
+      {"is_contained_in", {T("20240101")}, "TOCLAbsoluteTime.is_contained_in(t: IOCLAbsoluteTimeInterval is not supported"},
+      {"precedes", {T("20240101")}, "TOCLAbsoluteTime.precedes(t: IOCLAbsoluteTimeInterval is not supported"},
+      {"scale", {Str("d")}, "TOCLAbsoluteTime.scale(aunit: IOCLString): IOCLAbsoluteTimeInterval is not supported"},
       {"add", {Str("1 d")}, "Interface not supported"},
   };
   for (const auto& c : cases) EXPECT_EQ(call(c.name, c.args), c.expected) << c.name;

@@ -1,0 +1,129 @@
+// The framework ZUDAZ engine's compiler against its grammar alone, in the
+// same run: a generated 5 000-line program (let statements over operators,
+// literals and if expressions, then a result) compiled by a new parser
+// object, as every module run does, against the same text parsed by a
+// parser class without actions over the same tables. Divide the first time
+// by the second for the compiler's cost over parsing (target: at most 5).
+//
+// BM_SelectSize runs a rule compiled once over 100 000 Integers handed in
+// as Parameter, every iteration, against the same rule as a C++ loop
+// calling the engine's Integer mod and Equals on the same values; the
+// counter "vs_plain" is the engine's time over the loop's (target: at most
+// 3), and both results are checked equal.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+#include "framework/core/register.h"
+#include "framework/grammar/sharedtables.h"
+#include "framework/json/register.h"
+#include "framework/xml/register.h"
+#include "platform/register.h"
+#include "zudaz_engine/compiler/tokens.h"
+#include "zudaz_engine/compiler/zudazparser.h"
+#include "zudaz_engine/datatypes/classregistry.h"
+#include "zudaz_engine/datatypes/collections.h"
+#include "zudaz_engine/datatypes/numbers.h"
+#include "zudaz_engine/runtime/register.h"
+
+namespace {
+
+constexpr int kLines = 5000;
+
+std::string Program() {
+  std::string text;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+      case 0: text += "let a" + n + " = " + n + " * 2 + 1 - 3 div 2\n"; break;
+      case 1: text += "let b" + n + " : Real = " + n + " / 4 + 2.5\n"; break;
+      case 2: text += "let c" + n + " = if " + n + " > 10 and true then 'x' + 'y' else 'z' endif\n"; break;
+      default: text += "let d" + n + " = not false or 3 <> 4.5 -- line " + n + "\n"; break;
+    }
+  }
+  return text + "42\n";
+}
+
+void Register() {
+  static bool done = [] {
+    RegisterPlatform();
+    RegisterFrameworkCore();
+    RegisterFrameworkJson();
+    RegisterFrameworkXml();
+    RegisterZudazEngineDatatypes();
+    RegisterZudazEngine();
+    return true;
+  }();
+  (void)done;
+}
+
+void BM_CompileProgram(benchmark::State& state) {
+  Register();
+  const std::string text = Program();
+  for (auto _ : state) {
+    Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
+    benchmark::DoNotOptimize(parser->Parse(text));
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void BM_ParseProgramWithoutActions(benchmark::State& state) {
+  Register();
+  const std::string text = Program();
+  static constinit TSharedGrammarTables tables("ZUDAZLEX", "ZUDAZYACC");
+  for (auto _ : state) {
+    ZudazParser::ZudazLexClass lexer(*tables.Get().Lex);
+    TLexStringConsumer input(text);
+    lexer.SetConsumer(&input);
+    TYaccParser parser(&lexer, *tables.Get().Yacc);
+    benchmark::DoNotOptimize(parser.Parse());
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+constexpr int kCount = 100000;
+
+void BM_SelectSize(benchmark::State& state) {
+  Register();
+  using ZudazDatatypes::TOCLInteger;
+  Ref<ZudazTypes::IOCLSequence> items = ZudazCollection::TOCLSequence::Create();
+  for (int i = 0; i < kCount; ++i) items->Add(TOCLInteger::CreateWithValue(i));
+  Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
+  parser->SetParameter(items);
+  parser->Parse("let s : Sequence(Integer) = Parameter s->select(e | e mod 2 = 0)->size()");
+  const Ref<ZudazTypes::IOCLInteger> two = TOCLInteger::CreateWithValue(2);
+  const Ref<ZudazTypes::IOCLAny> zero = TOCLInteger::CreateWithValue(0);
+  auto plain = [&] {
+    int64_t n = 0;
+    for (int i = 0; i < items->Count(); ++i)
+      if (As<ZudazTypes::IOCLInteger>(items->GetItem(i))->Mod(two)->Equals(zero)->ToBoolean()) ++n;
+    return n;
+  };
+  using Clock = std::chrono::steady_clock;
+  double engineSeconds = 0, plainSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    Ref<ZudazTypes::IOCLAny> result;
+    parser->Execute(result);
+    const auto t1 = Clock::now();
+    const int64_t expected = plain();
+    const auto t2 = Clock::now();
+    if (!result || As<ZudazTypes::IOCLInteger>(result)->AsInt64() != expected)
+      throw std::runtime_error("select size differs from the plain loop");
+    const double engine = std::chrono::duration<double>(t1 - t0).count();
+    engineSeconds += engine;
+    plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(engine);
+  }
+  state.counters["vs_plain"] = plainSeconds > 0 ? engineSeconds / plainSeconds : 0;
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SelectSize)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CompileProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseProgramWithoutActions)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

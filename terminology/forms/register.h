@@ -1,0 +1,7 @@
+#pragma once
+// The terminology windows' registration: the "Snomed Lookup" page's class
+// for the configuration editor and its place among the application's
+// configuration frames, and the template wizard's LOINC picker. Call after
+// RegisterConfigUi, RegisterTransportUi and RegisterZudazWizard, before the
+// framework starts; calling it again does nothing.
+void RegisterTerminologyUi();

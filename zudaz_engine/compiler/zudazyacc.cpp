@@ -1,0 +1,244 @@
+#include "zudaz_engine/compiler/zudazyacc.h"
+
+#include <algorithm>
+#include <array>
+
+#include "framework/app/services.h"
+#include "framework/core/framework.h"
+#include "framework/grammar/tables.h"
+#include "zudaz_engine/datatypes/globals.h"
+#include "zudaz_engine/types/registry.h"
+
+namespace ZudazParser {
+
+using ZudazTypes::ISymbolTable;
+using ZudazTypes::TZudazScope;
+using ZudazTypes::TZudazType;
+using ZudazTypes::ZudazTypeVariables;
+
+namespace {
+
+constexpr int32_t kLastProduction = 185;
+
+std::array<TZudazAction, kLastProduction + 1>& Actions() {
+  static std::array<TZudazAction, kLastProduction + 1> actions{};
+  return actions;
+}
+
+// The lists: a longer list nests no deeper than its items.
+bool IsListProduction(int32_t production) {
+  switch (production) {
+    case 7: case 31: case 35: case 39: case 123: case 130: case 136: case 147: case 157: case 159: case 164:
+    case 183:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The framework's status manager, or nothing (no framework running).
+Ref<IStatusManager> StatusManager() {
+  try {
+    return GetFramework()->GetStatusManager();
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+// The type's display text; "nil?" for none, "Set(?)" for a collection
+// without an element type (whose own display text raises).
+std::string TypeText(const Ref<IZudazType>& type) {
+  if (!type) return "nil?";
+  if (type->IsCollection()) {
+    static constexpr const char* kNames[] = {"", "Set(", "Bag(", "Sequence("};
+    return kNames[type->GetKind()] + (type->HasElementType() ? TypeText(type->GetElementType()) : "?") + ")";
+  }
+  return type->GetDisplayName();
+}
+
+}  // namespace
+
+bool TZudazStackElement::TypeIsBoolean() const { return Type && Type == ZudazTypeVariables().Boolean; }
+bool TZudazStackElement::TypeIsInteger() const { return Type && Type == ZudazTypeVariables().Integer; }
+bool TZudazStackElement::TypeIsReal() const { return Type && Type == ZudazTypeVariables().Real; }
+bool TZudazStackElement::TypeIsString() const { return Type && Type == ZudazTypeVariables().String; }
+bool TZudazStackElement::TypeIsAny() const { return Type && Type == ZudazTypeVariables().Any; }
+
+std::string TZudazStackElement::Text() const {
+  TLexeme* l = Lexeme();
+  return l ? l->Text() : std::string();
+}
+
+int32_t TZudazStackElement::Line() const {
+  TLexeme* l = Lexeme();
+  return l ? l->Line() : 0;
+}
+
+void ZYaccX::Error(const TLexeme& lexeme) {
+  Ref<IStatusManager> status = StatusManager();
+  if (!status) return;
+  status->SetTextEx("Valid tokens are:", kStatusCode);
+  status->SetTextEx(" ", kStatusCode);
+  for (int32_t token : ExpectedTokens())
+    status->SetTextEx(Lexer() ? Lexer()->TokenName(token) : std::to_string(token), kStatusCode);
+  (void)lexeme;
+}
+
+TZudazYacc::TZudazYacc(TLexer* lexer, const TYaccTable& table)
+    : ZYaccX(lexer, table), rootScope_(new TZudazScope("")), scope_(rootScope_) {}
+
+// Declared types may refer to each other through their members: clearing
+// them breaks the cycles.
+TZudazYacc::~TZudazYacc() {
+  Statements = nullptr;
+  CurrentClass = nullptr;
+  for (Ref<IZudazScope> s = scope_; s; s = s->GetParent()) s->GetTypes()->Clear();
+}
+
+void TZudazYacc::Reset() {
+  ZYaccX::Reset();
+  GetEnvironment()->Reset();
+  // A parse that failed inside a block leaves its scopes open.
+  for (Ref<IZudazScope> s = scope_; s; s = s->GetParent()) s->GetTypes()->Clear();
+  scope_ = rootScope_;
+  CurrentClass = nullptr;
+  Statements = nullptr;
+  ResultType = nullptr;
+}
+
+TZudazStackElement* TZudazYacc::ElementAt(int32_t index) const {
+  if (index < 0 || index >= length_) throw EGrammarError("ZYacc0108e: Invalid index on ElementFromxxx");
+  return static_cast<TZudazStackElement*>(ElementFromProduction(index));
+}
+
+void TZudazYacc::RaiseError(const std::string& message, const TLexeme* lexeme) {
+  if (lexeme && OnError) OnError(*lexeme);
+  throw EZudazError(message);
+}
+
+void TZudazYacc::CheckTypes(const Ref<IZudazType>& a, const Ref<IZudazType>& b, const TLexeme* lexeme) {
+  if (a && a->ConformsTo(b)) return;
+  RaiseError("incompatible types " + TypeText(a) + " " + TypeText(b), lexeme);
+}
+
+void TZudazYacc::CheckElementTypes(TZudazKind kind, const Ref<IZudazType>& a, const Ref<IZudazType>& b,
+                                   const TLexeme* lexeme) {
+  if (a && a->ConformsToWithin(b, kind)) return;
+  RaiseError("incompatible element types " + TypeText(a) + " " + TypeText(b), lexeme);
+}
+
+Ref<IZudazType> TZudazYacc::DeclareClass(const std::string& name) {
+  Ref<IZudazType> type(new TZudazType(name, nullptr, nullptr, ZudazTypes::zkClass, nullptr));
+  AddDeclaredType(type);
+  return type;
+}
+
+Ref<IZudazType> TZudazYacc::DeriveType(const Ref<IZudazType>& base) {
+  return ZudazTypes::CreateTempZudazType(base, nullptr);
+}
+
+Ref<IZudazType> TZudazYacc::SpecializeType(const Ref<IZudazType>& base, const Ref<IZudazType>& element) {
+  return ZudazTypes::CreateTempZudazType(base, element);
+}
+
+// A copy with tables of its own: members declared on it later stay off the base.
+Ref<IZudazType> TZudazYacc::DeclareNamedType(const std::string& name, const Ref<IZudazType>& base) {
+  Ref<IZudazType> type(new TZudazType(name, base->HasElementType() ? base->GetElementType() : nullptr, base,
+                                      base->GetKind(), base->GetImplementingClass()));
+  type->SetGUID(base->GetGUID());
+  type->SetClassName(base->GetClassName());
+  type->SetNumeric(base->IsNumeric());
+  type->GetMethods()->AddAll(base->GetMethods());
+  type->GetProperties()->AddAll(base->GetProperties());
+  AddDeclaredType(type);
+  return type;
+}
+
+void TZudazYacc::AddDeclaredType(const Ref<IZudazType>& type) { scope_->GetTypes()->Add(type); }
+
+bool TZudazYacc::IsTypeDeclared(const std::string& name) { return scope_->GetTypes()->Contains(name); }
+
+Ref<IZudazType> TZudazYacc::LookupType(const std::string& name) {
+  for (Ref<IZudazScope> s = scope_; s; s = s->GetParent())
+    if (Ref<ZudazTypes::ISymbol> found = s->GetTypes()->Find(name)) return Supports<IZudazType>(found);
+  Ref<ZudazRegistration::IZudazRegistry> registry = ZudazRegistration::GetZudazRegistry();
+  return registry->Contains(name) ? registry->Find(name) : nullptr;
+}
+
+Ref<IZudaz> TZudazYacc::GetEnvironment() {
+  if (!environment_) environment_ = Ref<IZudaz>(new Zudaz::TZudazEnvironment);
+  return environment_;
+}
+
+Ref<IZudazVariable> TZudazYacc::FindLocal(const std::string& name) { return GetEnvironment()->GetLocal(name); }
+
+Ref<IZudazVariable> TZudazYacc::FindVariable(const std::string& name) {
+  return GetEnvironment()->FindVariable(name);
+}
+
+void TZudazYacc::AddVariable(const std::string& name, const Ref<IZudazVariable>& variable) {
+  GetEnvironment()->AddVariable(name, variable);
+}
+
+void TZudazYacc::OpenScope() {
+  GetEnvironment()->PushScope();
+  Ref<IZudazScope> inner(new TZudazScope(""));
+  inner->SetParent(scope_);
+  scope_ = inner;
+}
+
+void TZudazYacc::CloseScope() {
+  if (Ref<IZudazScope> parent = scope_->GetParent()) scope_ = parent;
+  GetEnvironment()->PopScope();
+}
+
+Ref<IOCLAny> TZudazYacc::Execute() {
+  GetEnvironment()->ClearValues();
+  return ExecuteKeepValues();
+}
+
+Ref<IOCLAny> TZudazYacc::ExecuteKeepValues() {
+  Ref<IOCLAny> result = Statements ? Statements->Execute() : nullptr;
+  GetEnvironment()->SetResult(result ? result : Zudaz::GetZudazGlobals()->GetUndefined());
+  return result;
+}
+
+TZudazAction ZudazActionOf(int32_t production) {
+  return production >= 0 && production <= kLastProduction ? Actions()[production] : nullptr;
+}
+
+void SetZudazAction(int32_t production, TZudazAction action) {
+  if (production < 0 || production > kLastProduction) throw EListError("No production " + std::to_string(production));
+  Actions()[production] = action;
+}
+
+Ref<TYaccStackElement> ZudazYaccClass::Reduce(int32_t production, int32_t length) {
+  BeginReduce(length);
+  TZudazStackElement* first = length > 0 ? ElementAt(0) : nullptr;
+  // Element 0's token, kept while the guard may report at it.
+  Ref<TLexeme> at(first ? first->Lexeme() : nullptr);
+  Ref<TYaccStackElement> made = NewStackElement();
+  auto* result = static_cast<TZudazStackElement*>(made.get());
+  try {
+    if (first) {
+      if (at) result->SetLexeme(at);
+      result->Type = first->Type;
+      result->Expression = first->Expression;
+      result->Statement = first->Statement;
+      result->StatementList = first->StatementList;
+    }
+    int depth = 0;
+    for (int32_t i = 0; i < length; ++i) depth = std::max(depth, ElementAt(i)->Depth);
+    if (length > 1 && !IsListProduction(production)) ++depth;
+    if (depth > kMaxZudazNesting)
+      throw EZudazError("expression nests deeper than " + std::to_string(kMaxZudazNesting) + " levels");
+    result->Depth = depth;
+    if (TZudazAction action = ZudazActionOf(production)) action(*this, *result);
+  } catch (const std::exception& e) {
+    made = nullptr;
+    RaiseError(e.what(), at.get());
+  }
+  return made;
+}
+
+}  // namespace ZudazParser

@@ -1,0 +1,285 @@
+#include "zudaz_engine/runtime/environment.h"
+
+#include "framework/json/json.h"
+#include "framework/xml/xmldoc.h"
+#include "platform/classes.h"
+#include "zudaz_engine/datatypes/classregistry.h"
+#include "zudaz_engine/datatypes/collections.h"
+#include "zudaz_engine/datatypes/globals.h"
+#include "zudaz_engine/types/registry.h"
+
+namespace Zudaz {
+
+using ZudazTypes::IOCLSequence;
+using ZudazTypes::TZudazTypeVariables;
+using ZudazTypes::ZudazTypeVariables;
+
+void TZudazVariable::WriteToXML(TXMLNode* node) {
+  if (value_) value_->WriteToXML(node);
+}
+
+Ref<IZudazVariable> TZudazVarList::FindVariable(const std::string& name) const {
+  return Supports<IZudazVariable>(Find(name));
+}
+
+Ref<IZudazVariable> TZudazVarList::VariableAt(int32_t index) const { return Supports<IZudazVariable>(GetItem(index)); }
+
+void TZudazVarList::AddVariable(const std::string& name, const Ref<IZudazVariable>& variable) {
+  Add(UpperCase(name), variable.get());
+}
+
+bool TZudazVarList::RemoveVariable(const std::string& name) {
+  Ref<IInterface> removed;
+  return Extract(name, removed);
+}
+
+namespace {
+
+// What Bind binds, for the value makers below.
+struct TBindParts {
+  Ref<IOCLSequence> parameters;
+  Ref<IOCLModel> model;
+  Ref<ZudazLib::IOCLLib> lib;
+};
+
+// A new value of the class registered under the name in the engine's class
+// registry, or nothing while the engine has no such class.
+Ref<IOCLAny> NewByClassName(const char* className) {
+  const ZudazTypes::TZudazValueClass* cls = GetZudazClass(className);
+  return cls ? Supports<IOCLAny>(cls->create()) : Ref<IOCLAny>();
+}
+
+// A predefined variable: its name, its declared type (a registered name or a
+// kept type) and its value. The value maker answers false when the source of
+// the value is not in the engine yet (the variable is then not made); a
+// source that delivers nothing gives a variable without a value.
+struct TPredefined {
+  const char* name;
+  const char* typeName;
+  Ref<IZudazType> TZudazTypeVariables::*kept;
+  bool (*value)(const TBindParts& parts, Ref<IOCLAny>& value);
+};
+
+bool FactoryValue(const TBindParts&, Ref<IOCLAny>& value) {
+  value = NewByClassName("TOCLFactory");
+  return static_cast<bool>(value);
+}
+bool ParameterValue(const TBindParts& parts, Ref<IOCLAny>& value) {
+  value = parts.parameters;
+  return true;
+}
+bool ModelValue(const TBindParts& parts, Ref<IOCLAny>& value) {
+  value = parts.model;
+  return static_cast<bool>(value);
+}
+bool LibValue(const TBindParts& parts, Ref<IOCLAny>& value) {
+  value = parts.lib;
+  return static_cast<bool>(value);
+}
+
+using V = TZudazTypeVariables;
+
+// In the order they are added. The observation manager's proxy and the
+// model's parts wait for the model's accessors (value maker nullptr).
+const TPredefined kPredefined[] = {
+    {"Factory", "Factory", nullptr, &FactoryValue},
+    {"Parameter", "Sequence", nullptr, &ParameterValue},
+    {"Model", "Model", nullptr, &ModelValue},
+    {"Observation", nullptr, &V::Observations, nullptr},
+    {"ObservationManager", "ObservationManager", nullptr, nullptr},
+    {"Patient", "Patient", nullptr, nullptr},
+    {"Lib", nullptr, &V::Lib, &LibValue},
+    {"ProblemList", nullptr, &V::ProblemList, nullptr},
+    {"FamilyHistory", nullptr, &V::FamilyHistory, nullptr},
+    {"Procedures", nullptr, &V::Procedures, nullptr},
+    {"Allergies", nullptr, &V::Allergies, nullptr},
+    {"Medications", nullptr, &V::Medications, nullptr},
+};
+
+Ref<IZudazType> PredefinedType(const TPredefined& p) {
+  if (p.kept) return ZudazTypeVariables().*p.kept;
+  Ref<ZudazRegistration::IZudazRegistry> registry = ZudazRegistration::GetZudazRegistry();
+  return registry->Contains(p.typeName) ? registry->Find(p.typeName) : Ref<IZudazType>();
+}
+
+Ref<IOCLAny> SharedUndefined() { return GetZudazGlobals()->GetUndefined(); }
+
+}  // namespace
+
+TZudazEnvironment::TZudazEnvironment()
+    : result_(SharedUndefined()), outermost_(std::make_unique<TZudazVarList>()) {
+  current_ = outermost_.get();
+}
+
+TZudazEnvironment::~TZudazEnvironment() {
+  while (current_ != outermost_.get()) PopScope();
+  globals_ = nullptr;
+}
+
+void TZudazEnvironment::Bind(const Ref<IOCLSequence>& parameters, const Ref<IOCLModel>& model,
+                             const Ref<ZudazLib::IOCLLib>& lib) {
+  parameters_ = parameters ? parameters : ZudazCollection::TOCLSequence::Create();
+  library_ = lib ? lib : Supports<ZudazLib::IOCLLib>(NewByClassName("TOCLLib"));
+  // The default model is built from the model's own classes; without them
+  // no model is bound.
+  if (model) model_ = model;
+  const TBindParts parts{parameters_, model_, library_};
+  for (const TPredefined& p : kPredefined) {
+    if (!p.value) continue;
+    Ref<IZudazType> type = PredefinedType(p);
+    if (!type) continue;
+    Ref<IOCLAny> value;
+    if (!p.value(parts, value)) continue;
+    AddVariable(p.name, Ref<IZudazVariable>(new TZudazVariable(type, value)));
+  }
+  globals_ = current_;
+  PushScope();
+}
+
+void TZudazEnvironment::Reset() {
+  while (current_ != outermost_.get()) PopScope();
+  outermost_->Clear();
+  globals_ = nullptr;
+  Bind(parameters_, model_, library_);
+}
+
+void TZudazEnvironment::ListLines(TStringList& lines, int32_t maxLength, bool json) {
+  for (int32_t i = 0; i < current_->Count(); ++i) {
+    const std::string& name = current_->GetName(i);
+    Ref<IZudazVariable> variable = current_->VariableAt(i);
+    Ref<IOCLAny> value = variable ? variable->GetValue() : Ref<IOCLAny>();
+    if (!value) {
+      Ref<IZudazType> type = variable ? variable->GetType() : Ref<IZudazType>();
+      lines.Add(name + ": " + (type ? type->GetName() : std::string()) + " is <undefined>");
+      continue;
+    }
+    std::string text = json ? value->AsJSON() : value->AsString();
+    if (maxLength > 0 && static_cast<int32_t>(text.size()) > maxLength)
+      text = text.substr(0, static_cast<size_t>(maxLength > 3 ? maxLength - 3 : 0)) + "...";
+    lines.Add(name + ": " + value->GetTypeName() + " = " + text);
+  }
+}
+
+void TZudazEnvironment::ListVariablesLimited(TStringList& lines, int32_t maxLength) {
+  ListLines(lines, maxLength, false);
+}
+
+void TZudazEnvironment::ListVariablesJSON(TStringList& lines, int32_t maxLength) { ListLines(lines, maxLength, true); }
+
+namespace {
+std::string JoinLines(const TStringList& lines, const std::string& last) {
+  std::string text;
+  for (int32_t i = 0; i < lines.Count(); ++i) text += lines.Strings(i) + "\r\n";
+  return text + last + "\r\n";
+}
+}  // namespace
+
+std::string TZudazEnvironment::GetResultText() {
+  TStringList lines;
+  ListVariables(lines);
+  return JoinLines(lines, "Result is " + (result_ ? result_->AsString() : std::string("<undefined>")));
+}
+
+std::string TZudazEnvironment::GetResultJSONText() {
+  TStringList lines;
+  ListVariablesJSON(lines, 0);
+  return JoinLines(lines, "Result is " + (result_ ? result_->AsJSON() : std::string("<undefined>")));
+}
+
+Ref<IJSONObject> TZudazEnvironment::GetVariablesJSON() {
+  Ref<IJSONObject> object(new TJSONObject);
+  for (int32_t i = 0; i < current_->Count(); ++i) {
+    const std::string& name = current_->GetName(i);
+    // A name added again is a second entry no lookup reaches; a JSON object
+    // holds one member per name, the first.
+    if (current_->IndexOf(name) != i) continue;
+    Ref<IZudazVariable> variable = current_->VariableAt(i);
+    Ref<IOCLAny> value = variable ? variable->GetValue() : Ref<IOCLAny>();
+    object->Add(name, value ? value->AsJSONValue() : Ref<IJSONValue>(new TJSONNull));
+  }
+  return object;
+}
+
+std::string TZudazEnvironment::GetResultsXML() {
+  TXMLDoc doc("ZudazResults");
+  TXMLNode* root = doc.GetRoot();
+  for (int32_t i = 0; i < current_->Count(); ++i) {
+    TXMLNode* node = root->AddChild(current_->GetName(i));
+    Ref<IZudazVariable> variable = current_->VariableAt(i);
+    Ref<IOCLAny> value = variable ? variable->GetValue() : Ref<IOCLAny>();
+    (value ? value : SharedUndefined())->WriteToXML(node);
+  }
+  TXMLNode* result = root->AddChild("_Result_");
+  (result_ ? result_ : SharedUndefined())->WriteToXML(result);
+  return doc.AsXML();
+}
+
+Ref<IZudazVariable> TZudazEnvironment::FindGlobal(const std::string& name) {
+  return globals_ ? globals_->FindVariable(name) : Ref<IZudazVariable>();
+}
+
+Ref<IZudazVariable> TZudazEnvironment::GetGlobal(int32_t index, std::string& name) {
+  if (!globals_) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+  name = globals_->GetName(index);
+  return globals_->VariableAt(index);
+}
+
+Ref<IOCLModel> TZudazEnvironment::GetModel() {
+  // Binding makes the default model, so only an unbound environment needs
+  // it; binding a bound one again would add a second set of predefined
+  // variables.
+  if (!model_ && !globals_) Bind(parameters_, nullptr, library_);
+  return model_;
+}
+
+Ref<IZudazVariable> TZudazEnvironment::FindVariable(const std::string& name) {
+  for (TZudazVarList* scope = current_; scope; scope = scope->PreviousScope)
+    if (scope->IndexOf(name) >= 0) return scope->FindVariable(name);
+  return {};
+}
+
+Ref<IZudazVariable> TZudazEnvironment::GetLocalAt(int32_t index, std::string& name) {
+  name = current_->GetName(index);
+  return current_->VariableAt(index);
+}
+
+Ref<IOCLAny> TZudazEnvironment::CreateValue(const Ref<IZudazType>& type) {
+  if (!type) throw ZudazTypes::EZudazClassError("No zudaz type to create a value of");
+  return As<IOCLAny>(type->CreateInstance());
+}
+
+Ref<IOCLAny> TZudazEnvironment::CreateObject(const std::string& name) {
+  const std::string className = "TOCL" + name;
+  const ZudazTypes::TZudazValueClass* cls = GetZudazClass(className);
+  if (!cls) throw EClassNotFound("Class " + className + " not found");
+  return As<IOCLAny>(cls->create());
+}
+
+void TZudazEnvironment::PopScope() {
+  TZudazVarList* previous = current_->PreviousScope;
+  if (!previous) return;
+  if (globals_ == current_) globals_ = nullptr;
+  delete current_;
+  current_ = previous;
+}
+
+TZudazVarList* TZudazEnvironment::PushScope() {
+  current_ = new TZudazVarList(current_);
+  return current_;
+}
+
+void TZudazEnvironment::ClearValues() {
+  const Ref<IOCLAny> undefined = SharedUndefined();
+  for (int32_t i = 0; i < current_->Count(); ++i)
+    if (Ref<IZudazVariable> variable = current_->VariableAt(i)) variable->SetValue(undefined);
+  result_ = undefined;
+}
+
+void TZudazEnvironment::AddVariable(const std::string& name, const Ref<IZudazVariable>& variable) {
+  if (variable)
+    current_->AddVariable(name, variable);
+  else
+    current_->RemoveVariable(name);
+}
+
+}  // namespace Zudaz

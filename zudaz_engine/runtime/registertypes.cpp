@@ -1,0 +1,218 @@
+#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/runtime/zudazmlm.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include "zudaz_engine/datatypes/absolutetimes.h"
+#include "zudaz_engine/datatypes/annotatedbooleans.h"
+#include "zudaz_engine/datatypes/collections.h"
+#include "zudaz_engine/datatypes/durations.h"
+#include "zudaz_engine/datatypes/gts.h"
+#include "zudaz_engine/datatypes/intervals.h"
+#include "zudaz_engine/datatypes/numbers.h"
+#include "zudaz_engine/datatypes/oclany.h"
+#include "zudaz_engine/datatypes/ratios.h"
+#include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/types/registry.h"
+
+namespace Zudaz {
+
+using ZudazRegistration::IZudazRegistry;
+using ZudazTypes::IZudazType;
+using ZudazTypes::TZudazTypeVariables;
+using ZudazTypes::ZudazTypeVariables;
+using Kept = Ref<IZudazType> TZudazTypeVariables::*;
+
+namespace {
+
+// One place in the order. A class step calls the class's declaration; a
+// plain step declares a type directly; a collection step declares a named
+// collection of an element type. A class step without a declaration holds
+// the place of a class the engine does not have yet: it is passed over.
+struct TStep {
+  const char* name;
+  Ref<IZudazType> (*declare)(const Ref<IZudazRegistry>& registry);
+  Kept kept;  // nullptr: the type is not kept
+  Kept collection = nullptr;  // a collection step: the kept Bag or Sequence
+  Kept element = nullptr;     // and the kept element type
+  TGUID guid{};
+};
+
+template <const char* Name, const ZudazTypes::TZudazValueClass* Class, const TGUID* Guid>
+Ref<IZudazType> DeclarePlainly(const Ref<IZudazRegistry>& registry) {
+  return registry->Register(Name, ZudazTypes::zkClass, nullptr, Class, *Guid);
+}
+
+constexpr char kAny[] = "Any";
+constexpr char kString[] = "String";
+constexpr char kInteger[] = "Integer";
+constexpr char kBoolean[] = "Boolean";
+constexpr char kDuration[] = "Duration";
+constexpr char kObservation[] = "Observation";
+constexpr TGUID kAnyIID = ZudazTypes::IOCLAny::IID;
+constexpr TGUID kStringIID = ZudazTypes::IOCLString::IID;
+constexpr TGUID kIntegerIID = ZudazTypes::IOCLInteger::IID;
+constexpr TGUID kBooleanIID = ZudazTypes::IOCLBoolean::IID;
+constexpr TGUID kDurationIID = ZudazDatatypes::IOCLDuration::IID;
+constexpr TGUID kObservationIID = ZudazTypes::IOCLObservation::IID;
+constexpr TGUID kBagIID = ZudazTypes::IOCLBag::IID;
+constexpr TGUID kSequenceIID = ZudazTypes::IOCLSequence::IID;
+
+using V = TZudazTypeVariables;
+
+constexpr TStep Bag(const char* name, Kept kept, Kept element) { return {name, nullptr, kept, &V::Bag, element, kBagIID}; }
+constexpr TStep Sequence(const char* name, Kept kept, Kept element) {
+  return {name, nullptr, kept, &V::Sequence, element, kSequenceIID};
+}
+
+// Kept into the variable of the same name, unless the step says otherwise.
+const TStep kSteps[] = {
+    // Plain declarations first, so that the classes' own can name them.
+    {"Any", &DeclarePlainly<kAny, &kOCLAnyClass, &kAnyIID>, &V::Any},
+    {"String", &DeclarePlainly<kString, &ZudazDatatypes::kOCLStringClass, &kStringIID>, &V::String},
+    {"Integer", &DeclarePlainly<kInteger, &ZudazDatatypes::kOCLIntegerClass, &kIntegerIID>, &V::Integer},
+    {"Boolean", &DeclarePlainly<kBoolean, &ZudazDatatypes::kOCLBooleanClass, &kBooleanIID>, &V::Boolean},
+    {"Real", &ZudazDatatypes::TOCLReal::RegisterType, &V::Real},
+    {"Integer", &ZudazDatatypes::TOCLInteger::RegisterType, &V::Integer},
+    {"Boolean", &ZudazDatatypes::TOCLBoolean::RegisterType, &V::Boolean},
+    {"String", &ZudazDatatypes::TOCLString::RegisterType, &V::String},
+    // The undefined value has no declaration of its own: it runs the Sequence's.
+    {"Sequence", &ZudazCollection::TOCLSequence::RegisterType, &V::Undefined},
+    {"Any", &TOCLAny::RegisterType, &V::Any},
+    {"Sequence", &ZudazCollection::TOCLSequence::RegisterType, &V::Sequence},
+    {"Set", &ZudazCollection::TOCLSet::RegisterType, &V::Set},
+    {"Bag", &ZudazCollection::TOCLBag::RegisterType, &V::Bag},
+    {"Tuple", &ZudazCollection::TOCLTuple::RegisterType, &V::Tuple},
+    // Declared plainly so that the absolute times can name it before its class declares it.
+    {"Duration", &DeclarePlainly<kDuration, &ZudazDatatypes::kOCLDurationClass, &kDurationIID>, &V::Duration},
+    {"AbsoluteTime", &ZudazDatatypes::TOCLAbsoluteTime::RegisterType, &V::AbsoluteTime},
+    {"Duration", &ZudazDatatypes::TOCLDuration::RegisterType, &V::Duration},
+    {"PhysicalQuantity", nullptr, &V::PhysicalQuantity},
+    {"Ratio", &ZudazDatatypes::TOCLRatio::RegisterType, &V::Ratio},
+    {"AbsoluteTimeInterval", &ZudazDatatypes::TOCLAbsoluteTimeInterval::RegisterType, nullptr},
+    {"DurationInterval", &ZudazDatatypes::TOCLDurationInterval::RegisterType, &V::DurationInterval},
+    {"PhysicalQuantityInterval", nullptr, &V::PhysicalQuantityInterval},
+    {"RealInterval", &ZudazDatatypes::TOCLRealInterval::RegisterType, nullptr},
+    {"IntegerInterval", &ZudazDatatypes::TOCLIntegerInterval::RegisterType, nullptr},
+    {"CodedValue", nullptr, &V::CodedValue},
+    {"ConceptRelationship", nullptr, nullptr},
+    {"HL7CodedValue", nullptr, nullptr},
+    {"StructuredNumeric", nullptr, nullptr},
+    {"SnomedAttribute", nullptr, &V::SnomedAttribute},
+    // The named collections, each after the classes of its elements.
+    Bag("Attributes", &V::Attributes, &V::SnomedAttribute),
+    {"SnomedAttributeGroup", nullptr, &V::SnomedAttributeGroup},
+    Bag("Groups", &V::Groups, &V::SnomedAttributeGroup),
+    {"SD", nullptr, &V::SD},
+    // Declared plainly until the observation class declares it itself.
+    {"Observation", &DeclarePlainly<kObservation, nullptr, &kObservationIID>, &V::Observation},
+    {"Patient", nullptr, &V::Patient},
+    Bag("Observations", &V::Observations, &V::Observation),
+    {"ObservationManager", nullptr, &V::ObservationManager},
+    {"GTS", &ZudazDatatypes::TOCLGTS::RegisterType, &V::GTS},
+    {"Medication", nullptr, &V::Medication},
+    {"Allergy", nullptr, &V::Allergy},
+    {"Lib", nullptr, &V::Lib},  // the plain declaration before the classes that name it
+    {"CTS_ValidationCodeReturn", nullptr, &V::CTS_ValidationCodeReturn},
+    {"CTS", nullptr, &V::CTS},
+    {"PastHistory", nullptr, &V::PastHistory},
+    {"Procedure", nullptr, &V::Procedure},
+    {"ClinicalGenomicObservation", nullptr, &V::ClinicalGenomicObservation},
+    Bag("GenomicObservations", &V::GenomicObservations, &V::ClinicalGenomicObservation),
+    {"ClinicalGenomicChoice", nullptr, &V::ClinicalGenomicChoice},
+    {"Relative", nullptr, &V::Relative},
+    {"FamilyHistory", nullptr, &V::FamilyHistory},
+    {"ObservationSequence", &ZudazCollection::TOCLObservationList::RegisterType, &V::ObservationSequence},
+    Sequence("ProblemList", &V::ProblemList, &V::PastHistory),
+    Sequence("Procedures", &V::Procedures, &V::Procedure),
+    Sequence("Reports", &V::Reports, &V::Observation),
+    Sequence("Archetypes", &V::Archetypes, &V::Observation),
+    Sequence("Allergies", &V::Allergies, &V::Allergy),
+    Sequence("Medications", &V::Medications, &V::Medication),
+    {"Model", nullptr, &V::Model},
+    {"Provider", nullptr, nullptr},
+    {"Output", nullptr, nullptr},
+    {"MLM", &ZudazMLM::TOCLMLM::RegisterType, nullptr},
+    {"GLIFDecisionResult", nullptr, nullptr},
+    // Kept: the annotated Boolean answers its own type.
+    {"AnnotatedBoolean", &ZudazDatatypes::TOCLAnnotatedBoolean::RegisterType, &V::AnnotatedBoolean},
+    {"Module", nullptr, &V::Module},
+    Sequence("Modules", &V::Modules, &V::Module),
+    {"Lib", nullptr, &V::Lib},
+    {"HD", nullptr, &V::HD},
+    {"Factory", nullptr, nullptr},
+};
+
+// A collection named again (a registration run again after a failure)
+// keeps its type object and takes the base, element and GUID anew.
+Ref<IZudazType> DeclareCollection(const Ref<IZudazRegistry>& registry, const TStep& step) {
+  const TZudazTypeVariables& v = ZudazTypeVariables();
+  const Ref<IZudazType>& base = v.*step.collection;
+  const Ref<IZudazType>& element = v.*step.element;
+  if (!registry->Contains(step.name)) return registry->RegisterCollection(step.name, base, element, step.guid);
+  Ref<IZudazType> t = registry->Find(step.name);
+  t->SetKind(base->GetKind());
+  t->SetParent(base);
+  t->SetImplementingClass(base->GetImplementingClass());
+  t->SetElementType(element);
+  t->SetGUID(step.guid);
+  return t;
+}
+
+std::mutex& RegistrationLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed: used while the process ends
+  return *lock;
+}
+std::atomic<bool> gDone{false};
+bool gFailedBefore = false;  // under RegistrationLock
+std::atomic<TZudazTypeStepHook> gHook{nullptr};
+
+}  // namespace
+
+void RegisterZudazTypes() {
+  if (gDone.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> guard(RegistrationLock());
+  if (gDone.load(std::memory_order_relaxed)) return;
+  Ref<IZudazRegistry> registry = ZudazRegistration::GetZudazRegistry();
+  TZudazTypeVariables& kept = ZudazTypeVariables();
+  // After a failed run the types it declared keep their objects, but their
+  // classes declare the members again: each gets empty member tables where
+  // the run meets it first, so the types end as after one clean run (and a
+  // property declared twice does not raise the table's duplicate error).
+  const bool rerun = gFailedBefore;
+  std::set<std::string> renewed;
+  auto renew = [&](const char* name) {
+    if (!rerun || !renewed.insert(UpperCase(name)).second || !registry->Contains(name)) return;
+    Ref<IZudazType> t = registry->Find(name);
+    Ref<ZudazTypes::ISymbolTable> methods(new ZudazTypes::TSymbolTable);
+    methods->SetDuplicates(t->GetMethods()->GetDuplicates());
+    t->SetMethods(methods);
+    t->SetProperties(Ref<ZudazTypes::ISymbolTable>(new ZudazTypes::TSymbolTable));
+  };
+  gFailedBefore = true;  // until the loop completes
+  for (const TStep& step : kSteps) {
+    Ref<IZudazType> type;
+    if (step.collection) {
+      // Waits for the class of its elements.
+      if (!(kept.*step.element)) continue;
+      if (TZudazTypeStepHook hook = gHook.load()) hook(step.name);
+      type = DeclareCollection(registry, step);
+    } else {
+      if (!step.declare) continue;
+      if (TZudazTypeStepHook hook = gHook.load()) hook(step.name);
+      renew(step.name);
+      type = step.declare(registry);
+    }
+    if (step.kept) kept.*step.kept = type;
+  }
+  gFailedBefore = false;
+  gDone.store(true, std::memory_order_release);
+}
+
+bool ZudazTypesRegistered() { return gDone.load(std::memory_order_acquire); }
+
+TZudazTypeStepHook SetZudazTypeStepHook(TZudazTypeStepHook hook) { return gHook.exchange(hook); }
+
+}  // namespace Zudaz

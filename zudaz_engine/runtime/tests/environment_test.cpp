@@ -1,0 +1,234 @@
+#include "zudaz_engine/runtime/environment.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/json/json.h"
+#include "platform/classes.h"
+#include "zudaz_engine/datatypes/classregistry.h"
+#include "zudaz_engine/datatypes/collections.h"
+#include "zudaz_engine/datatypes/globals.h"
+#include "zudaz_engine/datatypes/numbers.h"
+#include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/types/registry.h"
+
+namespace {
+
+using namespace ZudazTypes;
+using Zudaz::IZudaz;
+using Zudaz::IZudazVariable;
+using Zudaz::TZudazEnvironment;
+using Zudaz::TZudazVariable;
+
+Ref<IOCLAny> Int(int64_t v) { return ZudazDatatypes::TOCLInteger::CreateWithValue(v); }
+Ref<IOCLAny> Str(const std::string& s) { return ZudazDatatypes::TOCLString::CreateWithText(s); }
+
+Ref<IZudazVariable> Var(const Ref<IZudazType>& type, const Ref<IOCLAny>& value) {
+  return Ref<IZudazVariable>(new TZudazVariable(type, value));
+}
+
+class Environment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Zudaz::RegisterZudazTypes();
+    env_ = Ref<IZudaz>(new TZudazEnvironment);
+  }
+  Ref<IZudaz> Bound() {
+    env_->Bind(nullptr, nullptr, nullptr);
+    return env_;
+  }
+  Ref<IZudaz> env_;
+};
+
+TEST_F(Environment, UnboundThenBoundWithTheEngineSoFar) {
+  EXPECT_EQ(env_->GlobalCount(), 0);
+  EXPECT_FALSE(env_->FindGlobal("Parameter"));
+  EXPECT_EQ(env_->GetResult().get(), Zudaz::GetZudazGlobals()->GetUndefined().get());
+
+  Bound();
+  EXPECT_EQ(env_->LocalCount(), 0);
+  // Of the twelve, the engine has the classes of Parameter so far: an empty Sequence.
+  ASSERT_EQ(env_->GlobalCount(), 1);
+  std::string name;
+  Ref<IZudazVariable> parameter = env_->GetGlobal(0, name);
+  EXPECT_EQ(name, "PARAMETER");
+  EXPECT_EQ(env_->FindVariable("parameter").get(), parameter.get());
+  EXPECT_EQ(parameter->GetType().get(), ZudazRegistration::GetZudazRegistry()->Find("Sequence").get());
+  EXPECT_EQ(parameter->GetMode(), 0);
+  EXPECT_EQ(As<IOCLCollection>(parameter->GetValue())->Count(), 0);
+  // No model class yet: nothing to bind as the default model, and asking
+  // does not bind the bound environment again.
+  EXPECT_FALSE(env_->GetModel());
+  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->LocalCount(), 0);
+  EXPECT_EQ(env_->GetResultText(), "Result is <undefined>\r\n");
+}
+
+TEST_F(Environment, AskingForTheModelBindsAnUnboundEnvironment) {
+  env_->GetModel();
+  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_TRUE(env_->FindVariable("Parameter"));
+  EXPECT_EQ(env_->LocalCount(), 0);
+}
+
+TEST_F(Environment, GivenParametersAreBoundAsThemselves) {
+  Ref<IOCLSequence> parameters = ZudazCollection::TOCLSequence::Create();
+  parameters->Add(Int(4));
+  env_->Bind(parameters, nullptr, nullptr);
+  EXPECT_EQ(env_->FindGlobal("PARAMETER")->GetValue().get(), static_cast<IOCLAny*>(parameters.get()));
+  // Reset binds again with what was stored, in a fresh scope.
+  env_->AddVariable("x", Var(ZudazTypeVariables().Integer, Int(1)));
+  env_->Reset();
+  EXPECT_EQ(env_->LocalCount(), 0);
+  EXPECT_FALSE(env_->FindVariable("x"));
+  EXPECT_EQ(env_->GlobalCount(), 1);
+  EXPECT_EQ(env_->FindGlobal("Parameter")->GetValue().get(), static_cast<IOCLAny*>(parameters.get()));
+}
+
+TEST_F(Environment, ScopesShadowFindOutwardsAndRemoveTheFirstEntryOnly) {
+  Bound();
+  Ref<IZudazVariable> predefined = env_->FindGlobal("Parameter");
+  Ref<IZudazVariable> mine = Var(ZudazTypeVariables().Integer, Int(1));
+  env_->AddVariable("Parameter", mine);
+  EXPECT_EQ(env_->FindVariable("PARAMETER").get(), mine.get());
+  EXPECT_EQ(env_->FindGlobal("Parameter").get(), predefined.get());
+
+  Ref<IZudazVariable> first = Var(ZudazTypeVariables().Integer, Int(2));
+  Ref<IZudazVariable> second = Var(ZudazTypeVariables().Integer, Int(3));
+  env_->AddVariable("x", first);
+  env_->AddVariable("X", second);  // appended, never found
+  EXPECT_EQ(env_->LocalCount(), 3);
+  EXPECT_EQ(env_->FindVariable("x").get(), first.get());
+
+  Zudaz::TZudazVarList* inner = env_->PushScope();
+  EXPECT_EQ(env_->LocalCount(), 0);
+  EXPECT_EQ(inner->PreviousScope->Count(), 3);
+  EXPECT_FALSE(env_->GetLocal("x"));
+  EXPECT_EQ(env_->FindVariable("x").get(), first.get());
+  // Removing in the inner scope leaves the enclosing ones alone.
+  env_->AddVariable("x", nullptr);
+  EXPECT_EQ(env_->FindVariable("x").get(), first.get());
+  env_->PopScope();
+
+  env_->AddVariable("x", nullptr);
+  EXPECT_EQ(env_->GetLocal("x").get(), second.get());
+  EXPECT_EQ(env_->LocalCount(), 2);
+  env_->SetVariable("x", nullptr);
+  EXPECT_FALSE(env_->GetLocal("x"));
+  EXPECT_EQ(env_->FindVariable("parameter").get(), mine.get());
+
+  // Popping reaches the outermost scope, the globals here, which stays.
+  for (int i = 0; i < 5; ++i) env_->PopScope();
+  EXPECT_EQ(env_->LocalCount(), 1);
+  EXPECT_EQ(env_->FindVariable("Parameter").get(), predefined.get());
+  EXPECT_EQ(env_->GlobalCount(), 1);
+}
+
+TEST_F(Environment, ListingsCutLongValuesAndNameMissingOnes) {
+  Bound();
+  env_->AddVariable("long", Var(ZudazTypeVariables().String, Str("abcdefghijklmnopqrstuvwxy")));  // 25
+  env_->AddVariable("ten", Var(ZudazTypeVariables().String, Str("0123456789")));
+  env_->AddVariable("n", Var(ZudazTypeVariables().Integer, Int(42)));
+  env_->AddVariable("unset", Var(ZudazTypeVariables().String, nullptr));
+  struct Case {
+    int maxLength;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {10, {"LONG: String = abcdefg...", "TEN: String = 0123456789", "N: Integer = 42", "UNSET: String is <undefined>"}},
+      {0,
+       {"LONG: String = abcdefghijklmnopqrstuvwxy", "TEN: String = 0123456789", "N: Integer = 42",
+        "UNSET: String is <undefined>"}},
+      {2, {"LONG: String = ...", "TEN: String = ...", "N: Integer = 42", "UNSET: String is <undefined>"}},
+  };
+  for (const Case& c : cases) {
+    TStringList lines;
+    env_->ListVariablesLimited(lines, c.maxLength);
+    ASSERT_EQ(lines.Count(), static_cast<int32_t>(c.lines.size())) << c.maxLength;
+    for (int32_t i = 0; i < lines.Count(); ++i) EXPECT_EQ(lines.Strings(i), c.lines[i]) << c.maxLength;
+  }
+  TStringList json;
+  env_->ListVariablesJSON(json, 10);
+  EXPECT_EQ(json.Strings(0), "LONG: String = \"abcdef...");  // the quote counts
+  EXPECT_EQ(json.Strings(2), "N: Integer = 42");
+
+  env_->SetResult(Int(7));
+  EXPECT_EQ(env_->GetResultText(),
+            "LONG: String = abcdefghijklmnopqrstuvwxy\r\nTEN: String = 0123456789\r\nN: Integer = 42\r\n"
+            "UNSET: String is <undefined>\r\nResult is 7\r\n");
+  EXPECT_EQ(env_->GetResultJSONText(),
+            "LONG: String = \"abcdefghijklmnopqrstuvwxy\"\r\nTEN: String = \"0123456789\"\r\nN: Integer = 42\r\n"
+            "UNSET: String is <undefined>\r\nResult is 7\r\n");
+}
+
+TEST_F(Environment, VariablesAsJSONHoldOneMemberPerName) {
+  Bound();
+  env_->AddVariable("n", Var(ZudazTypeVariables().Integer, Int(42)));
+  env_->AddVariable("s", Var(ZudazTypeVariables().String, nullptr));
+  env_->AddVariable("N", Var(ZudazTypeVariables().Integer, Int(43)));  // the repeat no lookup reaches
+  Ref<IJSONObject> json = env_->GetVariablesJSON();
+  ASSERT_EQ(json->Count(), 2);
+  EXPECT_EQ(json->Lookup(".N")->GetAsInteger(), 42);
+  EXPECT_EQ(json->Lookup(".S")->GetValueType(), jt_null);
+}
+
+TEST_F(Environment, ResultsDocumentHoldsEachVariableAndTheResult) {
+  Bound();
+  env_->AddVariable("n", Var(ZudazTypeVariables().Integer, Int(42)));
+  env_->AddVariable("unset", Var(ZudazTypeVariables().String, nullptr));
+  env_->SetResult(Str("done"));
+  // A variable without a value writes the shared undefined value's form.
+  EXPECT_EQ(env_->GetResultsXML(),
+            "<?xml version=\"1.0\"?>\n<ZudazResults><N zudazType=\"Integer\" zudazValue=\"42\" />"
+            "<UNSET zudazType=\"Any\" zudazCardinality=\"0\" /><_Result_ zudazType=\"String\" zudazValue=\"done\" />"
+            "</ZudazResults>");
+  // Without a result, the undefined value's form stands for it.
+  env_->SetResult(nullptr);
+  EXPECT_NE(env_->GetResultsXML().find("<_Result_ zudazType=\"Any\" zudazCardinality=\"0\" />"), std::string::npos);
+  EXPECT_EQ(env_->GetResultText().substr(env_->GetResultText().rfind("Result")), "Result is <undefined>\r\n");
+}
+
+TEST_F(Environment, ClearValuesSetsTheSharedUndefinedValue) {
+  Bound();
+  env_->AddVariable("n", Var(ZudazTypeVariables().Integer, Int(42)));
+  env_->SetResult(Int(1));
+  env_->ClearValues();
+  const Ref<IOCLAny> undefined = Zudaz::GetZudazGlobals()->GetUndefined();
+  EXPECT_EQ(env_->GetLocal("n")->GetValue().get(), undefined.get());
+  EXPECT_EQ(env_->GetResult().get(), undefined.get());
+  // The globals keep their values.
+  EXPECT_NE(env_->FindGlobal("Parameter")->GetValue().get(), undefined.get());
+}
+
+TEST_F(Environment, ValuesByTypeAndObjectsByClassName) {
+  Ref<IOCLAny> n = env_->CreateValue(ZudazTypeVariables().Integer);
+  EXPECT_EQ(n->GetTypeName(), "Integer");
+  EXPECT_EQ(n->GetZudazType().get(), ZudazTypeVariables().Integer.get());
+  Ref<IOCLAny> s = env_->CreateObject("sequence");
+  EXPECT_TRUE(Supports<IOCLSequence>(s));
+  try {
+    env_->CreateObject("NoSuchThing");
+    ADD_FAILURE();
+  } catch (const EClassNotFound& e) {
+    EXPECT_EQ(e.Message(), "Class TOCLNoSuchThing not found");
+  }
+}
+
+// Registers a type and a class the process keeps: the last test of the file.
+class TTestFactory : public Zudaz::TOCLAny {};
+const TZudazValueClass kTestFactoryClass{"TOCLFactory", &Zudaz::TOCLAny::New<TTestFactory>};
+
+TEST_F(Environment, ZZBindMakesAVariableOnceItsTypeAndClassAreThere) {
+  ZudazRegistration::GetZudazRegistry()->Register("Factory", zkClass, ZudazTypeVariables().Any, &kTestFactoryClass,
+                                                  IOCLAny::IID);
+  Zudaz::RegisterZudazClass(kTestFactoryClass);
+  Bound();
+  ASSERT_EQ(env_->GlobalCount(), 2);
+  std::string first, second;
+  Ref<IZudazVariable> factory = env_->GetGlobal(0, first);
+  env_->GetGlobal(1, second);
+  EXPECT_EQ(first, "FACTORY");
+  EXPECT_EQ(second, "PARAMETER");
+  EXPECT_TRUE(dynamic_cast<TTestFactory*>(factory->GetValue().get()));
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+#pragma once
+// The nodes of a compiled ZUDAZ expression. Each holds its operands and the
+// static type the compiler gave, and evaluates by asking its operand values
+// to do the work: the values carry arithmetic, comparison, three-valued
+// logic and method dispatch. Nothing is passed down the tree; a variable
+// read holds the very variable a let assigns.
+//
+//   Ref<IZudazExpression> one(new TZudazLiteral(TOCLInteger::CreateWithValue(1)));
+//   Ref<IZudazExpression> two(new TZudazLiteral(TOCLInteger::CreateWithValue(2)));
+//   Ref<IZudazExpression> sum(new TZudazGenericAdd(one, integerType, two));
+//   sum->Evaluate()->AsString();                        // "3"
+//
+// Two-operand nodes evaluate Right, then Left, then call Left's operation;
+// "and" and "or" evaluate both operands. A tree keeps no state between
+// evaluations and must not be evaluated on two threads at once: its
+// variables are shared by every evaluation.
+#include <string>
+#include <vector>
+
+#include "zudaz_engine/runtime/environment.h"
+#include "zudaz_engine/tree/expressions.h"
+
+namespace ZudazExpr {
+
+using namespace ZudazExpressions;
+using Zudaz::IZudazVariable;
+using ZudazTypes::IZudazProperty;
+
+class TZudazExpression : public ImplementsValue<TebInterfacedObject, IZudazExpression> {
+ public:
+  explicit TZudazExpression(Ref<IZudazType> type) : type_(std::move(type)) {}
+  Ref<IOCLAny> Evaluate() override = 0;
+  TObject* GetObject() override { return this; }
+  Ref<IZudazType> GetType() override { return type_; }
+  void SetType(const Ref<IZudazType>& type) override { type_ = type; }
+
+ protected:
+  Ref<IZudazExpression> Self() { return Ref<IZudazExpression>(static_cast<IZudazExpression*>(this)); }
+
+ private:
+  Ref<IZudazType> type_;
+};
+
+class TZudazExpressionList : public Implements<TebInterfacedObject, IZudazExpressionList> {
+ public:
+  Ref<IZudazExpression> GetItem(int index) override;
+  void Add(const Ref<IZudazExpression>& expression) override { items_.push_back(expression); }
+  void AddAll(const Ref<IZudazExpressionList>& other) override;
+  void Clear() override { items_.clear(); }
+  int Count() override { return static_cast<int>(items_.size()); }
+
+ private:
+  std::vector<Ref<IZudazExpression>> items_;
+};
+
+// Hands out its one value on every evaluation; typed by the registered type
+// the value's GetTypeName names (an unknown name raises EZudazClassError).
+class TZudazLiteral : public TZudazExpression {
+ public:
+  explicit TZudazLiteral(Ref<IOCLAny> value);
+  Ref<IOCLAny> Evaluate() override { return value_; }
+
+ private:
+  Ref<IOCLAny> value_;
+};
+
+// The variable's current value; a variable without one raises
+// EZudazException "Zudaz error: nil variable".
+class TZudazLoadVar : public TZudazExpression {
+ public:
+  explicit TZudazLoadVar(Ref<IZudazVariable> variable);
+  Ref<IOCLAny> Evaluate() override;
+  const Ref<IZudazVariable>& GetVariable() const { return variable_; }
+
+ private:
+  Ref<IZudazVariable> variable_;
+};
+
+class TZudazOneOp : public TZudazExpression {
+ public:
+  TZudazOneOp(Ref<IZudazExpression> operand, Ref<IZudazType> type)
+      : TZudazExpression(std::move(type)), operand_(std::move(operand)) {}
+  const Ref<IZudazExpression>& GetOperand() const { return operand_; }
+
+ protected:
+  // The operand's value; raises for a node that delivers none.
+  Ref<IOCLAny> EvaluateOperand();
+
+ private:
+  Ref<IZudazExpression> operand_;
+};
+
+class TZudazTwoOp : public TZudazExpression {
+ public:
+  TZudazTwoOp(Ref<IZudazExpression> left, Ref<IZudazType> type, Ref<IZudazExpression> right)
+      : TZudazExpression(std::move(type)), left_(std::move(left)), right_(std::move(right)) {}
+  const Ref<IZudazExpression>& GetLeft() const { return left_; }
+  const Ref<IZudazExpression>& GetRight() const { return right_; }
+
+ protected:
+  // Right's value, then Left's, in this order.
+  void EvaluateOperands(Ref<IOCLAny>& left, Ref<IOCLAny>& right);
+
+ private:
+  Ref<IZudazExpression> left_;
+  Ref<IZudazExpression> right_;
+};
+
+#define ZUDAZ_ONE_OP(Name)                                       \
+  class Name : public TZudazOneOp {                              \
+   public:                                                       \
+    using TZudazOneOp::TZudazOneOp;                              \
+    Ref<IOCLAny> Evaluate() override;                            \
+  };
+#define ZUDAZ_TWO_OP(Name)                                       \
+  class Name : public TZudazTwoOp {                              \
+   public:                                                       \
+    using TZudazTwoOp::TZudazTwoOp;                              \
+    Ref<IOCLAny> Evaluate() override;                            \
+  };
+
+// A new Real of the Integer operand's stored number (undefined stays undefined).
+ZUDAZ_ONE_OP(TZudazToReal)
+ZUDAZ_ONE_OP(TZudazNot)
+ZUDAZ_ONE_OP(TZudazGenericNeg)
+
+ZUDAZ_TWO_OP(TZudazEq)
+ZUDAZ_TWO_OP(TZudazNe)
+ZUDAZ_TWO_OP(TZudazLt)
+ZUDAZ_TWO_OP(TZudazGt)
+ZUDAZ_TWO_OP(TZudazLe)
+ZUDAZ_TWO_OP(TZudazGe)
+ZUDAZ_TWO_OP(TZudazAnd)
+ZUDAZ_TWO_OP(TZudazOr)
+ZUDAZ_TWO_OP(TZudazXor)
+// 64-bit quotient and remainder truncated toward zero; a zero divisor
+// raises EDivByZero.
+ZUDAZ_TWO_OP(TZudazIDiv)
+ZUDAZ_TWO_OP(TZudazIMod)
+ZUDAZ_TWO_OP(TZudazGenericAdd)
+ZUDAZ_TWO_OP(TZudazGenericSub)
+ZUDAZ_TWO_OP(TZudazGenericMul)
+ZUDAZ_TWO_OP(TZudazGenericDiv)
+
+#undef ZUDAZ_ONE_OP
+#undef ZUDAZ_TWO_OP
+
+// The member ElementName of the tuple its operand delivers.
+class TZudazTupleRef : public ImplementsValue<TZudazOneOp, IZudazTupleRef> {
+ public:
+  TZudazTupleRef(Ref<IZudazExpression> target, Ref<IZudazType> type, std::string elementName)
+      : ImplementsValue(std::move(target), std::move(type)), elementName_(std::move(elementName)) {}
+  Ref<IOCLAny> Evaluate() override;
+  std::string GetElementName() override { return elementName_; }
+  void SetElementName(const std::string& name) override { elementName_ = name; }
+
+ private:
+  std::string elementName_;
+};
+
+// Arguments evaluate in order before the target. Only "isUndefined" and
+// "isDefined" run on an undefined target; a method without a callback goes
+// through the target's call by name.
+class TZudazMethodCall : public ImplementsValue<TZudazExpression, IZudazMethodCall> {
+ public:
+  // Typed by the method's result type; Name and TargetType are taken from
+  // the method and the target here.
+  TZudazMethodCall(Ref<IZudazExpression> target, Ref<IZudazExpressionList> arguments, Ref<IZudazMethod> method);
+  Ref<IOCLAny> Evaluate() override;
+
+  void SetName(const std::string& name) override { name_ = name; }
+  void SetArguments(const Ref<IZudazExpressionList>& arguments) override { arguments_ = arguments; }
+  void SetTarget(const Ref<IZudazExpression>& target) override { target_ = target; }
+  Ref<IZudazExpression> GetTarget() override { return target_; }
+  Ref<IZudazMethod> GetMethod() override { return method_; }
+  Ref<IZudazType> GetTargetType() override { return targetType_; }
+  std::string GetName() override { return name_; }
+  Ref<IZudazExpressionList> GetArguments() override { return arguments_; }
+  void SetMethod(const Ref<IZudazMethod>& method) override { method_ = method; }
+  void SetTargetType(const Ref<IZudazType>& type) override { targetType_ = type; }
+
+ private:
+  std::string name_;
+  Ref<IZudazExpressionList> arguments_;
+  Ref<IZudazExpression> target_;
+  Ref<IZudazMethod> method_;
+  Ref<IZudazType> targetType_;
+};
+
+class TZudazPropertyRef : public TZudazExpression {
+ public:
+  TZudazPropertyRef(Ref<IZudazExpression> target, Ref<IZudazProperty> property);
+  Ref<IOCLAny> Evaluate() override;
+
+ private:
+  Ref<IZudazExpression> target_;
+  Ref<IZudazProperty> property_;
+};
+
+// Evaluating it directly raises: the tuple builder evaluates its expression.
+class TZudazTupleElement : public ImplementsValue<TZudazExpression, IZudazTupleElement> {
+ public:
+  TZudazTupleElement(std::string name, Ref<IZudazExpression> expression);
+  Ref<IOCLAny> Evaluate() override;
+  std::string GetName() override { return name_; }
+  Ref<IZudazExpression> GetExpression() override { return expression_; }
+  void SetName(const std::string& name) override { name_ = name; }
+  void SetExpression(const Ref<IZudazExpression>& expression) override { expression_ = expression; }
+
+ private:
+  std::string name_;
+  Ref<IZudazExpression> expression_;
+};
+
+// A new tuple of the node's type, members in the literal's order; a name
+// twice raises.
+class TZudazTupleBuilder : public TZudazExpression {
+ public:
+  TZudazTupleBuilder(Ref<IZudazExpressionList> elements, Ref<IZudazType> type)
+      : TZudazExpression(std::move(type)), elements_(std::move(elements)) {}
+  Ref<IOCLAny> Evaluate() override;
+
+ private:
+  Ref<IZudazExpressionList> elements_;
+};
+
+// A new collection of the type's implementing class; each item's value goes
+// in through the collection's Add (a Set keeps one of equal elements), a
+// range item's values one by one in its place.
+class TZudazCollectionBuilder : public TZudazExpression {
+ public:
+  TZudazCollectionBuilder(Ref<IZudazType> collectionType, Ref<IZudazExpressionList> items);
+  Ref<IOCLAny> Evaluate() override;
+
+ private:
+  Ref<IZudazType> collectionType_;
+  Ref<IZudazExpressionList> items_;
+};
+
+// The Integers low, low + 1, ..., high as a new Sequence, empty when high is
+// less than low; an item of collection literals only.
+class TZudazCollectionRange : public TZudazExpression {
+ public:
+  TZudazCollectionRange(Ref<IZudazType> type, Ref<IZudazExpression> low, Ref<IZudazExpression> high)
+      : TZudazExpression(std::move(type)), low_(std::move(low)), high_(std::move(high)) {}
+  Ref<IOCLAny> Evaluate() override;
+
+ private:
+  Ref<IZudazExpression> low_;
+  Ref<IZudazExpression> high_;
+};
+
+// Whether the value's type is TestType itself (no base-type search).
+class TZudazIsTypeOf : public TZudazExpression {
+ public:
+  TZudazIsTypeOf(Ref<IZudazExpression> operand, Ref<IZudazType> testType);
+  Ref<IOCLAny> Evaluate() override;
+
+ private:
+  Ref<IZudazExpression> operand_;
+  Ref<IZudazType> testType_;
+};
+
+// Whether the value implements the interface whose GUID TestType carries.
+class TZudazHasInterface : public TZudazExpression {
+ public:
+  TZudazHasInterface(Ref<IZudazExpression> operand, Ref<IZudazType> testType);
+  Ref<IOCLAny> Evaluate() override;
+
+ private:
+  Ref<IZudazExpression> operand_;
+  Ref<IZudazType> testType_;
+};
+
+// The value unchanged when it implements TestType's interface, else
+// EZudazException "unsupported interface in typecast".
+class TZudazAsType : public TZudazExpression {
+ public:
+  TZudazAsType(Ref<IZudazExpression> operand, Ref<IZudazType> testType);
+  Ref<IOCLAny> Evaluate() override;
+
+ private:
+  Ref<IZudazExpression> operand_;
+  Ref<IZudazType> testType_;
+};
+
+// A statement as an expression (the if expression): the value it concludes with.
+class TZudazExpressionBlock : public TZudazExpression {
+ public:
+  TZudazExpressionBlock(Ref<IZudazStatement> statement, Ref<IZudazType> type)
+      : TZudazExpression(std::move(type)), statement_(std::move(statement)) {}
+  Ref<IOCLAny> Evaluate() override;
+
+ private:
+  Ref<IZudazStatement> statement_;
+};
+
+}  // namespace ZudazExpr
