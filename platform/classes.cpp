@@ -100,10 +100,23 @@ void TStringList::Delete(int32_t index) {
   FreeObject(obj);
 }
 
+namespace {
+// The most items whose storage a string list's Clear keeps for the next fill.
+constexpr size_t kKeptListCapacity = 1024;
+}  // namespace
+
 void TStringList::Clear() {
+  // Taken out first: an object freed here may look at the list.
   std::vector<Item> old;
   old.swap(items_);
   for (Item& it : old) FreeObject(it.obj);
+  // Lists refilled after a clear (a message's segments, a translator's ids)
+  // keep their storage, unless a freed object refilled the list or the
+  // storage is large.
+  if (items_.empty() && old.capacity() <= kKeptListCapacity) {
+    old.clear();
+    items_.swap(old);
+  }
 }
 
 void TStringList::Exchange(int32_t a, int32_t b) {
