@@ -1,5 +1,7 @@
 #include "hl7/core/hl7combobase.h"
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/core/exceptions.h"
@@ -152,9 +154,29 @@ THL7MessageSummary GetHL7MessageSummary(const std::string& text) {
 }
 
 Ref<IInterface> CreateHL7Segment(const std::string& id, IInterface* source) {
-  THL7ComboBase combo(nullptr);
-  if (source) return combo.GetHL7Decoder()->AddSegmentFrom(id, source);
-  return combo.AddSegment(id);
+  const std::string upper = UpperCase(id);
+  // A copy, and a header or batch frame (which a translator fills with
+  // defaults), are made by a combo; any other new segment is its class over
+  // a raw message of its own, as a combo would leave it: queries build
+  // one for every request.
+  if (source || IsHL7HeaderSegmentId(upper) || upper == "BTS" || upper == "FTS") {
+    THL7ComboBase combo(nullptr);
+    if (source) return combo.GetHL7Decoder()->AddSegmentFrom(id, source);
+    return combo.AddSegment(id);
+  }
+  const std::optional<TClassInfo> found = GetClass("THL7" + upper);
+  if (!found || !found->NewObject) return {};
+  std::unique_ptr<TObject> made(found->NewObject());
+  auto* segment = dynamic_cast<THL7MessageSegment*>(made.get());
+  if (!segment) return {};
+  made.release();
+  // Adopts the creator's count: the segment goes with its last holder.
+  Ref<IInterface> out = Ref<IInterface>::adopt(static_cast<IHL7SegmentAccess*>(segment));
+  Ref<IHL7Message> message(new THL7_Message);
+  const int32_t index = message->AddSegment(upper);
+  segment->SetMessage(std::move(message));
+  segment->SetSegmentIndex(index);
+  return out;
 }
 
 std::string HL7SegmentToText(const std::string& id, IInterface* source) {
