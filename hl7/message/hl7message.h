@@ -140,7 +140,10 @@ class THL7Item {
     }
     return *this;
   }
-  ~THL7Item() { Release(); }
+  // Texts in place and views own nothing: most items of a parsed tree.
+  ~THL7Item() {
+    if (OwnsMemory()) Release();
+  }
 
   std::string_view Text() const noexcept;
   bool TextEmpty() const noexcept { return Text().empty(); }
@@ -171,6 +174,10 @@ class THL7Item {
     std::string text;
   };
   char Tag() const noexcept { return bytes_[kTag]; }
+  // A heap text, a sub-list, or both (the tags kHeapText to kBoth).
+  bool OwnsMemory() const noexcept {
+    return static_cast<unsigned char>(Tag() - kHeapText) <= static_cast<unsigned char>(kBoth - kHeapText);
+  }
   template <class T>
   T* Pointer() const noexcept {
     T* p;
