@@ -45,6 +45,10 @@ void THL7ComboBase::SetMessageText(const std::string& text) { message_->SetHL7Me
 
 void THL7ComboBase::SetMessageFrom(const THL7_Message& source) { message_->MessageObject()->CopyFrom(source); }
 
+void THL7ComboBase::SetMessageFrom(const THL7_Message& source, const THL7CopyPlan& plan) {
+  message_->MessageObject()->CopyFrom(source, plan);
+}
+
 void THL7ComboBase::LoadFromFile(const std::string& fileName) {
   message_->LoadFromFile(fileName);
   decoder_->Refresh();

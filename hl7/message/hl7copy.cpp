@@ -1,6 +1,7 @@
 // Copies of a raw message: a parsed segment's tree lies in one chunk, so it
 // is copied as one block and its pointers moved to the copy; any other tree
 // (grown or written since the parse) is copied item by item.
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -115,7 +116,27 @@ void THL7List::CopyItemsFrom(const THL7List& source) {
   itemIndex_ = source.itemIndex_;
 }
 
-void THL7_Message::CopyFrom(const THL7_Message& source) {
+void THL7_Message::CopyFrom(const THL7_Message& source) { CopySegmentsFrom(source, nullptr); }
+
+void THL7_Message::CopyFrom(const THL7_Message& source, const THL7CopyPlan& plan) {
+  assert(plan.source_ == &source && plan.ranges_.size() == static_cast<size_t>(source.segments_.Count()));
+  CopySegmentsFrom(source, &plan);
+}
+
+THL7CopyPlan THL7_Message::PlanCopies() const {
+  THL7CopyPlan plan;
+  plan.source_ = this;
+  const int32_t count = segments_.Count();
+  plan.ranges_.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    THL7CopyPlan::TRange& range = plan.ranges_[static_cast<size_t>(i)];
+    const THL7List* fields = FieldsOf(i);
+    if (!fields || !fields->PlainTreeRange(range.low, range.high)) range = {};
+  }
+  return plan;
+}
+
+void THL7_Message::CopySegmentsFrom(const THL7_Message& source, const THL7CopyPlan* plan) {
   if (&source == this) {
     FireNewMessages();
     return;
@@ -148,9 +169,22 @@ void THL7_Message::CopyFrom(const THL7_Message& source) {
       std::unique_ptr<THL7List> owned(new THL7List(this, from->delimiterSet_));
       segments_.AddObject(source.segments_.Strings(i), owned.get());
       THL7List* fields = owned.release();
-      const char* low;
-      const char* high;
-      if (!from->PlainTreeRange(low, high)) {
+      const char* low = nullptr;
+      const char* high = nullptr;
+      if (plan) {
+        low = plan->ranges_[static_cast<size_t>(i)].low;
+        high = plan->ranges_[static_cast<size_t>(i)].high;
+#ifndef NDEBUG
+        // The caller's promise: source has not changed since the plan.
+        const char* nowLow = nullptr;
+        const char* nowHigh = nullptr;
+        const bool plain = from->PlainTreeRange(nowLow, nowHigh);
+        assert(plain ? (nowLow == low && nowHigh == high) : !low);
+#endif
+      } else if (!from->PlainTreeRange(low, high)) {
+        low = nullptr;
+      }
+      if (!low) {
         fields->CopyItemsFrom(*from);
         continue;
       }

@@ -368,6 +368,24 @@ class THL7List : public TObject {
 };
 static_assert(sizeof(THL7List) == 48);
 
+// Where each parsed segment of one message lies in its tree memory
+// (THL7_Message::PlanCopies): copies of a message that is no longer changed
+// skip finding it again.
+class THL7CopyPlan {
+ public:
+  THL7CopyPlan() = default;
+
+ private:
+  friend class THL7_Message;
+  // A segment's tree bytes; low is nullptr for a segment copied item by item.
+  struct TRange {
+    const char* low = nullptr;
+    const char* high = nullptr;
+  };
+  const THL7_Message* source_ = nullptr;
+  std::vector<TRange> ranges_;
+};
+
 class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7MessageEx> {
  public:
   // The items a sub-list made value by value has room for in its pool slot.
@@ -453,6 +471,11 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   // copied whole), and source is only read: copies of one message may be
   // made on several threads at once. Fires OnNewMessages.
   void CopyFrom(const THL7_Message& source);
+  // The same, through a plan of source (PlanCopies) made since source last
+  // changed in any way, reads included: the caller keeps source unchanged
+  // while it copies through the plan.
+  void CopyFrom(const THL7_Message& source, const THL7CopyPlan& plan);
+  THL7CopyPlan PlanCopies() const;
   // Fired with the message as sender after a parse, an insert and a delete.
   const TNotifyEvent& GetOnNewMessages() const { return onNewMessages_; }
   void SetOnNewMessages(TNotifyEvent handler) { onNewMessages_ = std::move(handler); }
@@ -507,6 +530,8 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void Fill(THL7List* owner, THL7List* list, std::string_view line, size_t start, size_t end, const uint64_t* first,
             const uint64_t* last, bool headerRule);
   void FireNewMessages();
+  // CopyFrom with the plan's ranges, or finding each segment's range.
+  void CopySegmentsFrom(const THL7_Message& source, const THL7CopyPlan* plan);
   // Gives list (without a block) the message's slab as its shared block,
   // with room for bytes at least (a new slab when it has too little).
   void ShareSlab(THL7List* list, size_t bytes);

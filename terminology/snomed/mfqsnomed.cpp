@@ -101,7 +101,7 @@ void TMFQSnomed::Send(IQRD* qrd, const std::string& server, bool cached) {
   if (cache->LookupReply(key, text, parsed)) {
     if (parsed) {
       // A reply kept only once it passed the check: its rows are known.
-      SetMessageFrom(*parsed->message);
+      SetMessageFrom(*parsed->message, parsed->plan);
       firstRow_ = parsed->firstRow;
       lastRow_ = parsed->lastRow;
       return;
@@ -113,6 +113,7 @@ void TMFQSnomed::Send(IQRD* qrd, const std::string& server, bool cached) {
     kept->holder = Ref<IHL7Message>(copy);
     kept->message = copy;
     copy->CopyFrom(*GetHL7Message()->MessageObject());
+    kept->plan = copy->PlanCopies();
     CheckResponse();
     kept->firstRow = firstRow_;
     kept->lastRow = lastRow_;

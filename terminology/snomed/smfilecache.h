@@ -29,10 +29,12 @@
 #include "hl7/typed/gen/order-query.h"
 
 // A kept reply parsed, with the range of RDT rows its check found. The
-// message is never changed once kept: callers read copies of it.
+// message is never changed once kept: callers read copies of it, made
+// through the plan.
 struct TSMParsedReply {
   Ref<IHL7Message> holder;
   const THL7_Message* message = nullptr;  // holder's object
+  THL7CopyPlan plan;
   int32_t firstRow = -1;
   int32_t lastRow = -1;
 };

@@ -131,6 +131,33 @@ TEST(HL7MessageCopy, ChangingOneLeavesTheOtherAlone) {
   }
 }
 
+// A plan made once serves every copy of a message left unchanged, also one
+// whose segments were partly written before the plan (those copy item by
+// item); the copies stay apart from the original and from each other.
+TEST(HL7MessageCopy, CopiesThroughAPlanReadAsTheOriginal) {
+  for (const Case& c : Cases()) {
+    for (const bool written : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (written ? ", written before the plan" : ""));
+      Ref<THL7_Message> source = Parsed(c.text, c.readDelimitors);
+      const int32_t last = source->GetSegmentCount() - 1;
+      if (written) Write(*source, last, 3, 1, 2, "written before the plan, a long text");
+      const std::string encoded = source->GetHL7MessageString();
+      Ref<THL7_Message> reference = CopyOf(*source);
+      const std::vector<std::string> values = Values(*reference);
+      const THL7CopyPlan plan = source->PlanCopies();
+      for (int round = 0; round < 2; ++round) {
+        Ref<THL7_Message> copy(new THL7_Message);
+        copy->SetHL7MessageString("MSH|^~\\&|OLD\rPID|1||old content^^^X\r");
+        copy->CopyFrom(*source, plan);
+        EXPECT_EQ(copy->GetHL7MessageString(), encoded);
+        EXPECT_EQ(Values(*copy), values);
+        Write(*copy, last, 2, 2, 2, "changed in the copy, a long text");
+      }
+      EXPECT_EQ(source->GetHL7MessageString(), encoded);
+    }
+  }
+}
+
 TEST(HL7MessageCopy, FiresNewMessagesOnceAndKeepsTheCursorSettings) {
   Ref<THL7_Message> source = Parsed("MSH|^~\\&|A\rPID|1\r");
   Ref<THL7_Message> copy(new THL7_Message);
