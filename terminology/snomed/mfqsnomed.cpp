@@ -1,7 +1,10 @@
 #include "terminology/snomed/mfqsnomed.h"
 
+#include <unordered_map>
+
 #include "framework/core/exceptions.h"
 #include "framework/core/restoreonexit.h"
+#include "framework/core/stringbuffer.h"
 #include "hl7/typed/gen/coded.h"
 #include "hl7/typed/gen/header.h"
 #include "hl7/typed/gen/quantity.h"
@@ -16,6 +19,32 @@ constexpr uint8_t kMode = 3;
 constexpr const char* kDefault = "DEFAULT";
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+// The file cache key of a request made by Start. Its QRD is the one segment
+// of a raw message of its own under the default delimiters, written only
+// through the typed setters: the segment's text decides every value the key
+// reads. Reading those values back costs more than the rest of a cached
+// answer, so a thread remembers the keys of the texts it asked for last.
+std::string RequestKey(IQRD* qrd) {
+  constexpr size_t kRemembered = 64;
+  thread_local std::unordered_map<std::string, std::string> remembered;
+  thread_local TStringBuffer buffer(256, 256);
+  Ref<IHL7SegmentAccess> segment = Supports<IHL7SegmentAccess>(qrd);
+  Ref<IHL7Message> message = segment ? segment->GetMessage() : nullptr;
+  Ref<IHL7MessageEx> ex = Supports<IHL7MessageEx>(message);
+  if (!ex || message->GetSegmentCount() != 1 || message->GetRawValues() || message->GetWrapFormattedText() ||
+      message->GetField_Sep() != "|" || message->GetComponent_Sep() != "^" || message->GetRepetition_Sep() != "~" ||
+      message->GetEscape_Char() != "\\" || message->GetSubComponent_Sep() != "&")
+    return TsmQuery::QRDKey(qrd);
+  buffer.SetLength(0);
+  ex->WriteSegmentText(0, buffer);
+  std::string text = buffer.CopyText();
+  if (const auto found = remembered.find(text); found != remembered.end()) return found->second;
+  if (remembered.size() >= kRemembered) remembered.clear();
+  std::string key = TsmQuery::QRDKey(qrd);
+  remembered.emplace(std::move(text), key);
+  return key;
+}
 
 }  // namespace
 
@@ -95,7 +124,7 @@ void TMFQSnomed::Send(IQRD* qrd, const std::string& server, bool cached) {
     return;
   }
   Ref<ISMFileCache> cache = GetSMFileCache();
-  const std::string key = TsmQuery::QRDKey(qrd);
+  const std::string key = RequestKey(qrd);
   std::string text;
   std::shared_ptr<const TSMParsedReply> parsed;
   if (cache->LookupReply(key, text, parsed)) {

@@ -428,6 +428,41 @@ TEST_F(SnomedRequests, KeysTellApartRequestsWithDifferentAnswers) {
   EXPECT_EQ(Server().Count("CONCEPT_SEARCH"), 1);
 }
 
+// Each request's reply is stored under the key of the QRD the server got,
+// also for searches whose texts differ only where the QRD escapes them, and
+// every repeat finds its own reply again.
+TEST_F(SnomedRequests, RepliesAreStoredUnderTheKeysOfTheQRDsSent) {
+  TMFQSnomed mfq(nullptr);
+  const std::string id = NewId();
+  std::vector<std::function<void()>> requests = {
+      [&] { mfq.Children(id, "DEFAULT"); },
+      [&] { mfq.SynonymOf(id, "DEFAULT"); },
+      [&] { mfq.CanonicalForm(id, true, "DEFAULT"); },
+      [&] { mfq.CanonicalForm(id, false, "DEFAULT"); },
+      [&] { mfq.RelationshipType(id, "116680003", "DEFAULT", nullptr); },
+  };
+  for (const std::string& text : {"x|y " + id, "x\\F\\y " + id, "x^y&z~w " + id}) {
+    requests.push_back([&mfq, text] {
+      Ref<TsmQuery> search(new TsmQuery);
+      search->SetSearchText(text);
+      mfq.ConceptSearch(search.get(), "DEFAULT");
+    });
+  }
+  for (int round = 0; round < 2; ++round)
+    for (const auto& request : requests) request();
+  size_t sent = 0;
+  for (const std::string& request : Server().Requests()) {
+    THL7ComboBase combo(nullptr);
+    combo.SetMessageText(request);
+    Ref<IQRD> qrd = Supports<IQRD>(combo.GetHL7Decoder()->GetSegment(1));
+    ASSERT_TRUE(qrd) << request;
+    if (qrd->GetQuery_ID() == "VERSIONID") continue;  // the release check
+    ++sent;
+    EXPECT_TRUE(fs::exists(SMFileCacheFolder() + TsmQuery::QRDKey(qrd.get()) + ".smc")) << request;
+  }
+  EXPECT_EQ(sent, requests.size());  // the second round from the files
+}
+
 TEST_F(SnomedRequests, TheReleaseCheckClearsTheCacheOnANewerRelease) {
   struct Row {
     const char* name;
