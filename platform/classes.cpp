@@ -74,6 +74,18 @@ int32_t TStringList::AddObject(const std::string& s, TObject* obj) {
       }
     }
   }
+  if (index == Count()) {
+    // Appended in place: one copy of the string, none moved.
+    Item& item = items_.emplace_back();
+    try {
+      item.s = s;
+    } catch (...) {
+      items_.pop_back();  // the caller still owns obj
+      throw;
+    }
+    item.obj = obj;
+    return index;
+  }
   items_.insert(items_.begin() + index, Item{s, obj});
   return index;
 }
