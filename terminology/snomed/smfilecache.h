@@ -97,6 +97,7 @@ class TSMFileCache : public Implements<TebInterfacedObject, ISMFileCache> {
   std::unordered_map<std::string, TKept> kept_;
   size_t keptBytes_ = 0;
   std::string folder_;
+  std::string path_;  // Find's file, kept for its storage (under lock_)
   std::atomic<bool> versionChecked_{false};
 };
 
