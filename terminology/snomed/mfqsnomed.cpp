@@ -20,6 +20,15 @@ constexpr const char* kDefault = "DEFAULT";
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
+// A raw message as a new stand-alone segment's: one segment, the default
+// delimiters, the flags that change what is read or written at their
+// defaults.
+bool IsPlainMessage(IHL7Message& m) {
+  return m.GetSegmentCount() == 1 && !m.GetRawValues() && !m.GetWrapFormattedText() && m.GetClearSubItemsOnWrite() &&
+         !m.GetSpareFlag() && m.GetField_Sep() == "|" && m.GetComponent_Sep() == "^" &&
+         m.GetRepetition_Sep() == "~" && m.GetEscape_Char() == "\\" && m.GetSubComponent_Sep() == "&";
+}
+
 // The file cache key of a request made by Start. Its QRD is the one segment
 // of a raw message of its own under the default delimiters, written only
 // through the typed setters: the segment's text decides every value the key
@@ -32,10 +41,7 @@ std::string RequestKey(IQRD* qrd) {
   Ref<IHL7SegmentAccess> segment = Supports<IHL7SegmentAccess>(qrd);
   Ref<IHL7Message> message = segment ? segment->GetMessage() : nullptr;
   Ref<IHL7MessageEx> ex = Supports<IHL7MessageEx>(message);
-  if (!ex || message->GetSegmentCount() != 1 || message->GetRawValues() || message->GetWrapFormattedText() ||
-      message->GetField_Sep() != "|" || message->GetComponent_Sep() != "^" || message->GetRepetition_Sep() != "~" ||
-      message->GetEscape_Char() != "\\" || message->GetSubComponent_Sep() != "&")
-    return TsmQuery::QRDKey(qrd);
+  if (!ex || !IsPlainMessage(*message)) return TsmQuery::QRDKey(qrd);
   buffer.SetLength(0);
   ex->WriteSegmentText(0, buffer);
   std::string text = buffer.CopyText();
@@ -90,12 +96,34 @@ Ref<IRDT> TMFQSnomed::GetRow(int32_t index) {
   return row;
 }
 
+Ref<IQRD> TMFQSnomed::EmptyQRD() {
+  // Held by us alone (the segment by qrd_, its message by the segment), and
+  // left as a new one's would be but for the values.
+  if (qrd_ && qrdSegment_->GetRefCount() == 1 && qrdMessage_->GetRefCount() == 1 &&
+      !qrdMessage_->GetReadDelimitors() && IsPlainMessage(*qrdMessage_)) {
+    qrdMessage_->Clear();
+    qrdMessage_->AddSegment("QRD");
+    return qrd_;
+  }
+  qrd_ = Supports<IQRD>(CreateHL7Segment("QRD", nullptr));
+  if (!qrd_) throw EIntfCastError("The QRD segment class does not answer IQRD");
+  qrdSegment_ = dynamic_cast<THL7MessageSegment*>(HL7TypedObject(qrd_.get()));
+  Ref<IHL7Message> message = qrdSegment_ ? qrdSegment_->GetMessage() : nullptr;
+  qrdMessage_ = message ? dynamic_cast<THL7_Message*>(message.get()) : nullptr;
+  if (!qrdMessage_) {
+    // Not a segment over a raw message of its own: used once.
+    Ref<IQRD> made = std::move(qrd_);
+    qrd_ = nullptr;
+    return made;
+  }
+  return qrd_;
+}
+
 Ref<IQRD> TMFQSnomed::Start(const std::string& queryId) {
   Clear();
   // The QRD stands alone until the message is sent: a reply from the file
   // cache replaces the message, so the header is built only for the server.
-  Ref<IQRD> qrd = Supports<IQRD>(CreateHL7Segment("QRD", nullptr));
-  if (!qrd) throw EIntfCastError("The QRD segment class does not answer IQRD");
+  Ref<IQRD> qrd = EmptyQRD();
   if (!queryId.empty()) qrd->SetQuery_ID(queryId);
   return qrd;
 }

@@ -165,6 +165,45 @@ TEST_F(SnomedRequests, EachKindSendsItsQRD) {
   EXPECT_EQ(Server().Requests().size(), before);
 }
 
+// A query may keep the QRD it was written to, or change how its message
+// reads: the builder's later requests are built on QRDs of their own, and
+// the kept one keeps what it holds.
+TEST_F(SnomedRequests, AQRDAQueryKeepsOrChangesIsNotUsedAgain) {
+  class TKeepingQuery : public TsmQuery {
+   public:
+    explicit TKeepingQuery(bool keep) : keep_(keep) {}
+    void WriteToQRD(IQRD* qrd) override {
+      TsmQuery::WriteToQRD(qrd);
+      if (keep_) kept = qrd;
+      else Supports<IHL7SegmentAccess>(qrd)->GetMessage()->SetRawValues(true);
+    }
+    Ref<IQRD> kept;
+
+   private:
+    bool keep_;
+  };
+  TMFQSnomed mfq(nullptr);
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept" : "changed");
+    const std::string id = NewId();
+    Ref<TKeepingQuery> query(new TKeepingQuery(keep));
+    query->SetSearchText("kept " + id);
+    mfq.ConceptSearch(query.get(), "DEFAULT");
+    mfq.Children(id + "&1", "DEFAULT");  // escaped as a new QRD escapes it
+    const std::string request = Server().Last("CHILDREN");
+    EXPECT_EQ(Field(request, "QRD", 9), id + "\\T\\1") << request;
+    EXPECT_EQ(Field(request, "QRD", 7), "");
+    EXPECT_EQ(Field(request, "QRD", 11), "");
+    if (keep) {
+      ASSERT_TRUE(query->kept);
+      EXPECT_EQ(query->kept->GetQuery_ID(), "CONCEPT_SEARCH");
+      EXPECT_EQ(query->kept->GetWhat_Subject_Filter(0)->GetIdentifier(), "kept " + id);
+    }
+    mfq.SynonymOf(id, "DEFAULT");
+    EXPECT_EQ(Field(Server().Last("SYNONYM_OF"), "QRD", 9), id);
+  }
+}
+
 TEST_F(SnomedRequests, ResultsAreReadFromTheRows) {
   TMFQSnomed mfq(nullptr);
   const std::string id = NewId();
