@@ -74,6 +74,18 @@ int32_t TStringList::AddObject(const std::string& s, TObject* obj) {
       }
     }
   }
+  if (index == Count()) {
+    // Appended in place: one copy of the string, none moved.
+    Item& item = items_.emplace_back();
+    try {
+      item.s = s;
+    } catch (...) {
+      items_.pop_back();  // the caller still owns obj
+      throw;
+    }
+    item.obj = obj;
+    return index;
+  }
   items_.insert(items_.begin() + index, Item{s, obj});
   return index;
 }
@@ -100,10 +112,23 @@ void TStringList::Delete(int32_t index) {
   FreeObject(obj);
 }
 
+namespace {
+// The most items whose storage a string list's Clear keeps for the next fill.
+constexpr size_t kKeptListCapacity = 1024;
+}  // namespace
+
 void TStringList::Clear() {
+  // Taken out first: an object freed here may look at the list.
   std::vector<Item> old;
   old.swap(items_);
   for (Item& it : old) FreeObject(it.obj);
+  // Lists refilled after a clear (a message's segments, a translator's ids)
+  // keep their storage, unless a freed object refilled the list or the
+  // storage is large.
+  if (items_.empty() && old.capacity() <= kKeptListCapacity) {
+    old.clear();
+    items_.swap(old);
+  }
 }
 
 void TStringList::Exchange(int32_t a, int32_t b) {

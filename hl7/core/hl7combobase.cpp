@@ -1,5 +1,7 @@
 #include "hl7/core/hl7combobase.h"
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/core/exceptions.h"
@@ -37,9 +39,14 @@ void THL7ComboBase::Clear() {
   decoder_->SetIndividualMessages(false);
 }
 
-void THL7ComboBase::SetMessageText(const std::string& text) {
-  message_->SetHL7MessageString(text);
-  decoder_->Refresh();
+// The message's handler, set once above and kept by the component across
+// inner messages, refreshes the translator after a parse or a copy.
+void THL7ComboBase::SetMessageText(const std::string& text) { message_->SetHL7MessageString(text); }
+
+void THL7ComboBase::SetMessageFrom(const THL7_Message& source) { message_->MessageObject()->CopyFrom(source); }
+
+void THL7ComboBase::SetMessageFrom(const THL7_Message& source, const THL7CopyPlan& plan) {
+  message_->MessageObject()->CopyFrom(source, plan);
 }
 
 void THL7ComboBase::LoadFromFile(const std::string& fileName) {
@@ -151,9 +158,29 @@ THL7MessageSummary GetHL7MessageSummary(const std::string& text) {
 }
 
 Ref<IInterface> CreateHL7Segment(const std::string& id, IInterface* source) {
-  THL7ComboBase combo(nullptr);
-  if (source) return combo.GetHL7Decoder()->AddSegmentFrom(id, source);
-  return combo.AddSegment(id);
+  const std::string upper = UpperCase(id);
+  // A copy, and a header or batch frame (which a translator fills with
+  // defaults), are made by a combo; any other new segment is its class over
+  // a raw message of its own, as a combo would leave it: queries build
+  // one for every request.
+  if (source || IsHL7HeaderSegmentId(upper) || upper == "BTS" || upper == "FTS") {
+    THL7ComboBase combo(nullptr);
+    if (source) return combo.GetHL7Decoder()->AddSegmentFrom(id, source);
+    return combo.AddSegment(id);
+  }
+  const std::optional<TClassInfo> found = GetClass("THL7" + upper);
+  if (!found || !found->NewObject) return {};
+  std::unique_ptr<TObject> made(found->NewObject());
+  auto* segment = dynamic_cast<THL7MessageSegment*>(made.get());
+  if (!segment) return {};
+  made.release();
+  // Adopts the creator's count: the segment goes with its last holder.
+  Ref<IInterface> out = Ref<IInterface>::adopt(static_cast<IHL7SegmentAccess*>(segment));
+  Ref<IHL7Message> message(new THL7_Message);
+  const int32_t index = message->AddSegment(upper);
+  segment->SetMessage(std::move(message));
+  segment->SetSegmentIndex(index);
+  return out;
 }
 
 std::string HL7SegmentToText(const std::string& id, IInterface* source) {

@@ -43,6 +43,10 @@ class THL7ComboBase : public TComponent {
 
   // Parses text (the EHL7Parser... family on a fault).
   void SetMessageText(const std::string& text);
+  // The message becomes a copy of source (see THL7_Message::CopyFrom).
+  void SetMessageFrom(const THL7_Message& source);
+  // Through a plan of source (see THL7_Message::CopyFrom).
+  void SetMessageFrom(const THL7_Message& source, const THL7CopyPlan& plan);
   void LoadFromFile(const std::string& fileName);
   // Creates or replaces the file with GetMessageText, nothing added.
   void SaveToFile(const std::string& fileName);

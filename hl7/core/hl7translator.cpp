@@ -236,8 +236,15 @@ void THL7MsgTranslator::Refresh() {
   if (!message_) {
     E_Factory()->RaiseError<EHL7ParameterError>(this, "HL7Message Component Can't provide the interface IHL7Message");
   }
-  const int32_t n = message_->GetSegmentCount();
-  for (int32_t i = 0; i < n; ++i) ids_.Add(message_->GetSegmentName(i));
+  // Read from the raw message's own list where it offers one: no copy of
+  // each id on the way.
+  if (Ref<IHL7MessageEx> ex = Supports<IHL7MessageEx>(message_)) {
+    const TStringList& names = *ex->GetSegmentList();
+    for (int32_t i = 0; i < names.Count(); ++i) ids_.Add(names[i]);
+  } else {
+    const int32_t n = message_->GetSegmentCount();
+    for (int32_t i = 0; i < n; ++i) ids_.Add(message_->GetSegmentName(i));
+  }
   mapCurrent_ = false;
 }
 

@@ -189,16 +189,22 @@ void THL7List::Destroy(THL7List* list) noexcept {
 namespace {
 
 constexpr size_t kSlotBytes = (sizeof(THL7List) + THL7_Message::kPooledItems * sizeof(THL7Item) + 15) / 16 * 16;
+// A message's first chunk is small: most messages built value by value are
+// a single segment with a few sub-lists (a query, a header); each further
+// chunk doubles up to the largest.
+constexpr size_t kFirstSlotsPerChunk = 8;
 constexpr size_t kSlotsPerChunk = 128;
 
 }  // namespace
 
 void* THL7_Message::TakeListSlot() {
   if (!freeSlots_) {
-    char* chunk = static_cast<char*>(std::malloc(kSlotBytes * kSlotsPerChunk));
+    const size_t slots = std::min(kSlotsPerChunk, kFirstSlotsPerChunk << std::min<size_t>(slotChunks_.size(), 4));
+    slotChunks_.reserve(slotChunks_.size() + 1);  // before the chunk: a failure here leaks nothing
+    char* chunk = static_cast<char*>(std::malloc(kSlotBytes * slots));
     if (!chunk) throw std::bad_alloc();
     slotChunks_.push_back(chunk);
-    for (size_t i = kSlotsPerChunk; i-- > 0;) {
+    for (size_t i = slots; i-- > 0;) {
       void* slot = chunk + i * kSlotBytes;
       std::memcpy(slot, &freeSlots_, sizeof freeSlots_);
       freeSlots_ = slot;

@@ -17,6 +17,7 @@
 // separator is not stored: stored field n is HL7 field n + 1, and stored
 // field 1 holds the encoding characters unsplit.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -139,7 +140,10 @@ class THL7Item {
     }
     return *this;
   }
-  ~THL7Item() { Release(); }
+  // Texts in place and views own nothing: most items of a parsed tree.
+  ~THL7Item() {
+    if (OwnsMemory()) Release();
+  }
 
   std::string_view Text() const noexcept;
   bool TextEmpty() const noexcept { return Text().empty(); }
@@ -170,6 +174,10 @@ class THL7Item {
     std::string text;
   };
   char Tag() const noexcept { return bytes_[kTag]; }
+  // A heap text, a sub-list, or both (the tags kHeapText to kBoth).
+  bool OwnsMemory() const noexcept {
+    return static_cast<unsigned char>(Tag() - kHeapText) <= static_cast<unsigned char>(kBoth - kHeapText);
+  }
   template <class T>
   T* Pointer() const noexcept {
     T* p;
@@ -181,6 +189,7 @@ class THL7Item {
     std::memcpy(bytes_, &p, sizeof p);
     bytes_[kTag] = tag;
   }
+  friend class THL7List;  // relocates copied items
   void AssignPlainText(std::string_view s);  // for an item without a sub-list
   void Release() noexcept;
 
@@ -239,6 +248,14 @@ class THL7Items {
     capacity_ = static_cast<uint32_t>(capacity);
     borrowed_ = true;
   }
+  // Borrows storage that already holds count items (their bytes copied
+  // there, the copy now theirs); the array is empty and has no storage.
+  void BorrowFilled(void* storage, size_t count, size_t capacity) {
+    Borrow(storage, capacity);
+    count_ = static_cast<uint32_t>(count);
+  }
+  bool Borrowed() const { return borrowed_; }
+  const THL7Item* data() const { return data_; }
   // Empties the array and lets go of borrowed storage, which is about to be freed.
   void Forget() {
     clear();
@@ -326,6 +343,15 @@ class THL7List : public TObject {
   // Frees a list made by new or placed in a block.
   static void Destroy(THL7List* list) noexcept;
   friend class THL7Item;
+  // The byte range [low, high) of one chunk that holds this parsed list's
+  // whole tree (texts, sub-lists, item arrays); false for a tree that owns
+  // heap parts or spans chunks, which is copied item by item.
+  bool PlainTreeRange(const char*& low, const char*& high) const;
+  // Makes this list's tree from source's, whose tree bytes were copied to
+  // this tree's block shift bytes further on.
+  void RelocateFrom(const THL7List& source, ptrdiff_t shift);
+  // Makes this list's items as copies of source's, one by one.
+  void CopyItemsFrom(const THL7List& source);
 
   THL7Items items_;
   THL7_Message* message_;  // not owned: reaches the delimiters
@@ -341,6 +367,24 @@ class THL7List : public TObject {
   bool pooled_ : 1 = false;  // in a slot of the message's list pool, its first items with it
 };
 static_assert(sizeof(THL7List) == 48);
+
+// Where each parsed segment of one message lies in its tree memory
+// (THL7_Message::PlanCopies): copies of a message that is no longer changed
+// skip finding it again.
+class THL7CopyPlan {
+ public:
+  THL7CopyPlan() = default;
+
+ private:
+  friend class THL7_Message;
+  // A segment's tree bytes; low is nullptr for a segment copied item by item.
+  struct TRange {
+    const char* low = nullptr;
+    const char* high = nullptr;
+  };
+  const THL7_Message* source_ = nullptr;
+  std::vector<TRange> ranges_;
+};
 
 class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7MessageEx> {
  public:
@@ -420,6 +464,18 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   // different delimiters reads and writes each message with its own. The
   // message's delimiters (the Get and Set calls) are the last header's.
   void SetReadDelimitors(bool value) { readDelimitors_ = value; }
+  // Replaces the segments by copies of source's, as parsing source's text
+  // here would: the delimiters each segment was read under come along, the
+  // message's delimiters become source's; cursor, flags and handler stay.
+  // The copy shares nothing with source (each parsed segment's tree is
+  // copied whole), and source is only read: copies of one message may be
+  // made on several threads at once. Fires OnNewMessages.
+  void CopyFrom(const THL7_Message& source);
+  // The same, through a plan of source (PlanCopies) made since source last
+  // changed in any way, reads included: the caller keeps source unchanged
+  // while it copies through the plan.
+  void CopyFrom(const THL7_Message& source, const THL7CopyPlan& plan);
+  THL7CopyPlan PlanCopies() const;
   // Fired with the message as sender after a parse, an insert and a delete.
   const TNotifyEvent& GetOnNewMessages() const { return onNewMessages_; }
   void SetOnNewMessages(TNotifyEvent handler) { onNewMessages_ = std::move(handler); }
@@ -474,6 +530,11 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void Fill(THL7List* owner, THL7List* list, std::string_view line, size_t start, size_t end, const uint64_t* first,
             const uint64_t* last, bool headerRule);
   void FireNewMessages();
+  // CopyFrom with the plan's ranges, or finding each segment's range.
+  void CopySegmentsFrom(const THL7_Message& source, const THL7CopyPlan* plan);
+  // Gives list (without a block) the message's slab as its shared block,
+  // with room for bytes at least (a new slab when it has too little).
+  void ShareSlab(THL7List* list, size_t bytes);
   [[noreturn]] void NoCurrentItem() const;
   // A slot for one sub-list made value by value, with room for its first
   // items: a reply built that way makes and frees thousands of

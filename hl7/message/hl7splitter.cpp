@@ -23,15 +23,7 @@ std::string_view THL7List::Adopt(std::string_view text, size_t separators) {
   const size_t expected = Aligned(text.size()) + kTreeBytesPerSeparator * separators + 64;
   if (expected <= kMostShared) {
     // Most segments: a slice of the message's slab, one allocation for many.
-    TChunk* slab = static_cast<TChunk*>(message_->slab_);
-    if (!slab || slab->size - slab->used < expected) {
-      slab = NewChunk(std::max(expected, message_->slabSize_), nullptr);
-      DropSlab(message_->slab_);
-      message_->slab_ = slab;
-    }
-    ++slab->refs;
-    block_ = slab;
-    sharedBlock_ = true;
+    message_->ShareSlab(this, expected);
   } else {
     // Room for the text and about what a tree of these separators takes.
     block_ = NewChunk(expected, nullptr);
@@ -39,6 +31,19 @@ std::string_view THL7List::Adopt(std::string_view text, size_t separators) {
   char* copy = static_cast<char*>(Carve(text.size()));
   std::memcpy(copy, text.data(), text.size());
   return {copy, text.size()};
+}
+
+void THL7_Message::ShareSlab(THL7List* list, size_t bytes) {
+  assert(!list->block_);
+  TChunk* slab = static_cast<TChunk*>(slab_);
+  if (!slab || slab->size - slab->used < bytes) {
+    slab = NewChunk(std::max(bytes, slabSize_), nullptr);
+    DropSlab(slab_);
+    slab_ = slab;
+  }
+  ++slab->refs;
+  list->block_ = slab;
+  list->sharedBlock_ = true;
 }
 
 void THL7List::Split(std::string_view text, bool headerRule) {

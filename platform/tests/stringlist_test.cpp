@@ -210,6 +210,29 @@ TEST(StringList, ObjectsTravelWithTheirStringsAndOwningListsFreeThem) {
   EXPECT_EQ(gAlive, 2);
 }
 
+// An owned object that adds to its list while a Clear frees it: what it
+// added stays, and a cleared list fills again from empty.
+TEST(StringList, ClearKeepsWhatFreedObjectsAddAndRefillsFromEmpty) {
+  struct TAdder : TObject {
+    TStringList* list;
+    explicit TAdder(TStringList* l) : list(l) {}
+    ~TAdder() override { list->Add("added while freed"); }
+  };
+  TStringList owning(true);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 40; ++i) owning.Add("item " + std::to_string(i));
+    owning.Clear();
+    EXPECT_EQ(owning.Count(), 0);
+    owning.Add("first");
+    EXPECT_EQ(Items(owning), V({"first"}));
+    owning.Clear();
+  }
+  owning.AddObject("adder", new TAdder(&owning));
+  owning.Add("plain");
+  owning.Clear();
+  EXPECT_EQ(Items(owning), V({"added while freed"}));
+}
+
 TEST(StringList, CustomSortAndAssign) {
   TStringList l;
   for (const char* s : {"ccc", "a", "bb"}) l.Add(s);

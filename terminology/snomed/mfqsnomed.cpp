@@ -1,12 +1,16 @@
 #include "terminology/snomed/mfqsnomed.h"
 
+#include <unordered_map>
+
 #include "framework/core/exceptions.h"
 #include "framework/core/restoreonexit.h"
+#include "framework/core/stringbuffer.h"
 #include "hl7/typed/gen/coded.h"
 #include "hl7/typed/gen/header.h"
 #include "hl7/typed/gen/quantity.h"
 #include "platform/sysutils.h"
 #include "terminology/snomed/smfilecache.h"
+#include "terminology/snomed/smquery.h"
 #include "terminology/snomed/smtypes.h"
 
 namespace {
@@ -15,6 +19,38 @@ constexpr uint8_t kMode = 3;
 constexpr const char* kDefault = "DEFAULT";
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+// A raw message as a new stand-alone segment's: one segment, the default
+// delimiters, the flags that change what is read or written at their
+// defaults.
+bool IsPlainMessage(IHL7Message& m) {
+  return m.GetSegmentCount() == 1 && !m.GetRawValues() && !m.GetWrapFormattedText() && m.GetClearSubItemsOnWrite() &&
+         !m.GetSpareFlag() && m.GetField_Sep() == "|" && m.GetComponent_Sep() == "^" &&
+         m.GetRepetition_Sep() == "~" && m.GetEscape_Char() == "\\" && m.GetSubComponent_Sep() == "&";
+}
+
+// The file cache key of a request made by Start. Its QRD is the one segment
+// of a raw message of its own under the default delimiters, written only
+// through the typed setters: the segment's text decides every value the key
+// reads. Reading those values back costs more than the rest of a cached
+// answer, so a thread remembers the keys of the texts it asked for last.
+std::string RequestKey(IQRD* qrd) {
+  constexpr size_t kRemembered = 64;
+  thread_local std::unordered_map<std::string, std::string> remembered;
+  thread_local TStringBuffer buffer(256, 256);
+  Ref<IHL7SegmentAccess> segment = Supports<IHL7SegmentAccess>(qrd);
+  Ref<IHL7Message> message = segment ? segment->GetMessage() : nullptr;
+  Ref<IHL7MessageEx> ex = Supports<IHL7MessageEx>(message);
+  if (!ex || !IsPlainMessage(*message)) return TsmQuery::QRDKey(qrd);
+  buffer.SetLength(0);
+  ex->WriteSegmentText(0, buffer);
+  std::string text = buffer.CopyText();
+  if (const auto found = remembered.find(text); found != remembered.end()) return found->second;
+  if (remembered.size() >= kRemembered) remembered.clear();
+  std::string key = TsmQuery::QRDKey(qrd);
+  remembered.emplace(std::move(text), key);
+  return key;
+}
 
 }  // namespace
 
@@ -60,12 +96,34 @@ Ref<IRDT> TMFQSnomed::GetRow(int32_t index) {
   return row;
 }
 
+Ref<IQRD> TMFQSnomed::EmptyQRD() {
+  // Held by us alone (the segment by qrd_, its message by the segment), and
+  // left as a new one's would be but for the values.
+  if (qrd_ && qrdSegment_->GetRefCount() == 1 && qrdMessage_->GetRefCount() == 1 &&
+      !qrdMessage_->GetReadDelimitors() && IsPlainMessage(*qrdMessage_)) {
+    qrdMessage_->Clear();
+    qrdMessage_->AddSegment("QRD");
+    return qrd_;
+  }
+  qrd_ = Supports<IQRD>(CreateHL7Segment("QRD", nullptr));
+  if (!qrd_) throw EIntfCastError("The QRD segment class does not answer IQRD");
+  qrdSegment_ = dynamic_cast<THL7MessageSegment*>(HL7TypedObject(qrd_.get()));
+  Ref<IHL7Message> message = qrdSegment_ ? qrdSegment_->GetMessage() : nullptr;
+  qrdMessage_ = message ? dynamic_cast<THL7_Message*>(message.get()) : nullptr;
+  if (!qrdMessage_) {
+    // Not a segment over a raw message of its own: used once.
+    Ref<IQRD> made = std::move(qrd_);
+    qrd_ = nullptr;
+    return made;
+  }
+  return qrd_;
+}
+
 Ref<IQRD> TMFQSnomed::Start(const std::string& queryId) {
   Clear();
   // The QRD stands alone until the message is sent: a reply from the file
   // cache replaces the message, so the header is built only for the server.
-  Ref<IQRD> qrd = Supports<IQRD>(CreateHL7Segment("QRD", nullptr));
-  if (!qrd) throw EIntfCastError("The QRD segment class does not answer IQRD");
+  Ref<IQRD> qrd = EmptyQRD();
   if (!queryId.empty()) qrd->SetQuery_ID(queryId);
   return qrd;
 }
@@ -94,10 +152,29 @@ void TMFQSnomed::Send(IQRD* qrd, const std::string& server, bool cached) {
     return;
   }
   Ref<ISMFileCache> cache = GetSMFileCache();
-  std::string text, key;
-  if (cache->LookupQRD(qrd, text, key)) {
+  const std::string key = RequestKey(qrd);
+  std::string text;
+  std::shared_ptr<const TSMParsedReply> parsed;
+  if (cache->LookupReply(key, text, parsed)) {
+    if (parsed) {
+      // A reply kept only once it passed the check: its rows are known.
+      SetMessageFrom(*parsed->message, parsed->plan);
+      firstRow_ = parsed->firstRow;
+      lastRow_ = parsed->lastRow;
+      return;
+    }
     SetMessageText(text);
+    // Copied before the check reads it (reading may add empty fields).
+    auto kept = std::make_shared<TSMParsedReply>();
+    THL7_Message* copy = new THL7_Message;
+    kept->holder = Ref<IHL7Message>(copy);
+    kept->message = copy;
+    copy->CopyFrom(*GetHL7Message()->MessageObject());
+    kept->plan = copy->PlanCopies();
     CheckResponse();
+    kept->firstRow = firstRow_;
+    kept->lastRow = lastRow_;
+    cache->KeepParsed(key, text, std::move(kept));
     return;
   }
   BuildMessage(qrd);

@@ -84,7 +84,13 @@ class TMFQSnomed : public THL7Combo {
   // Sends the message (mode 3), through the reply file cache when cached.
   void Send(IQRD* qrd, const std::string& server, bool cached);
   void AddColumn(int32_t column, TStringList& list);
+  // An empty stand-alone QRD: the last request's, emptied, while no one
+  // else holds it or its message, else a new one.
+  Ref<IQRD> EmptyQRD();
 
   int32_t firstRow_ = -1;
   int32_t lastRow_ = -1;
+  Ref<IQRD> qrd_;
+  THL7MessageSegment* qrdSegment_ = nullptr;  // qrd_'s object
+  THL7_Message* qrdMessage_ = nullptr;        // its message, held by it
 };

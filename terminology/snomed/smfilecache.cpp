@@ -27,6 +27,9 @@ namespace {
 
 constexpr const char* kExtension = ".smc";
 
+// A key's file name: lower-cased, with the extension.
+std::string FileNameOf(const std::string& key) { return LowerCase(key + kExtension); }
+
 std::string WithSlash(const std::string& folder) {
   return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
@@ -146,7 +149,7 @@ void TSMFileCache::Open(const std::string& folder) {
 
 void TSMFileCache::Store(const std::string& key, const std::string& text) {
   Ref<IInterface> held = AutoLock(lock_);
-  const std::string name = LowerCase(key + kExtension);
+  const std::string name = FileNameOf(key);
   if (index_.count(name)) return;
   ReplaceFile(folder_ + name, text);
   index_.insert(name);
@@ -199,32 +202,57 @@ void TSMFileCache::CheckSnomedVersion() {
   }
 }
 
-bool TSMFileCache::Lookup(const std::string& key, std::string& text) {
+bool TSMFileCache::Lookup(const std::string& key, std::string& text) { return Find(key, text, nullptr); }
+
+bool TSMFileCache::LookupReply(const std::string& key, std::string& text,
+                               std::shared_ptr<const TSMParsedReply>& parsed) {
+  parsed = nullptr;
+  return Find(key, text, &parsed);
+}
+
+bool TSMFileCache::Find(const std::string& key, std::string& text, std::shared_ptr<const TSMParsedReply>* parsed) {
   text.clear();
   if (!versionChecked_) CheckSnomedVersion();
   Ref<IInterface> held = AutoLock(lock_);
-  const std::string name = LowerCase(key + kExtension);
-  if (!index_.count(name)) return false;
-  const std::string fileName = folder_ + name;
+  const std::string name = FileNameOf(key);
+  const auto kept = kept_.find(name);
+  // Every kept text is listed: only a name not kept is looked up in the index.
+  if (kept == kept_.end() && !index_.count(name)) return false;
+  const std::string& fileName = path_.assign(folder_).append(name);
   // The file is asked for every time, so that another instance's clear or
   // replacement counts; only its unchanged content comes from memory.
   struct stat st {};
-  const auto kept = kept_.find(name);
   if (kept != kept_.end()) {
     if (::lstat(fileName.c_str(), &st) == 0 && SameFile(st, kept->second.identity)) {
-      text = kept->second.text;
+      if (parsed && kept->second.parsed) *parsed = kept->second.parsed;
+      else text = kept->second.text;
       return true;
     }
-    keptBytes_ -= kept->second.text.size();
+    keptBytes_ -= kept->second.text.size() + kept->second.parsedBytes;
     kept_.erase(kept);
   }
   // A listed file that has gone since is a miss; its entry stays.
   if (!ReadWhole(fileName, text, st)) return false;
   if (S_ISREG(st.st_mode) && keptBytes_ + text.size() <= kKeptBytes) {
-    kept_.emplace(name, TKept{text, st});
+    kept_.emplace(name, TKept{text, st, nullptr, 0});
     keptBytes_ += text.size();
   }
   return true;
+}
+
+void TSMFileCache::KeepParsed(const std::string& key, const std::string& text,
+                              std::shared_ptr<const TSMParsedReply> parsed) {
+  if (!parsed || !parsed->message) return;
+  Ref<IInterface> held = AutoLock(lock_);
+  const auto kept = kept_.find(FileNameOf(key));
+  if (kept == kept_.end() || kept->second.parsed || kept->second.text != text) return;
+  // About what the parsed tree takes: a parse sizes its slabs at eight
+  // bytes per byte of text.
+  const size_t bytes = 8 * text.size();
+  if (keptBytes_ + bytes > kKeptBytes) return;
+  kept->second.parsed = std::move(parsed);
+  kept->second.parsedBytes = bytes;
+  keptBytes_ += bytes;
 }
 
 bool TSMFileCache::LookupQRD(IQRD* qrd, std::string& text, std::string& key) {

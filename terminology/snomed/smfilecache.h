@@ -18,13 +18,26 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "framework/core/ebobject.h"
 #include "framework/threads/mclsync.h"
+#include "hl7/message/hl7message.h"
 #include "hl7/typed/gen/order-query.h"
+
+// A kept reply parsed, with the range of RDT rows its check found. The
+// message is never changed once kept: callers read copies of it, made
+// through the plan.
+struct TSMParsedReply {
+  Ref<IHL7Message> holder;
+  const THL7_Message* message = nullptr;  // holder's object
+  THL7CopyPlan plan;
+  int32_t firstRow = -1;
+  int32_t lastRow = -1;
+};
 
 struct ISMFileCache : IInterface {
   static constexpr TGUID IID = MakeGUID("{9CCE0290-93A8-4B7C-B12A-7F528DE17282}");
@@ -40,6 +53,14 @@ struct ISMFileCache : IInterface {
   // Asks for the server's version first while no check has succeeded this run.
   virtual bool Lookup(const std::string& key, std::string& text) = 0;
   virtual bool LookupQRD(IQRD* qrd, std::string& text, std::string& key) = 0;
+  // As Lookup; when a parse of the text is kept, parsed is set and text
+  // left empty.
+  virtual bool LookupReply(const std::string& key, std::string& text,
+                           std::shared_ptr<const TSMParsedReply>& parsed) = 0;
+  // Keeps parsed beside the text kept for key, while that text is still
+  // text (the file unchanged) and the memory budget allows.
+  virtual void KeepParsed(const std::string& key, const std::string& text,
+                          std::shared_ptr<const TSMParsedReply> parsed) = 0;
 };
 
 class TSMFileCache : public Implements<TebInterfacedObject, ISMFileCache> {
@@ -50,6 +71,9 @@ class TSMFileCache : public Implements<TebInterfacedObject, ISMFileCache> {
   void ClearAll() override;
   bool Lookup(const std::string& key, std::string& text) override;
   bool LookupQRD(IQRD* qrd, std::string& text, std::string& key) override;
+  bool LookupReply(const std::string& key, std::string& text, std::shared_ptr<const TSMParsedReply>& parsed) override;
+  void KeepParsed(const std::string& key, const std::string& text,
+                  std::shared_ptr<const TSMParsedReply> parsed) override;
 
   const std::string& Folder() const { return folder_; }
   bool VersionChecked() const { return versionChecked_; }
@@ -59,7 +83,11 @@ class TSMFileCache : public Implements<TebInterfacedObject, ISMFileCache> {
   struct TKept {
     std::string text;
     struct stat identity;
+    std::shared_ptr<const TSMParsedReply> parsed;
+    size_t parsedBytes = 0;  // counted against the budget with the text
   };
+  // Lookup and LookupReply: parsed given, a kept parse is given instead of the text.
+  bool Find(const std::string& key, std::string& text, std::shared_ptr<const TSMParsedReply>* parsed);
   // Texts kept in memory at most; later ones are read from their files.
   static constexpr size_t kKeptBytes = 16u << 20;
 
@@ -69,6 +97,7 @@ class TSMFileCache : public Implements<TebInterfacedObject, ISMFileCache> {
   std::unordered_map<std::string, TKept> kept_;
   size_t keptBytes_ = 0;
   std::string folder_;
+  std::string path_;  // Find's file, kept for its storage (under lock_)
   std::atomic<bool> versionChecked_{false};
 };
 

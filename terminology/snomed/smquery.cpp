@@ -1,5 +1,7 @@
 #include "terminology/snomed/smquery.h"
 
+#include <unordered_map>
+
 #include "framework/core/checksums.h"
 #include "hl7/typed/gen/coded.h"
 #include "hl7/typed/gen/quantity.h"
@@ -45,6 +47,18 @@ void CheckIndex(int32_t index, size_t count) {
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 const char* MinusOneZero(bool value) { return value ? "-1" : "0"; }
+
+// The MD5 of a key text. The digest costs more than the rest of a repeated
+// request or search: a thread keeps those of the texts it hashed last.
+std::string KeyDigest(std::string text) {
+  constexpr size_t kRemembered = 64;
+  thread_local std::unordered_map<std::string, std::string> remembered;
+  if (const auto found = remembered.find(text); found != remembered.end()) return found->second;
+  if (remembered.size() >= kRemembered) remembered.clear();
+  std::string key = MD5HexLower(text);
+  remembered.emplace(std::move(text), key);
+  return key;
+}
 
 }  // namespace
 
@@ -101,19 +115,21 @@ Ref<ISMQualifier> TsmQuery::GetQualifier(int32_t index) {
 }
 
 std::string TsmQuery::GetKeyText() {
-  std::string text = searchText_ + ":";
-  for (const TRelation& r : childOf_) text += r.conceptId + "-" + TrueFalse(r.flag);
-  text += ":" + rootConcept_ + ":";
+  std::string text;
+  text.reserve(128 + searchText_.size() + rootConcept_.size() + queryKind_.size());
+  text.append(searchText_).append(":");
+  for (const TRelation& r : childOf_) text.append(r.conceptId).append("-").append(TrueFalse(r.flag));
+  text.append(":").append(rootConcept_).append(":");
   TStringList qualifiers;
   for (const TQualifierEntry& q : qualifiers_) qualifiers.Add(q.text);
-  text += qualifiers.CommaText() + rawValues_.CommaText() + ":";
-  text += std::string(wantOutdated_ ? "TRUE" : "FALSE") + ":";
-  text += std::string(MinusOneZero(wantPrimitive_)) + ":";
-  text += std::string(MinusOneZero(withoutBulkText_)) + ":";
-  return text + queryKind_;
+  text.append(qualifiers.CommaText()).append(rawValues_.CommaText()).append(":");
+  text.append(wantOutdated_ ? "TRUE" : "FALSE").append(":");
+  text.append(MinusOneZero(wantPrimitive_)).append(":");
+  text.append(MinusOneZero(withoutBulkText_)).append(":");
+  return text.append(queryKind_);
 }
 
-std::string TsmQuery::GetKey() { return MD5HexLower(GetKeyText()); }
+std::string TsmQuery::GetKey() { return KeyDigest(GetKeyText()); }
 
 void TsmQuery::WriteToQRD(IQRD* qrd) {
   qrd->GetWhat_Subject_Filter(0)->SetIdentifier(LowerCase(searchText_));
@@ -194,7 +210,7 @@ std::string TsmQuery::QRDKeyText(IQRD* qrd) {
   return text;
 }
 
-std::string TsmQuery::QRDKey(IQRD* qrd) { return MD5HexLower(QRDKeyText(qrd)); }
+std::string TsmQuery::QRDKey(IQRD* qrd) { return KeyDigest(QRDKeyText(qrd)); }
 
 // ---- TsmAttributeQuery -------------------------------------------------
 
@@ -204,7 +220,7 @@ std::string TsmAttributeQuery::GetKeyText() {
   return text + ":" + TrueFalse(defining_) + ":" + TrueFalse(recursive_);
 }
 
-std::string TsmAttributeQuery::GetKey() { return MD5HexLower(GetKeyText()); }
+std::string TsmAttributeQuery::GetKey() { return KeyDigest(GetKeyText()); }
 
 void TsmAttributeQuery::SetAttributes(const TStringList& list) {
   attributes_.Clear();

@@ -165,6 +165,45 @@ TEST_F(SnomedRequests, EachKindSendsItsQRD) {
   EXPECT_EQ(Server().Requests().size(), before);
 }
 
+// A query may keep the QRD it was written to, or change how its message
+// reads: the builder's later requests are built on QRDs of their own, and
+// the kept one keeps what it holds.
+TEST_F(SnomedRequests, AQRDAQueryKeepsOrChangesIsNotUsedAgain) {
+  class TKeepingQuery : public TsmQuery {
+   public:
+    explicit TKeepingQuery(bool keep) : keep_(keep) {}
+    void WriteToQRD(IQRD* qrd) override {
+      TsmQuery::WriteToQRD(qrd);
+      if (keep_) kept = qrd;
+      else Supports<IHL7SegmentAccess>(qrd)->GetMessage()->SetRawValues(true);
+    }
+    Ref<IQRD> kept;
+
+   private:
+    bool keep_;
+  };
+  TMFQSnomed mfq(nullptr);
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept" : "changed");
+    const std::string id = NewId();
+    Ref<TKeepingQuery> query(new TKeepingQuery(keep));
+    query->SetSearchText("kept " + id);
+    mfq.ConceptSearch(query.get(), "DEFAULT");
+    mfq.Children(id + "&1", "DEFAULT");  // escaped as a new QRD escapes it
+    const std::string request = Server().Last("CHILDREN");
+    EXPECT_EQ(Field(request, "QRD", 9), id + "\\T\\1") << request;
+    EXPECT_EQ(Field(request, "QRD", 7), "");
+    EXPECT_EQ(Field(request, "QRD", 11), "");
+    if (keep) {
+      ASSERT_TRUE(query->kept);
+      EXPECT_EQ(query->kept->GetQuery_ID(), "CONCEPT_SEARCH");
+      EXPECT_EQ(query->kept->GetWhat_Subject_Filter(0)->GetIdentifier(), "kept " + id);
+    }
+    mfq.SynonymOf(id, "DEFAULT");
+    EXPECT_EQ(Field(Server().Last("SYNONYM_OF"), "QRD", 9), id);
+  }
+}
+
 TEST_F(SnomedRequests, ResultsAreReadFromTheRows) {
   TMFQSnomed mfq(nullptr);
   const std::string id = NewId();
@@ -361,6 +400,38 @@ TEST_F(SnomedRequests, KeptRepliesFollowTheirFilesOnDisk) {
   EXPECT_THROW(cache->Lookup(key, text), EFOpenError);
 }
 
+// Repeats are copies of one kept parse: what a reader does with its answer
+// reaches no other answer, and a replaced file replaces the parse too.
+TEST_F(SnomedRequests, RepeatsAreCopiesOfAKeptParseThatFollowsItsFile) {
+  const std::string id = NewId();
+  Server().Script("CHILDREN", id, {ConceptRow(id + "1", "first child"), ConceptRow(id + "2", "second child")});
+  TMFQSnomed mfq(nullptr);
+  TMFQSnomed second(nullptr);
+  for (int round = 0; round < 3; ++round) {  // sent; parsed from the kept text; copied from the kept parse
+    SCOPED_TRACE(round);
+    ASSERT_EQ(mfq.Children(id, "DEFAULT"), 2);
+    EXPECT_EQ(mfq.GetRow(1)->GetColumn(3), "second child");
+    mfq.GetHL7Message()->SetSegmentText(3, "RDT|CONCEPT|" + id + "2|0|changed by its reader");
+    EXPECT_EQ(mfq.GetRow(1)->GetColumn(3), "changed by its reader");
+    ASSERT_EQ(second.Children(id, "DEFAULT"), 2);
+    EXPECT_EQ(second.GetRow(0)->GetColumn(3), "first child");
+    EXPECT_EQ(second.GetRow(1)->GetColumn(3), "second child");
+  }
+  EXPECT_EQ(Server().Count("CHILDREN", id), 1);
+
+  const std::string file = SMFileCacheFolder() + MD5HexLower(id + "::::FALSE:-1:0:CHILDREN") + ".smc";
+  ReplaceFile(file, "MSH|^~\\&|TERMINOLOGY|SERVER|ZUDAZ|HOME|20260101120000||ACK^M03|1|P|2.4\rMSA|AA|1\r" +
+                        ConceptRow(id + "3", "third child") + "\r");
+  ASSERT_EQ(mfq.Children(id, "DEFAULT"), 1);
+  EXPECT_EQ(mfq.GetRow(0)->GetColumn(3), "third child");
+  ASSERT_EQ(mfq.Children(id, "DEFAULT"), 1);
+  EXPECT_EQ(mfq.GetRow(0)->GetColumn(3), "third child");
+  // A kept reply that fails its check raises on every repeat.
+  ReplaceFile(file, "MSH|^~\\&|TERMINOLOGY|SERVER|ZUDAZ|HOME|20260101120000||ACK^M03|1|P|2.4\rMSA|AE|1|refused\r");
+  for (int round = 0; round < 2; ++round) EXPECT_NE(Raised([&] { mfq.Children(id, "DEFAULT"); }).first, "");
+  EXPECT_EQ(Server().Count("CHILDREN", id), 1);
+}
+
 TEST_F(SnomedRequests, KeysTellApartRequestsWithDifferentAnswers) {
   TMFQSnomed mfq(nullptr);
   Server().Script("CONCEPT_BY_ID", "105590001", {ConceptRow("105590001", "Substance")});
@@ -394,6 +465,41 @@ TEST_F(SnomedRequests, KeysTellApartRequestsWithDifferentAnswers) {
   search->SetMaxResults(10);
   mfq.ConceptSearch(search.get(), "DEFAULT");
   EXPECT_EQ(Server().Count("CONCEPT_SEARCH"), 1);
+}
+
+// Each request's reply is stored under the key of the QRD the server got,
+// also for searches whose texts differ only where the QRD escapes them, and
+// every repeat finds its own reply again.
+TEST_F(SnomedRequests, RepliesAreStoredUnderTheKeysOfTheQRDsSent) {
+  TMFQSnomed mfq(nullptr);
+  const std::string id = NewId();
+  std::vector<std::function<void()>> requests = {
+      [&] { mfq.Children(id, "DEFAULT"); },
+      [&] { mfq.SynonymOf(id, "DEFAULT"); },
+      [&] { mfq.CanonicalForm(id, true, "DEFAULT"); },
+      [&] { mfq.CanonicalForm(id, false, "DEFAULT"); },
+      [&] { mfq.RelationshipType(id, "116680003", "DEFAULT", nullptr); },
+  };
+  for (const std::string& text : {"x|y " + id, "x\\F\\y " + id, "x^y&z~w " + id}) {
+    requests.push_back([&mfq, text] {
+      Ref<TsmQuery> search(new TsmQuery);
+      search->SetSearchText(text);
+      mfq.ConceptSearch(search.get(), "DEFAULT");
+    });
+  }
+  for (int round = 0; round < 2; ++round)
+    for (const auto& request : requests) request();
+  size_t sent = 0;
+  for (const std::string& request : Server().Requests()) {
+    THL7ComboBase combo(nullptr);
+    combo.SetMessageText(request);
+    Ref<IQRD> qrd = Supports<IQRD>(combo.GetHL7Decoder()->GetSegment(1));
+    ASSERT_TRUE(qrd) << request;
+    if (qrd->GetQuery_ID() == "VERSIONID") continue;  // the release check
+    ++sent;
+    EXPECT_TRUE(fs::exists(SMFileCacheFolder() + TsmQuery::QRDKey(qrd.get()) + ".smc")) << request;
+  }
+  EXPECT_EQ(sent, requests.size());  // the second round from the files
 }
 
 TEST_F(SnomedRequests, TheReleaseCheckClearsTheCacheOnANewerRelease) {
