@@ -326,21 +326,23 @@ TEST(Observation, MembersReachTheOperations) {
   EXPECT_EQ(read("value_type")->AsString(), "NM");
   EXPECT_EQ(read("value")->AsString(), "5.4");
   EXPECT_EQ(As<IOCLCodedValue>(read("code"))->GetCode(), "2345-7");
-  EXPECT_EQ(read("AbsoluteTime")->AsString().substr(0, 4), "2024");
+  EXPECT_EQ(As<IOCLAbsoluteTime>(read("AbsoluteTime"))->GetText().substr(0, 8), "20240102");
   EXPECT_TRUE(read("reference_range")->IsUndefined());
   EXPECT_EQ(read("archetype_id")->AsString(), "");
   EXPECT_EQ(read("components")->GetTypeName(), "ObservationSequence");
   write("archetype_id", ZudazDatatypes::TOCLString::CreateWithText("openEHR-EHR-OBSERVATION.lab.v1"));
   EXPECT_EQ(o->GetArchetypeId()->AsString(), "openEHR-EHR-OBSERVATION.lab.v1");
+  EXPECT_EQ(call("component_count")->AsString(), "0");
+  EXPECT_EQ(call("value_asReal")->AsString(), "5.4");
+  EXPECT_TRUE(call("value_asString")->IsUndefined());
+  EXPECT_TRUE(call("value_asPQ")->IsUndefined());
+  EXPECT_EQ(call("get_display_string", ZudazDatatypes::TOCLBoolean::CreateFromFlag(true))->AsString(), "5.4");
+  EXPECT_TRUE(call("find_observation", ZudazDatatypes::TOCLString::CreateWithText("1.1"))->IsUndefined());
+  // A new value type empties the segment's values of the old one.
   write("value_type", ZudazDatatypes::TOCLString::CreateWithText("ST"));
   EXPECT_EQ(m.OBX(1)->GetValue_Type(), "ST");
   EXPECT_NE(Raised<EIntfCastError>([&] { write("value_type", ZudazDatatypes::TOCLInteger::CreateWithValue(1)); }),
             "(nothing raised)");
-  EXPECT_EQ(call("component_count")->AsString(), "0");
-  EXPECT_EQ(call("value_asString")->AsString(), "5.4");
-  EXPECT_TRUE(call("value_asReal")->IsUndefined());
-  EXPECT_EQ(call("get_display_string", ZudazDatatypes::TOCLBoolean::CreateFromFlag(true))->AsString(), "5.4");
-  EXPECT_TRUE(call("find_observation", ZudazDatatypes::TOCLString::CreateWithText("1.1"))->IsUndefined());
 }
 
 TEST(Observation, ComponentsAndPaths) {
