@@ -107,7 +107,7 @@ Ref<IZudazValue> TOCLAny::ReadProperty(const Ref<IZudazProperty>& property) {
         void* probe = nullptr;
         if (value && declared && value->QueryInterface(declared->GetGUID(), &probe) != S_OK)
           throw EZudazException("Unsupported interface reading ZUDAZ property " + property->GetName() + ".");
-        if (probe) static_cast<IInterface*>(probe)->_Release();
+        if (probe) value->_Release();  // the query counted a reference on the object
         return value;
       }
       default: return {};
@@ -142,7 +142,7 @@ void TOCLAny::WriteProperty(const Ref<IZudazProperty>& property, const Ref<IZuda
         void* probe = nullptr;
         if (value && declared && value->QueryInterface(declared->GetGUID(), &probe) != S_OK)
           throw EZudazException("Unsupported interface writing ZUDAZ property " + property->GetName() + ".");
-        if (probe) static_cast<IInterface*>(probe)->_Release();
+        if (probe) value->_Release();  // the query counted a reference on the object
         b->writeInterface(self, value);
         break;
       }
@@ -234,7 +234,9 @@ bool TOCLAny::SupportsType(const Ref<IZudazType>& type) {
   if (!type) return false;
   void* probe = nullptr;
   if (static_cast<IOCLAny*>(this)->QueryInterface(type->GetGUID(), &probe) != S_OK) return false;
-  static_cast<IInterface*>(probe)->_Release();
+  // The answer is the interface's own subobject, which for a virtual base
+  // is no IInterface pointer: the reference is counted on the object.
+  static_cast<IOCLAny*>(this)->_Release();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/cts.h"
 #include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/terminology/physicalquantity.h"
 #include "zudaz_engine/terminology/pqconversions.h"
@@ -44,6 +45,8 @@ void RegisterZudazEngine() {
         &Zudaz::kOCLObservationStrucuralNodeClass,
         &Zudaz::kOCLStructuredNumericClass,
         &Zudaz::kOCLCodedvalueClass,
+        &ZudazCTS::kOCL_ValidationCodeReturnClass,
+        &ZudazCTS::kOCL_CTSClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
     ZudazParser::RegisterZudazCompiler();

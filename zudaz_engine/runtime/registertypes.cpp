@@ -19,6 +19,7 @@
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/cts.h"
 #include "zudaz_engine/terminology/physicalquantity.h"
 #include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/types/registry.h"
@@ -119,8 +120,8 @@ const TStep kSteps[] = {
     {"Medication", nullptr, &V::Medication},
     {"Allergy", nullptr, &V::Allergy},
     {"Lib", nullptr, &V::Lib},  // the plain declaration before the classes that name it
-    {"CTS_ValidationCodeReturn", nullptr, &V::CTS_ValidationCodeReturn},
-    {"CTS", nullptr, &V::CTS},
+    {"CTS_ValidationCodeReturn", &ZudazCTS::TOCL_ValidationCodeReturn::RegisterType, &V::CTS_ValidationCodeReturn},
+    {"CTS", &ZudazCTS::TOCL_CTS::RegisterType, &V::CTS},
     {"PastHistory", nullptr, &V::PastHistory},
     {"Procedure", nullptr, &V::Procedure},
     {"ClinicalGenomicObservation", nullptr, &V::ClinicalGenomicObservation},

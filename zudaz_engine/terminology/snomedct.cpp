@@ -13,6 +13,7 @@
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/terminology/cts.h"
 
 namespace ZudazSnomedCT {
 
@@ -59,16 +60,10 @@ void AddItem(IsmCanonicalList* list, const Ref<IOCLSnomedAttribute>& attribute) 
   list->Add(item.get(), false);
 }
 
-// The detail tuple a validation reports.
+// The detail tuple a validation reports: always an error.
 void AddDetail(const Ref<IOCLSequence>& details, const Ref<IOCLAny>& codeInError, const std::string& id,
                const std::string& text) {
-  Ref<ZudazCollection::TOCLTuple> tuple(new ZudazCollection::TOCLTuple);
-  tuple->SetType(ZudazTypeVariables().Tuple);
-  tuple->AddMember("codeInError", codeInError);
-  tuple->AddMember("isError", GetZudazGlobals()->GetTrue());
-  tuple->AddMember("error_id", Text(id));
-  tuple->AddMember("errortext", Text(text));
-  details->Add(Ref<IOCLAny>(static_cast<IOCLAny*>(tuple.get())));
+  ZudazCTS::AddValidationDetail(details, codeInError, GetZudazGlobals()->GetTrue(), id, text);
 }
 
 // Never raises: the value is made whatever the log can do.

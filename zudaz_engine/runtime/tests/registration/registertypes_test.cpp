@@ -37,7 +37,7 @@ const std::vector<std::string> kOrderSoFar = {
     "CodedValue", "ConceptRelationship", "HL7CodedValue", "StructuredNumeric", "SnomedAttribute", "Attributes",
     "SnomedAttributeGroup", "Groups", "SD",
     "Observation", "Observations", "GTS",
-    "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
+    "CTS_ValidationCodeReturn", "CTS", "ObservationSequence", "Reports", "Archetypes", "MLM", "AnnotatedBoolean"};
 
 TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());

@@ -62,6 +62,10 @@ TEST_F(TerminologyValueTest, ConceptEqualityAcrossCodeSystemSpellings) {
     EXPECT_EQ(Truth(c.a->Equals(c.b)), c.equal) << c.what;
     EXPECT_EQ(Truth(Call(c.a, "CodedValue", "concept_equals", {c.b})), c.equal) << c.what;
   }
+  // Type tests by the interfaces the types name.
+  EXPECT_TRUE(C("1", "LN")->SupportsType(TypeNamed("CodedValue")));
+  EXPECT_FALSE(C("1", "LN")->SupportsType(TypeNamed("String")));
+  EXPECT_FALSE(ZudazDatatypes::TOCLString::CreateWithText("1")->SupportsType(TypeNamed("CodedValue")));
   // Any value that is not coded is unequal; its own match decides for a matching value.
   EXPECT_EQ(Truth(C("1", "LN")->Equals(ZudazDatatypes::TOCLString::CreateWithText("1"))), "false");
   for (bool verdict : {true, false}) {

@@ -69,6 +69,7 @@ TEST_F(TerminologyValueTest, ComponentsAndTextsFromExpressionTexts) {
     EXPECT_EQ(Coded(sd)->GetCode(), c.code.empty() ? c.text : c.code) << c.text;
     EXPECT_EQ(ReadText(sd, "CodedValue", "code_system"), "SNOMED-CT");
     EXPECT_EQ(sd->HasRefinement(), c.text != child) << c.text;
+    EXPECT_TRUE(sd->SupportsType(TypeNamed("CodedValue")));  // accepted wherever a CodedValue is
   }
 
   // The attribute A=B: its code, the code system always SNOMED-CT, no second concept.
