@@ -119,26 +119,27 @@ Ref<IOCLBoolean> TOCLPhysicalQuantity::Equals(const Ref<IOCLAny>& other) {
 }
 
 Ref<IOCLBoolean> TOCLPhysicalQuantity::Ordered(const Ref<IOCLAny>& other, bool (*test)(int),
-                                               Ref<IOCLBoolean> (TOCLAny::*base)(const Ref<IOCLAny>&)) {
+                                               Ref<IOCLBoolean> (*base)(TOCLAny*, const Ref<IOCLAny>&)) {
   if (!Usable() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
   Ref<IOCLPhysicalQuantity> q = Supports<IOCLPhysicalQuantity>(other);
-  if (!q) return (this->*base)(other);
+  if (!q) return base(this, other);
   if (!q->GetMeasure()) return Zudaz::UndefinedBoolean();
   return GetZudazGlobals()->GetBoolean(test(measure_->Compare(q->GetMeasure().get())));
 }
 
-Ref<IOCLBoolean> TOCLPhysicalQuantity::GreaterThan(const Ref<IOCLAny>& other) {
-  return Ordered(other, [](int c) { return c > 0; }, &TOCLAny::GreaterThan);
-}
-Ref<IOCLBoolean> TOCLPhysicalQuantity::GreaterOrEqual(const Ref<IOCLAny>& other) {
-  return Ordered(other, [](int c) { return c >= 0; }, &TOCLAny::GreaterOrEqual);
-}
-Ref<IOCLBoolean> TOCLPhysicalQuantity::LessThan(const Ref<IOCLAny>& other) {
-  return Ordered(other, [](int c) { return c < 0; }, &TOCLAny::LessThan);
-}
-Ref<IOCLBoolean> TOCLPhysicalQuantity::LessOrEqual(const Ref<IOCLAny>& other) {
-  return Ordered(other, [](int c) { return c <= 0; }, &TOCLAny::LessOrEqual);
-}
+// Other kinds (an interval's limit) go to the base comparison, called
+// without virtual dispatch.
+#define ZUDAZ_PQ_ORDER(Op, holds)                                                                             \
+  Ref<IOCLBoolean> TOCLPhysicalQuantity::Op(const Ref<IOCLAny>& other) {                                      \
+    return Ordered(                                                                                           \
+        other, [](int c) { return c holds 0; },                                                               \
+        [](TOCLAny* self, const Ref<IOCLAny>& x) { return self->TOCLAny::Op(x); });                           \
+  }
+ZUDAZ_PQ_ORDER(GreaterThan, >)
+ZUDAZ_PQ_ORDER(GreaterOrEqual, >=)
+ZUDAZ_PQ_ORDER(LessThan, <)
+ZUDAZ_PQ_ORDER(LessOrEqual, <=)
+#undef ZUDAZ_PQ_ORDER
 
 // Each arithmetic form: undefined unless both sides are defined quantities
 // (or numbers) with measures; the result carries no analyte.

@@ -159,7 +159,7 @@ class TOCLPhysicalQuantity : public ImplementsValue<Zudaz::TOCLAny, IOCLPhysical
   // The ordering operations: other's order against this by test, or the
   // base comparison (an interval's limit) for other kinds.
   Ref<IOCLBoolean> Ordered(const Ref<IOCLAny>& other, bool (*test)(int),
-                           Ref<IOCLBoolean> (Zudaz::TOCLAny::*base)(const Ref<IOCLAny>&));
+                           Ref<IOCLBoolean> (*base)(Zudaz::TOCLAny*, const Ref<IOCLAny>&));
 
   Ref<IZudazMeasure> measure_;
   Ref<IOCLCodedValue> codedValue_;

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "zudaz/units/registry.h"
+#include "zudaz_engine/compiler/zudazparser.h"
+#include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "platform/dialogs.h"
@@ -87,6 +89,12 @@ TEST_F(Quantities, ComparisonsConvertUnits) {
       {"no measure equals", [] { return WithoutMeasure()->Equals(PQ("g", 1)); }, "False"},
       {"no measure on the right", [] { return PQ("g", 1)->LessThan(WithoutMeasure()); }, "U"},
       {"no measure on the left", [] { return WithoutMeasure()->LessThan(PQ("g", 1)); }, "U"},
+      {"above an interval's upper limit",
+       [] {
+         return PQ("mmol/L", 6)->GreaterThan(ZudazDatatypes::TOCLInterval::CreateWithLimits<TOCLPhysicalQuantityInterval>(
+             PQ("mmol/L", 3.5), PQ("umol/L", 5500), true));
+       },
+       "True"},
   };
   for (const auto& c : cases) EXPECT_EQ(Text(c.run()), c.expected) << c.what;
 
@@ -177,6 +185,34 @@ TEST_F(Quantities, DeclaredTypes) {
   Ref<ZudazTypes::IZudazMethod> found;
   EXPECT_TRUE(interval->FindUnaryMethod("contains", pq, found));
   EXPECT_TRUE(interval->FindUnaryMethod("contains", interval, found));
+}
+
+// The declared members reached from a ZUDAZ program.
+TEST_F(Quantities, FromZudaz) {
+  const struct {
+    const char* program;
+    const char* result;
+  } cases[] = {
+      {"q.convert('umol/L').value", "5500"},
+      {"q.unit", "mmol/L"},
+      {"q.gt(q.convert('umol/L'))", "False"},
+      {"q.gte(q.convert('umol/L'))", "True"},
+      {"q * 2", "11 mmol/L"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
+    // The parameter is a Sequence; the quantity its first element.
+    Ref<ZudazTypes::IOCLSequence> parameter = ZudazCollection::TOCLSequence::Create();
+    parameter->Add(PQ("mmol/L", 5.5));
+    parser->SetParameter(parameter);
+    parser->Parse(std::string("let s : Sequence(PhysicalQuantity) = Parameter let q : PhysicalQuantity = s->first() ") +
+                  c.program);
+    Ref<IOCLAny> result;
+    parser->Execute(result);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->AsString(), c.result);
+  }
 }
 
 Ref<IOCLCodedValue> Analyte(const char* code) {
