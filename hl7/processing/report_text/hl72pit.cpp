@@ -313,10 +313,11 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   if (!category.empty()) Line(out, "208 Test Category  :      " + FitToWidth(category, 1));
   Line(out, "209   ");
   const TOBXSegments segments = OBXSegments(oru);  // read once for the walks below
-  const std::string normal = Trim(lines_->NormalFlag(segments));
+  TOBXFieldList fields = OBXFields(segments);
+  const std::string normal = Trim(lines_->NormalFlag(fields));
   if (!normal.empty()) Line(out, "210 Normal Result  :      " + normal);
   Line(out, "299   ");
-  WriteResultLines(out, obr.get(), segments);
+  WriteResultLines(out, obr.get(), fields);
   if (cumulative && result) {
     Ref<IHL7SeriesFormatter> series;
     if (SeriesFormatter) {
@@ -334,13 +335,13 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   Dashes(out, "399");
 }
 
-void THL72PIT::WriteResultLines(TStringBuffer& out, IOBR* obr, const TOBXSegments& segments) {
-  if (segments.empty()) return;
-  const Ref<IOBX>& last = segments.back();
+void THL72PIT::WriteResultLines(TStringBuffer& out, IOBR* obr, TOBXFieldList& fields) {
+  if (fields.empty()) return;
+  TOBXFields& last = fields.back();
   TStringBuffer work(4096, 4096);
-  if (last && IsPITCode(last->GetObservation_Identifier().get())) {
+  if (last.OBX() && IsPITCode(last.Code())) {
     bool ok = false;
-    const std::string text = OBXValueText(last.get(), false, ok);
+    const std::string text = last.Value(ok);
     size_t start = 0;
     while (start < text.size()) {
       size_t end = text.find_first_of("\r\n", start);
@@ -356,7 +357,7 @@ void THL72PIT::WriteResultLines(TStringBuffer& out, IOBR* obr, const TOBXSegment
       start = end + 1;
     }
   } else {
-    lines_->WriteResults(segments, obr, work);
+    lines_->WriteResults(fields, obr, work);
   }
   out.Append(FilterReportMarkers(work.GetText()));
 }
