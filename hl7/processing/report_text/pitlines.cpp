@@ -1,7 +1,10 @@
 #include "hl7/processing/report_text/pitlines.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cctype>
 #include <mutex>
+#include <string_view>
 
 #include "framework/core/framework.h"
 #include "framework/core/strutils.h"
@@ -467,6 +470,9 @@ TPITLineFactory::TPITLineFactory() {
                            "15416-1", "15417-9", "15418-7", "15419-5", "15420-3", "15421-1", "15422-9", "15423-7",
                            "15424-5", "15425-2", "15426-0", "15427-8", "15428-6", "15429-4", "15430-2", "15431-0"})
     reportCodes_.insert(code);
+  assert(std::all_of(reportCodes_.begin(), reportCodes_.end(), [](const std::string& code) {
+    return std::none_of(code.begin(), code.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  }));
   converters_.emplace_back("NULL", std::make_unique<TOBXConverter>(*this));
   converters_.emplace_back("FT", std::make_unique<THL7FTConverter>(*this));
   converters_.emplace_back("ST", std::make_unique<THL7STConverter>(*this));
@@ -490,7 +496,12 @@ TOBXConverter& TPITLineFactory::ConverterFor(const std::string& valueType) {
 }
 
 bool TPITLineFactory::IsReportOrComment(const std::string& identifier, const std::string& text) const {
-  return reportCodes_.count(UpperCase(identifier)) > 0 || UpperCase(text).find("COMMENT") != std::string::npos;
+  // The codes hold no letters, so only the same text upper-cases to one.
+  if (reportCodes_.count(identifier) > 0) return true;
+  constexpr std::string_view kComment = "COMMENT";
+  return std::search(text.begin(), text.end(), kComment.begin(), kComment.end(), [](char c, char k) {
+           return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) == k;
+         }) != text.end();
 }
 
 bool TPITLineFactory::IsReportOrComment(IHL7CE* code) const {

@@ -146,7 +146,7 @@ class TPITLineFactory : public TObject {
   void Measure(TOBXFieldList& segments);
   bool IsReportOrComment(const std::string& identifier, const std::string& text) const;
 
-  std::set<std::string> reportCodes_;  // upper case
+  std::set<std::string> reportCodes_;  // digits and hyphens only
   std::vector<std::pair<std::string, std::unique_ptr<TOBXConverter>>> converters_;
 };
 
