@@ -165,6 +165,7 @@ void THL7DoIt::Reset() {
 void THL7DoIt::ReleaseProcessors() {
   processor_ = Ref<IProcessHL7>();
   currentProcessor_ = Ref<IProcessHL7>();
+  missingKey_.clear();
 }
 
 std::string THL7DoIt::ElapsedMilliseconds() {
@@ -197,16 +198,26 @@ std::string THL7DoIt::UnknownMessageText() const {
   return "No processing defined for \"" + messageType_ + "_" + triggerEvent_ + "\"";
 }
 
-Ref<IProcessHL7> THL7DoIt::FindProcessor() {
+void THL7DoIt::ReadMessageType() {
   Ref<IMSH> msh = Supports<IMSH>(in_->GetSegment(0));
-  messageType_ = msh ? msh->GetMessage_Type()->GetMessageType() : std::string();
-  triggerEvent_ = msh ? msh->GetMessage_Type()->GetTriggerEvent() : std::string();
+  Ref<IHL7CM_MSH9> type = msh ? msh->GetMessage_Type() : Ref<IHL7CM_MSH9>();
+  messageType_ = type ? type->GetMessageType() : std::string();
+  triggerEvent_ = type ? type->GetTriggerEvent() : std::string();
+}
+
+Ref<IProcessHL7> THL7DoIt::FindProcessor() {
+  ReadMessageType();
+  return FindProcessorForType();
+}
+
+Ref<IProcessHL7> THL7DoIt::FindProcessorForType() {
   ackedControlID_.clear();
   if (messageType_ == "ACK" && in_->GetSegmentCount() > 1 && in_->GetSegmentName(1) == "MSA")
     if (Ref<IMSA> msa = Supports<IMSA>(in_->GetSegment(1))) ackedControlID_ = msa->GetMessage_Control_ID();
   if (processor_ && !processor_->Handles(messageType_, triggerEvent_)) processor_ = Ref<IProcessHL7>();
   if (processor_) return processor_;
   const std::string key = messageType_ + "_" + triggerEvent_;
+  if (key == missingKey_) return {};
   std::vector<std::string> candidates = {"THL7" + key, "THL7" + messageType_};
   const std::string alias = std::as_const(*maps_).TemplateMaps().Values(key);
   if (!alias.empty()) candidates.push_back("THL7" + alias);
@@ -221,8 +232,10 @@ Ref<IProcessHL7> THL7DoIt::FindProcessor() {
     Ref<IProcessHL7> held(processor);
     processor->Create(this);
     processor_ = held;
+    missingKey_.clear();
     return processor_;
   }
+  missingKey_ = key;
   return {};
 }
 
@@ -346,17 +359,24 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
   try {
     if (batchHeaders) OpenBatchHeaders();
     std::string firstType, firstEvent;
+    // The error of the last unknown kind of message, kept for the next
+    // messages of that kind.
+    std::unique_ptr<EHL7Exception> unknown;
+    std::string unknownType, unknownEvent;
     const int32_t count = in_->GetMessageCount();
     for (int32_t i = 0; i < count; ++i) {
       replyMSH_ = replyMSA_ = Ref<IInterface>();
       if (Ref<ISignalServer> signals = params_->GetSignalServer()) signals->Clear();
       if (TServerError* errors = params_->GetHL7ErrorHandler()) errors->GetErrors()->Clear();
       in_->SetCurrentMessage(i);
-      if (i == 0)
-        if (Ref<IMSH> msh = Supports<IMSH>(in_->GetSegment(0))) {
-          firstType = msh->GetMessage_Type()->GetMessageType();
-          firstEvent = msh->GetMessage_Type()->GetTriggerEvent();
-        }
+      // MSH-9 read once: validation, the processor look-up and its error
+      // text share it. The first message's is needed for the status line,
+      // failing or not.
+      if (i == 0) {
+        ReadMessageType();
+        firstType = messageType_;
+        firstEvent = triggerEvent_;
+      }
       BeginTransaction();
       bool foundProcessor = false;
       // Answers the message that failed with e.
@@ -369,10 +389,11 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
         WriteErrorAck(e);
         failed = true;
       };
-      std::unique_ptr<EHL7Exception> unknown;
+      bool isUnknown = false;
       try {
-        ValidateMessage();
-        currentProcessor_ = FindProcessor();
+        if (i != 0) ReadMessageType();
+        maps_->Validate(messageType_ + "_" + triggerEvent_, *in_);  // ValidateMessage
+        currentProcessor_ = FindProcessorForType();
         if (currentProcessor_) {
           foundProcessor = true;
           ProcessCurrent(mode, batchHeaders && i == 0, processed);
@@ -380,12 +401,17 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
           // Every message of this system ends here: the error is answered
           // without being thrown, which costs more than the rest of the
           // message's processing.
-          unknown = E_Factory()->CreateException(this, ClassOf<EHL7UnknownMessage>(), UnknownMessageText());
+          if (!unknown || unknownType != messageType_ || unknownEvent != triggerEvent_) {
+            unknown = E_Factory()->CreateException(this, ClassOf<EHL7UnknownMessage>(), UnknownMessageText());
+            unknownType = messageType_;
+            unknownEvent = triggerEvent_;
+          }
+          isUnknown = true;
         }
       } catch (const std::exception& e) {
         fail(e);
       }
-      if (unknown) fail(*unknown);
+      if (isUnknown) fail(*unknown);
     }
     if (batchHeaders) CloseBatchTrailers();
     if (mode == TMode::Synchronous) {

@@ -158,6 +158,11 @@ class THL7DoIt : public TInterfacedComponent {
   void Transaction(const char* text, const char* key);
   // The message of GetProcessor's error, for the type and event last looked up.
   std::string UnknownMessageText() const;
+  // MSH-9's type and event of the current message into messageType_ and
+  // triggerEvent_ (both empty without an MSH).
+  void ReadMessageType();
+  // FindProcessor for the type and event read last.
+  Ref<IProcessHL7> FindProcessorForType();
 
   THL7MsgTranslator* in_;
   THL7MsgTranslator* out_;
@@ -169,6 +174,9 @@ class THL7DoIt : public TInterfacedComponent {
   std::string messageDir_, archiveDir_, savedFileName_;
   Ref<IProcessHL7> processor_, currentProcessor_;
   std::string messageType_, triggerEvent_, ackedControlID_;
+  // The last "type_event" no class answered, while no processor has been
+  // found since: a batch of unknown messages looks each class up once.
+  std::string missingKey_;
   Ref<IInterface> replyMSH_, replyMSA_, replyFHS_, replyBHS_, replyBTS_, replyFTS_;
   bool result_ = false;
   std::string errorMessage_, errorCommaText_;  // WriteErrorAck's last message and its lines as comma text

@@ -2,6 +2,8 @@
 
 #include "hl7/segments/obxvalues.h"
 
+#include <vector>
+
 #include "platform/sysutils.h"
 
 Ref<IInterface> THL7OBXBase::GetRepetitionValue(int32_t rep) {
@@ -117,8 +119,14 @@ const TValueType kValueTypes[kOBXValueTypeCount] = {
 const char* OBXValueTypeCode(int32_t position) { return kValueTypes[position].code; }
 
 int32_t FindOBXValueType(const std::string& code) {
+  // The codes as strings once: each OBX value read looks its type up here.
+  static const std::vector<std::string> codes = [] {
+    std::vector<std::string> texts;
+    for (const TValueType& type : kValueTypes) texts.emplace_back(type.code);
+    return texts;
+  }();
   for (int32_t i = 0; i < kOBXValueTypeCount; ++i)
-    if (SameText(code, kValueTypes[i].code)) return i;
+    if (SameText(code, codes[static_cast<size_t>(i)])) return i;
   return -1;
 }
 

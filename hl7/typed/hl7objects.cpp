@@ -215,8 +215,11 @@ bool THL7MessageSegment::GetInterface(const TGUID& iid, void** obj) {
 // ---- Places --------------------------------------------------------------
 
 THL7MessageBase* HL7TypedObject(IInterface* intf) {
-  Ref<IebObjectIdentity> identity = Supports<IebObjectIdentity>(intf);
-  return identity ? dynamic_cast<THL7MessageBase*>(identity->GetObject()) : nullptr;
+  // Only THL7Object implements IHL7Assignable, and every typed object
+  // answers it: a virtual call instead of a cast search, which cost more
+  // than the null test that asks for it most.
+  Ref<IHL7Assignable> assignable = Supports<IHL7Assignable>(intf);
+  return assignable ? static_cast<THL7Object*>(assignable.get())->AsMessageBase() : nullptr;
 }
 
 namespace {

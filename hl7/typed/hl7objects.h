@@ -56,6 +56,7 @@ class THL7MessageBase : public THL7Object {
   // A field object of owner (the field-object constructor). Without an owner
   // it counts nothing and raises on every read or write.
   explicit THL7MessageBase(THL7MessageSegment* owner = nullptr) : owner_(owner) {}
+  THL7MessageBase* AsMessageBase() override { return this; }
 
   // Forwarded to the owner segment; -1 without one.
   int32_t _AddRef() override;

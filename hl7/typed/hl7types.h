@@ -24,6 +24,8 @@ struct IHL7Assignable : IInterface {
   virtual void HL7Assign(IInterface* source) = 0;
 };
 
+class THL7MessageBase;
+
 class THL7Object : public TPersistent, public IHL7Assignable, public IebObjectIdentity {
  public:
   THL7Object() = default;
@@ -41,6 +43,9 @@ class THL7Object : public TPersistent, public IHL7Assignable, public IebObjectId
 
   std::string GetClassName() override { return ClassName(); }
   TObject* GetObject() override { return this; }
+  // This object as a typed message object, or nullptr (HL7TypedObject,
+  // without a cast search).
+  virtual THL7MessageBase* AsMessageBase() { return nullptr; }
 
  protected:
   // Class-level interface lookup: fills obj without adding a reference.

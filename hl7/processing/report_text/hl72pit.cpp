@@ -254,8 +254,8 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   Ref<IOBR> obr = oru->GetOBR();
   Ref<IPV1> pv1 = oru->GetPV1();
   if (!pid || !obr) return;  // the map requires both; nothing to write without them
-  const std::string patient = PatientName(pid.get());
-  Line(out, "100 Start Patient  :      " + FitToWidth(patient, 32));
+  // ids holds what the index lines read of this message's PID and OBR.
+  Line(out, "100 Start Patient  :      " + FitToWidth(ids.PatientName, 32));
   const std::string address = AddressText(pid.get());
   Line(out, FitToWidth("101", 26) + FitToWidth(address.empty() ? "Not supplied" : address, 53));
   const std::string birth = pid->GetDate_Of_Birth();
@@ -300,12 +300,12 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   Line(out, "200 Start of Result:");
   Line(out, "201 Specimen       :      " + obr->GetSpecimenSource()->GetSpecimenSourceName()->GetText());
   Ref<IHL7TQ> timing = FirstTiming(obr.get());
-  const std::string requested =
-      timing && !Trim(timing->GetStartDate()).empty() ? timing->GetStartDate() : obr->GetObservation_Date();
+  const std::string observed = obr->GetObservation_Date();
+  const std::string requested = timing && !Trim(timing->GetStartDate()).empty() ? timing->GetStartDate() : observed;
   Line(out, "203 Requested      :      " + FormatDateOrBlank(HL7DateTimeToDateTimeDef(requested, now)));
-  const TDateTime collected = HL7DateTimeToDateTimeDef(obr->GetObservation_Date(), now);
+  const TDateTime collected = HL7DateTimeToDateTimeDef(observed, now);
   Line(out, "204 Collected      :      " + FormatDateOrBlank(collected) + "  " + FormatDateTime("hh:nn", collected));
-  Line(out, "205 Name of Test   :      " + FitToWidth(obr->GetUniversal_Service_ID()->GetText(), 53));
+  Line(out, "205 Name of Test   :      " + FitToWidth(ids.Test, 53));
   Line(out, "206 Reported       :      " + FormatDateOrBlank(reportedDate) + "  " + FormatDateTime("hh:nn", reportedDate));
   Line(out, std::string("207 Confidential   :      ") + (pv1 && pv1->GetVIP_Indicator() == "V1" ? "Y" : "N"));
   const std::string priority = timing ? timing->GetPriority() : "";
@@ -313,10 +313,11 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   if (!category.empty()) Line(out, "208 Test Category  :      " + FitToWidth(category, 1));
   Line(out, "209   ");
   const TOBXSegments segments = OBXSegments(oru);  // read once for the walks below
-  const std::string normal = Trim(lines_->NormalFlag(segments));
+  TOBXFieldList fields = OBXFields(segments);
+  const std::string normal = Trim(lines_->NormalFlag(fields));
   if (!normal.empty()) Line(out, "210 Normal Result  :      " + normal);
   Line(out, "299   ");
-  WriteResultLines(out, obr.get(), segments);
+  WriteResultLines(out, obr.get(), fields);
   if (cumulative && result) {
     Ref<IHL7SeriesFormatter> series;
     if (SeriesFormatter) {
@@ -334,13 +335,13 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   Dashes(out, "399");
 }
 
-void THL72PIT::WriteResultLines(TStringBuffer& out, IOBR* obr, const TOBXSegments& segments) {
-  if (segments.empty()) return;
-  const Ref<IOBX>& last = segments.back();
+void THL72PIT::WriteResultLines(TStringBuffer& out, IOBR* obr, TOBXFieldList& fields) {
+  if (fields.empty()) return;
+  TOBXFields& last = fields.back();
   TStringBuffer work(4096, 4096);
-  if (last && IsPITCode(last->GetObservation_Identifier().get())) {
+  if (last.OBX() && IsPITCode(last.Code())) {
     bool ok = false;
-    const std::string text = OBXValueText(last.get(), false, ok);
+    const std::string text = last.Value(ok);
     size_t start = 0;
     while (start < text.size()) {
       size_t end = text.find_first_of("\r\n", start);
@@ -356,7 +357,7 @@ void THL72PIT::WriteResultLines(TStringBuffer& out, IOBR* obr, const TOBXSegment
       start = end + 1;
     }
   } else {
-    lines_->WriteResults(segments, obr, work);
+    lines_->WriteResults(fields, obr, work);
   }
   out.Append(FilterReportMarkers(work.GetText()));
 }

@@ -67,7 +67,7 @@ class THL72PIT : public Implements<TebInterfacedObject, IHL72PIT> {
   void WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result);
   void WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatientIDs& ids,
                     ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result, int32_t mode);
-  void WriteResultLines(TStringBuffer& out, IOBR* obr, const TOBXSegments& segments);
+  void WriteResultLines(TStringBuffer& out, IOBR* obr, TOBXFieldList& fields);
 
   Ref<IProcessORU> reader_;
   Ref<IFHS> fileHeader_;

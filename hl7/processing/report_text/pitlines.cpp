@@ -1,7 +1,10 @@
 #include "hl7/processing/report_text/pitlines.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cctype>
 #include <mutex>
+#include <string_view>
 
 #include "framework/core/framework.h"
 #include "framework/core/strutils.h"
@@ -40,11 +43,12 @@ std::string RemoveAll(std::string text, const std::string& what) {
 
 bool IsAbnormalFlag(const std::string& flag) { return !flag.empty() && flag[0] != 'N' && flag[0] != 'S'; }
 
-std::string AbnormalWrap(IOBX* obx, const std::string& line) {
-  return IsAbnormalFlag(OBXFlag(obx)) ? "~FG04~" + line + "~FG99~" : line;
+std::string AbnormalWrap(TOBXFields& obx, const std::string& line) {
+  return IsAbnormalFlag(obx.Flag()) ? "~FG04~" + line + "~FG99~" : line;
 }
 
 std::string CouldNotConvert(IOBX* obx) { return "Could Not Convert Value of type: " + obx->GetValue_Type(); }
+std::string CouldNotConvert(TOBXFields& obx) { return "Could Not Convert Value of type: " + obx.ValueType(); }
 
 Ref<IInterface> FirstValue(IOBX* obx) {
   try {
@@ -54,24 +58,21 @@ Ref<IInterface> FirstValue(IOBX* obx) {
   }
 }
 
-bool IsRTF(IOBX* obx) {
-  Ref<IHL7CE> code = obx->GetObservation_Identifier();
-  return code->GetIdentifier() == "RTF" || code->GetNameOfCodingSystem() == "RTF";
-}
+bool IsRTF(TOBXFields& obx) { return obx.Identifier() == "RTF" || obx.Code()->GetNameOfCodingSystem() == "RTF"; }
 
 // ---- Converters ----------------------------------------------------------
 
 class THL7NMConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(IOBX* obx) override {
+  int32_t ValueWidth(TOBXFields& obx) override {
     bool ok = false;
-    const std::string v = OBXValueText(obx, false, ok);
-    return ok ? static_cast<int32_t>((v + " " + OBXFlag(obx)).size()) + 6 : 4;
+    const std::string& v = obx.Value(ok);
+    return ok ? static_cast<int32_t>(v.size() + 1 + obx.Flag().size()) + 6 : 4;
   }
-  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string& suffix) override {
+  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string& suffix) override {
     bool ok = false;
-    const std::string v = OBXValueText(obx, false, ok);
+    const std::string& v = obx.Value(ok);
     AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, ok ? v + suffix : v)));
   }
 };
@@ -82,12 +83,12 @@ class THL7SNConverter : public TOBXConverter {
   static std::string Text(IHL7SN* sn) {
     return sn->GetComparator() + sn->GetNum1() + sn->GetSeparator() + sn->GetNum2();
   }
-  int32_t ValueWidth(IOBX* obx) override {
-    Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx));
-    return sn ? static_cast<int32_t>((Text(sn.get()) + " " + OBXFlag(obx)).size()) + 6 : 4;
+  int32_t ValueWidth(TOBXFields& obx) override {
+    Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx.OBX()));
+    return sn ? static_cast<int32_t>((Text(sn.get()) + " " + obx.Flag()).size()) + 6 : 4;
   }
-  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string& suffix) override {
-    Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx));
+  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string& suffix) override {
+    Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx.OBX()));
     const std::string text = sn ? Text(sn.get()) + suffix : CouldNotConvert(obx);
     AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, text)));
   }
@@ -98,10 +99,10 @@ class THL7SNConverter : public TOBXConverter {
 class THL7FormattedConverter : public TOBXConverter {
  public:
   THL7FormattedConverter(TPITLineFactory& factory, int32_t width) : TOBXConverter(factory), width_(width) {}
-  int32_t ValueWidth(IOBX*) override { return width_; }
-  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
+  int32_t ValueWidth(TOBXFields&) override { return width_; }
+  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
     bool ok = false;
-    const std::string v = OBXValueText(obx, false, ok);
+    const std::string& v = obx.Value(ok);
     AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, ok ? Format(v) : v)));
   }
 
@@ -154,12 +155,12 @@ class THL7TMConverter : public THL7FormattedConverter {
 class THL7CEConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(IOBX* obx) override {
-    Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx));
-    return ce ? static_cast<int32_t>((Text(ce.get()) + " " + OBXFlag(obx)).size()) : 4;
+  int32_t ValueWidth(TOBXFields& obx) override {
+    Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx.OBX()));
+    return ce ? static_cast<int32_t>((Text(ce.get()) + " " + obx.Flag()).size()) : 4;
   }
-  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
-    Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx));
+  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+    Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx.OBX()));
     const std::string e = ce ? Text(ce.get()) : CouldNotConvert(obx);
     const std::string line = factory_.NameColumn(obx).empty() ? "~SBLD~" + e + "~EBLD~" : factory_.StandardLine(obx, e);
     AddLine(buffer, kLine + AbnormalWrap(obx, line));
@@ -172,9 +173,9 @@ class THL7CEConverter : public TOBXConverter {
 class THL7EDConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(IOBX*) override { return 40; }
-  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
-    Ref<IHL7ED> ed = Supports<IHL7ED>(FirstValue(obx));
+  int32_t ValueWidth(TOBXFields&) override { return 40; }
+  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+    Ref<IHL7ED> ed = Supports<IHL7ED>(FirstValue(obx.OBX()));
     if (ed && IsRTF(obx)) {
       std::string data;
       ed->GetDecodedData(data);
@@ -188,19 +189,18 @@ class THL7EDConverter : public TOBXConverter {
 class THL7RPConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
-  static bool IsEntry(IOBX* obx) {
-    Ref<IHL7CE> code = obx->GetObservation_Identifier();
-    return code->GetIdentifier() == "ENTRY" || code->GetAlternateIdentifier() == "ENTRY";
+  static bool IsEntry(TOBXFields& obx) {
+    return obx.Identifier() == "ENTRY" || obx.Code()->GetAlternateIdentifier() == "ENTRY";
   }
-  int32_t ValueWidth(IOBX* obx) override {
-    Ref<IHL7RP> rp = Supports<IHL7RP>(FirstValue(obx));
+  int32_t ValueWidth(TOBXFields& obx) override {
+    Ref<IHL7RP> rp = Supports<IHL7RP>(FirstValue(obx.OBX()));
     if (!rp) return 4;
     if (IsEntry(obx)) return 0;
-    const std::string text = EncodeFormattingMarkers(rp->GetApplicationID()->GetNameSpaceID()) + " " + OBXFlag(obx);
+    const std::string text = EncodeFormattingMarkers(rp->GetApplicationID()->GetNameSpaceID()) + " " + obx.Flag();
     return std::min<int32_t>(static_cast<int32_t>(text.size()), 25);
   }
-  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
-    Ref<IHL7RP> rp = Supports<IHL7RP>(FirstValue(obx));
+  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+    Ref<IHL7RP> rp = Supports<IHL7RP>(FirstValue(obx.OBX()));
     std::string text;
     if (!rp) {
       text = CouldNotConvert(obx);
@@ -208,33 +208,32 @@ class THL7RPConverter : public TOBXConverter {
       text = EncodeFormattingMarkers(rp->GetApplicationID()->GetNameSpaceID() + ":" + rp->GetPointer());
     }
     if (text.empty()) return;
-    AddLine(buffer, kLine + (IsAbnormalFlag(OBXFlag(obx)) ? "~FG04~" + text + "~FG99~" : "~SBLD~" + text + "~EBLD~"));
+    AddLine(buffer, kLine + (IsAbnormalFlag(obx.Flag()) ? "~FG04~" + text + "~FG99~" : "~SBLD~" + text + "~EBLD~"));
   }
 };
 
 class THL7STConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(IOBX* obx) override {
-    if (factory_.IsReportOrComment(obx->GetObservation_Identifier().get())) return 4;
+  int32_t ValueWidth(TOBXFields& obx) override {
+    if (factory_.IsReportOrComment(obx)) return 4;
     bool ok = false;
-    const std::string v = OBXValueText(obx, false, ok);
-    int32_t width = ok ? static_cast<int32_t>((v + " " + OBXFlag(obx)).size()) : 0;
+    const std::string& v = obx.Value(ok);
+    int32_t width = ok ? static_cast<int32_t>(v.size() + 1 + obx.Flag().size()) : 0;
     if (width < 5) width = 4;
     return std::min(width, 25);
   }
-  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
+  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
     const std::string name = factory_.NameColumn(obx);
-    const std::string flag = OBXFlag(obx);
+    const std::string& flag = obx.Flag();
     const bool abnormal = IsAbnormalFlag(flag);
     const std::string pre = abnormal ? "~FG04~" : "", post = abnormal ? "~FG99~" : "";
-    const std::string units = obx->GetUnits()->GetIdentifier();
-    const std::string tail = !units.empty() || !obx->GetReferences_Range().empty() || !flag.empty()
+    const std::string tail = !obx.Units().empty() || !obx.Range().empty() || !flag.empty()
                                  ? " " + flag + " " + factory_.UnitsColumn(obx) + " " + TPITLineFactory::RangeText(obx)
                                  : "";
     const int32_t width = std::max<int32_t>(76 - static_cast<int32_t>(name.size() + tail.size()), 20);
     bool ok = false;
-    const std::string v = OBXValueText(obx, false, ok);
+    const std::string& v = obx.Value(ok);
     TCharSet markers;
     markers.set(2);
     markers.set(3);
@@ -246,7 +245,7 @@ class THL7STConverter : public TOBXConverter {
     for (int32_t i = 0; i < wrapped.Count(); ++i) lines.push_back(EncodeFormattingMarkers(wrapped[i]));
     if (lines.size() <= 1) {
       const std::string x = lines.empty() ? v : lines[0];
-      const bool report = factory_.IsReportOrComment(obx->GetObservation_Identifier().get());
+      const bool report = factory_.IsReportOrComment(obx);
       AddLine(buffer, kLine + pre + (report ? "  " + x : factory_.StandardLine(obx, x)) + post);
       return;
     }
@@ -258,23 +257,22 @@ class THL7STConverter : public TOBXConverter {
 class THL7FTConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(IOBX*) override { return 4; }
-  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
-    Ref<IHL7CE> code = obx->GetObservation_Identifier();
-    const bool pit = IsPITCode(code.get());
+  int32_t ValueWidth(TOBXFields&) override { return 4; }
+  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+    const bool pit = IsPITCode(obx.Code());
     if (pit && !factory_.PITGroup) return;
     bool ok = false;
     if (IsRTF(obx)) {
-      const std::string v = OBXValueText(obx, false, ok);
+      const std::string& v = obx.Value(ok);
       if (ok) {
         for (const std::string& line : SplitLines(v)) AddLine(buffer, kLine + line);
         return;
       }
     }
-    std::string text = OBXValueText(obx, true, ok);
+    std::string text = OBXValueText(obx.OBX(), true, ok);
     if (ok) text = RemoveAll(RemoveAll(text, "~SBLD~"), "~EBLD~");
     const std::vector<std::string> lines = SplitLines(EncodeFormattingMarkers(text));
-    if (factory_.IsReportOrComment(code.get())) AddLine(buffer, kLine);
+    if (factory_.IsReportOrComment(obx)) AddLine(buffer, kLine);
     for (const std::string& line : lines) {
       if (!pit) {
         AddLine(buffer, kLine + line);
@@ -289,14 +287,14 @@ class THL7FTConverter : public TOBXConverter {
 class THL7TXConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(IOBX*) override { return 4; }
-  void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) override {
-    if (IsPITCode(obx->GetObservation_Identifier().get()) && !factory_.PITGroup) return;
+  int32_t ValueWidth(TOBXFields&) override { return 4; }
+  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+    if (IsPITCode(obx.Code()) && !factory_.PITGroup) return;
     std::string text;
-    for (int32_t i = 0; i < std::max<int32_t>(obx->GetObservationValueCount(), 1); ++i) {
+    for (int32_t i = 0; i < std::max<int32_t>(obx.OBX()->GetObservationValueCount(), 1); ++i) {
       Ref<IHL7SimpleTypes> simple;
       try {
-        simple = Supports<IHL7SimpleTypes>(obx->GetObservationValue(i));
+        simple = Supports<IHL7SimpleTypes>(obx.OBX()->GetObservationValue(i));
       } catch (const Exception&) {
       }
       text += (simple ? simple->GetSimpleTypeValue(true) : CouldNotConvert(obx)) + "\r\n";
@@ -333,6 +331,54 @@ std::string OBXValueText(IOBX* obx, bool wrap, bool& ok) {
   Ref<IHL7SimpleTypes> simple = Supports<IHL7SimpleTypes>(FirstValue(obx));
   ok = static_cast<bool>(simple);
   return simple ? simple->GetSimpleTypeValue(wrap) : CouldNotConvert(obx);
+}
+
+// ---- TOBXFields --------------------------------------------------------
+
+template <class Read>
+const std::string& TOBXFields::Once(std::optional<std::string>& slot, Read read) {
+  if (!slot) slot = read();
+  return *slot;
+}
+
+IHL7CE* TOBXFields::Code() {
+  if (!code_) code_ = obx_->GetObservation_Identifier();
+  return code_.get();
+}
+
+const std::string& TOBXFields::Identifier() {
+  return Once(identifier_, [this] { return Code()->GetIdentifier(); });
+}
+const std::string& TOBXFields::Text() {
+  return Once(text_, [this] { return Code()->GetText(); });
+}
+const std::string& TOBXFields::ValueType() {
+  return Once(valueType_, [this] { return obx_->GetValue_Type(); });
+}
+const std::string& TOBXFields::Units() {
+  return Once(units_, [this] { return obx_->GetUnits()->GetIdentifier(); });
+}
+const std::string& TOBXFields::Range() {
+  return Once(range_, [this] { return obx_->GetReferences_Range(); });
+}
+const std::string& TOBXFields::Flag() {
+  return Once(flag_, [this] {
+    flagged_ = obx_->GetAbnormalFlagCount() > 0;
+    return flagged_ ? obx_->GetAbnormalFlag(0) : std::string();  // OBXFlag, counted once
+  });
+}
+bool TOBXFields::Flagged() {
+  Flag();
+  return flagged_;
+}
+bool TOBXFields::ReportCode() {
+  if (!reportCode_) reportCode_ = IsReportCode(Code());
+  return *reportCode_;
+}
+const std::string& TOBXFields::Value(bool& ok) {
+  Once(value_, [this] { return OBXValueText(obx_, false, valueOk_); });
+  ok = valueOk_;
+  return *value_;
 }
 
 // ---- TSpecificFormating ------------------------------------------------
@@ -409,11 +455,11 @@ void RegisterSpecificFormatting() {
 
 // ---- TOBXConverter -----------------------------------------------------
 
-void TOBXConverter::WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string&) {
-  AddLine(buffer, "301  Alert: Unable to convert data of type " + obx->GetValue_Type());
+void TOBXConverter::WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) {
+  AddLine(buffer, "301  Alert: Unable to convert data of type " + obx.ValueType());
 }
 
-int32_t TOBXConverter::ValueWidth(IOBX*) { return 45; }
+int32_t TOBXConverter::ValueWidth(TOBXFields&) { return 45; }
 
 // ---- TPITLineFactory ---------------------------------------------------
 
@@ -424,6 +470,9 @@ TPITLineFactory::TPITLineFactory() {
                            "15416-1", "15417-9", "15418-7", "15419-5", "15420-3", "15421-1", "15422-9", "15423-7",
                            "15424-5", "15425-2", "15426-0", "15427-8", "15428-6", "15429-4", "15430-2", "15431-0"})
     reportCodes_.insert(code);
+  assert(std::all_of(reportCodes_.begin(), reportCodes_.end(), [](const std::string& code) {
+    return std::none_of(code.begin(), code.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  }));
   converters_.emplace_back("NULL", std::make_unique<TOBXConverter>(*this));
   converters_.emplace_back("FT", std::make_unique<THL7FTConverter>(*this));
   converters_.emplace_back("ST", std::make_unique<THL7STConverter>(*this));
@@ -446,33 +495,62 @@ TOBXConverter& TPITLineFactory::ConverterFor(const std::string& valueType) {
   return *converters_.front().second;
 }
 
-bool TPITLineFactory::IsReportOrComment(IHL7CE* code) const {
-  return reportCodes_.count(UpperCase(code->GetIdentifier())) > 0 ||
-         UpperCase(code->GetText()).find("COMMENT") != std::string::npos;
+bool TPITLineFactory::IsReportOrComment(const std::string& identifier, const std::string& text) const {
+  // The codes hold no letters, so only the same text upper-cases to one.
+  if (reportCodes_.count(identifier) > 0) return true;
+  constexpr std::string_view kComment = "COMMENT";
+  return std::search(text.begin(), text.end(), kComment.begin(), kComment.end(), [](char c, char k) {
+           return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) == k;
+         }) != text.end();
 }
 
-std::string TPITLineFactory::NameColumn(IOBX* obx) {
-  Ref<IHL7CE> code = obx->GetObservation_Identifier();
-  if (IsReportOrComment(code.get())) return "";
-  if (GetSpecificFormatting()->NameSuppressed(code.get(), CurrentArchetype))
+bool TPITLineFactory::IsReportOrComment(IHL7CE* code) const {
+  return IsReportOrComment(code->GetIdentifier(), code->GetText());
+}
+
+bool TPITLineFactory::IsReportOrComment(TOBXFields& obx) const {
+  if (!obx.reportOrComment_) obx.reportOrComment_ = IsReportOrComment(obx.Identifier(), obx.Text());
+  return *obx.reportOrComment_;
+}
+
+std::string TPITLineFactory::NameColumn(TOBXFields& obx) {
+  if (IsReportOrComment(obx)) return "";
+  if (GetSpecificFormatting()->NameSuppressed(obx.Code(), CurrentArchetype))
     return std::string(static_cast<size_t>(std::max(NameWidth, 0)), ' ');
-  return PadRight(code->GetText(), NameWidth);
+  return PadRight(obx.Text(), NameWidth);
 }
 
 std::string TPITLineFactory::ValueColumn(const std::string& text) const { return PadRight(text, ValueWidth); }
 
-std::string TPITLineFactory::UnitsColumn(IOBX* obx) const {
-  return PadRight(obx->GetUnits()->GetIdentifier(), UnitsWidth);
-}
+std::string TPITLineFactory::UnitsColumn(TOBXFields& obx) const { return PadRight(obx.Units(), UnitsWidth); }
 
-std::string TPITLineFactory::RangeText(IOBX* obx) {
-  const std::string range = obx->GetReferences_Range();
+std::string TPITLineFactory::RangeText(TOBXFields& obx) {
+  const std::string& range = obx.Range();
   return range.empty() ? "" : "(" + range + ")";
 }
 
+std::string TPITLineFactory::StandardLine(TOBXFields& obx, const std::string& text) {
+  return NameColumn(obx) + " " + ValueColumn(text + " " + obx.Flag()) + " " + UnitsColumn(obx) + " " + RangeText(obx);
+}
+
+std::string TPITLineFactory::NameColumn(IOBX* obx) {
+  TOBXFields fields(obx);
+  return NameColumn(fields);
+}
+
+std::string TPITLineFactory::UnitsColumn(IOBX* obx) const {
+  TOBXFields fields(obx);
+  return UnitsColumn(fields);
+}
+
+std::string TPITLineFactory::RangeText(IOBX* obx) {
+  TOBXFields fields(obx);
+  return RangeText(fields);
+}
+
 std::string TPITLineFactory::StandardLine(IOBX* obx, const std::string& text) {
-  return NameColumn(obx) + " " + ValueColumn(text + " " + OBXFlag(obx)) + " " + UnitsColumn(obx) + " " +
-         RangeText(obx);
+  TOBXFields fields(obx);
+  return StandardLine(fields, text);
 }
 
 TOBXSegments OBXSegments(IMESSAGE_ORU* view) {
@@ -486,35 +564,41 @@ TOBXSegments OBXSegments(IMESSAGE_ORU* view) {
   return segments;
 }
 
-void TPITLineFactory::Measure(const TOBXSegments& segments) {
+TOBXFieldList OBXFields(const TOBXSegments& segments) {
+  TOBXFieldList fields;
+  fields.reserve(segments.size());
+  for (const Ref<IOBX>& obx : segments) fields.emplace_back(obx.get());
+  return fields;
+}
+
+void TPITLineFactory::Measure(TOBXFieldList& segments) {
   NameWidth = 10;
   ValueWidth = 12;
   UnitsWidth = 1;
   RangeWidth = 1;
   PITGroup = false;
   for (size_t i = 0; i < segments.size(); ++i) {
-    IOBX* obx = segments[i].get();
-    if (!obx) continue;
-    Ref<IHL7CE> code = obx->GetObservation_Identifier();
-    if (i == 0 && IsPITCode(code.get())) PITGroup = true;
-    if (!IsReportOrComment(code.get())) NameWidth = std::max<int32_t>(NameWidth, static_cast<int32_t>(code->GetText().size()));
-    const std::string valueType = obx->GetValue_Type();
+    TOBXFields& obx = segments[i];
+    if (!obx.OBX()) continue;
+    if (i == 0 && IsPITCode(obx.Code())) PITGroup = true;
+    if (!IsReportOrComment(obx)) NameWidth = std::max<int32_t>(NameWidth, static_cast<int32_t>(obx.Text().size()));
+    const std::string& valueType = obx.ValueType();
     ValueWidth = std::max(ValueWidth, ConverterFor(valueType).ValueWidth(obx));
-    UnitsWidth = std::max<int32_t>(UnitsWidth, static_cast<int32_t>(obx->GetUnits()->GetIdentifier().size()));
-    RangeWidth = std::max<int32_t>(RangeWidth, static_cast<int32_t>(obx->GetReferences_Range().size()) + 2);
-    if (valueType == "CE" && IsOBXMarkerCode(obx)) break;  // only CE values are markers
+    UnitsWidth = std::max<int32_t>(UnitsWidth, static_cast<int32_t>(obx.Units().size()));
+    RangeWidth = std::max<int32_t>(RangeWidth, static_cast<int32_t>(obx.Range().size()) + 2);
+    if (valueType == "CE" && IsOBXMarkerCode(obx.OBX())) break;  // only CE values are markers
   }
 }
 
 namespace {
 
-bool IsPercentOfCount(IOBX* current, const std::string& type, IOBX* next) {
+bool IsPercentOfCount(TOBXFields& current, const std::string& type, TOBXFields* next) {
   // The cheap tests first: most OBX are no percentage.
-  if (!next || type != "NM" || current->GetUnits()->GetIdentifier() != "%") return false;
-  const std::string nextType = next->GetValue_Type();
+  if (!next || type != "NM" || current.Units() != "%") return false;
+  const std::string& nextType = next->ValueType();
   if (nextType != "NM" && nextType != "SN") return false;
-  const std::string a = current->GetObservation_Identifier()->GetText();
-  const std::string b = next->GetObservation_Identifier()->GetText();
+  const std::string& a = current.Text();
+  const std::string& b = next->Text();
   if (a.empty() || b.empty()) return false;
   return SameText(a, b) || SameText(a.substr(0, a.size() - 1) + " Count", b);
 }
@@ -527,7 +611,13 @@ void TPITLineFactory::WriteResults(IMESSAGE_ORU* view, TStringBuffer& buffer) {
 }
 
 void TPITLineFactory::WriteResults(const TOBXSegments& segments, IOBR* obr, TStringBuffer& buffer) {
-  Measure(segments);
+  TOBXFieldList fields = OBXFields(segments);
+  WriteResults(fields, obr, buffer);
+}
+
+void TPITLineFactory::WriteResults(TOBXFieldList& fields, IOBR* obr, TStringBuffer& buffer) {
+  // Both passes read each OBX's parts once.
+  Measure(fields);
   AddLine(buffer, kLine);
   AddLine(buffer, kLine + (obr ? obr->GetUniversal_Service_ID()->GetText() : std::string()));
   AddLine(buffer, kLine);
@@ -538,29 +628,29 @@ void TPITLineFactory::WriteResults(const TOBXSegments& segments, IOBR* obr, TStr
     AddLine(buffer, kLine);
   }
   std::string suffix, skipPrefix;
-  const int32_t count = static_cast<int32_t>(segments.size());
+  const int32_t count = static_cast<int32_t>(fields.size());
   Ref<ISpecificFormatting> formatting = GetSpecificFormatting();
   for (int32_t i = 0; i < count; ++i) {
-    const Ref<IOBX>& current = segments[static_cast<size_t>(i)];
-    if (!current) continue;
+    TOBXFields& current = fields[static_cast<size_t>(i)];
+    if (!current.OBX()) continue;
     // Kept as it is: the second-to-last OBX is never paired with the last.
-    Ref<IOBX> next;
-    if (i < count - 2) next = segments[static_cast<size_t>(i) + 1];
-    Ref<IHL7CE> code = current->GetObservation_Identifier();
-    if (IsArchetypeOBX(current.get())) CurrentArchetype = GetOBXArchetypeName(current.get());
-    const std::string subID = current->GetObservation_SubID();
-    const std::string valueType = current->GetValue_Type();
-    if (valueType == "CE" && IsOBXMarkerCode(current.get()) && !subID.empty() && CurrentArchetype != "CEN-GASTROTRACT.v3")
+    TOBXFields* next = nullptr;
+    if (i < count - 2 && fields[static_cast<size_t>(i) + 1].OBX()) next = &fields[static_cast<size_t>(i) + 1];
+    IHL7CE* code = current.Code();
+    if (IsArchetypeOBX(current.OBX())) CurrentArchetype = GetOBXArchetypeName(current.OBX());
+    const std::string subID = current.OBX()->GetObservation_SubID();
+    const std::string& valueType = current.ValueType();
+    if (valueType == "CE" && IsOBXMarkerCode(current.OBX()) && !subID.empty() && CurrentArchetype != "CEN-GASTROTRACT.v3")
       skipPrefix = subID;
-    if (IsReportCode(code.get()) && !(count == 1 && i == 0)) continue;
+    if (current.ReportCode() && !(count == 1 && i == 0)) continue;
     if (!skipPrefix.empty() && subID.rfind(skipPrefix, 0) == 0) continue;
-    if (IsReportOrComment(code.get()) || formatting->BlankLineBefore(code.get(), CurrentArchetype)) AddLine(buffer, kLine);
-    if (IsPercentOfCount(current.get(), valueType, next.get())) {
+    if (IsReportOrComment(current) || formatting->BlankLineBefore(code, CurrentArchetype)) AddLine(buffer, kLine);
+    if (IsPercentOfCount(current, valueType, next)) {
       bool ok = false;
-      suffix = " (" + OBXValueText(current.get(), false, ok) + " %)";
+      suffix = " (" + current.Value(ok) + " %)";
       continue;
     }
-    ConverterFor(valueType).WriteLines(current.get(), buffer, suffix);
+    ConverterFor(valueType).WriteLines(current, buffer, suffix);
     suffix.clear();
   }
 }
@@ -568,14 +658,19 @@ void TPITLineFactory::WriteResults(const TOBXSegments& segments, IOBR* obr, TStr
 std::string TPITLineFactory::NormalFlag(IMESSAGE_ORU* view) { return NormalFlag(OBXSegments(view)); }
 
 std::string TPITLineFactory::NormalFlag(const TOBXSegments& segments) {
+  TOBXFieldList fields = OBXFields(segments);
+  return NormalFlag(fields);
+}
+
+std::string TPITLineFactory::NormalFlag(TOBXFieldList& fields) {
   std::string result;
   bool allNormal = true;
-  for (const Ref<IOBX>& obx : segments) {
-    if (!obx) continue;
-    const bool flagged = obx->GetAbnormalFlagCount() > 0;
-    const std::string flag = flagged ? obx->GetAbnormalFlag(0) : std::string();  // OBXFlag, counted once
+  for (TOBXFields& obx : fields) {
+    if (!obx.OBX()) continue;
+    const bool flagged = obx.Flagged();
+    const std::string& flag = obx.Flag();
     if (flagged && flag != "N") allNormal = allNormal && flag == "null";
-    if (IsReportCode(obx->GetObservation_Identifier().get())) {
+    if (obx.ReportCode()) {
       if (!flagged) {
         result = "U";
       } else if (flag == "N") {

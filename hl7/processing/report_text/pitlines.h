@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,12 +57,44 @@ void RegisterSpecificFormatting();
 
 class TPITLineFactory;
 
+// One OBX as the result lines read it: each part read from the segment when
+// first asked and kept, so the measuring pass, the writing pass and the
+// columns of one row share one reading. Only for reading: the segment must
+// not change while this is used.
+class TOBXFields {
+ public:
+  explicit TOBXFields(IOBX* obx) : obx_(obx) {}
+  IOBX* OBX() const { return obx_; }
+  IHL7CE* Code();                   // OBX-3
+  const std::string& Identifier();  // OBX-3.1
+  const std::string& Text();        // OBX-3.2
+  const std::string& ValueType();   // OBX-2
+  const std::string& Units();       // OBX-6.1
+  const std::string& Range();       // OBX-7
+  const std::string& Flag();        // OBXFlag
+  bool Flagged();                   // OBX-8 has a repetition
+  bool ReportCode();                // IsReportCode of OBX-3
+  // OBXValueText(obx, false, ok).
+  const std::string& Value(bool& ok);
+
+ private:
+  friend class TPITLineFactory;
+  template <class Read>
+  const std::string& Once(std::optional<std::string>& slot, Read read);
+
+  IOBX* obx_;
+  Ref<IHL7CE> code_;
+  std::optional<std::string> identifier_, text_, valueType_, units_, range_, flag_, value_;
+  bool valueOk_ = false, flagged_ = false;
+  std::optional<bool> reportOrComment_, reportCode_;
+};
+
 // Writes the lines of one OBX value type.
 class TOBXConverter : public TObject {
  public:
   explicit TOBXConverter(TPITLineFactory& factory) : factory_(factory) {}
-  virtual void WriteLines(IOBX* obx, TStringBuffer& buffer, const std::string& suffix);
-  virtual int32_t ValueWidth(IOBX* obx);
+  virtual void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string& suffix);
+  virtual int32_t ValueWidth(TOBXFields& obx);
 
  protected:
   TPITLineFactory& factory_;
@@ -71,6 +104,9 @@ class TOBXConverter : public TObject {
 // entry where the view answers none); the view is left at the last one.
 using TOBXSegments = std::vector<Ref<IOBX>>;
 TOBXSegments OBXSegments(IMESSAGE_ORU* view);
+// The fields of each of segments, which must outlive them.
+using TOBXFieldList = std::vector<TOBXFields>;
+TOBXFieldList OBXFields(const TOBXSegments& segments);
 
 class TPITLineFactory : public TObject {
  public:
@@ -83,6 +119,9 @@ class TPITLineFactory : public TObject {
   // conversion walks them once.
   void WriteResults(const TOBXSegments& segments, IOBR* obr, TStringBuffer& buffer);
   std::string NormalFlag(const TOBXSegments& segments);
+  // The same over fields that both share.
+  void WriteResults(TOBXFieldList& fields, IOBR* obr, TStringBuffer& buffer);
+  std::string NormalFlag(TOBXFieldList& fields);
 
   // The column texts of one OBX, as the converters write them.
   std::string NameColumn(IOBX* obx);
@@ -91,6 +130,12 @@ class TPITLineFactory : public TObject {
   static std::string RangeText(IOBX* obx);
   std::string StandardLine(IOBX* obx, const std::string& text);
   bool IsReportOrComment(IHL7CE* code) const;
+  // The same over parts read once.
+  std::string NameColumn(TOBXFields& obx);
+  std::string UnitsColumn(TOBXFields& obx) const;
+  static std::string RangeText(TOBXFields& obx);
+  std::string StandardLine(TOBXFields& obx, const std::string& text);
+  bool IsReportOrComment(TOBXFields& obx) const;
 
   int32_t NameWidth = 10, ValueWidth = 12, UnitsWidth = 1, RangeWidth = 1;
   bool PITGroup = false;
@@ -98,9 +143,10 @@ class TPITLineFactory : public TObject {
 
  private:
   TOBXConverter& ConverterFor(const std::string& valueType);
-  void Measure(const TOBXSegments& segments);
+  void Measure(TOBXFieldList& segments);
+  bool IsReportOrComment(const std::string& identifier, const std::string& text) const;
 
-  std::set<std::string> reportCodes_;  // upper case
+  std::set<std::string> reportCodes_;  // digits and hyphens only
   std::vector<std::pair<std::string, std::unique_ptr<TOBXConverter>>> converters_;
 };
 

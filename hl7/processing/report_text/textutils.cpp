@@ -100,8 +100,9 @@ void TebWordwrapper::Wrap(TStringList& lines, bool join) {
 
 std::string FitToWidth(const std::string& text, int32_t width) {
   const size_t n = static_cast<size_t>(std::max(width, 0));
-  if (text.size() >= n) return text.substr(0, n);
-  return text + std::string(n - text.size(), ' ');
+  std::string out(text, 0, n);  // one allocation, padded in place
+  out.resize(n, ' ');
+  return out;
 }
 
 std::string FormatDateOrBlank(TDateTime value) {
