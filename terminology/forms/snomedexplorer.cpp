@@ -15,7 +15,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QToolBar>
+#include <QLayout>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <memory>
@@ -52,7 +53,89 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption) {
   return box;
 }
 
+// Lays its items out left to right, starting a new row where one does not fit.
+class TFlowLayout : public QLayout {
+ public:
+  explicit TFlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(4, 2, 4, 2); }
+  ~TFlowLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { items_.push_back(item); }
+  int count() const override { return static_cast<int>(items_.size()); }
+  QLayoutItem* itemAt(int index) const override {
+    return index >= 0 && index < count() ? items_[static_cast<size_t>(index)] : nullptr;
+  }
+  QLayoutItem* takeAt(int index) override {
+    if (index < 0 || index >= count()) return nullptr;
+    QLayoutItem* item = items_[static_cast<size_t>(index)];
+    items_.erase(items_.begin() + index);
+    return item;
+  }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return Arrange(QRect(0, 0, width, 0), false); }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    Arrange(rect, true);
+  }
+  QSize sizeHint() const override { return minimumSize(); }
+  QSize minimumSize() const override {
+    QSize size;
+    for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
+
+ private:
+  // The height the items take in rect's width; placed when place is set.
+  int Arrange(const QRect& rect, bool place) const {
+    const QMargins m = contentsMargins();
+    const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    int x = area.x(), y = area.y(), rowHeight = 0;
+    for (QLayoutItem* item : items_) {
+      const QSize hint = item->sizeHint();
+      if (x + hint.width() > area.right() + 1 && x > area.x()) {
+        x = area.x();
+        y += rowHeight;
+        rowHeight = 0;
+      }
+      if (place) item->setGeometry(QRect(QPoint(x, y), hint));
+      x += hint.width();
+      rowHeight = std::max(rowHeight, hint.height());
+    }
+    return y + rowHeight - rect.y() + m.bottom();
+  }
+
+  std::vector<QLayoutItem*> items_;
+};
+
 }  // namespace
+
+TWrapToolBar::TWrapToolBar(QWidget* parent) : QWidget(parent) {
+  new TFlowLayout(this);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void TWrapToolBar::AddAction(QAction* action) {
+  addAction(action);
+  auto* button = new QToolButton(this);
+  button->setObjectName(action->objectName() + "Button");
+  button->setAutoRaise(true);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setDefaultAction(action);
+  layout()->addWidget(button);
+}
+
+void TWrapToolBar::AddSeparator() {
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  addAction(separator);
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setFixedSize(8, 22);
+  layout()->addWidget(line);
+}
 
 QStringList SnomedAreaNames() {
   return {"Attribute", "Body Structure", "Context-dependant", "Environments and geographic locations", "Event",
@@ -61,14 +144,17 @@ QStringList SnomedAreaNames() {
           "Substance", "Special", "Namespace", "Navigational", "Inactive", "All Areas"};
 }
 
-THistoryCombo::THistoryCombo(QWidget* parent, std::function<int()> widthOpen)
-    : QComboBox(parent), widthOpen_(std::move(widthOpen)) {
+THistoryCombo::THistoryCombo(QWidget* parent, std::function<int()> widthOpen, std::function<void(bool)> opened)
+    : QComboBox(parent), widthOpen_(std::move(widthOpen)), opened_(std::move(opened)) {
   setFixedWidth(kRestWidth);
 }
 
 void THistoryCombo::showPopup() {
   const int width = std::max(kRestWidth, widthOpen_());
+  opened_(true);
   setFixedWidth(width);
+  // Placed at once, so that the list opens under the widened box.
+  if (parentWidget() && parentWidget()->layout()) parentWidget()->layout()->activate();
   view()->setMinimumWidth(width);
   QComboBox::showPopup();
 }
@@ -76,6 +162,8 @@ void THistoryCombo::showPopup() {
 void THistoryCombo::hidePopup() {
   QComboBox::hidePopup();
   setFixedWidth(kRestWidth);
+  opened_(false);
+  if (parentWidget() && parentWidget()->layout()) parentWidget()->layout()->activate();
 }
 
 TfrmSnomed::TfrmSnomed(QWidget* parent) : TPickerDialog(parent) {
@@ -117,19 +205,18 @@ TfrmSnomed::TfrmSnomed(QWidget* parent) : TPickerDialog(parent) {
   actOK = action("actOK", "&OK", "", QStyle::SP_CustomBase);
   actCancel = action("actCancel", "&Cancel", "", QStyle::SP_CustomBase);
 
-  TBToolbar1 = new QToolBar(this);
+  TBToolbar1 = new TWrapToolBar(this);
   TBToolbar1->setObjectName("TBToolbar1");
-  TBToolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
   for (QAction* a : {actClose, actSearch, actTopLevel, actClearCache, actBuildInheritanceTree, actShowTreeForConcept,
                      actLOINCtoSnomed, actParents, actSynonym, actSMtoICD, actICD10Search, actWordEquivalents,
                      actShortCanonical})
-    TBToolbar1->addAction(a);
-  TBToolbar1->addSeparator();
-  TBToolbar1->addAction(actBack);
-  TBToolbar1->addAction(actNext);
-  TBToolbar1->addSeparator();
-  TBToolbar1->addAction(actExportBranch);
-  TBToolbar1->addAction(actCanonicalForm);
+    TBToolbar1->AddAction(a);
+  TBToolbar1->AddSeparator();
+  TBToolbar1->AddAction(actBack);
+  TBToolbar1->AddAction(actNext);
+  TBToolbar1->AddSeparator();
+  TBToolbar1->AddAction(actExportBranch);
+  TBToolbar1->AddAction(actCanonicalForm);
 
   Label1 = new QLabel("Filter on:", this);
   Label1->setObjectName("Label1");
@@ -170,7 +257,10 @@ TfrmSnomed::TfrmSnomed(QWidget* parent) : TPickerDialog(parent) {
   pnlSnomed->setStyleSheet("QLabel { background: black; color: white; font-weight: bold; padding: 0 6px; }");
   edQuery = NewSearchBox(pnlSearch, "edQuery");
   edQuery->setTabChangesFocus(false);
-  cbHistory = new THistoryCombo(pnlSearch, [this] { return pnlSearch->width() - pnlSnomed->width(); });
+  // Open, the history covers the query box, as wide as the panel beside "Snomed: >".
+  cbHistory = new THistoryCombo(
+      pnlSearch, [this] { return pnlSearch->width() - pnlSnomed->width(); },
+      [this](bool open) { edQuery->setVisible(!open); });
   cbHistory->setObjectName("cbHistory");
   cbHistory->setMaxVisibleItems(15);
   cbHistory->setStyleSheet("QComboBox, QComboBox QAbstractItemView { background: black; color: white; }");
@@ -185,7 +275,6 @@ TfrmSnomed::TfrmSnomed(QWidget* parent) : TPickerDialog(parent) {
 
   clOptions = new QListWidget(this);
   clOptions->setObjectName("clOptions");
-  clOptions->setMaximumWidth(kMaxOptionsWidth);
   clOptions->setContextMenuPolicy(Qt::ActionsContextMenu);
   clOptions->addAction(actClearAttributes);
   clOptions->addAction(actCheckMost);
@@ -228,6 +317,8 @@ TfrmSnomed::TfrmSnomed(QWidget* parent) : TPickerDialog(parent) {
   spMain->setStretchFactor(0, 1);
   spMain->setStretchFactor(1, 0);
   spMain->setCollapsible(0, false);
+  spMain->installEventFilter(this);
+  connect(spMain, &QSplitter::splitterMoved, this, [this] { LimitOptionsWidth(); });
 
   auto* filters = new QHBoxLayout;
   filters->setContentsMargins(8, 4, 8, 4);
@@ -317,7 +408,11 @@ TfrmSnomed::TfrmSnomed(QWidget* parent) : TPickerDialog(parent) {
   connect(vstProperties->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& index) { RunGuarded([this, index] { ShowRelationship(index); }); });
   connect(edQuery, &QPlainTextEdit::textChanged, this, [this] { SetQueryError(false); });
-  connect(cbHistory, &QComboBox::activated, this, [this] { edQuery->setPlainText(cbHistory->currentText()); });
+  connect(cbHistory, &QComboBox::activated, this, [this](int index) {
+    edQuery->setPlainText(cbHistory->itemText(index));
+    // At rest the narrow drop-down shows no text of its own.
+    cbHistory->setCurrentIndex(-1);
+  });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { UpdateActions(); });
   PreviewKeysOfControls();
   UpdateActions();
@@ -335,6 +430,23 @@ TfrmSnomed::~TfrmSnomed() {
 }
 
 void TfrmSnomed::FirstShown() { CheckMost(); }
+
+bool TfrmSnomed::eventFilter(QObject* watched, QEvent* event) {
+  const bool handled = TPickerDialog::eventFilter(watched, event);
+  // After the splitter has shared out its new width.
+  if (watched == spMain && event->type() == QEvent::Resize)
+    QMetaObject::invokeMethod(this, [this] { LimitOptionsWidth(); }, Qt::QueuedConnection);
+  return handled;
+}
+
+void TfrmSnomed::LimitOptionsWidth() {
+  // The attribute-type pane is never wider than kMaxOptionsWidth.
+  QList<int> sizes = spMain->sizes();
+  if (sizes.size() != 2 || sizes[1] <= kMaxOptionsWidth) return;
+  sizes[0] += sizes[1] - kMaxOptionsWidth;
+  sizes[1] = kMaxOptionsWidth;
+  spMain->setSizes(sizes);
+}
 
 bool TfrmSnomed::SelectSnomedConcept(std::string& code) {
   code.clear();
@@ -531,6 +643,7 @@ void TfrmSnomed::RunQueryBox() {
       known = cbHistory->itemText(i).compare(item, Qt::CaseInsensitive) == 0;
     if (!known) {
       cbHistory->addItem(item);
+      cbHistory->setCurrentIndex(-1);
       TStringList lines;
       for (int i = 0; i < cbHistory->count(); ++i) lines.Add(FromQString(cbHistory->itemText(i)));
       SaveStringToFile(GetSearchHistoryFileName(), lines.Text());

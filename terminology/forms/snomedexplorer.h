@@ -28,21 +28,32 @@ class QListWidget;
 class QPlainTextEdit;
 class QSplitter;
 class QStatusBar;
-class QToolBar;
 class QTreeView;
 class TebButtons;
 
 // The query history's drop-down: narrow at rest, as wide as widthOpen
-// answers while its list is open.
+// answers while its list is open; opened(true) runs before it widens,
+// opened(false) once it is narrow again.
 class THistoryCombo : public QComboBox {
  public:
   static constexpr int kRestWidth = 21;
-  THistoryCombo(QWidget* parent, std::function<int()> widthOpen);
+  THistoryCombo(QWidget* parent, std::function<int()> widthOpen, std::function<void(bool)> opened);
   void showPopup() override;
   void hidePopup() override;
 
  private:
   std::function<int()> widthOpen_;
+  std::function<void(bool)> opened_;
+};
+
+// A toolbar whose buttons wrap onto further rows when the window is too
+// narrow for one: its actions (separators included) in order, one flat
+// button each.
+class TWrapToolBar : public QWidget {
+ public:
+  explicit TWrapToolBar(QWidget* parent);
+  void AddAction(QAction* action);
+  void AddSeparator();
 };
 
 class TfrmSnomed : public TPickerDialog {
@@ -75,7 +86,7 @@ class TfrmSnomed : public TPickerDialog {
 
   bool PreviewKey(QWidget* focused, QKeyEvent* event) override;
 
-  QToolBar* TBToolbar1;
+  TWrapToolBar* TBToolbar1;
   QLabel* Label1;
   QComboBox* cbArea;
   QCheckBox *cbDefining, *cbConceptAtRoot, *cbcanonical, *cbRecursiveAttributes, *cbMinimal;
@@ -96,8 +107,10 @@ class TfrmSnomed : public TPickerDialog {
 
  protected:
   void FirstShown() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void LimitOptionsWidth();
   void UpdateActions();
   void ShowProperties(const Ref<ISMTreeData>& data);
   void ClearProperties();

@@ -12,7 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QToolBar>
+#include <QSplitter>
 #include <QTreeView>
 #include <filesystem>
 #include <fstream>
@@ -107,7 +107,6 @@ TEST_F(ExplorerTest, LayoutCaptionsAndToolbarOrder) {
   EXPECT_EQ(form.actBack->toolTip(), "Previous View");
   EXPECT_EQ(form.actExportBranch->toolTip(), "Export this branch to HL7 File");
   EXPECT_FALSE(form.ebButtons1->isVisibleTo(&form));
-  EXPECT_LE(form.clOptions->maximumWidth(), 200);
   // Nothing selected: the selection-bound actions are off.
   for (QAction* a : {form.actBuildInheritanceTree, form.actShowTreeForConcept, form.actParents, form.actSynonym,
                      form.actSMtoICD, form.actShortCanonical, form.actExportBranch, form.actBack, form.actNext})
@@ -125,6 +124,7 @@ TEST_F(ExplorerTest, TopLevelConceptsLazyChildrenAttributesAndClipboard) {
   Server().Script("SNOMED_CANONICAL_FORM", "404684003", {"RDT|Finding site(363698007)|Body structure(123037004)"});
   Form form;
   form.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.clOptions->item(0)->checkState() == Qt::Checked; }, 2000));
   form.cbcanonical->setChecked(true);
   form.actTopLevel->trigger();
   ASSERT_EQ(form.Model().rowCount(), 2);
@@ -143,7 +143,6 @@ TEST_F(ExplorerTest, TopLevelConceptsLazyChildrenAttributesAndClipboard) {
   EXPECT_EQ(Form::NodeColor(form.Model().Data(form.Model().index(0, 0)), false), QColor(Qt::blue));
   EXPECT_EQ(Form::NodeColor(form.Model().Data(form.Model().index(1, 0)), false), QColor(Qt::black));
   EXPECT_EQ(Form::NodeColor(form.Model().Data(form.Model().index(1, 0)), true), QColor(Qt::white));
-  Screenshot(&form, "snomed_explorer");
 
   // The relationship text of an attribute is asked once and kept.
   Server().Script("RELATIONSHIP_TYPE", "404684003", {});
@@ -153,6 +152,11 @@ TEST_F(ExplorerTest, TopLevelConceptsLazyChildrenAttributesAndClipboard) {
   emit form.vstProperties->clicked(attribute);
   EXPECT_EQ(Server().Count("RELATIONSHIP_TYPE"), 1);
   EXPECT_EQ(form.PropertiesModel().Note(attribute), "No Relationship");
+  EXPECT_LE(form.clOptions->width(), 200);
+  form.spMain->setSizes({100, 600});  // dragged left: held at 200
+  emit form.spMain->splitterMoved(100, 1);
+  EXPECT_EQ(form.spMain->sizes()[1], 200);
+  Screenshot(&form, "snomed_explorer");
 }
 
 TEST_F(ExplorerTest, SearchByDigitsTextAndArea) {
@@ -252,11 +256,14 @@ TEST_F(ExplorerTest, QueryBoxErrorHistoryAndItsFile) {
   form.cbHistory->setCurrentIndex(0);
   emit form.cbHistory->activated(0);
   EXPECT_EQ(form.edQuery->toPlainText(), "search phrase ['asthma']");
+  QTest::qWait(20);
   form.cbHistory->showPopup();
   EXPECT_GT(form.cbHistory->width(), THistoryCombo::kRestWidth);
+  EXPECT_FALSE(form.edQuery->isVisible());  // covered by the open history
   Screenshot(&form, "snomed_explorer_history");
   form.cbHistory->hidePopup();
   EXPECT_EQ(form.cbHistory->width(), THistoryCombo::kRestWidth);
+  EXPECT_TRUE(form.edQuery->isVisible());
 }
 
 TEST_F(ExplorerTest, HistoryKeepsTheLastTwentyRootsWithRepeatsAndBackThenShowAppends) {
