@@ -180,7 +180,7 @@ void TPositionSplitter::SetPosition(int position) {
 // ---- TfrmCompareCodes -------------------------------------------------------
 
 TfrmCompareCodes::TfrmCompareCodes(QWidget* parent) : TPickerDialog(parent) {
-  setObjectName("CodesForm");
+  setObjectName("frmCompareCodes");
   setWindowTitle("Compare Codes");
   WriteUserStoreOnClose = true;
   resize(820, 600);

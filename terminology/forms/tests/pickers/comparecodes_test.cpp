@@ -11,6 +11,8 @@
 #include <QTreeView>
 
 #include "framework/core/exceptions.h"
+#include "framework/core/framework.h"
+#include "framework/settings/storeintf.h"
 #include "framework/ui/ebbutton.h"
 #include "framework/ui/ebpopup.h"
 #include "framework/ui/qttext.h"
@@ -241,6 +243,22 @@ TEST_F(PickerTest, CompareCodesValueSourcesByRelationship) {
   ASSERT_TRUE(site->Value());
   EXPECT_EQ(site->GetValueText(), "80891009");
   EXPECT_EQ(FromQString(site->FEdit->text()), "Heart structure (80891009) Status: csCurrent");
+}
+
+TEST_F(PickerTest, CompareCodesKeepsTheSplitterPositionInTheUserSettings) {
+  GetFramework()->GetUserStorage()->WriteString("CodesForm", "SpMain", "");
+  {
+    Form form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.splmain->Position() > 0; }, 2000));
+    QTest::qWait(20);  // the stored position, none yet, is restored after showing
+    form.splmain->SetPosition(150);
+    form.actOK->trigger();
+  }
+  EXPECT_EQ(GetFramework()->GetUserStorage()->ReadString("CodesForm", "SpMain", ""), "150");
+  Form again;
+  again.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return again.splmain->Position() == 150; }, 2000));
 }
 
 }  // namespace
