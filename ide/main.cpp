@@ -28,6 +28,7 @@
 #include "platform/register.h"
 #include "terminology/expressions/register.h"
 #include "terminology/forms/register.h"
+#include "terminology/forms/snomedexplorer.h"
 #include "terminology/local_db/register.h"
 #include "terminology/snomed/register.h"
 #include "transport/configsettings.h"
@@ -109,7 +110,9 @@ int main(int argc, char** argv) {
       // Help pages are built in (ide/help.h): there is no help file to name.
       TLumora window(CommandLineArguments(), ExecutableDir());
       FCompilerSettings();
-      // Made at start-up, unshown, and kept while the IDE runs.
+      // Made at start-up, unshown, and kept while the IDE runs; the
+      // explorer empties the concept cache as it goes.
+      TfrmSnomed snomedExplorer;
       TfrmHL72ADL hl7ToADL;
       GetImagesDM();
       result = QApplication::exec();

@@ -3,8 +3,9 @@
 #include <mutex>
 
 namespace {
-std::mutex gLock;  // guards gSelector
+std::mutex gLock;  // guards gSelector and gSnomedSelector
 TLOINCCodeSelector gSelector;
+TSnomedConceptSelector gSnomedSelector;
 }  // namespace
 
 void SetLOINCCodeSelector(TLOINCCodeSelector selector) {
@@ -23,4 +24,19 @@ bool SelectLOINCCode(std::string& code, std::string& secondColumn, std::string& 
   }
   // Called outside the lock: the picker is a modal window.
   return selector ? selector(code, secondColumn, sixthColumn) : false;
+}
+
+void SetSnomedConceptSelector(TSnomedConceptSelector selector) {
+  std::lock_guard<std::mutex> g(gLock);
+  gSnomedSelector = std::move(selector);
+}
+
+bool SelectSnomedConcept(std::string& code) {
+  code.clear();
+  TSnomedConceptSelector selector;
+  {
+    std::lock_guard<std::mutex> g(gLock);
+    selector = gSnomedSelector;
+  }
+  return selector ? selector(code) : false;
 }

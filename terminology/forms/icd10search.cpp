@@ -19,14 +19,6 @@
 
 namespace {
 
-QToolButton* NewSpeedButton(QWidget* parent, const char* name, QAction* action) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setAutoRaise(true);
-  button->setDefaultAction(action);
-  return button;
-}
-
 Ref<IICDConcept> ConceptOf(IICDTreeData* data) { return data ? Supports<IICDConcept>(data) : Ref<IICDConcept>(); }
 
 }  // namespace
@@ -37,11 +29,7 @@ TfrmICD10Search::TfrmICD10Search(QWidget* parent) : TPickerDialog(parent) {
   resize(560, 460);
 
   auto action = [this](const char* name, const char* caption, QStyle::StandardPixmap icon) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (icon != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(icon));
-    addAction(a);
-    return a;
+    return NewFormAction(this, name, caption, "", icon);
   };
   actSearch = action("actSearch", "Search", QStyle::SP_FileDialogContentsView);
   actPrev = action("actPrev", "Back", QStyle::SP_ArrowBack);
@@ -67,14 +55,7 @@ TfrmICD10Search::TfrmICD10Search(QWidget* parent) : TPickerDialog(parent) {
   VST->setItemDelegate(new TTreeColorDelegate(
       [this](const QModelIndex& index, bool selected) { return NodeColor(model_->Data(index), selected); }, VST));
 
-  ebButtons1 = new TebButtons(this);
-  ebButtons1->setObjectName("ebButtons1");
-  ebButtons1->setMinimumHeight(41);
-  ebButtons1->SetOKButton(true);
-  ebButtons1->SetCancelButton(true);
-  ebButtons1->btnOKButton()->setToolTip(actOK->toolTip());
-  ebButtons1->OnOKButtonClick = [this](QObject*) { actOK->trigger(); };
-  ebButtons1->OnCancelButtonClick = [this](QObject*) { actCancel->trigger(); };
+  ebButtons1 = NewDialogButtons(this, actOK, actCancel);
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(8, 8, 8, 0);
@@ -154,11 +135,7 @@ void TfrmICD10Search::ShowData(const Ref<IICDTreeData>& data) {
 }
 
 void TfrmICD10Search::ShowFromHistory(const Ref<IICDTreeData>& data) {
-  VST->setUpdatesEnabled(false);
-  struct TEnd {
-    QTreeView* tree;
-    ~TEnd() { tree->setUpdatesEnabled(true); }
-  } end{VST};
+  TUpdatesPaused paused(VST);
   model_->Clear();
   FRootData = data;
   model_->SetRoot(data);

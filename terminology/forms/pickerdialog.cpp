@@ -1,12 +1,17 @@
 #include "terminology/forms/pickerdialog.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
+#include "framework/ui/ebbutton.h"
 #include "framework/ui/qttext.h"
 #include "framework/ui/widgetformview.h"
 
@@ -75,3 +80,41 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 std::string SearchText(const QPlainTextEdit& box) { return FromQString(box.toPlainText()); }
 
 bool IsEnterKey(const QKeyEvent& event) { return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter; }
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+QToolButton* NewSpeedButton(QWidget* parent, const char* name, QAction* action) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setAutoRaise(true);
+  button->setDefaultAction(action);
+  return button;
+}
+
+QAction* NewFormAction(QWidget* owner, const char* name, const char* caption, const char* hint, int icon) {
+  auto* action = new QAction(caption, owner);
+  action->setObjectName(name);
+  if (*hint) action->setToolTip(hint);
+  if (icon != QStyle::SP_CustomBase)
+    action->setIcon(owner->style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  owner->addAction(action);
+  return action;
+}
+
+TebButtons* NewDialogButtons(QWidget* parent, QAction* okAction, QAction* cancelAction) {
+  auto* buttons = new TebButtons(parent);
+  buttons->setObjectName("ebButtons1");
+  buttons->setMinimumHeight(41);
+  buttons->SetOKButton(true);
+  buttons->SetCancelButton(cancelAction != nullptr);
+  buttons->btnOKButton()->setToolTip(okAction->toolTip());
+  buttons->OnOKButtonClick = [okAction](QObject*) { okAction->trigger(); };
+  if (cancelAction) buttons->OnCancelButtonClick = [cancelAction](QObject*) { cancelAction->trigger(); };
+  return buttons;
+}
+
+TUpdatesPaused::TUpdatesPaused(QWidget* widget) : widget_(widget) { widget_->setUpdatesEnabled(false); }
+
+TUpdatesPaused::~TUpdatesPaused() { widget_->setUpdatesEnabled(true); }

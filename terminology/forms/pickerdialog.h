@@ -6,8 +6,11 @@
 #include <QDialog>
 #include <string>
 
+class QAction;
 class QKeyEvent;
 class QPlainTextEdit;
+class QToolButton;
+class TebButtons;
 
 class TPickerDialog : public QDialog {
  public:
@@ -33,6 +36,19 @@ class TPickerDialog : public QDialog {
   bool shown_ = false;
 };
 
+// The widget's painting held back until the end of the scope (a tree
+// emptied and refilled at once).
+class TUpdatesPaused {
+ public:
+  explicit TUpdatesPaused(QWidget* widget);
+  ~TUpdatesPaused();
+  TUpdatesPaused(const TUpdatesPaused&) = delete;
+  TUpdatesPaused& operator=(const TUpdatesPaused&) = delete;
+
+ private:
+  QWidget* widget_;
+};
+
 // A one-line memo without wrapping, about one text line high.
 QPlainTextEdit* NewSearchBox(QWidget* parent, const char* name);
 // The text up to its first line end.
@@ -40,3 +56,14 @@ std::string FirstLine(const std::string& text);
 // The box's text, single-byte.
 std::string SearchText(const QPlainTextEdit& box);
 bool IsEnterKey(const QKeyEvent& event);
+// At least one character, each '0' to '9': a text taken as a concept id.
+bool AllDigits(const std::string& text);
+
+// A flat button that runs action.
+QToolButton* NewSpeedButton(QWidget* parent, const char* name, QAction* action);
+// An action of owner with a caption, a hint (none when empty) and the
+// style's standard icon (none for QStyle::SP_CustomBase).
+QAction* NewFormAction(QWidget* owner, const char* name, const char* caption, const char* hint, int icon);
+// The window's OK and Cancel buttons, running okAction and cancelAction
+// (Cancel hidden when cancelAction is null); OK carries okAction's hint.
+TebButtons* NewDialogButtons(QWidget* parent, QAction* okAction, QAction* cancelAction);

@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <memory>
 
 #include "framework/ui/ebbutton.h"
@@ -27,25 +26,13 @@ namespace {
 constexpr const char* kNotFoundCode = "-1";
 constexpr const char* kRootConcept = "138875005";
 
-QToolButton* NewSpeedButton(QWidget* parent, const char* name, QAction* action) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setAutoRaise(true);
-  button->setDefaultAction(action);
-  return button;
-}
-
-bool AllDigits(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+}  // namespace
 
 Ref<ISMTreeData> AsTree(const Ref<IInterface>& object) {
   Ref<ISMTreeData> tree = Supports<ISMTreeData>(object);
   if (object && !tree) throw EIntfCastError("The SNOMED object does not answer ISMTreeData");
   return tree;
 }
-
-}  // namespace
 
 TfrmSnomedSearch::TfrmSnomedSearch(QWidget* parent) : TPickerDialog(parent) {
   setObjectName("frmSnomedSearch");
@@ -56,12 +43,7 @@ TfrmSnomedSearch::TfrmSnomedSearch(QWidget* parent) : TPickerDialog(parent) {
     setGeometry(CenterRect(screen->availableGeometry(), size()));
 
   auto action = [this](const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (*hint) a->setToolTip(hint);
-    if (icon != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(icon));
-    addAction(a);
-    return a;
+    return NewFormAction(this, name, caption, hint, icon);
   };
   actSearch = action("actSearch", "Search", "Perform search", QStyle::SP_FileDialogContentsView);
   actPrev = action("actPrev", "Back", "Go back to last search", QStyle::SP_ArrowBack);
@@ -90,14 +72,7 @@ TfrmSnomedSearch::TfrmSnomedSearch(QWidget* parent) : TPickerDialog(parent) {
   VST->setItemDelegate(new TTreeColorDelegate(
       [this](const QModelIndex& index, bool selected) { return NodeColor(model_->Data(index), selected); }, VST));
 
-  ebButtons1 = new TebButtons(this);
-  ebButtons1->setObjectName("ebButtons1");
-  ebButtons1->setMinimumHeight(41);
-  ebButtons1->SetOKButton(true);
-  ebButtons1->SetCancelButton(true);
-  ebButtons1->btnOKButton()->setToolTip(actOK->toolTip());
-  ebButtons1->OnOKButtonClick = [this](QObject*) { actOK->trigger(); };
-  ebButtons1->OnCancelButtonClick = [this](QObject*) { actCancel->trigger(); };
+  ebButtons1 = NewDialogButtons(this, actOK, actCancel);
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(8, 8, 8, 0);
@@ -183,11 +158,7 @@ void TfrmSnomedSearch::ShowData(const Ref<ISMTreeData>& data) {
 }
 
 void TfrmSnomedSearch::ShowFromHistory(const Ref<ISMTreeData>& data) {
-  VST->setUpdatesEnabled(false);
-  struct TEnd {
-    QTreeView* tree;
-    ~TEnd() { tree->setUpdatesEnabled(true); }
-  } end{VST};
+  TUpdatesPaused paused(VST);
   model_->Clear();
   FRootData = data;
   model_->SetRoot(data);

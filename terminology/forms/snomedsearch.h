@@ -38,6 +38,9 @@ class TConceptHolder : public Implements<TebInterfacedObject, ISMTreeData> {
   Ref<ISMConcept> concept_;
 };
 
+// object's tree view; EIntfCastError for an object that has none.
+Ref<ISMTreeData> AsTree(const Ref<IInterface>& object);
+
 class TfrmSnomedSearch : public TPickerDialog {
  public:
   explicit TfrmSnomedSearch(QWidget* parent = nullptr);

@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/ui/guard.h"
@@ -80,19 +81,35 @@ class TTreeDataModel : public QAbstractItemModel {
   // A node whose children cannot be had (a server error, shown by the
   // guard) stays without children rather than asking again on every paint.
   void fetchMore(const QModelIndex& parent) override {
+    RunGuarded([&] { FetchNow(parent); });
+  }
+  // The node's children asked for now, once; what its data raises passes
+  // through, the node then staying without children.
+  void FetchNow(const QModelIndex& parent) {
     TNode* owner = parent.isValid() ? NodeOf(parent) : &root_;
     if (owner->fetched) return;
     owner->fetched = true;
     if (!owner->data) return;
     TNode loaded;
     loaded.data = owner->data;
-    if (!RunGuarded([&] { Fill(loaded); }) || loaded.children.empty()) return;
+    Fill(loaded);
+    if (loaded.children.empty()) return;
     beginInsertRows(parent, 0, static_cast<int>(loaded.children.size()) - 1);
     for (auto& child : loaded.children) {
       child->parent = owner;
       owner->children.push_back(std::move(child));
     }
     endInsertRows();
+  }
+  // A text the window keeps with a node (the explorer's relationship
+  // text of an attribute); empty until set, gone with the node.
+  std::string Note(const QModelIndex& index) const {
+    const TNode* node = NodeOf(index);
+    return node && node != &root_ ? node->note : std::string();
+  }
+  void SetNote(const QModelIndex& index, std::string text) {
+    TNode* node = NodeOf(index);
+    if (node && node != &root_) node->note = std::move(text);
   }
   QVariant data(const QModelIndex& index, int role) const override {
     T* data = Data(index);
@@ -111,6 +128,7 @@ class TTreeDataModel : public QAbstractItemModel {
     TNode* parent = nullptr;
     int row = 0;
     bool fetched = false;
+    std::string note;
     std::vector<std::unique_ptr<TNode>> children;
   };
   TNode* NodeOf(const QModelIndex& index) const {

@@ -1,7 +1,8 @@
 #pragma once
-// The browse history of the terminology pickers: the tree roots a window
-// showed, oldest first, at most 20, each held once, with a position that
-// Back and Next move through.
+// The browse history of the terminology windows: the tree roots a window
+// showed, oldest first, at most 20, with a position that Back and Next move
+// through. The pickers hold each root once; the explorer's history
+// (TBrowseHistory) appends a root shown again as a new entry.
 //
 //   TSMBrowseHistory history;
 //   history.Add(result);                 // a root already held changes nothing
@@ -22,10 +23,15 @@ class TTreeBrowseHistory {
  public:
   static constexpr int32_t kMaxCount = 20;
 
-  // Appends item unless the same object is already held; the oldest go
-  // while more than kMaxCount are held; the position moves to the last.
+  // repeats: Add appends an item already held once more.
+  explicit TTreeBrowseHistory(bool repeats = false) : repeats_(repeats) {}
+
+  // Appends item unless the same object is already held (and repeats are
+  // off); the oldest go while more than kMaxCount are held; the position
+  // moves to the last.
   void Add(const Ref<T>& item) {
-    if (!item || std::find(items_.begin(), items_.end(), item) != items_.end()) return;
+    if (!item) return;
+    if (!repeats_ && std::find(items_.begin(), items_.end(), item) != items_.end()) return;
     items_.push_back(item);
     while (Count() > kMaxCount) items_.erase(items_.begin());
     index_ = Count() - 1;
@@ -49,9 +55,16 @@ class TTreeBrowseHistory {
   const Ref<T>& Item(int32_t index) const { return items_.at(static_cast<size_t>(index)); }
 
  private:
+  const bool repeats_;
   std::vector<Ref<T>> items_;
   int32_t index_ = -1;
 };
 
 using TSMBrowseHistory = TTreeBrowseHistory<ISMTreeData>;
 using TICDBrowsehistory = TTreeBrowseHistory<IICDTreeData>;
+
+// The explorer's history: every root shown is a new entry.
+class TBrowseHistory : public TTreeBrowseHistory<ISMTreeData> {
+ public:
+  TBrowseHistory() : TTreeBrowseHistory<ISMTreeData>(true) {}
+};

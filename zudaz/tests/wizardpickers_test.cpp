@@ -28,4 +28,24 @@ TEST(WizardPickers, LoincPickerThroughTheInstalledHookOnly) {
   SetLOINCCodeSelector({});
 }
 
+TEST(WizardPickers, SnomedPickerThroughTheInstalledHookOnly) {
+  std::string code = "stale";
+  SetSnomedConceptSelector({});
+  EXPECT_FALSE(SelectSnomedConcept(code));
+  EXPECT_EQ(code, "");
+
+  SetSnomedConceptSelector([](std::string& c) {
+    EXPECT_EQ(c, "");
+    c = "22298006";
+    return true;
+  });
+  code = "stale";
+  EXPECT_TRUE(SelectSnomedConcept(code));
+  EXPECT_EQ(code, "22298006");
+  SetSnomedConceptSelector([](std::string&) { return false; });
+  EXPECT_FALSE(SelectSnomedConcept(code));
+  EXPECT_EQ(code, "");
+  SetSnomedConceptSelector({});
+}
+
 }  // namespace
