@@ -1,7 +1,10 @@
 #pragma once
-// A small ordered name-to-interface table. Names are kept upper-cased and
-// found without regard to case; a name may occur more than once, and
-// lookups answer the first. The map holds one reference per entry.
+// An ordered name-to-interface table. Names are kept upper-cased and found
+// without regard to case; a name may occur more than once, and lookups
+// answer the first. The map holds one reference per entry. Past a few
+// entries lookups go through a hash index (a program's scope holds
+// thousands of names); adding costs amortised constant time, removing and
+// replacing cost in proportion to the map, as the lists' erasure does.
 //
 //   TInterfaceMap map;
 //   map.Add("Order=7", x);            // stored as "ORDER=7"
@@ -9,6 +12,7 @@
 //   map.GetNamePart(0);               // "ORDER"
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes.h"
@@ -28,7 +32,7 @@ class TInterfaceMap : public TObject {
   Ref<IInterface> Find(const std::string& name) const;
   Ref<IInterface> FindByNumber(int64_t number) const { return Find(IntToStr(number)); }
   // -1 when absent.
-  int32_t IndexOf(const std::string& name) const { return names_.IndexOf(name); }
+  int32_t IndexOf(const std::string& name) const;
   // Removes the first entry of that name and hands its reference over;
   // false (and intf empty) when there is none.
   bool Extract(const std::string& name, Ref<IInterface>& intf);
@@ -45,6 +49,17 @@ class TInterfaceMap : public TObject {
   void Replace(int32_t index, const std::string& name, IInterface* intf);
 
  private:
+  // Below this many entries a linear search is cheaper than hashing.
+  static constexpr int32_t kIndexFrom = 16;
+  void BuildIndex();
+  // The index after the entry named name left position index, or before
+  // another name takes that position.
+  void Unindex(int32_t index, const std::string& name, bool shifted);
+
   TStringList names_;
   std::vector<Ref<IInterface>> items_;  // parallel to names_
+  // Each name (under SameText) to its first entry's index; used once
+  // indexed_ is set, exact for every entry from then on.
+  std::unordered_map<std::string, int32_t, TSameTextHash, TSameTextEqual> first_;
+  bool indexed_ = false;
 };
