@@ -1,7 +1,22 @@
 #include "framework/core/interfacemap.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
+
+namespace {
+
+// The slot of table holding an index whose name is SameText to name, or the
+// empty slot where such an index would go. table's size is a power of two
+// and some of its slots are empty.
+size_t Probe(const std::vector<int32_t>& table, const TStringList& names, std::string_view name) {
+  const size_t mask = table.size() - 1;
+  size_t slot = TSameTextHash()(name) & mask;
+  while (table[slot] >= 0 && !TSameTextEqual()(names.Strings(table[slot]), name)) slot = (slot + 1) & mask;
+  return slot;
+}
+
+}  // namespace
 
 TInterfaceMap::TInterfaceMap() {
   names_.SetSorted(false);
@@ -9,38 +24,46 @@ TInterfaceMap::TInterfaceMap() {
   names_.SetCaseSensitive(false);
 }
 
-void TInterfaceMap::BuildIndex() {
-  // Built aside and swapped in: a failed build leaves the map unindexed and whole.
-  std::unordered_map<std::string, int32_t, TSameTextHash, TSameTextEqual> first;
-  first.reserve(static_cast<size_t>(Count()) * 2);
-  for (int32_t i = 0; i < Count(); ++i) first.try_emplace(names_.Strings(i), i);
-  first_.swap(first);
-  indexed_ = true;
+size_t TInterfaceMap::SlotOf(const std::string& name) const { return Probe(slots_, names_, name); }
+
+void TInterfaceMap::IndexEntry(int32_t index) {
+  const size_t slot = SlotOf(names_.Strings(index));
+  if (slots_[slot] == kEmpty) slots_[slot] = index;  // an earlier entry of the name stays first
+}
+
+void TInterfaceMap::Rehash(size_t slotCount) {
+  assert((slotCount & (slotCount - 1)) == 0 && slotCount > static_cast<size_t>(Count()));
+  std::vector<int32_t> table(slotCount, kEmpty);
+  for (int32_t i = 0; i < Count(); ++i) {
+    const size_t slot = Probe(table, names_, names_.Strings(i));
+    if (table[slot] == kEmpty) table[slot] = i;
+  }
+  slots_.swap(table);
+}
+
+void TInterfaceMap::Reindex() {
+  if (slots_.empty()) return;
+  std::fill(slots_.begin(), slots_.end(), kEmpty);
+  for (int32_t i = 0; i < Count(); ++i) IndexEntry(i);
 }
 
 int32_t TInterfaceMap::IndexOf(const std::string& name) const {
-  if (!indexed_) return names_.IndexOf(name);
-  const auto it = first_.find(name);
-  return it == first_.end() ? -1 : it->second;
+  if (slots_.empty()) return names_.IndexOf(name);
+  return slots_[SlotOf(name)];
 }
 
 int32_t TInterfaceMap::Add(const std::string& name, IInterface* intf) {
-  // Both lists get room before anything is added, so that a failed growth
-  // cannot part them; the room doubles, so that adding stays linear overall.
+  // Everything that allocates comes before anything changes, so that a
+  // failed growth cannot part the lists. The room doubles, so that adding
+  // stays linear overall.
   if (items_.size() == items_.capacity()) items_.reserve(items_.empty() ? 8 : items_.size() * 2);
-  if (!indexed_ && Count() + 1 >= kIndexFrom) BuildIndex();
-  const std::string stored = UpperCase(name);
-  bool indexedHere = false;
-  if (indexed_) indexedHere = first_.try_emplace(stored, Count()).second;
-  int32_t index;
-  try {
-    index = names_.Add(stored);
-  } catch (...) {
-    if (indexedHere) first_.erase(stored);
-    throw;
-  }
+  const size_t needed = static_cast<size_t>(Count()) + 1;
+  if (slots_.empty() ? needed >= static_cast<size_t>(kIndexFrom) : needed * 2 > slots_.size())
+    Rehash(std::max<size_t>(64, slots_.size() * 2));
+  const int32_t index = names_.Add(UpperCase(name));
   assert(index == static_cast<int32_t>(items_.size()));
   items_.emplace_back(intf);
+  if (!slots_.empty()) IndexEntry(index);
   return index;
 }
 
@@ -49,44 +72,25 @@ Ref<IInterface> TInterfaceMap::Find(const std::string& name) const {
   return index < 0 ? Ref<IInterface>() : items_[index];
 }
 
-void TInterfaceMap::Unindex(int32_t index, const std::string& name, bool shifted) {
-  if (!indexed_) return;
-  if (shifted)
-    for (auto& entry : first_)
-      if (entry.second > index) --entry.second;
-  const auto it = first_.find(name);
-  assert(it != first_.end());
-  if (it->second != index) return;  // a later entry of the name went
-  // The name's next entry, now at or after index when the entry went, after
-  // index when it is being replaced.
-  for (int32_t i = shifted ? index : index + 1; i < Count(); ++i)
-    if (SameText(names_.Strings(i), name)) {
-      it->second = i;
-      return;
-    }
-  first_.erase(it);
-}
-
 bool TInterfaceMap::Extract(const std::string& name, Ref<IInterface>& intf) {
   const int32_t index = IndexOf(name);
   if (index < 0) {
     intf = nullptr;
     return false;
   }
-  const std::string gone = names_.Strings(index);
   intf = std::move(items_[index]);
   items_.erase(items_.begin() + index);
   names_.Delete(index);
-  Unindex(index, gone, true);
+  Reindex();
   return true;
 }
 
 void TInterfaceMap::Delete(int32_t index) {
-  const std::string gone = names_.Strings(index);  // the index check, before anything changes
-  Ref<IInterface> released = std::move(items_[index]);
+  names_.Strings(index);  // the index check, before anything changes
+  Ref<IInterface> gone = std::move(items_[index]);
   items_.erase(items_.begin() + index);
   names_.Delete(index);
-  Unindex(index, gone, true);
+  Reindex();
 }
 
 void TInterfaceMap::Clear() {
@@ -94,8 +98,7 @@ void TInterfaceMap::Clear() {
   std::vector<Ref<IInterface>> gone;
   gone.swap(items_);
   names_.Clear();
-  first_.clear();
-  indexed_ = false;
+  std::vector<int32_t>().swap(slots_);
 }
 
 std::string TInterfaceMap::GetNamePart(int32_t index) const { return names_.Names(index); }
@@ -106,19 +109,7 @@ Ref<IInterface> TInterfaceMap::GetItem(int32_t index) const {
 }
 
 void TInterfaceMap::Replace(int32_t index, const std::string& name, IInterface* intf) {
-  const std::string old = names_.Strings(index);  // the index check, before anything changes
-  bool indexedHere = false;
-  if (indexed_) indexedHere = first_.try_emplace(name, index).second;
-  try {
-    names_.Put(index, name);
-  } catch (...) {
-    if (indexedHere) first_.erase(name);
-    throw;
-  }
-  if (indexed_ && !SameText(old, name)) {
-    Unindex(index, old, false);
-    int32_t& first = first_.find(name)->second;
-    if (first > index) first = index;
-  }
-  Ref<IInterface> released = std::exchange(items_[index], Ref<IInterface>(intf));
+  names_.Put(index, name);
+  Reindex();
+  Ref<IInterface> old = std::exchange(items_[index], Ref<IInterface>(intf));
 }

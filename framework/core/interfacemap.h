@@ -12,7 +12,6 @@
 //   map.GetNamePart(0);               // "ORDER"
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/classes.h"
@@ -51,15 +50,20 @@ class TInterfaceMap : public TObject {
  private:
   // Below this many entries a linear search is cheaper than hashing.
   static constexpr int32_t kIndexFrom = 16;
-  void BuildIndex();
-  // The index after the entry named name left position index, or before
-  // another name takes that position.
-  void Unindex(int32_t index, const std::string& name, bool shifted);
+  // The slot that holds the first entry of name, or the empty slot where it would go.
+  size_t SlotOf(const std::string& name) const;
+  // A table of slotCount slots (a power of two) over the entries; built
+  // aside, so a failure leaves the map as it was.
+  void Rehash(size_t slotCount);
+  // The table refilled in place after entries moved; allocates nothing.
+  void Reindex();
+  void IndexEntry(int32_t index);
 
   TStringList names_;
   std::vector<Ref<IInterface>> items_;  // parallel to names_
-  // Each name (under SameText) to its first entry's index; used once
-  // indexed_ is set, exact for every entry from then on.
-  std::unordered_map<std::string, int32_t, TSameTextHash, TSameTextEqual> first_;
-  bool indexed_ = false;
+  // Open addressing by name under SameText: each used slot holds the index
+  // of its name's first entry, kEmpty the others; at most half are used.
+  // Empty while the map is small.
+  static constexpr int32_t kEmpty = -1;
+  std::vector<int32_t> slots_;
 };
