@@ -7,9 +7,12 @@
 //
 // BM_SelectSize runs a rule compiled once over 100 000 Integers handed in
 // as Parameter, every iteration, against the same rule as a C++ loop
-// calling the engine's Integer mod and Equals on the same values; the
-// counter "vs_plain" is the engine's time over the loop's (target: at most
-// 3), and both results are checked equal.
+// calling the engine's Integer mod and Equals on the same values, and
+// against subsystem 2's virtual machine running select(e | e mod 2 = 0)
+// ->size() over 100 000 of its own Integers (the tree bench/zudaz_vm.cpp
+// builds). The counters are the engine's time over the loop's ("vs_plain",
+// target: at most 3) and over the machine's ("vs_vm", target: at most 2),
+// all measured in the same run; the three results are checked equal.
 //
 // BM_LookupFactor runs 10 000 analyte factor lookups over the built-in
 // conversion table's built index (each row keyed by its own code, forward
@@ -36,6 +39,17 @@
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/runtime/register.h"
 #include "zudaz_engine/terminology/pqconversions.h"
+// Subsystem 2's compiler, machine and values.
+#include "framework/app/register.h"
+#include "platform/dialogs.h"
+#include "zudaz/compiler/codegen.h"
+#include "zudaz/compiler/register.h"
+#include "zudaz/runtime/oclscalar.h"
+#include "zudaz/runtime/register.h"
+#include "zudaz/runtime/registry.h"
+#include "zudaz/symbols/nodes.h"
+#include "zudaz/symbols/register.h"
+#include "zudaz/vm/register.h"
 
 namespace {
 
@@ -94,6 +108,51 @@ void BM_ParseProgramWithoutActions(benchmark::State& state) {
 
 constexpr int kCount = 100000;
 
+// Subsystem 2's machine compiled for Self->select(e | e mod 2 = 0)->size()
+// over a Sequence(Integer) of 0 .. kCount - 1, as bench/zudaz_vm.cpp builds it.
+struct TMachineSelectSize {
+  TMachineSelectSize() {
+    SetDiagnosticHook([](const std::string&) {});
+    RegisterFramework();
+    RegisterZudazSymbols();
+    RegisterZudazRuntime();
+    RegisterZudazVM();
+    RegisterZudazCompiler();
+    InitOCLClassRegistry();
+    Ref<IRTTIClass> integer = OCLSystemClass(scInteger);
+    Ref<IRTTIClass> seq = OCLClassRegistry().Globals()->FindGenericClass("Sequence", "Integer");
+    Ref<IOCLCollection> list = As<IOCLCollection>(NewOCLValue(OCLValueClasses().sequence, seq, true));
+    for (int i = 0; i < kCount; ++i) list->Add(::TOCLInteger::Create(i));
+    items = list;
+    auto I = [&](int64_t v) { return Ref<IRTTIValue>(new TRTTIIntegerLiteral(integer, v)); };
+    auto List = [](std::initializer_list<Ref<IRTTIValue>> nodes) {
+      Ref<IRTTIElementList> list(new TRTTIElementList);
+      for (const auto& n : nodes) list->Add(n);
+      return list;
+    };
+    auto Op = [&](const Ref<IRTTIValue>& receiver, const std::string& name, const Ref<IRTTIValue>& arg) {
+      Ref<IRTTIElementList> args = arg ? List({arg}) : List({});
+      Ref<IRTTIMethod> method = receiver->GetValueType()->ResolveMember(name, args);
+      return Ref<IRTTIValue>(new TRTTIMethodCall(name, method->GetResultType(), receiver, args, method));
+    };
+    Ref<IRTTIValue> self(new TRTTIPropertyRef("Self", seq, nullptr));
+    Ref<IRTTIValue> e(new TRTTIPropertyRef("e", integer, nullptr));
+    Ref<IRTTIValue> body = Op(Op(e, "mod", I(2)), "=", I(0));
+    Ref<IRTTIValue> select(new TRTTICollectionMethod("select", seq, self, Ref<IRTTIProperty>(new TRTTIProperty("e", integer)),
+                                                    nullptr, List({body})));
+    OCLClassRegistry().Globals()->GetMainPackage()->SetMainBlock(List({Op(select, "size", nullptr)}));
+    vm = Ref<TZudazVM>(new TZudazVM);
+    vm->Compile(OCLClassRegistry().Globals(), nullptr);
+  }
+  int64_t Run() {
+    Ref<::IOCLInteger> result = Supports<::IOCLInteger>(vm->Execute(items, nullptr));
+    return result ? result->GetasInt64() : -1;
+  }
+
+  Ref<::IOCLAny> items;
+  Ref<TZudazVM> vm;
+};
+
 void BM_SelectSize(benchmark::State& state) {
   Register();
   using ZudazDatatypes::TOCLInteger;
@@ -110,8 +169,9 @@ void BM_SelectSize(benchmark::State& state) {
       if (As<ZudazTypes::IOCLInteger>(items->GetItem(i))->Mod(two)->Equals(zero)->ToBoolean()) ++n;
     return n;
   };
+  TMachineSelectSize machine;
   using Clock = std::chrono::steady_clock;
-  double engineSeconds = 0, plainSeconds = 0;
+  double engineSeconds = 0, plainSeconds = 0, machineSeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     Ref<ZudazTypes::IOCLAny> result;
@@ -119,14 +179,19 @@ void BM_SelectSize(benchmark::State& state) {
     const auto t1 = Clock::now();
     const int64_t expected = plain();
     const auto t2 = Clock::now();
+    const int64_t viaMachine = machine.Run();
+    const auto t3 = Clock::now();
     if (!result || As<ZudazTypes::IOCLInteger>(result)->AsInt64() != expected)
       throw std::runtime_error("select size differs from the plain loop");
+    if (viaMachine != expected) throw std::runtime_error("select size differs from the machine's");
     const double engine = std::chrono::duration<double>(t1 - t0).count();
     engineSeconds += engine;
     plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+    machineSeconds += std::chrono::duration<double>(t3 - t2).count();
     state.SetIterationTime(engine);
   }
   state.counters["vs_plain"] = plainSeconds > 0 ? engineSeconds / plainSeconds : 0;
+  state.counters["vs_vm"] = machineSeconds > 0 ? engineSeconds / machineSeconds : 0;
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 

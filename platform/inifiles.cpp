@@ -125,27 +125,6 @@ struct TIniSectionMap::TSection {
 TIniSectionMap::TIniSectionMap() = default;
 TIniSectionMap::~TIniSectionMap() = default;
 
-namespace {
-char UpAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-}  // namespace
-
-size_t TIniSectionMap::TNameHash::operator()(std::string_view name) const {
-  // FNV-1a over the upper-cased bytes: names equal by SameText hash alike.
-  uint64_t h = 14695981039346656037ull;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(UpAscii(c));
-    h *= 1099511628211ull;
-  }
-  return static_cast<size_t>(h);
-}
-
-bool TIniSectionMap::TNameEqual::operator()(std::string_view a, std::string_view b) const {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpAscii(a[i]) != UpAscii(b[i])) return false;
-  return true;
-}
-
 TIniSectionMap::TSection* TIniSectionMap::FindSection(const std::string& section) const {
   if (last_ && SameText(last_->name, section)) return last_;
   const auto it = index_.find(section);

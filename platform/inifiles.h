@@ -117,17 +117,11 @@ class TIniSectionMap {
   struct TSection;
   // Names hashed and compared as SameText does, without copies: the index
   // keys are views of the sections' own names, which never change.
-  struct TNameHash {
-    size_t operator()(std::string_view name) const;
-  };
-  struct TNameEqual {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
   TSection* FindSection(const std::string& section) const;
   TSection& FindOrAddSection(const std::string& section);
 
   std::list<TSection> sections_;
-  std::unordered_map<std::string_view, std::list<TSection>::iterator, TNameHash, TNameEqual> index_;
+  std::unordered_map<std::string_view, std::list<TSection>::iterator, TSameTextHash, TSameTextEqual> index_;
   // The section last found or added: a load adds each key to the section
   // it added last, and needs no hash for it. Cleared when sections go.
   mutable TSection* last_ = nullptr;

@@ -120,6 +120,22 @@ std::string LowerCase(const std::string& s) {
   return r;
 }
 
+size_t TSameTextHash::operator()(std::string_view s) const {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(Up(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
+}
+
+bool TSameTextEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Up(a[i]) != Up(b[i])) return false;
+  return true;
+}
+
 std::string TrimLeft(const std::string& s) {
   size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;

@@ -93,6 +93,14 @@ int CompareText(const std::string& a, const std::string& b);
 bool SameText(const std::string& a, const std::string& b);
 std::string UpperCase(const std::string& s);
 std::string LowerCase(const std::string& s);
+// Hash and equality under SameText's rule, for unordered containers keyed
+// by names found in any case (FNV-1a over the upper-cased bytes).
+struct TSameTextHash {
+  size_t operator()(std::string_view s) const;
+};
+struct TSameTextEqual {
+  bool operator()(std::string_view a, std::string_view b) const;
+};
 
 // Blanks and control characters (codes up to 32) removed from both ends / one end.
 std::string Trim(const std::string& s);

@@ -1,7 +1,10 @@
 #pragma once
-// A small ordered name-to-interface table. Names are kept upper-cased and
-// found without regard to case; a name may occur more than once, and
-// lookups answer the first. The map holds one reference per entry.
+// An ordered name-to-interface table. Names are kept upper-cased and found
+// without regard to case; a name may occur more than once, and lookups
+// answer the first. The map holds one reference per entry. Past a few
+// entries lookups go through a hash index (a program's scope holds
+// thousands of names); adding costs amortised constant time, removing and
+// replacing cost in proportion to the map, as the lists' erasure does.
 //
 //   TInterfaceMap map;
 //   map.Add("Order=7", x);            // stored as "ORDER=7"
@@ -28,7 +31,7 @@ class TInterfaceMap : public TObject {
   Ref<IInterface> Find(const std::string& name) const;
   Ref<IInterface> FindByNumber(int64_t number) const { return Find(IntToStr(number)); }
   // -1 when absent.
-  int32_t IndexOf(const std::string& name) const { return names_.IndexOf(name); }
+  int32_t IndexOf(const std::string& name) const;
   // Removes the first entry of that name and hands its reference over;
   // false (and intf empty) when there is none.
   bool Extract(const std::string& name, Ref<IInterface>& intf);
@@ -45,6 +48,22 @@ class TInterfaceMap : public TObject {
   void Replace(int32_t index, const std::string& name, IInterface* intf);
 
  private:
+  // Below this many entries a linear search is cheaper than hashing.
+  static constexpr int32_t kIndexFrom = 16;
+  // The slot that holds the first entry of name, or the empty slot where it would go.
+  size_t SlotOf(const std::string& name) const;
+  // A table of slotCount slots (a power of two) over the entries; built
+  // aside, so a failure leaves the map as it was.
+  void Rehash(size_t slotCount);
+  // The table refilled in place after entries moved; allocates nothing.
+  void Reindex();
+  void IndexEntry(int32_t index);
+
   TStringList names_;
   std::vector<Ref<IInterface>> items_;  // parallel to names_
+  // Open addressing by name under SameText: each used slot holds the index
+  // of its name's first entry, kEmpty the others; at most half are used.
+  // Empty while the map is small.
+  static constexpr int32_t kEmpty = -1;
+  std::vector<int32_t> slots_;
 };

@@ -1,7 +1,5 @@
 #include "zudaz_engine/datatypes/globals.h"
 
-#include <mutex>
-
 #include "framework/core/ebobject.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
@@ -56,14 +54,12 @@ class TZudazGlobals : public Implements<TebInterfacedObject, IZudazGlobals> {
 
 }  // namespace
 
-Ref<IZudazGlobals> GetZudazGlobals() {
-  static IZudazGlobals* globals = nullptr;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    globals = new TZudazGlobals;
-    globals->_AddRef();  // never released
-  });
-  return Ref<IZudazGlobals>(globals);
+const Ref<IZudazGlobals>& GetZudazGlobals() {
+  // A reference to a held Ref rather than a new one: values ask for the
+  // constants in their operations, and each counted copy costs two atomic
+  // steps there.
+  static const Ref<IZudazGlobals>* const globals = new Ref<IZudazGlobals>(new TZudazGlobals);
+  return *globals;
 }
 
 }  // namespace Zudaz

@@ -25,6 +25,6 @@ struct IZudazGlobals : IInterface {
 // The process's constants, made by the first call (once, whichever thread
 // comes first) and never destroyed: values may be handed out while the
 // process ends.
-Ref<IZudazGlobals> GetZudazGlobals();
+const Ref<IZudazGlobals>& GetZudazGlobals();
 
 }  // namespace Zudaz

@@ -265,8 +265,11 @@ Ref<IOCLModel> TZudazEnvironment::GetModel() {
 }
 
 Ref<IZudazVariable> TZudazEnvironment::FindVariable(const std::string& name) {
-  for (TZudazVarList* scope = current_; scope; scope = scope->PreviousScope)
-    if (scope->IndexOf(name) >= 0) return scope->FindVariable(name);
+  // Inner scopes shadow outer ones; within a scope the name's first entry answers.
+  for (TZudazVarList* scope = current_; scope; scope = scope->PreviousScope) {
+    const int32_t index = scope->IndexOf(name);
+    if (index >= 0) return scope->VariableAt(index);
+  }
   return {};
 }
 

@@ -56,6 +56,19 @@ bool Same(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) { return a->Equals(b)->T
 
 Ref<IOCLAny> Undefined() { return Zudaz::GetZudazGlobals()->GetUndefined(); }
 
+// The shared True and False, the usual answers of a query's body, as value
+// addresses: told apart by identity, they need no interface query. Both
+// live as long as the process.
+struct TSharedTruths {
+  IOCLAny* yes;
+  IOCLAny* no;
+};
+const TSharedTruths& SharedTruths() {
+  static const TSharedTruths truths{Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetTrue()).get(),
+                                    Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetFalse()).get()};
+  return truths;
+}
+
 }  // namespace
 
 Ref<IOCLCollection> TZudazQueryCall::EvaluateSource() { return CollectionOf(source_); }
@@ -66,7 +79,11 @@ Ref<IOCLAny> TZudazQueryCall::EvaluateBodyFor(const Ref<IOCLAny>& element) {
 }
 
 bool TZudazQueryCall::HoldsFor(const Ref<IOCLAny>& element) {
-  return As<IOCLBoolean>(EvaluateBodyFor(element))->ToBoolean();
+  const Ref<IOCLAny> value = EvaluateBodyFor(element);
+  const TSharedTruths& truths = SharedTruths();
+  if (value.get() == truths.yes) return true;
+  if (value.get() == truths.no) return false;
+  return As<IOCLBoolean>(value)->ToBoolean();
 }
 
 Ref<IOCLAny> TZudazSelectQuery::Evaluate() {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/json/json.h"
 #include "platform/classes.h"
 #include "zudaz_engine/clinical/factory.h"
@@ -137,6 +140,44 @@ TEST_F(Environment, ScopesShadowFindOutwardsAndRemoveTheFirstEntryOnly) {
   EXPECT_EQ(env_->LocalCount(), 12);
   EXPECT_EQ(env_->FindVariable("Parameter").get(), predefined.get());
   EXPECT_EQ(env_->GlobalCount(), 12);
+}
+
+// A program's scope holds thousands of names: the same rules hold once a
+// scope is large enough to be searched by hash.
+TEST_F(Environment, LargeScopesKeepTheCaseAndShadowingRules) {
+  Bound();
+  constexpr int kNames = 3000;
+  std::vector<Ref<IZudazVariable>> outer, inner;
+  for (int i = 0; i < kNames; ++i) {
+    outer.push_back(Var(ZudazTypeVariables().Integer, Int(i)));
+    env_->AddVariable("v" + std::to_string(i), outer.back());
+  }
+  env_->AddVariable("V7", Var(ZudazTypeVariables().Integer, Int(-7)));  // appended, never found
+  env_->PushScope();
+  for (int i = 0; i < kNames; i += 2) {
+    inner.push_back(Var(ZudazTypeVariables().Integer, Int(-i)));
+    env_->AddVariable("V" + std::to_string(i), inner.back());
+  }
+  const struct {
+    const char* name;
+    IZudazVariable* expected;
+  } cases[] = {
+      {"v0", inner[0].get()},       {"V2998", inner[1499].get()},
+      {"v7", outer[7].get()},       {"V2999", outer[2999].get()},
+      {"v3000", nullptr},           {"Parameter", env_->FindGlobal("Parameter").get()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(env_->FindVariable(c.name).get(), c.expected) << c.name;
+  EXPECT_FALSE(env_->GetLocal("v7"));
+
+  // Removing the inner entry uncovers the outer one; the outer scope's
+  // second "V7" answers once its first is gone.
+  env_->AddVariable("v0", nullptr);
+  EXPECT_EQ(env_->FindVariable("V0").get(), outer[0].get());
+  env_->PopScope();
+  env_->AddVariable("v7", nullptr);
+  ASSERT_TRUE(env_->FindVariable("v7"));
+  EXPECT_EQ(As<IOCLInteger>(env_->FindVariable("v7")->GetValue())->AsInt64(), -7);
+  EXPECT_EQ(env_->FindVariable("v8").get(), outer[8].get());
 }
 
 TEST_F(Environment, ListingsCutLongValuesAndNameMissingOnes) {
