@@ -5,6 +5,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
+#include "framework/xml/xmldoc.h"
 #include "platform/sysutils.h"
 #include "terminology/expressions/snomedctparser.h"
 #include "terminology/snomed/mfqsnomed.h"
@@ -128,14 +129,13 @@ void TOCLSnomedUtterance::Load(const Ref<IebSnomedUtterance>& parsed) {
 
 void TOCLSnomedUtterance::SetAsString(const std::string& text) {
   concept_ = TOCLConcept::CreateWithCode(text, "", kSnomedCodingSystem);
-  Ref<ISnomedCTParser> parser = CreateSnomedCTParser();
-  bool parsed = false;
+  Ref<IebSnomedUtterance> result;
   try {
-    parsed = parser->Parse(text);
+    Ref<ISnomedCTParser> parser = CreateSnomedCTParser();
+    if (parser->Parse(text)) result = parser->GetYacc()->Utterance;
   } catch (const Exception&) {
     // Text that does not parse leaves the components as they were.
   }
-  Ref<IebSnomedUtterance> result = parsed ? parser->GetYacc()->Utterance : nullptr;
   if (!result) return;
   // Replaced, not added to: the value shows the one expression it was given.
   focus_ = nullptr;
@@ -146,6 +146,19 @@ void TOCLSnomedUtterance::SetAsString(const std::string& text) {
 
 void TOCLSnomedUtterance::InitializeFrom(const Ref<IOCLAny>& source) {
   if (Ref<IOCLString> text = Supports<IOCLString>(source)) SetAsString(text->AsString());
+}
+
+void TOCLSnomedUtterance::ReadFromXML(TXMLNode* element) {
+  const std::string text = element->GetAttribute("zudazValue");
+  if (text == "<undefined>")
+    SetUndefined(true);
+  else
+    SetAsString(text);
+}
+
+void TOCLSnomedUtterance::WriteToXML(TXMLNode* element) {
+  element->AddAttribute("zudazType", GetTypeName());
+  element->AddAttribute("zudazValue", AsString());
 }
 
 // ---- Registration ----------------------------------------------------------

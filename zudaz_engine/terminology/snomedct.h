@@ -148,6 +148,11 @@ class TOCLSnomedUtterance : public ImplementsValue<Zudaz::TOCLAny, IOCLSnomedUtt
   int CompareTo(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
   void InitializeFrom(const Ref<IOCLAny>& source) override;
+  // The expression text in "zudazValue" ("<undefined>" for an undefined
+  // value), read back with SetAsString: the properties would ask the
+  // terminology server and none of them can be written back.
+  void ReadFromXML(TXMLNode* element) override;
+  void WriteToXML(TXMLNode* element) override;
 
   // IOCLSnomedUtterance
   Ref<IOCLCodedValue> GetConcept() override;

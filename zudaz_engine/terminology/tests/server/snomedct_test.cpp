@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "framework/xml/xmldoc.h"
 #include "hl7/core/hl7matching.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
@@ -93,6 +94,20 @@ TEST_F(TerminologyValueTest, ComponentsAndTextsFromExpressionTexts) {
   // A refined value shows in brackets.
   Ref<IOCLSnomedUtterance> nested = SD(child + ":" + fs + "=(" + site + ":" + fs + "=" + subsite + ")");
   EXPECT_EQ(nested->AttributeAt(0)->AsString(), fs + "=(" + site + ":" + fs + "=" + subsite + ")");
+  // The XML form is the expression text, read back without asking the server.
+  Ref<IOCLSequence> list = ZudazCollection::TOCLSequence::Create();
+  list->Add(nested);
+  list->Add(TOCLSnomedUtterance::CreateForCode("&", ""));
+  TXMLDoc doc("value");
+  list->WriteToXML(doc.GetRoot());
+  Server().ClearRequests();
+  Ref<IOCLSequence> back = ZudazCollection::TOCLSequence::Create();
+  back->ReadFromXML(doc.GetRoot());
+  EXPECT_EQ(Server().Requests().size(), 0u);
+  ASSERT_EQ(back->Count(), 2);
+  EXPECT_EQ(back->GetItem(0)->AsString(), nested->AsString());
+  EXPECT_EQ(ReadText(back->GetItem(0), "SD", "attribute_count"), "1");
+  EXPECT_TRUE(back->GetItem(1)->IsUndefined());
   // Verbose forms carry the cache's terms.
   EXPECT_EQ(Call(SD(child), "SD", "verbose_form")->AsString(), child + "|Child finding|");
 }
