@@ -336,7 +336,7 @@ Ref<IZudazType> TOCLObservation::RegisterType(const Ref<IZudazRegistry>& registr
       [](Self self, Value value) { value = As<IOCLObservation>(self)->GetReferenceRange(); }, nullptr);
   t->AddProperty(
       "archetype_id", v.String, [](Self self, Value value) { value = As<IOCLObservation>(self)->GetArchetypeId(); },
-      [](Self self, NewValue value) { As<IOCLObservation>(self)->SetArchetypeId(As<IOCLAny>(value)); });
+      [](Self self, NewValue value) { As<IOCLObservation>(self)->SetArchetypeId(As<IOCLString>(value)); });
   // A sequence of observations, declared once: a registration run again
   // takes the type it made before.
   Ref<IZudazType> components = registry->Contains("components")

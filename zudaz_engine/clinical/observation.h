@@ -17,6 +17,10 @@
 #include "zudaz_engine/clinical/hl7rim.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/collections.h"
+// The types of the typed accessors, complete for their callers.
+#include "zudaz_engine/terminology/codedvalue.h"
+#include "zudaz_engine/terminology/physicalquantity.h"
+#include "zudaz_engine/terminology/snomedct.h"
 
 namespace Zudaz {
 

@@ -6,7 +6,7 @@
 // code is "STRUCTURAL" in "L" and whose value and value type are the empty
 // String.
 //
-//   Ref<IOCLObservation> node(new TOCLObservationStrucuralNode);
+//   Ref<IOCLObservation> node = TOCLObservationStrucuralNode::Create();
 //   node->AsString();   // "<structural>"
 #include <cstdint>
 #include <string>
@@ -20,6 +20,9 @@ class TOCLObservationStrucuralNode : public TOCLObservationBase {
  public:
   // Keeps the moment of its construction as its date/time.
   TOCLObservationStrucuralNode();
+  static Ref<IOCLObservation> Create() {
+    return Ref<IOCLObservation>(static_cast<IOCLObservation*>(new TOCLObservationStrucuralNode));
+  }
 
   std::string AsString() override { return "<structural>"; }
   Ref<IOCLAny> CallMethod(const std::string& name, const Ref<IZudazList>& arguments) override;

@@ -188,7 +188,7 @@ TEST_F(ClinicalTest, CallsByName) {
   for (const auto& c : cases) EXPECT_EQ(v->CallMethod(c.name, NoArguments())->AsString(), c.answer) << c.name;
   EXPECT_EQ(Raised([&] { v->CallMethod("foo", NoArguments()); }), "Unknown Method \"FOO\" or Invalid parameter list");
 
-  Ref<IOCLObservation> node(new TOCLObservationStrucuralNode);
+  Ref<IOCLObservation> node = TOCLObservationStrucuralNode::Create();
   EXPECT_EQ(As<IOCLCodedValue>(node->CallMethod("get_code", NoArguments()))->GetCode(), "STRUCTURAL");
   EXPECT_EQ(node->CallMethod("get_value_type", NoArguments())->AsString(), "");
   EXPECT_EQ(Raised([&] { node->CallMethod("foo", NoArguments()); }), "Unknown Method \"FOO\" or Invalid parameter list");
@@ -280,7 +280,7 @@ TEST_F(ClinicalTest, ReportObservation) {
 
 TEST_F(ClinicalTest, StructuralNode) {
   ZudazDatatypes::SetAbsoluteTimeClock([] { return (EncodeDate(2030, 6, 7) + EncodeTime(8, 9, 0, 0)); });
-  Ref<IOCLObservation> node(new TOCLObservationStrucuralNode);
+  Ref<IOCLObservation> node = TOCLObservationStrucuralNode::Create();
   ZudazDatatypes::SetAbsoluteTimeClock(nullptr);
   EXPECT_EQ(node->GetAbsoluteTime()->AsDateTime(), (EncodeDate(2030, 6, 7) + EncodeTime(8, 9, 0, 0)));
   Ref<IOCLCodedValue> code = As<IOCLCodedValue>(node->GetCode());

@@ -86,7 +86,9 @@ TEST(Observation, ValueByValueType) {
     Ref<IOCLAny> value = ObservationOf(m)->GetValue();
     ASSERT_TRUE(value) << c.obx;
     EXPECT_EQ(value->GetTypeName(), c.typeName) << c.obx;
-    if (c.text) EXPECT_EQ(value->AsString(), c.text) << c.obx;
+    if (c.text) {
+      EXPECT_EQ(value->AsString(), c.text) << c.obx;
+    }
   }
 }
 
@@ -305,10 +307,46 @@ TEST(Observation, CallsByName) {
             "Unknown Method \"GET_NOTHING\" or Invalid parameter list");
 }
 
+// The members of "Observation" as a compiled program reaches them.
+TEST(Observation, MembersReachTheOperations) {
+  TMessage m("OBX|1|NM|2345-7^Glucose^LN||5.4||3.5-5.0");
+  Ref<IOCLObservation> o = ObservationOf(m);
+  Ref<IZudazType> type = ZudazTypes::ZudazTypeVariables().Observation;
+  auto read = [&](const char* name) {
+    Ref<ZudazTypes::IZudazValue> value;
+    type->FindProperty(name)->GetReader()(o, value);
+    return value;
+  };
+  auto write = [&](const char* name, const Ref<IOCLAny>& value) { type->FindProperty(name)->GetWriter()(o, value); };
+  auto call = [&](const char* name, const Ref<IOCLAny>& argument = nullptr) {
+    Ref<IZudazList> arguments(new TZudazList);
+    if (argument) arguments->Add(argument);
+    return o->InvokeMethod(type->FindMethod(name)->GetBody(), arguments);
+  };
+  EXPECT_EQ(read("value_type")->AsString(), "NM");
+  EXPECT_EQ(read("value")->AsString(), "5.4");
+  EXPECT_EQ(As<IOCLCodedValue>(read("code"))->GetCode(), "2345-7");
+  EXPECT_EQ(read("AbsoluteTime")->AsString().substr(0, 4), "2024");
+  EXPECT_TRUE(read("reference_range")->IsUndefined());
+  EXPECT_EQ(read("archetype_id")->AsString(), "");
+  EXPECT_EQ(read("components")->GetTypeName(), "ObservationSequence");
+  write("archetype_id", ZudazDatatypes::TOCLString::CreateWithText("openEHR-EHR-OBSERVATION.lab.v1"));
+  EXPECT_EQ(o->GetArchetypeId()->AsString(), "openEHR-EHR-OBSERVATION.lab.v1");
+  write("value_type", ZudazDatatypes::TOCLString::CreateWithText("ST"));
+  EXPECT_EQ(m.OBX(1)->GetValue_Type(), "ST");
+  EXPECT_NE(Raised<EIntfCastError>([&] { write("value_type", ZudazDatatypes::TOCLInteger::CreateWithValue(1)); }),
+            "(nothing raised)");
+  EXPECT_EQ(call("component_count")->AsString(), "0");
+  EXPECT_EQ(call("value_asString")->AsString(), "5.4");
+  EXPECT_TRUE(call("value_asReal")->IsUndefined());
+  EXPECT_EQ(call("get_display_string", ZudazDatatypes::TOCLBoolean::CreateFromFlag(true))->AsString(), "5.4");
+  EXPECT_TRUE(call("find_observation", ZudazDatatypes::TOCLString::CreateWithText("1.1"))->IsUndefined());
+}
+
 TEST(Observation, ComponentsAndPaths) {
   TMessage m("OBX|1|ST|A^One^L||one\rOBX|2|ST|B^Two^L||two\rOBX|3|ST|C^Three^L||three");
   Ref<IOCLObservation> root = m.Observation(1);
-  Ref<IOCLObservation> node(new TOCLObservationStrucuralNode);
+  Ref<IOCLObservation> node = TOCLObservationStrucuralNode::Create();
   root->AddComponent(m.Observation(2));
   root->AddComponent(node);
   node->AddComponent(m.Observation(3));
