@@ -57,7 +57,8 @@ void WalkTree(const Ref<IOCLObservation>& root) {
   std::vector<std::pair<Ref<IOCLObservation>, int>> pending{{root, 0}};
   std::unordered_set<IOCLObservation*> seen;
   while (!pending.empty()) {
-    auto [node, depth] = std::move(pending.back());
+    Ref<IOCLObservation> node = std::move(pending.back().first);
+    const int depth = pending.back().second;
     pending.pop_back();
     FUZZ_CHECK(depth <= ZudazTypes::kMaxValueNesting + 2, "an observation tree nests too deep");
     if (!seen.insert(node.get()).second) continue;

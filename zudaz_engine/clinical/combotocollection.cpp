@@ -80,11 +80,11 @@ void PlaceDetail(Ref<IOCLObservation> node, const Ref<IOCLObservation>& detail, 
     }
     const int32_t k = position - 1;
     if (depth == pieces.Count() - 1) {
-      while (ComponentCount(node) < k) node->AddComponent(Ref<IOCLObservation>(new TOCLObservationStrucuralNode));
+      while (ComponentCount(node) < k) node->AddComponent(TOCLObservationStrucuralNode::Create());
       node->AddComponent(detail);
       return;
     }
-    while (ComponentCount(node) <= k) node->AddComponent(Ref<IOCLObservation>(new TOCLObservationStrucuralNode));
+    while (ComponentCount(node) <= k) node->AddComponent(TOCLObservationStrucuralNode::Create());
     node = node->GetComponents()->GetObservation(k);
   }
 }
