@@ -419,6 +419,7 @@ TfrmSnomed::TfrmSnomed(QWidget* parent) : TPickerDialog(parent) {
 }
 
 TfrmSnomed::~TfrmSnomed() {
+  cbHistory->Detach();
   // The concept cache and its reply files go with every explorer; a cache
   // that cannot be emptied is no reason to stop the window going.
   try {

@@ -40,6 +40,12 @@ class THistoryCombo : public QComboBox {
   THistoryCombo(QWidget* parent, std::function<int()> widthOpen, std::function<void(bool)> opened);
   void showPopup() override;
   void hidePopup() override;
+  // Drops the owner's callbacks: the owner's destructor calls it, since the
+  // dialog's own destructor still hides the list.
+  void Detach() {
+    widthOpen_ = [] { return kRestWidth; };
+    opened_ = [](bool) {};
+  }
 
  private:
   std::function<int()> widthOpen_;
