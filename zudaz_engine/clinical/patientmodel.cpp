@@ -1,5 +1,7 @@
 #include "zudaz_engine/clinical/patientmodel.h"
 
+#include <memory>
+
 #include "hl7/core/hl7combobase.h"
 #include "hl7/core/identifiers.h"
 #include "hl7/processing/readers/archetypereader.h"
@@ -176,9 +178,9 @@ void TOCLModel::AddMessage(THL7ComboBase* message) {
     return;
   }
   observations_ = NewManager();
-  auto* copy = new THL7ComboBase(nullptr);
+  auto copy = std::make_unique<THL7ComboBase>(nullptr);
   message->GetHL7Decoder()->CopyTo(copy->GetHL7Decoder());
-  observations_->LoadFromCombo(copy, true, 0);
+  observations_->LoadFromCombo(copy.release(), true, 0);  // the manager owns it from here
   patient_ = TOCLPatient::CreateForManager(observations_);
 }
 
@@ -291,11 +293,13 @@ void TOCLModel::VisitReports() {
 
 Ref<IOCLModel> NewDefaultModel(const std::string& messageText, const std::string& historyText) {
   Ref<TOCLModel> model(new TOCLModel);
-  Ref<IOCLObservationManager> manager = NewManager();
-  if (!messageText.empty())
-    manager->LoadFromText(messageText);
-  else
+  Ref<IOCLObservationManager> manager;
+  if (messageText.empty()) {
     manager = Ref<IOCLObservationManager>(TOCLComboToCollection::CreateEmpty().get());
+  } else {
+    manager = NewManager();
+    manager->LoadFromText(messageText);
+  }
   model->SetObservations(manager);
   model->SetPatient(TOCLPatient::CreateForManager(manager));
   if (!historyText.empty()) model->LoadPastHistory(historyText);
