@@ -2,8 +2,9 @@
 // same run: a generated 5 000-line program (let statements over operators,
 // literals and if expressions, then a result) compiled by a new parser
 // object, as every module run does, against the same text parsed by a
-// parser class without actions over the same tables. Divide the first time
-// by the second for the compiler's cost over parsing (target: at most 5).
+// parser class without actions over the same tables, in the same
+// iteration. The counter "vs_parse" is the compile time over the parse time
+// (target: at most 5).
 //
 // BM_SelectSize runs a rule compiled once over 100 000 Integers handed in
 // as Parameter, every iteration, against the same rule as a C++ loop
@@ -82,27 +83,44 @@ void Register() {
   (void)done;
 }
 
+constinit TSharedGrammarTables gTables("ZUDAZLEX", "ZUDAZYACC");
+
+// The program parsed by the grammar alone: no actions, no tree.
+bool ParseWithoutActions(const std::string& text) {
+  ZudazParser::ZudazLexClass lexer(*gTables.Get().Lex);
+  TLexStringConsumer input(text);
+  lexer.SetConsumer(&input);
+  TYaccParser parser(&lexer, *gTables.Get().Yacc);
+  return parser.Parse();
+}
+
 void BM_CompileProgram(benchmark::State& state) {
   Register();
   const std::string text = Program();
+  using Clock = std::chrono::steady_clock;
+  double compileSeconds = 0, parseSeconds = 0;
   for (auto _ : state) {
-    Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
-    benchmark::DoNotOptimize(parser->Parse(text));
+    const auto t0 = Clock::now();
+    {
+      Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
+      benchmark::DoNotOptimize(parser->Parse(text));
+    }
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(ParseWithoutActions(text));
+    const auto t2 = Clock::now();
+    const double seconds = std::chrono::duration<double>(t1 - t0).count();
+    compileSeconds += seconds;
+    parseSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(seconds);
   }
+  state.counters["vs_parse"] = parseSeconds > 0 ? compileSeconds / parseSeconds : 0;
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
 void BM_ParseProgramWithoutActions(benchmark::State& state) {
   Register();
   const std::string text = Program();
-  static constinit TSharedGrammarTables tables("ZUDAZLEX", "ZUDAZYACC");
-  for (auto _ : state) {
-    ZudazParser::ZudazLexClass lexer(*tables.Get().Lex);
-    TLexStringConsumer input(text);
-    lexer.SetConsumer(&input);
-    TYaccParser parser(&lexer, *tables.Get().Yacc);
-    benchmark::DoNotOptimize(parser.Parse());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ParseWithoutActions(text));
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
@@ -251,6 +269,6 @@ void BM_LookupFactor(benchmark::State& state) {
 
 BENCHMARK(BM_LookupFactor)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_SelectSize)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_CompileProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ParseProgramWithoutActions)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
