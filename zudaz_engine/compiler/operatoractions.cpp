@@ -172,40 +172,62 @@ Ref<I> NewValue(TZudazYacc& y, const Ref<IZudazType>& type) {
   return typed;
 }
 
-void Literal(E& r, const Ref<IOCLAny>& value) { SetNode(r, Ref<IZudazExpression>(new TZudazLiteral(value))); }
+// The node of a literal production: the parse's node for the same
+// constant, else a new one with the value make() gives.
+template <class Make>
+void Literal(TZudazYacc& y, E& r, int32_t kind, std::string_view text, Make make) {
+  Ref<IZudazExpression> node = y.Literal(kind, text);
+  if (!node) {
+    Ref<IOCLAny> value = make();
+    node = Ref<IZudazExpression>(new TZudazLiteral(value, y.LiteralType(kind, value)));
+    y.AddLiteral(kind, text, node);
+  }
+  SetNode(r, node);
+}
 
 void IntConstant(TZudazYacc& y, E& r) {
-  const std::string text = y.ElementAt(0)->Text();
-  int64_t number = 0;
-  if (!TryStrToInt64(text, number)) throw EConvertError("'" + text + "' is not a valid integer value");
-  Ref<IOCLInteger> value = NewValue<IOCLInteger>(y, ZudazTypeVariables().Integer);
-  value->SetAsInt64(number);
-  Literal(r, value);
+  const std::string_view text = y.ElementAt(0)->TokenText();
+  Literal(y, r, kIntConstant, text, [&] {
+    int64_t number = 0;
+    if (!TryStrToInt64(std::string(text), number))
+      throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    Ref<IOCLInteger> value = NewValue<IOCLInteger>(y, ZudazTypeVariables().Integer);
+    value->SetAsInt64(number);
+    return Ref<IOCLAny>(value);
+  });
 }
 
 // The lexeme always has "." for its point, whatever the locale's separator.
 void RealConstant(TZudazYacc& y, E& r) {
-  const std::string text = y.ElementAt(0)->Text();
-  long double number = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, number);
-  if (error != std::errc() || stop != end) throw EConvertError("'" + text + "' is not a valid floating point value");
-  Ref<IOCLReal> value = NewValue<IOCLReal>(y, ZudazTypeVariables().Real);
-  value->SetValue(number);
-  Literal(r, value);
+  const std::string_view text = y.ElementAt(0)->TokenText();
+  Literal(y, r, kRealConstant, text, [&] {
+    long double number = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end)
+      throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    Ref<IOCLReal> value = NewValue<IOCLReal>(y, ZudazTypeVariables().Real);
+    value->SetValue(number);
+    return Ref<IOCLAny>(value);
+  });
 }
 
 void StrConstant(TZudazYacc& y, E& r) {
-  Ref<ZudazTypes::IOCLString> value = NewValue<ZudazTypes::IOCLString>(y, ZudazTypeVariables().String);
-  value->SetAsString(DecodeZudazString(y.ElementAt(0)->Text()));
-  Literal(r, value);
+  const std::string_view text = y.ElementAt(0)->TokenText();
+  Literal(y, r, kStrConstant, text, [&] {
+    Ref<ZudazTypes::IOCLString> value = NewValue<ZudazTypes::IOCLString>(y, ZudazTypeVariables().String);
+    value->SetAsString(DecodeZudazString(std::string(text)));
+    return Ref<IOCLAny>(value);
+  });
 }
 
-template <TOCLBool kValue>
+template <int32_t kKind, TOCLBool kValue>
 void BooleanConstant(TZudazYacc& y, E& r) {
-  Ref<IOCLBoolean> value = NewValue<IOCLBoolean>(y, ZudazTypeVariables().Boolean);
-  value->SetValue(kValue);
-  Literal(r, value);
+  Literal(y, r, kKind, {}, [&] {
+    Ref<IOCLBoolean> value = NewValue<IOCLBoolean>(y, ZudazTypeVariables().Boolean);
+    value->SetValue(kValue);
+    return Ref<IOCLAny>(value);
+  });
 }
 
 }  // namespace
@@ -259,9 +281,9 @@ void InstallZudazOperatorActions() {
   SetZudazAction(kIntConstant, IntConstant);
   SetZudazAction(kRealConstant, RealConstant);
   SetZudazAction(kStrConstant, StrConstant);
-  SetZudazAction(kTrue, BooleanConstant<ZudazTypes::oclTrue>);
-  SetZudazAction(kFalse, BooleanConstant<ZudazTypes::oclFalse>);
-  SetZudazAction(kUnknown, BooleanConstant<ZudazTypes::oclUnknown>);
+  SetZudazAction(kTrue, BooleanConstant<kTrue, ZudazTypes::oclTrue>);
+  SetZudazAction(kFalse, BooleanConstant<kFalse, ZudazTypes::oclFalse>);
+  SetZudazAction(kUnknown, BooleanConstant<kUnknown, ZudazTypes::oclUnknown>);
 }
 
 }  // namespace ZudazParser

@@ -104,6 +104,33 @@ void TZudazYacc::Reset() {
   CurrentClass = nullptr;
   Statements = nullptr;
   ResultType = nullptr;
+  literals_.clear();
+  literalTypes_ = {};
+}
+
+namespace {
+
+// Literal productions are numbered 140 to 145.
+constexpr int32_t kFirstLiteral = 140;
+
+}  // namespace
+
+Ref<IZudazExpression> TZudazYacc::Literal(int32_t kind, std::string_view text) {
+  literalKey_.assign(1, static_cast<char>(kind - kFirstLiteral)).append(text);
+  auto found = literals_.find(literalKey_);
+  return found == literals_.end() ? nullptr : found->second;
+}
+
+void TZudazYacc::AddLiteral(int32_t kind, std::string_view text, const Ref<IZudazExpression>& node) {
+  literalKey_.assign(1, static_cast<char>(kind - kFirstLiteral)).append(text);
+  literals_.emplace(literalKey_, node);
+}
+
+Ref<IZudazType> TZudazYacc::LiteralType(int32_t kind, const Ref<IOCLAny>& value) {
+  const size_t i = static_cast<size_t>(kind - kFirstLiteral);
+  if (i >= literalTypes_.size()) return ZudazRegistration::GetZudazRegistry()->Find(value->GetTypeName());
+  if (!literalTypes_[i]) literalTypes_[i] = ZudazRegistration::GetZudazRegistry()->Find(value->GetTypeName());
+  return literalTypes_[i];
 }
 
 TZudazStackElement* TZudazYacc::ElementAt(int32_t index) const {
@@ -212,9 +239,24 @@ void SetZudazAction(int32_t production, TZudazAction action) {
   Actions()[production] = action;
 }
 
+namespace {
+
+// Whether the element carries no more than the default copy takes over.
+bool OnlyCopiedValues(const TZudazStackElement& e) {
+  return !e.InitialExpression && !e.ExpressionList && !e.Variable && !e.Accumulator && !e.Parameter &&
+         !e.ParameterList;
+}
+
+}  // namespace
+
 Ref<TYaccStackElement> ZudazYaccClass::Reduce(int32_t production, int32_t length) {
   BeginReduce(length);
   TZudazStackElement* first = length > 0 ? ElementAt(0) : nullptr;
+  const TZudazAction action = ZudazActionOf(production);
+  // A chain production without an action (expression from primary, primary
+  // from literal, ...) would make a copy of its one symbol's values and drop
+  // the symbol: the symbol goes up in its place, at the same depth.
+  if (length == 1 && !action && OnlyCopiedValues(*first)) return Ref<TYaccStackElement>(first);
   // Element 0's token, kept while the guard may report at it.
   Ref<TLexeme> at(first ? first->Lexeme() : nullptr);
   Ref<TYaccStackElement> made = NewStackElement();
@@ -233,7 +275,7 @@ Ref<TYaccStackElement> ZudazYaccClass::Reduce(int32_t production, int32_t length
     if (depth > kMaxZudazNesting)
       throw EZudazError("expression nests deeper than " + std::to_string(kMaxZudazNesting) + " levels");
     result->Depth = depth;
-    if (TZudazAction action = ZudazActionOf(production)) action(*this, *result);
+    if (action) action(*this, *result);
   } catch (const std::exception& e) {
     made = nullptr;
     RaiseError(e.what(), at.get());

@@ -12,9 +12,12 @@
 //
 // The reduce actions are installed per production (InstallZudazActions);
 // a production without one keeps the copy of its first symbol's values.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "framework/grammar/yacc.h"
 #include "zudaz_engine/runtime/environment.h"
@@ -129,6 +132,16 @@ class TZudazYacc : public ZYaccX {
   void OpenScope();
   void CloseScope();
 
+  // The literals of this parse (cleared by Reset). A constant written again
+  // is the node made for it first: a literal hands out the same value on
+  // every evaluation anyway, so its copies would only cost memory. kind is
+  // the literal's production; Literal answers nothing for a new constant.
+  Ref<IZudazExpression> Literal(int32_t kind, std::string_view text);
+  void AddLiteral(int32_t kind, std::string_view text, const Ref<IZudazExpression>& node);
+  // The registered type a literal of kind is typed by, looked up by its
+  // value's type name the first time in a parse.
+  Ref<IZudazType> LiteralType(int32_t kind, const Ref<IOCLAny>& value);
+
   // Runs the compiled program and stores its result in the environment:
   // Execute clears the current scope's values first.
   Ref<IOCLAny> Execute();
@@ -151,6 +164,10 @@ class TZudazYacc : public ZYaccX {
   Ref<IZudazScope> scope_;
   Ref<IZudaz> environment_;
   int32_t length_ = 0;
+  // Keyed by the production number as one character before the text.
+  std::unordered_map<std::string, Ref<IZudazExpression>> literals_;
+  std::string literalKey_;  // reused for lookups
+  std::array<Ref<IZudazType>, 8> literalTypes_;
 };
 
 // The grammar's parser class: every reduction under the error guard.

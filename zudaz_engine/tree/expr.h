@@ -58,6 +58,10 @@ class TZudazExpressionList : public Implements<TebInterfacedObject, IZudazExpres
 class TZudazLiteral : public TZudazExpression {
  public:
   explicit TZudazLiteral(Ref<IOCLAny> value);
+  // Typed by type, which the caller looked up as above (the compiler does
+  // so once per kind of literal).
+  TZudazLiteral(Ref<IOCLAny> value, Ref<IZudazType> type)
+      : TZudazExpression(std::move(type)), value_(std::move(value)) {}
   Ref<IOCLAny> Evaluate() override { return value_; }
 
  private:
