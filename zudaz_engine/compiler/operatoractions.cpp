@@ -278,12 +278,12 @@ void InstallZudazOperatorActions() {
   SetZudazAction(kNegate, Negate);
   SetZudazAction(kNot, Not);
   SetZudazAction(kIf, If);
-  SetZudazAction(kIntConstant, IntConstant);
-  SetZudazAction(kRealConstant, RealConstant);
-  SetZudazAction(kStrConstant, StrConstant);
-  SetZudazAction(kTrue, BooleanConstant<kTrue, ZudazTypes::oclTrue>);
-  SetZudazAction(kFalse, BooleanConstant<kFalse, ZudazTypes::oclFalse>);
-  SetZudazAction(kUnknown, BooleanConstant<kUnknown, ZudazTypes::oclUnknown>);
+  SetZudazTokenAction(kIntConstant, IntConstant);
+  SetZudazTokenAction(kRealConstant, RealConstant);
+  SetZudazTokenAction(kStrConstant, StrConstant);
+  SetZudazTokenAction(kTrue, BooleanConstant<kTrue, ZudazTypes::oclTrue>);
+  SetZudazTokenAction(kFalse, BooleanConstant<kFalse, ZudazTypes::oclFalse>);
+  SetZudazTokenAction(kUnknown, BooleanConstant<kUnknown, ZudazTypes::oclUnknown>);
 }
 
 }  // namespace ZudazParser

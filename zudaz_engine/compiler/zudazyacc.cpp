@@ -25,6 +25,12 @@ std::array<TZudazAction, kLastProduction + 1>& Actions() {
   return actions;
 }
 
+// The productions whose action fills their one token's element.
+std::array<bool, kLastProduction + 1>& TokenActions() {
+  static std::array<bool, kLastProduction + 1> inPlace{};
+  return inPlace;
+}
+
 // The lists: a longer list nests no deeper than its items.
 bool IsListProduction(int32_t production) {
   switch (production) {
@@ -101,10 +107,11 @@ void TZudazYacc::Reset() {
   // A parse that failed inside a block leaves its scopes open.
   for (Ref<IZudazScope> s = scope_; s; s = s->GetParent()) s->GetTypes()->Clear();
   scope_ = rootScope_;
+  blocks_.clear();
   CurrentClass = nullptr;
   Statements = nullptr;
   ResultType = nullptr;
-  literals_.clear();
+  for (TLiteralSlot& slot : literals_) slot.node = nullptr;
   literalTypes_ = {};
 }
 
@@ -112,18 +119,27 @@ namespace {
 
 // Literal productions are numbered 140 to 145.
 constexpr int32_t kFirstLiteral = 140;
+// Enough places that the constants a program repeats stay while others pass.
+constexpr size_t kLiteralSlots = 1024;
+
+size_t LiteralSlot(int32_t kind, std::string_view text) {
+  return (std::hash<std::string_view>()(text) + static_cast<size_t>(kind) * 0x9E3779B97F4A7C15ull) % kLiteralSlots;
+}
 
 }  // namespace
 
 Ref<IZudazExpression> TZudazYacc::Literal(int32_t kind, std::string_view text) {
-  literalKey_.assign(1, static_cast<char>(kind - kFirstLiteral)).append(text);
-  auto found = literals_.find(literalKey_);
-  return found == literals_.end() ? nullptr : found->second;
+  if (literals_.empty()) return nullptr;
+  const TLiteralSlot& slot = literals_[LiteralSlot(kind, text)];
+  return slot.node && slot.kind == kind && slot.text == text ? slot.node : nullptr;
 }
 
 void TZudazYacc::AddLiteral(int32_t kind, std::string_view text, const Ref<IZudazExpression>& node) {
-  literalKey_.assign(1, static_cast<char>(kind - kFirstLiteral)).append(text);
-  literals_.emplace(literalKey_, node);
+  if (literals_.empty()) literals_.resize(kLiteralSlots);
+  TLiteralSlot& slot = literals_[LiteralSlot(kind, text)];
+  slot.kind = kind;
+  slot.text.assign(text);
+  slot.node = node;
 }
 
 Ref<IZudazType> TZudazYacc::LiteralType(int32_t kind, const Ref<IOCLAny>& value) {
@@ -181,9 +197,21 @@ Ref<IZudazType> TZudazYacc::DeclareNamedType(const std::string& name, const Ref<
   return type;
 }
 
-void TZudazYacc::AddDeclaredType(const Ref<IZudazType>& type) { scope_->GetTypes()->Add(type); }
+Ref<IZudazScope> TZudazYacc::OwnTypeScope() {
+  if (blocks_.empty() || blocks_.back()) return scope_;
+  Ref<IZudazScope> inner(new TZudazScope(""));
+  inner->SetParent(scope_);
+  blocks_.back() = inner;
+  scope_ = inner;
+  return inner;
+}
 
-bool TZudazYacc::IsTypeDeclared(const std::string& name) { return scope_->GetTypes()->Contains(name); }
+void TZudazYacc::AddDeclaredType(const Ref<IZudazType>& type) { OwnTypeScope()->GetTypes()->Add(type); }
+
+bool TZudazYacc::IsTypeDeclared(const std::string& name) {
+  if (!blocks_.empty() && !blocks_.back()) return false;
+  return scope_->GetTypes()->Contains(name);
+}
 
 Ref<IZudazType> TZudazYacc::LookupType(const std::string& name) {
   for (Ref<IZudazScope> s = scope_; s; s = s->GetParent())
@@ -209,13 +237,14 @@ void TZudazYacc::AddVariable(const std::string& name, const Ref<IZudazVariable>&
 
 void TZudazYacc::OpenScope() {
   GetEnvironment()->PushScope();
-  Ref<IZudazScope> inner(new TZudazScope(""));
-  inner->SetParent(scope_);
-  scope_ = inner;
+  blocks_.push_back(nullptr);
 }
 
 void TZudazYacc::CloseScope() {
-  if (Ref<IZudazScope> parent = scope_->GetParent()) scope_ = parent;
+  if (!blocks_.empty()) {
+    if (blocks_.back()) scope_ = blocks_.back()->GetParent();
+    blocks_.pop_back();
+  }
   GetEnvironment()->PopScope();
 }
 
@@ -237,6 +266,12 @@ TZudazAction ZudazActionOf(int32_t production) {
 void SetZudazAction(int32_t production, TZudazAction action) {
   if (production < 0 || production > kLastProduction) throw EListError("No production " + std::to_string(production));
   Actions()[production] = action;
+  TokenActions()[production] = false;
+}
+
+void SetZudazTokenAction(int32_t production, TZudazAction action) {
+  SetZudazAction(production, action);
+  TokenActions()[production] = true;
 }
 
 namespace {
@@ -257,6 +292,16 @@ Ref<TYaccStackElement> ZudazYaccClass::Reduce(int32_t production, int32_t length
   // from literal, ...) would make a copy of its one symbol's values and drop
   // the symbol: the symbol goes up in its place, at the same depth.
   if (length == 1 && !action && OnlyCopiedValues(*first)) return Ref<TYaccStackElement>(first);
+  // A fresh token's element carries nothing but the token, as its copy would.
+  if (length == 1 && action && TokenActions()[production] && first->Token() && !first->Type && !first->Expression &&
+      !first->Statement && !first->StatementList && OnlyCopiedValues(*first)) {
+    try {
+      action(*this, *first);
+    } catch (const std::exception& e) {
+      RaiseError(e.what(), first->Lexeme());
+    }
+    return Ref<TYaccStackElement>(first);
+  }
   // Element 0's token, kept while the guard may report at it.
   Ref<TLexeme> at(first ? first->Lexeme() : nullptr);
   Ref<TYaccStackElement> made = NewStackElement();

@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "framework/grammar/yacc.h"
 #include "zudaz_engine/runtime/environment.h"
@@ -133,9 +133,11 @@ class TZudazYacc : public ZYaccX {
   void CloseScope();
 
   // The literals of this parse (cleared by Reset). A constant written again
-  // is the node made for it first: a literal hands out the same value on
+  // is the node made for it before: a literal hands out the same value on
   // every evaluation anyway, so its copies would only cost memory. kind is
-  // the literal's production; Literal answers nothing for a new constant.
+  // the literal's production; Literal answers nothing for a constant not
+  // seen yet. The cache is bounded: a constant whose place another took is
+  // made anew, which costs a node, never a different result.
   Ref<IZudazExpression> Literal(int32_t kind, std::string_view text);
   void AddLiteral(int32_t kind, std::string_view text, const Ref<IZudazExpression>& node);
   // The registered type a literal of kind is typed by, looked up by its
@@ -160,13 +162,23 @@ class TZudazYacc : public ZYaccX {
   void BeginReduce(int32_t length) { length_ = length; }
 
  private:
+  // The block's own type scope, made when it first declares a type.
+  Ref<IZudazScope> OwnTypeScope();
+
   Ref<IZudazScope> rootScope_;
-  Ref<IZudazScope> scope_;
+  Ref<IZudazScope> scope_;  // the innermost type scope made
+  // One entry per open block: its type scope, empty while it declares none
+  // (most blocks never do, and lookups pass an empty scope by anyway).
+  std::vector<Ref<IZudazScope>> blocks_;
   Ref<IZudaz> environment_;
   int32_t length_ = 0;
-  // Keyed by the production number as one character before the text.
-  std::unordered_map<std::string, Ref<IZudazExpression>> literals_;
-  std::string literalKey_;  // reused for lookups
+  struct TLiteralSlot {
+    int32_t kind = 0;
+    std::string text;
+    Ref<IZudazExpression> node;
+  };
+  // Direct-mapped by the hash of kind and text; made on first use.
+  std::vector<TLiteralSlot> literals_;
   std::array<Ref<IZudazType>, 8> literalTypes_;
 };
 
@@ -184,6 +196,9 @@ using TZudazAction = void (*)(TZudazYacc& yacc, TZudazStackElement& result);
 // The production's action, or nullptr (the copy of the first symbol's values).
 TZudazAction ZudazActionOf(int32_t production);
 void SetZudazAction(int32_t production, TZudazAction action);
+// For a production of one terminal: the action fills the token's own
+// element, which becomes the result, instead of a copy of it.
+void SetZudazTokenAction(int32_t production, TZudazAction action);
 // The actions of the program structure, statements, types and declarations,
 // and of the operators, the if expression and the literals.
 void InstallZudazStructureActions();
