@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-
+#include "framework/core/valuepool.h"
 #include "zudaz_engine/compiler/grammar.h"
 #include "zudaz_engine/compiler/tokens.h"
 #include "zudaz_engine/datatypes/languageversion.h"
@@ -19,6 +19,11 @@ uint8_t TZudazParser::TokenKind(int32_t code) {
       (code >= zInteger && code <= zProperty))
     return 3;
   return 0;
+}
+
+bool TZudazParser::Parse(const std::string& text) {
+  const TValuePoolFilling filling;
+  return TParserBase::Parse(text);
 }
 
 void TZudazParser::RunWithMessage(const std::string& messageText, const std::string& source, Ref<IOCLAny>& result,

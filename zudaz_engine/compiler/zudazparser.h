@@ -75,7 +75,8 @@ class TZudazParser : public Implements<TParserBase, IZudazParser> {
   TLexemeEvent GetOnParseError() override { return TParserBase::GetOnParseError(); }
   TExpectedEvent GetOnExpected() override { return TParserBase::GetOnExpected(); }
   TYaccParser* GetParser() override { return TParserBase::GetParser(); }
-  bool Parse(const std::string& text) override { return TParserBase::Parse(text); }
+  // The program's nodes take their storage from one pool made for the parse.
+  bool Parse(const std::string& text) override;
   // The editor's class of a token: 2 identifier, 3 reserved word, 4 string, 5 number, else 0.
   uint8_t TokenKind(int32_t code) override;
   void SetOnLexeme(TLexemeEvent handler) override { TParserBase::SetOnLexeme(std::move(handler)); }

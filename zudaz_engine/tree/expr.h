@@ -14,9 +14,11 @@
 // "and" and "or" evaluate both operands. A tree keeps no state between
 // evaluations and must not be evaluated on two threads at once: its
 // variables are shared by every evaluation.
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "framework/core/valuepool.h"
 #include "zudaz_engine/runtime/environment.h"
 #include "zudaz_engine/tree/expressions.h"
 
@@ -28,6 +30,12 @@ using ZudazTypes::IZudazProperty;
 
 class TZudazExpression : public ImplementsValue<TebInterfacedObject, IZudazExpression> {
  public:
+  // Nodes made while a program compiles take their storage from its pool
+  // (TValuePoolFilling): a tree of many small nodes is made and freed
+  // without a heap call each. The rest come from the heap.
+  static void* operator new(std::size_t size) { return value_pool::Allocate(size, TValuePoolFilling::Current()); }
+  static void operator delete(void* p) noexcept { value_pool::Free(p); }
+
   explicit TZudazExpression(Ref<IZudazType> type) : type_(std::move(type)) {}
   Ref<IOCLAny> Evaluate() override = 0;
   TObject* GetObject() override { return this; }
@@ -43,6 +51,10 @@ class TZudazExpression : public ImplementsValue<TebInterfacedObject, IZudazExpre
 
 class TZudazExpressionList : public Implements<TebInterfacedObject, IZudazExpressionList> {
  public:
+  // From the compiling program's pool, as the nodes.
+  static void* operator new(std::size_t size) { return value_pool::Allocate(size, TValuePoolFilling::Current()); }
+  static void operator delete(void* p) noexcept { value_pool::Free(p); }
+
   Ref<IZudazExpression> GetItem(int index) override;
   void Add(const Ref<IZudazExpression>& expression) override { items_.push_back(expression); }
   void AddAll(const Ref<IZudazExpressionList>& other) override;

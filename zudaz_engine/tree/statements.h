@@ -14,8 +14,10 @@
 // conclusion delivers, an undefined value naming the failure ("EDivByZero,
 // Division by zero"), and an if over unknown delivers one carrying
 // "undefined conditional"; with strict statements they raise.
+#include <cstddef>
 #include <vector>
 
+#include "framework/core/valuepool.h"
 #include "zudaz_engine/runtime/environment.h"
 #include "zudaz_engine/tree/expressions.h"
 
@@ -26,6 +28,10 @@ using Zudaz::IZudazVariable;
 
 class TZudazStatement : public ImplementsValue<TebInterfacedObject, IZudazStatement> {
  public:
+  // From the compiling program's pool, as the expression nodes.
+  static void* operator new(std::size_t size) { return value_pool::Allocate(size, TValuePoolFilling::Current()); }
+  static void operator delete(void* p) noexcept { value_pool::Free(p); }
+
   explicit TZudazStatement(int line) : line_(line) {}
   int GetLine() override { return line_; }
   void SetLine(int line) override { line_ = line; }
