@@ -122,6 +122,82 @@ TEST(ZudazCompiler, CompileErrorsAndWhereTheyAreReported) {
   }
 }
 
+// A constant written again shares the node made for it, so the same text of
+// another kind, or another text of the same kind, must never be taken for it.
+TEST(ZudazCompiler, RepeatedConstantsKeepTheirKindAndValue) {
+  // More distinct constants than the literal cache holds, each repeated
+  // after others have passed through: 2000 lets of i mod 1300.
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "let v" + std::to_string(i) + " = " + std::to_string(i % 1300) + "\n";
+  struct Case {
+    std::string text;
+    const char* value;
+    const char* type;
+  } cases[] = {
+      {"let a = 1 let b = 1 a + b + 1", "3", "Integer"},
+      {"let a = 1 let s = '1' s", "1", "String"},
+      {"let s = '1' let a = 1 a + 1", "2", "Integer"},
+      {"let a = 2 let r = 2.0 r / 4", "0.5", "Real"},
+      {"2.5 + 2.50 + 2.5", "7.5", "Real"},
+      {"let a = 'x' let b = \"x\" let c = 'x&nl;' a + b + c", "xxx\r\n", "String"},
+      {"let t = true let f = false let u = unknown (t and f) or (f or t) and t", "True", "Boolean"},
+      {"let t = true let f = false f or f or f", "False", "Boolean"},
+      {"let u = unknown let t = true t and u and t", "Unknown", "Boolean"},
+      {"if 1 < 2 then 1 + 1 else 1 endif + if 2 < 1 then 1 else 2 endif", "4", "Integer"},
+      {many + "v1299 + v1300 + v1999 + 1299", "3297", "Integer"},  // 1299 + 0 + 699 + 1299
+  };
+  for (const Case& c : cases) {
+    const TOutcome out = Compile(c.text);
+    const std::string shown = c.text.substr(0, 60);
+    EXPECT_EQ(out.error, "") << shown;
+    EXPECT_EQ(out.value, c.value) << shown;
+    EXPECT_EQ(out.type, c.type) << shown;
+  }
+}
+
+// The compiled statements and their nodes stay valid after the parser
+// object and its parse are gone, and run again to the same result.
+TEST(ZudazCompiler, ACompiledProgramOutlivesItsParser) {
+  Ref<IZudazStatements> program;
+  {
+    Ref<IZudazParser> parser = CreateZudazParser();
+    parser->Parse("let a = 20 let b = if a > 10 then 'big' else 'small' endif b + ' ' + 'x'");
+    program = parser->GetYacc()->Statements;
+  }
+  ASSERT_TRUE(program);
+  for (int run = 0; run < 2; ++run) {
+    Ref<IOCLAny> result = program->Execute();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->AsString(), "big x");
+  }
+}
+
+// Type scopes: a block sees the enclosing declarations, declares its own,
+// and loses them when it closes.
+TEST(ZudazCompiler, BlocksOpenTypeScopesOfTheirOwn) {
+  Ref<IZudazParser> parser = CreateZudazParser();
+  TZudazYacc* yacc = parser->GetYacc();
+  Ref<IZudazType> outer = yacc->DeclareClass("Outer");
+  EXPECT_TRUE(yacc->IsTypeDeclared("Outer"));
+  yacc->OpenScope();
+  EXPECT_FALSE(yacc->IsTypeDeclared("Outer"));  // the current scope only
+  EXPECT_EQ(yacc->LookupType("Outer").get(), outer.get());
+  yacc->OpenScope();
+  Ref<IZudazType> inner = yacc->DeclareClass("Inner");
+  EXPECT_TRUE(yacc->IsTypeDeclared("Inner"));
+  EXPECT_EQ(yacc->LookupType("Inner").get(), inner.get());
+  EXPECT_EQ(yacc->LookupType("Outer").get(), outer.get());
+  yacc->CloseScope();
+  EXPECT_FALSE(yacc->IsTypeDeclared("Inner"));
+  EXPECT_FALSE(yacc->LookupType("Inner"));
+  yacc->OpenScope();
+  EXPECT_FALSE(yacc->LookupType("Inner"));  // a new block starts empty
+  yacc->CloseScope();
+  yacc->CloseScope();
+  EXPECT_TRUE(yacc->IsTypeDeclared("Outer"));
+  EXPECT_FALSE(yacc->LookupType("Inner"));
+}
+
 TEST(ZudazCompiler, LetWidensAnIntegerIntoADeclaredReal) {
   Ref<IZudazParser> parser = CreateZudazParser();
   parser->Parse("let r : Real = 1 let i : Integer = 2");
