@@ -108,6 +108,8 @@ void TZudazParser::BeforeParse() {
   if (bound_) return;
   Ref<IZudaz> environment = GetYacc()->GetEnvironment();
   if (!model_ && !messageText_.empty()) environment->SetMessageText(messageText_);
+  // A model brings its own library (made on its first request).
+  if (model_) lib_ = model_->GetLib();
   bound_ = true;
   ++bindCount_;
   environment->Bind(Supports<ZudazTypes::IOCLSequence>(parameter_), model_, lib_);

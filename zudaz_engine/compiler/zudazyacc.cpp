@@ -282,6 +282,12 @@ bool OnlyCopiedValues(const TZudazStackElement& e) {
          !e.ParameterList;
 }
 
+// Whether the element is a shifted token's that carries nothing yet: a
+// copy of it would be the same.
+bool FreshToken(const TZudazStackElement& e) {
+  return e.Token() && !e.Type && !e.Expression && !e.Statement && !e.StatementList && OnlyCopiedValues(e);
+}
+
 }  // namespace
 
 Ref<TYaccStackElement> ZudazYaccClass::Reduce(int32_t production, int32_t length) {
@@ -292,9 +298,8 @@ Ref<TYaccStackElement> ZudazYaccClass::Reduce(int32_t production, int32_t length
   // from literal, ...) would make a copy of its one symbol's values and drop
   // the symbol: the symbol goes up in its place, at the same depth.
   if (length == 1 && !action && OnlyCopiedValues(*first)) return Ref<TYaccStackElement>(first);
-  // A fresh token's element carries nothing but the token, as its copy would.
-  if (length == 1 && action && TokenActions()[production] && first->Token() && !first->Type && !first->Expression &&
-      !first->Statement && !first->StatementList && OnlyCopiedValues(*first)) {
+  // A literal fills its token's element, which goes up in its place.
+  if (length == 1 && action && TokenActions()[production] && FreshToken(*first)) {
     try {
       action(*this, *first);
     } catch (const std::exception& e) {

@@ -4,7 +4,9 @@
 
 #include "zudaz_engine/compiler/tests/compiler_test.h"
 #include "zudaz_engine/datatypes/languageversion.h"
+#include "zudaz_engine/clinical/model.h"
 #include "zudaz_engine/datatypes/numbers.h"
+#include "zudaz_engine/runtime/modules.h"
 
 using namespace zudaz_compiler_test;
 
@@ -43,6 +45,30 @@ TEST(ZudazParserObject, BindsOnlyAfterAChange) {
   }
   EXPECT_EQ(parser->GetMessageText(), "MSH|^~\\&|A");
   EXPECT_EQ(parser->GetHistoryText(), "<history/>");
+}
+
+// With a model the binding takes the model's library; without one the
+// library set on the parser, or the environment's own.
+TEST(ZudazParserObject, BindingTakesTheModelsLibrary) {
+  Ref<IOCLModel> model = Zudaz::NewDefaultModel("", "");
+  Ref<ZudazLib::IOCLLib> own(new ZudazLib::TOCLLib);
+  auto boundLib = [](const Ref<IZudazParser>& parser) {
+    Ref<IZudazVariable> lib = parser->GetYacc()->GetEnvironment()->FindVariable("Lib");
+    return lib ? Supports<ZudazLib::IOCLLib>(lib->GetValue()) : nullptr;
+  };
+  Ref<IZudazParser> withModel = CreateZudazParser();
+  withModel->SetLib(own);
+  withModel->SetModel(model);
+  withModel->Parse("1");
+  ASSERT_TRUE(model->GetLib());
+  EXPECT_EQ(withModel->GetLib().get(), model->GetLib().get());
+  EXPECT_EQ(boundLib(withModel).get(), model->GetLib().get());
+
+  Ref<IZudazParser> withLib = CreateZudazParser();
+  withLib->SetLib(own);
+  withLib->Parse("1");
+  EXPECT_EQ(withLib->GetLib().get(), own.get());
+  EXPECT_EQ(boundLib(withLib).get(), own.get());
 }
 
 // The list's variables are defined in the program's scope before it compiles.
