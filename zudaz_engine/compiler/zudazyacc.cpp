@@ -149,10 +149,7 @@ Ref<IZudazType> TZudazYacc::LiteralType(int32_t kind, const Ref<IOCLAny>& value)
   return literalTypes_[i];
 }
 
-TZudazStackElement* TZudazYacc::ElementAt(int32_t index) const {
-  if (index < 0 || index >= length_) throw EGrammarError("ZYacc0108e: Invalid index on ElementFromxxx");
-  return static_cast<TZudazStackElement*>(ElementFromProduction(index));
-}
+void TZudazYacc::BadElementIndex() { throw EGrammarError("ZYacc0108e: Invalid index on ElementFromxxx"); }
 
 void TZudazYacc::RaiseError(const std::string& message, const TLexeme* lexeme) {
   if (lexeme && OnError) OnError(*lexeme);

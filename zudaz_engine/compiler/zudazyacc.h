@@ -102,7 +102,10 @@ class TZudazYacc : public ZYaccX {
 
   // During a reduction: the element of the i-th right-hand symbol (from 0);
   // outside the right side "ZYacc0108e: Invalid index on ElementFromxxx".
-  TZudazStackElement* ElementAt(int32_t index) const;
+  TZudazStackElement* ElementAt(int32_t index) const {
+    if (index < 0 || index >= length_) BadElementIndex();
+    return static_cast<TZudazStackElement*>(ElementFromProduction(index));
+  }
   int32_t RightSideLength() const { return length_; }
 
   // Fires the parse-error event at lexeme (when given), then raises EZudazError.
@@ -162,6 +165,7 @@ class TZudazYacc : public ZYaccX {
   void BeginReduce(int32_t length) { length_ = length; }
 
  private:
+  [[noreturn]] static void BadElementIndex();
   // The block's own type scope, made when it first declares a type.
   Ref<IZudazScope> OwnTypeScope();
 
