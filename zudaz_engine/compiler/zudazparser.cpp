@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "framework/core/valuepool.h"
 #include "zudaz_engine/compiler/grammar.h"
 #include "zudaz_engine/compiler/tokens.h"
 #include "zudaz_engine/datatypes/languageversion.h"
@@ -22,7 +21,11 @@ uint8_t TZudazParser::TokenKind(int32_t code) {
 }
 
 bool TZudazParser::Parse(const std::string& text) {
-  const TValuePoolFilling filling;
+  // The filling ends also when the parse leaves by an exception.
+  struct TEnd {
+    std::optional<TValuePoolFilling>& filling;
+    ~TEnd() { filling.reset(); }
+  } end{filling_};
   return TParserBase::Parse(text);
 }
 
@@ -105,6 +108,11 @@ void TZudazParser::ReportCompileError(const TLexeme& lexeme) {
 
 void TZudazParser::BeforeParse() {
   GetYacc()->OnError = [this](const TLexeme& lexeme) { ReportCompileError(lexeme); };
+  Bind();
+  filling_.emplace();
+}
+
+void TZudazParser::Bind() {
   if (bound_) return;
   Ref<IZudaz> environment = GetYacc()->GetEnvironment();
   if (!model_ && !messageText_.empty()) environment->SetMessageText(messageText_);

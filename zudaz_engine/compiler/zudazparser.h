@@ -12,8 +12,10 @@
 // operation) as an exception before anything runs. Callers make a fresh
 // parser object for every run; one object belongs to one thread.
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "framework/core/valuepool.h"
 #include "framework/grammar/parserbase.h"
 #include "zudaz_engine/compiler/zudazyacc.h"
 
@@ -75,7 +77,8 @@ class TZudazParser : public Implements<TParserBase, IZudazParser> {
   TLexemeEvent GetOnParseError() override { return TParserBase::GetOnParseError(); }
   TExpectedEvent GetOnExpected() override { return TParserBase::GetOnExpected(); }
   TYaccParser* GetParser() override { return TParserBase::GetParser(); }
-  // The program's nodes take their storage from one pool made for the parse.
+  // The program's nodes take their storage from one pool, filled while the
+  // grammar runs (after the binding, whose objects live apart from it).
   bool Parse(const std::string& text) override;
   // The editor's class of a token: 2 identifier, 3 reserved word, 4 string, 5 number, else 0.
   uint8_t TokenKind(int32_t code) override;
@@ -111,14 +114,17 @@ class TZudazParser : public Implements<TParserBase, IZudazParser> {
   int32_t BindCount() const { return bindCount_; }
 
  protected:
-  void AfterParse() override {}
-  // Binds the environment to the parameter, model and library, and defines
-  // the variables list, unless nothing changed since the last binding.
+  void AfterParse() override { filling_.reset(); }
+  // Binds, then starts the pool the program's nodes are made in.
   void BeforeParse() override;
   // Declares the engine's built-in types once per process.
   void Initialize() override;
 
  private:
+  // Binds the environment to the parameter, model and library (a model's
+  // own), and defines the variables list, unless nothing changed since the
+  // last binding.
+  void Bind();
   void ReportCompileError(const TLexeme& lexeme);
 
   std::string messageText_;
@@ -129,6 +135,7 @@ class TZudazParser : public Implements<TParserBase, IZudazParser> {
   Ref<IOCLModel> model_;
   Ref<IOCLAny> parameter_;
   int32_t bindCount_ = 0;
+  std::optional<TValuePoolFilling> filling_;  // while the grammar runs
 };
 
 // A new parser object over the built-in tables.
