@@ -90,7 +90,7 @@ void THL7List::RelocateFrom(const THL7List& source, ptrdiff_t shift) {
     } else if (item.Tag() == THL7Item::kSubList) {
       const THL7List* from = source.items_[i].Pointer<THL7List>();
       void* at = const_cast<char*>(reinterpret_cast<const char*>(from)) + shift;
-      THL7List* sub = new (at) THL7List(message_, from->delimiterSet_);
+      THL7List* sub = new (at) THL7List(message_, delimiterSet_);
       sub->inBlock_ = true;
       item.SetPointer(sub, THL7Item::kSubList);
       sub->RelocateFrom(*from, shift);
@@ -108,7 +108,6 @@ void THL7List::CopyItemsFrom(const THL7List& source) {
     if (const THL7List* sub = from.Sub()) {
       // Owned by the item before it is filled: a failed copy frees it.
       item.SetSub(NewSubList(sub->hasDelimiter_ ? static_cast<unsigned char>(sub->delimiter_) : -1));
-      item.Sub()->delimiterSet_ = sub->delimiterSet_;
       item.Sub()->CopyItemsFrom(*sub);
     }
     if (!from.TextEmpty()) item.SetText(from.Text());
@@ -184,15 +183,7 @@ void THL7_Message::CopySegmentsFrom(const THL7_Message& source, const THL7CopyPl
       } else if (!from->PlainTreeRange(low, high)) {
         low = nullptr;
       }
-      if (!low) {
-        fields->CopyItemsFrom(*from);
-        continue;
-      }
-      const size_t bytes = static_cast<size_t>(high - low);
-      if (Aligned(bytes) <= kMostShared) ShareSlab(fields, Aligned(bytes));
-      char* copy = static_cast<char*>(fields->Carve(bytes));
-      std::memcpy(copy, low, bytes);
-      fields->RelocateFrom(*from, copy - low);
+      CopyTree(fields, *from, low, high);
     }
   } catch (...) {
     Clear();
@@ -201,4 +192,40 @@ void THL7_Message::CopySegmentsFrom(const THL7_Message& source, const THL7CopyPl
   currentSegmentId_ = source.currentSegmentId_;
   headerRule_ = source.headerRule_;
   FireNewMessages();
+}
+
+void THL7_Message::CopyTree(THL7List* fields, const THL7List& from, const char* low, const char* high) {
+  if (!low) {
+    fields->CopyItemsFrom(from);
+    return;
+  }
+  const size_t bytes = static_cast<size_t>(high - low);
+  if (Aligned(bytes) <= kMostShared) ShareSlab(fields, Aligned(bytes));
+  char* copy = static_cast<char*>(fields->Carve(bytes));
+  std::memcpy(copy, low, bytes);
+  fields->RelocateFrom(from, copy - low);
+}
+
+bool THL7_Message::CopySegmentFrom(int32_t i, IHL7MessageEx& sourceIntf, int32_t sourceIndex) {
+  auto* source = dynamic_cast<THL7_Message*>(&sourceIntf);
+  if (!source || source == this) return false;
+  const THL7List* from = source->FieldsOf(sourceIndex);
+  THL7List* fields = FieldsOf(i);
+  // A segment keeps the delimiters it was read with: the copy must have been
+  // read with the same.
+  if (!from || !(fields ? SetOf(fields) : Current()).SameTexts(source->SetOf(from))) return false;
+  if (fields) {
+    fields->ClearItems();
+  } else {
+    fields = new THL7List(this);
+    segments_.PutObject(i, fields);
+  }
+  const std::string& id = segments_.Strings(i);
+  currentSegmentId_ = id;
+  headerRule_ = IsHL7HeaderSegmentId(id);
+  const char* low = nullptr;
+  const char* high = nullptr;
+  if (!from->PlainTreeRange(low, high)) low = nullptr;
+  CopyTree(fields, *from, low, high);
+  return true;
 }

@@ -115,6 +115,12 @@ struct IHL7MessageEx : IInterface {
   virtual int32_t GetSubComponentCount(int32_t field, int32_t repeat, int32_t component) = 0;
   // Fires nothing.
   virtual void ExchangeSegments(int32_t a, int32_t b) = 0;
+  // Replaces segment i's fields by a copy of segment sourceIndex of source,
+  // as giving segment i that segment's text would, without splitting it
+  // again: a kept parsed segment copied into many messages. False, and
+  // nothing changed, when source is no raw message of this class or the
+  // segments' delimiters differ; source is only read.
+  virtual bool CopySegmentFrom(int32_t i, IHL7MessageEx& source, int32_t sourceIndex) = 0;
 };
 
 // One item of the value tree in 16 bytes: a text (up to 15 characters in
@@ -348,9 +354,11 @@ class THL7List : public TObject {
   // heap parts or spans chunks, which is copied item by item.
   bool PlainTreeRange(const char*& low, const char*& high) const;
   // Makes this list's tree from source's, whose tree bytes were copied to
-  // this tree's block shift bytes further on.
+  // this tree's block shift bytes further on. The sub-lists take this
+  // list's delimiter set.
   void RelocateFrom(const THL7List& source, ptrdiff_t shift);
-  // Makes this list's items as copies of source's, one by one.
+  // Makes this list's items as copies of source's, one by one, the
+  // sub-lists under this list's delimiter set.
   void CopyItemsFrom(const THL7List& source);
 
   THL7Items items_;
@@ -449,6 +457,7 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void WriteSegmentText(int32_t i, TStringBuffer& buffer) override;
   THL7List* GetSegmentFields(int32_t i) override;
   void ExchangeSegments(int32_t a, int32_t b) override { segments_.Exchange(a, b); }
+  bool CopySegmentFrom(int32_t i, IHL7MessageEx& source, int32_t sourceIndex) override;
 
   // ---- Object methods
   // Parses the file's text as SetHL7MessageString does.
@@ -532,6 +541,10 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void FireNewMessages();
   // CopyFrom with the plan's ranges, or finding each segment's range.
   void CopySegmentsFrom(const THL7_Message& source, const THL7CopyPlan* plan);
+  // Fills fields (empty, without a block) with a copy of from's tree: one
+  // block copy for the bytes [low, high) a parsed tree lies in, else item
+  // by item when low is nullptr.
+  void CopyTree(THL7List* fields, const THL7List& from, const char* low, const char* high);
   // Gives list (without a block) the message's slab as its shared block,
   // with room for bytes at least (a new slab when it has too little).
   void ShareSlab(THL7List* list, size_t bytes);
