@@ -1,6 +1,7 @@
 // Copies of a raw message: a parsed segment's tree lies in one chunk, so it
 // is copied as one block and its pointers moved to the copy; any other tree
 // (grown or written since the parse) is copied item by item.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -206,14 +207,29 @@ void THL7_Message::CopyTree(THL7List* fields, const THL7List& from, const char* 
   fields->RelocateFrom(from, copy - low);
 }
 
-bool THL7_Message::CopySegmentFrom(int32_t i, IHL7MessageEx& sourceIntf, int32_t sourceIndex) {
-  auto* source = dynamic_cast<THL7_Message*>(&sourceIntf);
-  if (!source || source == this) return false;
-  const THL7List* from = source->FieldsOf(sourceIndex);
+bool THL7_Message::CopySegmentFrom(int32_t i, const THL7_Message& source, int32_t sourceIndex,
+                                   const THL7CopyPlan* plan) {
+  assert(!plan || (plan->source_ == &source && plan->ranges_.size() == static_cast<size_t>(source.segments_.Count())));
+  if (&source == this) return false;
+  const THL7List* from = source.FieldsOf(sourceIndex);
   THL7List* fields = FieldsOf(i);
   // A segment keeps the delimiters it was read with: the copy must have been
   // read with the same.
-  if (!from || !(fields ? SetOf(fields) : Current()).SameTexts(source->SetOf(from))) return false;
+  if (!from || !(fields ? SetOf(fields) : Current()).SameTexts(source.SetOf(from))) return false;
+  const char* low = nullptr;
+  const char* high = nullptr;
+  if (plan) {
+    low = plan->ranges_[static_cast<size_t>(sourceIndex)].low;
+    high = plan->ranges_[static_cast<size_t>(sourceIndex)].high;
+#ifndef NDEBUG
+    const char* nowLow = nullptr;
+    const char* nowHigh = nullptr;
+    const bool plain = from->PlainTreeRange(nowLow, nowHigh);
+    assert(plain ? (nowLow == low && nowHigh == high) : !low);
+#endif
+  } else if (!from->PlainTreeRange(low, high)) {
+    low = nullptr;
+  }
   if (fields) {
     fields->ClearItems();
   } else {
@@ -223,9 +239,8 @@ bool THL7_Message::CopySegmentFrom(int32_t i, IHL7MessageEx& sourceIntf, int32_t
   const std::string& id = segments_.Strings(i);
   currentSegmentId_ = id;
   headerRule_ = IsHL7HeaderSegmentId(id);
-  const char* low = nullptr;
-  const char* high = nullptr;
-  if (!from->PlainTreeRange(low, high)) low = nullptr;
+  // A message built of copies takes them a slab of many at a time.
+  if (low) slabSize_ = std::max(slabSize_, std::min(16 * Aligned(static_cast<size_t>(high - low)), kLargestSlab));
   CopyTree(fields, *from, low, high);
   return true;
 }

@@ -115,12 +115,6 @@ struct IHL7MessageEx : IInterface {
   virtual int32_t GetSubComponentCount(int32_t field, int32_t repeat, int32_t component) = 0;
   // Fires nothing.
   virtual void ExchangeSegments(int32_t a, int32_t b) = 0;
-  // Replaces segment i's fields by a copy of segment sourceIndex of source,
-  // as giving segment i that segment's text would, without splitting it
-  // again: a kept parsed segment copied into many messages. False, and
-  // nothing changed, when source is no raw message of this class or the
-  // segments' delimiters differ; source is only read.
-  virtual bool CopySegmentFrom(int32_t i, IHL7MessageEx& source, int32_t sourceIndex) = 0;
 };
 
 // One item of the value tree in 16 bytes: a text (up to 15 characters in
@@ -457,7 +451,6 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void WriteSegmentText(int32_t i, TStringBuffer& buffer) override;
   THL7List* GetSegmentFields(int32_t i) override;
   void ExchangeSegments(int32_t a, int32_t b) override { segments_.Exchange(a, b); }
-  bool CopySegmentFrom(int32_t i, IHL7MessageEx& source, int32_t sourceIndex) override;
 
   // ---- Object methods
   // Parses the file's text as SetHL7MessageString does.
@@ -485,6 +478,14 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   // while it copies through the plan.
   void CopyFrom(const THL7_Message& source, const THL7CopyPlan& plan);
   THL7CopyPlan PlanCopies() const;
+  // Replaces segment i's fields by a copy of segment sourceIndex of source,
+  // as giving segment i that segment's text would, without splitting it
+  // again: a kept parsed segment copied into many messages. False, and
+  // nothing changed, for source itself or when the segments' delimiters
+  // differ. Source is only read; plan, when given, is source's as for
+  // CopyFrom.
+  bool CopySegmentFrom(int32_t i, const THL7_Message& source, int32_t sourceIndex,
+                       const THL7CopyPlan* plan = nullptr);
   // Fired with the message as sender after a parse, an insert and a delete.
   const TNotifyEvent& GetOnNewMessages() const { return onNewMessages_; }
   void SetOnNewMessages(TNotifyEvent handler) { onNewMessages_ = std::move(handler); }

@@ -1,6 +1,6 @@
 #pragma once
 // A segment kept parsed, which new segments of other messages are copies of
-// (IHL7MessageEx::CopySegmentFrom): a header or an answer that is written
+// (THL7_Message::CopySegmentFrom): a header or an answer that is written
 // the same way into many messages is written value by value once, then
 // copied, while what it was written from (the caller's key and the
 // message's delimiters) stays the same. Copying a parsed tree is a block
@@ -13,7 +13,6 @@
 //     ... write segment i value by value ...
 //     kept.Keep(*message, i, key);
 //   }
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,9 +23,10 @@
 class THL7SegmentTemplate {
  public:
   // Segment i of message becomes a copy of the kept segment when that was
-  // kept under key from a message with message's delimiters; false, and
-  // nothing changed, otherwise. A message with raw values on is never
-  // copied into: its values read back from the text as other values.
+  // kept under key and segment i takes the delimiters it was read with;
+  // false, and nothing changed, otherwise. A message with raw values on, or
+  // of another class than the raw message, is never copied into: its values
+  // read back from the text as other values.
   bool CopyTo(IHL7Message& message, int32_t i, std::span<const std::string> key);
   // Keeps segment i of message under key, parsed again from its text under
   // message's delimiters; nothing is kept (CopyTo answers false) for a
@@ -36,11 +36,7 @@ class THL7SegmentTemplate {
   bool Kept() const { return static_cast<bool>(segment_); }
 
  private:
-  // Field, component, repetition, escape and subcomponent.
-  using TDelimiterTexts = std::array<std::string, 5>;
-  static TDelimiterTexts DelimitersOf(IHL7Message& message);
-
-  TDelimiterTexts delimiters_;
   std::vector<std::string> key_;
-  Ref<IHL7MessageEx> segment_;
+  Ref<THL7_Message> segment_;  // never changed once kept: plan_ stays its
+  THL7CopyPlan plan_;
 };

@@ -181,12 +181,14 @@ TEST(HL7MessageCopy, FiresNewMessagesOnceAndKeepsTheCursorSettings) {
 // A segment copied from another message is what giving it that segment's
 // text would make: the same text and values, into a new segment or over one
 // with content, from a parsed segment (one block) or a written one (item by
-// item); the copy and its source are written and freed apart.
+// item), through a plan or not; the copy and its source are written and
+// freed apart.
 TEST(HL7SegmentCopy, ACopyIsWhatTheSegmentsTextWouldMake) {
   for (const Case& c : Cases()) {
     if (c.readDelimitors) continue;  // one set of delimiters here; see the refusals
-    for (const bool written : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (written ? ", written value by value" : ""));
+    for (const int variant : {0, 1, 2, 3}) {
+      const bool written = variant & 1, planned = variant & 2;
+      SCOPED_TRACE(std::string(c.name) + (written ? ", written value by value" : "") + (planned ? ", planned" : ""));
       Ref<THL7_Message> source = Parsed(c.text);
       const int32_t last = source->GetSegmentCount() - 1;
       if (written) Write(*source, last, 3, 1, 2, "written value by value, a long text");
@@ -202,7 +204,8 @@ TEST(HL7SegmentCopy, ACopyIsWhatTheSegmentsTextWouldMake) {
             else at = m->AddSegment(source->GetSegmentName(k));
           }
           expected->SetSegmentText(at, text);
-          ASSERT_TRUE(copy->CopySegmentFrom(at, *source, k));
+          const THL7CopyPlan plan = source->PlanCopies();
+          ASSERT_TRUE(copy->CopySegmentFrom(at, *source, k, planned ? &plan : nullptr));
           EXPECT_EQ(copy->GetSegmentText(at), text);
           EXPECT_EQ(copy->GetHL7MessageString(), expected->GetHL7MessageString());
           EXPECT_EQ(Values(*copy), Values(*expected));
