@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cassert>
+#include <string_view>
 #include <utility>
 
 #include "framework/threads/logcaught.h"
@@ -72,16 +73,22 @@ void TSignalServer::Unsubscribe(const std::string& key, int32_t subscriberId) {
 void TSignalServer::TriggerEvent(const std::string& key, const Ref<ISubScribe>& sender) {
   Ref<IInterface> guard = AutoLock(lock_);
   // A callback may change the subscriptions: notify those that stood now.
-  std::vector<std::pair<std::string, Ref<ISubScribe>>> entries;
-  entries.reserve(static_cast<size_t>(subscriptions_.Count()));
+  // Only those of the key or of every key are taken, each entry's key
+  // (upper-cased when subscribed) compared in place: an event raised for
+  // each message of a batch mostly finds none.
+  const std::string upperKey = UpperCase(key);
+  std::vector<Ref<ISubScribe>> subscribers;
   for (int32_t i = 0; i < subscriptions_.Count(); ++i) {
-    entries.emplace_back(subscriptions_.GetNamePart(i), Supports<ISubScribe>(subscriptions_.GetItem(i)));
+    const std::string_view entry = subscriptions_.GetName(i);
+    const size_t eq = entry.find('=');
+    const std::string_view entryKey = eq == std::string_view::npos ? std::string_view() : entry.substr(0, eq);
+    if (entryKey == "*" || entryKey == upperKey)
+      subscribers.push_back(Supports<ISubScribe>(subscriptions_.GetItem(i)));
   }
   const int32_t senderId = sender ? sender->GetId() : 0;
   const Ref<ISignalServer> self(this);
   try {
-    for (const auto& [entryKey, subscriber] : entries) {
-      if (entryKey != "*" && !SameText(entryKey, key)) continue;
+    for (const Ref<ISubScribe>& subscriber : subscribers) {
       if (sender && noSignalForSender_ && subscriber->GetId() == senderId) continue;
       subscriber->Notify(key, self);
     }

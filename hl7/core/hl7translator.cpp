@@ -290,15 +290,15 @@ void THL7MsgTranslator::WriteMSHDefaults(IMSH& msh, IHL7Registrar& registrar, in
   Ref<IHL7HD> facility = registrar.GetHomeAuthority();
   Ref<IHL7HD> application = registrar.GetApplicationHD();
   // Every reply header starts with the same fields: written field by field
-  // once, then as the segment text they gave, while the delimiters and the
-  // registrar's authorities stay what they were. A raw message would read
-  // its text back differently, so it is always written field by field.
+  // once, then copied from that header kept parsed, while the delimiters and
+  // the registrar's authorities stay what they were (splitting its text
+  // again for each header cost more than the rest of the header). A raw
+  // message would read its text back differently, so it is always written
+  // field by field.
   const bool raw = message_->GetRawValues();
-  TMSHDefaultsKey key;
+  std::array<std::string, 6> key;
   if (!raw) {
-    key = {message_->GetField_Sep(), message_->GetComponent_Sep(), message_->GetRepetition_Sep(),
-           message_->GetEscape_Char(), message_->GetSubComponent_Sep()};
-    size_t k = 5;
+    size_t k = 0;
     for (IHL7HD* hd : {facility.get(), application.get()}) {
       // A missing authority copies as three empty parts.
       if (hd) {
@@ -308,10 +308,7 @@ void THL7MsgTranslator::WriteMSHDefaults(IMSH& msh, IHL7Registrar& registrar, in
       }
       k += 3;
     }
-    if (mshDefaultsValid_ && key == mshDefaultsKey_) {
-      message_->SetSegmentText(index, mshDefaultsText_);
-      return;
-    }
+    if (mshDefaults_.CopyTo(*message_, index, key)) return;
   }
   msh.SetField_Separator("|");
   msh.SetEncoding_Characters("^~\\&");
@@ -327,10 +324,7 @@ void THL7MsgTranslator::WriteMSHDefaults(IMSH& msh, IHL7Registrar& registrar, in
   international->SetNameOfCodingSystem("L");
   msh.SetCountry_Code("AUS");
   msh.GetProcessing_ID()->SetProcessingID("P");
-  if (raw) return;
-  mshDefaultsText_ = message_->GetSegmentText(index);
-  mshDefaultsKey_ = std::move(key);
-  mshDefaultsValid_ = true;
+  if (!raw) mshDefaults_.Keep(*message_, index, key);
 }
 
 void THL7MsgTranslator::WriteDefaults(const std::string& id, int32_t index) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "hl7/message/hl7message.h"
+#include "hl7/message/segmenttemplate.h"
 #include "hl7/typed/hl7objects.h"
 #include "platform/classes.h"
 
@@ -223,11 +224,7 @@ class THL7MsgTranslator : public THL7Translator {
   TComponent* messageComponent_ = nullptr;
   bool individualMessages_ = false;
   TNotifyEvent onNewMessage_;
-  // The text WriteMSHDefaults gave last, for delimiters and authorities
-  // summed up in the key.
-  // The five delimiters, then both authorities' three parts.
-  using TMSHDefaultsKey = std::array<std::string, 11>;
-  bool mshDefaultsValid_ = false;
-  TMSHDefaultsKey mshDefaultsKey_;
-  std::string mshDefaultsText_;
+  // The header WriteMSHDefaults gave last, kept under both authorities'
+  // three parts.
+  THL7SegmentTemplate mshDefaults_;
 };

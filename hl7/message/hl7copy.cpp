@@ -1,6 +1,7 @@
 // Copies of a raw message: a parsed segment's tree lies in one chunk, so it
 // is copied as one block and its pointers moved to the copy; any other tree
 // (grown or written since the parse) is copied item by item.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -90,7 +91,7 @@ void THL7List::RelocateFrom(const THL7List& source, ptrdiff_t shift) {
     } else if (item.Tag() == THL7Item::kSubList) {
       const THL7List* from = source.items_[i].Pointer<THL7List>();
       void* at = const_cast<char*>(reinterpret_cast<const char*>(from)) + shift;
-      THL7List* sub = new (at) THL7List(message_, from->delimiterSet_);
+      THL7List* sub = new (at) THL7List(message_, delimiterSet_);
       sub->inBlock_ = true;
       item.SetPointer(sub, THL7Item::kSubList);
       sub->RelocateFrom(*from, shift);
@@ -108,7 +109,6 @@ void THL7List::CopyItemsFrom(const THL7List& source) {
     if (const THL7List* sub = from.Sub()) {
       // Owned by the item before it is filled: a failed copy frees it.
       item.SetSub(NewSubList(sub->hasDelimiter_ ? static_cast<unsigned char>(sub->delimiter_) : -1));
-      item.Sub()->delimiterSet_ = sub->delimiterSet_;
       item.Sub()->CopyItemsFrom(*sub);
     }
     if (!from.TextEmpty()) item.SetText(from.Text());
@@ -184,15 +184,7 @@ void THL7_Message::CopySegmentsFrom(const THL7_Message& source, const THL7CopyPl
       } else if (!from->PlainTreeRange(low, high)) {
         low = nullptr;
       }
-      if (!low) {
-        fields->CopyItemsFrom(*from);
-        continue;
-      }
-      const size_t bytes = static_cast<size_t>(high - low);
-      if (Aligned(bytes) <= kMostShared) ShareSlab(fields, Aligned(bytes));
-      char* copy = static_cast<char*>(fields->Carve(bytes));
-      std::memcpy(copy, low, bytes);
-      fields->RelocateFrom(*from, copy - low);
+      CopyTree(fields, *from, low, high);
     }
   } catch (...) {
     Clear();
@@ -201,4 +193,54 @@ void THL7_Message::CopySegmentsFrom(const THL7_Message& source, const THL7CopyPl
   currentSegmentId_ = source.currentSegmentId_;
   headerRule_ = source.headerRule_;
   FireNewMessages();
+}
+
+void THL7_Message::CopyTree(THL7List* fields, const THL7List& from, const char* low, const char* high) {
+  if (!low) {
+    fields->CopyItemsFrom(from);
+    return;
+  }
+  const size_t bytes = static_cast<size_t>(high - low);
+  if (Aligned(bytes) <= kMostShared) ShareSlab(fields, Aligned(bytes));
+  char* copy = static_cast<char*>(fields->Carve(bytes));
+  std::memcpy(copy, low, bytes);
+  fields->RelocateFrom(from, copy - low);
+}
+
+bool THL7_Message::CopySegmentFrom(int32_t i, const THL7_Message& source, int32_t sourceIndex,
+                                   const THL7CopyPlan* plan) {
+  assert(!plan || (plan->source_ == &source && plan->ranges_.size() == static_cast<size_t>(source.segments_.Count())));
+  if (&source == this) return false;
+  const THL7List* from = source.FieldsOf(sourceIndex);
+  THL7List* fields = FieldsOf(i);
+  // A segment keeps the delimiters it was read with: the copy must have been
+  // read with the same.
+  if (!from || !(fields ? SetOf(fields) : Current()).SameTexts(source.SetOf(from))) return false;
+  const char* low = nullptr;
+  const char* high = nullptr;
+  if (plan) {
+    low = plan->ranges_[static_cast<size_t>(sourceIndex)].low;
+    high = plan->ranges_[static_cast<size_t>(sourceIndex)].high;
+#ifndef NDEBUG
+    const char* nowLow = nullptr;
+    const char* nowHigh = nullptr;
+    const bool plain = from->PlainTreeRange(nowLow, nowHigh);
+    assert(plain ? (nowLow == low && nowHigh == high) : !low);
+#endif
+  } else if (!from->PlainTreeRange(low, high)) {
+    low = nullptr;
+  }
+  if (fields) {
+    fields->ClearItems();
+  } else {
+    fields = new THL7List(this);
+    segments_.PutObject(i, fields);
+  }
+  const std::string& id = segments_.Strings(i);
+  currentSegmentId_ = id;
+  headerRule_ = IsHL7HeaderSegmentId(id);
+  // A message built of copies takes them a slab of many at a time.
+  if (low) slabSize_ = std::max(slabSize_, std::min(16 * Aligned(static_cast<size_t>(high - low)), kLargestSlab));
+  CopyTree(fields, *from, low, high);
+  return true;
 }

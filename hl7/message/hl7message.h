@@ -348,9 +348,11 @@ class THL7List : public TObject {
   // heap parts or spans chunks, which is copied item by item.
   bool PlainTreeRange(const char*& low, const char*& high) const;
   // Makes this list's tree from source's, whose tree bytes were copied to
-  // this tree's block shift bytes further on.
+  // this tree's block shift bytes further on. The sub-lists take this
+  // list's delimiter set.
   void RelocateFrom(const THL7List& source, ptrdiff_t shift);
-  // Makes this list's items as copies of source's, one by one.
+  // Makes this list's items as copies of source's, one by one, the
+  // sub-lists under this list's delimiter set.
   void CopyItemsFrom(const THL7List& source);
 
   THL7Items items_;
@@ -476,6 +478,14 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   // while it copies through the plan.
   void CopyFrom(const THL7_Message& source, const THL7CopyPlan& plan);
   THL7CopyPlan PlanCopies() const;
+  // Replaces segment i's fields by a copy of segment sourceIndex of source,
+  // as giving segment i that segment's text would, without splitting it
+  // again: a kept parsed segment copied into many messages. False, and
+  // nothing changed, for source itself or when the segments' delimiters
+  // differ. Source is only read; plan, when given, is source's as for
+  // CopyFrom.
+  bool CopySegmentFrom(int32_t i, const THL7_Message& source, int32_t sourceIndex,
+                       const THL7CopyPlan* plan = nullptr);
   // Fired with the message as sender after a parse, an insert and a delete.
   const TNotifyEvent& GetOnNewMessages() const { return onNewMessages_; }
   void SetOnNewMessages(TNotifyEvent handler) { onNewMessages_ = std::move(handler); }
@@ -532,6 +542,10 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void FireNewMessages();
   // CopyFrom with the plan's ranges, or finding each segment's range.
   void CopySegmentsFrom(const THL7_Message& source, const THL7CopyPlan* plan);
+  // Fills fields (empty, without a block) with a copy of from's tree: one
+  // block copy for the bytes [low, high) a parsed tree lies in, else item
+  // by item when low is nullptr.
+  void CopyTree(THL7List* fields, const THL7List& from, const char* low, const char* high);
   // Gives list (without a block) the message's slab as its shared block,
   // with room for bytes at least (a new slab when it has too little).
   void ShareSlab(THL7List* list, size_t bytes);

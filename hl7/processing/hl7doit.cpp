@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -62,14 +64,29 @@ void CopyMSHToBatchHeader(IMSH* msh, I* header) {
   header->SetSecurity(msh->GetSecurity());
 }
 
+// The parts of an HD that its field holds at all: those past the last
+// component (or subcomponent, for an HD inside a component) are neither a
+// value nor the null. Most senders name themselves without the universal
+// id, and reading each absent part twice (decoded, then raw for the null)
+// cost more than the rest of the copy.
+int32_t StoredHDParts(IHL7HD* hd) {
+  THL7MessageBase* typed = HL7TypedObject(hd);
+  if (!typed || !typed->GetMessage()) return 3;  // the getters say what is wrong
+  const int32_t outer = typed->OuterComponent();
+  return std::max(outer != 0 ? typed->GetSubComponentCount(outer) : typed->GetComponentCount(), 1);
+}
+
 // AssignHD onto a part of a header just added: an empty part would write
 // nothing to its text, so only the parts with a value (or the explicit
 // null) are written, each reply header sparing the empty ones.
 void CopyToNewHD(IHL7HD* from, IHL7HD* to) {
   if (!from || !to) return;
+  const int32_t stored = StoredHDParts(from);
+  int32_t part = 0;
   for (auto [get, set] : {std::pair{&IHL7HD::GetNameSpaceID, &IHL7HD::SetNameSpaceID},
                           std::pair{&IHL7HD::GetUniversalID, &IHL7HD::SetUniversalID},
                           std::pair{&IHL7HD::GetUniversalIDType, &IHL7HD::SetUniversalIDType}}) {
+    if (++part > stored) break;
     std::string value = HL7CopiedText(from, get);
     if (!value.empty()) (to->*set)(value);
   }
@@ -262,6 +279,27 @@ void THL7DoIt::BuildMSA() {
   replyMSA_ = Ref<IInterface>(msa.get());
 }
 
+void THL7DoIt::AddErrorMSA(const std::string& className, const std::string& text) {
+  Ref<IMSH> in = Supports<IMSH>(in_->GetSegment(0));
+  const int32_t at = out_->AddSegment("MSA");
+  Ref<IMSA> msa = Supports<IMSA>(out_->GetSegment(at));
+  if (!msa) throw EIntfCastError("The MSA segment class does not answer IMSA");
+  IHL7Message& reply = *out_->GetMessageIntf();
+  const int32_t index = out_->MessageIndex(at);
+  const std::array<std::string, 2> key{className, text};
+  // Kept without MSA-2, the one field that differs from message to message.
+  if (!errorMSA_.CopyTo(reply, index, key)) {
+    msa->SetAcknowledgement_Code("AE");
+    Ref<IHL7CE> condition = msa->GetError_Condition();
+    condition->SetIdentifier(className);
+    condition->SetText(text);
+    condition->SetNameOfCodingSystem("L");
+    errorMSA_.Keep(reply, index, key);
+  }
+  msa->SetMessage_Control_ID(in ? in->GetMessage_Control_ID() : std::string());
+  replyMSA_ = Ref<IInterface>(msa.get());
+}
+
 void THL7DoIt::WriteErrorAck(const std::exception& e) {
   // A batch failing message after message fails the same way: the last
   // message's lines are kept.
@@ -274,21 +312,33 @@ void THL7DoIt::WriteErrorAck(const std::exception& e) {
   }
   const std::string& text = errorCommaText_;
   const std::string className = ExceptionClassName(e);
-  if (Ref<IMSA> msa = Supports<IMSA>(replyMSA_)) {
+  if (!replyMSA_) {
+    AddErrorMSA(className, text);
+  } else if (Ref<IMSA> msa = Supports<IMSA>(replyMSA_)) {
     msa->SetAcknowledgement_Code("AE");
     Ref<IHL7CE> condition = msa->GetError_Condition();
     condition->SetIdentifier(className);
     condition->SetText(text);
     condition->SetNameOfCodingSystem("L");
   }
-  Ref<IERR> err = Supports<IERR>(out_->GetSegment(out_->AddSegment("ERR")));
+  const int32_t at = out_->AddSegment("ERR");
+  IHL7Message& reply = *out_->GetMessageIntf();
+  const int32_t index = out_->MessageIndex(at);
+  // A validation error lists its lines in further repetitions: never kept.
+  const bool validation = dynamic_cast<const EHL7ValidationError*>(&e) != nullptr;
+  const std::array<std::string, 2> key{className, text};
+  if (!validation && errorERR_.CopyTo(reply, index, key)) return;
+  Ref<IERR> err = Supports<IERR>(out_->GetSegment(at));
   if (!err) throw EIntfCastError("The ERR segment class does not answer IERR");
   Ref<IHL7CE> code = err->GetError_Code_And_Location(0)->GetCodeIdentifyingError();
   code->SetIdentifier(className);
   code->SetText(text);
-  if (dynamic_cast<const EHL7ValidationError*>(&e))
+  if (validation) {
     for (int32_t k = 1; k <= validationErrors_.Count(); ++k)
       err->GetError_Code_And_Location(k)->GetCodeIdentifyingError()->SetText(validationErrors_[k - 1]);
+  } else {
+    errorERR_.Keep(reply, index, key);
+  }
 }
 
 void THL7DoIt::OpenBatchHeaders() {
@@ -385,7 +435,6 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
         RollbackTransaction();
         if (mode == TMode::Asynchronous && !foundProcessor) replyMSH_ = replyMSA_ = Ref<IInterface>();
         if (!replyMSH_) BuildReplyHeader("ACK", "");
-        if (!replyMSA_) BuildMSA();
         WriteErrorAck(e);
         failed = true;
       };

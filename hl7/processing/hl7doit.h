@@ -21,6 +21,7 @@
 #include "framework/core/ebobject.h"
 #include "hl7/core/hl7translator.h"
 #include "hl7/core/messagecomponent.h"
+#include "hl7/message/segmenttemplate.h"
 #include "hl7/processing/maps/hl7map.h"
 #include "platform/classes.h"
 #include "platform/datetime.h"
@@ -153,7 +154,12 @@ class THL7DoIt : public TInterfacedComponent {
   void ProcessCurrent(TMode mode, bool firstOfBatch, int32_t& processed);
   void BuildReplyHeader(const std::string& type, const std::string& event);
   void BuildMSA();
+  // The error acknowledgement of e: MSA-1 "AE" and MSA-6 on the reply's MSA
+  // (added when there is none yet), and an ERR.
   void WriteErrorAck(const std::exception& e);
+  // The MSA of an error answer to the current message, when none was added
+  // for it.
+  void AddErrorMSA(const std::string& className, const std::string& text);
   void CopyHeaderToBatch();
   void Transaction(const char* text, const char* key);
   // The message of GetProcessor's error, for the type and event last looked up.
@@ -180,4 +186,8 @@ class THL7DoIt : public TInterfacedComponent {
   Ref<IInterface> replyMSH_, replyMSA_, replyFHS_, replyBHS_, replyBTS_, replyFTS_;
   bool result_ = false;
   std::string errorMessage_, errorCommaText_;  // WriteErrorAck's last message and its lines as comma text
+  // A batch failing message after message answers each with the same MSA
+  // (but for MSA-2) and ERR: kept under the error's class and text, and
+  // copied into each answer.
+  THL7SegmentTemplate errorMSA_, errorERR_;
 };

@@ -75,14 +75,18 @@ TEST(AddSegmentDefaults, EachHeaderFollowsTheAuthoritiesAndTheMessageOfItsTime) 
   const struct {
     const char* change;
     std::function<void(THL7ComboBase&)> apply;
-    std::function<void()> undo;
+    std::function<void(THL7ComboBase&)> undo;
   } rows[] = {
-      {"nothing", [](THL7ComboBase&) {}, [] {}},
+      {"nothing", [](THL7ComboBase&) {}, [](THL7ComboBase&) {}},
       {"home name with delimiters", [&](THL7ComboBase&) { home->SetNameSpaceID("A^B&C"); },
-       [&] { home->SetNameSpaceID(homeName); }},
+       [&](THL7ComboBase&) { home->SetNameSpaceID(homeName); }},
       {"application type cleared", [&](THL7ComboBase&) { application->SetUniversalIDType(""); },
-       [&] { application->SetUniversalIDType(applicationType); }},
-      {"raw values", [](THL7ComboBase& c) { c.GetHL7Message()->SetRawValues(true); }, [] {}},
+       [&](THL7ComboBase&) { application->SetUniversalIDType(applicationType); }},
+      {"raw values", [](THL7ComboBase& c) { c.GetHL7Message()->SetRawValues(true); }, [](THL7ComboBase&) {}},
+      {"component separator", [](THL7ComboBase& c) { c.GetHL7Message()->SetComponent_Sep("#"); },
+       [](THL7ComboBase& c) { c.GetHL7Message()->SetComponent_Sep("^"); }},
+      {"field separator", [](THL7ComboBase& c) { c.GetHL7Message()->SetField_Sep("!"); },
+       [](THL7ComboBase& c) { c.GetHL7Message()->SetField_Sep("|"); }},
   };
   THL7ComboBase warm(nullptr);
   const std::string before = HeaderWithoutStamps(warm);
@@ -93,7 +97,7 @@ TEST(AddSegmentDefaults, EachHeaderFollowsTheAuthoritiesAndTheMessageOfItsTime) 
     const std::string expected = HeaderWithoutStamps(fresh);
     EXPECT_EQ(HeaderWithoutStamps(warm), expected) << row.change;
     EXPECT_EQ(HeaderWithoutStamps(warm), expected) << row.change << ", twice";
-    row.undo();
+    row.undo(warm);
     warm.GetHL7Message()->SetRawValues(false);
     EXPECT_EQ(HeaderWithoutStamps(warm), before) << row.change << ", undone";
   }

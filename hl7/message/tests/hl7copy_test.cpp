@@ -178,4 +178,70 @@ TEST(HL7MessageCopy, FiresNewMessagesOnceAndKeepsTheCursorSettings) {
   EXPECT_EQ(copy->GetHL7MessageString(), source->GetHL7MessageString());
 }
 
+// A segment copied from another message is what giving it that segment's
+// text would make: the same text and values, into a new segment or over one
+// with content, from a parsed segment (one block) or a written one (item by
+// item), through a plan or not; the copy and its source are written and
+// freed apart.
+TEST(HL7SegmentCopy, ACopyIsWhatTheSegmentsTextWouldMake) {
+  for (const Case& c : Cases()) {
+    if (c.readDelimitors) continue;  // one set of delimiters here; see the refusals
+    for (const int variant : {0, 1, 2, 3}) {
+      const bool written = variant & 1, planned = variant & 2;
+      SCOPED_TRACE(std::string(c.name) + (written ? ", written value by value" : "") + (planned ? ", planned" : ""));
+      Ref<THL7_Message> source = Parsed(c.text);
+      const int32_t last = source->GetSegmentCount() - 1;
+      if (written) Write(*source, last, 3, 1, 2, "written value by value, a long text");
+      for (int32_t k = 0; k <= last; ++k) {
+        SCOPED_TRACE("segment " + std::to_string(k));
+        const std::string text = source->GetSegmentText(k);
+        for (const bool over : {false, true}) {
+          Ref<THL7_Message> expected = Parsed(c.text);
+          Ref<THL7_Message> copy = Parsed(c.text);
+          int32_t at = k;
+          for (THL7_Message* m : {expected.get(), copy.get()}) {
+            if (over) Write(*m, k, 2, 1, 1, "content the copy replaces, a long text");
+            else at = m->AddSegment(source->GetSegmentName(k));
+          }
+          expected->SetSegmentText(at, text);
+          const THL7CopyPlan plan = source->PlanCopies();
+          ASSERT_TRUE(copy->CopySegmentFrom(at, *source, k, planned ? &plan : nullptr));
+          EXPECT_EQ(copy->GetSegmentText(at), text);
+          EXPECT_EQ(copy->GetHL7MessageString(), expected->GetHL7MessageString());
+          EXPECT_EQ(Values(*copy), Values(*expected));
+          Write(*copy, at, 2, 2, 2, "changed in the copy");
+          EXPECT_EQ(source->GetSegmentText(k), text);
+          Write(*expected, at, 2, 2, 2, "changed in the copy");
+          EXPECT_EQ(copy->GetHL7MessageString(), expected->GetHL7MessageString());
+        }
+      }
+      // Copies outlive their source.
+      Ref<THL7_Message> copy = Parsed("MSH|^~\\&|A\r");
+      ASSERT_TRUE(copy->CopySegmentFrom(0, *source, 0));
+      const std::string header = source->GetSegmentText(0);
+      source = Ref<THL7_Message>();
+      EXPECT_EQ(copy->GetSegmentText(0), header);
+    }
+  }
+}
+
+// Only segments read under the same delimiters copy; a refused copy, or one
+// from the message itself, changes nothing.
+TEST(HL7SegmentCopy, RefusedAcrossDelimitersAndFromItself) {
+  Ref<THL7_Message> source = Parsed(Cases().back().text, true);  // segments 3 and 4 under "!#$%&"
+  Ref<THL7_Message> target = Parsed("MSH|^~\\&|A\rPID|1||keep\r");
+  const std::string before = target->GetHL7MessageString();
+  EXPECT_FALSE(target->CopySegmentFrom(1, *source, 4));
+  EXPECT_FALSE(target->CopySegmentFrom(1, *target, 0));
+  EXPECT_EQ(target->GetHL7MessageString(), before);
+  EXPECT_TRUE(target->CopySegmentFrom(1, *source, 2));
+  EXPECT_EQ(target->GetSegmentText(1), source->GetSegmentText(2));
+
+  Ref<THL7_Message> other = Parsed("MSH!#$%&!X\rPID!1\r", true);
+  EXPECT_FALSE(other->CopySegmentFrom(1, *source, 2));
+  EXPECT_TRUE(other->CopySegmentFrom(1, *source, 4));
+  EXPECT_EQ(other->GetSegmentText(1), source->GetSegmentText(4));
+  EXPECT_EQ(Read(*other, 1, 3, 2, 2, 2), "6");
+}
+
 }  // namespace

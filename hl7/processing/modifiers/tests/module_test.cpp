@@ -181,6 +181,47 @@ TEST_F(ModuleTest, BatchesAnswerEveryMessageInOrder) {
   }
 }
 
+// Answers written once are copied into the next messages' answers: each
+// answer of a batch, and of the same batch again through the same module,
+// is the one its message gets alone, whatever failed before it.
+TEST_F(ModuleTest, EachAnswerOfABatchIsTheAnswerItsMessageGetsAlone) {
+  const auto oru = [](const std::string& sender, const std::string& id) {
+    return "MSH|^~\\&|" + sender + "|ZUDAZ|HOME|20260101||ORU^R01|" + id + "|P|2.4\rPID|1||123\rOBR|1\r";
+  };
+  const std::vector<std::string> messages = {
+      ORU("1"),
+      ADT("2"),
+      "MSH|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260101||ORU^R01|3|P|2.4\rPID|1\rPV1|1\rDSC|1\r",  // breaks its map
+      oru("LAB^1.2.36^ISO|\"\"", "4"),  // every part of the application, the null as facility
+      oru("^1.2.36|HOSP^^L", "5"),         // parts without the namespace
+      ORU("6"),
+      oru("LAB|HOSP", ""),                 // no control id
+      ADT("8"),
+  };
+  std::vector<std::string> alone;
+  std::string batch;
+  for (const std::string& message : messages) {
+    std::string reply;
+    ProcessMessageAsRoot(message, reply);
+    const std::vector<std::string> lines = Masked(reply);
+    ASSERT_EQ(lines.size(), 3u) << reply;
+    alone.insert(alone.end(), lines.begin(), lines.end());
+    batch += message;
+  }
+  EXPECT_EQ(alone[3], "MSH|^~\\&|<app>|<facility>|PAS|HOSP|<time>||ACK|<id>|P|2.3.1^AUS&&ISO^AS4700.2&&L|||||AUS");
+  for (const auto& [line, start] : {std::pair{alone[9], "MSH|^~\\&|<app>|<facility>|LAB^1.2.36^ISO|\"\"|<time>|"},
+                                     std::pair{alone[12], "MSH|^~\\&|<app>|<facility>|^1.2.36|HOSP^^L|<time>|"}})
+    EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+  EXPECT_EQ(alone[19], "MSA|AE|||||EHL7UnknownMessage^\"No processing defined for \"\"ORU_R01\"\"\"^L");
+  THL7Module module(nullptr);
+  for (int round = 0; round < 2; ++round) {
+    std::string reply;
+    module.ProcessMessage(batch, THL7Security::CreateForUser("ROOT", 2147483647u, etNone, ""),
+                          Ref<IServerConnectionProperties>(), reply);
+    EXPECT_EQ(Masked(reply), alone) << "round " << round;
+  }
+}
+
 TEST_F(ModuleTest, AFileIsAnsweredInsideBatchHeaders) {
   const std::string file = "FHS|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260101|||results.hl7\rBHS|^~\\&|LAB\r" + ORU("5") +
                            "BTS|1\rFTS|1\r";
