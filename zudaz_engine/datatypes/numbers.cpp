@@ -56,6 +56,11 @@ long double Checked(long double result, long double a, long double b = 0) {
 
 // Truncation toward zero to 64 bits; beyond them the unit's invalid operation.
 int64_t Truncate64(long double value) {
+  // A whole number converts exactly under any rounding mode, with no switch
+  // of the unit's control word (which stalls the pipeline) as truncation
+  // takes; the rest, and whatever is out of range, take the long way.
+  const long long whole = std::llrint(value);
+  if (static_cast<long double>(whole) == value) return whole;
   const long double t = std::trunc(value);
   if (!(t >= -9223372036854775808.0L && t < 9223372036854775808.0L)) throw EInvalidOp();
   return static_cast<int64_t>(t);
@@ -179,14 +184,9 @@ void TOCLReal::WriteJSON(TJSONEncoder& encoder, const std::string& memberName) {
 }
 
 bool GetRealSortValue(IOCLAny* value, long double& out) {
-  if (!value) return false;
   // The exact class: its CompareTo is the one below.
-  const std::type_info& cls = typeid(*value);
-  if (cls != typeid(TOCLReal) && cls != typeid(TOCLInteger)) return false;
-  Ref<IOCLReal> real = Supports<IOCLReal>(value);
-  if (!real || real->IsUndefined()) return false;
-  out = real->GetValue();
-  return true;
+  TOCLReal* number = ExactNumber(value);
+  return number && number->GetDefinedValue(out);
 }
 
 int TOCLReal::CompareTo(const Ref<IOCLAny>& other) {
@@ -196,16 +196,31 @@ int TOCLReal::CompareTo(const Ref<IOCLAny>& other) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+namespace {
+
+// Other's number when other is a Real (defined, as the callers checked);
+// false for a value of another kind. The number classes themselves are
+// read without an interface query.
+bool RealOperand(const Ref<IOCLAny>& other, long double& out) {
+  if (TOCLReal* number = ExactNumber(other.get())) return number->GetDefinedValue(out);
+  Ref<IOCLReal> r = Supports<IOCLReal>(other);
+  if (!r) return false;
+  out = r->GetValue();
+  return true;
+}
+
+}  // namespace
+
 Ref<IOCLBoolean> TOCLReal::Equals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
-  Ref<IOCLReal> r = Supports<IOCLReal>(other);
-  return GetZudazGlobals()->GetBoolean(r && GetValue() == r->GetValue());
+  long double b = 0;
+  return GetZudazGlobals()->GetBoolean(RealOperand(other, b) && GetValue() == b);
 }
 
 Ref<IOCLBoolean> TOCLReal::NotEquals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
-  Ref<IOCLReal> r = Supports<IOCLReal>(other);
-  return GetZudazGlobals()->GetBoolean(r && GetValue() != r->GetValue());
+  long double b = 0;
+  return GetZudazGlobals()->GetBoolean(RealOperand(other, b) && GetValue() != b);
 }
 
 Ref<IOCLAny> TOCLReal::GenericAdd(const Ref<IOCLAny>& other) {
@@ -400,23 +415,37 @@ Ref<IOCLInteger> TOCLInteger::Add(const Ref<IOCLInteger>& other) {
   return NewInteger(Truncate64(other->GetValue() + GetValue()));
 }
 
-Ref<IOCLInteger> TOCLInteger::Div(const Ref<IOCLInteger>& divisor) {
-  if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
-  const int64_t a = Truncate64(GetValue());
-  const int64_t b = divisor->AsInt64();
+int64_t IntegerQuotient(int64_t a, int64_t b) {
   if (b == 0) throw EDivByZero();
   // The one quotient beyond 64 bits: the unit's invalid operation.
   if (a == std::numeric_limits<int64_t>::min() && b == -1) throw EInvalidOp();
-  return NewInteger(a / b);
+  return a / b;
+}
+
+int64_t IntegerModulo(int64_t a, int64_t b) {
+  if (b == 0) throw EDivByZero();
+  // Minimum mod -1 would trap in the division unit; the remainder is 0.
+  if (b == -1) return 0;
+  return a % b;
+}
+
+bool TOCLInteger::GetDefinedInt64(int64_t& out) {
+  long double value = 0;
+  if (!GetDefinedValue(value)) return false;
+  out = Truncate64(value);
+  return true;
+}
+
+Ref<IOCLInteger> TOCLInteger::Div(const Ref<IOCLInteger>& divisor) {
+  if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
+  const int64_t a = Truncate64(GetValue());
+  return NewInteger(IntegerQuotient(a, divisor->AsInt64()));
 }
 
 Ref<IOCLInteger> TOCLInteger::Mod(const Ref<IOCLInteger>& divisor) {
   if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
   const int64_t a = Truncate64(GetValue());
-  const int64_t b = divisor->AsInt64();
-  if (b == 0) throw EDivByZero();
-  if (b == -1) return NewInteger(0);
-  return NewInteger(a % b);
+  return NewInteger(IntegerModulo(a, divisor->AsInt64()));
 }
 
 Ref<IOCLString> TOCLInteger::to_chr() {

@@ -64,6 +64,8 @@ class TZudazVariable : public Implements<TebInterfacedObject, IZudazVariable> {
   void SetMode(uint8_t mode) override { mode_ = mode; }
   void SetType(const Ref<IZudazType>& type) override { type_ = type; }
   void SetValue(const Ref<IOCLAny>& value) override { value_ = value; }
+  // The current value without a count, valid until the next SetValue.
+  IOCLAny* PeekValue() const { return value_.get(); }
   // The value's XML form into node; nothing without a value.
   void WriteToXML(TXMLNode* node) override;
 

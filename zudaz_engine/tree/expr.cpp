@@ -1,6 +1,7 @@
 #include "zudaz_engine/tree/expr.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
@@ -30,6 +31,77 @@ Ref<IOCLAny> EvaluateNode(const Ref<IZudazExpression>& node) {
 
 Ref<IOCLBoolean> SharedBoolean(bool flag) { return Zudaz::GetZudazGlobals()->GetBoolean(flag); }
 
+TZudazExpression* NodeOf(const Ref<IZudazExpression>& node) {
+  return node ? dynamic_cast<TZudazExpression*>(node->GetObject()) : nullptr;
+}
+
+// One operand's value, either read without a count from the literal or
+// variable holding it or owned here. A borrowed value serves the number
+// fast paths only, which read it at once; every other use calls Own first,
+// so an operation that keeps or outlives it works as with any value.
+class TOperand {
+ public:
+  TOperand() = default;
+  TOperand(const TOperand&) = delete;
+  TOperand& operator=(const TOperand&) = delete;
+  ~TOperand() {
+    if (borrowed_) (void)value_.detach();
+  }
+
+  // The node's value; a variable's is borrowed only when lasting is not
+  // asked, since later operands may assign the variable.
+  void Evaluate(const Ref<IZudazExpression>& node, TZudazExpression* cls, bool lasting) {
+    if (cls) {
+      const TZudazExpression::TPeek peek = cls->Peek();
+      if (peek.Value && (peek.Lasting || !lasting)) {
+        value_ = Ref<IOCLAny>::adopt(peek.Value);
+        borrowed_ = true;
+        return;
+      }
+    }
+    value_ = EvaluateNode(node);
+  }
+  IOCLAny* Get() const { return value_.get(); }
+  // The value as a counted reference of its own.
+  const Ref<IOCLAny>& Own() {
+    if (borrowed_) {
+      borrowed_ = false;
+      value_->_AddRef();
+    }
+    return value_;
+  }
+
+ private:
+  Ref<IOCLAny> value_;
+  bool borrowed_ = false;
+};
+
+// Right's value, then Left's, as EvaluateOperands has them.
+struct TOperands {
+  explicit TOperands(TZudazTwoOp& node) {
+    right.Evaluate(node.GetRight(), node.RightNode(), true);
+    left.Evaluate(node.GetLeft(), node.LeftNode(), false);
+  }
+  TOperand left, right;
+};
+
+// Both operands' numbers when both are defined values of the number
+// classes themselves, whose operations depend on the numbers alone.
+bool BothNumbers(const TOperands& v, long double& a, long double& b) {
+  ZudazDatatypes::TOCLReal* l = ZudazDatatypes::ExactNumber(v.left.Get());
+  ZudazDatatypes::TOCLReal* r = l ? ZudazDatatypes::ExactNumber(v.right.Get()) : nullptr;
+  return r && l->GetDefinedValue(a) && r->GetDefinedValue(b);
+}
+
+// Both defined before either is truncated: an undefined operand makes the
+// result undefined even where the other one is beyond 64 bits.
+bool BothIntegers(const TOperands& v, int64_t& a, int64_t& b) {
+  ZudazDatatypes::TOCLInteger* l = ZudazDatatypes::ExactInteger(v.left.Get());
+  ZudazDatatypes::TOCLInteger* r = l ? ZudazDatatypes::ExactInteger(v.right.Get()) : nullptr;
+  long double x = 0, y = 0;
+  return r && l->GetDefinedValue(x) && r->GetDefinedValue(y) && l->GetDefinedInt64(a) && r->GetDefinedInt64(b);
+}
+
 }  // namespace
 
 Ref<IZudazExpression> TZudazExpressionList::GetItem(int index) {
@@ -47,7 +119,13 @@ TZudazLiteral::TZudazLiteral(Ref<IOCLAny> value)
     : TZudazExpression(ZudazRegistration::GetZudazRegistry()->Find(value->GetTypeName())), value_(std::move(value)) {}
 
 TZudazLoadVar::TZudazLoadVar(Ref<IZudazVariable> variable)
-    : TZudazExpression(variable->GetType()), variable_(std::move(variable)) {}
+    : TZudazExpression(variable->GetType()), variable_(std::move(variable)), held_(nullptr) {
+  // Only the class itself: a subclass may answer GetValue otherwise.
+  auto* cls = dynamic_cast<Zudaz::TZudazVariable*>(variable_.get());
+  if (cls && typeid(*cls) == typeid(Zudaz::TZudazVariable)) held_ = cls;
+}
+
+TZudazExpression::TPeek TZudazLoadVar::Peek() { return {held_ ? held_->PeekValue() : nullptr, false}; }
 
 Ref<IOCLAny> TZudazLoadVar::Evaluate() {
   Ref<IOCLAny> value = variable_->GetValue();
@@ -56,6 +134,13 @@ Ref<IOCLAny> TZudazLoadVar::Evaluate() {
 }
 
 Ref<IOCLAny> TZudazOneOp::EvaluateOperand() { return EvaluateNode(operand_); }
+
+TZudazTwoOp::TZudazTwoOp(Ref<IZudazExpression> left, Ref<IZudazType> type, Ref<IZudazExpression> right)
+    : TZudazExpression(std::move(type)),
+      left_(std::move(left)),
+      right_(std::move(right)),
+      leftNode_(NodeOf(left_)),
+      rightNode_(NodeOf(right_)) {}
 
 void TZudazTwoOp::EvaluateOperands(Ref<IOCLAny>& left, Ref<IOCLAny>& right) {
   right = EvaluateNode(right_);
@@ -73,22 +158,60 @@ Ref<IOCLAny> TZudazGenericNeg::Evaluate() { return EvaluateOperand()->GenericNeg
     EvaluateOperands(left, right);           \
     return Call;                             \
   }
-ZUDAZ_TWO_OP_BODY(TZudazEq, left->Equals(right))
-ZUDAZ_TWO_OP_BODY(TZudazNe, left->NotEquals(right))
-ZUDAZ_TWO_OP_BODY(TZudazLt, left->LessThan(right))
-ZUDAZ_TWO_OP_BODY(TZudazGt, left->GreaterThan(right))
-ZUDAZ_TWO_OP_BODY(TZudazLe, left->LessOrEqual(right))
-ZUDAZ_TWO_OP_BODY(TZudazGe, left->GreaterOrEqual(right))
+// A comparison: two defined numbers compare as numbers (what the number
+// classes' operations answer), anything else through Left's operation.
+#define ZUDAZ_COMPARISON_BODY(Name, Holds, Call)                          \
+  Ref<IOCLAny> Name::Evaluate() {                                         \
+    TOperands v(*this);                                                   \
+    long double a = 0, b = 0;                                             \
+    if (BothNumbers(v, a, b)) return SharedBoolean(Holds);                \
+    const Ref<IOCLAny>& right = v.right.Own();                            \
+    const Ref<IOCLAny>& left = v.left.Own();                              \
+    return Call;                                                          \
+  }
+ZUDAZ_COMPARISON_BODY(TZudazEq, a == b, left->Equals(right))
+ZUDAZ_COMPARISON_BODY(TZudazNe, a != b, left->NotEquals(right))
+ZUDAZ_COMPARISON_BODY(TZudazLt, a < b, left->LessThan(right))
+ZUDAZ_COMPARISON_BODY(TZudazGt, a > b, left->GreaterThan(right))
+ZUDAZ_COMPARISON_BODY(TZudazLe, a <= b, left->LessOrEqual(right))
+ZUDAZ_COMPARISON_BODY(TZudazGe, a >= b, left->GreaterOrEqual(right))
+#undef ZUDAZ_COMPARISON_BODY
 ZUDAZ_TWO_OP_BODY(TZudazAnd, As<IOCLBoolean>(left)->LogicalAnd(As<IOCLBoolean>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazOr, As<IOCLBoolean>(left)->LogicalOr(As<IOCLBoolean>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazXor, As<IOCLBoolean>(left)->LogicalXor(As<IOCLBoolean>(right)))
-ZUDAZ_TWO_OP_BODY(TZudazIDiv, As<IOCLInteger>(left)->Div(As<IOCLInteger>(right)))
-ZUDAZ_TWO_OP_BODY(TZudazIMod, As<IOCLInteger>(left)->Mod(As<IOCLInteger>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazGenericAdd, left->GenericAdd(right))
 ZUDAZ_TWO_OP_BODY(TZudazGenericSub, left->GenericSubtract(right))
 ZUDAZ_TWO_OP_BODY(TZudazGenericMul, left->GenericMultiply(right))
 ZUDAZ_TWO_OP_BODY(TZudazGenericDiv, left->GenericDivide(right))
 #undef ZUDAZ_TWO_OP_BODY
+
+Ref<IOCLAny> TZudazIntegerOp::IntegerResult(int64_t value) {
+  // A count of 1 is this node's own: nobody can see the spare change. The
+  // count is read atomically, after any other holder's release.
+  if (!spareObject_ || spareObject_->GetRefCount() != 1) {
+    spareObject_ = new ZudazDatatypes::TOCLInteger;
+    spare_ = Ref<IOCLAny>(static_cast<IOCLAny*>(spareObject_));
+  }
+  // A former holder may have changed it.
+  spareObject_->SetUndefined(false);
+  spareObject_->SetAsInt64(value);
+  return spare_;
+}
+
+// Two defined Integers of the class itself divide here; anything else
+// through Left's operation.
+#define ZUDAZ_INTEGER_OP_BODY(Name, Compute, Call)                                    \
+  Ref<IOCLAny> Name::Evaluate() {                                                     \
+    TOperands v(*this);                                                               \
+    int64_t a = 0, b = 0;                                                             \
+    if (BothIntegers(v, a, b)) return IntegerResult(Compute(a, b));                   \
+    const Ref<IOCLAny>& right = v.right.Own();                                        \
+    const Ref<IOCLAny>& left = v.left.Own();                                          \
+    return As<IOCLInteger>(left)->Call(As<IOCLInteger>(right));                       \
+  }
+ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, ZudazDatatypes::IntegerQuotient, Div)
+ZUDAZ_INTEGER_OP_BODY(TZudazIMod, ZudazDatatypes::IntegerModulo, Mod)
+#undef ZUDAZ_INTEGER_OP_BODY
 
 Ref<IOCLAny> TZudazTupleRef::Evaluate() {
   Ref<IZudazTuple> tuple = As<IZudazTuple>(EvaluateOperand());

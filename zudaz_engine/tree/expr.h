@@ -11,14 +11,22 @@
 //   sum->Evaluate()->AsString();                        // "3"
 //
 // Two-operand nodes evaluate Right, then Left, then call Left's operation;
-// "and" and "or" evaluate both operands. A tree keeps no state between
-// evaluations and must not be evaluated on two threads at once: its
-// variables are shared by every evaluation.
+// "and" and "or" evaluate both operands. Comparisons and integer division
+// of two defined numbers of the number classes themselves read the numbers
+// directly, and an operand a literal or variable holds is read without a
+// count. A tree keeps no state between evaluations other than an integer
+// node's spare result, reused only once nobody else holds it; it must not
+// be evaluated on two threads at once: its variables are shared by every
+// evaluation.
 #include <string>
 #include <vector>
 
 #include "zudaz_engine/runtime/environment.h"
 #include "zudaz_engine/tree/expressions.h"
+
+namespace ZudazDatatypes {
+class TOCLInteger;
+}
 
 namespace ZudazExpr {
 
@@ -33,6 +41,17 @@ class TZudazExpression : public ImplementsValue<TebInterfacedObject, IZudazExpre
   TObject* GetObject() override { return this; }
   Ref<IZudazType> GetType() override { return type_; }
   void SetType(const Ref<IZudazType>& type) override { type_ = type; }
+
+  // The value Evaluate would deliver, when an object that outlives the
+  // caller's use holds it, so it can be read without a count: a literal's
+  // (Lasting: as long as the tree) or a variable's current one (until the
+  // variable is next assigned: read it before any other node runs). An
+  // empty Value: call Evaluate.
+  struct TPeek {
+    IOCLAny* Value = nullptr;
+    bool Lasting = false;
+  };
+  virtual TPeek Peek() { return {}; }
 
  protected:
   Ref<IZudazExpression> Self() { return Ref<IZudazExpression>(static_cast<IZudazExpression*>(this)); }
@@ -59,6 +78,7 @@ class TZudazLiteral : public TZudazExpression {
  public:
   explicit TZudazLiteral(Ref<IOCLAny> value);
   Ref<IOCLAny> Evaluate() override { return value_; }
+  TPeek Peek() override { return {value_.get(), true}; }
 
  private:
   Ref<IOCLAny> value_;
@@ -70,10 +90,12 @@ class TZudazLoadVar : public TZudazExpression {
  public:
   explicit TZudazLoadVar(Ref<IZudazVariable> variable);
   Ref<IOCLAny> Evaluate() override;
+  TPeek Peek() override;
   const Ref<IZudazVariable>& GetVariable() const { return variable_; }
 
  private:
   Ref<IZudazVariable> variable_;
+  Zudaz::TZudazVariable* held_;  // variable_ when it is the runtime's class, else nullptr
 };
 
 class TZudazOneOp : public TZudazExpression {
@@ -92,10 +114,12 @@ class TZudazOneOp : public TZudazExpression {
 
 class TZudazTwoOp : public TZudazExpression {
  public:
-  TZudazTwoOp(Ref<IZudazExpression> left, Ref<IZudazType> type, Ref<IZudazExpression> right)
-      : TZudazExpression(std::move(type)), left_(std::move(left)), right_(std::move(right)) {}
+  TZudazTwoOp(Ref<IZudazExpression> left, Ref<IZudazType> type, Ref<IZudazExpression> right);
   const Ref<IZudazExpression>& GetLeft() const { return left_; }
   const Ref<IZudazExpression>& GetRight() const { return right_; }
+  // The operands as this library's nodes (nullptr for another class).
+  TZudazExpression* LeftNode() const { return leftNode_; }
+  TZudazExpression* RightNode() const { return rightNode_; }
 
  protected:
   // Right's value, then Left's, in this order.
@@ -104,6 +128,24 @@ class TZudazTwoOp : public TZudazExpression {
  private:
   Ref<IZudazExpression> left_;
   Ref<IZudazExpression> right_;
+  TZudazExpression* leftNode_;
+  TZudazExpression* rightNode_;
+};
+
+// div and mod: 64-bit quotient and remainder truncated toward zero; a zero
+// divisor raises EDivByZero.
+class TZudazIntegerOp : public TZudazTwoOp {
+ public:
+  using TZudazTwoOp::TZudazTwoOp;
+
+ protected:
+  // A defined Integer of value: the spare of the last evaluation when only
+  // this node holds it still, else a new one that becomes the spare.
+  Ref<IOCLAny> IntegerResult(int64_t value);
+
+ private:
+  Ref<IOCLAny> spare_;
+  ZudazDatatypes::TOCLInteger* spareObject_ = nullptr;  // spare_'s object
 };
 
 #define ZUDAZ_ONE_OP(Name)                                       \
@@ -133,10 +175,15 @@ ZUDAZ_TWO_OP(TZudazGe)
 ZUDAZ_TWO_OP(TZudazAnd)
 ZUDAZ_TWO_OP(TZudazOr)
 ZUDAZ_TWO_OP(TZudazXor)
-// 64-bit quotient and remainder truncated toward zero; a zero divisor
-// raises EDivByZero.
-ZUDAZ_TWO_OP(TZudazIDiv)
-ZUDAZ_TWO_OP(TZudazIMod)
+#define ZUDAZ_INTEGER_OP(Name)                                   \
+  class Name : public TZudazIntegerOp {                          \
+   public:                                                       \
+    using TZudazIntegerOp::TZudazIntegerOp;                      \
+    Ref<IOCLAny> Evaluate() override;                            \
+  };
+ZUDAZ_INTEGER_OP(TZudazIDiv)
+ZUDAZ_INTEGER_OP(TZudazIMod)
+#undef ZUDAZ_INTEGER_OP
 ZUDAZ_TWO_OP(TZudazGenericAdd)
 ZUDAZ_TWO_OP(TZudazGenericSub)
 ZUDAZ_TWO_OP(TZudazGenericMul)
