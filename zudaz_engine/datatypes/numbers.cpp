@@ -35,7 +35,7 @@ struct TExtendedWords {
   uint16_t signExponent;
 };
 
-TExtendedWords WordsOf(long double value) {
+TExtendedWords WordsOf(const long double& value) {
   unsigned char bytes[sizeof(long double)] = {};
   std::memcpy(bytes, &value, sizeof value);
   TExtendedWords w{};
@@ -54,13 +54,36 @@ long double Checked(long double result, long double a, long double b = 0) {
   return result;
 }
 
+// The whole number an extended value holds within 64 bits, read from its
+// bits: no conversion through the floating-point unit, whose truncation
+// switches the control word (stalling the pipeline). False for a fraction,
+// a number beyond 64 bits and the special values.
+bool WholeInt64(const long double& value, int64_t& out) {
+  const TExtendedWords w = WordsOf(value);
+  const int exponent = w.signExponent & 0x7FFF;
+  const bool negative = (w.signExponent & 0x8000) != 0;
+  if (w.significand == 0) {
+    if (exponent != 0) return false;  // a pseudo-denormal or an unnormal zero
+    out = 0;
+    return true;
+  }
+  constexpr int kBias = 16383;
+  // Below 1 (denormals included) or at least 2^64, infinities, NaNs; an
+  // unnormal lacks the explicit integer bit.
+  if (exponent < kBias || exponent > kBias + 63 || !(w.significand >> 63)) return false;
+  const int shift = 63 - (exponent - kBias);
+  if (shift > 0 && (w.significand << (64 - shift)) != 0) return false;  // a fraction
+  const uint64_t magnitude = w.significand >> shift;
+  constexpr uint64_t kMaxMagnitude = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (magnitude > kMaxMagnitude + (negative ? 1 : 0)) return false;
+  out = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
 // Truncation toward zero to 64 bits; beyond them the unit's invalid operation.
-int64_t Truncate64(long double value) {
-  // A whole number converts exactly under any rounding mode, with no switch
-  // of the unit's control word (which stalls the pipeline) as truncation
-  // takes; the rest, and whatever is out of range, take the long way.
-  const long long whole = std::llrint(value);
-  if (static_cast<long double>(whole) == value) return whole;
+int64_t Truncate64(const long double& value) {
+  int64_t whole = 0;
+  if (WholeInt64(value, whole)) return whole;
   const long double t = std::trunc(value);
   if (!(t >= -9223372036854775808.0L && t < 9223372036854775808.0L)) throw EInvalidOp();
   return static_cast<int64_t>(t);
@@ -430,21 +453,20 @@ int64_t IntegerModulo(int64_t a, int64_t b) {
 }
 
 bool TOCLInteger::GetDefinedInt64(int64_t& out) {
-  long double value = 0;
-  if (!GetDefinedValue(value)) return false;
-  out = Truncate64(value);
+  if (!IsDefinedNumber()) return false;
+  out = Truncate64(Stored());
   return true;
 }
 
 Ref<IOCLInteger> TOCLInteger::Div(const Ref<IOCLInteger>& divisor) {
   if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
-  const int64_t a = Truncate64(GetValue());
+  const int64_t a = Truncate64(Stored());
   return NewInteger(IntegerQuotient(a, divisor->AsInt64()));
 }
 
 Ref<IOCLInteger> TOCLInteger::Mod(const Ref<IOCLInteger>& divisor) {
   if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
-  const int64_t a = Truncate64(GetValue());
+  const int64_t a = Truncate64(Stored());
   return NewInteger(IntegerModulo(a, divisor->AsInt64()));
 }
 

@@ -81,14 +81,16 @@ class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
   // answers for this class and TOCLInteger, which callers make sure of
   // (ExactNumber). False for an undefined value.
   bool GetDefinedValue(long double& out) {
-    if (TOCLAny::IsUndefined() || std::isnan(value_)) return false;
+    if (!IsDefinedNumber()) return false;
     out = value_;
     return true;
   }
+  // !IsUndefined() for this class and TOCLInteger, without a virtual call.
+  bool IsDefinedNumber() { return !TOCLAny::IsUndefined() && !std::isnan(value_); }
 
  protected:
   // The stored value whatever the version (the marker when never set).
-  long double Stored() const { return value_; }
+  const long double& Stored() const { return value_; }
   // The text of an undefined number under the thread's version.
   std::string UndefinedText();
 

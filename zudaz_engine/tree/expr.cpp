@@ -98,8 +98,7 @@ bool BothNumbers(const TOperands& v, long double& a, long double& b) {
 bool BothIntegers(const TOperands& v, int64_t& a, int64_t& b) {
   ZudazDatatypes::TOCLInteger* l = ZudazDatatypes::ExactInteger(v.left.Get());
   ZudazDatatypes::TOCLInteger* r = l ? ZudazDatatypes::ExactInteger(v.right.Get()) : nullptr;
-  long double x = 0, y = 0;
-  return r && l->GetDefinedValue(x) && r->GetDefinedValue(y) && l->GetDefinedInt64(a) && r->GetDefinedInt64(b);
+  return r && l->IsDefinedNumber() && r->IsDefinedNumber() && l->GetDefinedInt64(a) && r->GetDefinedInt64(b);
 }
 
 }  // namespace
