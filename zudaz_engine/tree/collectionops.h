@@ -22,27 +22,31 @@ namespace ZudazExpr {
 class TZudazQueryCall : public TZudazExpression {
  public:
   TZudazQueryCall(Ref<IZudazExpression> source, Ref<IZudazType> type, Ref<IZudazExpression> body,
-                  Ref<IZudazVariable> variable)
-      : TZudazExpression(std::move(type)),
-        source_(std::move(source)),
-        variable_(std::move(variable)),
-        body_(std::move(body)) {}
+                  Ref<IZudazVariable> variable);
   const Ref<IZudazExpression>& GetSource() const { return source_; }
   const Ref<IZudazVariable>& GetVariable() const { return variable_; }
   const Ref<IZudazExpression>& GetBody() const { return body_; }
 
  protected:
   Ref<ZudazTypes::IOCLCollection> EvaluateSource();
-  // Variable := element, then Body's value.
+  // Variable := element, then Body's value; the second form takes the
+  // element over.
   Ref<IOCLAny> EvaluateBodyFor(const Ref<IOCLAny>& element);
-  // Body's value for the element as a truth value ("unknown boolean result"
-  // for an unknown or undefined one).
-  bool HoldsFor(const Ref<IOCLAny>& element);
+  Ref<IOCLAny> EvaluateBodyFor(Ref<IOCLAny>&& element);
+  // Body's value for the element (taken over) as a truth value ("unknown
+  // boolean result" for an unknown or undefined one).
+  bool HoldsFor(Ref<IOCLAny>&& element);
+  // Adds Variable's value to result.
+  void AddBound(const Ref<ZudazTypes::IOCLCollection>& result);
 
  private:
+  void Bind(Ref<IOCLAny>&& element);
+
   Ref<IZudazExpression> source_;
   Ref<IZudazVariable> variable_;
   Ref<IZudazExpression> body_;
+  TZudazExpression* bodyNode_;           // body_ as this library's node, else nullptr
+  Zudaz::TZudazVariable* heldVariable_;  // variable_ when it is the runtime's class, else nullptr
 };
 
 #define ZUDAZ_QUERY(Name)                          \

@@ -35,10 +35,10 @@ TZudazExpression* NodeOf(const Ref<IZudazExpression>& node) {
   return node ? dynamic_cast<TZudazExpression*>(node->GetObject()) : nullptr;
 }
 
-// One operand's value, either read without a count from the literal or
-// variable holding it or owned here. A borrowed value serves the number
-// fast paths only, which read it at once; every other use calls Own first,
-// so an operation that keeps or outlives it works as with any value.
+// One operand's value, read without a count where the node's holder keeps
+// it, else owned here. A borrowed value serves the number fast paths, which
+// read it at once; every other use calls Own first, so an operation that
+// keeps or outlives it works as with any value.
 class TOperand {
  public:
   TOperand() = default;
@@ -48,18 +48,24 @@ class TOperand {
     if (borrowed_) (void)value_.detach();
   }
 
-  // The node's value; a variable's is borrowed only when lasting is not
-  // asked, since later operands may assign the variable.
+  // The node's value; one that is valid only until another node runs is
+  // counted when lasting is asked (later operands may assign a variable).
   void Evaluate(const Ref<IZudazExpression>& node, TZudazExpression* cls, bool lasting) {
-    if (cls) {
-      const TZudazExpression::TPeek peek = cls->Peek();
-      if (peek.Value && (peek.Lasting || !lasting)) {
-        value_ = Ref<IOCLAny>::adopt(peek.Value);
-        borrowed_ = true;
-        return;
-      }
+    if (!cls) {
+      value_ = EvaluateNode(node);
+      return;
     }
-    value_ = EvaluateNode(node);
+    Ref<IOCLAny> holder;
+    bool held = false;
+    IOCLAny* value = cls->EvaluateHeld(holder, held);
+    if (holder) {
+      value_ = std::move(holder);
+    } else if (lasting && !held) {
+      value_ = Ref<IOCLAny>(value);
+    } else {
+      value_ = Ref<IOCLAny>::adopt(value);
+      borrowed_ = true;
+    }
   }
   IOCLAny* Get() const { return value_.get(); }
   // The value as a counted reference of its own.
@@ -114,6 +120,19 @@ void TZudazExpressionList::AddAll(const Ref<IZudazExpressionList>& other) {
   for (int i = 0; i < n; ++i) Add(other->GetItem(i));
 }
 
+const TSharedTruths& SharedTruths() {
+  static const TSharedTruths truths{Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetTrue()).get(),
+                                    Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetFalse()).get()};
+  return truths;
+}
+
+IOCLAny* TZudazExpression::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {
+  holder = Evaluate();
+  if (!holder) throw EZudazException("Zudaz error: expression delivered no value");
+  lasting = true;
+  return holder.get();
+}
+
 TZudazLiteral::TZudazLiteral(Ref<IOCLAny> value)
     : TZudazExpression(ZudazRegistration::GetZudazRegistry()->Find(value->GetTypeName())), value_(std::move(value)) {}
 
@@ -124,7 +143,13 @@ TZudazLoadVar::TZudazLoadVar(Ref<IZudazVariable> variable)
   if (cls && typeid(*cls) == typeid(Zudaz::TZudazVariable)) held_ = cls;
 }
 
-TZudazExpression::TPeek TZudazLoadVar::Peek() { return {held_ ? held_->PeekValue() : nullptr, false}; }
+IOCLAny* TZudazLoadVar::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {
+  if (!held_) return TZudazExpression::EvaluateHeld(holder, lasting);
+  IOCLAny* value = held_->PeekValue();
+  if (!value) throw EZudazException("Zudaz error: nil variable");
+  lasting = false;
+  return value;
+}
 
 Ref<IOCLAny> TZudazLoadVar::Evaluate() {
   Ref<IOCLAny> value = variable_->GetValue();
@@ -157,16 +182,47 @@ Ref<IOCLAny> TZudazGenericNeg::Evaluate() { return EvaluateOperand()->GenericNeg
     EvaluateOperands(left, right);           \
     return Call;                             \
   }
+namespace {
+
 // A comparison: two defined numbers compare as numbers (what the number
-// classes' operations answer), anything else through Left's operation.
-#define ZUDAZ_COMPARISON_BODY(Name, Holds, Call)                          \
-  Ref<IOCLAny> Name::Evaluate() {                                         \
-    TOperands v(*this);                                                   \
-    long double a = 0, b = 0;                                             \
-    if (BothNumbers(v, a, b)) return SharedBoolean(Holds);                \
-    const Ref<IOCLAny>& right = v.right.Own();                            \
-    const Ref<IOCLAny>& left = v.left.Own();                              \
-    return Call;                                                          \
+// classes' operations answer), anything else through Left's operation
+// (whose answer goes to holder, and may be nothing).
+template <class Holds, class Call>
+IOCLAny* Compare(TZudazTwoOp& node, Ref<IOCLAny>& holder, bool& lasting, Holds holds, Call call) {
+  TOperands v(node);
+  long double a = 0, b = 0;
+  lasting = true;
+  if (BothNumbers(v, a, b)) return holds(a, b) ? SharedTruths().yes : SharedTruths().no;
+  const Ref<IOCLAny>& right = v.right.Own();
+  const Ref<IOCLAny>& left = v.left.Own();
+  holder = call(left, right);
+  return holder.get();
+}
+
+// A node's value handed out with a count of its own.
+Ref<IOCLAny> Counted(IOCLAny* value, Ref<IOCLAny>& holder) { return holder ? std::move(holder) : Ref<IOCLAny>(value); }
+
+// A held answer: never nothing.
+IOCLAny* Delivered(IOCLAny* value) {
+  if (!value) throw EZudazException("Zudaz error: expression delivered no value");
+  return value;
+}
+
+}  // namespace
+
+#define ZUDAZ_COMPARISON_BODY(Name, Holds, Call)                                          \
+  IOCLAny* Name::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {                      \
+    return Delivered(Compare(                                                             \
+        *this, holder, lasting, [](long double a, long double b) { return Holds; },       \
+        [](const Ref<IOCLAny>& left, const Ref<IOCLAny>& right) { return Call; }));       \
+  }                                                                                       \
+  Ref<IOCLAny> Name::Evaluate() {                                                         \
+    Ref<IOCLAny> holder;                                                                  \
+    bool lasting = false;                                                                 \
+    IOCLAny* value = Compare(                                                             \
+        *this, holder, lasting, [](long double a, long double b) { return Holds; },       \
+        [](const Ref<IOCLAny>& left, const Ref<IOCLAny>& right) { return Call; });        \
+    return Counted(value, holder);                                                        \
   }
 ZUDAZ_COMPARISON_BODY(TZudazEq, a == b, left->Equals(right))
 ZUDAZ_COMPARISON_BODY(TZudazNe, a != b, left->NotEquals(right))
@@ -184,7 +240,7 @@ ZUDAZ_TWO_OP_BODY(TZudazGenericMul, left->GenericMultiply(right))
 ZUDAZ_TWO_OP_BODY(TZudazGenericDiv, left->GenericDivide(right))
 #undef ZUDAZ_TWO_OP_BODY
 
-Ref<IOCLAny> TZudazIntegerOp::IntegerResult(int64_t value) {
+IOCLAny* TZudazIntegerOp::IntegerResult(int64_t value) {
   // A count of 1 is this node's own: nobody can see the spare change. The
   // count is read atomically, after any other holder's release.
   if (!spareObject_ || spareObject_->GetRefCount() != 1) {
@@ -194,22 +250,37 @@ Ref<IOCLAny> TZudazIntegerOp::IntegerResult(int64_t value) {
   // A former holder may have changed it.
   spareObject_->SetUndefined(false);
   spareObject_->SetAsInt64(value);
-  return spare_;
+  return spare_.get();
 }
 
-// Two defined Integers of the class itself divide here; anything else
-// through Left's operation.
-#define ZUDAZ_INTEGER_OP_BODY(Name, Compute, Call)                                    \
-  Ref<IOCLAny> Name::Evaluate() {                                                     \
-    TOperands v(*this);                                                               \
-    int64_t a = 0, b = 0;                                                             \
-    if (BothIntegers(v, a, b)) return IntegerResult(Compute(a, b));                   \
-    const Ref<IOCLAny>& right = v.right.Own();                                        \
-    const Ref<IOCLAny>& left = v.left.Own();                                          \
-    return As<IOCLInteger>(left)->Call(As<IOCLInteger>(right));                       \
+// Two defined Integers of the class itself divide here, answering the
+// node's spare; anything else through Left's operation (into holder).
+IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TIntegerCall call) {
+  TOperands v(*this);
+  int64_t a = 0, b = 0;
+  if (BothIntegers(v, a, b)) {
+    lasting = false;
+    return IntegerResult(rule(a, b));
   }
-ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, ZudazDatatypes::IntegerQuotient, Div)
-ZUDAZ_INTEGER_OP_BODY(TZudazIMod, ZudazDatatypes::IntegerModulo, Mod)
+  const Ref<IOCLAny>& right = v.right.Own();
+  const Ref<IOCLAny>& left = v.left.Own();
+  holder = (As<IOCLInteger>(left).get()->*call)(As<IOCLInteger>(right));
+  lasting = true;
+  return holder.get();
+}
+
+#define ZUDAZ_INTEGER_OP_BODY(Name, Rule, Call)                                 \
+  IOCLAny* Name::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {            \
+    return Delivered(Divide(holder, lasting, Rule, Call));                      \
+  }                                                                             \
+  Ref<IOCLAny> Name::Evaluate() {                                               \
+    Ref<IOCLAny> holder;                                                        \
+    bool lasting = false;                                                       \
+    IOCLAny* value = Divide(holder, lasting, Rule, Call);                       \
+    return Counted(value, holder);                                              \
+  }
+ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, &ZudazDatatypes::IntegerQuotient, &IOCLInteger::Div)
+ZUDAZ_INTEGER_OP_BODY(TZudazIMod, &ZudazDatatypes::IntegerModulo, &IOCLInteger::Mod)
 #undef ZUDAZ_INTEGER_OP_BODY
 
 Ref<IOCLAny> TZudazTupleRef::Evaluate() {

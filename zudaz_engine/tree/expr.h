@@ -42,16 +42,13 @@ class TZudazExpression : public ImplementsValue<TebInterfacedObject, IZudazExpre
   Ref<IZudazType> GetType() override { return type_; }
   void SetType(const Ref<IZudazType>& type) override { type_ = type; }
 
-  // The value Evaluate would deliver, when an object that outlives the
-  // caller's use holds it, so it can be read without a count: a literal's
-  // (Lasting: as long as the tree) or a variable's current one (until the
-  // variable is next assigned: read it before any other node runs). An
-  // empty Value: call Evaluate.
-  struct TPeek {
-    IOCLAny* Value = nullptr;
-    bool Lasting = false;
-  };
-  virtual TPeek Peek() { return {}; }
+  // Evaluate's value for a caller that reads it at once, without a count
+  // where an object that outlives that use holds it: a literal's value or
+  // a shared constant (Lasting: valid however many nodes run meanwhile), a
+  // variable's current value or a node's spare result (not Lasting: valid
+  // until another node runs). Otherwise the value is kept in holder
+  // (Lasting). Never nullptr: a node that delivers no value raises.
+  virtual IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting);
 
  protected:
   Ref<IZudazExpression> Self() { return Ref<IZudazExpression>(static_cast<IZudazExpression*>(this)); }
@@ -59,6 +56,15 @@ class TZudazExpression : public ImplementsValue<TebInterfacedObject, IZudazExpre
  private:
   Ref<IZudazType> type_;
 };
+
+// The shared True and False, the usual answers of comparisons and query
+// bodies, as value addresses: told apart by identity, they need no
+// interface query. Both live as long as the process.
+struct TSharedTruths {
+  IOCLAny* yes;
+  IOCLAny* no;
+};
+const TSharedTruths& SharedTruths();
 
 class TZudazExpressionList : public Implements<TebInterfacedObject, IZudazExpressionList> {
  public:
@@ -78,7 +84,10 @@ class TZudazLiteral : public TZudazExpression {
  public:
   explicit TZudazLiteral(Ref<IOCLAny> value);
   Ref<IOCLAny> Evaluate() override { return value_; }
-  TPeek Peek() override { return {value_.get(), true}; }
+  IOCLAny* EvaluateHeld(Ref<IOCLAny>&, bool& lasting) override {
+    lasting = true;
+    return value_.get();
+  }
 
  private:
   Ref<IOCLAny> value_;
@@ -90,7 +99,7 @@ class TZudazLoadVar : public TZudazExpression {
  public:
   explicit TZudazLoadVar(Ref<IZudazVariable> variable);
   Ref<IOCLAny> Evaluate() override;
-  TPeek Peek() override;
+  IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) override;
   const Ref<IZudazVariable>& GetVariable() const { return variable_; }
 
  private:
@@ -140,8 +149,13 @@ class TZudazIntegerOp : public TZudazTwoOp {
 
  protected:
   // A defined Integer of value: the spare of the last evaluation when only
-  // this node holds it still, else a new one that becomes the spare.
-  Ref<IOCLAny> IntegerResult(int64_t value);
+  // this node holds it still, else a new one that becomes the spare. The
+  // node keeps it: the answer is uncounted.
+  IOCLAny* IntegerResult(int64_t value);
+  using TIntegerRule = int64_t (*)(int64_t, int64_t);
+  using TIntegerCall = Ref<ZudazTypes::IOCLInteger> (ZudazTypes::IOCLInteger::*)(const Ref<ZudazTypes::IOCLInteger>&);
+  // Rule over two Integers' numbers, else Left's operation Call into holder.
+  IOCLAny* Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TIntegerCall call);
 
  private:
   Ref<IOCLAny> spare_;
@@ -166,12 +180,23 @@ ZUDAZ_ONE_OP(TZudazToReal)
 ZUDAZ_ONE_OP(TZudazNot)
 ZUDAZ_ONE_OP(TZudazGenericNeg)
 
-ZUDAZ_TWO_OP(TZudazEq)
-ZUDAZ_TWO_OP(TZudazNe)
-ZUDAZ_TWO_OP(TZudazLt)
-ZUDAZ_TWO_OP(TZudazGt)
-ZUDAZ_TWO_OP(TZudazLe)
-ZUDAZ_TWO_OP(TZudazGe)
+// Two defined numbers of the number classes themselves compare as numbers,
+// answering the shared True or False; anything else through Left's
+// operation.
+#define ZUDAZ_COMPARISON(Name)                                   \
+  class Name : public TZudazTwoOp {                              \
+   public:                                                       \
+    using TZudazTwoOp::TZudazTwoOp;                              \
+    Ref<IOCLAny> Evaluate() override;                            \
+    IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) override; \
+  };
+ZUDAZ_COMPARISON(TZudazEq)
+ZUDAZ_COMPARISON(TZudazNe)
+ZUDAZ_COMPARISON(TZudazLt)
+ZUDAZ_COMPARISON(TZudazGt)
+ZUDAZ_COMPARISON(TZudazLe)
+ZUDAZ_COMPARISON(TZudazGe)
+#undef ZUDAZ_COMPARISON
 ZUDAZ_TWO_OP(TZudazAnd)
 ZUDAZ_TWO_OP(TZudazOr)
 ZUDAZ_TWO_OP(TZudazXor)
@@ -180,6 +205,7 @@ ZUDAZ_TWO_OP(TZudazXor)
    public:                                                       \
     using TZudazIntegerOp::TZudazIntegerOp;                      \
     Ref<IOCLAny> Evaluate() override;                            \
+    IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) override; \
   };
 ZUDAZ_INTEGER_OP(TZudazIDiv)
 ZUDAZ_INTEGER_OP(TZudazIMod)
