@@ -1,6 +1,5 @@
 #include "zudaz_engine/tree/collectionops.h"
 
-#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -68,12 +67,8 @@ TZudazQueryCall::TZudazQueryCall(Ref<IZudazExpression> source, Ref<IZudazType> t
       source_(std::move(source)),
       variable_(std::move(variable)),
       body_(std::move(body)),
-      bodyNode_(body_ ? dynamic_cast<TZudazExpression*>(body_->GetObject()) : nullptr),
-      heldVariable_(nullptr) {
-  // Only the class itself: a subclass may keep its value otherwise.
-  auto* cls = dynamic_cast<Zudaz::TZudazVariable*>(variable_.get());
-  if (cls && typeid(*cls) == typeid(Zudaz::TZudazVariable)) heldVariable_ = cls;
-}
+      bodyNode_(AsTreeNode(body_)),
+      heldVariable_(PlainVariable(variable_)) {}
 
 void TZudazQueryCall::Bind(Ref<IOCLAny>&& element) {
   if (heldVariable_)

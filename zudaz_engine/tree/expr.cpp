@@ -31,10 +31,6 @@ Ref<IOCLAny> EvaluateNode(const Ref<IZudazExpression>& node) {
 
 Ref<IOCLBoolean> SharedBoolean(bool flag) { return Zudaz::GetZudazGlobals()->GetBoolean(flag); }
 
-TZudazExpression* NodeOf(const Ref<IZudazExpression>& node) {
-  return node ? dynamic_cast<TZudazExpression*>(node->GetObject()) : nullptr;
-}
-
 // One operand's value, read without a count where the node's holder keeps
 // it, else owned here. A borrowed value serves the number fast paths, which
 // read it at once; every other use calls Own first, so an operation that
@@ -120,6 +116,15 @@ void TZudazExpressionList::AddAll(const Ref<IZudazExpressionList>& other) {
   for (int i = 0; i < n; ++i) Add(other->GetItem(i));
 }
 
+TZudazExpression* AsTreeNode(const Ref<IZudazExpression>& node) {
+  return node ? dynamic_cast<TZudazExpression*>(node->GetObject()) : nullptr;
+}
+
+Zudaz::TZudazVariable* PlainVariable(const Ref<IZudazVariable>& variable) {
+  auto* cls = dynamic_cast<Zudaz::TZudazVariable*>(variable.get());
+  return cls && typeid(*cls) == typeid(Zudaz::TZudazVariable) ? cls : nullptr;
+}
+
 const TSharedTruths& SharedTruths() {
   static const TSharedTruths truths{Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetTrue()).get(),
                                     Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetFalse()).get()};
@@ -137,15 +142,11 @@ TZudazLiteral::TZudazLiteral(Ref<IOCLAny> value)
     : TZudazExpression(ZudazRegistration::GetZudazRegistry()->Find(value->GetTypeName())), value_(std::move(value)) {}
 
 TZudazLoadVar::TZudazLoadVar(Ref<IZudazVariable> variable)
-    : TZudazExpression(variable->GetType()), variable_(std::move(variable)), held_(nullptr) {
-  // Only the class itself: a subclass may answer GetValue otherwise.
-  auto* cls = dynamic_cast<Zudaz::TZudazVariable*>(variable_.get());
-  if (cls && typeid(*cls) == typeid(Zudaz::TZudazVariable)) held_ = cls;
-}
+    : TZudazExpression(variable->GetType()), variable_(std::move(variable)), held_(PlainVariable(variable_)) {}
 
 IOCLAny* TZudazLoadVar::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {
   if (!held_) return TZudazExpression::EvaluateHeld(holder, lasting);
-  IOCLAny* value = held_->PeekValue();
+  IOCLAny* value = held_->ValueRef().get();
   if (!value) throw EZudazException("Zudaz error: nil variable");
   lasting = false;
   return value;
@@ -163,8 +164,8 @@ TZudazTwoOp::TZudazTwoOp(Ref<IZudazExpression> left, Ref<IZudazType> type, Ref<I
     : TZudazExpression(std::move(type)),
       left_(std::move(left)),
       right_(std::move(right)),
-      leftNode_(NodeOf(left_)),
-      rightNode_(NodeOf(right_)) {}
+      leftNode_(AsTreeNode(left_)),
+      rightNode_(AsTreeNode(right_)) {}
 
 void TZudazTwoOp::EvaluateOperands(Ref<IOCLAny>& left, Ref<IOCLAny>& right) {
   right = EvaluateNode(right_);

@@ -66,6 +66,13 @@ struct TSharedTruths {
 };
 const TSharedTruths& SharedTruths();
 
+// node as this library's node class, else nullptr.
+TZudazExpression* AsTreeNode(const Ref<IZudazExpression>& node);
+// variable as the runtime's variable class itself, whose value can be read
+// and taken over in place; nullptr for another class (a subclass may keep
+// its value otherwise).
+Zudaz::TZudazVariable* PlainVariable(const Ref<IZudazVariable>& variable);
+
 class TZudazExpressionList : public Implements<TebInterfacedObject, IZudazExpressionList> {
  public:
   Ref<IZudazExpression> GetItem(int index) override;
