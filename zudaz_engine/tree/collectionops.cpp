@@ -61,16 +61,14 @@ Ref<IOCLAny> Undefined() { return Zudaz::GetZudazGlobals()->GetUndefined(); }
 
 Ref<IOCLCollection> TZudazQueryCall::EvaluateSource() { return CollectionOf(source_); }
 
-TZudazQueryCall::TZudazQueryCall(Ref<IZudazExpression> source, Ref<IZudazType> type, Ref<IZudazExpression> body,
-                                 Ref<IZudazVariable> variable)
-    : TZudazExpression(std::move(type)),
-      source_(std::move(source)),
-      variable_(std::move(variable)),
-      body_(std::move(body)),
-      bodyNode_(AsTreeNode(body_)),
-      heldVariable_(PlainVariable(variable_)) {}
+void TZudazQueryCall::Know() {
+  bodyNode_ = AsTreeNode(body_);
+  heldVariable_ = PlainVariable(variable_);
+  known_ = true;
+}
 
 void TZudazQueryCall::Bind(Ref<IOCLAny>&& element) {
+  if (!known_) Know();
   if (heldVariable_)
     heldVariable_->TakeValue(std::move(element));
   else
@@ -88,7 +86,7 @@ Ref<IOCLAny> TZudazQueryCall::EvaluateBodyFor(Ref<IOCLAny>&& element) {
 }
 
 bool TZudazQueryCall::HoldsFor(Ref<IOCLAny>&& element) {
-  Bind(std::move(element));
+  Bind(std::move(element));  // knows bodyNode_
   // Read at once: the body's answer need not be counted.
   Ref<IOCLAny> holder;
   bool lasting = false;
@@ -100,6 +98,7 @@ bool TZudazQueryCall::HoldsFor(Ref<IOCLAny>&& element) {
 }
 
 void TZudazQueryCall::AddBound(const Ref<IOCLCollection>& result) {
+  if (!known_) Know();
   if (heldVariable_)
     result->Add(heldVariable_->ValueRef());
   else

@@ -22,7 +22,11 @@ namespace ZudazExpr {
 class TZudazQueryCall : public TZudazExpression {
  public:
   TZudazQueryCall(Ref<IZudazExpression> source, Ref<IZudazType> type, Ref<IZudazExpression> body,
-                  Ref<IZudazVariable> variable);
+                  Ref<IZudazVariable> variable)
+      : TZudazExpression(std::move(type)),
+        source_(std::move(source)),
+        variable_(std::move(variable)),
+        body_(std::move(body)) {}
   const Ref<IZudazExpression>& GetSource() const { return source_; }
   const Ref<IZudazVariable>& GetVariable() const { return variable_; }
   const Ref<IZudazExpression>& GetBody() const { return body_; }
@@ -41,12 +45,15 @@ class TZudazQueryCall : public TZudazExpression {
 
  private:
   void Bind(Ref<IOCLAny>&& element);
+  // Works out bodyNode_ and heldVariable_ (at the first evaluation).
+  void Know();
 
   Ref<IZudazExpression> source_;
   Ref<IZudazVariable> variable_;
   Ref<IZudazExpression> body_;
-  TZudazExpression* bodyNode_;           // body_ as this library's node, else nullptr
-  Zudaz::TZudazVariable* heldVariable_;  // variable_ when it is the runtime's class, else nullptr
+  TZudazExpression* bodyNode_ = nullptr;           // body_ as this library's node, else nullptr
+  Zudaz::TZudazVariable* heldVariable_ = nullptr;  // variable_ when it is the runtime's class, else nullptr
+  bool known_ = false;
 };
 
 #define ZUDAZ_QUERY(Name)                          \

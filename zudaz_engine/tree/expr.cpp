@@ -142,9 +142,13 @@ TZudazLiteral::TZudazLiteral(Ref<IOCLAny> value)
     : TZudazExpression(ZudazRegistration::GetZudazRegistry()->Find(value->GetTypeName())), value_(std::move(value)) {}
 
 TZudazLoadVar::TZudazLoadVar(Ref<IZudazVariable> variable)
-    : TZudazExpression(variable->GetType()), variable_(std::move(variable)), held_(PlainVariable(variable_)) {}
+    : TZudazExpression(variable->GetType()), variable_(std::move(variable)) {}
 
 IOCLAny* TZudazLoadVar::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {
+  if (!heldKnown_) {
+    held_ = PlainVariable(variable_);
+    heldKnown_ = true;
+  }
   if (!held_) return TZudazExpression::EvaluateHeld(holder, lasting);
   IOCLAny* value = held_->ValueRef().get();
   if (!value) throw EZudazException("Zudaz error: nil variable");
@@ -160,12 +164,11 @@ Ref<IOCLAny> TZudazLoadVar::Evaluate() {
 
 Ref<IOCLAny> TZudazOneOp::EvaluateOperand() { return EvaluateNode(operand_); }
 
-TZudazTwoOp::TZudazTwoOp(Ref<IZudazExpression> left, Ref<IZudazType> type, Ref<IZudazExpression> right)
-    : TZudazExpression(std::move(type)),
-      left_(std::move(left)),
-      right_(std::move(right)),
-      leftNode_(AsTreeNode(left_)),
-      rightNode_(AsTreeNode(right_)) {}
+void TZudazTwoOp::KnowNodes() {
+  leftNode_ = AsTreeNode(left_);
+  rightNode_ = AsTreeNode(right_);
+  nodesKnown_ = true;
+}
 
 void TZudazTwoOp::EvaluateOperands(Ref<IOCLAny>& left, Ref<IOCLAny>& right) {
   right = EvaluateNode(right_);

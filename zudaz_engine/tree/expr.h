@@ -111,7 +111,8 @@ class TZudazLoadVar : public TZudazExpression {
 
  private:
   Ref<IZudazVariable> variable_;
-  Zudaz::TZudazVariable* held_;  // variable_ when it is the runtime's class, else nullptr
+  Zudaz::TZudazVariable* held_ = nullptr;  // variable_ when it is the runtime's class, else nullptr
+  bool heldKnown_ = false;                 // held_ worked out (at the first evaluation)
 };
 
 class TZudazOneOp : public TZudazExpression {
@@ -130,22 +131,33 @@ class TZudazOneOp : public TZudazExpression {
 
 class TZudazTwoOp : public TZudazExpression {
  public:
-  TZudazTwoOp(Ref<IZudazExpression> left, Ref<IZudazType> type, Ref<IZudazExpression> right);
+  TZudazTwoOp(Ref<IZudazExpression> left, Ref<IZudazType> type, Ref<IZudazExpression> right)
+      : TZudazExpression(std::move(type)), left_(std::move(left)), right_(std::move(right)) {}
   const Ref<IZudazExpression>& GetLeft() const { return left_; }
   const Ref<IZudazExpression>& GetRight() const { return right_; }
-  // The operands as this library's nodes (nullptr for another class).
-  TZudazExpression* LeftNode() const { return leftNode_; }
-  TZudazExpression* RightNode() const { return rightNode_; }
+  // The operands as this library's nodes (nullptr for another class),
+  // worked out at the first evaluation, not at construction.
+  TZudazExpression* LeftNode() {
+    if (!nodesKnown_) KnowNodes();
+    return leftNode_;
+  }
+  TZudazExpression* RightNode() {
+    if (!nodesKnown_) KnowNodes();
+    return rightNode_;
+  }
 
  protected:
   // Right's value, then Left's, in this order.
   void EvaluateOperands(Ref<IOCLAny>& left, Ref<IOCLAny>& right);
 
  private:
+  void KnowNodes();
+
   Ref<IZudazExpression> left_;
   Ref<IZudazExpression> right_;
-  TZudazExpression* leftNode_;
-  TZudazExpression* rightNode_;
+  TZudazExpression* leftNode_ = nullptr;
+  TZudazExpression* rightNode_ = nullptr;
+  bool nodesKnown_ = false;
 };
 
 // div and mod: 64-bit quotient and remainder truncated toward zero; a zero
