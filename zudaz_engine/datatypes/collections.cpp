@@ -318,6 +318,11 @@ Ref<IOCLAny> TOCLCollection::GetItem(int position) {
 }
 
 void TOCLCollection::Add(const Ref<IOCLAny>& element) {
+  // The caller's reference serves as it is: the map takes its own count.
+  if (element) {
+    map_.Add(KeyOf(element), element);
+    return;
+  }
   const Ref<IOCLAny> e = Present(element);
   map_.Add(KeyOf(e), e);
 }

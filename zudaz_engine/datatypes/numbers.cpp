@@ -35,7 +35,7 @@ struct TExtendedWords {
   uint16_t signExponent;
 };
 
-TExtendedWords WordsOf(long double value) {
+TExtendedWords WordsOf(const long double& value) {
   unsigned char bytes[sizeof(long double)] = {};
   std::memcpy(bytes, &value, sizeof value);
   TExtendedWords w{};
@@ -54,8 +54,36 @@ long double Checked(long double result, long double a, long double b = 0) {
   return result;
 }
 
+// The whole number an extended value holds within 64 bits, read from its
+// bits: no conversion through the floating-point unit, whose truncation
+// switches the control word (stalling the pipeline). False for a fraction,
+// a number beyond 64 bits and the special values.
+bool WholeInt64(const long double& value, int64_t& out) {
+  const TExtendedWords w = WordsOf(value);
+  const int exponent = w.signExponent & 0x7FFF;
+  const bool negative = (w.signExponent & 0x8000) != 0;
+  if (w.significand == 0) {
+    if (exponent != 0) return false;  // a pseudo-denormal or an unnormal zero
+    out = 0;
+    return true;
+  }
+  constexpr int kBias = 16383;
+  // Below 1 (denormals included) or at least 2^64, infinities, NaNs; an
+  // unnormal lacks the explicit integer bit.
+  if (exponent < kBias || exponent > kBias + 63 || !(w.significand >> 63)) return false;
+  const int shift = 63 - (exponent - kBias);
+  if (shift > 0 && (w.significand << (64 - shift)) != 0) return false;  // a fraction
+  const uint64_t magnitude = w.significand >> shift;
+  constexpr uint64_t kMaxMagnitude = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (magnitude > kMaxMagnitude + (negative ? 1 : 0)) return false;
+  out = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
 // Truncation toward zero to 64 bits; beyond them the unit's invalid operation.
-int64_t Truncate64(long double value) {
+int64_t Truncate64(const long double& value) {
+  int64_t whole = 0;
+  if (WholeInt64(value, whole)) return whole;
   const long double t = std::trunc(value);
   if (!(t >= -9223372036854775808.0L && t < 9223372036854775808.0L)) throw EInvalidOp();
   return static_cast<int64_t>(t);
@@ -179,14 +207,9 @@ void TOCLReal::WriteJSON(TJSONEncoder& encoder, const std::string& memberName) {
 }
 
 bool GetRealSortValue(IOCLAny* value, long double& out) {
-  if (!value) return false;
   // The exact class: its CompareTo is the one below.
-  const std::type_info& cls = typeid(*value);
-  if (cls != typeid(TOCLReal) && cls != typeid(TOCLInteger)) return false;
-  Ref<IOCLReal> real = Supports<IOCLReal>(value);
-  if (!real || real->IsUndefined()) return false;
-  out = real->GetValue();
-  return true;
+  TOCLReal* number = ExactNumber(value);
+  return number && number->GetDefinedValue(out);
 }
 
 int TOCLReal::CompareTo(const Ref<IOCLAny>& other) {
@@ -196,16 +219,31 @@ int TOCLReal::CompareTo(const Ref<IOCLAny>& other) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+namespace {
+
+// Other's number when other is a Real (defined, as the callers checked);
+// false for a value of another kind. The number classes themselves are
+// read without an interface query.
+bool RealOperand(const Ref<IOCLAny>& other, long double& out) {
+  if (TOCLReal* number = ExactNumber(other.get())) return number->GetDefinedValue(out);
+  Ref<IOCLReal> r = Supports<IOCLReal>(other);
+  if (!r) return false;
+  out = r->GetValue();
+  return true;
+}
+
+}  // namespace
+
 Ref<IOCLBoolean> TOCLReal::Equals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
-  Ref<IOCLReal> r = Supports<IOCLReal>(other);
-  return GetZudazGlobals()->GetBoolean(r && GetValue() == r->GetValue());
+  long double b = 0;
+  return GetZudazGlobals()->GetBoolean(RealOperand(other, b) && GetValue() == b);
 }
 
 Ref<IOCLBoolean> TOCLReal::NotEquals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
-  Ref<IOCLReal> r = Supports<IOCLReal>(other);
-  return GetZudazGlobals()->GetBoolean(r && GetValue() != r->GetValue());
+  long double b = 0;
+  return GetZudazGlobals()->GetBoolean(RealOperand(other, b) && GetValue() != b);
 }
 
 Ref<IOCLAny> TOCLReal::GenericAdd(const Ref<IOCLAny>& other) {
@@ -400,23 +438,36 @@ Ref<IOCLInteger> TOCLInteger::Add(const Ref<IOCLInteger>& other) {
   return NewInteger(Truncate64(other->GetValue() + GetValue()));
 }
 
-Ref<IOCLInteger> TOCLInteger::Div(const Ref<IOCLInteger>& divisor) {
-  if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
-  const int64_t a = Truncate64(GetValue());
-  const int64_t b = divisor->AsInt64();
+int64_t IntegerQuotient(int64_t a, int64_t b) {
   if (b == 0) throw EDivByZero();
   // The one quotient beyond 64 bits: the unit's invalid operation.
   if (a == std::numeric_limits<int64_t>::min() && b == -1) throw EInvalidOp();
-  return NewInteger(a / b);
+  return a / b;
+}
+
+int64_t IntegerModulo(int64_t a, int64_t b) {
+  if (b == 0) throw EDivByZero();
+  // Minimum mod -1 would trap in the division unit; the remainder is 0.
+  if (b == -1) return 0;
+  return a % b;
+}
+
+bool TOCLInteger::GetDefinedInt64(int64_t& out) {
+  if (!IsDefinedNumber()) return false;
+  out = Truncate64(Stored());
+  return true;
+}
+
+Ref<IOCLInteger> TOCLInteger::Div(const Ref<IOCLInteger>& divisor) {
+  if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
+  const int64_t a = Truncate64(Stored());
+  return NewInteger(IntegerQuotient(a, divisor->AsInt64()));
 }
 
 Ref<IOCLInteger> TOCLInteger::Mod(const Ref<IOCLInteger>& divisor) {
   if (IsUndefined() || IsAbsentOrUndefined(divisor)) return UndefinedInteger();
-  const int64_t a = Truncate64(GetValue());
-  const int64_t b = divisor->AsInt64();
-  if (b == 0) throw EDivByZero();
-  if (b == -1) return NewInteger(0);
-  return NewInteger(a % b);
+  const int64_t a = Truncate64(Stored());
+  return NewInteger(IntegerModulo(a, divisor->AsInt64()));
 }
 
 Ref<IOCLString> TOCLInteger::to_chr() {

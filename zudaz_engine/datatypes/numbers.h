@@ -12,7 +12,9 @@
 //
 //   Ref<IOCLInteger> seven = TOCLInteger::CreateWithValue(7);
 //   seven->GenericDivide(TOCLInteger::CreateWithValue(2))->AsString();   // "3.5"
+#include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 #include "zudaz_engine/datatypes/oclany.h"
 
@@ -75,9 +77,20 @@ class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
   Ref<IOCLString> ToOCLString() override { return TOCLAny::ToOCLString(); }
   Ref<IOCLInteger> round() override;
 
+  // The number of a defined value without a virtual call: what GetValue
+  // answers for this class and TOCLInteger, which callers make sure of
+  // (ExactNumber). False for an undefined value.
+  bool GetDefinedValue(long double& out) {
+    if (!IsDefinedNumber()) return false;
+    out = value_;
+    return true;
+  }
+  // !IsUndefined() for this class and TOCLInteger, without a virtual call.
+  bool IsDefinedNumber() { return !TOCLAny::IsUndefined() && !std::isnan(value_); }
+
  protected:
   // The stored value whatever the version (the marker when never set).
-  long double Stored() const { return value_; }
+  const long double& Stored() const { return value_; }
   // The text of an undefined number under the thread's version.
   std::string UndefinedText();
 
@@ -116,13 +129,49 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
   void SetAsInteger(int32_t value) override { SetValue(static_cast<long double>(value)); }
   Ref<IOCLString> to_chr() override;
   Ref<IOCLReal> ToReal() override;
+
+  // AsInt64 of a defined value; false for an undefined one. Only for a
+  // value whose class is exactly this one (ExactInteger).
+  bool GetDefinedInt64(int64_t& out);
 };
+
+// The Integer operations' remainder and quotient, truncated toward zero:
+// a zero divisor raises EDivByZero, the one quotient beyond 64 bits
+// (minimum div -1) EInvalidOp.
+int64_t IntegerModulo(int64_t a, int64_t b);
+int64_t IntegerQuotient(int64_t a, int64_t b);
+
+// The value as the number class itself when its class is exactly TOCLReal
+// or TOCLInteger, whose operations depend on the stored numbers alone;
+// nullptr for any other value (a subclass may behave otherwise). No
+// interface query and no count: the fast paths of the number operations
+// and of the expression nodes read the number through it.
+template <class I>
+TOCLReal* ExactNumber(I* value);
+template <class I>
+TOCLInteger* ExactInteger(I* value);
 
 // A defined Real's or Integer's value where a sort may compare it in place
 // of CompareTo, which for these two classes depends on the values alone.
 // False for any other value, an undefined number and a subclass (which may
 // order otherwise).
 bool GetRealSortValue(IOCLAny* value, long double& out);
+
+template <class I>
+TOCLInteger* ExactInteger(I* value) {
+  // The exact class known, the most derived object is a TOCLInteger.
+  if (!value || typeid(*value) != typeid(TOCLInteger)) return nullptr;
+  return static_cast<TOCLInteger*>(dynamic_cast<void*>(value));
+}
+
+template <class I>
+TOCLReal* ExactNumber(I* value) {
+  if (!value) return nullptr;
+  const std::type_info& cls = typeid(*value);
+  if (cls == typeid(TOCLInteger)) return static_cast<TOCLInteger*>(dynamic_cast<void*>(value));
+  if (cls == typeid(TOCLReal)) return static_cast<TOCLReal*>(dynamic_cast<void*>(value));
+  return nullptr;
+}
 
 inline const ZudazTypes::TZudazValueClass kOCLRealClass{"TOCLReal", &Zudaz::TOCLAny::New<TOCLReal>};
 inline const ZudazTypes::TZudazValueClass kOCLIntegerClass{"TOCLInteger", &Zudaz::TOCLAny::New<TOCLInteger>};

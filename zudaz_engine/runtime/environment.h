@@ -64,6 +64,10 @@ class TZudazVariable : public Implements<TebInterfacedObject, IZudazVariable> {
   void SetMode(uint8_t mode) override { mode_ = mode; }
   void SetType(const Ref<IZudazType>& type) override { type_ = type; }
   void SetValue(const Ref<IOCLAny>& value) override { value_ = value; }
+  // The current value without a count of its own, valid until it changes.
+  const Ref<IOCLAny>& ValueRef() const { return value_; }
+  // SetValue taking the caller's reference over.
+  void TakeValue(Ref<IOCLAny>&& value) { value_ = std::move(value); }
   // The value's XML form into node; nothing without a value.
   void WriteToXML(TXMLNode* node) override;
 

@@ -31,7 +31,8 @@ Ref<IOCLAny> Value(const Ref<IZudazExpression>& node) {
 
 Ref<IOCLCollection> CollectionOf(const Ref<IZudazExpression>& node) { return As<IOCLCollection>(Value(node)); }
 
-// Calls f with each element in storage order until it answers false.
+// Calls f with each element in storage order until it answers false; f
+// may take the element over.
 template <class F>
 void ForEach(const Ref<IOCLCollection>& c, F f) {
   Ref<IOCLIterator> it = c->CreateIterator(TOCLBoolean::CreateWithValue(ZudazTypes::oclFalse));
@@ -56,41 +57,59 @@ bool Same(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) { return a->Equals(b)->T
 
 Ref<IOCLAny> Undefined() { return Zudaz::GetZudazGlobals()->GetUndefined(); }
 
-// The shared True and False, the usual answers of a query's body, as value
-// addresses: told apart by identity, they need no interface query. Both
-// live as long as the process.
-struct TSharedTruths {
-  IOCLAny* yes;
-  IOCLAny* no;
-};
-const TSharedTruths& SharedTruths() {
-  static const TSharedTruths truths{Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetTrue()).get(),
-                                    Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetFalse()).get()};
-  return truths;
-}
-
 }  // namespace
 
 Ref<IOCLCollection> TZudazQueryCall::EvaluateSource() { return CollectionOf(source_); }
+
+void TZudazQueryCall::Know() {
+  bodyNode_ = AsTreeNode(body_);
+  heldVariable_ = PlainVariable(variable_);
+  known_ = true;
+}
+
+void TZudazQueryCall::Bind(Ref<IOCLAny>&& element) {
+  if (!known_) Know();
+  if (heldVariable_)
+    heldVariable_->TakeValue(std::move(element));
+  else
+    variable_->SetValue(element);
+}
 
 Ref<IOCLAny> TZudazQueryCall::EvaluateBodyFor(const Ref<IOCLAny>& element) {
   variable_->SetValue(element);
   return Value(body_);
 }
 
-bool TZudazQueryCall::HoldsFor(const Ref<IOCLAny>& element) {
-  const Ref<IOCLAny> value = EvaluateBodyFor(element);
+Ref<IOCLAny> TZudazQueryCall::EvaluateBodyFor(Ref<IOCLAny>&& element) {
+  Bind(std::move(element));
+  return Value(body_);
+}
+
+bool TZudazQueryCall::HoldsFor(Ref<IOCLAny>&& element) {
+  Bind(std::move(element));  // knows bodyNode_
+  // Read at once: the body's answer need not be counted.
+  Ref<IOCLAny> holder;
+  bool lasting = false;
+  IOCLAny* value = bodyNode_ ? bodyNode_->EvaluateHeld(holder, lasting) : (holder = Value(body_)).get();
   const TSharedTruths& truths = SharedTruths();
-  if (value.get() == truths.yes) return true;
-  if (value.get() == truths.no) return false;
+  if (value == truths.yes) return true;
+  if (value == truths.no) return false;
   return As<IOCLBoolean>(value)->ToBoolean();
+}
+
+void TZudazQueryCall::AddBound(const Ref<IOCLCollection>& result) {
+  if (!known_) Know();
+  if (heldVariable_)
+    result->Add(heldVariable_->ValueRef());
+  else
+    result->Add(variable_->GetValue());
 }
 
 Ref<IOCLAny> TZudazSelectQuery::Evaluate() {
   Ref<IOCLCollection> source = EvaluateSource();
   Ref<IOCLCollection> result = NewTyped<TOCLBag>(GetType());
-  ForEach(source, [&](const Ref<IOCLAny>& e) {
-    if (HoldsFor(e)) result->Add(GetVariable()->GetValue());
+  ForEach(source, [&](Ref<IOCLAny>& e) {
+    if (HoldsFor(std::move(e))) AddBound(result);
     return true;
   });
   return result;
@@ -99,8 +118,8 @@ Ref<IOCLAny> TZudazSelectQuery::Evaluate() {
 Ref<IOCLAny> TZudazRejectQuery::Evaluate() {
   Ref<IOCLCollection> source = EvaluateSource();
   Ref<IOCLCollection> result = NewTyped<TOCLBag>(GetType());
-  ForEach(source, [&](const Ref<IOCLAny>& e) {
-    if (!HoldsFor(e)) result->Add(GetVariable()->GetValue());
+  ForEach(source, [&](Ref<IOCLAny>& e) {
+    if (!HoldsFor(std::move(e))) AddBound(result);
     return true;
   });
   return result;
@@ -109,8 +128,8 @@ Ref<IOCLAny> TZudazRejectQuery::Evaluate() {
 Ref<IOCLAny> TZudazCollectQuery::Evaluate() {
   Ref<IOCLCollection> source = EvaluateSource();
   Ref<IOCLCollection> result = NewTyped<TOCLSequence>(GetType());
-  ForEach(source, [&](const Ref<IOCLAny>& e) {
-    result->Add(EvaluateBodyFor(e));
+  ForEach(source, [&](Ref<IOCLAny>& e) {
+    result->Add(EvaluateBodyFor(std::move(e)));
     return true;
   });
   return result;
@@ -118,13 +137,13 @@ Ref<IOCLAny> TZudazCollectQuery::Evaluate() {
 
 Ref<IOCLAny> TZudazForAllQuery::Evaluate() {
   bool all = true;
-  ForEach(EvaluateSource(), [&](const Ref<IOCLAny>& e) { return all = HoldsFor(e); });
+  ForEach(EvaluateSource(), [&](Ref<IOCLAny>& e) { return all = HoldsFor(std::move(e)); });
   return NewBoolean(all);
 }
 
 Ref<IOCLAny> TZudazExistsQuery::Evaluate() {
   bool found = false;
-  ForEach(EvaluateSource(), [&](const Ref<IOCLAny>& e) { return !(found = HoldsFor(e)); });
+  ForEach(EvaluateSource(), [&](Ref<IOCLAny>& e) { return !(found = HoldsFor(std::move(e))); });
   return NewBoolean(found);
 }
 
@@ -164,8 +183,8 @@ TZudazIterateQuery::TZudazIterateQuery(Ref<IZudazExpression> source, Ref<IZudazE
 Ref<IOCLAny> TZudazIterateQuery::Evaluate() {
   Ref<IOCLCollection> source = EvaluateSource();
   accumulator_->SetValue(Value(initial_));
-  ForEach(source, [&](const Ref<IOCLAny>& e) {
-    accumulator_->SetValue(EvaluateBodyFor(e));
+  ForEach(source, [&](Ref<IOCLAny>& e) {
+    accumulator_->SetValue(EvaluateBodyFor(std::move(e)));
     return true;
   });
   return accumulator_->GetValue();

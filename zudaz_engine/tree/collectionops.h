@@ -33,16 +33,27 @@ class TZudazQueryCall : public TZudazExpression {
 
  protected:
   Ref<ZudazTypes::IOCLCollection> EvaluateSource();
-  // Variable := element, then Body's value.
+  // Variable := element, then Body's value; the second form takes the
+  // element over.
   Ref<IOCLAny> EvaluateBodyFor(const Ref<IOCLAny>& element);
-  // Body's value for the element as a truth value ("unknown boolean result"
-  // for an unknown or undefined one).
-  bool HoldsFor(const Ref<IOCLAny>& element);
+  Ref<IOCLAny> EvaluateBodyFor(Ref<IOCLAny>&& element);
+  // Body's value for the element (taken over) as a truth value ("unknown
+  // boolean result" for an unknown or undefined one).
+  bool HoldsFor(Ref<IOCLAny>&& element);
+  // Adds Variable's value to result.
+  void AddBound(const Ref<ZudazTypes::IOCLCollection>& result);
 
  private:
+  void Bind(Ref<IOCLAny>&& element);
+  // Works out bodyNode_ and heldVariable_ (at the first evaluation).
+  void Know();
+
   Ref<IZudazExpression> source_;
   Ref<IZudazVariable> variable_;
   Ref<IZudazExpression> body_;
+  TZudazExpression* bodyNode_ = nullptr;           // body_ as this library's node, else nullptr
+  Zudaz::TZudazVariable* heldVariable_ = nullptr;  // variable_ when it is the runtime's class, else nullptr
+  bool known_ = false;
 };
 
 #define ZUDAZ_QUERY(Name)                          \

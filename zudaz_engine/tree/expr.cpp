@@ -1,6 +1,7 @@
 #include "zudaz_engine/tree/expr.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
@@ -30,6 +31,78 @@ Ref<IOCLAny> EvaluateNode(const Ref<IZudazExpression>& node) {
 
 Ref<IOCLBoolean> SharedBoolean(bool flag) { return Zudaz::GetZudazGlobals()->GetBoolean(flag); }
 
+// One operand's value, read without a count where the node's holder keeps
+// it, else owned here. A borrowed value serves the number fast paths, which
+// read it at once; every other use calls Own first, so an operation that
+// keeps or outlives it works as with any value.
+class TOperand {
+ public:
+  TOperand() = default;
+  TOperand(const TOperand&) = delete;
+  TOperand& operator=(const TOperand&) = delete;
+  ~TOperand() {
+    if (borrowed_) (void)value_.detach();
+  }
+
+  // The node's value; one that is valid only until another node runs is
+  // counted when lasting is asked (later operands may assign a variable).
+  void Evaluate(const Ref<IZudazExpression>& node, TZudazExpression* cls, bool lasting) {
+    if (!cls) {
+      value_ = EvaluateNode(node);
+      return;
+    }
+    Ref<IOCLAny> holder;
+    bool held = false;
+    IOCLAny* value = cls->EvaluateHeld(holder, held);
+    if (holder) {
+      value_ = std::move(holder);
+    } else if (lasting && !held) {
+      value_ = Ref<IOCLAny>(value);
+    } else {
+      value_ = Ref<IOCLAny>::adopt(value);
+      borrowed_ = true;
+    }
+  }
+  IOCLAny* Get() const { return value_.get(); }
+  // The value as a counted reference of its own.
+  const Ref<IOCLAny>& Own() {
+    if (borrowed_) {
+      borrowed_ = false;
+      value_->_AddRef();
+    }
+    return value_;
+  }
+
+ private:
+  Ref<IOCLAny> value_;
+  bool borrowed_ = false;
+};
+
+// Right's value, then Left's, as EvaluateOperands has them.
+struct TOperands {
+  explicit TOperands(TZudazTwoOp& node) {
+    right.Evaluate(node.GetRight(), node.RightNode(), true);
+    left.Evaluate(node.GetLeft(), node.LeftNode(), false);
+  }
+  TOperand left, right;
+};
+
+// Both operands' numbers when both are defined values of the number
+// classes themselves, whose operations depend on the numbers alone.
+bool BothNumbers(const TOperands& v, long double& a, long double& b) {
+  ZudazDatatypes::TOCLReal* l = ZudazDatatypes::ExactNumber(v.left.Get());
+  ZudazDatatypes::TOCLReal* r = l ? ZudazDatatypes::ExactNumber(v.right.Get()) : nullptr;
+  return r && l->GetDefinedValue(a) && r->GetDefinedValue(b);
+}
+
+// Both defined before either is truncated: an undefined operand makes the
+// result undefined even where the other one is beyond 64 bits.
+bool BothIntegers(const TOperands& v, int64_t& a, int64_t& b) {
+  ZudazDatatypes::TOCLInteger* l = ZudazDatatypes::ExactInteger(v.left.Get());
+  ZudazDatatypes::TOCLInteger* r = l ? ZudazDatatypes::ExactInteger(v.right.Get()) : nullptr;
+  return r && l->IsDefinedNumber() && r->IsDefinedNumber() && l->GetDefinedInt64(a) && r->GetDefinedInt64(b);
+}
+
 }  // namespace
 
 Ref<IZudazExpression> TZudazExpressionList::GetItem(int index) {
@@ -43,11 +116,45 @@ void TZudazExpressionList::AddAll(const Ref<IZudazExpressionList>& other) {
   for (int i = 0; i < n; ++i) Add(other->GetItem(i));
 }
 
+TZudazExpression* AsTreeNode(const Ref<IZudazExpression>& node) {
+  return node ? dynamic_cast<TZudazExpression*>(node->GetObject()) : nullptr;
+}
+
+Zudaz::TZudazVariable* PlainVariable(const Ref<IZudazVariable>& variable) {
+  auto* cls = dynamic_cast<Zudaz::TZudazVariable*>(variable.get());
+  return cls && typeid(*cls) == typeid(Zudaz::TZudazVariable) ? cls : nullptr;
+}
+
+const TSharedTruths& SharedTruths() {
+  static const TSharedTruths truths{Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetTrue()).get(),
+                                    Ref<IOCLAny>(Zudaz::GetZudazGlobals()->GetFalse()).get()};
+  return truths;
+}
+
+IOCLAny* TZudazExpression::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {
+  holder = Evaluate();
+  if (!holder) throw EZudazException("Zudaz error: expression delivered no value");
+  lasting = true;
+  return holder.get();
+}
+
 TZudazLiteral::TZudazLiteral(Ref<IOCLAny> value)
     : TZudazExpression(ZudazRegistration::GetZudazRegistry()->Find(value->GetTypeName())), value_(std::move(value)) {}
 
 TZudazLoadVar::TZudazLoadVar(Ref<IZudazVariable> variable)
     : TZudazExpression(variable->GetType()), variable_(std::move(variable)) {}
+
+IOCLAny* TZudazLoadVar::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {
+  if (!heldKnown_) {
+    held_ = PlainVariable(variable_);
+    heldKnown_ = true;
+  }
+  if (!held_) return TZudazExpression::EvaluateHeld(holder, lasting);
+  IOCLAny* value = held_->ValueRef().get();
+  if (!value) throw EZudazException("Zudaz error: nil variable");
+  lasting = false;
+  return value;
+}
 
 Ref<IOCLAny> TZudazLoadVar::Evaluate() {
   Ref<IOCLAny> value = variable_->GetValue();
@@ -56,6 +163,12 @@ Ref<IOCLAny> TZudazLoadVar::Evaluate() {
 }
 
 Ref<IOCLAny> TZudazOneOp::EvaluateOperand() { return EvaluateNode(operand_); }
+
+void TZudazTwoOp::KnowNodes() {
+  leftNode_ = AsTreeNode(left_);
+  rightNode_ = AsTreeNode(right_);
+  nodesKnown_ = true;
+}
 
 void TZudazTwoOp::EvaluateOperands(Ref<IOCLAny>& left, Ref<IOCLAny>& right) {
   right = EvaluateNode(right_);
@@ -73,22 +186,106 @@ Ref<IOCLAny> TZudazGenericNeg::Evaluate() { return EvaluateOperand()->GenericNeg
     EvaluateOperands(left, right);           \
     return Call;                             \
   }
-ZUDAZ_TWO_OP_BODY(TZudazEq, left->Equals(right))
-ZUDAZ_TWO_OP_BODY(TZudazNe, left->NotEquals(right))
-ZUDAZ_TWO_OP_BODY(TZudazLt, left->LessThan(right))
-ZUDAZ_TWO_OP_BODY(TZudazGt, left->GreaterThan(right))
-ZUDAZ_TWO_OP_BODY(TZudazLe, left->LessOrEqual(right))
-ZUDAZ_TWO_OP_BODY(TZudazGe, left->GreaterOrEqual(right))
+namespace {
+
+// A comparison: two defined numbers compare as numbers (what the number
+// classes' operations answer), anything else through Left's operation
+// (whose answer goes to holder, and may be nothing).
+template <class Holds, class Call>
+IOCLAny* Compare(TZudazTwoOp& node, Ref<IOCLAny>& holder, bool& lasting, Holds holds, Call call) {
+  TOperands v(node);
+  long double a = 0, b = 0;
+  lasting = true;
+  if (BothNumbers(v, a, b)) return holds(a, b) ? SharedTruths().yes : SharedTruths().no;
+  const Ref<IOCLAny>& right = v.right.Own();
+  const Ref<IOCLAny>& left = v.left.Own();
+  holder = call(left, right);
+  return holder.get();
+}
+
+// A node's value handed out with a count of its own.
+Ref<IOCLAny> Counted(IOCLAny* value, Ref<IOCLAny>& holder) { return holder ? std::move(holder) : Ref<IOCLAny>(value); }
+
+// A held answer: never nothing.
+IOCLAny* Delivered(IOCLAny* value) {
+  if (!value) throw EZudazException("Zudaz error: expression delivered no value");
+  return value;
+}
+
+}  // namespace
+
+#define ZUDAZ_COMPARISON_BODY(Name, Holds, Call)                                          \
+  IOCLAny* Name::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {                      \
+    return Delivered(Compare(                                                             \
+        *this, holder, lasting, [](long double a, long double b) { return Holds; },       \
+        [](const Ref<IOCLAny>& left, const Ref<IOCLAny>& right) { return Call; }));       \
+  }                                                                                       \
+  Ref<IOCLAny> Name::Evaluate() {                                                         \
+    Ref<IOCLAny> holder;                                                                  \
+    bool lasting = false;                                                                 \
+    IOCLAny* value = Compare(                                                             \
+        *this, holder, lasting, [](long double a, long double b) { return Holds; },       \
+        [](const Ref<IOCLAny>& left, const Ref<IOCLAny>& right) { return Call; });        \
+    return Counted(value, holder);                                                        \
+  }
+ZUDAZ_COMPARISON_BODY(TZudazEq, a == b, left->Equals(right))
+ZUDAZ_COMPARISON_BODY(TZudazNe, a != b, left->NotEquals(right))
+ZUDAZ_COMPARISON_BODY(TZudazLt, a < b, left->LessThan(right))
+ZUDAZ_COMPARISON_BODY(TZudazGt, a > b, left->GreaterThan(right))
+ZUDAZ_COMPARISON_BODY(TZudazLe, a <= b, left->LessOrEqual(right))
+ZUDAZ_COMPARISON_BODY(TZudazGe, a >= b, left->GreaterOrEqual(right))
+#undef ZUDAZ_COMPARISON_BODY
 ZUDAZ_TWO_OP_BODY(TZudazAnd, As<IOCLBoolean>(left)->LogicalAnd(As<IOCLBoolean>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazOr, As<IOCLBoolean>(left)->LogicalOr(As<IOCLBoolean>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazXor, As<IOCLBoolean>(left)->LogicalXor(As<IOCLBoolean>(right)))
-ZUDAZ_TWO_OP_BODY(TZudazIDiv, As<IOCLInteger>(left)->Div(As<IOCLInteger>(right)))
-ZUDAZ_TWO_OP_BODY(TZudazIMod, As<IOCLInteger>(left)->Mod(As<IOCLInteger>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazGenericAdd, left->GenericAdd(right))
 ZUDAZ_TWO_OP_BODY(TZudazGenericSub, left->GenericSubtract(right))
 ZUDAZ_TWO_OP_BODY(TZudazGenericMul, left->GenericMultiply(right))
 ZUDAZ_TWO_OP_BODY(TZudazGenericDiv, left->GenericDivide(right))
 #undef ZUDAZ_TWO_OP_BODY
+
+IOCLAny* TZudazIntegerOp::IntegerResult(int64_t value) {
+  // A count of 1 is this node's own: nobody can see the spare change. The
+  // count is read atomically, after any other holder's release.
+  if (!spareObject_ || spareObject_->GetRefCount() != 1) {
+    spareObject_ = new ZudazDatatypes::TOCLInteger;
+    spare_ = Ref<IOCLAny>(static_cast<IOCLAny*>(spareObject_));
+  }
+  // A former holder may have changed it.
+  spareObject_->SetUndefined(false);
+  spareObject_->SetAsInt64(value);
+  return spare_.get();
+}
+
+// Two defined Integers of the class itself divide here, answering the
+// node's spare; anything else through Left's operation (into holder).
+IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TIntegerCall call) {
+  TOperands v(*this);
+  int64_t a = 0, b = 0;
+  if (BothIntegers(v, a, b)) {
+    lasting = false;
+    return IntegerResult(rule(a, b));
+  }
+  const Ref<IOCLAny>& right = v.right.Own();
+  const Ref<IOCLAny>& left = v.left.Own();
+  holder = (As<IOCLInteger>(left).get()->*call)(As<IOCLInteger>(right));
+  lasting = true;
+  return holder.get();
+}
+
+#define ZUDAZ_INTEGER_OP_BODY(Name, Rule, Call)                                 \
+  IOCLAny* Name::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {            \
+    return Delivered(Divide(holder, lasting, Rule, Call));                      \
+  }                                                                             \
+  Ref<IOCLAny> Name::Evaluate() {                                               \
+    Ref<IOCLAny> holder;                                                        \
+    bool lasting = false;                                                       \
+    IOCLAny* value = Divide(holder, lasting, Rule, Call);                       \
+    return Counted(value, holder);                                              \
+  }
+ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, &ZudazDatatypes::IntegerQuotient, &IOCLInteger::Div)
+ZUDAZ_INTEGER_OP_BODY(TZudazIMod, &ZudazDatatypes::IntegerModulo, &IOCLInteger::Mod)
+#undef ZUDAZ_INTEGER_OP_BODY
 
 Ref<IOCLAny> TZudazTupleRef::Evaluate() {
   Ref<IZudazTuple> tuple = As<IZudazTuple>(EvaluateOperand());

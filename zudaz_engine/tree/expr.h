@@ -11,9 +11,13 @@
 //   sum->Evaluate()->AsString();                        // "3"
 //
 // Two-operand nodes evaluate Right, then Left, then call Left's operation;
-// "and" and "or" evaluate both operands. A tree keeps no state between
-// evaluations and must not be evaluated on two threads at once: its
-// variables are shared by every evaluation.
+// "and" and "or" evaluate both operands. Comparisons and integer division
+// of two defined numbers of the number classes themselves read the numbers
+// directly, and an operand a literal or variable holds is read without a
+// count. A tree keeps no state between evaluations other than an integer
+// node's spare result, reused only once nobody else holds it; it must not
+// be evaluated on two threads at once: its variables are shared by every
+// evaluation.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -21,6 +25,10 @@
 #include "framework/core/valuepool.h"
 #include "zudaz_engine/runtime/environment.h"
 #include "zudaz_engine/tree/expressions.h"
+
+namespace ZudazDatatypes {
+class TOCLInteger;
+}
 
 namespace ZudazExpr {
 
@@ -42,12 +50,36 @@ class TZudazExpression : public ImplementsValue<TebInterfacedObject, IZudazExpre
   Ref<IZudazType> GetType() override { return type_; }
   void SetType(const Ref<IZudazType>& type) override { type_ = type; }
 
+  // Evaluate's value for a caller that reads it at once, without a count
+  // where an object that outlives that use holds it: a literal's value or
+  // a shared constant (Lasting: valid however many nodes run meanwhile), a
+  // variable's current value or a node's spare result (not Lasting: valid
+  // until another node runs). Otherwise the value is kept in holder
+  // (Lasting). Never nullptr: a node that delivers no value raises.
+  virtual IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting);
+
  protected:
   Ref<IZudazExpression> Self() { return Ref<IZudazExpression>(static_cast<IZudazExpression*>(this)); }
 
  private:
   Ref<IZudazType> type_;
 };
+
+// The shared True and False, the usual answers of comparisons and query
+// bodies, as value addresses: told apart by identity, they need no
+// interface query. Both live as long as the process.
+struct TSharedTruths {
+  IOCLAny* yes;
+  IOCLAny* no;
+};
+const TSharedTruths& SharedTruths();
+
+// node as this library's node class, else nullptr.
+TZudazExpression* AsTreeNode(const Ref<IZudazExpression>& node);
+// variable as the runtime's variable class itself, whose value can be read
+// and taken over in place; nullptr for another class (a subclass may keep
+// its value otherwise).
+Zudaz::TZudazVariable* PlainVariable(const Ref<IZudazVariable>& variable);
 
 class TZudazExpressionList : public Implements<TebInterfacedObject, IZudazExpressionList> {
  public:
@@ -75,6 +107,10 @@ class TZudazLiteral : public TZudazExpression {
   TZudazLiteral(Ref<IOCLAny> value, Ref<IZudazType> type)
       : TZudazExpression(std::move(type)), value_(std::move(value)) {}
   Ref<IOCLAny> Evaluate() override { return value_; }
+  IOCLAny* EvaluateHeld(Ref<IOCLAny>&, bool& lasting) override {
+    lasting = true;
+    return value_.get();
+  }
 
  private:
   Ref<IOCLAny> value_;
@@ -86,10 +122,13 @@ class TZudazLoadVar : public TZudazExpression {
  public:
   explicit TZudazLoadVar(Ref<IZudazVariable> variable);
   Ref<IOCLAny> Evaluate() override;
+  IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) override;
   const Ref<IZudazVariable>& GetVariable() const { return variable_; }
 
  private:
   Ref<IZudazVariable> variable_;
+  Zudaz::TZudazVariable* held_ = nullptr;  // variable_ when it is the runtime's class, else nullptr
+  bool heldKnown_ = false;                 // held_ worked out (at the first evaluation)
 };
 
 class TZudazOneOp : public TZudazExpression {
@@ -112,14 +151,50 @@ class TZudazTwoOp : public TZudazExpression {
       : TZudazExpression(std::move(type)), left_(std::move(left)), right_(std::move(right)) {}
   const Ref<IZudazExpression>& GetLeft() const { return left_; }
   const Ref<IZudazExpression>& GetRight() const { return right_; }
+  // The operands as this library's nodes (nullptr for another class),
+  // worked out at the first evaluation, not at construction.
+  TZudazExpression* LeftNode() {
+    if (!nodesKnown_) KnowNodes();
+    return leftNode_;
+  }
+  TZudazExpression* RightNode() {
+    if (!nodesKnown_) KnowNodes();
+    return rightNode_;
+  }
 
  protected:
   // Right's value, then Left's, in this order.
   void EvaluateOperands(Ref<IOCLAny>& left, Ref<IOCLAny>& right);
 
  private:
+  void KnowNodes();
+
   Ref<IZudazExpression> left_;
   Ref<IZudazExpression> right_;
+  TZudazExpression* leftNode_ = nullptr;
+  TZudazExpression* rightNode_ = nullptr;
+  bool nodesKnown_ = false;
+};
+
+// div and mod: 64-bit quotient and remainder truncated toward zero; a zero
+// divisor raises EDivByZero.
+class TZudazIntegerOp : public TZudazTwoOp {
+ public:
+  using TZudazTwoOp::TZudazTwoOp;
+
+ protected:
+  // A defined Integer of value: the spare of the last evaluation when only
+  // this node holds it still, else a new one that becomes the spare. The
+  // node keeps it: the answer is uncounted.
+  IOCLAny* IntegerResult(int64_t value);
+  using TIntegerRule = int64_t (*)(int64_t, int64_t);
+  using TIntegerCall = Ref<ZudazTypes::IOCLInteger> (ZudazTypes::IOCLInteger::*)(const Ref<ZudazTypes::IOCLInteger>&);
+  // Rule over two Integers' numbers, else Left's operation Call into holder.
+  IOCLAny* Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TIntegerCall call);
+
+ private:
+  Ref<IOCLAny> spare_;
+  ZudazDatatypes::TOCLInteger* spareObject_ = nullptr;  // spare_'s object
 };
 
 #define ZUDAZ_ONE_OP(Name)                                       \
@@ -140,19 +215,36 @@ ZUDAZ_ONE_OP(TZudazToReal)
 ZUDAZ_ONE_OP(TZudazNot)
 ZUDAZ_ONE_OP(TZudazGenericNeg)
 
-ZUDAZ_TWO_OP(TZudazEq)
-ZUDAZ_TWO_OP(TZudazNe)
-ZUDAZ_TWO_OP(TZudazLt)
-ZUDAZ_TWO_OP(TZudazGt)
-ZUDAZ_TWO_OP(TZudazLe)
-ZUDAZ_TWO_OP(TZudazGe)
+// Two defined numbers of the number classes themselves compare as numbers,
+// answering the shared True or False; anything else through Left's
+// operation.
+#define ZUDAZ_COMPARISON(Name)                                   \
+  class Name : public TZudazTwoOp {                              \
+   public:                                                       \
+    using TZudazTwoOp::TZudazTwoOp;                              \
+    Ref<IOCLAny> Evaluate() override;                            \
+    IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) override; \
+  };
+ZUDAZ_COMPARISON(TZudazEq)
+ZUDAZ_COMPARISON(TZudazNe)
+ZUDAZ_COMPARISON(TZudazLt)
+ZUDAZ_COMPARISON(TZudazGt)
+ZUDAZ_COMPARISON(TZudazLe)
+ZUDAZ_COMPARISON(TZudazGe)
+#undef ZUDAZ_COMPARISON
 ZUDAZ_TWO_OP(TZudazAnd)
 ZUDAZ_TWO_OP(TZudazOr)
 ZUDAZ_TWO_OP(TZudazXor)
-// 64-bit quotient and remainder truncated toward zero; a zero divisor
-// raises EDivByZero.
-ZUDAZ_TWO_OP(TZudazIDiv)
-ZUDAZ_TWO_OP(TZudazIMod)
+#define ZUDAZ_INTEGER_OP(Name)                                   \
+  class Name : public TZudazIntegerOp {                          \
+   public:                                                       \
+    using TZudazIntegerOp::TZudazIntegerOp;                      \
+    Ref<IOCLAny> Evaluate() override;                            \
+    IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) override; \
+  };
+ZUDAZ_INTEGER_OP(TZudazIDiv)
+ZUDAZ_INTEGER_OP(TZudazIMod)
+#undef ZUDAZ_INTEGER_OP
 ZUDAZ_TWO_OP(TZudazGenericAdd)
 ZUDAZ_TWO_OP(TZudazGenericSub)
 ZUDAZ_TWO_OP(TZudazGenericMul)

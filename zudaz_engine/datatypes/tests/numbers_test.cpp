@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "framework/json/json.h"
 #include "zudaz_engine/datatypes/tests/engine_values.h"
@@ -89,6 +91,79 @@ TEST_F(Numbers, FloatingPointFaultsRaiseInsteadOfQuietValues) {
   EXPECT_THROW(Int(9223372036854775807)->GenericAdd(Int(1)), EInvalidOp);
   EXPECT_THROW(I(Int(-9223372036854775807 - 1))->Div(I(Int(-1))), EInvalidOp);
   EXPECT_EQ(I(Int(-9223372036854775807 - 1))->Mod(I(Int(-1)))->AsInt64(), 0);
+}
+
+// An Integer holding any stored number reads as that number truncated
+// toward zero; beyond 64 bits (and infinities) the unit's invalid operation.
+TEST_F(Numbers, IntegerReadsTruncateTowardZeroWithinSixtyFourBits) {
+  constexpr long double kTwo63 = 9223372036854775808.0L;
+  struct Case {
+    long double stored;
+    const char* read;  // AsInt64, or "!" when it raises EInvalidOp
+  } cases[] = {
+      {0, "0"},
+      {-0.0L, "0"},
+      {1, "1"},
+      {-1, "-1"},
+      {3.75L, "3"},
+      {-3.75L, "-3"},
+      {0.5L, "0"},
+      {-0.5L, "0"},
+      {1e-4940L, "0"},  // a denormal
+      {4611686018427387905.0L, "4611686018427387905"},
+      {9223372036854775807.0L, "9223372036854775807"},
+      {-kTwo63, "-9223372036854775808"},
+      {9223372036854775806.5L, "9223372036854775806"},
+      {kTwo63, "!"},
+      {-kTwo63 - 1, "!"},
+      {1e19L, "!"},
+      {-1e300L, "!"},
+      {std::numeric_limits<long double>::infinity(), "!"},
+      {-std::numeric_limits<long double>::infinity(), "!"},
+  };
+  for (const Case& c : cases) {
+    Ref<IOCLInteger> i = I(Int(0));
+    i->SetValue(c.stored);
+    std::string read;
+    try {
+      read = std::to_string(i->AsInt64());
+    } catch (const EInvalidOp&) {
+      read = "!";
+    }
+    EXPECT_EQ(read, c.read) << static_cast<double>(c.stored);
+    // mod by 1 and div by 1 read the same number.
+    if (std::string(c.read) == "!") {
+      EXPECT_THROW(i->Div(I(Int(1))), EInvalidOp) << static_cast<double>(c.stored);
+    } else {
+      EXPECT_EQ(std::to_string(i->Div(I(Int(1)))->AsInt64()), c.read) << static_cast<double>(c.stored);
+      EXPECT_EQ(i->Mod(I(Int(1)))->AsInt64(), 0) << static_cast<double>(c.stored);
+    }
+  }
+}
+
+// The direct reads answer only for the two number classes themselves.
+TEST_F(Numbers, ExactNumberReadsOnlyTheNumberClassesThemselves) {
+  class TSubInteger : public TOCLInteger {};
+  Ref<IOCLAny> sub(static_cast<IOCLAny*>(new TSubInteger));
+  Ref<IOCLAny> integer = Int(4), real = Real(2.5L);
+  EXPECT_EQ(ZudazDatatypes::ExactInteger(integer.get()), ZudazDatatypes::ExactNumber(integer.get()));
+  EXPECT_NE(ZudazDatatypes::ExactInteger(integer.get()), nullptr);
+  EXPECT_EQ(ZudazDatatypes::ExactInteger(real.get()), nullptr);
+  EXPECT_NE(ZudazDatatypes::ExactNumber(real.get()), nullptr);
+  EXPECT_EQ(ZudazDatatypes::ExactNumber(sub.get()), nullptr);
+  EXPECT_EQ(ZudazDatatypes::ExactNumber(Str("4").get()), nullptr);
+  EXPECT_EQ(ZudazDatatypes::ExactNumber(static_cast<IOCLAny*>(nullptr)), nullptr);
+  // Through another interface of the same object.
+  const Ref<IOCLInteger> asInteger = I(integer);
+  EXPECT_EQ(ZudazDatatypes::ExactInteger(asInteger.get()), ZudazDatatypes::ExactInteger(integer.get()));
+  long double v = 0;
+  EXPECT_TRUE(ZudazDatatypes::ExactNumber(real.get())->GetDefinedValue(v));
+  EXPECT_EQ(v, 2.5L);
+  EXPECT_FALSE(ZudazDatatypes::ExactNumber(Ref<IOCLAny>(Zudaz::TOCLAny::CreateUndefined<TOCLInteger>()).get())->GetDefinedValue(v));
+  // A subclass still compares through the interface.
+  As<IOCLInteger>(sub)->SetAsInt64(4);
+  EXPECT_EQ(BoolText(real->Equals(sub)), "False");
+  EXPECT_EQ(BoolText(integer->Equals(sub)), "True");
 }
 
 TEST_F(Numbers, ThirtyTwoBitReadsRefuseTheMostNegative) {

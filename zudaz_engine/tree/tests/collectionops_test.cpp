@@ -87,6 +87,10 @@ TEST_F(CollectionOpsTest, QueriesDeliverTheirClassTypedAsTheCompilerSaysInStorag
       {Query<TZudazForAllQuery>(source, Types().Boolean, Cmp<TZudazGt>(1)), "False", nullptr},
       {Query<TZudazExistsQuery>(source, Types().Boolean, Cmp<TZudazEq>(1)), "True", nullptr},
       {Query<TZudazExistsQuery>(source, Types().Boolean, Cmp<TZudazGt>(3)), "False", nullptr},
+      // Integer results a collection keeps stay apart however the node reuses its own.
+      {Query<TZudazCollectQuery>(source, bagInt, Two<TZudazIMod>(X(), LitInt(3))), "Sequence{0, 1, 2}", bagInt},
+      {Query<TZudazSelectQuery>(source, seqInt, Two<TZudazEq>(Two<TZudazIMod>(X(), LitInt(2)), LitInt(0))),
+       "Bag{2}", seqInt},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.shown);
@@ -96,6 +100,40 @@ TEST_F(CollectionOpsTest, QueriesDeliverTheirClassTypedAsTheCompilerSaysInStorag
       EXPECT_EQ(v->GetZudazType(), r.type);
     }
   }
+}
+
+// Counts the values assigned to it.
+class TCountingVariable : public Zudaz::TZudazVariable {
+ public:
+  TCountingVariable(Ref<IZudazType> type, int& count) : TZudazVariable(std::move(type), nullptr), count_(count) {}
+  void SetValue(const Ref<IOCLAny>& value) override {
+    ++count_;
+    TZudazVariable::SetValue(value);
+  }
+
+ private:
+  int& count_;
+};
+
+// Selected elements are the source's own objects, and a variable of another
+// class is assigned through its own SetValue.
+TEST_F(CollectionOpsTest, QueriesBindEachElementThroughTheVariable) {
+  const Ref<IOCLCollection> items = As<IOCLCollection>(Coll(seqInt, {4, 7, 8}));
+  const Node even = Two<TZudazEq>(Two<TZudazIMod>(X(), LitInt(2)), LitInt(0));
+  const Ref<IOCLCollection> selected =
+      As<IOCLCollection>(Query<TZudazSelectQuery>(Held(items), seqInt, even)->Evaluate());
+  ASSERT_EQ(selected->Count(), 2);
+  EXPECT_EQ(selected->GetItem(0).get(), items->GetItem(0).get());
+  EXPECT_EQ(selected->GetItem(1).get(), items->GetItem(2).get());
+  EXPECT_EQ(x->GetValue().get(), items->GetItem(2).get());
+
+  int count = 0;
+  const Variable counted(new TCountingVariable(Types().Integer, count));
+  const Node body = Two<TZudazGt>(Load(counted), LitInt(5), Types().Boolean);
+  const Node rejects(new TZudazRejectQuery(Held(items), seqInt, body, counted));
+  EXPECT_EQ(Show(rejects->Evaluate()), "Bag{4}");
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(Show(counted->GetValue()), "8");
 }
 
 TEST_F(CollectionOpsTest, ForAllAndExistsStopOnceDecidedAndAnUnknownBodyRaises) {

@@ -3,6 +3,10 @@
 // and the type tests.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "zudaz_engine/tree/tests/nodes.h"
 
 namespace zudaz_tree_test {
@@ -267,6 +271,177 @@ TEST_F(TreeTest, ExpressionListsKeepOrderAndRefuseOutsidePositions) {
   EXPECT_THROW(list->GetItem(-1), EListError);
   list->Clear();
   EXPECT_EQ(list->Count(), 0);
+}
+
+// An Integer whose equality and order are its own: nodes must leave a
+// subclass's operations to it rather than compare the stored numbers.
+class TEverythingEqual : public ZudazDatatypes::TOCLInteger {
+ public:
+  Ref<IOCLBoolean> Equals(const Ref<IOCLAny>&) override { return Zudaz::GetZudazGlobals()->GetTrue(); }
+  int CompareTo(const Ref<IOCLAny>&) override { return 0; }
+};
+
+Ref<IOCLAny> Odd(int64_t v) {
+  Ref<IOCLAny> value(static_cast<IOCLAny*>(new TEverythingEqual));
+  As<IOCLInteger>(value)->SetAsInt64(v);
+  return value;
+}
+
+// An Integer holding a stored number an Integer operation would not make.
+Ref<IOCLAny> IntHolding(long double v) {
+  Ref<IOCLAny> value = Int(0);
+  As<IOCLReal>(value)->SetValue(v);
+  return value;
+}
+
+// Whatever a node answers for two operands, the value's own operation
+// answers too: the number classes compared and divided directly, anything
+// else (a subclass, an undefined or absent value, another kind) through the
+// operation, with the same exceptions.
+TEST_F(TreeTest, OperatorNodesAnswerAsTheValuesOperations) {
+  const std::vector<std::pair<const char*, std::function<Ref<IOCLAny>()>>> operands = {
+      {"7", [] { return Int(7); }},
+      {"-2", [] { return Int(-2); }},
+      {"0", [] { return Int(0); }},
+      {"2.5", [] { return Ref<IOCLAny>(ZudazDatatypes::TOCLReal::CreateWithValue(2.5L)); }},
+      {"7.0", [] { return Ref<IOCLAny>(ZudazDatatypes::TOCLReal::CreateWithValue(7)); }},
+      {"undefined Integer", [] { return UndefinedInt(); }},
+      {"undefined Real", [] { return Ref<IOCLAny>(new ZudazDatatypes::TOCLReal); }},
+      {"subclass 7", [] { return Odd(7); }},
+      {"Integer holding 1e30", [] { return IntHolding(1e30L); }},
+      {"Integer holding 7.75", [] { return IntHolding(7.75L); }},
+      {"'7'", [] { return Str("7"); }},
+      {"the undefined value", [] { return Undefined("u"); }},
+  };
+  using Call = Ref<IOCLAny> (*)(const Ref<IOCLAny>&, const Ref<IOCLAny>&);
+  struct Op {
+    const char* name;
+    Node (*node)(Node, Node);
+    Call call;
+  };
+  const Op ops[] = {
+      {"=", [](Node l, Node r) { return Two<TZudazEq>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) -> Ref<IOCLAny> { return a->Equals(b); }},
+      {"<>", [](Node l, Node r) { return Two<TZudazNe>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) -> Ref<IOCLAny> { return a->NotEquals(b); }},
+      {"<", [](Node l, Node r) { return Two<TZudazLt>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) -> Ref<IOCLAny> { return a->LessThan(b); }},
+      {">", [](Node l, Node r) { return Two<TZudazGt>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) -> Ref<IOCLAny> { return a->GreaterThan(b); }},
+      {"<=", [](Node l, Node r) { return Two<TZudazLe>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) -> Ref<IOCLAny> { return a->LessOrEqual(b); }},
+      {">=", [](Node l, Node r) { return Two<TZudazGe>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) -> Ref<IOCLAny> { return a->GreaterOrEqual(b); }},
+      {"div", [](Node l, Node r) { return Two<TZudazIDiv>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) -> Ref<IOCLAny> {
+         return As<IOCLInteger>(a)->Div(As<IOCLInteger>(b));
+       }},
+      {"mod", [](Node l, Node r) { return Two<TZudazIMod>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) -> Ref<IOCLAny> {
+         return As<IOCLInteger>(a)->Mod(As<IOCLInteger>(b));
+       }},
+  };
+  int fast = 0;
+  std::vector<std::string> log;
+  for (const Op& op : ops) {
+    for (const auto& [leftName, left] : operands) {
+      for (const auto& [rightName, right] : operands) {
+        const std::string what = std::string(leftName) + " " + op.name + " " + rightName;
+        const std::string expected = Outcome([&] { return op.call(left(), right()); });
+        // Literals (where the value has a registered type), variables'
+        // values and values a node works out, in each place.
+        auto kinds = [&log](const std::function<Ref<IOCLAny>()>& make) {
+          std::vector<Node> nodes = {Load(Var(Types().Any, make())), Node(new TRecordingNode("", make(), log))};
+          try {
+            nodes.push_back(Lit(make()));
+          } catch (const EZudazClassError&) {
+          }
+          return nodes;
+        };
+        for (const Node& l : kinds(left))
+          for (const Node& r : kinds(right))
+            EXPECT_EQ(Outcome([&] { return op.node(l, r)->Evaluate(); }), expected) << what;
+        fast += expected == "True" || expected == "False";
+      }
+    }
+  }
+  EXPECT_GT(fast, 50);
+  // The subclass's own answers, where the numbers alone would differ.
+  EXPECT_EQ(Outcome([] { return Two<TZudazEq>(Lit(Odd(1)), LitInt(2))->Evaluate(); }), "True");
+  EXPECT_EQ(Outcome([] { return Two<TZudazLt>(Lit(Odd(1)), LitInt(2))->Evaluate(); }), "False");
+}
+
+// Assigns a variable when it runs, then delivers its value.
+class TAssigningNode : public TZudazExpression {
+ public:
+  TAssigningNode(Ref<Zudaz::IZudazVariable> variable, Ref<IOCLAny> assigned, Ref<IOCLAny> value)
+      : TZudazExpression(value->GetZudazType()),
+        variable_(std::move(variable)),
+        assigned_(std::move(assigned)),
+        value_(std::move(value)) {}
+  Ref<IOCLAny> Evaluate() override {
+    variable_->SetValue(assigned_);
+    return value_;
+  }
+
+ private:
+  Ref<Zudaz::IZudazVariable> variable_;
+  Ref<IOCLAny> assigned_;
+  Ref<IOCLAny> value_;
+};
+
+// The right operand runs first: a variable read there keeps the value it
+// read even when the left operand assigns the variable (and frees the old
+// value) before the operation runs.
+TEST_F(TreeTest, ARightOperandVariableSurvivesTheLeftOperandAssigningIt) {
+  struct Row {
+    const char* what;
+    Node (*node)(Node, Node);
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"5 = x", [](Node l, Node r) { return Two<TZudazEq>(l, r); }, "True"},
+      {"5 < x", [](Node l, Node r) { return Two<TZudazLt>(l, r); }, "False"},
+      {"5 mod x", [](Node l, Node r) { return Two<TZudazIMod>(l, r); }, "0"},
+      {"5 div x", [](Node l, Node r) { return Two<TZudazIDiv>(l, r); }, "1"},
+      {"5 + x", [](Node l, Node r) { return Two<TZudazGenericAdd>(l, r); }, "10"},
+  };
+  for (const Row& r : rows) {
+    const Ref<Zudaz::IZudazVariable> x = Var(Types().Integer, Int(5));
+    const Node assigning(new TAssigningNode(x, Int(100), Int(5)));
+    EXPECT_EQ(Outcome([&] { return r.node(assigning, Load(x))->Evaluate(); }), r.expected) << r.what;
+    EXPECT_EQ(x->GetValue()->AsString(), "100") << r.what;
+  }
+}
+
+// div and mod hand out one Integer again and again while nobody else holds
+// it; a result somebody keeps is never changed by a later evaluation.
+TEST_F(TreeTest, IntegerNodesReuseOnlyAResultNobodyElseHolds) {
+  const Ref<Zudaz::IZudazVariable> x = Var(Types().Integer, Int(7));
+  const Node mod = Two<TZudazIMod>(Load(x), LitInt(4));
+  Ref<IOCLAny> first = mod->Evaluate();
+  x->SetValue(Int(9));
+  Ref<IOCLAny> second = mod->Evaluate();
+  EXPECT_EQ(first->AsString(), "3");
+  EXPECT_EQ(second->AsString(), "1");
+  EXPECT_NE(first.get(), second.get());
+  // Dropped, and spoilt by its last holder: the next result is sound.
+  IOCLAny* const spare = second.get();
+  second->SetUndefined(true);
+  second = nullptr;
+  x->SetValue(Int(10));
+  const Ref<IOCLAny> third = mod->Evaluate();
+  EXPECT_EQ(third.get(), spare);
+  EXPECT_FALSE(third->IsUndefined());
+  EXPECT_EQ(third->AsString(), "2");
+  EXPECT_EQ(first->AsString(), "3");
+  // Results a collection keeps stay as they were.
+  Ref<IOCLCollection> kept = As<IOCLCollection>(ZudazCollection::TOCLSequence::Create());
+  for (int i = 1; i <= 6; ++i) {
+    x->SetValue(Int(i));
+    kept->Add(mod->Evaluate());
+  }
+  EXPECT_EQ(kept->AsString(), "Sequence{1, 2, 3, 0, 1, 2}");
 }
 
 }  // namespace
