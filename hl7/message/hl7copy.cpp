@@ -171,19 +171,7 @@ void THL7_Message::CopySegmentsFrom(const THL7_Message& source, const THL7CopyPl
       THL7List* fields = owned.release();
       const char* low = nullptr;
       const char* high = nullptr;
-      if (plan) {
-        low = plan->ranges_[static_cast<size_t>(i)].low;
-        high = plan->ranges_[static_cast<size_t>(i)].high;
-#ifndef NDEBUG
-        // The caller's promise: source has not changed since the plan.
-        const char* nowLow = nullptr;
-        const char* nowHigh = nullptr;
-        const bool plain = from->PlainTreeRange(nowLow, nowHigh);
-        assert(plain ? (nowLow == low && nowHigh == high) : !low);
-#endif
-      } else if (!from->PlainTreeRange(low, high)) {
-        low = nullptr;
-      }
+      TreeRange(plan, i, *from, low, high);
       CopyTree(fields, *from, low, high);
     }
   } catch (...) {
@@ -193,6 +181,23 @@ void THL7_Message::CopySegmentsFrom(const THL7_Message& source, const THL7CopyPl
   currentSegmentId_ = source.currentSegmentId_;
   headerRule_ = source.headerRule_;
   FireNewMessages();
+}
+
+void THL7_Message::TreeRange(const THL7CopyPlan* plan, int32_t index, const THL7List& from, const char*& low,
+                             const char*& high) {
+  if (!plan) {
+    if (!from.PlainTreeRange(low, high)) low = nullptr;
+    return;
+  }
+  low = plan->ranges_[static_cast<size_t>(index)].low;
+  high = plan->ranges_[static_cast<size_t>(index)].high;
+#ifndef NDEBUG
+  // The caller's promise: source has not changed since the plan.
+  const char* nowLow = nullptr;
+  const char* nowHigh = nullptr;
+  const bool plain = from.PlainTreeRange(nowLow, nowHigh);
+  assert(plain ? (nowLow == low && nowHigh == high) : !low);
+#endif
 }
 
 void THL7_Message::CopyTree(THL7List* fields, const THL7List& from, const char* low, const char* high) {
@@ -218,18 +223,7 @@ bool THL7_Message::CopySegmentFrom(int32_t i, const THL7_Message& source, int32_
   if (!from || !(fields ? SetOf(fields) : Current()).SameTexts(source.SetOf(from))) return false;
   const char* low = nullptr;
   const char* high = nullptr;
-  if (plan) {
-    low = plan->ranges_[static_cast<size_t>(sourceIndex)].low;
-    high = plan->ranges_[static_cast<size_t>(sourceIndex)].high;
-#ifndef NDEBUG
-    const char* nowLow = nullptr;
-    const char* nowHigh = nullptr;
-    const bool plain = from->PlainTreeRange(nowLow, nowHigh);
-    assert(plain ? (nowLow == low && nowHigh == high) : !low);
-#endif
-  } else if (!from->PlainTreeRange(low, high)) {
-    low = nullptr;
-  }
+  TreeRange(plan, sourceIndex, *from, low, high);
   if (fields) {
     fields->ClearItems();
   } else {

@@ -546,6 +546,11 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   // block copy for the bytes [low, high) a parsed tree lies in, else item
   // by item when low is nullptr.
   void CopyTree(THL7List* fields, const THL7List& from, const char* low, const char* high);
+  // The block [low, high) holding from, the source's segment index: from
+  // the plan when there is one, else found; low is nullptr for a tree
+  // copied item by item.
+  static void TreeRange(const THL7CopyPlan* plan, int32_t index, const THL7List& from, const char*& low,
+                        const char*& high);
   // Gives list (without a block) the message's slab as its shared block,
   // with room for bytes at least (a new slab when it has too little).
   void ShareSlab(THL7List* list, size_t bytes);

@@ -215,36 +215,29 @@ ZUDAZ_ONE_OP(TZudazToReal)
 ZUDAZ_ONE_OP(TZudazNot)
 ZUDAZ_ONE_OP(TZudazGenericNeg)
 
+// Nodes that can hand their answer on without a count (EvaluateHeld).
+#define ZUDAZ_HELD_OP(Name, Base)                                           \
+  class Name : public Base {                                                \
+   public:                                                                  \
+    using Base::Base;                                                       \
+    Ref<IOCLAny> Evaluate() override;                                       \
+    IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) override;    \
+  };
 // Two defined numbers of the number classes themselves compare as numbers,
 // answering the shared True or False; anything else through Left's
 // operation.
-#define ZUDAZ_COMPARISON(Name)                                   \
-  class Name : public TZudazTwoOp {                              \
-   public:                                                       \
-    using TZudazTwoOp::TZudazTwoOp;                              \
-    Ref<IOCLAny> Evaluate() override;                            \
-    IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) override; \
-  };
-ZUDAZ_COMPARISON(TZudazEq)
-ZUDAZ_COMPARISON(TZudazNe)
-ZUDAZ_COMPARISON(TZudazLt)
-ZUDAZ_COMPARISON(TZudazGt)
-ZUDAZ_COMPARISON(TZudazLe)
-ZUDAZ_COMPARISON(TZudazGe)
-#undef ZUDAZ_COMPARISON
+ZUDAZ_HELD_OP(TZudazEq, TZudazTwoOp)
+ZUDAZ_HELD_OP(TZudazNe, TZudazTwoOp)
+ZUDAZ_HELD_OP(TZudazLt, TZudazTwoOp)
+ZUDAZ_HELD_OP(TZudazGt, TZudazTwoOp)
+ZUDAZ_HELD_OP(TZudazLe, TZudazTwoOp)
+ZUDAZ_HELD_OP(TZudazGe, TZudazTwoOp)
 ZUDAZ_TWO_OP(TZudazAnd)
 ZUDAZ_TWO_OP(TZudazOr)
 ZUDAZ_TWO_OP(TZudazXor)
-#define ZUDAZ_INTEGER_OP(Name)                                   \
-  class Name : public TZudazIntegerOp {                          \
-   public:                                                       \
-    using TZudazIntegerOp::TZudazIntegerOp;                      \
-    Ref<IOCLAny> Evaluate() override;                            \
-    IOCLAny* EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) override; \
-  };
-ZUDAZ_INTEGER_OP(TZudazIDiv)
-ZUDAZ_INTEGER_OP(TZudazIMod)
-#undef ZUDAZ_INTEGER_OP
+ZUDAZ_HELD_OP(TZudazIDiv, TZudazIntegerOp)
+ZUDAZ_HELD_OP(TZudazIMod, TZudazIntegerOp)
+#undef ZUDAZ_HELD_OP
 ZUDAZ_TWO_OP(TZudazGenericAdd)
 ZUDAZ_TWO_OP(TZudazGenericSub)
 ZUDAZ_TWO_OP(TZudazGenericMul)
