@@ -37,6 +37,6 @@ class THL7SegmentTemplate {
 
  private:
   std::vector<std::string> key_;
-  Ref<THL7_Message> segment_;  // never changed once kept: plan_ stays its
+  Ref<THL7_Message> segment_;  // never changed once kept, so plan_ stays valid
   THL7CopyPlan plan_;
 };
