@@ -41,14 +41,23 @@ inline bool Named(const std::vector<std::string>& names, const std::string& sect
   return std::find(names.begin(), names.end(), section) != names.end();
 }
 
-// guide is relative to the repository root; testSource is the caller's __FILE__,
-// which lies in <root>/<testFolder>.
-inline void ExpectGuideCodeIn(const std::string& guide, const std::string& testSource, const std::string& testFolder,
+// The repository root comes from the build (ZUDAZ_SOURCE_ROOT, a definition of
+// the test target): __FILE__ may be relative when a compiler cache rewrites
+// paths.
+#ifndef ZUDAZ_SOURCE_ROOT
+#error "a test checking a guide defines ZUDAZ_SOURCE_ROOT"
+#endif
+
+// guide is relative to the repository root; testFile is the caller's __FILE__,
+// whose file name is looked up in <root>/<testFolder>.
+inline void ExpectGuideCodeIn(const std::string& guide, const std::string& testFile, const std::string& testFolder,
                               int minBlocks, const Sections& sections = {}) {
-  const std::string root = testSource.substr(0, testSource.rfind("/" + testFolder + "/"));
+  const std::string root = ZUDAZ_SOURCE_ROOT;
+  const std::string testSource = root + "/" + testFolder + "/" + testFile.substr(testFile.rfind('/') + 1);
   const std::string text = ReadFile(root + "/" + guide);
   const std::string source = ReadFile(testSource);
   ASSERT_FALSE(text.empty()) << guide;
+  ASSERT_FALSE(source.empty()) << testSource;
   int blocks = 0;
   const std::string open = "```cpp\n";
   for (size_t p = text.find(open); p != std::string::npos; p = text.find(open, p)) {

@@ -49,9 +49,10 @@ TEST(UnitsText, NamesAndTextsThatAreNoExpression) {
   ASSERT_EQ(made->Count(), 1u);
   EXPECT_EQ(made->GetBaseUnit(0)->GetName(), tablets);
   // An expression of known names: units equal to those already registered,
-  // else new ones under the text as written.
-  Ref<IZudazMeasureUnits> perKg = ReadZudazUnits("mg/kg");
-  EXPECT_TRUE(perKg->Equals(Quotient("mg", "kg").get()));
+  // else new ones under the text as written ("mg/g", which no other test
+  // reads: the name stays registered for the rest of the process).
+  Ref<IZudazMeasureUnits> perGram = ReadZudazUnits("mg/g");
+  EXPECT_TRUE(perGram->Equals(Quotient("mg", "g").get()));
   EXPECT_EQ(ReadZudazUnits(" kg").get(), Units("kg").get());
   const std::string bed = Unique("$bed");
   GetZudazUnits(bed);

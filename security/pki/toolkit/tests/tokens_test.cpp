@@ -7,8 +7,10 @@
 #include <p11-kit/pkcs11.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <fstream>
 
 #include "security/pki/toolkit/pkistoreobjects.h"
@@ -173,8 +175,11 @@ std::string InsertToken(const std::string& label, EVP_PKEY* key, X509* cert, con
   return rv == CKR_OK ? "" : "C_CreateObject failed: " + std::to_string(rv);
 }
 
+// The suite's tokens are shared by its tests: a test that adds a token
+// deletes it again, so the others list the same tokens in any order.
 class Tokens : public Toolkit {
  protected:
+
   static void SetUpTestSuite() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zudaz_hsm_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -268,8 +273,12 @@ TEST_F(Tokens, ListsThePresentTokensWithTheirTokenInfo) {
 }
 
 TEST_F(Tokens, AModuleThatIsNotAPKCS11LibraryFailsTheListing) {
-  for (const std::string library : {Path("missing.so"), std::string(PSICORE_MODULE)}) {
-    const TPKIHandle store = CreateStore("other" + std::to_string(library.size()) + ".psi");
+  // Each case's store is named for the case: a name drawn from the library
+  // path could collide with the other case's in some clone folder.
+  const std::pair<std::string, std::string> cases[] = {{"missing-module.psi", Path("missing.so")},
+                                                        {"not-pkcs11-module.psi", PSICORE_MODULE}};
+  for (const auto& [storeName, library] : cases) {
+    const TPKIHandle store = CreateStore(storeName);
     Drop(api_.PsiAddModule(store, "Bad", library));
     try {
       Drop(api_.PsiListTokens(store));
@@ -444,6 +453,10 @@ TEST_F(Tokens, ATokenInsertedAfterTheFirstLoginSignsWithoutARestart) {
   KeyPtr key = Key(8);
   X509Ptr cert = tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Late Nurse:908"}}}, key.get());
   ASSERT_EQ(InsertToken("Late", key.get(), cert.get(), "\x0b"), "");
+  const std::shared_ptr<void> removeLate(nullptr, [](void*) {
+    std::string output;
+    EXPECT_TRUE(RunTool({"--delete-token", "--token", "Late"}, output)) << output;
+  });
   std::ofstream(gFolder + "/late.pem") << tsltest::ToPEM(cert.get());
 
   const TPKIHandle late = List().at("Late");
@@ -470,21 +483,33 @@ TEST_F(Tokens, ATokenInsertedAfterTheFirstLoginSignsWithoutARestart) {
   }
 }
 
-// Last: it deletes a token for good.
 TEST_F(Tokens, ATokenDeletedWhileListedAnswersTokenRemoved) {
-  const TPKIHandle token = List().at("Doomed");
-  const std::string serial = api_.ReadValue(token);
-  std::string output;
-  ASSERT_TRUE(RunTool({"--delete-token", "--serial", serial}, output)) << output;
-  for (auto call : std::vector<std::function<void()>>{
-           [&] { Drop(api_.PsiConnect(token, kPin)); },
-           [&] { Drop(api_.PsiChangePassword(token, kPin, "4321")); },
-           [&] { Drop(api_.PsiDisconnect(token)); },
-           [&] { Drop(api_.PsiRegister(store_, token)); },
-       })
-    EXPECT_EQ(Raised(call).second, 105);
-  EXPECT_FALSE(api_.PsiIsConnected(token));
-  EXPECT_EQ(List().count("Doomed"), 0u);
+  // A token deleted under the loaded module leaves the module's slots changed
+  // for the rest of the process: the deletion runs in a process of its own
+  // (this program started again for this test), with tokens of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        [&] {
+          const TPKIHandle token = List().at("Doomed");
+          const std::string serial = api_.ReadValue(token);
+          std::string output;
+          ASSERT_TRUE(RunTool({"--delete-token", "--serial", serial}, output)) << output;
+          for (auto call : std::vector<std::function<void()>>{
+                   [&] { Drop(api_.PsiConnect(token, kPin)); },
+                   [&] { Drop(api_.PsiChangePassword(token, kPin, "4321")); },
+                   [&] { Drop(api_.PsiDisconnect(token)); },
+                   [&] { Drop(api_.PsiRegister(store_, token)); },
+               })
+            EXPECT_EQ(Raised(call).second, 105);
+          EXPECT_FALSE(api_.PsiIsConnected(token));
+          EXPECT_EQ(List().count("Doomed"), 0u);
+        }();
+        const bool failed = HasFailure();
+        TearDownTestSuite();
+        std::exit(failed ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

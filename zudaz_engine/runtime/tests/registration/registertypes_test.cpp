@@ -1,9 +1,12 @@
-// The first declaration of the built-in types in a process. CTest runs each
-// test in a process of its own, so each starts undeclared.
+// The first declaration of the built-in types in a process. Each test runs
+// its body in a fresh process (the program started again for that test
+// alone), so it starts undeclared whatever ran before it.
 #include "zudaz_engine/runtime/registertypes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +42,13 @@ const std::vector<std::string> kOrderSoFar = {
     "Reports", "Archetypes", "Allergies", "Medications", "Model", "Provider", "Output", "MLM", "GLIFDecisionResult",
     "AnnotatedBoolean", "Module", "Modules", "Lib", "HD", "Factory"};
 
-TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
+// Runs body in a new process of this program; its failures fail the test.
+void InFreshProcess(const std::function<void()>& body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT((body(), std::exit(::testing::Test::HasFailure() ? 1 : 0)), ::testing::ExitedWithCode(0), "");
+}
+
+void EightThreadsAtTheFirstRun() {
   ASSERT_FALSE(Zudaz::ZudazTypesRegistered());
   Zudaz::SetZudazTypeStepHook(&Record);
   std::vector<std::thread> threads;
@@ -98,7 +107,7 @@ TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) {
   EXPECT_EQ(v.Any->MethodCount(), anyMethods);
 }
 
-TEST(TypeRegistration, AFailingStepLeavesItUndoneAndTheNextRunCompletes) {
+void AFailingStepThenARunAgain() {
   // Fails after a named collection is declared, so the run again meets it.
   gFailAt = "ObservationSequence";
   Zudaz::SetZudazTypeStepHook(&Record);
@@ -132,5 +141,9 @@ TEST(TypeRegistration, AFailingStepLeavesItUndoneAndTheNextRunCompletes) {
   EXPECT_EQ(registry->Find("Ratio")->PropertyCount(), ratioProperties);
   EXPECT_EQ(ZudazTypeVariables().Any->MethodCount(), 7);
 }
+
+TEST(TypeRegistration, EightThreadsAtTheFirstRunDeclareTheOrderOnce) { InFreshProcess(EightThreadsAtTheFirstRun); }
+
+TEST(TypeRegistration, AFailingStepLeavesItUndoneAndTheNextRunCompletes) { InFreshProcess(AFailingStepThenARunAgain); }
 
 }  // namespace
