@@ -65,6 +65,19 @@ list(APPEND ZUDAZ_THREAD_TESTS archetypes_convert_tests)
 # The local SNOMED database searches on pooled connections while a build runs.
 list(APPEND ZUDAZ_THREAD_TESTS terminology_local_db_tests)
 
+# One precompiled header shared by every test program (cmake/test_pch.h:
+# GoogleTest, the standard headers the tests use most, the platform's object
+# root). A test
+# source spends most of its -O0 compile parsing; this parses the common part
+# once per build instead of once per source. The tests' own flags are alike
+# (-O0, the same build type and sanitizers), so they all reuse this one.
+if(ZUDAZ_BUILD_TESTS)
+  add_library(zudaz_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp ${PROJECT_SOURCE_DIR}/cmake/test_pch.c)
+  target_link_libraries(zudaz_test_pch PRIVATE GTest::gtest)
+  target_compile_options(zudaz_test_pch PRIVATE -O0)
+  target_precompile_headers(zudaz_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_pch.h)
+endif()
+
 function(zudaz_add_tests name)
   if(NOT ZUDAZ_BUILD_TESTS)
     return()
@@ -106,6 +119,7 @@ ${calls}${run}}
   # their level): about half the compile time, the sanitizers' checks
   # unchanged.
   target_compile_options(${name} PRIVATE -O0)
+  target_precompile_headers(${name} REUSE_FROM zudaz_test_pch)
   zudaz_embed_version(${name})
   # Symbol names in crash reports and stack texts.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)

@@ -1,0 +1,1 @@
+/* The C side of the tests' shared precompiled header (cmake/Testing.cmake). */
