@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "framework/app/encryption.h"
 #include "framework/app/threadmanager.h"
@@ -14,11 +13,14 @@
 #include "framework/ui/qttext.h"
 #include "platform/sysutils.h"
 #include "transport/serverdefs.h"
+#include "transport/smtpclient.h"
 #include "transport/ui/configframes.h"
 
 namespace {
 
 constexpr uint8_t kErrorSeverity = 2;
+// The section of the servers particular traffic goes to.
+constexpr char kSpecificServersSection[] = "SERVER";
 
 QLineEdit* NewEdit(QWidget* parent, const char* name) {
   auto* edit = new QLineEdit(parent);
@@ -59,10 +61,6 @@ std::vector<std::string> SectionsUnder(IebStorage& storage, const std::string& p
       names.push_back(section.substr(prefix.size()));
   }
   return names;
-}
-
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-  return std::any_of(names.begin(), names.end(), [&name](const std::string& n) { return SameText(n, name); });
 }
 
 }  // namespace
@@ -338,17 +336,32 @@ void TfraServerSetup::TestServer() {
   }
 }
 
+std::string TfraServerSetup::RenamedTo(const std::string& name) const {
+  for (const TServer& s : servers_)
+    if (!s.Stored.empty() && s.Stored != s.Name && SameText(s.Stored, name)) return s.Name;
+  return name;
+}
+
+THL7DefinitionNames TfraServerSetup::NamesAfterSave(IebStorage& storage) const {
+  THL7DefinitionNames names = ReadDefinitionNames(storage);
+  names.Servers.clear();
+  for (const TServer& s : servers_) names.Servers.push_back(s.Name);
+  for (THL7GroupNames& g : names.Groups) {
+    for (std::string& member : g.Members) member = RenamedTo(member);
+    g.Master = RenamedTo(g.Master);
+    g.Second = RenamedTo(g.Second);
+  }
+  names.Default = RenamedTo(Text(cbDefault_));
+  return names;
+}
+
 void TfraServerSetup::Check(TebErrorHandler& errors) {
   KeepServer();
-  for (size_t i = 0; i < servers_.size(); ++i) {
-    const TServer& s = servers_[i];
+  // Names first: what the groups and the default name must still resolve once saved.
+  for (const std::string& fault : CheckDefinitionNames(NamesAfterSave(*Storage())))
+    errors.AddError(fault, kErrorSeverity);
+  for (const TServer& s : servers_) {
     const std::string what = "Server " + s.Name;
-    if (s.Name.empty()) errors.AddError("Server name: a server has no name", kErrorSeverity);
-    else if (s.Name.find_first_of("\\/[]=") != std::string::npos)
-      errors.AddError(what + ": the name may not hold \\ / [ ] or =", kErrorSeverity);
-    for (size_t j = 0; j < i; ++j)
-      if (!s.Name.empty() && SameText(servers_[j].Name, s.Name))
-        errors.AddError("Server name: " + s.Name + " is used twice", kErrorSeverity);
     if (s.Host.empty()) errors.AddError(what + ": Host is empty", kErrorSeverity);
     int32_t value = 0;
     if (!TryStrToInt(s.Port, value) || value < 1 || value > 65535)
@@ -362,9 +375,24 @@ void TfraServerSetup::Check(TebErrorHandler& errors) {
 }
 
 void TfraServerSetup::Write(IebStorage& storage) {
+  const THL7DefinitionNames after = NamesAfterSave(storage);
+  // A renamed server keeps every key of its section, shown here or not
+  // (CAFILE among them): all are read before any section goes, so that two
+  // servers trading names lose nothing.
+  std::vector<std::pair<const TServer*, std::vector<std::pair<std::string, std::string>>>> kept;
+  for (const TServer& s : servers_) {
+    if (s.Stored.empty() || s.Stored == s.Name) continue;
+    const std::string section = kServerSectionPrefix + s.Stored;
+    TStringList keys;
+    storage.ReadSection(section, keys);
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int32_t i = 0; i < keys.Count(); ++i) values.emplace_back(keys[i], storage.ReadString(section, keys[i], ""));
+    kept.emplace_back(&s, std::move(values));
+  }
   for (const std::string& name : deleted_) storage.EraseSection(kServerSectionPrefix + name);
-  for (const TServer& s : servers_)
-    if (!s.Stored.empty() && s.Stored != s.Name) storage.EraseSection(kServerSectionPrefix + s.Stored);
+  for (const auto& [server, values] : kept) storage.EraseSection(kServerSectionPrefix + server->Stored);
+  for (const auto& [server, values] : kept)
+    for (const auto& [key, value] : values) storage.WriteString(kServerSectionPrefix + server->Name, key, value);
   for (TServer& s : servers_) {
     const std::string section = kServerSectionPrefix + s.Name;
     storage.WriteString(section, "HOST", s.Host);
@@ -376,10 +404,32 @@ void TfraServerSetup::Write(IebStorage& storage) {
     storage.WriteString(section, "SIGNING_KEY", s.SigningKey);
     storage.WriteString(section, "TIMEOUT", s.Timeout);
     storage.WriteString(section, "MAX_REPLY", s.MaxReply);
-    s.Stored = s.Name;
   }
+  // What named a renamed server names it by its new name: the groups, the
+  // default, and the servers particular traffic goes to.
+  if (!kept.empty()) {
+    for (const THL7GroupNames& g : after.Groups) {
+      const std::string section = kGroupSectionPrefix + g.Name;
+      std::string members;
+      for (const std::string& member : g.Members) members += (members.empty() ? "" : ",") + member;
+      if (SplitServerNames(storage.ReadString(section, "MEMBERS", "")) != g.Members)
+        storage.WriteString(section, "MEMBERS", members);
+      for (auto [key, value] : {std::pair<const char*, const std::string*>{"MASTER", &g.Master}, {"SECOND", &g.Second}})
+        if (Trim(storage.ReadString(section, key, "")) != *value) storage.WriteString(section, key, *value);
+    }
+    TStringList keys;
+    storage.ReadSection(kSpecificServersSection, keys);
+    for (int32_t i = 0; i < keys.Count(); ++i) {
+      const std::string value = Trim(storage.ReadString(kSpecificServersSection, keys[i], ""));
+      if (!value.empty() && RenamedTo(value) != value)
+        storage.WriteString(kSpecificServersSection, keys[i], RenamedTo(value));
+    }
+  }
+  for (TServer& s : servers_) s.Stored = s.Name;
   deleted_.clear();
-  storage.WriteString(kServersSection, "DEFAULT", Text(cbDefault_));
+  storage.WriteString(kServersSection, "DEFAULT", after.Default);
+  FillDefaults();
+  SetText(cbDefault_, after.Default);
   CloseAllConnections();
 }
 
@@ -547,25 +597,10 @@ void TfraServerGroups::MoveMember(int delta) {
 
 void TfraServerGroups::Check(TebErrorHandler& errors) {
   KeepGroup();
-  for (size_t i = 0; i < groups_.size(); ++i) {
-    const TGroup& g = groups_[i];
-    const std::string what = "Group " + g.Name;
-    if (g.Name.empty()) errors.AddError("Group name: a group has no name", kErrorSeverity);
-    else if (g.Name.find_first_of("\\/[]=") != std::string::npos)
-      errors.AddError(what + ": the name may not hold \\ / [ ] or =", kErrorSeverity);
-    for (size_t j = 0; j < i; ++j)
-      if (!g.Name.empty() && SameText(groups_[j].Name, g.Name))
-        errors.AddError("Group name: " + g.Name + " is used twice", kErrorSeverity);
-    if (g.Members.empty()) errors.AddError(what + ": Members is empty", kErrorSeverity);
-    for (const std::string& member : g.Members) {
-      if (SameText(member, g.Name)) errors.AddError(what + ": Members holds the group itself", kErrorSeverity);
-      else if (!Contains(servers_, member))
-        errors.AddError(what + ": member " + member + " is not a server", kErrorSeverity);
-    }
-    for (auto [field, value] : {std::pair<const char*, const std::string*>{"Master", &g.Master}, {"Second", &g.Second}})
-      if (!value->empty() && !Contains(servers_, *value))
-        errors.AddError(what + ": " + field + " " + *value + " is not a server", kErrorSeverity);
-  }
+  THL7DefinitionNames names = ReadDefinitionNames(*Storage());
+  names.Groups.clear();
+  for (const TGroup& g : groups_) names.Groups.push_back(THL7GroupNames{g.Name, g.Members, g.Master, g.Second});
+  for (const std::string& fault : CheckDefinitionNames(names)) errors.AddError(fault, kErrorSeverity);
 }
 
 void TfraServerGroups::Write(IebStorage& storage) {
@@ -641,6 +676,14 @@ void TfraLogging::Check(TebErrorHandler& errors) {
     if (!address.empty() && !CheckEmailAddress(address))
       errors.AddError(std::string(field) + ": " + address + " is not an e-mail address", kErrorSeverity);
   }
+  // The e-mail thread reads the host with the same parser; one it refuses sends nothing.
+  if (const std::string host = Text(edSMTPHost_); !host.empty()) {
+    try {
+      ParseSmtpHost(host);
+    } catch (const ESmtpHostError& e) {
+      errors.AddError("SMTP host: " + e.Message(), kErrorSeverity);
+    }
+  }
 }
 
 void TfraLogging::Write(IebStorage& storage) {
@@ -699,7 +742,7 @@ void TfraSpecificServers::Load(IebStorage& storage) {
   std::vector<std::string> names = SectionsUnder(storage, kServerSectionPrefix);
   for (const std::string& group : SectionsUnder(storage, kGroupSectionPrefix)) names.push_back(group);
   for (const TField& field : fields_) {
-    const std::string value = storage.ReadString("SERVER", field.Key, "");
+    const std::string value = storage.ReadString(kSpecificServersSection, field.Key, "");
     if (auto* combo = qobject_cast<QComboBox*>(field.Control)) {
       combo->clear();
       combo->addItem("");
@@ -714,6 +757,7 @@ void TfraSpecificServers::Load(IebStorage& storage) {
 void TfraSpecificServers::Write(IebStorage& storage) {
   for (const TField& field : fields_) {
     auto* combo = qobject_cast<QComboBox*>(field.Control);
-    storage.WriteString("SERVER", field.Key, combo ? Text(combo) : Text(static_cast<QLineEdit*>(field.Control)));
+    storage.WriteString(kSpecificServersSection, field.Key,
+                        combo ? Text(combo) : Text(static_cast<QLineEdit*>(field.Control)));
   }
 }

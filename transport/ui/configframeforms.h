@@ -17,6 +17,7 @@
 
 #include "config/ui/configeditor.h"
 #include "framework/ui/errorhandler.h"
+#include "transport/serverdefs.h"
 
 // Shared by the pages: the contract's bookkeeping.
 class TTransportConfigPage : public TConfigPage {
@@ -81,6 +82,11 @@ class TfraServerSetup : public TTransportConfigPage {
   void ShowServer(int index);
   void KeepServer();
   void FillDefaults();
+  // The name a stored server goes by once saved: its new one when renamed.
+  std::string RenamedTo(const std::string& name) const;
+  // The stored groups and this page's servers and default as the save
+  // would leave them, renames carried through.
+  THL7DefinitionNames NamesAfterSave(IebStorage& storage) const;
 
   std::vector<TServer> servers_;
   std::vector<std::string> deleted_;

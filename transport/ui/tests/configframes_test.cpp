@@ -30,72 +30,15 @@
 #include "transport/tests/connection/mllp_listener.h"
 #include "transport/ui/configframeforms.h"
 #include "transport/ui/configframes.h"
+#include "transport/ui/tests/pagetesting.h"
 
 namespace {
 
-Ref<IebStorage> Store() { return GetFramework()->GetGlobalStorage(); }
-
-// The user replaces an edit's text.
-void Type(QWidget* page, const char* name, const std::string& text) {
-  auto* edit = page->findChild<QLineEdit*>(name);
-  ASSERT_NE(edit, nullptr) << name;
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, QString::fromStdString(text));
-}
-
-std::string EditText(QWidget* page, const char* name) {
-  auto* edit = page->findChild<QLineEdit*>(name);
-  return edit ? edit->text().toStdString() : "<no " + std::string(name) + ">";
-}
-
-void Choose(QWidget* page, const char* name, const std::string& text) {
-  auto* combo = page->findChild<QComboBox*>(name);
-  ASSERT_NE(combo, nullptr) << name;
-  const int at = combo->findText(QString::fromStdString(text));
-  ASSERT_GE(at, 0) << text;
-  combo->setCurrentIndex(at);
-}
-
-// A page made and set up the way the editor does it.
-template <class P>
-struct TPageHost {
-  explicit TPageHost(const char* className) : controller(nullptr) {
-    App();
-    widget.reset(CreateConfigPage(className));
-    page = dynamic_cast<P*>(widget.get());
-    page->SetFramework(GetFramework());
-    page->SetController(&controller);
-    page->SetData(nullptr);
-  }
-  bool Listed() const {
-    for (QWidget* w : controller.ModifiedFrames())
-      if (w == widget.get()) return true;
-    return false;
-  }
-  // Save, closing the error dialog when one shows; the messages it listed.
-  std::vector<std::string> SaveRefused() {
-    std::vector<std::string> shown;
-    bool dialog = false;
-    WhenModal([&dialog](QWidget* modal) {
-      dialog = true;
-      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-    });
-    bool aborted = false;
-    try {
-      page->Save();
-    } catch (const EAbort&) {
-      aborted = true;
-    }
-    EXPECT_EQ(aborted, dialog);
-    if (aborted)
-      for (int32_t i = 0; i < page->Errors().Count(); ++i) shown.push_back(page->Errors().Items(i).Message());
-    return shown;
-  }
-  TConfigController controller;
-  std::unique_ptr<QWidget> widget;
-  P* page = nullptr;
-};
+using frametest::Choose;
+using frametest::EditText;
+using frametest::Store;
+using frametest::TPageHost;
+using frametest::Type;
 
 class ConfigFramesTest : public ::testing::Test {
  protected:
@@ -179,11 +122,16 @@ TEST_F(ConfigFramesTest, ServerSetupRoundTrip) {
     host.page->RenameServer("CENTRAL");
     list->setCurrentRow(1);
     host.page->DeleteServer();
+    // BACKUP is the default: a save would leave it naming nothing.
+    EXPECT_EQ(host.SaveRefused(),
+              std::vector<std::string>{"Default server or group: BACKUP is neither a server nor a group"});
+    Choose(host.widget.get(), "cbDefault", "CENTRAL");
     host.page->Save();
   }
   EXPECT_FALSE(settings.ServerExists("MAIN"));
   EXPECT_FALSE(settings.ServerExists("BACKUP"));
   EXPECT_EQ(settings.ReadServer("CENTRAL").Port, 2600);
+  EXPECT_EQ(settings.DefaultName(), "CENTRAL");
 }
 
 TEST_F(ConfigFramesTest, BadServersAreRefusedNamingTheField) {
