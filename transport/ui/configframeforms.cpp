@@ -121,24 +121,22 @@ void TTransportConfigPage::Save() {
 
 TfraServerSetup::TfraServerSetup() {
   setObjectName(kServerSetupFrame);
-  resize(620, 380);
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   lbServers_ = new QListWidget(this);
   lbServers_->setObjectName("lbServers");
   left->addWidget(lbServers_);
-  auto* buttons = new QHBoxLayout;
+  // One above the other: the fields get the width of the editor's page area.
   QPushButton* add = NewButton(this, "btnAdd", "Add");
   QPushButton* rename = NewButton(this, "btnRename", "Rename");
   QPushButton* del = NewButton(this, "btnDelete", "Delete");
-  buttons->addWidget(add);
-  buttons->addWidget(rename);
-  buttons->addWidget(del);
-  left->addLayout(buttons);
-  layout->addLayout(left, 2);
+  for (QPushButton* button : {add, rename, del}) left->addWidget(button);
+  layout->addLayout(left, 1);
 
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  // Within the editor's page area a long label goes above its field.
+  form->setRowWrapPolicy(QFormLayout::WrapLongRows);
   edHost_ = NewEdit(this, "edHost");
   edPort_ = NewEdit(this, "edPort");
   cbProtocol_ = NewCombo(this, "cbProtocol", false);
@@ -165,7 +163,7 @@ TfraServerSetup::TfraServerSetup() {
   lblTestResult_->setObjectName("lblTestResult");
   lblTestResult_->setWordWrap(true);
   form->addRow(test, lblTestResult_);
-  layout->addLayout(form, 3);
+  layout->addLayout(form, 2);
 
   connect(lbServers_, &QListWidget::currentRowChanged, this, [this](int row) {
     KeepServer();
@@ -455,14 +453,18 @@ TfraServerGroups::TfraServerGroups() {
   lbMembers_ = new QListWidget(this);
   lbMembers_->setObjectName("lbMembers");
   right->addWidget(lbMembers_);
-  auto* memberButtons = new QHBoxLayout;
+  // Two rows, so that the page fits the editor's page area.
+  auto* addRow = new QHBoxLayout;
   cbServer_ = NewCombo(this, "cbServer", false);
   QPushButton* addMember = NewButton(this, "btnAddMember", "Add");
+  addRow->addWidget(cbServer_, 1);
+  addRow->addWidget(addMember);
+  right->addLayout(addRow);
+  auto* memberButtons = new QHBoxLayout;
   QPushButton* removeMember = NewButton(this, "btnRemoveMember", "Remove");
   QPushButton* up = NewButton(this, "btnUp", "Up");
   QPushButton* down = NewButton(this, "btnDown", "Down");
-  memberButtons->addWidget(cbServer_, 1);
-  for (QPushButton* b : {addMember, removeMember, up, down}) memberButtons->addWidget(b);
+  for (QPushButton* b : {removeMember, up, down}) memberButtons->addWidget(b);
   right->addLayout(memberButtons);
   auto* form = new QFormLayout;
   cbMaster_ = NewCombo(this, "cbMaster", false);
