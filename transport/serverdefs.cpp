@@ -87,6 +87,13 @@ void CheckNames(const std::vector<std::string>& names, const std::string& kind, 
 
 }  // namespace
 
+bool NamesServerOrGroup(const THL7DefinitionNames& names, const std::string& name) {
+  if (Holds(names.Servers, name)) return true;
+  for (const THL7GroupNames& g : names.Groups)
+    if (SameText(g.Name, name)) return true;
+  return false;
+}
+
 std::vector<std::string> CheckDefinitionNames(const THL7DefinitionNames& names) {
   std::vector<std::string> faults;
   CheckNames(names.Servers, "Server", faults);
@@ -104,7 +111,7 @@ std::vector<std::string> CheckDefinitionNames(const THL7DefinitionNames& names) 
       if (!value->empty() && !Holds(names.Servers, *value))
         faults.push_back(what + ": " + field + " " + *value + " is not a server");
   }
-  if (!names.Default.empty() && !Holds(names.Servers, names.Default) && !Holds(groups, names.Default))
+  if (!names.Default.empty() && !NamesServerOrGroup(names, names.Default))
     faults.push_back("Default server or group: " + names.Default + " is neither a server nor a group");
   return faults;
 }

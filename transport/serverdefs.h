@@ -81,6 +81,8 @@ struct THL7DefinitionNames {
 
 // The names as the storage holds them, sections in stored order.
 THL7DefinitionNames ReadDefinitionNames(IebStorage& storage);
+// name is one of the servers or groups (ignoring case).
+bool NamesServerOrGroup(const THL7DefinitionNames& names, const std::string& name);
 // One message per fault, naming the server or group and the field: a name
 // ServerNameProblem refuses or used twice (ignoring case, servers and groups
 // apart); a group without members, among its own members, or whose member,

@@ -302,7 +302,7 @@ void TfraServerSetup::Write(IebStorage& storage) {
     storage.WriteString(section, "MAX_REPLY", s.MaxReply);
   }
   // What named a renamed server names it by its new name: the groups, the
-  // default, and the servers particular traffic goes to.
+  // default, the servers particular traffic goes to and the upgrade server.
   if (!kept.empty()) {
     for (const THL7GroupNames& g : after.Groups) {
       const std::string section = kGroupSectionPrefix + g.Name;
@@ -313,13 +313,14 @@ void TfraServerSetup::Write(IebStorage& storage) {
       for (auto [key, value] : {std::pair<const char*, const std::string*>{"MASTER", &g.Master}, {"SECOND", &g.Second}})
         if (Trim(storage.ReadString(section, key, "")) != *value) storage.WriteString(section, key, *value);
     }
+    const auto carry = [&](const std::string& section, const std::string& key) {
+      const std::string value = Trim(storage.ReadString(section, key, ""));
+      if (!value.empty() && RenamedTo(value) != value) storage.WriteString(section, key, RenamedTo(value));
+    };
     TStringList keys;
     storage.ReadSection(kSpecificServersSection, keys);
-    for (int32_t i = 0; i < keys.Count(); ++i) {
-      const std::string value = Trim(storage.ReadString(kSpecificServersSection, keys[i], ""));
-      if (!value.empty() && RenamedTo(value) != value)
-        storage.WriteString(kSpecificServersSection, keys[i], RenamedTo(value));
-    }
+    for (int32_t i = 0; i < keys.Count(); ++i) carry(kSpecificServersSection, keys[i]);
+    carry(kUpgradeSection, kUpgradeServerKey);
   }
   for (TServer& s : servers_) s.Stored = s.Name;
   deleted_.clear();

@@ -65,7 +65,7 @@ TEST(ConfigLayout, EveryFrameFitsTheEditorsPageArea) {
   list->EditAll();
   SetMessageBoxHook(nullptr);
   ClearApplicationConfigFrames();
-  EXPECT_GE(pages, 4);
+  EXPECT_GE(pages, 5);
   EXPECT_TRUE(cut.empty()) << [&] {
     std::string all;
     for (const std::string& line : cut) all += line + "\n";
@@ -78,7 +78,8 @@ TEST(ConfigLayout, EveryFrameFitsTheEditorsPageArea) {
 // more is squeezed there, its fields cut or overlapping.
 TEST(ConfigLayout, EachFrameFitsTheSmallestPageArea) {
   App();
-  for (const char* frame : {kSpecificServersFrame, kLoggingFrame, kServerSetupFrame, kServerGroupsFrame}) {
+  for (const char* frame :
+       {kSpecificServersFrame, kLoggingFrame, kServerSetupFrame, kServerGroupsFrame, kAutoUpgradeFrame}) {
     SCOPED_TRACE(frame);
     std::unique_ptr<QWidget> page(CreateConfigPage(frame));
     const QSize needed = page->minimumSizeHint();

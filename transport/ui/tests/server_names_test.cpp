@@ -29,7 +29,8 @@ class ServerNamesTest : public ::testing::Test {
     TStringList sections;
     Store()->ReadSections(sections);
     for (int32_t i = 0; i < sections.Count(); ++i)
-      if (UpperCase(sections[i]).rfind("HL7", 0) == 0 || sections[i] == "SERVER" || sections[i] == "EMAIL")
+      if (UpperCase(sections[i]).rfind("HL7", 0) == 0 || sections[i] == "SERVER" || sections[i] == "EMAIL" ||
+          sections[i] == "UPGRADE_CONFIG")
         Store()->EraseSection(sections[i]);
   }
   static void StoreServer(const std::string& name, int port) {
@@ -123,6 +124,7 @@ TEST_F(ServerNamesTest, ARenameReachesEveryPlaceThatNamedTheServer) {
   Store()->WriteString(kServersSection, "DEFAULT", "LAB");
   Store()->WriteString("SERVER", "TERMINOLOGY", "LAB");
   Store()->WriteString("SERVER", "MIMS", "SPARE");
+  Store()->WriteString("UPGRADE_CONFIG", "SERVER_NAME", "lab");
   {
     TPageHost<TfraServerSetup> host(kServerSetupFrame);
     Select(host, "lbServers", "LAB");
@@ -139,6 +141,7 @@ TEST_F(ServerNamesTest, ARenameReachesEveryPlaceThatNamedTheServer) {
   EXPECT_EQ(Store()->ReadString(site, "SECOND", ""), "SPARE");
   EXPECT_EQ(Store()->ReadString("SERVER", "TERMINOLOGY", ""), "LAB2");
   EXPECT_EQ(Store()->ReadString("SERVER", "MIMS", ""), "SPARE");
+  EXPECT_EQ(Store()->ReadString("UPGRADE_CONFIG", "SERVER_NAME", ""), "LAB2");
   EXPECT_EQ(Resolve("SITE"), "LAB2+SPARE");
 }
 
