@@ -131,7 +131,7 @@ void TEMailManager::DeliverQueued(const std::function<bool()>& stopped) {
     return;
   }
   TSmtpClient client(host, SettingMs("SMTPTIMEOUT", kDefaultTimeoutMs), stopped);
-  static const TQueueRoundWords words{kMailExtension, "Email message", "sent"};
+  const TQueueRoundWords words{kMailExtension, "Email message", "sent"};
   RunQueueRound(queue_, words, stopped, [&](TQueuedFile& file) { return DeliverFile(file, client); });
 }
 

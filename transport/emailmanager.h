@@ -6,9 +6,10 @@
 // file is deleted; one the server refuses (a 5xx reply, or every recipient
 // refused) is renamed to name + ".Failed" with a log line; anything else (no
 // connection, a time-out, a 4xx reply) leaves it for the next round. The
-// recipients refused beside one the server took are named in a log line. Files left by an earlier run, or by another program on the same
-// data directory, go out the same way; two senders never send one file
-// twice (each holds a lock on the file while sending it).
+// recipients refused beside one the server took are named in a log line.
+// Files left by an earlier run, or by another program on the same data
+// directory, go out the same way; two senders never send one file twice
+// (each holds a lock on the file while sending it).
 //
 // Settings, section "EMAIL" of the global storage: the e-mail area's ADMIN,
 // FROM and SMTPHOST ("host" or "host:port", port 25 when none), read

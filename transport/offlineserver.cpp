@@ -153,7 +153,7 @@ void TOfflineServer::HandOver(const std::string& server, const std::string& text
 }
 
 TRelayCounts TOfflineServer::RelayQueued(const std::function<bool()>& stopped) {
-  static const TQueueRoundWords words{kOfflineExtension, "Offline message", "relayed"};
+  const TQueueRoundWords words{kOfflineExtension, "Offline message", "relayed"};
   return RunQueueRound(folder_, words, stopped, [this](TQueuedFile& file) { return RelayFile(file); });
 }
 

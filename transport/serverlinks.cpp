@@ -41,7 +41,7 @@ class TBoundedStream : public TStringStream {
   int32_t Write(const void* buffer, int32_t count) override {
     if (count > 0 && static_cast<size_t>(Position()) + static_cast<size_t>(count) > limit_)
       E_Factory()->RaiseError<EHL7BadReply>(nullptr, "Reply from " + address_ + " is longer than " +
-                                                             std::to_string(limit_) + " bytes");
+                                                         std::to_string(limit_) + " bytes");
     return TStringStream::Write(buffer, count);
   }
 
@@ -193,7 +193,8 @@ std::string THTTPLink::Post(const std::string& document, const std::string& cont
   }
   // 999: the client's own code for a socket error or no status line, so no reply.
   if (code == 999)
-    E_Factory()->RaiseError<EHL7NetworkError>(nullptr, "HTTP server " + address_ + ": " + http_.ResponseInfo().StatusText);
+    E_Factory()->RaiseError<EHL7NetworkError>(nullptr,
+                                              "HTTP server " + address_ + ": " + http_.ResponseInfo().StatusText);
   if (code / 100 != 2)
     E_Factory()->RaiseError<EHL7BadReply>(
         nullptr, "HTTP server " + address_ + ": " + std::to_string(code) + " " + http_.ResponseInfo().StatusText);

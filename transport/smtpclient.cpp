@@ -202,7 +202,8 @@ TSmtpResult TSmtpClient::Send(const TMailEnvelope& envelope, std::string_view te
       refused.push_back(recipient);
       refusal = talk.Refusal(command);
     }
-    if (refused.size() == envelope.Recipients.size()) throw TSmtpStop{TSmtpOutcome::Failed, refusal.empty() ? "No recipient" : refusal, true};
+    if (refused.size() == envelope.Recipients.size())
+      throw TSmtpStop{TSmtpOutcome::Failed, refusal.empty() ? "No recipient" : refusal, true};
     talk.Command("DATA", 3);
     talk.Write(SmtpDataText(text) + ".\r\n");
     talk.Expect(2, "data");

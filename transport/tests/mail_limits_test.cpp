@@ -115,7 +115,8 @@ TEST(MailLimits, ARecipientRefusedAmongSeveralIsPassedOverAndNamed) {
   const std::vector<Row> rows = {
       {"the last refused", {"250 ok", "250 ok", "550 no such user"}, TSmtpOutcome::Sent, {"other@f.example.org"}},
       {"the first refused", {"550 no such user", "250 ok", "250 ok"}, TSmtpOutcome::Sent, {"admin@d.example.org"}},
-      {"two refused", {"550 no", "250 ok", "553 bad"}, TSmtpOutcome::Sent, {"admin@d.example.org", "other@f.example.org"}},
+      {"two refused", {"550 no", "250 ok", "553 bad"}, TSmtpOutcome::Sent,
+       {"admin@d.example.org", "other@f.example.org"}},
       {"every one refused", {"550 no", "550 no", "551 no"}, TSmtpOutcome::Failed, {}},
       {"one to try later", {"250 ok", "450 busy", "250 ok"}, TSmtpOutcome::Retry, {}},
   };

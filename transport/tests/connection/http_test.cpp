@@ -91,8 +91,8 @@ TEST_F(ConnectionTest, RefusedHTTPRepliesRaiseNamingTheServer) {
     const char* raised;  // a reply that cannot be used, or none at all
   };
   const std::vector<Row> rows = {
-      {"server error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", {}, ": 500 Internal Server Error",
-       "EHL7BadReply"},
+      {"server error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", {},
+       ": 500 Internal Server Error", "EHL7BadReply"},
       {"redirect", "HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n", {},
        ": 307 Temporary Redirect", "EHL7BadReply"},
       {"oversized", Ok(std::string(5000, 'x')), {{"MAX_REPLY", "4096"}}, " is longer than 4096 bytes", "EHL7BadReply"},

@@ -78,7 +78,8 @@ TEST_F(ServerNamesTest, ServerSetupSavesOnlyNamesTheConnectionManagerResolves) {
       {"a default that names nothing",
        [](THost& h) { h.widget->findChild<QComboBox*>("cbDefault")->setEditText("NOSUCH"); },
        {"Default server or group: NOSUCH is neither a server nor a group"}, "MAIN", "MAIN+BACKUP"},
-      {"a default naming the group", [](THost& h) { h.widget->findChild<QComboBox*>("cbDefault")->setEditText("site"); },
+      {"a default naming the group",
+       [](THost& h) { h.widget->findChild<QComboBox*>("cbDefault")->setEditText("site"); },
        {}, "MAIN+BACKUP", "MAIN+BACKUP"},
       {"the default server deleted", [](THost& h) { Select(h, "lbServers", "MAIN"); h.page->DeleteServer(); },
        {"Group SITE: member MAIN is not a server", "Default server or group: MAIN is neither a server nor a group"},
@@ -96,7 +97,8 @@ TEST_F(ServerNamesTest, ServerSetupSavesOnlyNamesTheConnectionManagerResolves) {
          Type(h.widget.get(), "edPort", "2577");
        },
        {"Server MAIN,BACKUP: the name may not hold \\ / [ ] = , or ;"}, "MAIN", "MAIN+BACKUP"},
-      {"a server named with the other separator", [](THost& h) { Select(h, "lbServers", "BACKUP"); h.page->RenameServer("B;C"); },
+      {"a server named with the other separator",
+       [](THost& h) { Select(h, "lbServers", "BACKUP"); h.page->RenameServer("B;C"); },
        {"Server B;C: the name may not hold \\ / [ ] = , or ;"}, "MAIN", "MAIN+BACKUP"},
   };
   for (const Row& row : rows) {
@@ -150,7 +152,8 @@ TEST_F(ServerNamesTest, ARenamedServerKeepsTheKeysTheFrameDoesNotShow) {
   for (const char* name : {"WEB", "MAIL"}) {
     StoreServer(name, 443);
     Store()->WriteString(std::string(kServerSectionPrefix) + name, "PROTOCOL", "HTTPS");
-    Store()->WriteString(std::string(kServerSectionPrefix) + name, "CAFILE", std::string("/etc/zudaz/") + name + ".pem");
+    Store()->WriteString(std::string(kServerSectionPrefix) + name, "CAFILE",
+                         std::string("/etc/zudaz/") + name + ".pem");
   }
   Store()->WriteString(std::string(kServerSectionPrefix) + "WEB", "X_SITE_NOTE", "kept as it is");
   {
