@@ -120,8 +120,7 @@ void TEMailManager::Queue(const TMailParts& mail) {
 }
 
 void TEMailManager::DeliverQueued(const std::function<bool()>& stopped) {
-  const std::vector<std::string> files = queue_.Names(kMailExtension);
-  if (files.empty()) return;
+  if (queue_.Names(kMailExtension).empty()) return;
 
   Ref<IEmailConfig> config = GetFrameworkConfig()->GetEmailConfig();
   TSmtpHost host;
@@ -132,51 +131,33 @@ void TEMailManager::DeliverQueued(const std::function<bool()>& stopped) {
     return;
   }
   TSmtpClient client(host, SettingMs("SMTPTIMEOUT", kDefaultTimeoutMs), stopped);
-  bool endRound = false;
-  for (size_t i = 0; i < files.size() && !endRound; ++i) {
-    if (stopped && stopped()) return;
-    DeliverFile(files[i], client, endRound);
-  }
+  const TQueueRoundWords words{kMailExtension, "Email message", "sent"};
+  RunQueueRound(queue_, words, stopped, [&](TQueuedFile& file) { return DeliverFile(file, client); });
 }
 
-void TEMailManager::DeliverFile(const std::string& name, TSmtpClient& client, bool& endRound) {
-  // Gone (sent by another sender meanwhile), or another program is sending it right now.
-  TQueuedFile file;
-  if (!file.Take(queue_, name)) return;
-
+TQueueVerdict TEMailManager::DeliverFile(TQueuedFile& file, TSmtpClient& client) {
+  using enum TQueueOutcome;
   std::string text;
-  TMailEnvelope envelope;
+  if (!file.Read(text, kMaxMailFile)) return {Failed, "The file cannot be read or is too large"};
   TSmtpResult result;
-  if (!file.Read(text, kMaxMailFile)) {
-    result = {TSmtpOutcome::Failed, "The file cannot be read or is too large"};
-  } else {
-    try {
-      envelope = ReadMailEnvelope(text);
-      result = client.Send(envelope, text);
-    } catch (const EMailFormatError& e) {
-      result = {TSmtpOutcome::Failed, e.Message()};
-    }
+  try {
+    result = client.Send(ReadMailEnvelope(text), text);
+  } catch (const EMailFormatError& e) {
+    return {Failed, HeaderValue(e.Message())};
   }
-
   switch (result.Outcome) {
     case TSmtpOutcome::Sent:
-      if (!file.Remove()) {
-        // Left in place it would go out again: say so.
-        LogToFramework(1, "Sent email message could not be removed: " + name, SysErrorMessage(errno));
+      if (!result.Refused.empty()) {
+        std::string refused;
+        for (const std::string& address : result.Refused) refused += (refused.empty() ? "" : ", ") + address;
+        LogToFramework(1, "Email message not sent to every recipient: " + file.Name(),
+                       HeaderValue("Refused: " + refused));
       }
-      break;
-    case TSmtpOutcome::Failed:
-      if (!file.MarkFailed()) {
-        LogToFramework(1, "Failed email message could not be renamed: " + name, SysErrorMessage(errno));
-      }
-      LogToFramework(1, "Email message failed: " + name, HeaderValue(result.Text));
-      break;
-    case TSmtpOutcome::Retry:
-      // The rest wait with it, keeping their order.
-      LogToFramework(3, "Email message not sent yet: " + name, HeaderValue(result.Text));
-      endRound = true;
-      break;
+      return {Done, {}};
+    case TSmtpOutcome::Failed: return {Failed, HeaderValue(result.Text)};
+    case TSmtpOutcome::Retry: break;
   }
+  return {Wait, HeaderValue(result.Text), 3};
 }
 
 void TEMailManager::StartThread() {

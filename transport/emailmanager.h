@@ -2,12 +2,14 @@
 // The e-mail manager behind GetEMailManager: it queues each mail as one
 // file of RFC 5322 text in the outgoing mail folder ("EMAIL_OUT/" of the
 // data directory, "*.HL7"), and its e-mail thread sends the queued files
-// over SMTP in name order. A sent file is deleted; one the server refuses
-// (a 5xx reply) is renamed to name + ".Failed" with a log line; anything
-// else (no connection, a time-out, a 4xx reply) leaves it for the next
-// round. Files left by an earlier run, or by another program on the same
-// data directory, go out the same way; two senders never send one file
-// twice (each holds a lock on the file while sending it).
+// over SMTP in name order (the round of transport/queuefolder.h). A sent
+// file is deleted; one the server refuses (a 5xx reply, or every recipient
+// refused) is renamed to name + ".Failed" with a log line; anything else (no
+// connection, a time-out, a 4xx reply) leaves it for the next round. The
+// recipients refused beside one the server took are named in a log line.
+// Files left by an earlier run, or by another program on the same data
+// directory, go out the same way; two senders never send one file twice
+// (each holds a lock on the file while sending it).
 //
 // Settings, section "EMAIL" of the global storage: the e-mail area's ADMIN,
 // FROM and SMTPHOST ("host" or "host:port", port 25 when none), read
@@ -68,7 +70,7 @@ class TEMailManager : public Implements<TebInterfacedObject, IEMailManager> {
  private:
   // Writes the file: temporary name, synced, then linked to its final name.
   void Queue(const TMailParts& mail);
-  void DeliverFile(const std::string& name, TSmtpClient& client, bool& endRound);
+  TQueueVerdict DeliverFile(TQueuedFile& file, TSmtpClient& client);
 
   const TQueueFolder queue_;
   TQueueNamer namer_;

@@ -123,12 +123,15 @@ std::string TextPart(std::string_view text) {
          QuotedPrintable(body);
 }
 
-// RFC 2047 encoded words, each within the 75 characters allowed.
+// RFC 2047 encoded words, each on a line of its own: a word is 65
+// characters (75 allowed), so even the first line, behind "Subject: ",
+// stays within the 76 allowed for a line holding encoded words. The blanks
+// folding them are no part of the text.
 std::string EncodedWords(std::string_view text) {
-  constexpr size_t kChunk = 45;  // 60 Base64 characters
+  constexpr size_t kChunk = 36;  // 48 Base64 characters, no padding inside the text
   std::string out;
   for (size_t at = 0; at < text.size(); at += kChunk) {
-    if (!out.empty()) out += ' ';
+    if (!out.empty()) out += "\r\n ";
     out += "=?ISO-8859-1?B?" + Base64EncodeStr(text.substr(at, kChunk)) + "?=";
   }
   return out;

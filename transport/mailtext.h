@@ -46,9 +46,9 @@ std::string NewMessageId(const std::string& from);
 // To, Subject, Message-ID, MIME-Version, then the body (7bit when it is
 // ASCII in lines SMTP allows, else quoted-printable); with an attachment
 // a multipart/mixed message whose second part is the attachment in Base64.
-// Header values pass through HeaderValue; a subject outside ASCII is an
-// RFC 2047 encoded word of ISO-8859-1, and a long one is cut at 900
-// characters so the line stays within the 998 SMTP allows.
+// Header values pass through HeaderValue; a subject is cut at 900
+// characters so its line stays within the 998 SMTP allows, and one outside
+// ASCII is RFC 2047 encoded words of ISO-8859-1, one per folded line.
 std::string ComposeMail(const TMailParts& mail, std::time_t when, const std::string& messageId);
 
 // The sender of the From header and the recipients of the To headers, in

@@ -153,70 +153,41 @@ void TOfflineServer::HandOver(const std::string& server, const std::string& text
 }
 
 TRelayCounts TOfflineServer::RelayQueued(const std::function<bool()>& stopped) {
-  TRelayCounts counts;
-  for (const std::string& name : folder_.Names(kOfflineExtension)) {
-    if (stopped && stopped()) break;
-    TQueuedFile file;
-    if (!file.Take(folder_, name)) continue;  // relayed by another program, or at it now
-    if (!RelayFile(file, counts)) break;
-  }
-  return counts;
+  const TQueueRoundWords words{kOfflineExtension, "Offline message", "relayed"};
+  return RunQueueRound(folder_, words, stopped, [this](TQueuedFile& file) { return RelayFile(file); });
 }
 
-void TOfflineServer::Fail(TQueuedFile& file, const std::string& reason, TRelayCounts& counts) {
-  ++counts.Failed;
-  LogToFramework(1, "Offline message failed: " + file.Name(), reason);
-  if (!file.MarkFailed()) {
-    LogToFramework(1, "Failed offline message could not be renamed: " + file.Name(), SysErrorMessage(errno));
-  }
-}
-
-bool TOfflineServer::RelayFile(TQueuedFile& file, TRelayCounts& counts) {
+TQueueVerdict TOfflineServer::RelayFile(TQueuedFile& file) {
+  using enum TQueueOutcome;
   std::string content, server, text;
-  if (!file.Read(content, kMaxOfflineFile)) {
-    Fail(file, "The file cannot be read or is too large", counts);
-    return true;
-  }
-  if (!ReadOfflineFile(content, server, text)) {
-    Fail(file, "Not a file of the offline queue", counts);
-    return true;
-  }
+  if (!file.Read(content, kMaxOfflineFile)) return {Failed, "The file cannot be read or is too large"};
+  if (!ReadOfflineFile(content, server, text)) return {Failed, "Not a file of the offline queue"};
   Ref<IHL7Connect> connection;
   try {
     connection = GetConnectionManager()->GetConnection(server);
   } catch (const EHL7Exception& e) {
     // The definitions may be mended; the files of other servers go on.
-    ++counts.Left;
-    LogToFramework(1, "Offline message not relayed: " + file.Name(), ExceptionMessage(e));
-    return true;
+    return {Skip, ExceptionMessage(e)};
   }
+  const std::string to = "To " + server + ": ";
   std::string reply;
   try {
     connection->SendMessage(text, 1, reply);
   } catch (const EHL7ServerNotAccessible& e) {
-    ++counts.Left;
-    LogToFramework(3, "Offline message not relayed yet: " + file.Name(), ExceptionMessage(e));
-    return false;  // the rest wait with it, keeping their order
+    // The rest wait with it, keeping their order.
+    return {Wait, ExceptionMessage(e), 3};
+  } catch (const EHL7BadReply& e) {
+    // The server answered: it has the message, and would answer the same again.
+    return {Failed, to + ExceptionClassName(e) + ": " + ExceptionMessage(e)};
   } catch (const EHL7NetworkError& e) {
     // No reply: the server may or may not have it; it goes again.
-    ++counts.Left;
-    LogToFramework(2, "Offline message not relayed yet: " + file.Name(), ExceptionMessage(e));
-    return false;
+    return {Wait, ExceptionMessage(e), 2};
   } catch (const std::exception& e) {
-    Fail(file, ExceptionClassName(e) + ": " + ExceptionMessage(e), counts);
-    return true;
+    return {Failed, to + ExceptionClassName(e) + ": " + ExceptionMessage(e)};
   }
   const std::string problem = ReplyProblem(reply);
-  if (!problem.empty()) {
-    Fail(file, problem, counts);
-    return true;
-  }
-  ++counts.Sent;
-  if (!file.Remove()) {
-    // Left in place it would go out again: say so.
-    LogToFramework(1, "Relayed offline message could not be removed: " + file.Name(), SysErrorMessage(errno));
-  }
-  return true;
+  if (!problem.empty()) return {Failed, to + problem};
+  return {Done, {}};
 }
 
 void TOfflineServer::StartThread() {

@@ -7,12 +7,16 @@
 // the send answers. The offline-server thread relays the queued files,
 // oldest first, in connection mode 1 to the name each holds:
 //
-//   | The relay                                         | The file                      |
-//   |---------------------------------------------------|-------------------------------|
-//   | a reply whose MSA-1 is "AA" or "CA"               | deleted                       |
-//   | another reply, a reply-check or encryption error  | renamed to name + ".Failed"   |
-//   | no server reachable, no reply (time-out, cut off) | left; the round ends          |
-//   | a name no longer defined, or defined wrongly      | left; the next file is tried  |
+//   | The relay                                          | The file                      |
+//   |----------------------------------------------------|-------------------------------|
+//   | a reply whose MSA-1 is "AA" or "CA"                | deleted                       |
+//   | another reply, a reply-check or encryption error,  | renamed to name + ".Failed"   |
+//   | a reply that cannot be used (EHL7BadReply: no MLLP |                               |
+//   | frame, over MAX_REPLY, HTTP status outside 2xx)    |                               |
+//   | no server reachable, no reply (time-out, cut off)  | left; the round ends          |
+//   | a name no longer defined, or defined wrongly       | left; the next file is tried  |
+//
+// The log line of a file set aside names the server or group and why.
 //
 // Once a send has answered the local reply, the message has reached the
 // server or stands whole in the folder. A program stopped between the
@@ -41,11 +45,7 @@ inline constexpr char kRelayIntervalKey[] = "RELAYINTERVAL";
 inline constexpr int32_t kDefaultRelayIntervalMs = 60000;
 
 // What one relay round did with the files it took.
-struct TRelayCounts {
-  size_t Sent = 0;
-  size_t Failed = 0;
-  size_t Left = 0;
-};
+using TRelayCounts = TQueueCounts;
 
 class TOfflineThread;
 
@@ -86,9 +86,8 @@ class TOfflineServer {
   const TQueueFolder& Folder() const { return folder_; }
 
  private:
-  // Relays one taken file; false when the round must end.
-  bool RelayFile(TQueuedFile& file, TRelayCounts& counts);
-  void Fail(TQueuedFile& file, const std::string& reason, TRelayCounts& counts);
+  // Relays one taken file.
+  TQueueVerdict RelayFile(TQueuedFile& file);
   // threadLock_ held.
   void StartThreadLocked();
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "framework/core/framework.h"
 #include "framework/core/strutils.h"
 #include "platform/process.h"
 #include "platform/streams.h"
@@ -209,4 +210,39 @@ bool TQueuedFile::MarkFailed() {
   if (::rename(path_.c_str(), (path_ + kQueueFailedSuffix).c_str()) != 0) return false;
   SyncFolderOf(path_);
   return true;
+}
+
+// ---- The round ---------------------------------------------------------
+
+TQueueCounts RunQueueRound(const TQueueFolder& folder, const TQueueRoundWords& words,
+                           const std::function<bool()>& stopped, const TQueueConsumer& consume) {
+  TQueueCounts counts;
+  for (const std::string& name : folder.Names(words.Extension)) {
+    if (stopped && stopped()) break;
+    TQueuedFile file;
+    if (!file.Take(folder, name)) continue;  // done by another holder, or at it now
+    const TQueueVerdict verdict = consume(file);
+    switch (verdict.Outcome) {
+      case TQueueOutcome::Done:
+        ++counts.Sent;
+        if (!file.Remove())
+          LogToFramework(1, words.Item + " " + words.Done + " but not removed: " + name, SysErrorMessage(errno));
+        break;
+      case TQueueOutcome::Failed:
+        ++counts.Failed;
+        LogToFramework(verdict.Level, words.Item + " failed: " + name, verdict.Reason);
+        if (!file.MarkFailed())
+          LogToFramework(1, words.Item + " failed but not renamed: " + name, SysErrorMessage(errno));
+        break;
+      case TQueueOutcome::Skip:
+        ++counts.Left;
+        LogToFramework(verdict.Level, words.Item + " not " + words.Done + ": " + name, verdict.Reason);
+        break;
+      case TQueueOutcome::Wait:
+        ++counts.Left;
+        LogToFramework(verdict.Level, words.Item + " not " + words.Done + " yet: " + name, verdict.Reason);
+        return counts;
+    }
+  }
+  return counts;
 }

@@ -8,14 +8,23 @@
 // lock on it, so two programs on one data directory never take one file at
 // once.
 //
+// The consumers (the offline server's relay, the e-mail thread) share one
+// round over the folder, RunQueueRound: each file, oldest first, is taken
+// and handed to the consumer, whose verdict decides:
+//
+//   | Verdict | The file                       | The round                               |
+//   |---------|--------------------------------|-----------------------------------------|
+//   | Done    | removed                        | goes on                                 |
+//   | Failed  | renamed to name + ".Failed"    | goes on                                 |
+//   | Skip    | left                           | goes on                                 |
+//   | Wait    | left                           | ends; the rest wait with it, in order   |
+//
 //   TQueueFolder queue(dataDir + "OUT_QUEUE/");
 //   queue.Add([&] { return namer.Next() + ".oru"; }, text);
-//   for (const std::string& name : queue.Names(".oru")) {
-//     TQueuedFile file;
-//     if (!file.Take(queue, name)) continue;   // gone, or another program has it
+//   RunQueueRound(queue, {".oru", "Offline message", "relayed"}, stopped, [&](TQueuedFile& file) {
 //     ...
-//     file.Remove();                             // or file.MarkFailed()
-//   }
+//     return TQueueVerdict{TQueueOutcome::Done};
+//   });
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -90,3 +99,38 @@ class TQueuedFile {
   std::string name_;
   std::string path_;
 };
+
+enum class TQueueOutcome { Done, Failed, Skip, Wait };
+
+// A consumer's verdict on one file: Reason goes into the log line of every
+// outcome but Done, at Level.
+struct TQueueVerdict {
+  TQueueOutcome Outcome = TQueueOutcome::Wait;
+  std::string Reason;
+  int32_t Level = 1;
+};
+
+// What one round did with the files it took: Done, Failed, and Skip or Wait.
+struct TQueueCounts {
+  size_t Sent = 0;
+  size_t Failed = 0;
+  size_t Left = 0;
+};
+
+// What the round's log lines call a queue's files and their delivery:
+// "<Item> failed: <name>", "<Item> not <Done> yet: <name>" (Wait), "<Item>
+// not <Done>: <name>" (Skip).
+struct TQueueRoundWords {
+  std::string Extension;  // the files' extension, ".oru"
+  std::string Item;       // "Offline message"
+  std::string Done;       // "relayed"
+};
+
+// One round over the folder's files ending in words.Extension, in name
+// order, until stopped() answers true (asked before each file) or a verdict
+// is Wait. A file gone or held by another program is passed over. A file
+// that cannot be removed or renamed as its verdict asks is named in a log
+// line: left in place it goes out again.
+using TQueueConsumer = std::function<TQueueVerdict(TQueuedFile& file)>;
+TQueueCounts RunQueueRound(const TQueueFolder& folder, const TQueueRoundWords& words,
+                           const std::function<bool()>& stopped, const TQueueConsumer& consume);

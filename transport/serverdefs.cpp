@@ -22,6 +22,100 @@ bool PathIsSafe(const std::string& path) {
 
 }  // namespace
 
+std::string ServerNameProblem(const std::string& name) {
+  if (name.empty()) return "has no name";
+  if (name.find_first_of("\\/[]=,;") != std::string::npos) return "the name may not hold \\ / [ ] = , or ;";
+  return {};
+}
+
+std::vector<std::string> SplitServerNames(const std::string& members) {
+  TConfigList list;
+  list.Split(members, ",;");
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const std::string name = Trim(list[i]);
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
+THL7DefinitionNames ReadDefinitionNames(IebStorage& storage) {
+  const std::string serverPrefix = kServerSectionPrefix, groupPrefix = kGroupSectionPrefix;
+  THL7DefinitionNames names;
+  TStringList sections;
+  storage.ReadSections(sections);
+  for (int32_t i = 0; i < sections.Count(); ++i) {
+    const std::string& section = sections[i];
+    if (section.size() > serverPrefix.size() && SameText(section.substr(0, serverPrefix.size()), serverPrefix)) {
+      names.Servers.push_back(section.substr(serverPrefix.size()));
+    } else if (section.size() > groupPrefix.size() && SameText(section.substr(0, groupPrefix.size()), groupPrefix)) {
+      THL7GroupNames g;
+      g.Name = section.substr(groupPrefix.size());
+      g.Members = SplitServerNames(storage.ReadString(section, "MEMBERS", ""));
+      g.Master = Trim(storage.ReadString(section, "MASTER", ""));
+      g.Second = Trim(storage.ReadString(section, "SECOND", ""));
+      names.Groups.push_back(std::move(g));
+    }
+  }
+  names.Default = Trim(storage.ReadString(kServersSection, "DEFAULT", ""));
+  return names;
+}
+
+namespace {
+
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& n : names)
+    if (SameText(n, name)) return true;
+  return false;
+}
+
+// The name rule and repeats among one kind's names.
+void CheckNames(const std::vector<std::string>& names, const std::string& kind, std::vector<std::string>& faults) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (const std::string problem = ServerNameProblem(names[i]); !problem.empty()) {
+      faults.push_back(names[i].empty() ? kind + " name: a " + LowerCase(kind) + " " + problem
+                                        : kind + " " + names[i] + ": " + problem);
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (!names[i].empty() && SameText(names[i], names[j])) {
+        faults.push_back(kind + " name: " + names[i] + " is used twice");
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool NamesServerOrGroup(const THL7DefinitionNames& names, const std::string& name) {
+  if (Holds(names.Servers, name)) return true;
+  for (const THL7GroupNames& g : names.Groups)
+    if (SameText(g.Name, name)) return true;
+  return false;
+}
+
+std::vector<std::string> CheckDefinitionNames(const THL7DefinitionNames& names) {
+  std::vector<std::string> faults;
+  CheckNames(names.Servers, "Server", faults);
+  std::vector<std::string> groups;
+  for (const THL7GroupNames& g : names.Groups) groups.push_back(g.Name);
+  CheckNames(groups, "Group", faults);
+  for (const THL7GroupNames& g : names.Groups) {
+    const std::string what = "Group " + g.Name;
+    if (g.Members.empty()) faults.push_back(what + ": Members is empty");
+    for (const std::string& member : g.Members) {
+      if (SameText(member, g.Name)) faults.push_back(what + ": Members holds the group itself");
+      else if (!Holds(names.Servers, member)) faults.push_back(what + ": member " + member + " is not a server");
+    }
+    for (auto [field, value] : {std::pair<const char*, const std::string*>{"Master", &g.Master}, {"Second", &g.Second}})
+      if (!value->empty() && !Holds(names.Servers, *value))
+        faults.push_back(what + ": " + field + " " + *value + " is not a server");
+  }
+  if (!names.Default.empty() && !NamesServerOrGroup(names, names.Default))
+    faults.push_back("Default server or group: " + names.Default + " is neither a server nor a group");
+  return faults;
+}
+
 bool IsNullEngineName(const std::string& engineName) {
   const std::string name = LowerCase(Trim(engineName));
   return name == "none" || name == "etnone";
@@ -77,11 +171,7 @@ THL7GroupDef THL7ServerSettings::ReadGroup(const std::string& name) {
   if (!GroupExists(name)) RaiseConfig(what + " is not defined");
   THL7GroupDef g;
   g.Name = name;
-  TConfigList members;
-  members.Split(storage_->ReadString(section, "MEMBERS", ""), ",;");
-  for (int32_t i = 0; i < members.Count(); ++i) {
-    const std::string member = members[i];
-    if (member.empty()) continue;
+  for (const std::string& member : SplitServerNames(storage_->ReadString(section, "MEMBERS", ""))) {
     if (!ServerExists(member)) RaiseConfig(what + ": member " + member + " is not a server");
     g.Members.push_back(ReadServer(member));
   }

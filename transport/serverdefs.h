@@ -52,6 +52,43 @@ struct THL7GroupDef {
 // True for "None" and "etNone" in any case.
 bool IsNullEngineName(const std::string& engineName);
 
+// ---- The names the definitions use, and their one check ----------------
+//
+// What the connection manager resolves by name: servers, groups (their
+// MEMBERS, MASTER and SECOND) and DEFAULT. The settings reader reads
+// MEMBERS with SplitServerNames; the set-up frames check what a save would
+// leave with CheckDefinitionNames, so that no save stores a name nothing
+// resolves.
+
+// Why name cannot name a server or group, or empty: it is empty, or holds
+// one of \ / [ ] = (they would make another section or key) or , ; (the
+// separators of MEMBERS).
+std::string ServerNameProblem(const std::string& name);
+// A MEMBERS value: the names between "," and ";", trimmed, empty ones left out.
+std::vector<std::string> SplitServerNames(const std::string& members);
+
+struct THL7GroupNames {
+  std::string Name;
+  std::vector<std::string> Members;
+  std::string Master, Second;  // empty when none
+};
+
+struct THL7DefinitionNames {
+  std::vector<std::string> Servers;
+  std::vector<THL7GroupNames> Groups;
+  std::string Default;  // empty when none
+};
+
+// The names as the storage holds them, sections in stored order.
+THL7DefinitionNames ReadDefinitionNames(IebStorage& storage);
+// name is one of the servers or groups (ignoring case).
+bool NamesServerOrGroup(const THL7DefinitionNames& names, const std::string& name);
+// One message per fault, naming the server or group and the field: a name
+// ServerNameProblem refuses or used twice (ignoring case, servers and groups
+// apart); a group without members, among its own members, or whose member,
+// MASTER or SECOND is no server; a DEFAULT that is neither a server nor a group.
+std::vector<std::string> CheckDefinitionNames(const THL7DefinitionNames& names);
+
 // Reads the definitions from a storage. Every malformed definition raises
 // EHL7ConfigError naming the server or group and the key.
 class THL7ServerSettings {

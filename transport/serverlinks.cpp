@@ -40,8 +40,8 @@ class TBoundedStream : public TStringStream {
   TBoundedStream(size_t limit, std::string address) : limit_(limit), address_(std::move(address)) {}
   int32_t Write(const void* buffer, int32_t count) override {
     if (count > 0 && static_cast<size_t>(Position()) + static_cast<size_t>(count) > limit_)
-      E_Factory()->RaiseError<EHL7NetworkError>(nullptr, "Reply from " + address_ + " is longer than " +
-                                                             std::to_string(limit_) + " bytes");
+      E_Factory()->RaiseError<EHL7BadReply>(nullptr, "Reply from " + address_ + " is longer than " +
+                                                         std::to_string(limit_) + " bytes");
     return TStringStream::Write(buffer, count);
   }
 
@@ -80,9 +80,11 @@ int32_t TMLLPLink::Left(int64_t deadline) {
   return static_cast<int32_t>(std::clamp<int64_t>(deadline - NowMs(), 0, INT32_MAX));
 }
 
-void TMLLPLink::Fail(const std::string& what) {
+void TMLLPLink::Fail(const std::string& what, bool badReply) {
   reusable_ = false;
-  E_Factory()->RaiseError<EHL7NetworkError>(nullptr, "MLLP server " + host_ + ":" + std::to_string(port_) + ": " + what);
+  const std::string message = "MLLP server " + host_ + ":" + std::to_string(port_) + ": " + what;
+  if (badReply) E_Factory()->RaiseError<EHL7BadReply>(nullptr, message);
+  E_Factory()->RaiseError<EHL7NetworkError>(nullptr, message);
 }
 
 std::string TMLLPLink::Exchange(const std::string& text) {
@@ -126,10 +128,10 @@ std::string TMLLPLink::Exchange(const std::string& text) {
                                                                   : "connection closed before the end of the reply");
       const size_t used = reader.Feed(buffer, static_cast<size_t>(n));
       switch (reader.State()) {
-        case TMLLPFrameReader::frNoStartBlock: Fail("reply does not begin with 0x0B");
-        case TMLLPFrameReader::frBadEnd: Fail("reply's 0x1C is not followed by 0x0D");
+        case TMLLPFrameReader::frNoStartBlock: Fail("reply does not begin with 0x0B", true);
+        case TMLLPFrameReader::frBadEnd: Fail("reply's 0x1C is not followed by 0x0D", true);
         case TMLLPFrameReader::frTooLong:
-          Fail("reply is longer than " + std::to_string(maxReply_) + " bytes");
+          Fail("reply is longer than " + std::to_string(maxReply_) + " bytes", true);
         case TMLLPFrameReader::frDone:
           // Bytes after the reply would be read as the next one's.
           reusable_ = used == static_cast<size_t>(n);
@@ -184,11 +186,17 @@ std::string THTTPLink::Post(const std::string& document, const std::string& cont
     throw;  // no connection: the caller passes the server over
   } catch (const EHL7Exception&) {
     throw;
+  } catch (const EtslBadHTTPResponse& e) {
+    E_Factory()->RaiseError<EHL7BadReply>(nullptr, "HTTP server " + address_ + ": " + e.Message());
   } catch (const Exception& e) {
     E_Factory()->RaiseError<EHL7NetworkError>(nullptr, "HTTP server " + address_ + ": " + e.Message());
   }
+  // 999: the client's own code for a socket error or no status line, so no reply.
+  if (code == 999)
+    E_Factory()->RaiseError<EHL7NetworkError>(nullptr,
+                                              "HTTP server " + address_ + ": " + http_.ResponseInfo().StatusText);
   if (code / 100 != 2)
-    E_Factory()->RaiseError<EHL7NetworkError>(
+    E_Factory()->RaiseError<EHL7BadReply>(
         nullptr, "HTTP server " + address_ + ": " + std::to_string(code) + " " + http_.ResponseInfo().StatusText);
   return reply.DataString();
 }

@@ -17,9 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/exceptions.h"
 #include "framework/net/tsl_http.h"
 #include "framework/net/tsl_socket.h"
 #include "transport/serverdefs.h"
+
+// The two network failures after a request was written differ in what the
+// server has. EHL7NetworkError itself: no reply (a time-out, the connection
+// closed or cut off), so the server may or may not have the request.
+// EHL7BadReply: the server answered, but with something that cannot be used
+// (not an MLLP frame, over MAX_REPLY, an unreadable HTTP response or a
+// status outside 2xx), so sending the same request again gets the same.
+class EHL7BadReply : public THL7ExceptionKind<EHL7BadReply, EHL7NetworkError> {
+ public:
+  using THL7ExceptionKind::THL7ExceptionKind;
+};
 
 class TServerLink {
  public:
@@ -41,8 +53,9 @@ class TMLLPLink : public TServerLink {
   // Connects within the server's time-out; EtslSocketError when it cannot.
   void Open();
   // Writes text as one frame and answers the text of the reply frame; the
-  // whole exchange ends within the time-out. EHL7NetworkError naming host
-  // and port for a reply that is malformed, too long, late or cut off.
+  // whole exchange ends within the time-out. Naming host and port:
+  // EHL7BadReply for a reply that is malformed or too long, EHL7NetworkError
+  // for one that is late or cut off.
   std::string Exchange(const std::string& text);
   // The last exchange ended cleanly with nothing after the reply.
   bool Reusable() const { return reusable_; }
@@ -50,7 +63,8 @@ class TMLLPLink : public TServerLink {
   void Interrupt() override;
 
  private:
-  [[noreturn]] void Fail(const std::string& what);
+  // EHL7NetworkError, or EHL7BadReply when badReply.
+  [[noreturn]] void Fail(const std::string& what, bool badReply = false);
   // Milliseconds until deadline, at least 0.
   static int32_t Left(int64_t deadline);
 
@@ -71,8 +85,9 @@ class THTTPLink : public TServerLink {
 
   // Posts body to document (path and query) and answers the reply body.
   // EtslSocketError when no connection could be made (nothing was sent);
-  // EHL7NetworkError naming host and port for every later failure, a reply
-  // status outside 200-299 and a reply over the server's MAX_REPLY.
+  // naming host and port, EHL7BadReply for an unreadable response, a status
+  // outside 200-299 and a reply over the server's MAX_REPLY, and
+  // EHL7NetworkError for every other later failure.
   std::string Post(const std::string& document, const std::string& contentType, const std::string& body);
   // Reconnects on the next post when the kept connection went stale.
   bool UsableAfterIdle() override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <vector>
 
 #include "framework/core/exceptions.h"
 #include "framework/net/tsl_socket.h"
@@ -80,8 +81,12 @@ class TConversation {
   void Expect(int wanted, const std::string& after) {
     const int code = ReadReply();
     if (code / 100 == wanted) return;
-    const std::string text = Printable(LastReply) + " (after " + Printable(after.substr(0, after.find(':'))) + ")";
-    throw TSmtpStop{code / 100 == 5 ? TSmtpOutcome::Failed : TSmtpOutcome::Retry, text, true};
+    throw TSmtpStop{code / 100 == 5 ? TSmtpOutcome::Failed : TSmtpOutcome::Retry, Refusal(after), true};
+  }
+
+  // The last reply and the command it answered, for the log.
+  std::string Refusal(const std::string& after) const {
+    return Printable(LastReply) + " (after " + Printable(after.substr(0, after.find(':'))) + ")";
   }
 
   void Write(std::string_view text) {
@@ -172,7 +177,7 @@ TSmtpResult TSmtpClient::Send(const TMailEnvelope& envelope, std::string_view te
   try {
     session.Connect();
   } catch (const std::exception& e) {
-    return {TSmtpOutcome::Retry, ExceptionMessage(e)};
+    return {TSmtpOutcome::Retry, ExceptionMessage(e), {}};
   }
   TConversation talk(session.Connection(), timeoutMs_, stopped_);
   try {
@@ -184,11 +189,25 @@ TSmtpResult TSmtpClient::Send(const TMailEnvelope& envelope, std::string_view te
       talk.Command("HELO " + GreetingName(), 2);
     }
     talk.Command("MAIL FROM:<" + envelope.From + ">", 2);
-    for (const std::string& recipient : envelope.Recipients) talk.Command("RCPT TO:<" + recipient + ">", 2);
+    // A recipient the server refuses for good is passed over; the mail goes
+    // to the others, and fails only when it has nobody left to go to.
+    std::vector<std::string> refused;
+    std::string refusal;
+    for (const std::string& recipient : envelope.Recipients) {
+      const std::string command = "RCPT TO:<" + recipient + ">";
+      talk.Write(command + "\r\n");
+      const int code = talk.ReadReply();
+      if (code / 100 == 2) continue;
+      if (code / 100 != 5) throw TSmtpStop{TSmtpOutcome::Retry, talk.Refusal(command), true};
+      refused.push_back(recipient);
+      refusal = talk.Refusal(command);
+    }
+    if (refused.size() == envelope.Recipients.size())
+      throw TSmtpStop{TSmtpOutcome::Failed, refusal.empty() ? "No recipient" : refusal, true};
     talk.Command("DATA", 3);
     talk.Write(SmtpDataText(text) + ".\r\n");
     talk.Expect(2, "data");
-    TSmtpResult sent{TSmtpOutcome::Sent, talk.LastReply};
+    TSmtpResult sent{TSmtpOutcome::Sent, talk.LastReply, std::move(refused)};
     try {
       talk.Command("QUIT", 2);
     } catch (...) {
@@ -206,9 +225,9 @@ TSmtpResult TSmtpClient::Send(const TMailEnvelope& envelope, std::string_view te
       }
     }
     Drop(session);
-    return {stop.Outcome, stop.Text};
+    return {stop.Outcome, stop.Text, {}};
   } catch (const std::exception& e) {
     Drop(session);
-    return {TSmtpOutcome::Retry, ExceptionMessage(e)};
+    return {TSmtpOutcome::Retry, ExceptionMessage(e), {}};
   }
 }

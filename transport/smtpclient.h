@@ -1,6 +1,7 @@
 #pragma once
 // Hands one message to an SMTP server: greeting, EHLO (HELO when the server
-// refuses it), MAIL FROM, one RCPT TO per recipient, DATA with the text
+// refuses it), MAIL FROM, one RCPT TO per recipient (one refused for good is
+// passed over while another is taken), DATA with the text
 // dot-stuffed, QUIT. Every reply is awaited at most the time-out; a stop
 // request is seen within a tenth of a second while waiting.
 //
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sysutils.h"
 #include "transport/mailtext.h"
@@ -36,12 +38,14 @@ TSmtpHost ParseSmtpHost(const std::string& text);
 enum class TSmtpOutcome {
   Sent,    // the server took the message
   Retry,   // no connection, a time-out, a 4xx reply or a reply that is no SMTP: try again later
-  Failed,  // a 5xx reply: the server will not take it
+  Failed,  // a 5xx reply, or every recipient refused: the server will not take it
 };
 
 struct TSmtpResult {
   TSmtpOutcome Outcome = TSmtpOutcome::Retry;
   std::string Text;  // the last reply, or what went wrong
+  // Sent: the recipients the server refused (5xx) while it took others.
+  std::vector<std::string> Refused;
 };
 
 class TSmtpClient {

@@ -329,6 +329,40 @@ TEST_F(EMailTest, TheThreadDeletesSentMailRetriesLaterAndSetsRefusedMailAside) {
   }
 }
 
+TEST_F(EMailTest, ARefusedExtraRecipientCostsTheOthersNothingAndIsLogged) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> refused;
+    bool sent;  // else set aside
+  };
+  const std::vector<Row> rows = {
+      {"the extra recipient refused", {"gone@north.example.org"}, true},
+      {"the administrator refused", {kAdmin}, true},
+      {"every recipient refused", {kAdmin, "gone@north.example.org"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(folder_);
+    fakes::ClearJournal();
+    TSmtpPeer peer;
+    for (const std::string& address : row.refused) peer.RefuseRecipient(address);
+    PointAt(peer);
+    Ref<TEMailManager> manager(new TEMailManager(folder_));
+    manager->SendMail("Body", "", "Certificate expires", {"gone@north.example.org"}, false);
+    const std::string name = Files().at(0);
+    manager->DeliverQueued({});
+    EXPECT_EQ(TSmtpPeer::Delivered(peer.Conversations()), row.sent ? 1u : 0u);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(Files(".Failed").size(), row.sent ? 0u : 1u);
+    const std::vector<std::string> noted = LogLines("Log 1 Email message not sent to every recipient: " + name);
+    ASSERT_EQ(noted.size(), row.sent ? 1u : 0u);
+    if (row.sent) {
+      EXPECT_NE(noted[0].find("Refused: " + row.refused[0]), std::string::npos) << noted[0];
+    }
+    EXPECT_EQ(LogLines("Log 1 Email message failed: " + name).size(), row.sent ? 0u : 1u);
+  }
+}
+
 TEST_F(EMailTest, FilesLeftByAnEarlierRunGoOutInNameOrderAfterStartUp) {
   {
     Ref<TEMailManager> earlier(new TEMailManager(folder_));

@@ -57,6 +57,11 @@ class TSmtpPeer {
   TSmtpPeer& operator=(const TSmtpPeer&) = delete;
 
   int Port() const { return port_; }
+  // RCPT TO this address is answered 550.
+  void RefuseRecipient(const std::string& address) {
+    std::lock_guard<std::mutex> guard(lock_);
+    refusedRecipients_.push_back("RCPT TO:<" + address + ">");
+  }
   std::string HostSetting() const { return "127.0.0.1:" + std::to_string(port_); }
 
   std::vector<TConversation> Conversations() {
@@ -153,6 +158,8 @@ class TSmtpPeer {
       const std::string verb = line.substr(0, 4);
       if (verb == "EHLO" || verb == "HELO") {
         Say(client, "250-peer.test greets you\r\n250 8BITMIME\r\n");
+      } else if (verb == "RCPT" && Refused(line)) {
+        Say(client, "550 5.1.1 no such user\r\n");
       } else if (verb == "MAIL" || verb == "RCPT") {
         Say(client, "250 OK\r\n");
       } else if (verb == "DATA") {
@@ -175,7 +182,13 @@ class TSmtpPeer {
     Record([](TConversation& c) { c.Closed = true; });
   }
 
+  bool Refused(const std::string& command) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return std::find(refusedRecipients_.begin(), refusedRecipients_.end(), command) != refusedRecipients_.end();
+  }
+
   std::vector<TAnswer> script_;
+  std::vector<std::string> refusedRecipients_;  // guarded by lock_
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

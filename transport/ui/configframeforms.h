@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "config/frameworkconfig.h"
 #include "config/ui/configeditor.h"
 #include "framework/ui/errorhandler.h"
+#include "transport/serverdefs.h"
 
 // Shared by the pages: the contract's bookkeeping.
 class TTransportConfigPage : public TConfigPage {
@@ -81,6 +83,11 @@ class TfraServerSetup : public TTransportConfigPage {
   void ShowServer(int index);
   void KeepServer();
   void FillDefaults();
+  // The name a stored server goes by once saved: its new one when renamed.
+  std::string RenamedTo(const std::string& name) const;
+  // The stored groups and this page's servers and default as the save
+  // would leave them, renames carried through.
+  THL7DefinitionNames NamesAfterSave(IebStorage& storage) const;
 
   std::vector<TServer> servers_;
   std::vector<std::string> deleted_;
@@ -154,4 +161,25 @@ class TfraLogging : public TTransportConfigPage {
  private:
   QSpinBox *edLogLevel_, *edLogMaxSize_, *edLogMaxParts_;
   QLineEdit *edLogSetup_, *edSQLLog_, *edAdmin_, *edFrom_, *edSMTPHost_;
+};
+
+// The automatic upgrade (UPGRADE_CONFIG, through IUpgradeConfig): whether
+// the program asks a server for upgrades, whether it asks the user before
+// downloading, which server or group (blank: the default) and how often,
+// shown as days and hours and stored as hours.
+class TfraAutoUpgrade : public TTransportConfigPage {
+ public:
+  TfraAutoUpgrade();
+
+ protected:
+  void Load(IebStorage& storage) override;
+  void Check(TebErrorHandler& errors) override;
+  void Write(IebStorage& storage) override;
+
+ private:
+  Ref<IUpgradeConfig> Config();
+
+  QCheckBox *cbEnabled_, *cbPromptUser_;
+  QComboBox* cbServer_;
+  QSpinBox *edDays_, *edHours_;
 };

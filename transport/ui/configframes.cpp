@@ -53,6 +53,7 @@ void RegisterConfigFrames(const Ref<IFramework>& framework) {
       case kFrameLogging: AddOwn(framework, kLoggingFrame, kLoggingCaption); break;
       case kFrameServerSetup: AddOwn(framework, kServerSetupFrame, kServerSetupCaption); break;
       case kFrameServerGroups: AddOwn(framework, kServerGroupsFrame, kServerGroupsCaption); break;
+      case kFrameAutoUpgrade: AddOwn(framework, kAutoUpgradeFrame, kAutoUpgradeCaption); break;
       default: break;
     }
     for (const TConfigFrameRoutine& routine : routines[position])
@@ -79,4 +80,5 @@ void RegisterConfigFrameClasses() {
   RegisterConfigPage<TfraServerGroups>(kServerGroupsFrame);
   RegisterConfigPage<TfraSpecificServers>(kSpecificServersFrame);
   RegisterConfigPage<TfraLogging>(kLoggingFrame);
+  RegisterConfigPage<TfraAutoUpgrade>(kAutoUpgradeFrame);
 }

@@ -14,8 +14,9 @@
 
 #include "framework/core/framework.h"
 
-// The positions, in the order the editor lists them. PGP, HTTP client and
-// auto-upgrade have no frame in this build; their positions stay empty.
+// The positions, in the order the editor lists them. PGP and HTTP client
+// have no frame in this build: it has no PGP engine and one HTTP client,
+// which reads no setting. Their positions stay empty.
 enum TConfigFramePosition : int {
   kFramePGP = 0,
   kFrameHTTPClient,
@@ -54,6 +55,8 @@ inline constexpr char kSpecificServersFrame[] = "TfraSpecificServers";
 inline constexpr char kSpecificServersCaption[] = "Specific Servers";
 inline constexpr char kLoggingFrame[] = "TfraLogging";
 inline constexpr char kLoggingCaption[] = "Logging";
+inline constexpr char kAutoUpgradeFrame[] = "TfraAutoUpgrade";
+inline constexpr char kAutoUpgradeCaption[] = "Auto-upgrade";
 
 // Registers the frame classes with the editor; called by RegisterTransportUi.
 void RegisterConfigFrameClasses();

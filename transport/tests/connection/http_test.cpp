@@ -88,17 +88,21 @@ TEST_F(ConnectionTest, RefusedHTTPRepliesRaiseNamingTheServer) {
     std::string reply;
     conntest::TKeys keys;
     const char* error;
+    const char* raised;  // a reply that cannot be used, or none at all
   };
   const std::vector<Row> rows = {
-      {"server error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", {}, ": 500 Internal Server Error"},
+      {"server error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", {},
+       ": 500 Internal Server Error", "EHL7BadReply"},
       {"redirect", "HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n", {},
-       ": 307 Temporary Redirect"},
-      {"oversized", Ok(std::string(5000, 'x')), {{"MAX_REPLY", "4096"}}, " is longer than 4096 bytes"},
+       ": 307 Temporary Redirect", "EHL7BadReply"},
+      {"oversized", Ok(std::string(5000, 'x')), {{"MAX_REPLY", "4096"}}, " is longer than 4096 bytes", "EHL7BadReply"},
       {"chunked oversized",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n" + std::string(4096, 'x') + "\r\n1000\r\n" +
            std::string(4096, 'x') + "\r\n0\r\n\r\n",
-       {{"MAX_REPLY", "4096"}}, " is longer than 4096 bytes"},
-      {"silent", "", {{"TIMEOUT", "200"}}, ": "},
+       {{"MAX_REPLY", "4096"}}, " is longer than 4096 bytes", "EHL7BadReply"},
+      {"not HTTP", "220 mail.example.org ESMTP\r\n\r\n", {}, ": Invalid HTTP status line", "EHL7BadReply"},
+      {"cut off", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", {}, ": ", "EHL7NetworkError"},
+      {"silent", "", {{"TIMEOUT", "200"}}, ": ", "EHL7NetworkError"},
   };
   for (const Row& row : rows) {
     TestServer server({Step{row.reply, row.reply.empty() ? Step::Hold : Step::Close}});
@@ -106,7 +110,7 @@ TEST_F(ConnectionTest, RefusedHTTPRepliesRaiseNamingTheServer) {
     conntest::Storage()->WriteString(std::string(kServerSectionPrefix) + "WEB", "PROTOCOL", "HTTP");
     manager_->CloseAllConnections();
     auto [cls, message] = Raised([&] { Send("WEB", "x"); });
-    EXPECT_EQ(cls, "EHL7NetworkError") << row.name;
+    EXPECT_EQ(cls, row.raised) << row.name << ": " << message;
     const std::string where = "127.0.0.1:" + std::to_string(server.Port());
     EXPECT_NE(message.find(where + row.error), std::string::npos) << row.name << ": " << message;
   }

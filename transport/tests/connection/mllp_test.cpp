@@ -48,18 +48,21 @@ TEST_F(ConnectionTest, MalformedLateAndOversizedRepliesRaiseNamingTheServer) {
     TAnswer answer;
     conntest::TKeys keys;
     const char* error;  // "" for a reply that arrives whole
+    bool badReply;      // a reply came, but one that cannot be used
   };
   const std::string reply = "MSA|AA|1\r";
   const std::vector<Row> rows = {
-      {"pieces", {MLLPFrame(reply), 1}, {}, ""},
-      {"before start", {"\r\n" + MLLPFrame(reply)}, {}, "reply does not begin with 0x0B"},
-      {"bad end", {std::string("\x0B") + reply + "\x1C\n"}, {}, "reply's 0x1C is not followed by 0x0D"},
-      {"oversized", {MLLPFrame(std::string(1000, 'x'))}, {{"MAX_REPLY", "100"}}, "reply is longer than 100 bytes"},
-      {"at the limit", {MLLPFrame(std::string(100, 'x'))}, {{"MAX_REPLY", "100"}}, ""},
-      {"silent", {"", 0, TAnswer::Silent}, {{"TIMEOUT", "200"}}, "no reply within 200 ms"},
-      {"slow drip", {MLLPFrame(std::string(400, 'x')), 1}, {{"TIMEOUT", "300"}}, "no reply within 300 ms"},
-      {"closed", {"", 0, TAnswer::Close}, {}, "connection closed without a reply"},
-      {"cut off", {std::string("\x0B") + reply, 0, TAnswer::Close}, {}, "connection closed before the end of the reply"},
+      {"pieces", {MLLPFrame(reply), 1}, {}, "", false},
+      {"before start", {"\r\n" + MLLPFrame(reply)}, {}, "reply does not begin with 0x0B", true},
+      {"bad end", {std::string("\x0B") + reply + "\x1C\n"}, {}, "reply's 0x1C is not followed by 0x0D", true},
+      {"oversized", {MLLPFrame(std::string(1000, 'x'))}, {{"MAX_REPLY", "100"}}, "reply is longer than 100 bytes",
+       true},
+      {"at the limit", {MLLPFrame(std::string(100, 'x'))}, {{"MAX_REPLY", "100"}}, "", false},
+      {"silent", {"", 0, TAnswer::Silent}, {{"TIMEOUT", "200"}}, "no reply within 200 ms", false},
+      {"slow drip", {MLLPFrame(std::string(400, 'x')), 1}, {{"TIMEOUT", "300"}}, "no reply within 300 ms", false},
+      {"closed", {"", 0, TAnswer::Close}, {}, "connection closed without a reply", false},
+      {"cut off", {std::string("\x0B") + reply, 0, TAnswer::Close}, {}, "connection closed before the end of the reply",
+       false},
   };
   for (const Row& row : rows) {
     TMLLPListener peer("P", [&](const std::string&) { return row.answer; });
@@ -68,7 +71,7 @@ TEST_F(ConnectionTest, MalformedLateAndOversizedRepliesRaiseNamingTheServer) {
     std::string got;
     auto [cls, message] = Raised([&] { got = Send("P", kMessage); });
     if (*row.error) {
-      EXPECT_EQ(cls, "EHL7NetworkError") << row.name;
+      EXPECT_EQ(cls, row.badReply ? "EHL7BadReply" : "EHL7NetworkError") << row.name;
       EXPECT_EQ(message, "MLLP server 127.0.0.1:" + std::to_string(peer.Port()) + ": " + row.error) << row.name;
     } else {
       EXPECT_EQ(cls, "") << row.name << ": " << message;

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "config/frameworkconfig.h"
 #include "config/ui/configeditor.h"
 #include "config/ui/tests/configtesting.h"
 #include "framework/app/framework.h"
@@ -30,72 +32,15 @@
 #include "transport/tests/connection/mllp_listener.h"
 #include "transport/ui/configframeforms.h"
 #include "transport/ui/configframes.h"
+#include "transport/ui/tests/pagetesting.h"
 
 namespace {
 
-Ref<IebStorage> Store() { return GetFramework()->GetGlobalStorage(); }
-
-// The user replaces an edit's text.
-void Type(QWidget* page, const char* name, const std::string& text) {
-  auto* edit = page->findChild<QLineEdit*>(name);
-  ASSERT_NE(edit, nullptr) << name;
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, QString::fromStdString(text));
-}
-
-std::string EditText(QWidget* page, const char* name) {
-  auto* edit = page->findChild<QLineEdit*>(name);
-  return edit ? edit->text().toStdString() : "<no " + std::string(name) + ">";
-}
-
-void Choose(QWidget* page, const char* name, const std::string& text) {
-  auto* combo = page->findChild<QComboBox*>(name);
-  ASSERT_NE(combo, nullptr) << name;
-  const int at = combo->findText(QString::fromStdString(text));
-  ASSERT_GE(at, 0) << text;
-  combo->setCurrentIndex(at);
-}
-
-// A page made and set up the way the editor does it.
-template <class P>
-struct TPageHost {
-  explicit TPageHost(const char* className) : controller(nullptr) {
-    App();
-    widget.reset(CreateConfigPage(className));
-    page = dynamic_cast<P*>(widget.get());
-    page->SetFramework(GetFramework());
-    page->SetController(&controller);
-    page->SetData(nullptr);
-  }
-  bool Listed() const {
-    for (QWidget* w : controller.ModifiedFrames())
-      if (w == widget.get()) return true;
-    return false;
-  }
-  // Save, closing the error dialog when one shows; the messages it listed.
-  std::vector<std::string> SaveRefused() {
-    std::vector<std::string> shown;
-    bool dialog = false;
-    WhenModal([&dialog](QWidget* modal) {
-      dialog = true;
-      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-    });
-    bool aborted = false;
-    try {
-      page->Save();
-    } catch (const EAbort&) {
-      aborted = true;
-    }
-    EXPECT_EQ(aborted, dialog);
-    if (aborted)
-      for (int32_t i = 0; i < page->Errors().Count(); ++i) shown.push_back(page->Errors().Items(i).Message());
-    return shown;
-  }
-  TConfigController controller;
-  std::unique_ptr<QWidget> widget;
-  P* page = nullptr;
-};
+using frametest::Choose;
+using frametest::EditText;
+using frametest::Store;
+using frametest::TPageHost;
+using frametest::Type;
 
 class ConfigFramesTest : public ::testing::Test {
  protected:
@@ -104,7 +49,8 @@ class ConfigFramesTest : public ::testing::Test {
     TStringList sections;
     store->ReadSections(sections);
     for (int32_t i = 0; i < sections.Count(); ++i)
-      if (sections[i].rfind("HL7", 0) == 0 || sections[i] == "GENERAL" || sections[i] == "EMAIL" || sections[i] == "SERVER")
+      if (sections[i].rfind("HL7", 0) == 0 || sections[i] == "GENERAL" || sections[i] == "EMAIL" || sections[i] == "SERVER" ||
+          sections[i] == "UPGRADE_CONFIG")
         store->EraseSection(sections[i]);
   }
   void TearDown() override { SetLoggingSavedHook(nullptr); }
@@ -128,7 +74,8 @@ TEST_F(ConfigFramesTest, TheEditorListsTheFramesInOrderOnce) {
     items.push_back(list->Item(i).ClassName() + "/" + list->Item(i).Caption() + "/" +
                     std::to_string(list->Item(i).Rights()));
   EXPECT_EQ(items, (std::vector<std::string>{"TfraSpecificServers/Specific Servers/0", "TfraLogging/Logging/0", "TfraServerSetup/Server Setup/0",
-                                             "TfraServerGroups/Server Groups/0", "TFSnomedLite/Snomed Lookup/0"}));
+                                             "TfraServerGroups/Server Groups/0", "TfraAutoUpgrade/Auto-upgrade/0",
+                                             "TFSnomedLite/Snomed Lookup/0"}));
   EXPECT_THROW(AddApplicationConfigFrame(kFramePositionCount, nullptr), EListError);
   EXPECT_THROW(AddApplicationConfigFrame(-1, nullptr), EListError);
   ClearApplicationConfigFrames();
@@ -179,11 +126,16 @@ TEST_F(ConfigFramesTest, ServerSetupRoundTrip) {
     host.page->RenameServer("CENTRAL");
     list->setCurrentRow(1);
     host.page->DeleteServer();
+    // BACKUP is the default: a save would leave it naming nothing.
+    EXPECT_EQ(host.SaveRefused(),
+              std::vector<std::string>{"Default server or group: BACKUP is neither a server nor a group"});
+    Choose(host.widget.get(), "cbDefault", "CENTRAL");
     host.page->Save();
   }
   EXPECT_FALSE(settings.ServerExists("MAIN"));
   EXPECT_FALSE(settings.ServerExists("BACKUP"));
   EXPECT_EQ(settings.ReadServer("CENTRAL").Port, 2600);
+  EXPECT_EQ(settings.DefaultName(), "CENTRAL");
 }
 
 TEST_F(ConfigFramesTest, BadServersAreRefusedNamingTheField) {
@@ -275,6 +227,46 @@ TEST_F(ConfigFramesTest, ServerGroupsRoundTripAndRefusals) {
             (std::vector<std::string>{"Group SITE: member GONE is not a server", "Group SITE: Members holds the group itself",
                                       "Group SITE: Master LOST is not a server"}));
   EXPECT_EQ(Store()->ReadString("HL7GROUP\\SITE", "SECOND", ""), "C");
+}
+
+TEST_F(ConfigFramesTest, AutoUpgradeRoundTripAndRefusals) {
+  StoreServer("MAIN", "127.0.0.1", 2575);
+  Store()->WriteString("HL7GROUP\\SITE", "MEMBERS", "MAIN");
+  Ref<IUpgradeConfig> config = GetFrameworkConfig()->GetUpgradeConfig();
+  {
+    TPageHost<TfraAutoUpgrade> host(kAutoUpgradeFrame);
+    Screenshot(host.widget.get(), "auto_upgrade_empty");
+    // The defaults: enabled, no prompt, the default server, every 6 hours.
+    EXPECT_TRUE(host.widget->findChild<QCheckBox*>("cbEnabled")->isChecked());
+    EXPECT_FALSE(host.widget->findChild<QCheckBox*>("cbPromptUser")->isChecked());
+    EXPECT_EQ(host.widget->findChild<QComboBox*>("cbServer")->currentText().toStdString(), "");
+    EXPECT_EQ(host.widget->findChild<QSpinBox*>("edDays")->value(), 0);
+    EXPECT_EQ(host.widget->findChild<QSpinBox*>("edHours")->value(), 6);
+    EXPECT_FALSE(host.page->Modified());
+
+    host.widget->findChild<QCheckBox*>("cbEnabled")->setChecked(false);
+    host.widget->findChild<QCheckBox*>("cbPromptUser")->setChecked(true);
+    Choose(host.widget.get(), "cbServer", "SITE");
+    host.widget->findChild<QSpinBox*>("edDays")->setValue(2);
+    host.widget->findChild<QSpinBox*>("edHours")->setValue(3);
+    EXPECT_TRUE(host.Listed());
+    host.page->Save();
+  }
+  EXPECT_FALSE(config->GetEnabled());
+  EXPECT_TRUE(config->GetPromptUser());
+  EXPECT_EQ(config->GetServerName(), "SITE");
+  EXPECT_EQ(config->GetFrequency(), 51);
+
+  TPageHost<TfraAutoUpgrade> host(kAutoUpgradeFrame);
+  EXPECT_EQ(host.widget->findChild<QSpinBox*>("edDays")->value(), 2);
+  EXPECT_EQ(host.widget->findChild<QSpinBox*>("edHours")->value(), 3);
+  host.widget->findChild<QComboBox*>("cbServer")->setEditText("NOSUCH");
+  host.widget->findChild<QSpinBox*>("edDays")->setValue(0);
+  host.widget->findChild<QSpinBox*>("edHours")->setValue(0);
+  EXPECT_EQ(host.SaveRefused(), (std::vector<std::string>{"Upgrade server: NOSUCH is neither a server nor a group",
+                                                          "Interval to check for upgrades: must be at least an hour"}));
+  EXPECT_EQ(config->GetServerName(), "SITE");
+  EXPECT_EQ(config->GetFrequency(), 51);
 }
 
 TEST_F(ConfigFramesTest, LoggingRoundTripRefusalsAndTheSavedHook) {
