@@ -99,6 +99,9 @@ void TdmORXHandler::CheckResponse() { readers::CheckReplyMessage(*translator_, t
 
 void TdmORXHandler::LoadFromText(const std::string& text) {
   message_->SetHL7MessageString(text);
+  // The selection belongs to the text read before: the next SelectMessage
+  // validates the new one.
+  selectedMessage_ = -1;
   translator_->Refresh();
   translator_->SetIndividualMessages(true);
   if (translator_->GetMessageCount() > 0) translator_->SetCurrentMessage(0);
