@@ -84,16 +84,21 @@ void TdmVQQ::BuildCESearch(IHL7CE* code, int32_t maximumRows) {
              {code->GetIdentifier(), code->GetText(), code->GetNameOfCodingSystem(), std::to_string(maximumRows)});
 }
 
-int32_t TdmVQQ::TotalFieldWidth() {
+int64_t TdmVQQ::TotalFieldWidth() {
   if (rdfIndex_ < 0) return 0;
   Ref<IRDF> rdf = Supports<IRDF>(GetHL7Decoder()->GetSegment(rdfIndex_));
   if (!rdf) throw EIntfCastError("The RDF segment class does not answer IRDF");
-  int32_t total = 0;
+  // The widths come from the server: summed in 64 bits, where no count of
+  // 32-bit widths can overflow.
+  int64_t total = 0;
   const int32_t columns = rdf->GetColumn_Description_Count();
   for (int32_t i = 0; i < columns; ++i) {
     int32_t width = 0;
-    total += TryStrToInt(Trim(rdf->GetColumn_Description(i)->GetMaximumColumnWidth()), width) ? width
-                                                                                               : kWidthOfUnknown;
+    if (!TryStrToInt(Trim(rdf->GetColumn_Description(i)->GetMaximumColumnWidth()), width)) width = kWidthOfUnknown;
+    if (width < 0)
+      throw EHL7Exception("The reply's column " + std::to_string(i + 1) + " has a negative width: " +
+                          std::to_string(width));
+    total += width;
   }
   return total;
 }
