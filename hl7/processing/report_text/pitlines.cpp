@@ -16,12 +16,8 @@
 
 namespace {
 
-constexpr char kLine[] = "301 ";
-
-void AddLine(TStringBuffer& buffer, const std::string& line) {
-  buffer.Append(line);
-  buffer.Append("\r\n", 2);
-}
+// A "301" result line: the code, a blank, the text.
+void AddLine(TPITWriter& pit, const std::string& text = {}) { pit.Line("301", " " + text); }
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -70,10 +66,10 @@ class THL7NMConverter : public TOBXConverter {
     const std::string& v = obx.Value(ok);
     return ok ? static_cast<int32_t>(v.size() + 1 + obx.Flag().size()) + 6 : 4;
   }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string& suffix) override {
+  void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string& suffix) override {
     bool ok = false;
     const std::string& v = obx.Value(ok);
-    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, ok ? v + suffix : v)));
+    AddLine(pit, AbnormalWrap(obx, factory_.StandardLine(obx, ok ? v + suffix : v)));
   }
 };
 
@@ -87,10 +83,10 @@ class THL7SNConverter : public TOBXConverter {
     Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx.OBX()));
     return sn ? static_cast<int32_t>((Text(sn.get()) + " " + obx.Flag()).size()) + 6 : 4;
   }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string& suffix) override {
+  void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string& suffix) override {
     Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx.OBX()));
     const std::string text = sn ? Text(sn.get()) + suffix : CouldNotConvert(obx);
-    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, text)));
+    AddLine(pit, AbnormalWrap(obx, factory_.StandardLine(obx, text)));
   }
 };
 
@@ -100,10 +96,10 @@ class THL7FormattedConverter : public TOBXConverter {
  public:
   THL7FormattedConverter(TPITLineFactory& factory, int32_t width) : TOBXConverter(factory), width_(width) {}
   int32_t ValueWidth(TOBXFields&) override { return width_; }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+  void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string&) override {
     bool ok = false;
     const std::string& v = obx.Value(ok);
-    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, ok ? Format(v) : v)));
+    AddLine(pit, AbnormalWrap(obx, factory_.StandardLine(obx, ok ? Format(v) : v)));
   }
 
  protected:
@@ -159,11 +155,11 @@ class THL7CEConverter : public TOBXConverter {
     Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx.OBX()));
     return ce ? static_cast<int32_t>((Text(ce.get()) + " " + obx.Flag()).size()) : 4;
   }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+  void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string&) override {
     Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx.OBX()));
     const std::string e = ce ? Text(ce.get()) : CouldNotConvert(obx);
     const std::string line = factory_.NameColumn(obx).empty() ? "~SBLD~" + e + "~EBLD~" : factory_.StandardLine(obx, e);
-    AddLine(buffer, kLine + AbnormalWrap(obx, line));
+    AddLine(pit, AbnormalWrap(obx, line));
   }
 
  private:
@@ -174,15 +170,15 @@ class THL7EDConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
   int32_t ValueWidth(TOBXFields&) override { return 40; }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+  void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string&) override {
     Ref<IHL7ED> ed = Supports<IHL7ED>(FirstValue(obx.OBX()));
     if (ed && IsRTF(obx)) {
       std::string data;
       ed->GetDecodedData(data);
-      for (const std::string& line : SplitLines(data)) AddLine(buffer, kLine + line);
+      for (const std::string& line : SplitLines(data)) AddLine(pit, line);
       return;
     }
-    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, CouldNotConvert(obx))));
+    AddLine(pit, AbnormalWrap(obx, factory_.StandardLine(obx, CouldNotConvert(obx))));
   }
 };
 
@@ -199,7 +195,7 @@ class THL7RPConverter : public TOBXConverter {
     const std::string text = EncodeFormattingMarkers(rp->GetApplicationID()->GetNameSpaceID()) + " " + obx.Flag();
     return std::min<int32_t>(static_cast<int32_t>(text.size()), 25);
   }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+  void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string&) override {
     Ref<IHL7RP> rp = Supports<IHL7RP>(FirstValue(obx.OBX()));
     std::string text;
     if (!rp) {
@@ -208,7 +204,7 @@ class THL7RPConverter : public TOBXConverter {
       text = EncodeFormattingMarkers(rp->GetApplicationID()->GetNameSpaceID() + ":" + rp->GetPointer());
     }
     if (text.empty()) return;
-    AddLine(buffer, kLine + (IsAbnormalFlag(obx.Flag()) ? "~FG04~" + text + "~FG99~" : "~SBLD~" + text + "~EBLD~"));
+    AddLine(pit, (IsAbnormalFlag(obx.Flag()) ? "~FG04~" + text + "~FG99~" : "~SBLD~" + text + "~EBLD~"));
   }
 };
 
@@ -223,7 +219,7 @@ class THL7STConverter : public TOBXConverter {
     if (width < 5) width = 4;
     return std::min(width, 25);
   }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+  void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string&) override {
     const std::string name = factory_.NameColumn(obx);
     const std::string& flag = obx.Flag();
     const bool abnormal = IsAbnormalFlag(flag);
@@ -246,11 +242,11 @@ class THL7STConverter : public TOBXConverter {
     if (lines.size() <= 1) {
       const std::string x = lines.empty() ? v : lines[0];
       const bool report = factory_.IsReportOrComment(obx);
-      AddLine(buffer, kLine + pre + (report ? "  " + x : factory_.StandardLine(obx, x)) + post);
+      AddLine(pit, pre + (report ? "  " + x : factory_.StandardLine(obx, x)) + post);
       return;
     }
-    AddLine(buffer, kLine + pre + name + PadRight(lines[0], width) + tail + post);
-    for (size_t i = 1; i < lines.size(); ++i) AddLine(buffer, kLine + pre + std::string(name.size(), ' ') + lines[i] + post);
+    AddLine(pit, pre + name + PadRight(lines[0], width) + tail + post);
+    for (size_t i = 1; i < lines.size(); ++i) AddLine(pit, pre + std::string(name.size(), ' ') + lines[i] + post);
   }
 };
 
@@ -258,29 +254,29 @@ class THL7FTConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
   int32_t ValueWidth(TOBXFields&) override { return 4; }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
-    const bool pit = IsPITCode(obx.Code());
-    if (pit && !factory_.PITGroup) return;
+  void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string&) override {
+    const bool pitCode = IsPITCode(obx.Code());
+    if (pitCode && !factory_.PITGroup) return;
     bool ok = false;
     if (IsRTF(obx)) {
       const std::string& v = obx.Value(ok);
       if (ok) {
-        for (const std::string& line : SplitLines(v)) AddLine(buffer, kLine + line);
+        for (const std::string& line : SplitLines(v)) AddLine(pit, line);
         return;
       }
     }
     std::string text = OBXValueText(obx.OBX(), true, ok);
     if (ok) text = RemoveAll(RemoveAll(text, "~SBLD~"), "~EBLD~");
     const std::vector<std::string> lines = SplitLines(EncodeFormattingMarkers(text));
-    if (factory_.IsReportOrComment(obx)) AddLine(buffer, kLine);
+    if (factory_.IsReportOrComment(obx)) AddLine(pit);
     for (const std::string& line : lines) {
-      if (!pit) {
-        AddLine(buffer, kLine + line);
-      } else if (line.rfind("301 ", 0) == 0 || line.rfind("309 ", 0) == 0) {
-        AddLine(buffer, line);
+      if (!pitCode) {
+        AddLine(pit, line);
+      } else {
+        pit.CodedLine(line, {"301 ", "309 "});
       }
     }
-    AddLine(buffer, kLine);
+    AddLine(pit);
   }
 };
 
@@ -288,7 +284,7 @@ class THL7TXConverter : public TOBXConverter {
  public:
   using TOBXConverter::TOBXConverter;
   int32_t ValueWidth(TOBXFields&) override { return 4; }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
+  void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string&) override {
     if (IsPITCode(obx.Code()) && !factory_.PITGroup) return;
     std::string text;
     for (int32_t i = 0; i < std::max<int32_t>(obx.OBX()->GetObservationValueCount(), 1); ++i) {
@@ -299,8 +295,8 @@ class THL7TXConverter : public TOBXConverter {
       }
       text += (simple ? simple->GetSimpleTypeValue(true) : CouldNotConvert(obx)) + "\r\n";
     }
-    for (const std::string& line : SplitLines(EncodeFormattingMarkers(text))) AddLine(buffer, kLine + line);
-    AddLine(buffer, "301  ");
+    for (const std::string& line : SplitLines(EncodeFormattingMarkers(text))) AddLine(pit, line);
+    AddLine(pit, " ");
   }
 };
 
@@ -455,8 +451,8 @@ void RegisterSpecificFormatting() {
 
 // ---- TOBXConverter -----------------------------------------------------
 
-void TOBXConverter::WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) {
-  AddLine(buffer, "301  Alert: Unable to convert data of type " + obx.ValueType());
+void TOBXConverter::WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string&) {
+  AddLine(pit, " Alert: Unable to convert data of type " + obx.ValueType());
 }
 
 int32_t TOBXConverter::ValueWidth(TOBXFields&) { return 45; }
@@ -612,20 +608,21 @@ void TPITLineFactory::WriteResults(IMESSAGE_ORU* view, TStringBuffer& buffer) {
 
 void TPITLineFactory::WriteResults(const TOBXSegments& segments, IOBR* obr, TStringBuffer& buffer) {
   TOBXFieldList fields = OBXFields(segments);
-  WriteResults(fields, obr, buffer);
+  TPITWriter pit(buffer);
+  WriteResults(fields, obr, pit);
 }
 
-void TPITLineFactory::WriteResults(TOBXFieldList& fields, IOBR* obr, TStringBuffer& buffer) {
+void TPITLineFactory::WriteResults(TOBXFieldList& fields, IOBR* obr, TPITWriter& pit) {
   // Both passes read each OBX's parts once.
   Measure(fields);
-  AddLine(buffer, kLine);
-  AddLine(buffer, kLine + (obr ? obr->GetUniversal_Service_ID()->GetText() : std::string()));
-  AddLine(buffer, kLine);
+  AddLine(pit);
+  AddLine(pit, (obr ? obr->GetUniversal_Service_ID()->GetText() : std::string()));
+  AddLine(pit);
   if (UnitsWidth > 1 && RangeWidth > 1) {
-    AddLine(buffer, kLine + std::string(static_cast<size_t>(NameWidth), ' ') + " " +
+    AddLine(pit, std::string(static_cast<size_t>(NameWidth), ' ') + " " +
                         std::string(static_cast<size_t>(ValueWidth), ' ') + PadRight("Units", std::max(UnitsWidth, 5)) +
                         " " + " Ref Range");
-    AddLine(buffer, kLine);
+    AddLine(pit);
   }
   std::string suffix, skipPrefix;
   const int32_t count = static_cast<int32_t>(fields.size());
@@ -644,13 +641,13 @@ void TPITLineFactory::WriteResults(TOBXFieldList& fields, IOBR* obr, TStringBuff
       skipPrefix = subID;
     if (current.ReportCode() && !(count == 1 && i == 0)) continue;
     if (!skipPrefix.empty() && subID.rfind(skipPrefix, 0) == 0) continue;
-    if (IsReportOrComment(current) || formatting->BlankLineBefore(code, CurrentArchetype)) AddLine(buffer, kLine);
+    if (IsReportOrComment(current) || formatting->BlankLineBefore(code, CurrentArchetype)) AddLine(pit);
     if (IsPercentOfCount(current, valueType, next)) {
       bool ok = false;
       suffix = " (" + current.Value(ok) + " %)";
       continue;
     }
-    ConverterFor(valueType).WriteLines(current, buffer, suffix);
+    ConverterFor(valueType).WriteLines(current, pit, suffix);
     suffix.clear();
   }
 }

@@ -21,6 +21,7 @@
 #include "framework/core/ebobject.h"
 #include "framework/core/stringbuffer.h"
 #include "hl7/processing/readers/readerintf.h"
+#include "hl7/processing/report_text/pitwriter.h"
 
 // Control characters 2, 3 and 14 to 17 as their six-character markers
 // ("~SBLD~", "~EBLD~", "~BG04~", "~BG99~", "~SUND~", "~EUND~").
@@ -93,7 +94,7 @@ class TOBXFields {
 class TOBXConverter : public TObject {
  public:
   explicit TOBXConverter(TPITLineFactory& factory) : factory_(factory) {}
-  virtual void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string& suffix);
+  virtual void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string& suffix);
   virtual int32_t ValueWidth(TOBXFields& obx);
 
  protected:
@@ -119,8 +120,8 @@ class TPITLineFactory : public TObject {
   // conversion walks them once.
   void WriteResults(const TOBXSegments& segments, IOBR* obr, TStringBuffer& buffer);
   std::string NormalFlag(const TOBXSegments& segments);
-  // The same over fields that both share.
-  void WriteResults(TOBXFieldList& fields, IOBR* obr, TStringBuffer& buffer);
+  // The same over fields that both share, through the writer of a report.
+  void WriteResults(TOBXFieldList& fields, IOBR* obr, TPITWriter& pit);
   std::string NormalFlag(TOBXFieldList& fields);
 
   // The column texts of one OBX, as the converters write them.
