@@ -262,14 +262,14 @@ void TGetSecurityToken::HandleResponse() {
   if (ResultCount() != 2) return;
   AssignHD(GetMSH()->GetSending_Application().get(), serverHD_.get());
   Ref<IRDT> row = GetResultRow(1);
-  Ref<IHL7Registrar> registrar = GetHL7Registrar();
-  auto change = [&row](IHL7HD* hd, int32_t first) {
-    hd->SetNameSpaceID(row->GetColumn(first));
-    hd->SetUniversalID(row->GetColumn(first + 1));
-    hd->SetUniversalIDType(row->GetColumn(first + 2));
+  // New designators for the registrar to swap in: other threads read the
+  // ones it holds while they build messages.
+  auto named = [&row](int32_t first) {
+    if (row->GetColumn(first).empty()) return Ref<IHL7HD>();
+    return Ref<IHL7HD>(new TDefaultHD(row->GetColumn(first), row->GetColumn(first + 1), row->GetColumn(first + 2)));
   };
-  if (!row->GetColumn(0).empty()) change(registrar->GetSiteHD().get(), 0);
-  if (!row->GetColumn(3).empty()) change(registrar->GetQuendrixAuthority().get(), 3);
+  Ref<IHL7HD> site = named(0), vendor = named(3);
+  if (site || vendor) GetHL7Registrar()->ReplaceSiteAuthorities(site.get(), vendor.get());
 }
 
 // ---- TGraphDataRetrieve ------------------------------------------------
