@@ -22,39 +22,11 @@
 #include "framework/core/stringbuffer.h"
 #include "hl7/processing/readers/readerintf.h"
 #include "hl7/processing/report_text/pitwriter.h"
+#include "hl7/processing/report_text/specificformatting.h"
 
 // Control characters 2, 3 and 14 to 17 as their six-character markers
 // ("~SBLD~", "~EBLD~", "~BG04~", "~BG99~", "~SUND~", "~EUND~").
 std::string EncodeFormattingMarkers(const std::string& text);
-
-struct ISpecificFormatting : IInterface {
-  static constexpr TGUID IID = MakeGUID("{033A92C9-57C2-43A8-8A00-B576126A669E}");
-  using Parent = IInterface;
-  virtual bool BlankLineBefore(IHL7CE* code, const std::string& archetype) = 0;
-  virtual void GetFlags(IHL7CE* code, const std::string& archetype, bool& inC, bool& inA, bool& inB) = 0;
-  virtual bool NameSuppressed(IHL7CE* code, const std::string& archetype) = 0;
-};
-
-class TSpecificFormating : public Implements<TebInterfacedObject, ISpecificFormatting> {
- public:
-  TSpecificFormating();
-  bool BlankLineBefore(IHL7CE* code, const std::string& archetype) override;
-  void GetFlags(IHL7CE* code, const std::string& archetype, bool& inC, bool& inA, bool& inB) override;
-  bool NameSuppressed(IHL7CE* code, const std::string& archetype) override;
-
-  struct TFormater {
-    std::set<std::string> A, B, C;  // blank line before; name left blank; a third set
-  };
-
- private:
-  const TFormater* Find(const std::string& archetype) const;
-  std::map<std::string, TFormater> archetypes_;  // by upper-cased name
-};
-
-// The process-wide rules, made on first use; the shutdown routine
-// "HL7SpecificFormatting" (priority 360) releases them.
-Ref<ISpecificFormatting> GetSpecificFormatting();
-void RegisterSpecificFormatting();
 
 class TPITLineFactory;
 
@@ -109,6 +81,9 @@ TOBXSegments OBXSegments(IMESSAGE_ORU* view);
 using TOBXFieldList = std::vector<TOBXFields>;
 TOBXFieldList OBXFields(const TOBXSegments& segments);
 
+// The converters by value type, the fallback first.
+using TOBXConverterList = std::vector<std::pair<std::string, std::unique_ptr<TOBXConverter>>>;
+
 class TPITLineFactory : public TObject {
  public:
   TPITLineFactory();
@@ -148,9 +123,11 @@ class TPITLineFactory : public TObject {
   bool IsReportOrComment(const std::string& identifier, const std::string& text) const;
 
   std::set<std::string> reportCodes_;  // digits and hyphens only
-  std::vector<std::pair<std::string, std::unique_ptr<TOBXConverter>>> converters_;
+  TOBXConverterList converters_;
 };
 
+// A "301" result line: the code, a blank, the text.
+void ResultLine(TPITWriter& pit, const std::string& text = {});
 // OBX-8's first repetition, "" when there is none.
 std::string OBXFlag(IOBX* obx);
 // OBX-5 as simple text (wrapping as asked); ok false, and the "Could Not
