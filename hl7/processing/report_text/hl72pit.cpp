@@ -166,23 +166,24 @@ void THL72PIT::WriteReport(TPITWriter& pit, ICumulativeSpecification* cumulative
   pit.Line("001", " " + FitToWidth(laboratoryName_, 58) + " " + FitToWidth("07", 2) + " " + "01/07/1996");
   pit.Line("002", "   ");
   const TDateTime created = HL7DateTimeToDateTimeDef(fileHeader_->GetCreation_Date(), now);
-  pit.Line("003", FitToWidth(" Report Run Number: " + FitToWidth(run, 4), 25) + "Created:   " + FormatDateOrBlank(created) +
-                "     at    " + FormatTimeOrBlank(created));
+  pit.Line("003", FitToWidth(" Report Run Number: " + FitToWidth(run, 4), 25) +
+                      "Created:   " + FormatDateOrBlank(created) + "     at    " + FormatTimeOrBlank(created));
   pit.Line("004", " Surgery: " + FitToWidth(surgeryCode_, 5) + "  Reports: " + FormatDateOrBlank(earliest_) + " " +
-                FormatTimeOrBlank(earliest_) + "  to  " + FormatDateOrBlank(latest_) + " " + FormatTimeOrBlank(latest_) +
-                "  " + FitToWidth(rerun_, 5));
+                      FormatTimeOrBlank(earliest_) + "  to  " + FormatDateOrBlank(latest_) + " " +
+                      FormatTimeOrBlank(latest_) + "  " + FitToWidth(rerun_, 5));
   pit.Dashes("009");
   Ref<IHL7XCNList> doctors = Supports<IHL7XCNList>(doctors_);
   for (int32_t i = 0; doctors && i < doctors->GetCount(); ++i) {
     Ref<IHL7XCN> doctor = doctors->GetItem(i);
-    pit.Line("010", " " + FitToWidth(PITDoctorName(doctor.get(), mode), 32) + std::string(13, ' ') + doctor->GetIDNumber());
+    pit.Line("010",
+             " " + FitToWidth(PITDoctorName(doctor.get(), mode), 32) + std::string(13, ' ') + doctor->GetIDNumber());
   }
   pit.Dashes("019");
   pit.Line("020", " Your Ref.   Patient Name                   Lab Ref.        Test");
   const int32_t count = reader_->GetMessageCount();
   for (const TPatientIDs& ids : patientIDs_) {
     pit.Line("021", " " + FitToWidth(ids.YourReference, 11) + " " + FitToWidth(ids.PatientName, 31) +
-                  FitToWidth(ids.LabReference, 12) + std::string(4, ' ') + ids.Test);
+                        FitToWidth(ids.LabReference, 12) + std::string(4, ' ') + ids.Test);
   }
   pit.Dashes("029");
   for (int32_t i = 0; i < count; ++i) {
@@ -190,7 +191,7 @@ void THL72PIT::WriteReport(TPITWriter& pit, ICumulativeSpecification* cumulative
     WriteMessage(pit, oru.get(), patientIDs_[static_cast<size_t>(i)], cumulative, result, mode);
   }
   pit.Line("999", FitToWidth(" END OF LISTING - Run Number:", 29) + FitToWidth(run, 4) + "  " + FormatDateOrBlank(now) +
-                "  " + FormatTimeOrBlank(now));
+                      "  " + FormatTimeOrBlank(now));
 }
 
 void THL72PIT::WriteMessage(TPITWriter& pit, IMESSAGE_ORU* oru, const TPatientIDs& ids,
@@ -208,22 +209,24 @@ void THL72PIT::WriteMessage(TPITWriter& pit, IMESSAGE_ORU* oru, const TPatientID
   const TDateTime birthDate = HL7DateTimeToDateTime(birth);
   const std::string reported = obr->GetResult_Status_Date();
   const TDateTime reportedDate = HL7DateTimeToDateTimeDef(reported, now);
-  pit.Line("104", "                       Birthdate: " + FormatDateOrBlank(birthDate) + "    Age: " +
-                FitToWidth(AgeText(birth, birthDate, reportedDate, reported), 4) + "   Sex: " + FitToWidth(pid->GetSex(), 1));
+  pit.Line("104", "                       Birthdate: " + FormatDateOrBlank(birthDate) +
+                      "    Age: " + FitToWidth(AgeText(birth, birthDate, reportedDate, reported), 4) +
+                      "   Sex: " + FitToWidth(pid->GetSex(), 1));
   pit.Line("105", "                       Telephone: " + FitToWidth(PhoneText(pid.get()), 16));
   pit.Line("109", "   ");
   pit.Line("110", " Your Reference :      " + FitToWidth(ids.YourReference, 11));
-  pit.Line("111", " " + FitToWidth("ZV ", 3) + " Reference  :      " + obr->GetFiller_Order_No()->GetEntityIdentifier());
+  pit.Line("111",
+           " " + FitToWidth("ZV ", 3) + " Reference  :      " + obr->GetFiller_Order_No()->GetEntityIdentifier());
   const std::string& medicare = ids.Medicare;
   pit.Line("112", " Medicare Number:      " + FitToWidth(Trim(medicare).empty() ? pid->GetSSN_Number() : medicare, 10));
   Ref<IHL7XCN> interpreter = obr->GetPrincipalResultInterpreter()->GetName();
   if (IsProviderIdentifier(interpreter->GetIDNumber())) {
     pit.Line("115", " Phone Enquiries:      " + FitToWidth(interpreter->GetGivenName(), 32) + " " +
-                  FitToWidth(interpreter->GetFamilyName(), 12));
+                        FitToWidth(interpreter->GetFamilyName(), 12));
   } else {
     pit.Line("115", " Phone Enquiries:      " +
-                  FitToWidth(XCNToDisplayText(interpreter.get(), false, true, true, false, false), 32) + " " +
-                  FitToWidth(interpreter->GetIDNumber(), 12));
+                        FitToWidth(XCNToDisplayText(interpreter.get(), false, true, true, false, false), 32) + " " +
+                        FitToWidth(interpreter->GetIDNumber(), 12));
   }
   pit.Line("119", "   ");
   Ref<IHL7XCN> ordering = obr->GetOrderingProviderCount() > 0 ? obr->GetOrderingProvider(0) : Ref<IHL7XCN>();
@@ -240,7 +243,8 @@ void THL72PIT::WriteMessage(TPITWriter& pit, IMESSAGE_ORU* oru, const TPatientID
   }
   if (Ref<IHL7XCN> addressee = FirstConsultingDoctor(pv1.get())) {
     const std::string name = PITDoctorName(addressee.get(), mode);
-    if (!name.empty()) pit.Line("123", " Addressee      :      " + FitToWidth(name, 32) + "  " + addressee->GetIDNumber());
+    if (!name.empty())
+      pit.Line("123", " Addressee      :      " + FitToWidth(name, 32) + "  " + addressee->GetIDNumber());
   }
   pit.Line("129", "   ");
   pit.Line("200", " Start of Result:");
@@ -252,7 +256,8 @@ void THL72PIT::WriteMessage(TPITWriter& pit, IMESSAGE_ORU* oru, const TPatientID
   const TDateTime collected = HL7DateTimeToDateTimeDef(observed, now);
   pit.Line("204", " Collected      :      " + FormatDateOrBlank(collected) + "  " + FormatDateTime("hh:nn", collected));
   pit.Line("205", " Name of Test   :      " + FitToWidth(ids.Test, 53));
-  pit.Line("206", " Reported       :      " + FormatDateOrBlank(reportedDate) + "  " + FormatDateTime("hh:nn", reportedDate));
+  pit.Line("206",
+           " Reported       :      " + FormatDateOrBlank(reportedDate) + "  " + FormatDateTime("hh:nn", reportedDate));
   pit.Line("207", std::string(" Confidential   :      ") + (pv1 && pv1->GetVIP_Indicator() == "V1" ? "Y" : "N"));
   const std::string priority = timing ? timing->GetPriority() : "";
   const std::string category = priority == "S" ? "U" : priority == "R" ? "R" : "";

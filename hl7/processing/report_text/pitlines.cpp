@@ -213,8 +213,8 @@ void TPITLineFactory::WriteResults(TOBXFieldList& fields, IOBR* obr, TPITWriter&
   ResultLine(pit);
   if (UnitsWidth > 1 && RangeWidth > 1) {
     ResultLine(pit, std::string(static_cast<size_t>(NameWidth), ' ') + " " +
-                    std::string(static_cast<size_t>(ValueWidth), ' ') + PadRight("Units", std::max(UnitsWidth, 5)) +
-                    " " + " Ref Range");
+                        std::string(static_cast<size_t>(ValueWidth), ' ') + PadRight("Units", std::max(UnitsWidth, 5)) +
+                        " " + " Ref Range");
     ResultLine(pit);
   }
   std::string suffix, skipPrefix;

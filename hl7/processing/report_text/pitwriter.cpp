@@ -9,7 +9,9 @@ constexpr size_t kMarkerLength = 6;
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-[[maybe_unused]] bool IsCode(std::string_view code) { return code.size() == 3 && IsDigit(code[0]) && IsDigit(code[1]) && IsDigit(code[2]); }
+[[maybe_unused]] bool IsCode(std::string_view code) {
+  return code.size() == 3 && IsDigit(code[0]) && IsDigit(code[1]) && IsDigit(code[2]);
+}
 
 // Whether a marker starts at text[at]: "~", four characters the writer uses, "~".
 bool IsMarkerAt(const std::string& text, size_t at) {

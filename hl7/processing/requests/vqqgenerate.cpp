@@ -96,8 +96,8 @@ int64_t TdmVQQ::TotalFieldWidth() {
     int32_t width = 0;
     if (!TryStrToInt(Trim(rdf->GetColumn_Description(i)->GetMaximumColumnWidth()), width)) width = kWidthOfUnknown;
     if (width < 0)
-      throw EHL7Exception("The reply's column " + std::to_string(i + 1) + " has a negative width: " +
-                          std::to_string(width));
+      throw EHL7Exception("The reply's column " + std::to_string(i + 1) +
+                          " has a negative width: " + std::to_string(width));
     total += width;
   }
   return total;
