@@ -1,4 +1,4 @@
-#include "hl7/processing/readers/convertorurref.h"
+#include "hl7/processing/conversions/convertorurref.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "hl7/processing/requests/orupusher.h"
+#include "hl7/processing/conversions/orupusher.h"
 
 #include "framework/core/exceptions.h"
 #include "hl7/core/hl7reg.h"

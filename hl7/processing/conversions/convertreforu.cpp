@@ -1,4 +1,4 @@
-#include "hl7/processing/readers/convertreforu.h"
+#include "hl7/processing/conversions/convertreforu.h"
 
 #include <cstdint>
 #include <memory>
