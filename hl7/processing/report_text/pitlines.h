@@ -2,16 +2,16 @@
 // The result section of a PIT report: TPITLineFactory writes the "301"
 // lines of one order group, each OBX as a column-aligned row (name, value
 // with its flag, units, reference range) or as wrapped text, chosen by the
-// OBX value type, and gives the group's normal-result flag (line 210).
-// Per-archetype rules (ISpecificFormatting) add blank lines before chosen
-// codes or leave names out.
+// OBX value type (the converters of pitconverters.h), and gives the
+// group's normal-result flag (line 210). Per-archetype rules
+// (specificformatting.h) add blank lines before chosen codes or leave names
+// out.
 //
 //   TPITLineFactory lines;
 //   TStringBuffer buffer(4096, 4096);
 //   lines.WriteResults(oru, buffer);       // oru positioned on one order group
 //   std::string normal = lines.NormalFlag(oru);   // "Y", "N" or ""
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
