@@ -10,9 +10,9 @@
 #include "hl7/core/hl7combobase.h"
 #include "hl7/core/register.h"
 #include "hl7/processing/modifiers/removesignature.h"
-#include "hl7/processing/readers/convertorurref.h"
-#include "hl7/processing/readers/convertreforu.h"
-#include "hl7/processing/requests/orupusher.h"
+#include "hl7/processing/conversions/convertorurref.h"
+#include "hl7/processing/conversions/convertreforu.h"
+#include "hl7/processing/conversions/orupusher.h"
 #include "hl7/segments/register.h"
 #include "platform/register.h"
 

@@ -32,9 +32,9 @@ THL7Registrar::THL7Registrar()
 THL7Registrar::THL7Registrar(Ref<IHL7SiteSettings> settings, Ref<IHL7ConnectionState> connection)
     : settings_(std::move(settings)),
       connection_(std::move(connection)),
+      blank_(new TDefaultHD),
       quendrix_(new TDefaultHD("Quendrix", kQuendrixAuthorityID, "GUID")),
       home_(new TDefaultHD("Unassigned", kUnassignedAuthorityID, "GUID")),
-      blank_(new TDefaultHD),
       cxDefaults_(std::make_unique<TDataSet>()) {
   for (const char* field : {"IdentifierTypeCode", "NameSpaceID", "UniversalID", "UniversalIDType"}) {
     cxDefaults_->AddField(field, ftString);
@@ -50,7 +50,27 @@ bool THL7Registrar::CheckSendingFacility(IInterface* msh) {
   // MSH-4 is stored field 3 (the field separator is not stored); component 2
   // of its HD is the universal id.
   const std::string universalID = segment->GetFieldValue(3, 0, 2, 0);
-  return !universalID.empty() && universalID == quendrix_->GetUniversalID();
+  return !universalID.empty() && universalID == GetQuendrixAuthority()->GetUniversalID();
+}
+
+Ref<IHL7HD> THL7Registrar::GetQuendrixAuthority() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return quendrix_;
+}
+
+Ref<IHL7HD> THL7Registrar::GetHomeAuthority() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return home_;
+}
+
+void THL7Registrar::ReplaceSiteAuthorities(IHL7HD* site, IHL7HD* quendrix) {
+  const auto copy = [](IHL7HD* hd) {
+    return Ref<IHL7HD>(new TDefaultHD(hd->GetNameSpaceID(), hd->GetUniversalID(), hd->GetUniversalIDType()));
+  };
+  Ref<IHL7HD> newSite = site ? copy(site) : Ref<IHL7HD>(), newQuendrix = quendrix ? copy(quendrix) : Ref<IHL7HD>();
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  if (newSite) home_.swap(newSite);
+  if (newQuendrix) quendrix_.swap(newQuendrix);
 }
 
 Ref<IZDL> THL7Registrar::GetPracticeDetails() {
@@ -170,7 +190,7 @@ std::string THL7Registrar::GetFilePrefix() { return settings_ ? settings_->GetFi
 
 bool THL7Registrar::IsLocalAuthority(IHL7HD* hd) {
   if (!hd) return false;
-  if (SameHDValue(hd, home_.get())) return true;
+  if (SameHDValue(hd, GetHomeAuthority().get())) return true;
   if (!settings_) return false;
   const int32_t count = settings_->GetLocalAuthorityCount();
   for (int32_t i = 0; i < count; ++i) {

@@ -40,11 +40,12 @@ class THL7Registrar : public THL7RegistrarBase {
   // False without an MSH, or when MSH-4's universal id differs from the
   // Quendrix authority's.
   bool CheckSendingFacility(IInterface* msh) override;
-  // "Quendrix" / kQuendrixAuthorityID / "GUID"; the same object every time.
-  Ref<IHL7HD> GetQuendrixAuthority() override { return quendrix_; }
+  // "Quendrix" / kQuendrixAuthorityID / "GUID"; the same object until
+  // ReplaceSiteAuthorities.
+  Ref<IHL7HD> GetQuendrixAuthority() override;
   // "Unassigned" / kUnassignedAuthorityID / "GUID" unless the settings
-  // changed it; the same object every time.
-  Ref<IHL7HD> GetHomeAuthority() override { return home_; }
+  // changed it; the same object until ReplaceSiteAuthorities.
+  Ref<IHL7HD> GetHomeAuthority() override;
   // Made on first use: the program's name upper-cased; that, ":" and the
   // home authority's namespace id; "L".
   Ref<IHL7HD> GetApplicationHD() override;
@@ -78,7 +79,10 @@ class THL7Registrar : public THL7RegistrarBase {
   Ref<IHL7HD> GetBlankAuthority() override { return blank_; }
   // Equal (all three parts) to the home authority or a configured local one.
   bool IsLocalAuthority(IHL7HD* hd) override;
-  Ref<IHL7HD> GetSiteHD() override { return home_; }
+  Ref<IHL7HD> GetSiteHD() override { return GetHomeAuthority(); }
+  // The home authority and the Quendrix authority swapped for copies under
+  // the lock (the security token's reply names them).
+  void ReplaceSiteAuthorities(IHL7HD* site, IHL7HD* quendrix) override;
   bool IsConnectionUnencrypted() override;
   // This site's own directory entry: one ZDL made empty on first use (the
   // ZDL segment class must be registered) and the same object on every
@@ -98,10 +102,10 @@ class THL7Registrar : public THL7RegistrarBase {
  private:
   Ref<IHL7SiteSettings> settings_;
   Ref<IHL7ConnectionState> connection_;
-  Ref<IHL7HD> quendrix_;
-  Ref<IHL7HD> home_;
   Ref<IHL7HD> blank_;
   std::recursive_mutex lock_;  // guards what follows
+  Ref<IHL7HD> quendrix_;
+  Ref<IHL7HD> home_;
   Ref<IHL7HD> application_;
   Ref<IZDL> practice_;
   TStringList names_;

@@ -102,6 +102,11 @@ struct IHL7Registrar : IInterface {
   virtual void SavePracticeSettings() = 0;
   // This installation's designator (the home authority object).
   virtual Ref<IHL7HD> GetSiteHD() = 0;
+  // The site's designator (GetSiteHD) and the Quendrix authority become
+  // new objects holding the values of site and quendrix; a null one stays.
+  // The objects handed out before keep their values: other threads may be
+  // reading them, so they are never changed in place for this.
+  virtual void ReplaceSiteAuthorities(IHL7HD* site, IHL7HD* quendrix) = 0;
   // True when the server connection last opened or tested uses no encryption.
   virtual bool IsConnectionUnencrypted() = 0;
 };
@@ -161,6 +166,7 @@ class THL7RegistrarBase : public Implements<TebInterfacedObject, IHL7Registrar> 
   Ref<IHL7XCNList> PracticeDoctorsAbbreviated() override { Unavailable("PracticeDoctorsAbbreviated"); }
   void SavePracticeSettings() override { Unavailable("SavePracticeSettings"); }
   Ref<IHL7HD> GetSiteHD() override { Unavailable("GetSiteHD"); }
+  void ReplaceSiteAuthorities(IHL7HD*, IHL7HD*) override { Unavailable("ReplaceSiteAuthorities"); }
   bool IsConnectionUnencrypted() override { Unavailable("IsConnectionUnencrypted"); }
 
  protected:

@@ -84,18 +84,7 @@ Ref<IFHS> TdmORUProcess::GetFHS() {
 
 // ---- IMESSAGE_RESULT ---------------------------------------------------
 
-Ref<IPID> TdmORUProcess::GetPID() { return Get<IPID>(paths_.Patient() + ",PID=0"); }
 std::string TdmORUProcess::GetMessageType() { return readers::MessageTypeOf(Translator()); }
-int32_t TdmORUProcess::GetPIDCount() { return Count("REPEAT1"); }
-Ref<IOBX> TdmORUProcess::GetOBX() { return Get<IOBX>(paths_.Observation()); }
-int32_t TdmORUProcess::GetOBXCount() { return Count(paths_.Order() + ",OBR=0,OBX"); }
-Ref<IOBR> TdmORUProcess::GetOBR() { return Get<IOBR>(paths_.Order() + ",OBR"); }
-int32_t TdmORUProcess::GetOBRCount() { return Count(paths_.Patient() + ",REPEAT2"); }
-Ref<IMSH> TdmORUProcess::GetMSH() { return readers::SegmentAt<IMSH>(Translator(), 0); }
-Ref<IORC> TdmORUProcess::GetORC() { return Get<IORC>(paths_.Order() + ",ORC=0"); }
-int32_t TdmORUProcess::GetORCCount() { return Count(paths_.Order() + ",ORC"); }
-Ref<IPV1> TdmORUProcess::GetPV1() { return Get<IPV1>(paths_.Patient() + ",PV1=0"); }
-int32_t TdmORUProcess::GetPV1Count() { return Count(paths_.Patient() + ",PV1"); }
 
 // ---- IMESSAGE_ORU ------------------------------------------------------
 

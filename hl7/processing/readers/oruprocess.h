@@ -23,11 +23,12 @@
 #include "hl7/processing/maps/hl7map.h"
 #include "hl7/processing/readers/readerintf.h"
 #include "hl7/processing/readers/readerpaths.h"
+#include "hl7/processing/readers/resultcursor.h"
 
 // The 35 lines of the reader's map text, comments included.
 const TStringList& ORUMapLines();
 
-class TdmORUProcess : public Implements<TebInterfacedObject, IMESSAGE_RESULT, IProcessORU, IMESSAGE_ORU> {
+class TdmORUProcess : public readers::TResultCursor<IMESSAGE_RESULT, IProcessORU, IMESSAGE_ORU> {
  public:
   TdmORUProcess();
   ~TdmORUProcess() override;
@@ -39,27 +40,10 @@ class TdmORUProcess : public Implements<TebInterfacedObject, IMESSAGE_RESULT, IP
   std::string GetTextWithControlID(const std::string& controlID) override;
   Ref<IFHS> GetFHS() override;
 
-  // IMESSAGE_RESULT
-  Ref<IPID> GetPID() override;
+  // IMESSAGE_RESULT: the cursor's, and the type of the selected message.
   std::string GetMessageType() override;
-  int32_t GetPIDCount() override;
-  int32_t GetPIDIndex() override { return paths_.PIDIndex; }
-  void SetPIDIndex(int32_t index) override { paths_.PIDIndex = index; }
-  Ref<IOBX> GetOBX() override;
-  int32_t GetOBXCount() override;
-  int32_t GetOBXIndex() override { return paths_.OBXIndex; }
-  void SetOBXIndex(int32_t index) override { paths_.OBXIndex = index; }
-  Ref<IOBR> GetOBR() override;
-  int32_t GetOBRCount() override;
-  int32_t GetOBRIndex() override { return paths_.OBRIndex; }
-  void SetOBRIndex(int32_t index) override { paths_.OBRIndex = index; }
-  Ref<IMSH> GetMSH() override;
-  Ref<IORC> GetORC() override;
-  int32_t GetORCCount() override;
-  Ref<IPV1> GetPV1() override;
-  int32_t GetPV1Count() override;
 
-  // IMESSAGE_ORU
+  // IMESSAGE_ORU: the cursor's, and these.
   Ref<ICTI> GetCTI(int32_t index) override;
   int32_t GetCTICount() override;
   Ref<IDSC> GetDSC() override;
@@ -78,15 +62,13 @@ class TdmORUProcess : public Implements<TebInterfacedObject, IMESSAGE_RESULT, IP
   THL7ComboBase& Combo() { return *combo_; }
   THL7Map& Map() { return *map_; }
 
+ protected:
+  THL7Map& CursorMap() override { return *map_; }
+  THL7MsgTranslator& CursorTranslator() override { return Translator(); }
+
  private:
-  template <class I>
-  Ref<I> Get(const std::string& path) {
-    return readers::SegmentAt<I>(*combo_->GetHL7Decoder(), map_->SegmentIndex(path));
-  }
-  int32_t Count(const std::string& path) const { return map_->SegmentCount(path); }
   THL7MsgTranslator& Translator() { return *combo_->GetHL7Decoder(); }
 
   std::unique_ptr<THL7ComboBase> combo_;
   std::unique_ptr<THL7Map> map_;
-  readers::TResultPaths paths_;
 };

@@ -99,6 +99,9 @@ void TdmORXHandler::CheckResponse() { readers::CheckReplyMessage(*translator_, t
 
 void TdmORXHandler::LoadFromText(const std::string& text) {
   message_->SetHL7MessageString(text);
+  // The selection belongs to the text read before: the next SelectMessage
+  // validates the new one.
+  selectedMessage_ = -1;
   translator_->Refresh();
   translator_->SetIndividualMessages(true);
   if (translator_->GetMessageCount() > 0) translator_->SetCurrentMessage(0);
@@ -148,18 +151,9 @@ std::string TdmORXHandler::GetControlID() {
 
 // ---- IMESSAGE_RESULT ---------------------------------------------------
 
-Ref<IPID> TdmORXHandler::GetPID() { return Get<IPID>(paths_.Patient() + ",PID=0"); }
-int32_t TdmORXHandler::GetPIDCount() { return Count("REPEAT1"); }
-Ref<IOBX> TdmORXHandler::GetOBX() { return Get<IOBX>(paths_.Observation()); }
-int32_t TdmORXHandler::GetOBXCount() { return Count(paths_.Order() + ",OBR=0,OBX"); }
-Ref<IOBR> TdmORXHandler::GetOBR() { return Get<IOBR>(paths_.Order() + ",OBR"); }
-int32_t TdmORXHandler::GetOBRCount() { return Count(paths_.Patient() + ",REPEAT2"); }
-Ref<IMSH> TdmORXHandler::GetMSH() { return readers::SegmentAt<IMSH>(*translator_, 0); }
-Ref<IORC> TdmORXHandler::GetORC() { return Get<IORC>(paths_.Order() + ",ORC=0"); }
 // A query response's order and visit segments are not read.
-int32_t TdmORXHandler::GetORCCount() { return messageType_ == "ORF" ? 0 : Count(paths_.Order() + ",ORC"); }
-Ref<IPV1> TdmORXHandler::GetPV1() { return Get<IPV1>(paths_.Patient() + ",PV1=0"); }
-int32_t TdmORXHandler::GetPV1Count() { return messageType_ == "ORF" ? 0 : Count(paths_.Patient() + ",PV1"); }
+int32_t TdmORXHandler::GetORCCount() { return messageType_ == "ORF" ? 0 : TResultCursor::GetORCCount(); }
+int32_t TdmORXHandler::GetPV1Count() { return messageType_ == "ORF" ? 0 : TResultCursor::GetPV1Count(); }
 
 Ref<IInterface> TdmORXHandler::GetHandlerInterface() {
   return Ref<IInterface>(static_cast<IMESSAGE_ORX*>(this));

@@ -21,12 +21,13 @@
 #include "hl7/processing/maps/hl7map.h"
 #include "hl7/processing/readers/readerintf.h"
 #include "hl7/processing/readers/readerpaths.h"
+#include "hl7/processing/readers/resultcursor.h"
 
 // The handler's map text (ten maps with their comment lines) and aliases.
 const TStringList& ORXMapLines();
 const TStringList& ORXMapAliases();
 
-class TdmORXHandler : public Implements<TebInterfacedObject, IMESSAGE_HANDLER, IMESSAGE_ORX, IMESSAGE_RESULT> {
+class TdmORXHandler : public readers::TResultCursor<IMESSAGE_HANDLER, IMESSAGE_ORX, IMESSAGE_RESULT> {
  public:
   TdmORXHandler();
   ~TdmORXHandler() override;
@@ -43,24 +44,9 @@ class TdmORXHandler : public Implements<TebInterfacedObject, IMESSAGE_HANDLER, I
   Ref<IFHS> GetFHS() override;
   std::string GetControlID() override;
 
-  // IMESSAGE_RESULT
-  Ref<IPID> GetPID() override;
+  // IMESSAGE_RESULT: the cursor's; an ORF reply has no ORC or PV1 in its map.
   std::string GetMessageType() override { return messageType_; }
-  int32_t GetPIDCount() override;
-  int32_t GetPIDIndex() override { return paths_.PIDIndex; }
-  void SetPIDIndex(int32_t index) override { paths_.PIDIndex = index; }
-  Ref<IOBX> GetOBX() override;
-  int32_t GetOBXCount() override;
-  int32_t GetOBXIndex() override { return paths_.OBXIndex; }
-  void SetOBXIndex(int32_t index) override { paths_.OBXIndex = index; }
-  Ref<IOBR> GetOBR() override;
-  int32_t GetOBRCount() override;
-  int32_t GetOBRIndex() override { return paths_.OBRIndex; }
-  void SetOBRIndex(int32_t index) override { paths_.OBRIndex = index; }
-  Ref<IMSH> GetMSH() override;
-  Ref<IORC> GetORC() override;
   int32_t GetORCCount() override;
-  Ref<IPV1> GetPV1() override;
   int32_t GetPV1Count() override;
 
   // IMESSAGE_HANDLER
@@ -73,17 +59,14 @@ class TdmORXHandler : public Implements<TebInterfacedObject, IMESSAGE_HANDLER, I
   // How often a message was validated (SelectMessage of a new index).
   int32_t ValidationCount() const { return validations_; }
 
- private:
-  template <class I>
-  Ref<I> Get(const std::string& path) {
-    return readers::SegmentAt<I>(*translator_, map_->SegmentIndex(path));
-  }
-  int32_t Count(const std::string& path) const { return map_->SegmentCount(path); }
+ protected:
+  THL7Map& CursorMap() override { return *map_; }
+  THL7MsgTranslator& CursorTranslator() override { return *translator_; }
 
+ private:
   std::unique_ptr<THL7Map> map_;
   std::unique_ptr<THL7Message> message_;
   std::unique_ptr<THL7MsgTranslator> translator_;
-  readers::TResultPaths paths_;
   int32_t selectedMessage_ = -1;
   int32_t validations_ = 0;
   std::string messageType_;

@@ -15,13 +15,6 @@
 
 namespace {
 
-void Line(TStringBuffer& out, const std::string& line) {
-  out.Append(line);
-  out.Append("\r\n", 2);
-}
-
-void Dashes(TStringBuffer& out, const char* code) { Line(out, std::string(code) + " " + std::string(75, '-')); }
-
 std::string Initial(const std::string& text) { return text.empty() ? "" : text.substr(0, 1); }
 
 std::string PatientName(IPID* pid) {
@@ -87,54 +80,6 @@ std::string PITDoctorName(IHL7XCN* xcn, int32_t mode) {
     text = Trim(text) + " " + f;
   }
   return Trim(text);
-}
-
-std::string FilterReportMarkers(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 6);
-  bool bold = false;
-  // Bold left open is closed before the final line break: after the
-  // character three from the end.
-  const size_t closeAfter = text.size() >= 3 ? text.size() - 3 : std::string::npos;
-  const auto closeBold = [&](size_t last) {
-    if (last == closeAfter && bold) {
-      out += "~EBLD~";
-      bold = false;
-    }
-  };
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != '~') {
-      // A run of plain text, split where bold may have to close.
-      size_t end = text.find('~', i);
-      if (end == std::string::npos) end = text.size();
-      if (closeAfter != std::string::npos && i <= closeAfter && closeAfter < end) end = closeAfter + 1;
-      out.append(text, i, end - i);
-      closeBold(end - 1);
-      i = end;
-      continue;
-    }
-    const size_t close = text.find('~', i + 1);
-    if (close == std::string::npos) {  // an unclosed marker is dropped
-      if (closeAfter != std::string::npos && closeAfter >= i) closeBold(closeAfter);
-      break;
-    }
-    // A marker takes effect at its closing "~"; bold may have to close at
-    // any character it spans, before that or after it.
-    const bool closesInside = closeAfter != std::string::npos && i <= closeAfter && closeAfter < close;
-    if (closesInside) closeBold(closeAfter);
-    const std::string_view marker(text.data() + i, close - i + 1);
-    if (marker == "~SBLD~" && !bold) {
-      out += marker;
-      bold = true;
-    } else if (marker == "~EBLD~" && bold) {
-      out += marker;
-      bold = false;
-    }
-    closeBold(close);
-    i = close + 1;
-  }
-  return out;
 }
 
 THL72PIT::THL72PIT(std::string laboratoryName, int32_t runNumber)
@@ -206,48 +151,50 @@ void THL72PIT::Convert(const std::string& message, const std::string& surgeryCod
   pitFileName = !fileName.empty() ? ChangeFileExt(fileName, ".PIT")
                                   : reader_->GetORU(0)->GetMSH()->GetMessage_Control_ID() + ".PIT";
   TStringBuffer out(message.size() + 1024, 4096);
+  TPITWriter pit(out);
   CollectDoctorsAndDates();
   Ref<IMESSAGE_RESULT> result;
   if (count == 1 && cumulative) result = Supports<IMESSAGE_RESULT>(reader_->GetORU(0));
-  WriteReport(out, result ? cumulative : nullptr, result.get());
+  WriteReport(pit, result ? cumulative : nullptr, result.get());
   pitText = out.GetText();
 }
 
-void THL72PIT::WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result) {
+void THL72PIT::WriteReport(TPITWriter& pit, ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result) {
   const TDateTime now = Clock();
   const std::string run = IntToStr(RunNumber());
   const int32_t mode = DoctorNameMode();
-  Line(out, "001 " + FitToWidth(laboratoryName_, 58) + " " + FitToWidth("07", 2) + " " + "01/07/1996");
-  Line(out, "002   ");
+  pit.Line("001", " " + FitToWidth(laboratoryName_, 58) + " " + FitToWidth("07", 2) + " " + "01/07/1996");
+  pit.Line("002", "   ");
   const TDateTime created = HL7DateTimeToDateTimeDef(fileHeader_->GetCreation_Date(), now);
-  Line(out, FitToWidth("003 Report Run Number: " + FitToWidth(run, 4), 28) + "Created:   " + FormatDateOrBlank(created) +
-                "     at    " + FormatTimeOrBlank(created));
-  Line(out, "004 Surgery: " + FitToWidth(surgeryCode_, 5) + "  Reports: " + FormatDateOrBlank(earliest_) + " " +
-                FormatTimeOrBlank(earliest_) + "  to  " + FormatDateOrBlank(latest_) + " " + FormatTimeOrBlank(latest_) +
-                "  " + FitToWidth(rerun_, 5));
-  Dashes(out, "009");
+  pit.Line("003", FitToWidth(" Report Run Number: " + FitToWidth(run, 4), 25) +
+                      "Created:   " + FormatDateOrBlank(created) + "     at    " + FormatTimeOrBlank(created));
+  pit.Line("004", " Surgery: " + FitToWidth(surgeryCode_, 5) + "  Reports: " + FormatDateOrBlank(earliest_) + " " +
+                      FormatTimeOrBlank(earliest_) + "  to  " + FormatDateOrBlank(latest_) + " " +
+                      FormatTimeOrBlank(latest_) + "  " + FitToWidth(rerun_, 5));
+  pit.Dashes("009");
   Ref<IHL7XCNList> doctors = Supports<IHL7XCNList>(doctors_);
   for (int32_t i = 0; doctors && i < doctors->GetCount(); ++i) {
     Ref<IHL7XCN> doctor = doctors->GetItem(i);
-    Line(out, "010 " + FitToWidth(PITDoctorName(doctor.get(), mode), 32) + std::string(13, ' ') + doctor->GetIDNumber());
+    pit.Line("010",
+             " " + FitToWidth(PITDoctorName(doctor.get(), mode), 32) + std::string(13, ' ') + doctor->GetIDNumber());
   }
-  Dashes(out, "019");
-  Line(out, "020 Your Ref.   Patient Name                   Lab Ref.        Test");
+  pit.Dashes("019");
+  pit.Line("020", " Your Ref.   Patient Name                   Lab Ref.        Test");
   const int32_t count = reader_->GetMessageCount();
   for (const TPatientIDs& ids : patientIDs_) {
-    Line(out, "021 " + FitToWidth(ids.YourReference, 11) + " " + FitToWidth(ids.PatientName, 31) +
-                  FitToWidth(ids.LabReference, 12) + std::string(4, ' ') + ids.Test);
+    pit.Line("021", " " + FitToWidth(ids.YourReference, 11) + " " + FitToWidth(ids.PatientName, 31) +
+                        FitToWidth(ids.LabReference, 12) + std::string(4, ' ') + ids.Test);
   }
-  Dashes(out, "029");
+  pit.Dashes("029");
   for (int32_t i = 0; i < count; ++i) {
     Ref<IMESSAGE_ORU> oru = reader_->GetORU(i);
-    WriteMessage(out, oru.get(), patientIDs_[static_cast<size_t>(i)], cumulative, result, mode);
+    WriteMessage(pit, oru.get(), patientIDs_[static_cast<size_t>(i)], cumulative, result, mode);
   }
-  Line(out, FitToWidth("999 END OF LISTING - Run Number:", 32) + FitToWidth(run, 4) + "  " + FormatDateOrBlank(now) +
-                "  " + FormatTimeOrBlank(now));
+  pit.Line("999", FitToWidth(" END OF LISTING - Run Number:", 29) + FitToWidth(run, 4) + "  " + FormatDateOrBlank(now) +
+                      "  " + FormatTimeOrBlank(now));
 }
 
-void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatientIDs& ids,
+void THL72PIT::WriteMessage(TPITWriter& pit, IMESSAGE_ORU* oru, const TPatientIDs& ids,
                             ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result, int32_t mode) {
   const TDateTime now = Clock();
   Ref<IPID> pid = oru->GetPID();
@@ -255,69 +202,73 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
   Ref<IPV1> pv1 = oru->GetPV1();
   if (!pid || !obr) return;  // the map requires both; nothing to write without them
   // ids holds what the index lines read of this message's PID and OBR.
-  Line(out, "100 Start Patient  :      " + FitToWidth(ids.PatientName, 32));
+  pit.Line("100", " Start Patient  :      " + FitToWidth(ids.PatientName, 32));
   const std::string address = AddressText(pid.get());
-  Line(out, FitToWidth("101", 26) + FitToWidth(address.empty() ? "Not supplied" : address, 53));
+  pit.Line("101", std::string(23, ' ') + FitToWidth(address.empty() ? "Not supplied" : address, 53));
   const std::string birth = pid->GetDate_Of_Birth();
   const TDateTime birthDate = HL7DateTimeToDateTime(birth);
   const std::string reported = obr->GetResult_Status_Date();
   const TDateTime reportedDate = HL7DateTimeToDateTimeDef(reported, now);
-  Line(out, "104                       Birthdate: " + FormatDateOrBlank(birthDate) + "    Age: " +
-                FitToWidth(AgeText(birth, birthDate, reportedDate, reported), 4) + "   Sex: " + FitToWidth(pid->GetSex(), 1));
-  Line(out, "105                       Telephone: " + FitToWidth(PhoneText(pid.get()), 16));
-  Line(out, "109   ");
-  Line(out, "110 Your Reference :      " + FitToWidth(ids.YourReference, 11));
-  Line(out, "111 " + FitToWidth("ZV ", 3) + " Reference  :      " + obr->GetFiller_Order_No()->GetEntityIdentifier());
+  pit.Line("104", "                       Birthdate: " + FormatDateOrBlank(birthDate) +
+                      "    Age: " + FitToWidth(AgeText(birth, birthDate, reportedDate, reported), 4) +
+                      "   Sex: " + FitToWidth(pid->GetSex(), 1));
+  pit.Line("105", "                       Telephone: " + FitToWidth(PhoneText(pid.get()), 16));
+  pit.Line("109", "   ");
+  pit.Line("110", " Your Reference :      " + FitToWidth(ids.YourReference, 11));
+  pit.Line("111",
+           " " + FitToWidth("ZV ", 3) + " Reference  :      " + obr->GetFiller_Order_No()->GetEntityIdentifier());
   const std::string& medicare = ids.Medicare;
-  Line(out, "112 Medicare Number:      " + FitToWidth(Trim(medicare).empty() ? pid->GetSSN_Number() : medicare, 10));
+  pit.Line("112", " Medicare Number:      " + FitToWidth(Trim(medicare).empty() ? pid->GetSSN_Number() : medicare, 10));
   Ref<IHL7XCN> interpreter = obr->GetPrincipalResultInterpreter()->GetName();
   if (IsProviderIdentifier(interpreter->GetIDNumber())) {
-    Line(out, "115 Phone Enquiries:      " + FitToWidth(interpreter->GetGivenName(), 32) + " " +
-                  FitToWidth(interpreter->GetFamilyName(), 12));
+    pit.Line("115", " Phone Enquiries:      " + FitToWidth(interpreter->GetGivenName(), 32) + " " +
+                        FitToWidth(interpreter->GetFamilyName(), 12));
   } else {
-    Line(out, "115 Phone Enquiries:      " +
-                  FitToWidth(XCNToDisplayText(interpreter.get(), false, true, true, false, false), 32) + " " +
-                  FitToWidth(interpreter->GetIDNumber(), 12));
+    pit.Line("115", " Phone Enquiries:      " +
+                        FitToWidth(XCNToDisplayText(interpreter.get(), false, true, true, false, false), 32) + " " +
+                        FitToWidth(interpreter->GetIDNumber(), 12));
   }
-  Line(out, "119   ");
+  pit.Line("119", "   ");
   Ref<IHL7XCN> ordering = obr->GetOrderingProviderCount() > 0 ? obr->GetOrderingProvider(0) : Ref<IHL7XCN>();
   const std::string orderingID = ordering ? ordering->GetIDNumber() : "";
   if (ordering) {
     const std::string name = PITDoctorName(ordering.get(), mode);
-    if (!name.empty()) Line(out, "121 Referred by    :      " + FitToWidth(name, 32));
+    if (!name.empty()) pit.Line("121", " Referred by    :      " + FitToWidth(name, 32));
   }
   for (int32_t j = 0; j < obr->GetResultCopiesToCount(); ++j) {
     Ref<IHL7XCN> copy = obr->GetResultCopiesTo(j);
     if (copy->GetIDNumber() == orderingID && orderingID != "0000000Y") continue;
     const std::string name = PITDoctorName(copy.get(), mode);
-    if (!name.empty()) Line(out, "122 Copy to        :      " + FitToWidth(name, 32));
+    if (!name.empty()) pit.Line("122", " Copy to        :      " + FitToWidth(name, 32));
   }
   if (Ref<IHL7XCN> addressee = FirstConsultingDoctor(pv1.get())) {
     const std::string name = PITDoctorName(addressee.get(), mode);
-    if (!name.empty()) Line(out, "123 Addressee      :      " + FitToWidth(name, 32) + "  " + addressee->GetIDNumber());
+    if (!name.empty())
+      pit.Line("123", " Addressee      :      " + FitToWidth(name, 32) + "  " + addressee->GetIDNumber());
   }
-  Line(out, "129   ");
-  Line(out, "200 Start of Result:");
-  Line(out, "201 Specimen       :      " + obr->GetSpecimenSource()->GetSpecimenSourceName()->GetText());
+  pit.Line("129", "   ");
+  pit.Line("200", " Start of Result:");
+  pit.Line("201", " Specimen       :      " + obr->GetSpecimenSource()->GetSpecimenSourceName()->GetText());
   Ref<IHL7TQ> timing = FirstTiming(obr.get());
   const std::string observed = obr->GetObservation_Date();
   const std::string requested = timing && !Trim(timing->GetStartDate()).empty() ? timing->GetStartDate() : observed;
-  Line(out, "203 Requested      :      " + FormatDateOrBlank(HL7DateTimeToDateTimeDef(requested, now)));
+  pit.Line("203", " Requested      :      " + FormatDateOrBlank(HL7DateTimeToDateTimeDef(requested, now)));
   const TDateTime collected = HL7DateTimeToDateTimeDef(observed, now);
-  Line(out, "204 Collected      :      " + FormatDateOrBlank(collected) + "  " + FormatDateTime("hh:nn", collected));
-  Line(out, "205 Name of Test   :      " + FitToWidth(ids.Test, 53));
-  Line(out, "206 Reported       :      " + FormatDateOrBlank(reportedDate) + "  " + FormatDateTime("hh:nn", reportedDate));
-  Line(out, std::string("207 Confidential   :      ") + (pv1 && pv1->GetVIP_Indicator() == "V1" ? "Y" : "N"));
+  pit.Line("204", " Collected      :      " + FormatDateOrBlank(collected) + "  " + FormatDateTime("hh:nn", collected));
+  pit.Line("205", " Name of Test   :      " + FitToWidth(ids.Test, 53));
+  pit.Line("206",
+           " Reported       :      " + FormatDateOrBlank(reportedDate) + "  " + FormatDateTime("hh:nn", reportedDate));
+  pit.Line("207", std::string(" Confidential   :      ") + (pv1 && pv1->GetVIP_Indicator() == "V1" ? "Y" : "N"));
   const std::string priority = timing ? timing->GetPriority() : "";
   const std::string category = priority == "S" ? "U" : priority == "R" ? "R" : "";
-  if (!category.empty()) Line(out, "208 Test Category  :      " + FitToWidth(category, 1));
-  Line(out, "209   ");
+  if (!category.empty()) pit.Line("208", " Test Category  :      " + FitToWidth(category, 1));
+  pit.Line("209", "   ");
   const TOBXSegments segments = OBXSegments(oru);  // read once for the walks below
   TOBXFieldList fields = OBXFields(segments);
   const std::string normal = Trim(lines_->NormalFlag(fields));
-  if (!normal.empty()) Line(out, "210 Normal Result  :      " + normal);
-  Line(out, "299   ");
-  WriteResultLines(out, obr.get(), fields);
+  if (!normal.empty()) pit.Line("210", " Normal Result  :      " + normal);
+  pit.Line("299", "   ");
+  WriteResultLines(pit, obr.get(), fields);
   if (cumulative && result) {
     Ref<IHL7SeriesFormatter> series;
     if (SeriesFormatter) {
@@ -327,39 +278,34 @@ void THL72PIT::WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatien
     }
     Ref<IHL7CEList> codes = cumulative->GetCodes();
     series->CumulativePITLines(result, codes.get(), cumulative->GetMaxColumns(), cumulative->GetStartDate(),
-                               cumulative->GetEndDate(), out);
+                               cumulative->GetEndDate(), pit.Buffer());
   }
-  Line(out, "309   ");
-  Line(out, "319   ");
-  Line(out, "390 End of Report  :");
-  Dashes(out, "399");
+  pit.Line("309", "   ");
+  pit.Line("319", "   ");
+  pit.Line("390", " End of Report  :");
+  pit.Dashes("399");
 }
 
-void THL72PIT::WriteResultLines(TStringBuffer& out, IOBR* obr, TOBXFieldList& fields) {
+void THL72PIT::WriteResultLines(TPITWriter& pit, IOBR* obr, TOBXFieldList& fields) {
   if (fields.empty()) return;
   TOBXFields& last = fields.back();
-  TStringBuffer work(4096, 4096);
-  if (last.OBX() && IsPITCode(last.Code())) {
+  pit.Section([&](TPITWriter& section) {
+    if (!last.OBX() || !IsPITCode(last.Code())) {
+      lines_->WriteResults(fields, obr, section);
+      return;
+    }
+    // A result that carries its own report lines: those of the result section.
     bool ok = false;
     const std::string text = last.Value(ok);
     size_t start = 0;
     while (start < text.size()) {
       size_t end = text.find_first_of("\r\n", start);
       if (end == std::string::npos) end = text.size();
-      const std::string line = text.substr(start, end - start);
-      for (const char* code : {"301", "309", "311", "319"}) {
-        if (line.rfind(code, 0) == 0) {
-          Line(work, line);
-          break;
-        }
-      }
+      section.CodedLine(std::string_view(text).substr(start, end - start), {"301", "309", "311", "319"});
       if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
       start = end + 1;
     }
-  } else {
-    lines_->WriteResults(fields, obr, work);
-  }
-  out.Append(FilterReportMarkers(work.GetText()));
+  });
 }
 
 void THL72PIT::ConvertToDisplay(const std::string& message, ICumulativeSpecification* cumulative,

@@ -17,6 +17,7 @@
 #include "framework/core/ebobject.h"
 #include "hl7/processing/report_text/obxmatrix.h"
 #include "hl7/processing/report_text/pitlines.h"
+#include "hl7/processing/report_text/pitwriter.h"
 #include "hl7/processing/report_text/seriesformatter.h"
 #include "hl7/segments/textcodecs.h"
 #include "platform/datetime.h"
@@ -34,9 +35,6 @@ struct IHL72PIT : IInterface {
 
 // A doctor's name in the display mode (0..7) of PIT_DR_NAME_DISPLAY_MODE.
 std::string PITDoctorName(IHL7XCN* xcn, int32_t mode);
-// The marker filter of report text: only balanced bold markers stay, an
-// open bold is closed before the final line break.
-std::string FilterReportMarkers(const std::string& text);
 
 class THL72PIT : public Implements<TebInterfacedObject, IHL72PIT> {
  public:
@@ -64,10 +62,10 @@ class THL72PIT : public Implements<TebInterfacedObject, IHL72PIT> {
 
   void CollectDoctorsAndDates();
   int32_t RunNumber() const;
-  void WriteReport(TStringBuffer& out, ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result);
-  void WriteMessage(TStringBuffer& out, IMESSAGE_ORU* oru, const TPatientIDs& ids,
+  void WriteReport(TPITWriter& pit, ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result);
+  void WriteMessage(TPITWriter& pit, IMESSAGE_ORU* oru, const TPatientIDs& ids,
                     ICumulativeSpecification* cumulative, IMESSAGE_RESULT* result, int32_t mode);
-  void WriteResultLines(TStringBuffer& out, IOBR* obr, TOBXFieldList& fields);
+  void WriteResultLines(TPITWriter& pit, IOBR* obr, TOBXFieldList& fields);
 
   Ref<IProcessORU> reader_;
   Ref<IFHS> fileHeader_;

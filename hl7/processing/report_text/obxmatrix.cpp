@@ -7,6 +7,7 @@
 #include "hl7/core/hl7display.h"
 #include "hl7/core/hl7matching.h"
 #include "hl7/datetime/hl7datetime.h"
+#include "hl7/processing/report_text/pitwriter.h"
 #include "hl7/processing/report_text/unitmanager.h"
 #include "hl7/segments/textcodecs.h"
 #include "platform/sysutils.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr size_t kMaxMeasuredColumns = 100;
+constexpr size_t kHeaderRows = 5;  // YEAR, DATE, TIME, TESTNAME, TITLES: AddColumn puts them first
 
 bool IsHeaderKey(const std::string& key) {
   return key == "YEAR" || key == "DATE" || key == "TIME" || key == "TESTNAME" || key == "TITLES";
@@ -160,11 +162,14 @@ void TOBXList::AddOBX(IOBX* obx) {
   const bool newGroup = label != previousLabel_;
   previousLabel_ = label;
 
+  // The header rows are no results: a result whose name or label matches
+  // one (an empty label matches them all) still gets a row below them.
+  const size_t first = std::min(kHeaderRows, rows_.size());
   size_t found = rows_.size();
   bool byKey = false;
-  for (size_t i = 0; i < rows_.size() && found == rows_.size(); ++i)
+  for (size_t i = first; i < rows_.size() && found == rows_.size(); ++i)
     if (SameText(rows_[i]->Key, key)) found = i, byKey = true;
-  for (size_t i = 0; i < rows_.size() && found == rows_.size(); ++i)
+  for (size_t i = first; i < rows_.size() && found == rows_.size(); ++i)
     if (SameText(rows_[i]->Label, label)) found = i;
   if (found == rows_.size()) {
     NewRow(rows_.size(), newGroup, label, key, obx);
@@ -256,24 +261,28 @@ std::string TOBXMatrix::PlainTable(int32_t columns) const {
 
 std::string TOBXMatrix::PITLines(int32_t columns) const {
   const TMatrixWidths w = Widths(columns);
-  std::string text = std::string("301 ") + kLineEnd + "301 ~FG01~Cumulative results~FG99~" + kLineEnd + "301 " + kLineEnd;
+  TStringBuffer out(4096, 4096);
+  TPITWriter pit(out);
+  pit.Line("301", " ");
+  pit.Line("301", " ~FG01~Cumulative results~FG99~");
+  pit.Line("301", " ");
   Ref<IOBXMatrixIterator> rows(new TOBXMatrixGraphIterator(*this));
   for (TDisplayRow* row = nullptr; rows->Next(row);) {
-    text += "301 " + PadRight(row->Label, static_cast<int32_t>(w.Label + 2));
+    std::string line = " " + PadRight(row->Label, static_cast<int32_t>(w.Label + 2));
     const bool header = IsHeaderKey(row->Key);
-    if (header) text += "~FG01~";
+    if (header) line += "~FG01~";
     for (size_t c = 0; c < w.Columns.size(); ++c) {
       const int32_t position = w.First + static_cast<int32_t>(c);
       const std::string cell = PadRight(list_.CellText(*row, position), static_cast<int32_t>(w.Columns[c] + 2));
       const bool flagged = !header && !row->Cell("RA", list_.ColumnAt(position)).empty();
-      text += flagged ? "~FG04~" + cell + "~FG99~" : cell;
+      line += flagged ? "~FG04~" + cell + "~FG99~" : cell;
     }
-    if (header) text += "~FG99~";
-    text += PadLeft(row->Units, static_cast<int32_t>(w.Units + 2));
-    text += PadLeft(row->Range, static_cast<int32_t>(w.Range + 2));
-    text += kLineEnd;
+    if (header) line += "~FG99~";
+    line += PadLeft(row->Units, static_cast<int32_t>(w.Units + 2));
+    line += PadLeft(row->Range, static_cast<int32_t>(w.Range + 2));
+    pit.Line("301", line);
   }
-  return text;
+  return out.GetText();
 }
 
 // ---- TOBXMatrixGraphIterator -------------------------------------------

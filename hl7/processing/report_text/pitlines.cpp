@@ -3,335 +3,15 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
-#include <mutex>
 #include <string_view>
 
-#include "framework/core/framework.h"
 #include "framework/core/strutils.h"
-#include "hl7/core/hl7display.h"
 #include "hl7/core/hl7matching.h"
-#include "hl7/datetime/hl7datetime.h"
+#include "hl7/processing/report_text/pitconverters.h"
 #include "hl7/processing/report_text/textutils.h"
 #include "platform/sysutils.h"
 
-namespace {
-
-constexpr char kLine[] = "301 ";
-
-void AddLine(TStringBuffer& buffer, const std::string& line) {
-  buffer.Append(line);
-  buffer.Append("\r\n", 2);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string RemoveAll(std::string text, const std::string& what) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
-  return text;
-}
-
-bool IsAbnormalFlag(const std::string& flag) { return !flag.empty() && flag[0] != 'N' && flag[0] != 'S'; }
-
-std::string AbnormalWrap(TOBXFields& obx, const std::string& line) {
-  return IsAbnormalFlag(obx.Flag()) ? "~FG04~" + line + "~FG99~" : line;
-}
-
-std::string CouldNotConvert(IOBX* obx) { return "Could Not Convert Value of type: " + obx->GetValue_Type(); }
-std::string CouldNotConvert(TOBXFields& obx) { return "Could Not Convert Value of type: " + obx.ValueType(); }
-
-Ref<IInterface> FirstValue(IOBX* obx) {
-  try {
-    return obx->GetObservationValue(0);
-  } catch (const Exception&) {
-    return {};
-  }
-}
-
-bool IsRTF(TOBXFields& obx) { return obx.Identifier() == "RTF" || obx.Code()->GetNameOfCodingSystem() == "RTF"; }
-
-// ---- Converters ----------------------------------------------------------
-
-class THL7NMConverter : public TOBXConverter {
- public:
-  using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(TOBXFields& obx) override {
-    bool ok = false;
-    const std::string& v = obx.Value(ok);
-    return ok ? static_cast<int32_t>(v.size() + 1 + obx.Flag().size()) + 6 : 4;
-  }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string& suffix) override {
-    bool ok = false;
-    const std::string& v = obx.Value(ok);
-    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, ok ? v + suffix : v)));
-  }
-};
-
-class THL7SNConverter : public TOBXConverter {
- public:
-  using TOBXConverter::TOBXConverter;
-  static std::string Text(IHL7SN* sn) {
-    return sn->GetComparator() + sn->GetNum1() + sn->GetSeparator() + sn->GetNum2();
-  }
-  int32_t ValueWidth(TOBXFields& obx) override {
-    Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx.OBX()));
-    return sn ? static_cast<int32_t>((Text(sn.get()) + " " + obx.Flag()).size()) + 6 : 4;
-  }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string& suffix) override {
-    Ref<IHL7SN> sn = Supports<IHL7SN>(FirstValue(obx.OBX()));
-    const std::string text = sn ? Text(sn.get()) + suffix : CouldNotConvert(obx);
-    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, text)));
-  }
-};
-
-// DT, TS and TM: a formatted value, the raw value after the fault text when
-// it cannot be formatted, the "Could Not Convert" text unformatted.
-class THL7FormattedConverter : public TOBXConverter {
- public:
-  THL7FormattedConverter(TPITLineFactory& factory, int32_t width) : TOBXConverter(factory), width_(width) {}
-  int32_t ValueWidth(TOBXFields&) override { return width_; }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
-    bool ok = false;
-    const std::string& v = obx.Value(ok);
-    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, ok ? Format(v) : v)));
-  }
-
- protected:
-  virtual std::string Format(const std::string& v) = 0;
-
- private:
-  int32_t width_;
-};
-
-class THL7DTConverter : public THL7FormattedConverter {
- public:
-  explicit THL7DTConverter(TPITLineFactory& factory) : THL7FormattedConverter(factory, 10) {}
-
- protected:
-  std::string Format(const std::string& v) override {
-    try {
-      return FormatHL7DateLocal(v, "d?m?yyyy");
-    } catch (const Exception&) {
-      return "Invalid date: " + v;
-    }
-  }
-};
-
-class THL7TSConverter : public THL7FormattedConverter {
- public:
-  explicit THL7TSConverter(TPITLineFactory& factory) : THL7FormattedConverter(factory, 20) {}
-
- protected:
-  std::string Format(const std::string& v) override {
-    const std::string text = FormatHL7DateTime(v, "d.m.yyyy hh:nn");
-    return text == "Invalid date" ? "Invalid date time: " + v : text;
-  }
-};
-
-class THL7TMConverter : public THL7FormattedConverter {
- public:
-  explicit THL7TMConverter(TPITLineFactory& factory) : THL7FormattedConverter(factory, 15) {}
-
- protected:
-  std::string Format(const std::string& v) override {
-    try {
-      return HL7TimeToDurationText(v);
-    } catch (const Exception&) {
-      return "Invalid Time: " + v;
-    }
-  }
-};
-
-class THL7CEConverter : public TOBXConverter {
- public:
-  using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(TOBXFields& obx) override {
-    Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx.OBX()));
-    return ce ? static_cast<int32_t>((Text(ce.get()) + " " + obx.Flag()).size()) : 4;
-  }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
-    Ref<IHL7CE> ce = Supports<IHL7CE>(FirstValue(obx.OBX()));
-    const std::string e = ce ? Text(ce.get()) : CouldNotConvert(obx);
-    const std::string line = factory_.NameColumn(obx).empty() ? "~SBLD~" + e + "~EBLD~" : factory_.StandardLine(obx, e);
-    AddLine(buffer, kLine + AbnormalWrap(obx, line));
-  }
-
- private:
-  static std::string Text(IHL7CE* ce) { return EncodeFormattingMarkers(CEToDisplayText(ce, false, false)); }
-};
-
-class THL7EDConverter : public TOBXConverter {
- public:
-  using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(TOBXFields&) override { return 40; }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
-    Ref<IHL7ED> ed = Supports<IHL7ED>(FirstValue(obx.OBX()));
-    if (ed && IsRTF(obx)) {
-      std::string data;
-      ed->GetDecodedData(data);
-      for (const std::string& line : SplitLines(data)) AddLine(buffer, kLine + line);
-      return;
-    }
-    AddLine(buffer, kLine + AbnormalWrap(obx, factory_.StandardLine(obx, CouldNotConvert(obx))));
-  }
-};
-
-class THL7RPConverter : public TOBXConverter {
- public:
-  using TOBXConverter::TOBXConverter;
-  static bool IsEntry(TOBXFields& obx) {
-    return obx.Identifier() == "ENTRY" || obx.Code()->GetAlternateIdentifier() == "ENTRY";
-  }
-  int32_t ValueWidth(TOBXFields& obx) override {
-    Ref<IHL7RP> rp = Supports<IHL7RP>(FirstValue(obx.OBX()));
-    if (!rp) return 4;
-    if (IsEntry(obx)) return 0;
-    const std::string text = EncodeFormattingMarkers(rp->GetApplicationID()->GetNameSpaceID()) + " " + obx.Flag();
-    return std::min<int32_t>(static_cast<int32_t>(text.size()), 25);
-  }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
-    Ref<IHL7RP> rp = Supports<IHL7RP>(FirstValue(obx.OBX()));
-    std::string text;
-    if (!rp) {
-      text = CouldNotConvert(obx);
-    } else if (!IsEntry(obx)) {
-      text = EncodeFormattingMarkers(rp->GetApplicationID()->GetNameSpaceID() + ":" + rp->GetPointer());
-    }
-    if (text.empty()) return;
-    AddLine(buffer, kLine + (IsAbnormalFlag(obx.Flag()) ? "~FG04~" + text + "~FG99~" : "~SBLD~" + text + "~EBLD~"));
-  }
-};
-
-class THL7STConverter : public TOBXConverter {
- public:
-  using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(TOBXFields& obx) override {
-    if (factory_.IsReportOrComment(obx)) return 4;
-    bool ok = false;
-    const std::string& v = obx.Value(ok);
-    int32_t width = ok ? static_cast<int32_t>(v.size() + 1 + obx.Flag().size()) : 0;
-    if (width < 5) width = 4;
-    return std::min(width, 25);
-  }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
-    const std::string name = factory_.NameColumn(obx);
-    const std::string& flag = obx.Flag();
-    const bool abnormal = IsAbnormalFlag(flag);
-    const std::string pre = abnormal ? "~FG04~" : "", post = abnormal ? "~FG99~" : "";
-    const std::string tail = !obx.Units().empty() || !obx.Range().empty() || !flag.empty()
-                                 ? " " + flag + " " + factory_.UnitsColumn(obx) + " " + TPITLineFactory::RangeText(obx)
-                                 : "";
-    const int32_t width = std::max<int32_t>(76 - static_cast<int32_t>(name.size() + tail.size()), 20);
-    bool ok = false;
-    const std::string& v = obx.Value(ok);
-    TCharSet markers;
-    markers.set(2);
-    markers.set(3);
-    Ref<IWordWrapper> wrapper;
-    NewWordWrapper(v, markers, width, wrapper);
-    TStringList wrapped;
-    wrapper->Wrap(wrapped, false);
-    std::vector<std::string> lines;
-    for (int32_t i = 0; i < wrapped.Count(); ++i) lines.push_back(EncodeFormattingMarkers(wrapped[i]));
-    if (lines.size() <= 1) {
-      const std::string x = lines.empty() ? v : lines[0];
-      const bool report = factory_.IsReportOrComment(obx);
-      AddLine(buffer, kLine + pre + (report ? "  " + x : factory_.StandardLine(obx, x)) + post);
-      return;
-    }
-    AddLine(buffer, kLine + pre + name + PadRight(lines[0], width) + tail + post);
-    for (size_t i = 1; i < lines.size(); ++i) AddLine(buffer, kLine + pre + std::string(name.size(), ' ') + lines[i] + post);
-  }
-};
-
-class THL7FTConverter : public TOBXConverter {
- public:
-  using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(TOBXFields&) override { return 4; }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
-    const bool pit = IsPITCode(obx.Code());
-    if (pit && !factory_.PITGroup) return;
-    bool ok = false;
-    if (IsRTF(obx)) {
-      const std::string& v = obx.Value(ok);
-      if (ok) {
-        for (const std::string& line : SplitLines(v)) AddLine(buffer, kLine + line);
-        return;
-      }
-    }
-    std::string text = OBXValueText(obx.OBX(), true, ok);
-    if (ok) text = RemoveAll(RemoveAll(text, "~SBLD~"), "~EBLD~");
-    const std::vector<std::string> lines = SplitLines(EncodeFormattingMarkers(text));
-    if (factory_.IsReportOrComment(obx)) AddLine(buffer, kLine);
-    for (const std::string& line : lines) {
-      if (!pit) {
-        AddLine(buffer, kLine + line);
-      } else if (line.rfind("301 ", 0) == 0 || line.rfind("309 ", 0) == 0) {
-        AddLine(buffer, line);
-      }
-    }
-    AddLine(buffer, kLine);
-  }
-};
-
-class THL7TXConverter : public TOBXConverter {
- public:
-  using TOBXConverter::TOBXConverter;
-  int32_t ValueWidth(TOBXFields&) override { return 4; }
-  void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) override {
-    if (IsPITCode(obx.Code()) && !factory_.PITGroup) return;
-    std::string text;
-    for (int32_t i = 0; i < std::max<int32_t>(obx.OBX()->GetObservationValueCount(), 1); ++i) {
-      Ref<IHL7SimpleTypes> simple;
-      try {
-        simple = Supports<IHL7SimpleTypes>(obx.OBX()->GetObservationValue(i));
-      } catch (const Exception&) {
-      }
-      text += (simple ? simple->GetSimpleTypeValue(true) : CouldNotConvert(obx)) + "\r\n";
-    }
-    for (const std::string& line : SplitLines(EncodeFormattingMarkers(text))) AddLine(buffer, kLine + line);
-    AddLine(buffer, "301  ");
-  }
-};
-
-}  // namespace
-
-// ---- Markers -------------------------------------------------------------
-
-std::string EncodeFormattingMarkers(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case 2: out += "~SBLD~"; break;
-      case 3: out += "~EBLD~"; break;
-      case 14: out += "~BG04~"; break;
-      case 15: out += "~BG99~"; break;
-      case 16: out += "~SUND~"; break;
-      case 17: out += "~EUND~"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string OBXFlag(IOBX* obx) { return obx->GetAbnormalFlagCount() > 0 ? obx->GetAbnormalFlag(0) : ""; }
-
-std::string OBXValueText(IOBX* obx, bool wrap, bool& ok) {
-  Ref<IHL7SimpleTypes> simple = Supports<IHL7SimpleTypes>(FirstValue(obx));
-  ok = static_cast<bool>(simple);
-  return simple ? simple->GetSimpleTypeValue(wrap) : CouldNotConvert(obx);
-}
+void ResultLine(TPITWriter& pit, const std::string& text) { pit.Line("301", " " + text); }
 
 // ---- TOBXFields --------------------------------------------------------
 
@@ -381,86 +61,6 @@ const std::string& TOBXFields::Value(bool& ok) {
   return *value_;
 }
 
-// ---- TSpecificFormating ------------------------------------------------
-
-TSpecificFormating::TSpecificFormating() {
-  auto add = [this](const char* name, std::initializer_list<const char*> a, std::initializer_list<const char*> c) {
-    TFormater& f = archetypes_[UpperCase(name)];
-    for (const char* code : a)
-      if (!f.A.insert(code).second) throw Exception(std::string("Duplicate formatting code ") + code);
-    for (const char* code : c)
-      if (!f.C.insert(code).second) throw Exception(std::string("Duplicate formatting code ") + code);
-  };
-  add("CEN-ELFTS.v1", {"14749-6", "1558-6", "14937-7", "2885-2", "2000-8"}, {});
-  add("CEN-FULL-BLOOD-COUNT.v1", {}, {});
-  add("CEN-FULL-BLOOD-COUNT.v2", {}, {});
-  add("CEN-GASTROTRACT.v3", {"at0012", "at0018", "at0019", "at0020", "at0022", "at0023", "at0032"}, {});
-  add("CEN-PapSmear.v3", {}, {"at0014", "at0015", "at0016", "at0017"});
-}
-
-const TSpecificFormating::TFormater* TSpecificFormating::Find(const std::string& archetype) const {
-  auto found = archetypes_.find(UpperCase(archetype));
-  return found == archetypes_.end() ? nullptr : &found->second;
-}
-
-bool TSpecificFormating::BlankLineBefore(IHL7CE* code, const std::string& archetype) {
-  const TFormater* f = Find(archetype);
-  if (!f) return false;
-  if (code->GetNameOfCodingSystem() == "LN") return f->A.count(code->GetIdentifier()) > 0;
-  const std::string alternate = code->GetAlternateIdentifier();
-  return !alternate.empty() && f->A.count(alternate) > 0;
-}
-
-bool TSpecificFormating::NameSuppressed(IHL7CE* code, const std::string& archetype) {
-  const TFormater* f = Find(archetype);
-  if (!f) return false;
-  if (code->GetNameOfCodingSystem() == "LN") return f->B.count(code->GetIdentifier()) > 0;
-  if (code->GetNameOfAlternateCodingSystem() == "LN") return f->B.count(code->GetAlternateIdentifier()) > 0;
-  return false;
-}
-
-void TSpecificFormating::GetFlags(IHL7CE* code, const std::string& archetype, bool& inC, bool& inA, bool& inB) {
-  inC = inA = inB = false;
-  const TFormater* f = Find(archetype);
-  if (!f) return;
-  std::string key = code->GetIdentifier();
-  if (code->GetNameOfCodingSystem() != "LN" && code->GetNameOfAlternateCodingSystem() == "LN")
-    key = code->GetAlternateIdentifier();
-  inB = f->B.count(key) > 0;
-  inA = f->A.count(key) > 0;
-  inC = !inB && f->C.count(key) > 0;
-}
-
-namespace {
-std::mutex gFormattingLock;
-Ref<ISpecificFormatting> gFormatting;
-}  // namespace
-
-Ref<ISpecificFormatting> GetSpecificFormatting() {
-  std::lock_guard<std::mutex> guard(gFormattingLock);
-  if (!gFormatting) gFormatting = Ref<ISpecificFormatting>(new TSpecificFormating);
-  return gFormatting;
-}
-
-void RegisterSpecificFormatting() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    GetFrameworkReg().Register(360, "HL7SpecificFormatting", [] {}, [] {
-      Ref<ISpecificFormatting> old;
-      std::lock_guard<std::mutex> guard(gFormattingLock);
-      old.swap(gFormatting);
-    });
-  });
-}
-
-// ---- TOBXConverter -----------------------------------------------------
-
-void TOBXConverter::WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string&) {
-  AddLine(buffer, "301  Alert: Unable to convert data of type " + obx.ValueType());
-}
-
-int32_t TOBXConverter::ValueWidth(TOBXFields&) { return 45; }
-
 // ---- TPITLineFactory ---------------------------------------------------
 
 TPITLineFactory::TPITLineFactory() {
@@ -473,18 +73,7 @@ TPITLineFactory::TPITLineFactory() {
   assert(std::all_of(reportCodes_.begin(), reportCodes_.end(), [](const std::string& code) {
     return std::none_of(code.begin(), code.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
   }));
-  converters_.emplace_back("NULL", std::make_unique<TOBXConverter>(*this));
-  converters_.emplace_back("FT", std::make_unique<THL7FTConverter>(*this));
-  converters_.emplace_back("ST", std::make_unique<THL7STConverter>(*this));
-  converters_.emplace_back("NM", std::make_unique<THL7NMConverter>(*this));
-  converters_.emplace_back("SN", std::make_unique<THL7SNConverter>(*this));
-  converters_.emplace_back("DT", std::make_unique<THL7DTConverter>(*this));
-  converters_.emplace_back("TS", std::make_unique<THL7TSConverter>(*this));
-  converters_.emplace_back("TX", std::make_unique<THL7TXConverter>(*this));
-  converters_.emplace_back("TM", std::make_unique<THL7TMConverter>(*this));
-  converters_.emplace_back("CE", std::make_unique<THL7CEConverter>(*this));
-  converters_.emplace_back("ED", std::make_unique<THL7EDConverter>(*this));
-  converters_.emplace_back("RP", std::make_unique<THL7RPConverter>(*this));
+  converters_ = MakeOBXConverters(*this);
 }
 
 TPITLineFactory::~TPITLineFactory() = default;
@@ -612,20 +201,21 @@ void TPITLineFactory::WriteResults(IMESSAGE_ORU* view, TStringBuffer& buffer) {
 
 void TPITLineFactory::WriteResults(const TOBXSegments& segments, IOBR* obr, TStringBuffer& buffer) {
   TOBXFieldList fields = OBXFields(segments);
-  WriteResults(fields, obr, buffer);
+  TPITWriter pit(buffer);
+  WriteResults(fields, obr, pit);
 }
 
-void TPITLineFactory::WriteResults(TOBXFieldList& fields, IOBR* obr, TStringBuffer& buffer) {
+void TPITLineFactory::WriteResults(TOBXFieldList& fields, IOBR* obr, TPITWriter& pit) {
   // Both passes read each OBX's parts once.
   Measure(fields);
-  AddLine(buffer, kLine);
-  AddLine(buffer, kLine + (obr ? obr->GetUniversal_Service_ID()->GetText() : std::string()));
-  AddLine(buffer, kLine);
+  ResultLine(pit);
+  ResultLine(pit, obr ? obr->GetUniversal_Service_ID()->GetText() : std::string());
+  ResultLine(pit);
   if (UnitsWidth > 1 && RangeWidth > 1) {
-    AddLine(buffer, kLine + std::string(static_cast<size_t>(NameWidth), ' ') + " " +
+    ResultLine(pit, std::string(static_cast<size_t>(NameWidth), ' ') + " " +
                         std::string(static_cast<size_t>(ValueWidth), ' ') + PadRight("Units", std::max(UnitsWidth, 5)) +
                         " " + " Ref Range");
-    AddLine(buffer, kLine);
+    ResultLine(pit);
   }
   std::string suffix, skipPrefix;
   const int32_t count = static_cast<int32_t>(fields.size());
@@ -644,13 +234,13 @@ void TPITLineFactory::WriteResults(TOBXFieldList& fields, IOBR* obr, TStringBuff
       skipPrefix = subID;
     if (current.ReportCode() && !(count == 1 && i == 0)) continue;
     if (!skipPrefix.empty() && subID.rfind(skipPrefix, 0) == 0) continue;
-    if (IsReportOrComment(current) || formatting->BlankLineBefore(code, CurrentArchetype)) AddLine(buffer, kLine);
+    if (IsReportOrComment(current) || formatting->BlankLineBefore(code, CurrentArchetype)) ResultLine(pit);
     if (IsPercentOfCount(current, valueType, next)) {
       bool ok = false;
       suffix = " (" + current.Value(ok) + " %)";
       continue;
     }
-    ConverterFor(valueType).WriteLines(current, buffer, suffix);
+    ConverterFor(valueType).WriteLines(current, pit, suffix);
     suffix.clear();
   }
 }

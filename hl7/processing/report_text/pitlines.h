@@ -2,16 +2,16 @@
 // The result section of a PIT report: TPITLineFactory writes the "301"
 // lines of one order group, each OBX as a column-aligned row (name, value
 // with its flag, units, reference range) or as wrapped text, chosen by the
-// OBX value type, and gives the group's normal-result flag (line 210).
-// Per-archetype rules (ISpecificFormatting) add blank lines before chosen
-// codes or leave names out.
+// OBX value type (the converters of pitconverters.h), and gives the
+// group's normal-result flag (line 210). Per-archetype rules
+// (specificformatting.h) add blank lines before chosen codes or leave names
+// out.
 //
 //   TPITLineFactory lines;
 //   TStringBuffer buffer(4096, 4096);
 //   lines.WriteResults(oru, buffer);       // oru positioned on one order group
 //   std::string normal = lines.NormalFlag(oru);   // "Y", "N" or ""
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,39 +21,12 @@
 #include "framework/core/ebobject.h"
 #include "framework/core/stringbuffer.h"
 #include "hl7/processing/readers/readerintf.h"
+#include "hl7/processing/report_text/pitwriter.h"
+#include "hl7/processing/report_text/specificformatting.h"
 
 // Control characters 2, 3 and 14 to 17 as their six-character markers
 // ("~SBLD~", "~EBLD~", "~BG04~", "~BG99~", "~SUND~", "~EUND~").
 std::string EncodeFormattingMarkers(const std::string& text);
-
-struct ISpecificFormatting : IInterface {
-  static constexpr TGUID IID = MakeGUID("{033A92C9-57C2-43A8-8A00-B576126A669E}");
-  using Parent = IInterface;
-  virtual bool BlankLineBefore(IHL7CE* code, const std::string& archetype) = 0;
-  virtual void GetFlags(IHL7CE* code, const std::string& archetype, bool& inC, bool& inA, bool& inB) = 0;
-  virtual bool NameSuppressed(IHL7CE* code, const std::string& archetype) = 0;
-};
-
-class TSpecificFormating : public Implements<TebInterfacedObject, ISpecificFormatting> {
- public:
-  TSpecificFormating();
-  bool BlankLineBefore(IHL7CE* code, const std::string& archetype) override;
-  void GetFlags(IHL7CE* code, const std::string& archetype, bool& inC, bool& inA, bool& inB) override;
-  bool NameSuppressed(IHL7CE* code, const std::string& archetype) override;
-
-  struct TFormater {
-    std::set<std::string> A, B, C;  // blank line before; name left blank; a third set
-  };
-
- private:
-  const TFormater* Find(const std::string& archetype) const;
-  std::map<std::string, TFormater> archetypes_;  // by upper-cased name
-};
-
-// The process-wide rules, made on first use; the shutdown routine
-// "HL7SpecificFormatting" (priority 360) releases them.
-Ref<ISpecificFormatting> GetSpecificFormatting();
-void RegisterSpecificFormatting();
 
 class TPITLineFactory;
 
@@ -93,7 +66,7 @@ class TOBXFields {
 class TOBXConverter : public TObject {
  public:
   explicit TOBXConverter(TPITLineFactory& factory) : factory_(factory) {}
-  virtual void WriteLines(TOBXFields& obx, TStringBuffer& buffer, const std::string& suffix);
+  virtual void WriteLines(TOBXFields& obx, TPITWriter& pit, const std::string& suffix);
   virtual int32_t ValueWidth(TOBXFields& obx);
 
  protected:
@@ -108,6 +81,9 @@ TOBXSegments OBXSegments(IMESSAGE_ORU* view);
 using TOBXFieldList = std::vector<TOBXFields>;
 TOBXFieldList OBXFields(const TOBXSegments& segments);
 
+// The converters by value type, the fallback first.
+using TOBXConverterList = std::vector<std::pair<std::string, std::unique_ptr<TOBXConverter>>>;
+
 class TPITLineFactory : public TObject {
  public:
   TPITLineFactory();
@@ -119,8 +95,8 @@ class TPITLineFactory : public TObject {
   // conversion walks them once.
   void WriteResults(const TOBXSegments& segments, IOBR* obr, TStringBuffer& buffer);
   std::string NormalFlag(const TOBXSegments& segments);
-  // The same over fields that both share.
-  void WriteResults(TOBXFieldList& fields, IOBR* obr, TStringBuffer& buffer);
+  // The same over fields that both share, through the writer of a report.
+  void WriteResults(TOBXFieldList& fields, IOBR* obr, TPITWriter& pit);
   std::string NormalFlag(TOBXFieldList& fields);
 
   // The column texts of one OBX, as the converters write them.
@@ -147,9 +123,11 @@ class TPITLineFactory : public TObject {
   bool IsReportOrComment(const std::string& identifier, const std::string& text) const;
 
   std::set<std::string> reportCodes_;  // digits and hyphens only
-  std::vector<std::pair<std::string, std::unique_ptr<TOBXConverter>>> converters_;
+  TOBXConverterList converters_;
 };
 
+// A "301" result line: the code, a blank, the text.
+void ResultLine(TPITWriter& pit, const std::string& text = {});
 // OBX-8's first repetition, "" when there is none.
 std::string OBXFlag(IOBX* obx);
 // OBX-5 as simple text (wrapping as asked); ok false, and the "Could Not

@@ -12,6 +12,7 @@
 #include "hl7/message/hl7hd.h"
 #include "hl7/processing/connection.h"
 #include "hl7/processing/requests/sprprocess.h"
+#include "hl7/processing/segmentwriting.h"
 #include "hl7/typed/gen/coded.h"
 #include "hl7/typed/gen/lists.h"
 #include "hl7/typed/gen/person.h"
@@ -23,18 +24,6 @@ using TClock = std::chrono::steady_clock;
 
 int32_t MillisecondsSince(TClock::time_point start) {
   return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start).count());
-}
-
-// One value of the raw message; fields as stored (MSH-n is stored field n - 1).
-void WriteValue(IHL7Message* message, int32_t segment, int32_t field, int32_t repetition, int32_t component,
-                const std::string& value) {
-  message->ResetPosition();
-  message->SetSegmentIndex(segment);
-  message->SetFieldNo(field);
-  message->SetRepeatNo(repetition);
-  message->SetComponentNo(component);
-  message->SetSubComponentNo(0);
-  message->SetValue(value);
 }
 
 // Sets IndividualMessages for a scope, putting the old mode back.
@@ -227,13 +216,13 @@ void TSPRBase::StartCall(const std::string& event, const std::string& queryTag, 
   GetHL7Decoder()->SetIndividualMessages(false);
   Combo().AddMSH();
   IHL7Message* message = GetHL7Message()->Message().get();
-  WriteValue(message, 0, 8, 1, 1, "SPQ");  // MSH-9
-  WriteValue(message, 0, 8, 1, 2, event);
-  WriteValue(message, 0, 6, 1, 0, NowToHL7DateTime(5, true));  // MSH-7, to the second with the zone
+  hl7write::WriteValue(message, 0, 8, 1, 1, "SPQ");  // MSH-9
+  hl7write::WriteValue(message, 0, 8, 1, 2, event);
+  hl7write::WriteValue(message, 0, 6, 1, 0, NowToHL7DateTime(5, true));  // MSH-7, to the second with the zone
   Ref<ISPR> spr = Supports<ISPR>(Combo().AddSegment("SPR"));
   if (!spr) throw EIntfCastError("The SPR segment class does not answer ISPR");
   spr->SetQuery_Tag(queryTag);
-  WriteValue(message, kSPRSegment, 3, 1, 1, procedure);  // SPR-3 identifier
+  hl7write::WriteValue(message, kSPRSegment, 3, 1, 1, procedure);  // SPR-3 identifier
 }
 
 Ref<IMSH> TSPRBase::GetMSH() {
@@ -262,14 +251,14 @@ void TGetSecurityToken::HandleResponse() {
   if (ResultCount() != 2) return;
   AssignHD(GetMSH()->GetSending_Application().get(), serverHD_.get());
   Ref<IRDT> row = GetResultRow(1);
-  Ref<IHL7Registrar> registrar = GetHL7Registrar();
-  auto change = [&row](IHL7HD* hd, int32_t first) {
-    hd->SetNameSpaceID(row->GetColumn(first));
-    hd->SetUniversalID(row->GetColumn(first + 1));
-    hd->SetUniversalIDType(row->GetColumn(first + 2));
+  // New designators for the registrar to swap in: other threads read the
+  // ones it holds while they build messages.
+  auto named = [&row](int32_t first) {
+    if (row->GetColumn(first).empty()) return Ref<IHL7HD>();
+    return Ref<IHL7HD>(new TDefaultHD(row->GetColumn(first), row->GetColumn(first + 1), row->GetColumn(first + 2)));
   };
-  if (!row->GetColumn(0).empty()) change(registrar->GetSiteHD().get(), 0);
-  if (!row->GetColumn(3).empty()) change(registrar->GetQuendrixAuthority().get(), 3);
+  Ref<IHL7HD> site = named(0), vendor = named(3);
+  if (site || vendor) GetHL7Registrar()->ReplaceSiteAuthorities(site.get(), vendor.get());
 }
 
 // ---- TGraphDataRetrieve ------------------------------------------------
@@ -298,26 +287,26 @@ TGraphDataRetrieve::TGraphDataRetrieve(int32_t messageParam, IPID* patient, IHL7
   IHL7Message* message = GetHL7Message()->Message().get();
   if (message->GetSegmentCount() != 7 || message->GetSegmentName(kGraphQRF) != "QRF")
     throw EIntfCastError("The graph query could not build its batch");
-  WriteValue(message, kGraphMSH, 8, 1, 1, "QRY");
-  WriteValue(message, kGraphMSH, 8, 1, 2, "R02");
-  WriteValue(message, kGraphQRD, 10, 1, 1, "ALL");
-  WriteValue(message, kGraphQRD, 1, 1, 0, NowToHL7DateTime(5, true));
+  hl7write::WriteValue(message, kGraphMSH, 8, 1, 1, "QRY");
+  hl7write::WriteValue(message, kGraphMSH, 8, 1, 2, "R02");
+  hl7write::WriteValue(message, kGraphQRD, 10, 1, 1, "ALL");
+  hl7write::WriteValue(message, kGraphQRD, 1, 1, 0, NowToHL7DateTime(5, true));
   if (patient) {
     if (patient->GetPatient_Name_Count() > 0) {
       Ref<IHL7XPN> name = patient->GetPatient_Name(0);
-      WriteValue(message, kGraphQRD, 8, 1, 2, name->GetFamilyName());
-      WriteValue(message, kGraphQRD, 8, 1, 3, name->GetGivenName());
+      hl7write::WriteValue(message, kGraphQRD, 8, 1, 2, name->GetFamilyName());
+      hl7write::WriteValue(message, kGraphQRD, 8, 1, 3, name->GetGivenName());
     }
-    WriteValue(message, kGraphQRD, 8, 1, 1, patient->GetExternal_ID()->GetIDNumber());
-    WriteValue(message, kGraphQRF, 4, 1, 0, patient->GetDate_Of_Birth());
+    hl7write::WriteValue(message, kGraphQRD, 8, 1, 1, patient->GetExternal_ID()->GetIDNumber());
+    hl7write::WriteValue(message, kGraphQRF, 4, 1, 0, patient->GetDate_Of_Birth());
   }
-  WriteValue(message, kGraphQRF, 5, 1, 0, "EBOLA");
+  hl7write::WriteValue(message, kGraphQRF, 5, 1, 0, "EBOLA");
   combo.GetHL7Decoder()->SetIndividualMessages(true);
 }
 
 void TGraphDataRetrieve::BuildMessage() {
   IHL7Message* message = GetHL7Message()->Message().get();
-  WriteValue(message, kGraphQRD, 11, 11, 0, "BYOBXID");
+  hl7write::WriteValue(message, kGraphQRD, 11, 11, 0, "BYOBXID");
   const int32_t count = codes_ ? codes_->GetCount() : 0;
   for (int32_t i = 0; i < count; ++i) {
     Ref<IHL7CE> code = codes_->GetItem(i);
@@ -325,9 +314,9 @@ void TGraphDataRetrieve::BuildMessage() {
                                  code->GetNameOfCodingSystem(), code->GetAlternateIdentifier(),
                                  code->GetAlternateText(),      code->GetNameOfAlternateCodingSystem()};
     for (int32_t c = 0; c < 6; ++c)
-      if (!parts[c].empty()) WriteValue(message, kGraphQRD, 9, i + 1, c + 1, parts[c]);
+      if (!parts[c].empty()) hl7write::WriteValue(message, kGraphQRD, 9, i + 1, c + 1, parts[c]);
   }
-  WriteValue(message, kGraphQRD, 12, 1, 0, "R");
-  WriteValue(message, kGraphQRF, 2, 1, 0, startDate_);
-  WriteValue(message, kGraphQRF, 3, 1, 0, endDate_);
+  hl7write::WriteValue(message, kGraphQRD, 12, 1, 0, "R");
+  hl7write::WriteValue(message, kGraphQRF, 2, 1, 0, startDate_);
+  hl7write::WriteValue(message, kGraphQRF, 3, 1, 0, endDate_);
 }

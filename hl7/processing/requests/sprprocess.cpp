@@ -2,21 +2,10 @@
 
 #include "framework/core/exceptions.h"
 #include "hl7/datetime/hl7datetime.h"
+#include "hl7/processing/segmentwriting.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-// One value at a position; fields as stored (MSH-n is stored field n - 1).
-void WriteValue(IHL7Message* message, int32_t segment, int32_t field, int32_t repetition, int32_t component,
-                int32_t subComponent, const std::string& value) {
-  message->ResetPosition();
-  message->SetSegmentIndex(segment);
-  message->SetFieldNo(field);
-  message->SetRepeatNo(repetition);
-  message->SetComponentNo(component);
-  message->SetSubComponentNo(subComponent);
-  message->SetValue(value);
-}
 
 constexpr int32_t kSPRSegment = 1;
 
@@ -62,14 +51,14 @@ Ref<ISPR> THL7SPRProcess::StartCall(const std::string& event, const std::string&
   GetHL7Decoder()->SetIndividualMessages(false);
   AddMSH();
   IHL7Message* message = GetHL7Message()->Message().get();
-  WriteValue(message, 0, 8, 1, 1, 0, "SPQ");  // MSH-9
-  WriteValue(message, 0, 8, 1, 2, 0, event);
-  WriteValue(message, 0, 6, 1, 0, 0, NowToHL7DateTime(5, true));  // MSH-7, to the second with the zone
+  hl7write::WriteValue(message, 0, 8, 1, 1, 0, "SPQ");  // MSH-9
+  hl7write::WriteValue(message, 0, 8, 1, 2, 0, event);
+  hl7write::WriteValue(message, 0, 6, 1, 0, 0, NowToHL7DateTime(5, true));  // MSH-7, to the second with the zone
   Ref<ISPR> spr = Supports<ISPR>(AddSegment("SPR"));
   if (!spr) throw EIntfCastError("The SPR segment class does not answer ISPR");
   spr->SetQuery_Tag(queryTag);
-  WriteValue(message, kSPRSegment, 3, 1, 1, 0, procedure);  // SPR-3: identifier ^^ coding system
-  WriteValue(message, kSPRSegment, 3, 1, 3, 0, "L");
+  hl7write::WriteValue(message, kSPRSegment, 3, 1, 1, 0, procedure);  // SPR-3: identifier ^^ coding system
+  hl7write::WriteValue(message, kSPRSegment, 3, 1, 3, 0, "L");
   return spr;
 }
 
@@ -78,8 +67,8 @@ void THL7SPRProcess::AddParameter(const std::string& name, const std::string& va
   if (!spr) throw EIntfCastError("Segment 1 is not an SPR segment: call StartCall first");
   const int32_t repetition = spr->GetInput_Parameter_Count() + 1;
   IHL7Message* message = GetHL7Message()->Message().get();
-  WriteValue(message, kSPRSegment, 4, repetition, 1, 0, name);
-  WriteValue(message, kSPRSegment, 4, repetition, 2, 1, value);
+  hl7write::WriteValue(message, kSPRSegment, 4, repetition, 1, 0, name);
+  hl7write::WriteValue(message, kSPRSegment, 4, repetition, 2, 1, value);
 }
 
 Ref<IRDT> THL7SPRProcess::GetResultRow(int32_t index) {

@@ -5,6 +5,7 @@
 #include "framework/app/tabularresponse.h"
 #include "framework/core/ebobject.h"
 #include "framework/core/exceptions.h"
+#include "framework/core/restoreonexit.h"
 #include "platform/sysutils.h"
 
 TdmTBR::TdmTBR(TComponent* owner) : TComponent(owner), combo_(nullptr) {
@@ -27,7 +28,7 @@ TdmTBR::TdmTBR(TComponent* owner) : TComponent(owner), combo_(nullptr) {
 
 void TdmTBR::Reset() {
   combo_.Clear();
-  lastRDTIndex_ = rdfIndex_ = msaIndex_ = qakIndex_ = errIndex_ = -1;
+  messageStart_ = lastRDTIndex_ = rdfIndex_ = msaIndex_ = qakIndex_ = errIndex_ = -1;
   resultCount_ = 0;
   batchClosed_ = false;
   combo_.GetHL7Decoder()->SetIndividualMessages(false);
@@ -36,36 +37,42 @@ void TdmTBR::Reset() {
   combo_.GetHL7Decoder()->SetIndividualMessages(true);
 }
 
+// Appends and look-ups go through the translator over the whole batch: in
+// individual-message mode each added segment makes it rebuild its message
+// map over every segment, which made a response quadratic in its rows. The
+// response's indexes count from its MSH (messageStart_).
 int32_t TdmTBR::Append(const std::string& id) {
-  combo_.AddSegment(id);
   THL7MsgTranslator& translator = *combo_.GetHL7Decoder();
-  const int32_t index = translator.GetSegmentCount() - 1;
-  if (index < 0 || !SameText(translator.GetSegmentName(index), id))
+  const TRestoreOnExit whole([&translator](bool v) { translator.SetIndividualMessages(v); },
+                             translator.GetIndividualMessages(), false);
+  const int32_t index = translator.AddSegment(id);
+  if (index < messageStart_ || !SameText(translator.GetSegmentName(index), id))
     throw EIntfCastError("The tabular response could not add its " + id + " segment");
-  return index;
+  return index - messageStart_;
 }
 
 template <class I>
 Ref<I> TdmTBR::SegmentAt(int32_t index, const char* id) {
-  if (index < 0) return Ref<I>();
-  // The indexes count within the response message, also once the batch is closed.
+  if (index < 0 || messageStart_ < 0) return Ref<I>();
   THL7MsgTranslator& translator = *combo_.GetHL7Decoder();
-  const bool individual = translator.GetIndividualMessages();
-  translator.SetIndividualMessages(true);
   Ref<IInterface> found;
-  try {
-    found = translator.GetSegment(index);
-  } catch (...) {
-    translator.SetIndividualMessages(individual);
-    throw;
+  {
+    const TRestoreOnExit whole([&translator](bool v) { translator.SetIndividualMessages(v); },
+                               translator.GetIndividualMessages(), false);
+    found = translator.GetSegment(messageStart_ + index);
   }
-  translator.SetIndividualMessages(individual);
   Ref<I> segment = Supports<I>(found);
   if (!segment) throw EIntfCastError(std::string("The ") + id + " segment class does not answer its interface");
   return segment;
 }
 
 Ref<IRDF> TdmTBR::BeginResponse(const std::string& acknowledgementCode, IInterface* query, bool withError) {
+  THL7MsgTranslator& translator = *combo_.GetHL7Decoder();
+  {
+    const TRestoreOnExit whole([&translator](bool v) { translator.SetIndividualMessages(v); },
+                               translator.GetIndividualMessages(), false);
+    messageStart_ = translator.GetSegmentCount();
+  }
   Ref<IMSH> msh = combo_.AddMSH();
   msaIndex_ = Append("MSA");
   qakIndex_ = Append("QAK");

@@ -63,6 +63,7 @@ class TdmTBR : public TComponent {
   int32_t msaIndex_ = -1;
   int32_t qakIndex_ = -1;
   int32_t errIndex_ = -1;
+  int32_t messageStart_ = -1;  // the response's MSH in the whole batch; -1 before BeginResponse
 };
 
 // Installs TdmTBR as the framework's builder of tabular responses and of

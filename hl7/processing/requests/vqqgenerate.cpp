@@ -4,6 +4,7 @@
 
 #include "framework/core/exceptions.h"
 #include "hl7/core/hl7reg.h"
+#include "hl7/processing/segmentwriting.h"
 #include "hl7/typed/gen/composite.h"
 #include "hl7/typed/gen/tabular.h"
 #include "platform/sysutils.h"
@@ -14,17 +15,6 @@ namespace {
 constexpr int32_t kMSH = 2;
 constexpr int32_t kVTQ = 3;
 constexpr int32_t kWidthOfUnknown = 15;
-
-void WriteValue(IHL7Message* message, int32_t segment, int32_t field, int32_t repetition, int32_t component,
-                const std::string& value) {
-  message->ResetPosition();
-  message->SetSegmentIndex(segment);
-  message->SetFieldNo(field);
-  message->SetRepeatNo(repetition);
-  message->SetComponentNo(component);
-  message->SetSubComponentNo(0);
-  message->SetValue(value);
-}
 
 }  // namespace
 
@@ -64,13 +54,13 @@ void TdmVQQ::BuildQuery(const std::string& queryName, const std::vector<std::str
   IHL7Message* message = GetHL7Message()->Message().get();
   if (message->GetSegmentCount() != 6 || message->GetSegmentName(kVTQ) != "VTQ")
     throw EIntfCastError("The virtual-table query could not build its batch");
-  WriteValue(message, kMSH, 8, 1, 1, "VQQ");
-  WriteValue(message, kMSH, 8, 1, 2, "Q01");
-  WriteValue(message, kVTQ, 1, 1, 0, GetHL7Registrar()->NewMessageID());
-  WriteValue(message, kVTQ, 3, 1, 1, queryName);
+  hl7write::WriteValue(message, kMSH, 8, 1, 1, "VQQ");
+  hl7write::WriteValue(message, kMSH, 8, 1, 2, "Q01");
+  hl7write::WriteValue(message, kVTQ, 1, 1, 0, GetHL7Registrar()->NewMessageID());
+  hl7write::WriteValue(message, kVTQ, 3, 1, 1, queryName);
   // Only the value (component 3) of each selection criterion is set.
   for (size_t i = 0; i < criteria.size(); ++i)
-    WriteValue(message, kVTQ, 5, static_cast<int32_t>(i + 1), 3, criteria[i]);
+    hl7write::WriteValue(message, kVTQ, 5, static_cast<int32_t>(i + 1), 3, criteria[i]);
   translator.SetIndividualMessages(true);
 }
 
@@ -84,16 +74,21 @@ void TdmVQQ::BuildCESearch(IHL7CE* code, int32_t maximumRows) {
              {code->GetIdentifier(), code->GetText(), code->GetNameOfCodingSystem(), std::to_string(maximumRows)});
 }
 
-int32_t TdmVQQ::TotalFieldWidth() {
+int64_t TdmVQQ::TotalFieldWidth() {
   if (rdfIndex_ < 0) return 0;
   Ref<IRDF> rdf = Supports<IRDF>(GetHL7Decoder()->GetSegment(rdfIndex_));
   if (!rdf) throw EIntfCastError("The RDF segment class does not answer IRDF");
-  int32_t total = 0;
+  // The widths come from the server: summed in 64 bits, where no count of
+  // 32-bit widths can overflow.
+  int64_t total = 0;
   const int32_t columns = rdf->GetColumn_Description_Count();
   for (int32_t i = 0; i < columns; ++i) {
     int32_t width = 0;
-    total += TryStrToInt(Trim(rdf->GetColumn_Description(i)->GetMaximumColumnWidth()), width) ? width
-                                                                                               : kWidthOfUnknown;
+    if (!TryStrToInt(Trim(rdf->GetColumn_Description(i)->GetMaximumColumnWidth()), width)) width = kWidthOfUnknown;
+    if (width < 0)
+      throw EHL7Exception("The reply's column " + std::to_string(i + 1) +
+                          " has a negative width: " + std::to_string(width));
+    total += width;
   }
   return total;
 }

@@ -42,8 +42,8 @@ class TdmVQQ : public THL7Combo {
   void BuildCESearch(IHL7CE* code, int32_t maximumRows);
 
   // The reply's RDF-2 column widths added up, 15 for a width that is empty
-  // or no number; 0 without an RDF.
-  int32_t TotalFieldWidth();
+  // or no number; 0 without an RDF. Raises EHL7Exception for a negative width.
+  int64_t TotalFieldWidth();
 
   int32_t RDFIndex() const { return rdfIndex_; }
   int32_t FirstRDTIndex() const { return firstRDTIndex_; }

@@ -5,7 +5,7 @@
 
 #include "hl7/core/hl7reg.h"
 #include "hl7/processing/modifiers/rebuildtests/hl7text.h"
-#include "hl7/processing/requests/orupusher.h"
+#include "hl7/processing/conversions/orupusher.h"
 
 using namespace rebuild_tests;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "hl7/processing/modifiers/rebuildtests/hl7text.h"
-#include "hl7/processing/readers/convertorurref.h"
-#include "hl7/processing/readers/convertreforu.h"
+#include "hl7/processing/conversions/convertorurref.h"
+#include "hl7/processing/conversions/convertreforu.h"
 #include "hl7/processing/readers/orxhandler.h"
 #include "hl7/processing/readers/refhandler.h"
 

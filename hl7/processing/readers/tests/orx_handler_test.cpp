@@ -159,6 +159,31 @@ TEST(ORXHandlerTest, SelectingTheSameMessageValidatesOnce) {
   EXPECT_NE(Raised([&] { bad->SelectMessage(0); }), "");
 }
 
+// LoadFromText is on the interface: after a second reply the cursor reads
+// that reply, not the first one's structure over the second one's segments
+// (the note shifts every position after the PID).
+TEST(ORXHandlerTest, AReloadedHandlerReadsTheNewReply) {
+  Ref<IMESSAGE_ORX> orx = Load(Msg({Header("ORU^R01").c_str(), "PID|1||P1", "OBR|1||F1",
+                                    "OBX|1|NM|HB^Haemoglobin^LN||140", "OBX|2|NM|WCC^White cells^LN||7"}));
+  ASSERT_EQ(orx->GetResult(0, 0, 0)->GetOBXCount(), 2);
+  TdmORXHandler* handler = orx->GetHandlerObject();
+  const int32_t validations = handler->ValidationCount();
+
+  orx->LoadFromText(Msg({Header("ORU^R01").c_str(), "PID|1||P2", "NTE|1||note", "OBR|1||F2",
+                         "OBX|1|NM|PLT^Platelets^LN||250"}));
+  Ref<IMESSAGE_RESULT> result;
+  ASSERT_EQ(Raised([&] { result = orx->GetResult(0, 0, 0); }), "");
+  EXPECT_EQ(handler->ValidationCount(), validations + 1);
+  EXPECT_EQ(Raised([&] {
+              EXPECT_EQ(result->GetOBXCount(), 1);
+              result->SetOBXIndex(0);
+              EXPECT_EQ(Line(result->GetOBX(), "OBX"), "OBX|1|NM|PLT^Platelets^LN||250");
+              EXPECT_EQ(Line(result->GetOBR(), "OBR"), "OBR|1||F2");
+              EXPECT_EQ(Line(result->GetPID(), "PID"), "PID|1||P2");
+            }),
+            "");
+}
+
 TEST(ORXHandlerTest, ControlIdAndFileHeaderComeFromTheWholeBatch) {
   const std::string batch = Msg({"FHS|^~\\&|LAB||||20240102||FILE7||FC1", "BHS|^~\\&|LAB", Header("ORU^R01").c_str(),
                                  "PID|1", "OBR|1", "OBX|1", "BTS|1", "FTS|1"});

@@ -4,6 +4,8 @@
 // filter and the display text.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "hl7/processing/readers/oruprocess.h"
 #include "hl7/processing/report_text/hl72pit.h"
 
@@ -209,9 +211,95 @@ TEST(HL72PITTest, DoctorNamesRunNumbersAndMarkers) {
       {"301 ~SBLD~a~EBLD~ ~EBLD~b ~SBLD~c~SBLD~d~EBLD~\r\n", "301 ~SBLD~a~EBLD~ b ~SBLD~cd~EBLD~\r\n"},
       {"301 plain\r\n", "301 plain\r\n"},
       {"301 ~SBLD~a~FG04~\r\n", "301 ~SBLD~a~EBLD~\r\n"},  // closed before the line break, past a marker
-      {"301 ~SBLD~a~x", "301 ~SBLD~a~EBLD~"},                // an unclosed marker is dropped
+      // A "~" that opens no marker of the writer's is text: a result value's own.
+      {"301 ~SBLD~a~x\r\n", "301 ~SBLD~a~x~EBLD~\r\n"},
+      {"301 a ~ b\r\n301 Hb 140\r\n", "301 a ~ b\r\n301 Hb 140\r\n"},
+      {"301 5~10\r\n301 ~FG04~High~FG99~\r\n", "301 5~10\r\n301 High\r\n"},
+      {"301 ~ABCD~ ~FG4~ ~BG04~x~\r\n", "301 ~ABCD~ ~FG4~ x~\r\n"},
       {"~SBLD~", "~SBLD~"},
       {"", ""},
   };
   for (const auto& m : markers) EXPECT_EQ(FilterReportMarkers(m.in), m.out) << m.in;
+}
+
+namespace {
+
+const std::string kHeader = "MSH|^~\\&|LAB|HOSP|||20240506||ORU^R01|M1|P|2.3.1\r";
+const std::string kPID = "PID|1||P1^^^^SR||CITIZEN^JANE||19700315|F\r";
+const std::string kOBR =
+    "OBR|1||F123^LAB|FBC^Full blood count^L|||202405051000|||||||||||||||202405061130|||F\r";
+
+std::string PITOf(const std::string& message) {
+  std::string text, fileName;
+  Converter()->Convert(message, "S", nullptr, false, text, fileName);
+  return text;
+}
+
+}  // namespace
+
+// A "~" in a result (sent escaped as \R\) is text of the result, not the
+// start of a formatting marker: the lines after it stay in the report.
+TEST(HL72PITTest, ATildeInAResultKeepsTheLinesAfterIt) {
+  const struct {
+    const char* name;
+    std::string observations;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"a lone tilde, nothing marked after it",
+       "OBX|1|ST|NOTE^Note^L||approx \\R\\ 5||||||F\r"
+       "OBX|2|NM|HB^Haemoglobin^LN||140|g/L|115-165||||F\r"
+       "OBX|3|NM|PLT^Platelets^LN||250|x10*9/L|150-400||||F\r",
+       {"approx ~ 5", "301 Haemoglobin", "301 Platelets"}},
+      {"a tilde before an abnormal line",
+       "OBX|1|ST|NOTE^Note^L||5\\R\\10 mg||||||F\r"
+       "OBX|2|NM|HB^Haemoglobin^LN||140|g/L|115-165||||F\r"
+       "OBX|3|NM|WCC^White cells^LN||12.5|x10*9/L|4.0-11.0|H|||F\r",
+       {"5~10 mg", "301 Haemoglobin", "301 White cells 12.5 H"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = PITOf(kHeader + kPID + kOBR + c.observations);
+    for (const std::string& kept : c.kept) EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    EXPECT_NE(text.find("\r\n309   \r\n"), std::string::npos) << "the 309 line stays a line of its own\n" << text;
+  }
+}
+
+// A field that holds a line break (sent as the escape \X0D0A\) starts no
+// report line of its own: every line begins with its three-digit code, and
+// a message gives one patient block and the report one closing line,
+// whatever its fields hold.
+TEST(HL72PITTest, LineBreaksInFieldsDoNotMakeReportLines) {
+  const std::string kOBX = "OBX|1|NM|HB^Haemoglobin^LN||140|g/L|115-165||||F\r";
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"patient name",
+       kHeader + "PID|1||P1^^^^SR||CITIZEN\\X0D0A\\100 Start Patient  :      EVIL,EVE^JANE||19700315|F\r" + kOBR + kOBX},
+      {"test name", kHeader + kPID +
+                        "OBR|1||F123^LAB|FBC^Full blood\\X0D0A\\999 END OF LISTING^L|||202405051000|||||||||||||||"
+                        "202405061130|||F\r" +
+                        kOBX},
+      {"doctor", kHeader + kPID + "PV1|1|O|||||||4410^SMITH\\X0A\\999 END^JOHN\r" + kOBR + kOBX},
+      {"observation name", kHeader + kPID + kOBR + "OBX|1|NM|HB^Haemo\\X0D0A\\globin^LN||140|g/L|115-165||||F\r"},
+      {"units and range", kHeader + kPID + kOBR + "OBX|1|NM|HB^Haemoglobin^LN||140|g\\X0D\\/L|115\\X0A\\-165||||F\r"},
+      {"short text value", kHeader + kPID + kOBR + "OBX|1|ST|NOTE^Note^L||line one\\X0D0A\\999 END OF LISTING||||||F\r"},
+      {"coded value", kHeader + kPID + kOBR + "OBX|1|CE|ORG^Organism^L||X^E. coli\\X0D0A\\999 END^L||||||F\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = PITOf(c.message);
+    int starts = 0, ends = 0;
+    for (const std::string& line : SplitLines(text)) {
+      const bool coded = line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                         std::isdigit(static_cast<unsigned char>(line[1])) &&
+                         std::isdigit(static_cast<unsigned char>(line[2])) && line[3] == ' ';
+      EXPECT_TRUE(coded) << "[" << line << "]";
+      EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "[" << line << "]";
+      starts += line.rfind("100 ", 0) == 0;
+      ends += line.rfind("999 ", 0) == 0;
+    }
+    EXPECT_EQ(starts, 1) << text;
+    EXPECT_EQ(ends, 1) << text;
+  }
 }

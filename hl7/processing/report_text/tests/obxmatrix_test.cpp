@@ -190,3 +190,50 @@ TEST(OBXMatrixTest, TheGraphIteratorPutsOrderedRowsFirstAfterTheHeaders) {
     }
   }
 }
+
+// A test whose name source gives no label (an LN code without text that the
+// server does not know, a LOINC comment code) is a result row like any
+// other: it goes after the five header rows, not between YEAR and DATE. So
+// is one whose name is a header row's key.
+TEST(OBXMatrixTest, ResultsThatLookLikeHeaderRowsGoBelowThem) {
+  const struct {
+    const char* name;
+    const char* codes;
+    const char* obx;
+    const char* key;
+  } cases[] = {
+      {"no label", "HB^^LN", "OBX|1|NM|HB^^LN||140|g/L|115-165||||F\r", "HB"},
+      {"a header row's name", "DATE^Date^L", "OBX|1|NM|DATE^Date^L||140|g/L|115-165||||F\r", "DATE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFixture f;
+    f.codes = Ref<IHL7CEList>(new TCEDecoder(c.codes));
+    f.Add({Result("202401021530", c.obx)});
+    ASSERT_EQ(f.matrix.RowCount(), 6);
+    Strings keys;
+    for (int32_t i = 0; i < f.matrix.RowCount(); ++i) keys.push_back(f.matrix.Row(i).Key);
+    EXPECT_EQ(keys, (Strings{"YEAR", "DATE", "TIME", "TESTNAME", "TITLES", c.key}));
+    EXPECT_EQ(f.matrix.List().CellText(f.matrix.Row(5), 0), "140");
+    EXPECT_EQ(f.matrix.Row(1).Cell("R", 0), "02.01");
+    const std::string table = f.matrix.PlainTable(3);
+    EXPECT_LT(table.find("Day/Month"), table.find("140")) << table;
+  }
+}
+
+// The PIT lines of the matrix are report lines: a label, unit or range
+// holding a line break (decoded from its field) stays on its row's line.
+TEST(OBXMatrixTest, PITLinesKeepLineBreaksOutOfTheirRows) {
+  TFixture f;
+  f.Add({Result("202401021530", "OBX|1|NM|HB^Haemo\\X0D0A\\999 END^LN||140|g\\X0A\\L|115\\X0D\\165||||F\r")});
+  const std::string pit = f.matrix.PITLines(3);
+  for (size_t start = 0; start < pit.size();) {
+    const size_t end = pit.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << pit;
+    const std::string line = pit.substr(start, end - start);
+    EXPECT_EQ(line.rfind("301 ", 0), 0u) << "[" << line << "]";
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "[" << line << "]";
+    start = end + 2;
+  }
+  EXPECT_NE(pit.find("301 Haemo  999 END"), std::string::npos) << pit;
+}

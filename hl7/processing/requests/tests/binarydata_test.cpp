@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/core/strutils.h"
-#include "hl7/processing/requests/binarydata.h"
+#include "hl7/processing/data/binarydata.h"
 #include "platform/streams.h"
 
 void RegisterRequestTestResources();

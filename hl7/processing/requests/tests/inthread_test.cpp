@@ -276,18 +276,13 @@ struct TIdentities {
     out[1] = hd->GetUniversalID();
     out[2] = hd->GetUniversalIDType();
   }
-  static void Write(IHL7HD* hd, const std::string (&in)[3]) {
-    hd->SetNameSpaceID(in[0]);
-    hd->SetUniversalID(in[1]);
-    hd->SetUniversalIDType(in[2]);
-  }
   TIdentities() {
     Read(GetHL7Registrar()->GetSiteHD().get(), Site);
     Read(GetHL7Registrar()->GetQuendrixAuthority().get(), Vendor);
   }
   void Restore() const {
-    Write(GetHL7Registrar()->GetSiteHD().get(), Site);
-    Write(GetHL7Registrar()->GetQuendrixAuthority().get(), Vendor);
+    Ref<IHL7HD> site(new TDefaultHD(Site[0], Site[1], Site[2])), vendor(new TDefaultHD(Vendor[0], Vendor[1], Vendor[2]));
+    GetHL7Registrar()->ReplaceSiteAuthorities(site.get(), vendor.get());
   }
 };
 
@@ -338,6 +333,45 @@ TEST_F(BackgroundRequestTest, TheTokenReplyNamesTheServerAndSiteOnlyInTwoRows) {
   Ref<TGetSecurityToken> none(new TGetSecurityToken(0, 0));
   EXPECT_FALSE(Raised([&] { none->ExecuteNow(); }).first.empty());
   EXPECT_EQ(none->SecurityToken(), "");
+}
+
+// Threads that build messages read the site's and the vendor's designators
+// while a token reply names new ones: each reads the old or the new values,
+// whole, and a designator it holds keeps its values (the registrar swaps in
+// new objects rather than changing the shared ones in place).
+TEST_F(BackgroundRequestTest, ATokenReplyLeavesTheDesignatorsOthersReadAlone) {
+  const TIdentities before;
+  SetReply("Security_Token",
+           {"QAK|LOGIN|OK", "RDF|1|Token^ST^40", "RDT|TOKEN", "RDT|NEWSITE|1.2.3|ISO|NEWVENDOR|4.5.6|DNS"});
+  const Ref<IHL7HD> held = GetHL7Registrar()->GetSiteHD();
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0}, mixed{0};
+  const auto whole = [](IHL7HD* hd, const std::string (&old)[3], const char* name, const char* id) {
+    const std::string n = hd->GetNameSpaceID(), u = hd->GetUniversalID();
+    return (n == old[0] && u == old[1]) || (n == name && u == id);
+  };
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        Ref<IHL7Registrar> registrar = GetHL7Registrar();
+        if (!whole(registrar->GetSiteHD().get(), before.Site, "NEWSITE", "1.2.3")) ++mixed;
+        if (!whole(registrar->GetQuendrixAuthority().get(), before.Vendor, "NEWVENDOR", "4.5.6")) ++mixed;
+        ++reads;
+      }
+    });
+  }
+  while (reads.load() == 0) std::this_thread::yield();
+  Ref<TGetSecurityToken> token(new TGetSecurityToken(0, 0));
+  const std::string raised = Raised([&] { EXPECT_TRUE(token->ExecuteNow()); }).second;
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(raised, "");
+  EXPECT_EQ(mixed.load(), 0);
+  EXPECT_EQ(GetHL7Registrar()->GetSiteHD()->GetNameSpaceID(), "NEWSITE");
+  EXPECT_EQ(GetHL7Registrar()->GetQuendrixAuthority()->GetUniversalIDType(), "DNS");
+  EXPECT_EQ(held->GetNameSpaceID(), before.Site[0]) << "a designator handed out before keeps its values";
+  before.Restore();
 }
 
 TEST_F(BackgroundRequestTest, TheGraphRequestAsksForEachCodeBetweenTheDates) {

@@ -1,6 +1,7 @@
 #pragma once
 // The scripted stored-procedure peer (spr_peer.py) as the default server,
-// with replies set per test and removed after it, and a main-thread pump.
+// with replies set per test and removed after it, the server settings
+// erased after it, and a main-thread pump.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -31,6 +32,12 @@ class SPRPeerTest : public conntest::ConnectionTest {
     for (const std::string& name : replies_) Peer().Remove(name);
     Peer().Remove("stall");
     ConnectionTest::TearDown();
+    // The peer stops being the default server: a later test of the same
+    // process that sends through the default must not reach it.
+    TStringList sections;
+    conntest::Storage()->ReadSections(sections);
+    for (int32_t i = 0; i < sections.Count(); ++i)
+      if (UpperCase(sections[i]).rfind("HL7", 0) == 0) conntest::Storage()->EraseSection(sections[i]);
   }
   // The segments after MSH and MSA of the replies to key (a procedure, or
   // a message type as "QRY_R02").

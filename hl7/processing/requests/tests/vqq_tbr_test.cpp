@@ -78,13 +78,17 @@ TEST_F(VQQTest, TheReplysRowsAndColumnWidthsAreFound) {
   struct Row {
     const char* name;
     std::vector<std::string> reply;
-    int32_t rdf, first, last, width;
+    int32_t rdf, first, last;
+    int64_t width;
   };
   const Row rows[] = {
       {"no rows", {"QAK|1|OK", "RDF|3|Code^ST^10~Name^ST^~Kind^ST^wide"}, 3, -1, -1, 40},
       {"one row", {"QAK|1|OK", "RDF|1|Code^ST^8", "RDT|2345-7"}, 3, 4, 4, 8},
       {"three rows", {"QAK|1|OK", "RDF|2|Code^ST^8~Name^ST^30", "RDT|a|b", "RDT|c|d", "RDT|e|f"}, 3, 4, 6, 38},
       {"no RDF", {"QAK|1|NF"}, -1, -1, -1, 0},
+      // The server gives the widths: their sum does not wrap round.
+      {"huge widths", {"QAK|1|OK", "RDF|3|Code^ST^2147483647~Name^ST^2147483647~Kind^ST^10", "RDT|a|b|c"}, 3, 4, 4,
+       int64_t{2147483647} * 2 + 10},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -98,6 +102,12 @@ TEST_F(VQQTest, TheReplysRowsAndColumnWidthsAreFound) {
     EXPECT_EQ(vqq.LastRDTIndex(), row.last);
     EXPECT_EQ(vqq.TotalFieldWidth(), row.width);
   }
+  SetReply("VQQ_Q01", {"QAK|1|OK", "RDF|2|Code^ST^8~Name^ST^-30"});
+  TdmVQQ vqq(nullptr);
+  vqq.BuildLOINCSearch("x", 500);
+  std::string reply;
+  vqq.Execute(0, "DEFAULT", reply);
+  EXPECT_THROW(vqq.TotalFieldWidth(), EHL7Exception) << "a negative width is the server's fault";
 }
 
 // A coded value ordered by a number; count counts its comparisons.

@@ -1,4 +1,4 @@
-#include "hl7/processing/readers/convertorurref.h"
+#include "hl7/processing/conversions/convertorurref.h"
 
 #include <cstdint>
 
@@ -6,22 +6,12 @@
 #include "hl7/core/identifiers.h"
 #include "hl7/processing/readers/orxhandler.h"
 #include "hl7/processing/report_text/textutils.h"
+#include "hl7/processing/segmentwriting.h"
 #include "hl7/typed/hl7types.h"
 #include "hl7/typed/segmentcopies.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-template <class I>
-Ref<I> Append(THL7Translator& translator, const char* id) {
-  return As<I>(translator.GetSegment(translator.AddSegment(id)));
-}
-
-void SetCode(IHL7CE* ce, const char* id, const char* text, const char* system) {
-  ce->SetIdentifier(id);
-  ce->SetText(text);
-  ce->SetNameOfCodingSystem(system);
-}
 
 // PRD-2 and PRD-7 from a provider's name; nothing for none.
 void WriteProvider(IPRD* prd, IHL7XCN* name) {
@@ -39,23 +29,23 @@ void WriteProvider(IPRD* prd, IHL7XCN* name) {
 }
 
 void WriteRF1(IRF1* rf1, IOBR* obr) {
-  SetCode(rf1->GetReferral_Status().get(), "P", "Pending", "HL70283");
+  hl7write::SetCode(rf1->GetReferral_Status().get(), "P", "Pending", "HL70283");
   const std::string priority = obr->GetQuantityTiming(0)->GetPriority();
   Ref<IHL7CE> code = rf1->GetReferral_Priority();
   if (priority == "S")
-    SetCode(code.get(), "S", "Stat", "HL70280");
+    hl7write::SetCode(code.get(), "S", "Stat", "HL70280");
   else if (priority == "A")
-    SetCode(code.get(), "A", "ASAP", "HL70280");
+    hl7write::SetCode(code.get(), "A", "ASAP", "HL70280");
   else
-    SetCode(code.get(), "R", "Routine", "HL70280");
+    hl7write::SetCode(code.get(), "R", "Routine", "HL70280");
   const bool referral = LowerCase(obr->GetUniversal_Service_ID()->GetText()).find("referral") != std::string::npos;
   if (referral) {
-    SetCode(rf1->GetReferral_Type().get(), "GRF", "General Referral", "HL70281");
-    SetCode(rf1->GetReferral_Disposition(0).get(), "WR", "Send written report", "HL70282");
-    SetCode(rf1->GetReferral_Disposition(1).get(), "RP", "Return patient after evaluation", "HL70282");
+    hl7write::SetCode(rf1->GetReferral_Type().get(), "GRF", "General Referral", "HL70281");
+    hl7write::SetCode(rf1->GetReferral_Disposition(0).get(), "WR", "Send written report", "HL70282");
+    hl7write::SetCode(rf1->GetReferral_Disposition(1).get(), "RP", "Return patient after evaluation", "HL70282");
   } else {
-    SetCode(rf1->GetReferral_Type().get(), "SEU", "Shared EHR Update", "HL70281");
-    SetCode(rf1->GetReferral_Disposition(0).get(), "UHR", "Update Health Record", "HL70282");
+    hl7write::SetCode(rf1->GetReferral_Type().get(), "SEU", "Shared EHR Update", "HL70281");
+    hl7write::SetCode(rf1->GetReferral_Disposition(0).get(), "UHR", "Update Health Record", "HL70282");
   }
   Ref<IHL7EI> origin = rf1->GetOriginating_Referral_Identifier();
   AssignEI(obr->GetFiller_Order_No().get(), origin.get());
@@ -82,30 +72,30 @@ void THL7ConvertORU_REF::Convert(IMESSAGE_RESULT* source, THL7Translator& transl
   Ref<IOBR> first = source->GetOBR();
   if (!first) E_Factory()->RaiseError<EHL7ParameterError>(nullptr, "Invalid OBR Index");
 
-  Ref<IMSH> msh = Append<IMSH>(translator, "MSH");
+  Ref<IMSH> msh = hl7write::Append<IMSH>(translator, "MSH");
   AssignMSH(source->GetMSH().get(), msh.get());
   msh->GetMessage_Type()->SetMessageType("REF");
   msh->GetMessage_Type()->SetTriggerEvent("I12");
   msh->GetVersionID()->GetInternational_VersionID()->SetIdentifier("AS4700.6");
 
-  WriteRF1(Append<IRF1>(translator, "RF1").get(), first.get());
+  WriteRF1(hl7write::Append<IRF1>(translator, "RF1").get(), first.get());
 
-  Ref<IPRD> referring = Append<IPRD>(translator, "PRD");
-  SetCode(referring->GetRole(0).get(), "RP", "Referring provider", "HL71155");
+  Ref<IPRD> referring = hl7write::Append<IPRD>(translator, "PRD");
+  hl7write::SetCode(referring->GetRole(0).get(), "RP", "Referring provider", "HL71155");
   WriteProvider(referring.get(), first->GetPrincipalResultInterpreter()->GetName().get());
 
   // Without a visit the recipient keeps its two roles alone: there is no
   // consulting doctor to name.
-  Ref<IPRD> recipient = Append<IPRD>(translator, "PRD");
-  SetCode(recipient->GetRole(0).get(), "CP", "Consulting provider", "HL71155");
-  SetCode(recipient->GetRole(1).get(), "IR", "Intended Recipient", "HL71155");
+  Ref<IPRD> recipient = hl7write::Append<IPRD>(translator, "PRD");
+  hl7write::SetCode(recipient->GetRole(0).get(), "CP", "Consulting provider", "HL71155");
+  hl7write::SetCode(recipient->GetRole(1).get(), "IR", "Intended Recipient", "HL71155");
   Ref<IPV1> pv1 = source->GetPV1Count() > 0 ? source->GetPV1() : Ref<IPV1>();
   if (pv1) WriteProvider(recipient.get(), pv1->GetConsulting_Doctor(0).get());
 
-  Ref<IPID> pid = Append<IPID>(translator, "PID");
+  Ref<IPID> pid = hl7write::Append<IPID>(translator, "PID");
   AssignPID(source->GetPID().get(), pid.get());
 
-  Ref<IORC> orc = Append<IORC>(translator, "ORC");
+  Ref<IORC> orc = hl7write::Append<IORC>(translator, "ORC");
   if (source->GetORCCount() < 1) {
     AssignEI(first->GetFiller_Order_No().get(), orc->GetFiller_Order_Number().get());
   } else {

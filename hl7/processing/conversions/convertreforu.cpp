@@ -1,4 +1,4 @@
-#include "hl7/processing/readers/convertreforu.h"
+#include "hl7/processing/conversions/convertreforu.h"
 
 #include <cstdint>
 #include <memory>
@@ -7,22 +7,12 @@
 #include "hl7/processing/readers/refhandler.h"
 #include "hl7/processing/report_text/reporttypes.h"
 #include "hl7/processing/report_text/textutils.h"
+#include "hl7/processing/segmentwriting.h"
 #include "hl7/typed/obxcopy.h"
 #include "hl7/typed/segmentcopies.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-template <class I>
-Ref<I> Append(THL7Translator& translator, const char* id) {
-  return As<I>(translator.GetSegment(translator.AddSegment(id)));
-}
-
-void SetCode(IHL7CE* ce, const std::string& id, const std::string& text, const std::string& system) {
-  ce->SetIdentifier(id);
-  ce->SetText(text);
-  ce->SetNameOfCodingSystem(system);
-}
 
 std::string SubID(int32_t k, int32_t j) { return std::to_string(k) + "." + std::to_string(j); }
 
@@ -32,7 +22,7 @@ class TObservationWriter {
   explicit TObservationWriter(THL7Translator& translator) : translator_(translator) {}
 
   Ref<IOBX> Add(const std::string& valueType, const std::string& subID) {
-    Ref<IOBX> obx = Append<IOBX>(translator_, "OBX");
+    Ref<IOBX> obx = hl7write::Append<IOBX>(translator_, "OBX");
     Number(obx.get());
     obx->SetValue_Type(valueType);
     obx->SetObservation_SubID(subID);
@@ -40,7 +30,7 @@ class TObservationWriter {
   }
   // A copy of source, numbered on.
   Ref<IOBX> Copy(IOBX* source) {
-    Ref<IOBX> obx = Append<IOBX>(translator_, "OBX");
+    Ref<IOBX> obx = hl7write::Append<IOBX>(translator_, "OBX");
     AssignOBX(source, obx.get());
     Number(obx.get());
     return obx;
@@ -54,7 +44,7 @@ class TObservationWriter {
     code->SetNameOfCodingSystem("LN");
     code->SetAlternateIdentifier("116680003");
     code->SetNameOfAlternateCodingSystem("SNOMED-CT");
-    SetCode(Coded(obx.get()).get(), id, text, "SNOMED-CT");
+    hl7write::SetCode(Coded(obx.get()).get(), id, text, "SNOMED-CT");
     return section_;
   }
 
@@ -86,7 +76,7 @@ void WriteAllergies(IMESSAGE_REF* ref, TObservationWriter& out) {
     item->SetDate_Of_Observation(al1->GetIdentification_Date());
     TObservationWriter::SetText(item.get(), al1->GetAllergy_Reaction(0));
     Ref<IOBX> severity = out.Add("ST", SubID(k, i + 1) + ".1");
-    SetCode(severity->GetObservation_Identifier().get(), kSeverityConceptId, "Severity", "SNOMED-CT");
+    hl7write::SetCode(severity->GetObservation_Identifier().get(), kSeverityConceptId, "Severity", "SNOMED-CT");
     TObservationWriter::SetText(severity.get(), al1->GetAllergy_Severity());
   }
 }
@@ -131,7 +121,7 @@ void WriteMedications(IMESSAGE_REF* ref, TObservationWriter& out) {
     TObservationWriter::SetText(item.get(), rxo->GetRequested_Give_Amount_Minimum());
     AssignCE(rxo->GetRequested_Give_Units().get(), item->GetUnits().get());
     Ref<IOBX> sig = out.Add("ST", SubID(k, d + 1) + ".1");
-    SetCode(sig->GetObservation_Identifier().get(), "SIG", "Sig", "L");
+    hl7write::SetCode(sig->GetObservation_Identifier().get(), "SIG", "Sig", "L");
     TObservationWriter::SetText(sig.get(), timing->GetInterval()->GetRepeatPattern());
   }
 }
@@ -150,7 +140,7 @@ void WriteReferralDetails(IRF1* rf1, TObservationWriter& out) {
   };
   for (int32_t i = 0; i < 3; ++i) {
     Ref<IOBX> obx = out.Add("CE", SubID(k, i + 1));
-    SetCode(obx->GetObservation_Identifier().get(), details[i].id, details[i].text, "SNOMED-CT");
+    hl7write::SetCode(obx->GetObservation_Identifier().get(), details[i].id, details[i].text, "SNOMED-CT");
     if (details[i].value) AssignCE(details[i].value.get(), TObservationWriter::Coded(obx.get()).get());
   }
 }
@@ -158,11 +148,11 @@ void WriteReferralDetails(IRF1* rf1, TObservationWriter& out) {
 void WriteUniversalServiceID(IHL7CE* referral, IHL7CE* dest) {
   const bool noCode = Trim(referral->GetIdentifier()).empty();
   if (noCode && SameText(Trim(referral->GetText()), "LETTER")) {
-    SetCode(dest, "REFCONVERSION", "Letter", "L");
+    hl7write::SetCode(dest, "REFCONVERSION", "Letter", "L");
   } else if (!noCode) {
     AssignCE(referral, dest);
   } else {
-    SetCode(dest, "REFCONVERSION", "Referral", "L");
+    hl7write::SetCode(dest, "REFCONVERSION", "Referral", "L");
   }
 }
 
@@ -229,33 +219,33 @@ void TConvertREF_ORU::ConvertMessage(IMESSAGE_REF* ref, THL7ComboBase& combo, bo
 }
 
 void TConvertREF_ORU::Convert(IMESSAGE_REF* ref, THL7Translator& translator) {
-  Ref<IMSH> msh = Append<IMSH>(translator, "MSH");
+  Ref<IMSH> msh = hl7write::Append<IMSH>(translator, "MSH");
   AssignMSH(ref->GetMSH().get(), msh.get());
   msh->GetMessage_Type()->SetMessageType("ORU");
   msh->GetMessage_Type()->SetTriggerEvent("R01");
 
-  Ref<IPID> pid = Append<IPID>(translator, "PID");
+  Ref<IPID> pid = hl7write::Append<IPID>(translator, "PID");
   AssignPID(ref->GetPID().get(), pid.get());
 
   Ref<IHL7XCN> recipient = FindRecipientProvider(ref);
   if (ref->GetPV1Count() > 0) {
-    Ref<IPV1> pv1 = Append<IPV1>(translator, "PV1");
+    Ref<IPV1> pv1 = hl7write::Append<IPV1>(translator, "PV1");
     AssignPV1(ref->GetPV1().get(), pv1.get());
     if (recipient) AssignXCN(recipient.get(), pv1->GetConsulting_Doctor(0).get());
   } else if (recipient) {
-    Ref<IPV1> pv1 = Append<IPV1>(translator, "PV1");
+    Ref<IPV1> pv1 = hl7write::Append<IPV1>(translator, "PV1");
     AssignXCN(recipient.get(), pv1->GetConsulting_Doctor(0).get());
   }
 
   Ref<IRF1> rf1 = ref->GetRF1();
-  Ref<IORC> orc = Append<IORC>(translator, "ORC");
+  Ref<IORC> orc = hl7write::Append<IORC>(translator, "ORC");
   orc->SetOrder_Control("RE");
   if (rf1) AssignEI(rf1->GetOriginating_Referral_Identifier().get(), orc->GetFiller_Order_Number().get());
   if (orc->GetFiller_Order_Number()->GetEntityIdentifier().empty())
     orc->GetFiller_Order_Number()->SetEntityIdentifier(NewGUIDText());
   if (rf1) AssignEI(rf1->GetExternal_Referral_Identifier(0).get(), orc->GetPlacer_Order_Number().get());
 
-  Ref<IOBR> obr = Append<IOBR>(translator, "OBR");
+  Ref<IOBR> obr = hl7write::Append<IOBR>(translator, "OBR");
   AssignEI(orc->GetFiller_Order_Number().get(), obr->GetFiller_Order_No().get());
   AssignEI(orc->GetPlacer_Order_Number().get(), obr->GetPlacer_Order_No().get());
   obr->SetSet_ID("1");

@@ -1,17 +1,13 @@
-#include "hl7/processing/requests/orupusher.h"
+#include "hl7/processing/conversions/orupusher.h"
 
 #include "framework/core/exceptions.h"
 #include "hl7/core/hl7reg.h"
 #include "hl7/datetime/hl7datetime.h"
 #include "hl7/message/hl7hd.h"
+#include "hl7/processing/segmentwriting.h"
 #include "hl7/typed/hl7types.h"
 
 namespace {
-
-template <class I>
-Ref<I> Append(THL7Translator& translator, const char* id) {
-  return As<I>(translator.GetSegment(translator.AddSegment(id)));
-}
 
 void SetHD(IHL7HD* hd, const char* name, const char* universal, const char* type) {
   hd->SetNameSpaceID(name);
@@ -57,8 +53,8 @@ void TdmORUPusher::BuildAcknowledgement(const std::string& text, const std::stri
   if (incoming.GetSegmentCount() == 0) E_Factory()->RaiseError<EHL7Exception>(this, "Empty ORU Message");
 
   const std::string now = NowToHL7DateTime(5, true);
-  Append<IFHS>(outgoing, "FHS")->SetCreation_Date(now);
-  Append<IBHS>(outgoing, "BHS")->SetCreation_Date(now);
+  hl7write::Append<IFHS>(outgoing, "FHS")->SetCreation_Date(now);
+  hl7write::Append<IBHS>(outgoing, "BHS")->SetCreation_Date(now);
 
   incoming.SetIndividualMessages(true);
   const int32_t count = incoming.GetMessageCount();
@@ -69,7 +65,7 @@ void TdmORUPusher::BuildAcknowledgement(const std::string& text, const std::stri
     Ref<IMSH> in = Supports<IMSH>(incoming.GetSegment(0));
     if (!in) E_Factory()->RaiseError<EHL7Exception>(this, "Message " + std::to_string(i + 1) + " has no MSH");
     SetSendingApplication(mode);
-    Ref<IMSH> msh = Append<IMSH>(outgoing, "MSH");
+    Ref<IMSH> msh = hl7write::Append<IMSH>(outgoing, "MSH");
     msh->SetSending_Application(sendingApplication_.get());
     msh->SetSending_Facility(registrar->GetSiteHD().get());
     msh->SetReceiving_Application(in->GetSending_Application().get());
@@ -83,12 +79,12 @@ void TdmORUPusher::BuildAcknowledgement(const std::string& text, const std::stri
     msh->GetVersionID()->SetVersionID("2.3.1");
     msh->SetSequence_Number(in->GetSequence_Number());
     msh->SetCountry_Code("AUS");
-    Ref<IMSA> msa = Append<IMSA>(outgoing, "MSA");
+    Ref<IMSA> msa = hl7write::Append<IMSA>(outgoing, "MSA");
     msa->SetAcknowledgement_Code("AA");
     msa->SetMessage_Control_ID(in->GetMessage_Control_ID());
   }
   outgoing.AddSegment("BTS");
-  Ref<IFTS> fts = Append<IFTS>(outgoing, "FTS");
+  Ref<IFTS> fts = hl7write::Append<IFTS>(outgoing, "FTS");
   fts->SetFile_Batch_Count("1");
   fts->SetFile_Trailer_Comment("Auto Generated ACK");
   ack = out_->GetMessageText();

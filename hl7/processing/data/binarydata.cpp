@@ -1,4 +1,4 @@
-#include "hl7/processing/requests/binarydata.h"
+#include "hl7/processing/data/binarydata.h"
 
 #include <typeinfo>
 
