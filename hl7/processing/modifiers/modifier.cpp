@@ -5,7 +5,7 @@
 #include "config/frameworkconfig.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
-#include "framework/settings/storeintf.h"
+#include "framework/settings/syncbracket.h"
 #include "hl7/processing/hl7module.h"
 #include "hl7/processing/security.h"
 #include "platform/sysutils.h"
@@ -228,15 +228,8 @@ Ref<IModifiedMessage> TMessageModifierFactory::CreateDecoratedMessage(THL7Module
   std::string preset;
   {
     Ref<IFramework> framework = GetFramework();
-    Ref<ISync> sync = framework->GetSync();
-    if (sync) sync->BeginRead();
-    try {
-      preset = framework->GetGlobalStorage()->ReadString("OUT_MODIFIERS", user + "^" + type + "^" + event, "");
-    } catch (...) {
-      if (sync) sync->EndRead();
-      throw;
-    }
-    if (sync) sync->EndRead();
+    TSyncReadBracket bracket(framework->GetSync());
+    preset = framework->GetGlobalStorage()->ReadString("OUT_MODIFIERS", user + "^" + type + "^" + event, "");
   }
   TStringList names;
   const bool found = !preset.empty() && FindPreset(preset, names);
