@@ -87,9 +87,17 @@ void CopyToNewHD(IHL7HD* from, IHL7HD* to) {
                           std::pair{&IHL7HD::GetUniversalID, &IHL7HD::SetUniversalID},
                           std::pair{&IHL7HD::GetUniversalIDType, &IHL7HD::SetUniversalIDType}}) {
     if (++part > stored) break;
-    std::string value = HL7CopiedText(from, get);
-    if (!value.empty()) (to->*set)(value);
+    // A part that does not decode is left out: the header may be that of
+    // a message failing for it.
+    const std::optional<std::string> value = ReadReceivedField([&] { return HL7CopiedText(from, get); });
+    if (value && !value->empty()) (to->*set)(*value);
   }
+}
+
+// MSH-10 of a received message; empty without a header or when it does
+// not decode (the answer to it leaves MSA-2 empty then).
+std::string ControlID(IMSH* msh) {
+  return msh ? ReadReceivedField([&] { return msh->GetMessage_Control_ID(); }).value_or("") : std::string();
 }
 
 }  // namespace
@@ -216,6 +224,8 @@ std::string THL7DoIt::UnknownMessageText() const {
 }
 
 void THL7DoIt::ReadMessageType() {
+  messageType_.clear();
+  triggerEvent_.clear();
   Ref<IMSH> msh = Supports<IMSH>(in_->GetSegment(0));
   Ref<IHL7CM_MSH9> type = msh ? msh->GetMessage_Type() : Ref<IHL7CM_MSH9>();
   messageType_ = type ? type->GetMessageType() : std::string();
@@ -274,7 +284,7 @@ void THL7DoIt::BuildMSA() {
   Ref<IMSH> in = Supports<IMSH>(in_->GetSegment(0));
   Ref<IMSA> msa = Supports<IMSA>(out_->GetSegment(out_->AddSegment("MSA")));
   if (!msa) throw EIntfCastError("The MSA segment class does not answer IMSA");
-  msa->SetMessage_Control_ID(in ? in->GetMessage_Control_ID() : std::string());
+  msa->SetMessage_Control_ID(ControlID(in.get()));
   msa->SetAcknowledgement_Code("AA");
   replyMSA_ = Ref<IInterface>(msa.get());
 }
@@ -296,7 +306,7 @@ void THL7DoIt::AddErrorMSA(const std::string& className, const std::string& text
     condition->SetNameOfCodingSystem("L");
     errorMSA_.Keep(reply, index, key);
   }
-  msa->SetMessage_Control_ID(in ? in->GetMessage_Control_ID() : std::string());
+  msa->SetMessage_Control_ID(ControlID(in.get()));
   replyMSA_ = Ref<IInterface>(msa.get());
 }
 
@@ -419,14 +429,6 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
       if (Ref<ISignalServer> signals = params_->GetSignalServer()) signals->Clear();
       if (TServerError* errors = params_->GetHL7ErrorHandler()) errors->GetErrors()->Clear();
       in_->SetCurrentMessage(i);
-      // MSH-9 read once: validation, the processor look-up and its error
-      // text share it. The first message's is needed for the status line,
-      // failing or not.
-      if (i == 0) {
-        ReadMessageType();
-        firstType = messageType_;
-        firstEvent = triggerEvent_;
-      }
       BeginTransaction();
       bool foundProcessor = false;
       // Answers the message that failed with e.
@@ -440,7 +442,15 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
       };
       bool isUnknown = false;
       try {
-        if (i != 0) ReadMessageType();
+        if (const auto refused = refused_.find(i); refused != refused_.end())
+          std::rethrow_exception(refused->second);
+        // MSH-9 read once: validation, the processor look-up and its error
+        // text share it. The first message's is needed for the status line.
+        ReadMessageType();
+        if (i == 0) {
+          firstType = messageType_;
+          firstEvent = triggerEvent_;
+        }
         maps_->Validate(messageType_ + "_" + triggerEvent_, *in_);  // ValidateMessage
         currentProcessor_ = FindProcessorForType();
         if (currentProcessor_) {

@@ -16,6 +16,9 @@
 // look-up is answered "No processing defined for "<type>_<event>"".
 // A driver belongs to one thread at a time.
 #include <cstdint>
+#include <exception>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "framework/core/ebobject.h"
@@ -29,6 +32,18 @@
 class THL7DoIt;
 class THL7ParamObj;
 class THL7Security;
+
+// A header field of a received message read where the read must not fail
+// in its turn (the answer to a failing message, the module's batch check):
+// none when the field does not decode.
+template <class Read>
+std::optional<std::string> ReadReceivedField(Read&& read) noexcept {
+  try {
+    return read();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
 
 struct IProcessHL7 : IInterface {
   static constexpr TGUID IID = MakeGUID("{4FC8E912-C0A1-496E-BF77-E613EECDAB5B}");
@@ -145,6 +160,10 @@ class THL7DoIt : public TInterfacedComponent {
   const std::string& AckedControlID() const { return ackedControlID_; }
   // Drops the cached processors.
   void ReleaseProcessors();
+  // The messages of the received text (by index) the parser refused, each
+  // with the parser's exception: each run answers them with its error
+  // acknowledgement and goes on with the others. Kept until set again.
+  void SetRefusedMessages(std::map<int32_t, std::exception_ptr> refused) { refused_ = std::move(refused); }
 
  private:
   enum class TMode { Synchronous, Asynchronous, Each };
@@ -165,7 +184,7 @@ class THL7DoIt : public TInterfacedComponent {
   // The message of GetProcessor's error, for the type and event last looked up.
   std::string UnknownMessageText() const;
   // MSH-9's type and event of the current message into messageType_ and
-  // triggerEvent_ (both empty without an MSH).
+  // triggerEvent_ (both empty without an MSH, or when it raises).
   void ReadMessageType();
   // FindProcessor for the type and event read last.
   Ref<IProcessHL7> FindProcessorForType();
@@ -190,4 +209,5 @@ class THL7DoIt : public TInterfacedComponent {
   // (but for MSA-2) and ERR: kept under the error's class and text, and
   // copied into each answer.
   THL7SegmentTemplate errorMSA_, errorERR_;
+  std::map<int32_t, std::exception_ptr> refused_;
 };

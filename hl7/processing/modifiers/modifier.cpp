@@ -221,8 +221,9 @@ Ref<IModifiedMessage> TMessageModifierFactory::CreateDecoratedMessage(THL7Module
   Ref<IMSH> msh = Supports<IMSH>(module.InTranslator().GetSegment(0));
   std::string type, event;
   if (msh) {
-    type = msh->GetMessage_Type()->GetMessageType();
-    event = msh->GetMessage_Type()->GetTriggerEvent();
+    // The reply to a message whose MSH-9 does not decode takes no preset.
+    type = ReadReceivedField([&] { return msh->GetMessage_Type()->GetMessageType(); }).value_or("");
+    event = ReadReceivedField([&] { return msh->GetMessage_Type()->GetTriggerEvent(); }).value_or("");
   }
   const std::string user = module.Security() ? module.Security()->GetName() : std::string();
   std::string preset;
