@@ -5,8 +5,8 @@
 // registered as "THL7" + type + "_" + event (or "THL7" + type, or an
 // alias's), and acknowledged; a failure rolls back and answers an error
 // acknowledgement (MSA-1 "AE", the exception in MSA-6 and ERR). It also
-// keeps the folder of received batches with their reply and user side
-// files, and its "ARCHIVE" folder.
+// saves received batches in the folder of received messages
+// (messagefolder.h).
 //
 //   THL7DoIt* doIt = new THL7DoIt(module, &in, &out, &outMessage, &params, &maps);
 //   doIt->ProcessSynchronous(false);
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "hl7/core/messagecomponent.h"
 #include "hl7/message/segmenttemplate.h"
 #include "hl7/processing/maps/hl7map.h"
+#include "hl7/processing/messagefolder.h"
 #include "platform/classes.h"
 #include "platform/datetime.h"
 
@@ -148,8 +150,8 @@ class THL7DoIt : public TInterfacedComponent {
   THL7Map* HL7Map() const { return maps_; }
   THL7ParamObj* ParameterObject() const { return params_; }
   THL7Message* OutHL7Message() const { return outMessage_; }
-  const std::string& MessageDir() const { return messageDir_; }
-  const std::string& ArchiveDir() const { return archiveDir_; }
+  const std::string& MessageDir() const { return folder_->Folder(); }
+  const std::string& ArchiveDir() const { return folder_->ArchiveFolder(); }
   const std::string& SavedFileName() const { return savedFileName_; }
   void ClearSavedFileName() { savedFileName_.clear(); }
   const TStringList& ValidationErrors() const { return validationErrors_; }
@@ -196,7 +198,8 @@ class THL7DoIt : public TInterfacedComponent {
   THL7Map* maps_;
   TDateTime startTime_;
   TStringList validationErrors_;
-  std::string messageDir_, archiveDir_, savedFileName_;
+  std::unique_ptr<TMessageFolder> folder_;
+  std::string savedFileName_;
   Ref<IProcessHL7> processor_, currentProcessor_;
   std::string messageType_, triggerEvent_, ackedControlID_;
   // The last "type_event" no class answered, while no processor has been

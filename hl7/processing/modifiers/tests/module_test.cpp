@@ -326,9 +326,10 @@ TEST_F(ModuleTest, AMixedBatchWithResultsIsSavedAndArchived) {
   EXPECT_EQ(Masked(reply).size(), 6u);
 
   // The registrar's numbers start again with each run: files left under the
-  // next numbers, archived or not, are passed over and kept.
-  const int32_t next = GetHL7Registrar()->NextSequenceNo() + 1;
-  const auto numbered = [](int32_t n, const char* ext) {
+  // next numbers, archived or not, are passed over and kept. The search
+  // starts at the registrar's next number or past the one taken last.
+  const int64_t next = std::max<int64_t>(GetHL7Registrar()->NextSequenceNo() + 1, std::stoll(base) + 1);
+  const auto numbered = [](int64_t n, const char* ext) {
     std::string digits = std::to_string(n);
     return std::string(10 - digits.size(), '0') + digits + ext;
   };
