@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "framework/app/services.h"
 #include "framework/core/creationlock.h"
@@ -282,27 +283,10 @@ void TSTFCache::InternalAddSTF(ISTF* staff) {
     AddOrReplace(staff);
   } catch (const std::exception& e) {
     LogExceptionToFramework(e, "TSTFCache.InternalAddSTF");
+    // Empty in memory; the caller's save writes the empty cache.
     Reset();
     saveWhole_ = true;
-    try {
-      SaveLocked();
-    } catch (const std::exception&) {
-      // The cache is empty in memory; the file follows on the next save.
-    }
   }
-}
-
-void TSTFCache::SaveLocked() {
-  TFileLock file(fileName_ + ".lock");
-  if (!saveWhole_ && FileExists(fileName_)) {
-    const std::string disk = LoadFileToString(fileName_);
-    if (TextHash(disk) != diskHash_) MergeWith(disk);
-  }
-  const std::string text = store_.GetMessageText();
-  SaveStringToFile(fileName_, text);
-  diskHash_ = TextHash(text);
-  unsaved_.clear();
-  saveWhole_ = false;
 }
 
 void TSTFCache::MergeWith(const std::string& disk) {
@@ -319,8 +303,36 @@ void TSTFCache::MergeWith(const std::string& disk) {
 }
 
 void TSTFCache::Save() {
+  // The cache's lock is held to read the file and take the text, not while
+  // the text is written and synced: look-ups go on meanwhile. The file's
+  // lock keeps this instance's saves in order and other instances out.
+  assert(tCacheLockDepth == 0 && "the file is written outside the cache's lock");
+  TFileLock file(fileName_ + ".lock");
+  std::string text;
+  std::vector<std::string> saving;
+  bool whole = false;
+  {
+    TCacheGuard guard(lock_);
+    if (!saveWhole_ && FileExists(fileName_)) {
+      const std::string disk = LoadFileToString(fileName_);
+      if (TextHash(disk) != diskHash_) MergeWith(disk);
+    }
+    text = store_.GetMessageText();
+    saving = std::move(unsaved_);
+    unsaved_.clear();
+    whole = std::exchange(saveWhole_, false);
+  }
+  try {
+    SaveStringToFile(fileName_, text);
+  } catch (...) {
+    // Not written: the next save lays these records over the file again.
+    TCacheGuard guard(lock_);
+    unsaved_.insert(unsaved_.begin(), saving.begin(), saving.end());
+    saveWhole_ = saveWhole_ || whole;
+    throw;
+  }
   TCacheGuard guard(lock_);
-  SaveLocked();
+  diskHash_ = TextHash(text);
 }
 
 bool TSTFCache::ReadText(const std::string& text, const std::string& source) {
@@ -410,9 +422,8 @@ Ref<ISTF> TSTFCache::CopyOf(int32_t segment) {
 }
 
 void TSTFCache::AddSTF(ISTF* staff) {
-  TCacheGuard guard(lock_);
   InternalAddSTF(staff);
-  SaveLocked();
+  Save();
 }
 
 void TSTFCache::Clear() {
@@ -478,9 +489,8 @@ bool TSTFCache::STFFromProviderNo(const std::string& number, const std::string& 
     const int32_t at = mfq.GetSTF(number, askMaster ? 2 : 0, "DEFAULT");
     if (at < 0) return false;
     staff = Supports<ISTF>(CreateHL7Segment("STF", mfq.GetSTFSegment(at).get()));
-    TCacheGuard guard(lock_);
     InternalAddSTF(staff.get());
-    SaveLocked();
+    Save();
     return true;
   } catch (const std::exception& e) {
     LogToFramework(2, "TSTFCache.STFFromProviderNo(" + number + ")", ExceptionClassName(e) + ": " + ExceptionMessage(e));
@@ -507,9 +517,11 @@ void TSTFCache::RefreshAll() {
     TMFQCreate mfq(nullptr);
     AddReceived(*mfq.GetSTFList(block, 1, "DEFAULT"));
   }
-  TCacheGuard guard(lock_);
-  lastRefresh_ = CacheNow();
-  SaveLocked();
+  {
+    TCacheGuard guard(lock_);
+    lastRefresh_ = CacheNow();
+  }
+  Save();
 }
 
 void TSTFCache::RefreshIfStale(int32_t minutes) {

@@ -122,6 +122,9 @@ class TSTFCache : public Implements<TebInterfacedObject, ISTFCache, IMclThreadHa
   // A file that cannot be read, whatever is wrong in it, gives an empty
   // cache and one log line.
   void LoadFromFile(const std::string& fileName);
+  // Under a lock on the file: when another instance wrote it since this
+  // one last read or wrote it, this one's records added since are laid
+  // over the file's first (unless the cache is to be written whole).
   void Save();
   bool RefreshRunning();
 
@@ -135,9 +138,8 @@ class TSTFCache : public Implements<TebInterfacedObject, ISTFCache, IMclThreadHa
   void AddReceived(ISTFList& list);
   void InternalAddSTF(ISTF* staff);
   void AddOrReplace(ISTF* staff);
-  // Under the file's lock: what another instance saved since, with this
-  // instance's unsaved records over it, unless the cache is written whole.
-  void SaveLocked();
+  // The store becomes disk (what another instance saved) with this
+  // instance's unsaved records laid over it; the lock is held.
   void MergeWith(const std::string& disk);
   // A stand-alone copy of a store segment; the lock is held.
   Ref<ISTF> CopyOf(int32_t segment);
