@@ -291,7 +291,7 @@ void TSTFCache::InternalAddSTF(ISTF* staff) {
 
 void TSTFCache::MergeWith(const std::string& disk) {
   Ref<TSTFCache> merged(new TSTFCache(fileName_));
-  merged->ReadText(disk, fileName_);
+  if (!merged->ReadText(disk, fileName_)) return;  // nothing to keep of it: this cache is written whole
   for (const std::string& text : unsaved_) {
     THL7MessageSegment* object = nullptr;
     TWatchedMessage* message = nullptr;
@@ -299,7 +299,10 @@ void TSTFCache::MergeWith(const std::string& disk) {
     TCacheGuard guard(merged->lock_);
     merged->AddOrReplace(staff.get());
   }
+  // Still unsaved: the write may yet fail.
+  std::vector<std::string> mine = std::move(unsaved_);
   ReadText(merged->store_.GetMessageText(), fileName_);
+  unsaved_ = std::move(mine);
 }
 
 void TSTFCache::Save() {

@@ -515,6 +515,36 @@ TEST_F(STFCacheTest, EachHitIsAStandAloneCopy) {
   EXPECT_EQ(Peer().Requests().size(), 0u);
 }
 
+// Two processes adding records at once, each saving after every record:
+// the file's lock and the merge keep every record of both.
+TEST_F(STFCacheTest, TwoProcessesSavingAtOnceLoseNothing) {
+  constexpr int kEach = 25;
+  std::vector<pid_t> children;
+  for (int child = 0; child < 2; ++child) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Ref<TSTFCache> mine(new TSTFCache(file_));
+      mine->LoadOnce();
+      for (int i = 0; i < kEach; ++i)
+        mine->AddSTF(ParseSTF(StaffLine(ProviderNumber(6000 + child * 100 + i), "K", "F")).get());
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Ref<TSTFCache> after(new TSTFCache(file_));
+  after->LoadOnce();
+  EXPECT_EQ(after->Count(), 2 * kEach);
+  for (int child = 0; child < 2; ++child)
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_TRUE(after->HasProviderNo(ProviderNumber(6000 + child * 100 + i))) << child << " " << i;
+}
+
 TEST_F(STFCacheTest, ASaveKilledHalfwayLeavesAWholeFile) {
   for (int round = 0; round < 3; ++round) {
     const pid_t child = fork();
