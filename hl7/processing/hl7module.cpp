@@ -47,12 +47,13 @@ std::string RawControlID(std::string_view msh) {
 // refused messages by index with the parser's exception, and the number of
 // messages. Raises whole's exception when the text cannot be taken apart
 // into messages.
-std::string WithoutRefusedMessages(const std::string& text, std::exception_ptr whole,
+std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr whole,
                                    std::map<int32_t, std::exception_ptr>& refused, int32_t& messages) {
+  text = text.substr(0, text.find('\0'));  // where the parser stops too
   std::vector<std::string_view> lines;
   for (size_t from = 0; from < text.size();) {
     const size_t end = std::min(text.find_first_of("\r\n", from), text.size());
-    if (end > from) lines.emplace_back(text.data() + from, end - from);
+    if (end > from) lines.push_back(text.substr(from, end - from));
     from = end + 1;
   }
   std::string kept;
