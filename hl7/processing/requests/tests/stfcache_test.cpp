@@ -361,9 +361,11 @@ TEST_F(STFCacheTest, TwoInstancesKeepEachOthersRecords) {
   EXPECT_EQ(next->Count(), 3);
   EXPECT_TRUE(next->HasProviderNo(n1)) << "the first instance's record is gone";
   EXPECT_TRUE(next->HasProviderNo(n2));
-  Ref<ISTF> staff;
-  ASSERT_TRUE(next->STFFromProviderNo(n3, "UPIN", staff, true, false));
-  EXPECT_EQ(staff->GetStaff_Name()->GetFamilyName(), "NEW");
+  // Read by position: a look-up would start this new cache's first refresh.
+  std::vector<std::string> families;
+  for (int i = 0; i < next->Count(); ++i) families.push_back(next->GetSTF(i)->GetStaff_Name()->GetFamilyName());
+  std::sort(families.begin(), families.end());
+  EXPECT_EQ(families, (std::vector<std::string>{"FIRST", "NEW", "SECOND"}));
 
   // A cleared cache writes itself whole: what it cleared stays cleared.
   first->Clear();
