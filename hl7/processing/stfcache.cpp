@@ -1,5 +1,6 @@
 #include "hl7/processing/stfcache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cmath>
@@ -457,13 +458,10 @@ int32_t TSTFCache::LoadProviders(const std::vector<std::string>& numbers) {
 }
 
 void TSTFCache::AddReceived(ISTFList& list) {
-  // The lock is taken for each record, so look-ups on other threads go on
-  // between them.
-  for (int32_t i = 0; i < list.Count(); ++i) {
-    Ref<ISTF> staff = list.GetItem(i);
-    TCacheGuard guard(lock_);
-    InternalAddSTF(staff.get());
-  }
+  // The lock is taken for each record (InternalAddSTF's), so look-ups on
+  // other threads go on between them.
+  assert(tCacheLockDepth == 0 && "the records of a block are added one lock at a time");
+  for (int32_t i = 0; i < list.Count(); ++i) InternalAddSTF(list.GetItem(i).get());
 }
 
 int32_t TSTFCache::LoadProvidersOfXCNs(IHL7XCNList* people) {
