@@ -1,7 +1,8 @@
 #pragma once
 // The MLLP peer of the benchmarks: a server thread on 127.0.0.1 answering
-// every frame with one fixed reply, and the raw-socket client the
-// benchmarks compare the connection manager with.
+// every frame with one fixed reply (or the reply a function makes of the
+// request), and the raw-socket client the benchmarks compare the
+// connection manager with.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,10 +20,23 @@
 
 namespace benchmllp {
 
-// Answers every frame on every connection with one fixed reply frame.
+// Answers every frame on every connection with one fixed reply frame, or
+// with answer(the frame's text).
 class TEchoServer {
  public:
-  explicit TEchoServer(const std::string& reply) : reply_(MLLPFrame(reply)) {
+  explicit TEchoServer(const std::string& reply) : TEchoServer(MLLPFrame(reply), {}) {}
+  explicit TEchoServer(std::function<std::string(const std::string&)> answer) : TEchoServer({}, std::move(answer)) {}
+  ~TEchoServer() {
+    stopping_ = true;
+    accepter_.join();
+    for (std::thread& t : threads_) t.join();
+    close(listener_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  TEchoServer(std::string frame, std::function<std::string(const std::string&)> answer)
+      : answer_(std::move(answer)), reply_(std::move(frame)) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -33,15 +48,6 @@ class TEchoServer {
     port_ = ntohs(a.sin_port);
     accepter_ = std::thread([this] { Accept(); });
   }
-  ~TEchoServer() {
-    stopping_ = true;
-    accepter_.join();
-    for (std::thread& t : threads_) t.join();
-    close(listener_);
-  }
-  int Port() const { return port_; }
-
- private:
   void Accept() {
     while (!stopping_) {
       pollfd p{listener_, POLLIN, 0};
@@ -62,13 +68,16 @@ class TEchoServer {
       if (n <= 0) break;
       pending.append(buffer, static_cast<size_t>(n));
       for (size_t end; (end = pending.find("\x1C\x0D")) != std::string::npos;) {
+        const std::string answered = answer_ ? MLLPFrame(answer_(pending.substr(1, end - 1))) : std::string();
+        const std::string& reply = answer_ ? answered : reply_;
         pending.erase(0, end + 2);
-        send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
       }
     }
     close(fd);
   }
 
+  std::function<std::string(const std::string&)> answer_;
   std::string reply_;
   int listener_ = -1;
   int port_ = 0;

@@ -1,16 +1,8 @@
 #include "hl7/processing/hl7doit.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <utility>
 
 #include "config/frameworkconfig.h"
@@ -32,22 +24,6 @@ void LogLine(int32_t level, const std::string& caption, const std::string& text)
     GetFramework()->GetLog()->Log(level, caption, text);
   } catch (const EFrameworkShutdown&) {
   }
-}
-
-// A folder with a trailing "/"; "\" stands for "/".
-std::string FolderName(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return IncludeTrailingPathDelimiter(path);
-}
-
-// Made with its parents when missing; only its owner reads patient data.
-void MakeFolder(const std::string& folder) {
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return;
-  std::filesystem::create_directories(folder, error);
-  if (error) throw EInOutError("Cannot create folder " + folder + ": " + error.message());
-  ::chmod(folder.c_str(), 0700);
 }
 
 // The file batch's credit text before the elapsed time.
@@ -87,9 +63,17 @@ void CopyToNewHD(IHL7HD* from, IHL7HD* to) {
                           std::pair{&IHL7HD::GetUniversalID, &IHL7HD::SetUniversalID},
                           std::pair{&IHL7HD::GetUniversalIDType, &IHL7HD::SetUniversalIDType}}) {
     if (++part > stored) break;
-    std::string value = HL7CopiedText(from, get);
-    if (!value.empty()) (to->*set)(value);
+    // A part that does not decode is left out: the header may be that of
+    // a message failing for it.
+    const std::optional<std::string> value = ReadReceivedField([&] { return HL7CopiedText(from, get); });
+    if (value && !value->empty()) (to->*set)(*value);
   }
+}
+
+// MSH-10 of a received message; empty without a header or when it does
+// not decode (the answer to it leaves MSA-2 empty then).
+std::string ControlID(IMSH* msh) {
+  return msh ? ReadReceivedField([&] { return msh->GetMessage_Control_ID(); }).value_or("") : std::string();
 }
 
 }  // namespace
@@ -164,10 +148,7 @@ THL7DoIt::THL7DoIt(TComponent* owner, THL7MsgTranslator* in, THL7MsgTranslator* 
   }
   const std::string dir = server->GetMessageDir();
   if (dir.empty()) throw EHL7ConfigError("No folder for received messages (SERVER/MESSAGEDIR)");
-  messageDir_ = FolderName(dir);
-  MakeFolder(messageDir_);
-  archiveDir_ = messageDir_ + "ARCHIVE/";
-  MakeFolder(archiveDir_);
+  folder_ = std::make_unique<TMessageFolder>(dir);
   startTime_ = Now();
 }
 
@@ -216,6 +197,8 @@ std::string THL7DoIt::UnknownMessageText() const {
 }
 
 void THL7DoIt::ReadMessageType() {
+  messageType_.clear();
+  triggerEvent_.clear();
   Ref<IMSH> msh = Supports<IMSH>(in_->GetSegment(0));
   Ref<IHL7CM_MSH9> type = msh ? msh->GetMessage_Type() : Ref<IHL7CM_MSH9>();
   messageType_ = type ? type->GetMessageType() : std::string();
@@ -274,7 +257,7 @@ void THL7DoIt::BuildMSA() {
   Ref<IMSH> in = Supports<IMSH>(in_->GetSegment(0));
   Ref<IMSA> msa = Supports<IMSA>(out_->GetSegment(out_->AddSegment("MSA")));
   if (!msa) throw EIntfCastError("The MSA segment class does not answer IMSA");
-  msa->SetMessage_Control_ID(in ? in->GetMessage_Control_ID() : std::string());
+  msa->SetMessage_Control_ID(ControlID(in.get()));
   msa->SetAcknowledgement_Code("AA");
   replyMSA_ = Ref<IInterface>(msa.get());
 }
@@ -296,7 +279,7 @@ void THL7DoIt::AddErrorMSA(const std::string& className, const std::string& text
     condition->SetNameOfCodingSystem("L");
     errorMSA_.Keep(reply, index, key);
   }
-  msa->SetMessage_Control_ID(in ? in->GetMessage_Control_ID() : std::string());
+  msa->SetMessage_Control_ID(ControlID(in.get()));
   replyMSA_ = Ref<IInterface>(msa.get());
 }
 
@@ -419,14 +402,6 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
       if (Ref<ISignalServer> signals = params_->GetSignalServer()) signals->Clear();
       if (TServerError* errors = params_->GetHL7ErrorHandler()) errors->GetErrors()->Clear();
       in_->SetCurrentMessage(i);
-      // MSH-9 read once: validation, the processor look-up and its error
-      // text share it. The first message's is needed for the status line,
-      // failing or not.
-      if (i == 0) {
-        ReadMessageType();
-        firstType = messageType_;
-        firstEvent = triggerEvent_;
-      }
       BeginTransaction();
       bool foundProcessor = false;
       // Answers the message that failed with e.
@@ -440,7 +415,15 @@ void THL7DoIt::Run(TMode mode, bool batchHeaders) {
       };
       bool isUnknown = false;
       try {
-        if (i != 0) ReadMessageType();
+        if (const auto refused = refused_.find(i); refused != refused_.end())
+          std::rethrow_exception(refused->second);
+        // MSH-9 read once: validation, the processor look-up and its error
+        // text share it. The first message's is needed for the status line.
+        ReadMessageType();
+        if (i == 0) {
+          firstType = messageType_;
+          firstEvent = triggerEvent_;
+        }
         maps_->Validate(messageType_ + "_" + triggerEvent_, *in_);  // ValidateMessage
         currentProcessor_ = FindProcessorForType();
         if (currentProcessor_) {
@@ -486,46 +469,23 @@ void THL7DoIt::ProcessEach(bool batchHeaders) { Run(TMode::Each, batchHeaders); 
 // ---- Received-message files ----------------------------------------------
 
 void THL7DoIt::SaveMessage(const std::string& text, THL7Security& security) {
-  // The registrar's numbers start again each run: take the next number free
-  // in both folders, the file made exclusively, so no batch replaces one
-  // saved or archived before.
-  int64_t number = GetHL7Registrar()->NextSequenceNo();
-  std::string name;
-  for (;; ++number) {
-    std::string digits = std::to_string(number);
-    if (digits.size() < 10) digits.insert(0, 10 - digits.size(), '0');
-    name = digits + ".ark";
-    if (FileExists(archiveDir_ + name) || FileExists(archiveDir_ + digits + ".ack") ||
-        FileExists(archiveDir_ + digits + ".Username"))
-      continue;
-    const int fd = ::open((messageDir_ + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
-    if (errno != EEXIST) throw EInOutError("Cannot create " + messageDir_ + name + ": " + std::strerror(errno));
-  }
-  LogLine(4, "HL7Message being Saved", name);
-  savedFileName_ = messageDir_ + name;
+  // The registrar's numbers start again each run: the folder passes over
+  // the numbers taken before.
+  savedFileName_ = folder_->CreateNext(GetHL7Registrar()->NextSequenceNo());
+  LogLine(4, "HL7Message being Saved", ExtractFileName(savedFileName_));
   SaveStringToFile(savedFileName_, text);
   std::string user;
   security.AsText(user);
-  SaveStringToFile(ChangeFileExt(savedFileName_, ".Username"), user);
+  folder_->WriteSideFile(savedFileName_, ".Username", user);
 }
 
 void THL7DoIt::WriteAckFile(const std::string& text) {
   if (savedFileName_.empty()) return;
-  SaveStringToFile(ChangeFileExt(savedFileName_, ".ack"), text);
+  folder_->WriteSideFile(savedFileName_, ".ack", text);
 }
 
 void THL7DoIt::ArchiveMessage() {
   if (savedFileName_.empty()) return;
-  for (const char* ext : {".ark", ".ack", ".Username"}) {
-    const std::string from = ChangeFileExt(savedFileName_, ext);
-    if (!FileExists(from)) continue;
-    const std::string to = archiveDir_ + ExtractFileName(from);
-    if (!RenameNoReplace(from, to))
-      LogLine(2, "HL7Message not archived", from + ": " + std::strerror(errno));
-  }
+  folder_->Archive(savedFileName_);
   savedFileName_.clear();
 }

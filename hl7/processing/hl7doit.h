@@ -5,8 +5,8 @@
 // registered as "THL7" + type + "_" + event (or "THL7" + type, or an
 // alias's), and acknowledged; a failure rolls back and answers an error
 // acknowledgement (MSA-1 "AE", the exception in MSA-6 and ERR). It also
-// keeps the folder of received batches with their reply and user side
-// files, and its "ARCHIVE" folder.
+// saves received batches in the folder of received messages
+// (messagefolder.h).
 //
 //   THL7DoIt* doIt = new THL7DoIt(module, &in, &out, &outMessage, &params, &maps);
 //   doIt->ProcessSynchronous(false);
@@ -16,6 +16,10 @@
 // look-up is answered "No processing defined for "<type>_<event>"".
 // A driver belongs to one thread at a time.
 #include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/core/ebobject.h"
@@ -23,12 +27,25 @@
 #include "hl7/core/messagecomponent.h"
 #include "hl7/message/segmenttemplate.h"
 #include "hl7/processing/maps/hl7map.h"
+#include "hl7/processing/messagefolder.h"
 #include "platform/classes.h"
 #include "platform/datetime.h"
 
 class THL7DoIt;
 class THL7ParamObj;
 class THL7Security;
+
+// A header field of a received message read where the read must not fail
+// in its turn (the answer to a failing message, the module's batch check):
+// none when the field does not decode.
+template <class Read>
+std::optional<std::string> ReadReceivedField(Read&& read) noexcept {
+  try {
+    return read();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
 
 struct IProcessHL7 : IInterface {
   static constexpr TGUID IID = MakeGUID("{4FC8E912-C0A1-496E-BF77-E613EECDAB5B}");
@@ -133,8 +150,8 @@ class THL7DoIt : public TInterfacedComponent {
   THL7Map* HL7Map() const { return maps_; }
   THL7ParamObj* ParameterObject() const { return params_; }
   THL7Message* OutHL7Message() const { return outMessage_; }
-  const std::string& MessageDir() const { return messageDir_; }
-  const std::string& ArchiveDir() const { return archiveDir_; }
+  const std::string& MessageDir() const { return folder_->Folder(); }
+  const std::string& ArchiveDir() const { return folder_->ArchiveFolder(); }
   const std::string& SavedFileName() const { return savedFileName_; }
   void ClearSavedFileName() { savedFileName_.clear(); }
   const TStringList& ValidationErrors() const { return validationErrors_; }
@@ -145,6 +162,10 @@ class THL7DoIt : public TInterfacedComponent {
   const std::string& AckedControlID() const { return ackedControlID_; }
   // Drops the cached processors.
   void ReleaseProcessors();
+  // The messages of the received text (by index) the parser refused, each
+  // with the parser's exception: each run answers them with its error
+  // acknowledgement and goes on with the others. Kept until set again.
+  void SetRefusedMessages(std::map<int32_t, std::exception_ptr> refused) { refused_ = std::move(refused); }
 
  private:
   enum class TMode { Synchronous, Asynchronous, Each };
@@ -165,7 +186,7 @@ class THL7DoIt : public TInterfacedComponent {
   // The message of GetProcessor's error, for the type and event last looked up.
   std::string UnknownMessageText() const;
   // MSH-9's type and event of the current message into messageType_ and
-  // triggerEvent_ (both empty without an MSH).
+  // triggerEvent_ (both empty without an MSH, or when it raises).
   void ReadMessageType();
   // FindProcessor for the type and event read last.
   Ref<IProcessHL7> FindProcessorForType();
@@ -177,7 +198,8 @@ class THL7DoIt : public TInterfacedComponent {
   THL7Map* maps_;
   TDateTime startTime_;
   TStringList validationErrors_;
-  std::string messageDir_, archiveDir_, savedFileName_;
+  std::unique_ptr<TMessageFolder> folder_;
+  std::string savedFileName_;
   Ref<IProcessHL7> processor_, currentProcessor_;
   std::string messageType_, triggerEvent_, ackedControlID_;
   // The last "type_event" no class answered, while no processor has been
@@ -190,4 +212,5 @@ class THL7DoIt : public TInterfacedComponent {
   // (but for MSA-2) and ERR: kept under the error's class and text, and
   // copied into each answer.
   THL7SegmentTemplate errorMSA_, errorERR_;
+  std::map<int32_t, std::exception_ptr> refused_;
 };

@@ -1,10 +1,96 @@
 #include "hl7/processing/hl7module.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "hl7/processing/modifiers/modifier.h"
 #include "platform/sysutils.h"
+
+namespace {
+
+bool StartsWithSegment(std::string_view line, const char* id) {
+  return line.size() >= 3 && SameText(std::string(line.substr(0, 3)), id);
+}
+
+bool IsBatchSegment(std::string_view line) {
+  for (const char* id : {"FHS", "BHS", "BTS", "FTS"})
+    if (StartsWithSegment(line, id)) return true;
+  return false;
+}
+
+// MSH-10 of a header line as it stands, when it is a plain value: it goes
+// into a header of its own, and delimiters or escapes read there would
+// mean something else.
+std::string RawControlID(std::string_view msh) {
+  if (msh.size() < 4) return {};
+  const char separator = msh[3];
+  size_t at = 3;
+  for (int separators = 1; separators < 9; ++separators) {  // the ninth stands before MSH-10
+    at = msh.find(separator, at + 1);
+    if (at == std::string_view::npos) return {};
+  }
+  std::string_view id = msh.substr(at + 1);
+  id = id.substr(0, id.find(separator));
+  for (char c : id)
+    if (static_cast<unsigned char>(c) < 32 || std::string_view("|^~\\&").find(c) != std::string_view::npos) return {};
+  return std::string(id);
+}
+
+// The received text with each message the parser refuses replaced by a
+// bare header carrying its MSH-10, batch headers and trailers kept; the
+// refused messages by index with the parser's exception, and the number of
+// messages. Raises whole's exception when the text cannot be taken apart
+// into messages.
+std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr whole,
+                                   std::map<int32_t, std::exception_ptr>& refused, int32_t& messages) {
+  text = text.substr(0, text.find('\0'));  // where the parser stops too
+  std::vector<std::string_view> lines;
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = std::min(text.find_first_of("\r\n", from), text.size());
+    if (end > from) lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  std::string kept;
+  std::string message;  // the current message's lines, "\r" after each
+  int32_t index = -1;
+  const auto close = [&] {
+    if (message.empty()) return;
+    try {
+      THL7ComboBase alone(nullptr);
+      alone.SetMessageText(message);
+      kept += message;
+    } catch (const EHL7ParserException&) {
+      refused[index] = std::current_exception();
+      kept += "MSH|^~\\&||||||||" + RawControlID(message.substr(0, message.find('\r'))) + "\r";
+    }
+    message.clear();
+  };
+  for (std::string_view line : lines) {
+    if (StartsWithSegment(line, "MSH")) {
+      close();
+      ++index;
+    } else if (IsBatchSegment(line)) {
+      close();
+      kept.append(line) += '\r';
+      continue;
+    } else if (index < 0 || message.empty()) {
+      std::rethrow_exception(whole);  // a line that belongs to no message
+    }
+    message.append(line) += '\r';
+  }
+  close();
+  if (index < 0) std::rethrow_exception(whole);
+  messages = index + 1;
+  return kept;
+}
+
+}  // namespace
 
 // ---- THL7ParamObj --------------------------------------------------------
 
@@ -82,6 +168,7 @@ void THL7Module::Reset() {
   InTranslator().SetIndividualMessages(false);
   OutTranslator().SetIndividualMessages(false);
   doIt_->ClearSavedFileName();
+  doIt_->SetRefusedMessages({});
   doIt_->ReleaseProcessors();
   params_->ProcessingType = 1;
   messageText_.clear();
@@ -95,7 +182,7 @@ void THL7Module::ProcessMessage(const std::string& text, std::unique_ptr<THL7Sec
   doIt_->SetStartTime(Now());
   params_->Security = security_.get();
 
-  in_.SetMessageText(text);
+  ParseReceived(text);
   IHL7Message* raw = in_.GetHL7Message()->Message().get();
   const bool isFile = raw->GetSegmentCount() > 0 && raw->GetSegmentName(0) == "FHS";
   THL7MsgTranslator& in = InTranslator();
@@ -112,8 +199,15 @@ void THL7Module::ProcessMessage(const std::string& text, std::unique_ptr<THL7Sec
   for (int32_t i = 0; i < messages; ++i) {
     in.SetCurrentMessage(i);
     Ref<IMSH> msh = Supports<IMSH>(in.GetSegment(0));
-    const std::string type = msh ? msh->GetMessage_Type()->GetMessageType() : std::string();
-    const std::string kind = msh ? type + msh->GetMessage_Type()->GetTriggerEvent() : std::string();
+    std::string type, kind;
+    if (msh) {
+      // An MSH-9 that does not decode is a kind of its own.
+      const std::optional<std::string> read = ReadReceivedField([&] { return msh->GetMessage_Type()->GetMessageType(); });
+      const std::optional<std::string> event =
+          ReadReceivedField([&] { return msh->GetMessage_Type()->GetTriggerEvent(); });
+      type = read.value_or("");
+      kind = read && event ? type + *event : std::string(1, '\0');
+    }
     if (i == 0)
       first = kind;
     else if (kind != first)
@@ -148,6 +242,33 @@ void THL7Module::ProcessMessage(const std::string& text, std::unique_ptr<THL7Sec
     if (doIt_->Result()) doIt_->WriteAckFile(reply);
     doIt_->ArchiveMessage();
   }
+}
+
+void THL7Module::ParseReceived(const std::string& text) {
+  std::map<int32_t, std::exception_ptr> refused;
+  try {
+    in_.SetMessageText(text);
+  } catch (const EHL7ParserException&) {
+    // One message the parser refuses must not cost the others their
+    // answers: each is parsed alone, and the refused ones answered with
+    // the parser's error.
+    const std::exception_ptr whole = std::current_exception();
+    int32_t messages = 0;
+    const std::string kept = WithoutRefusedMessages(text, whole, refused, messages);
+    try {
+      in_.SetMessageText(kept);
+    } catch (const EHL7ParserException&) {
+      std::rethrow_exception(whole);
+    }
+    // The refused messages are known by index: the translator must see
+    // the same messages.
+    THL7MsgTranslator& in = InTranslator();
+    in.SetIndividualMessages(true);
+    const bool matches = in.GetMessageCount() == messages;
+    in.SetIndividualMessages(false);
+    if (!matches) std::rethrow_exception(whole);
+  }
+  doIt_->SetRefusedMessages(std::move(refused));
 }
 
 void THL7Module::ProcessMessageAs(const std::string& text, const std::string& user, uint32_t rights,

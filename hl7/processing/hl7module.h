@@ -100,6 +100,10 @@ class THL7Module : public TComponent {
 
  private:
   void Reset();
+  // The text into the incoming translator. When the parser refuses it, each
+  // message is parsed alone and those it refuses are left to the driver to
+  // answer; raises the parser's error when the text is no messages at all.
+  void ParseReceived(const std::string& text);
 
   std::string messageText_;
   std::unique_ptr<THL7Security> security_;

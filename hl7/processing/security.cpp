@@ -9,7 +9,7 @@
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/core/strutils.h"
-#include "framework/settings/storeintf.h"
+#include "framework/settings/syncbracket.h"
 #include "hl7/core/hl7matching.h"
 #include "hl7/core/hl7reg.h"
 #include "hl7/core/identifiers.h"
@@ -64,20 +64,6 @@ std::string CleanName(const std::string& name) {
     if (!RemovedFromNames(c)) kept += c;
   return UpperCase(kept);
 }
-
-// Brackets a read of the store when it offers ISync.
-class TReadBracket {
- public:
-  explicit TReadBracket(IebStorage* storage) : sync_(Supports<ISync>(storage)) {
-    if (sync_) sync_->BeginRead();
-  }
-  ~TReadBracket() {
-    if (sync_) sync_->EndRead();
-  }
-
- private:
-  Ref<ISync> sync_;
-};
 
 }  // namespace
 
@@ -184,7 +170,7 @@ void THL7Security::AddProvider(const std::string& id, const std::string& family,
 
 void THL7Security::ReadXCNValues(const std::string& userName) {
   Ref<IebStorage> storage = GetFramework()->GetGlobalStorage();
-  TReadBracket bracket(storage.get());
+  TSyncReadBracket bracket(Supports<ISync>(storage));
   ClearProviders();
   if (!storage->SectionExists(userName)) {
     AddProvider(userName, "user", "non medical");

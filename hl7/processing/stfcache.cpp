@@ -1,12 +1,17 @@
 #include "hl7/processing/stfcache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <functional>
+#include <string_view>
+#include <utility>
 
 #include "framework/app/services.h"
 #include "framework/core/creationlock.h"
 #include "framework/settings/storeintf.h"
+#include "framework/settings/writelock.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/core/strutils.h"
@@ -67,6 +72,21 @@ class TCacheGuard {
  private:
   std::recursive_mutex& lock_;
 };
+
+// The lock of the cache file across threads and program instances, held
+// from a save's read of the file to its write.
+class TFileLock {
+ public:
+  explicit TFileLock(std::string file) : file_(std::move(file)) { TSettingsWriteLock::Acquire(file_); }
+  ~TFileLock() { TSettingsWriteLock::Release(file_); }
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+ private:
+  const std::string file_;
+};
+
+size_t TextHash(const std::string& text) { return std::hash<std::string_view>()(text); }
 
 }  // namespace
 
@@ -177,9 +197,9 @@ void TSTFCache::Reset() {
   message->SetSegmentIndex(0);
   message->SetFieldNo(6);  // MSH-7: the field separator is not stored
   message->SetValue(DateTimeToHL7DateTime(5, true, CacheNow()));
-  index_.clear();
-  lookup_.clear();
+  index_.Clear();
   copies_.clear();
+  unsaved_.clear();
   loaded_ = false;
   indexBuilt_ = false;
 }
@@ -201,30 +221,18 @@ void TSTFCache::IndexSegment(int32_t segment) {
       name = id;
     else
       continue;
-    index_.push_back({name, cx->GetAssigningAuthority()->GetNameSpaceID(), segment});
-    lookup_.emplace(UpperCase(name), index_.size() - 1);  // the first entry of a name wins
+    index_.Add(name, segment);
   }
-}
-
-void TSTFCache::RebuildLookup() {
-  lookup_.clear();
-  for (size_t i = 0; i < index_.size(); ++i) lookup_.emplace(UpperCase(index_[i].Name), i);
 }
 
 void TSTFCache::RebuildIndex() {
   TCacheGuard guard(lock_);
-  index_.clear();
-  lookup_.clear();
+  index_.Clear();
   copies_.clear();  // segment numbers may have moved
   THL7MsgTranslator& translator = *store_.GetHL7Decoder();
   for (int32_t i = 0; i < translator.GetSegmentCount(); ++i)
     if (translator.GetSegmentName(i) == "STF") IndexSegment(i);
   indexBuilt_ = true;
-}
-
-int32_t TSTFCache::FindEntry(const std::string& number) {
-  const auto found = lookup_.find(UpperCase(number));
-  return found == lookup_.end() ? -1 : static_cast<int32_t>(found->second);
 }
 
 void TSTFCache::AddOrReplace(ISTF* staff) {
@@ -238,9 +246,9 @@ void TSTFCache::AddOrReplace(ISTF* staff) {
     const std::string normalised = Normalised(id);
     // A national provider number does not displace a key already taken.
     if (kind != 1 || key.empty()) key = normalised;
-    const int32_t at = FindEntry(normalised);
+    const int32_t at = index_.FindSegment(normalised);
     if (at < 0) continue;
-    found = index_[static_cast<size_t>(at)].Segment;
+    found = at;
     if (kind == 1) break;
   }
   THL7MsgTranslator& translator = *store_.GetHL7Decoder();
@@ -248,7 +256,9 @@ void TSTFCache::AddOrReplace(ISTF* staff) {
     Ref<ISTF> added = Supports<ISTF>(store_.AddSegment("STF"));
     if (!added) throw EIntfCastError("The STF segment class does not answer ISTF");
     AssignSTF(staff, added.get());
-    IndexSegment(translator.GetSegmentCount() - 1);
+    const int32_t segment = translator.GetSegmentCount() - 1;
+    IndexSegment(segment);
+    unsaved_.push_back(store_.GetHL7Message()->Message()->GetSegmentText(segment));
     return;
   }
   Ref<ISTF> target = Supports<ISTF>(translator.GetSegment(found));
@@ -257,16 +267,15 @@ void TSTFCache::AddOrReplace(ISTF* staff) {
   Ref<ISTF> copy = Supports<ISTF>(CreateHL7Segment("STF", staff));
   AssignSTF(copy.get(), target.get());
   if (static_cast<size_t>(found) < copies_.size()) copies_[static_cast<size_t>(found)] = TCopy();
-  std::erase_if(index_, [&](const TEntry& e) { return e.Segment == found; });
-  RebuildLookup();
+  index_.DropSegment(found);
   IndexSegment(found);
+  unsaved_.push_back(store_.GetHL7Message()->Message()->GetSegmentText(found));
   if (key.empty()) return;
-  for (const TEntry& entry : index_) {
-    if (entry.Segment == found || entry.Name.compare(0, key.size(), key) != 0) continue;
-    store_.GetHL7Message()->DeleteSegment(entry.Segment);
-    RebuildIndex();
-    break;
-  }
+  // A second record of the provider goes; the segments after it move up.
+  const int32_t second = index_.FindOtherWithPrefix(key, found);
+  if (second < 0) return;
+  store_.GetHL7Message()->DeleteSegment(second);
+  RebuildIndex();
 }
 
 void TSTFCache::InternalAddSTF(ISTF* staff) {
@@ -275,33 +284,102 @@ void TSTFCache::InternalAddSTF(ISTF* staff) {
     AddOrReplace(staff);
   } catch (const std::exception& e) {
     LogExceptionToFramework(e, "TSTFCache.InternalAddSTF");
+    // Empty in memory; the caller's save writes the empty cache.
     Reset();
-    try {
-      SaveLocked();
-    } catch (const std::exception&) {
-      // The cache is empty in memory; the file follows on the next save.
-    }
+    saveWhole_ = true;
   }
 }
 
-void TSTFCache::SaveLocked() { SaveStringToFile(fileName_, store_.GetMessageText()); }
+void TSTFCache::MergeWith(const std::string& disk) {
+  Ref<TSTFCache> merged(new TSTFCache(fileName_));
+  if (!merged->ReadText(disk, fileName_)) return;  // nothing to keep of it: this cache is written whole
+  for (const std::string& text : unsaved_) {
+    THL7MessageSegment* object = nullptr;
+    TWatchedMessage* message = nullptr;
+    Ref<ISTF> staff = STFFromText(text, object, message);
+    TCacheGuard guard(merged->lock_);
+    merged->AddOrReplace(staff.get());
+  }
+  // Still unsaved: the write may yet fail.
+  std::vector<std::string> mine = std::move(unsaved_);
+  ReadText(merged->store_.GetMessageText(), fileName_);
+  unsaved_ = std::move(mine);
+}
 
 void TSTFCache::Save() {
+  // The cache's lock is held to read the file and take the text, not while
+  // the text is written and synced: look-ups go on meanwhile. The file's
+  // lock keeps this instance's saves in order and other instances out.
+  assert(tCacheLockDepth == 0 && "the file is written outside the cache's lock");
+  TFileLock file(fileName_ + ".lock");
+  std::string text;
+  std::vector<std::string> saving;
+  bool whole = false;
+  {
+    TCacheGuard guard(lock_);
+    if (!saveWhole_ && FileExists(fileName_)) {
+      const std::string disk = LoadFileToString(fileName_);
+      if (TextHash(disk) != diskHash_) MergeWith(disk);
+    }
+    text = store_.GetMessageText();
+    saving = std::move(unsaved_);
+    unsaved_.clear();
+    whole = std::exchange(saveWhole_, false);
+  }
+  try {
+    SaveStringToFile(fileName_, text);
+  } catch (...) {
+    // Not written: the next save lays these records over the file again.
+    TCacheGuard guard(lock_);
+    unsaved_.insert(unsaved_.begin(), saving.begin(), saving.end());
+    saveWhole_ = saveWhole_ || whole;
+    throw;
+  }
   TCacheGuard guard(lock_);
-  SaveLocked();
+  diskHash_ = TextHash(text);
+}
+
+bool TSTFCache::ReadText(const std::string& text, const std::string& source) {
+  TCacheGuard guard(lock_);
+  const bool loaded = loaded_;
+  Reset();
+  loaded_ = loaded;
+  bool read = true;
+  try {
+    store_.SetMessageText(text);
+    store_.GetHL7Decoder()->Refresh();
+    RebuildIndex();
+  } catch (const std::exception& e) {
+    // The file is the program's own, but disks, copies and older versions fail.
+    Reset();
+    loaded_ = loaded;
+    RebuildIndex();
+    LogToFramework(2, "TSTFCache.LoadFromFile(" + source + ") failed. Starting again with fresh STF Cache.",
+                   "Reason: " + ExceptionMessage(e));
+    read = false;
+  }
+  return read;
 }
 
 void TSTFCache::LoadFromFile(const std::string& fileName) {
   TCacheGuard guard(lock_);
   Reset();
+  std::string text;
   try {
-    store_.LoadFromFile(fileName);
-  } catch (const EHL7ParserException& e) {
-    Reset();
+    text = LoadFileToString(fileName);
+  } catch (const std::exception& e) {
     LogToFramework(2, "TSTFCache.LoadFromFile(" + fileName + ") failed. Starting again with fresh STF Cache.",
-            "Reason: " + ExceptionMessage(e));
+                   "Reason: " + ExceptionMessage(e));
+    RebuildIndex();
+    saveWhole_ = true;
+    return;
   }
-  RebuildIndex();
+  ReadText(text, fileName);
+  // Another file's records are this cache's now: the next save writes them.
+  if (fileName == fileName_)
+    diskHash_ = TextHash(text);
+  else
+    saveWhole_ = true;
 }
 
 bool TSTFCache::LoadOnce() {
@@ -348,12 +426,15 @@ Ref<ISTF> TSTFCache::CopyOf(int32_t segment) {
 }
 
 void TSTFCache::AddSTF(ISTF* staff) {
-  TCacheGuard guard(lock_);
   InternalAddSTF(staff);
-  SaveLocked();
+  Save();
 }
 
-void TSTFCache::Clear() { Reset(); }
+void TSTFCache::Clear() {
+  TCacheGuard guard(lock_);
+  Reset();
+  saveWhole_ = true;
+}
 
 int32_t TSTFCache::Count() {
   TCacheGuard guard(lock_);
@@ -363,7 +444,7 @@ int32_t TSTFCache::Count() {
 bool TSTFCache::HasProviderNo(const std::string& number) {
   TCacheGuard guard(lock_);
   if (!indexBuilt_) RebuildIndex();
-  return FindEntry(number) >= 0;
+  return index_.FindSegment(number) >= 0;
 }
 
 int32_t TSTFCache::LoadProviders(const std::vector<std::string>& numbers) {
@@ -371,10 +452,16 @@ int32_t TSTFCache::LoadProviders(const std::vector<std::string>& numbers) {
   assert(tCacheLockDepth == 0 && "no request waits under the cache's lock");
   TMFQCreate mfq(nullptr);
   Ref<ISTFList> list = mfq.GetSTFList(numbers, 1, "DEFAULT");
-  TCacheGuard guard(lock_);
-  for (int32_t i = 0; i < list->Count(); ++i) InternalAddSTF(list->GetItem(i).get());
-  SaveLocked();
+  AddReceived(*list);
+  Save();
   return list->Count();
+}
+
+void TSTFCache::AddReceived(ISTFList& list) {
+  // The lock is taken for each record (InternalAddSTF's), so look-ups on
+  // other threads go on between them.
+  assert(tCacheLockDepth == 0 && "the records of a block are added one lock at a time");
+  for (int32_t i = 0; i < list.Count(); ++i) InternalAddSTF(list.GetItem(i).get());
 }
 
 int32_t TSTFCache::LoadProvidersOfXCNs(IHL7XCNList* people) {
@@ -391,9 +478,9 @@ bool TSTFCache::STFFromProviderNo(const std::string& number, const std::string& 
   {
     TCacheGuard guard(lock_);
     if (!indexBuilt_) RebuildIndex();
-    const int32_t at = FindEntry(number);
+    const int32_t at = index_.FindSegment(number);
     if (at >= 0) {
-      staff = CopyOf(index_[static_cast<size_t>(at)].Segment);
+      staff = CopyOf(at);
       return true;
     }
   }
@@ -403,9 +490,8 @@ bool TSTFCache::STFFromProviderNo(const std::string& number, const std::string& 
     const int32_t at = mfq.GetSTF(number, askMaster ? 2 : 0, "DEFAULT");
     if (at < 0) return false;
     staff = Supports<ISTF>(CreateHL7Segment("STF", mfq.GetSTFSegment(at).get()));
-    TCacheGuard guard(lock_);
     InternalAddSTF(staff.get());
-    SaveLocked();
+    Save();
     return true;
   } catch (const std::exception& e) {
     LogToFramework(2, "TSTFCache.STFFromProviderNo(" + number + ")", ExceptionClassName(e) + ": " + ExceptionMessage(e));
@@ -415,20 +501,28 @@ bool TSTFCache::STFFromProviderNo(const std::string& number, const std::string& 
 }
 
 void TSTFCache::RefreshAll() {
-  for (size_t block = 0;; ++block) {
-    std::vector<std::string> names;
-    {
-      TCacheGuard guard(lock_);
-      if (!indexBuilt_) RebuildIndex();
-      for (size_t i = block * kRefreshBlock; i < index_.size() && names.size() < kRefreshBlock; ++i)
-        names.push_back(index_[i].Name);
-    }
-    if (names.empty()) break;
-    LoadProviders(names);
+  // The names taken once: each replaced record's entries move to the end
+  // of the index, so blocks taken from the live index would miss some
+  // providers and ask for others twice.
+  std::vector<std::string> names;
+  {
+    TCacheGuard guard(lock_);
+    if (!indexBuilt_) RebuildIndex();
+    names = index_.Names();
   }
-  TCacheGuard guard(lock_);
-  lastRefresh_ = CacheNow();
-  SaveLocked();
+  assert(tCacheLockDepth == 0 && "no request waits under the cache's lock");
+  for (size_t from = 0; from < names.size(); from += kRefreshBlock) {
+    const auto first = names.begin() + static_cast<std::ptrdiff_t>(from);
+    const std::vector<std::string> block(first, first + static_cast<std::ptrdiff_t>(
+                                                              std::min(kRefreshBlock, names.size() - from)));
+    TMFQCreate mfq(nullptr);
+    AddReceived(*mfq.GetSTFList(block, 1, "DEFAULT"));
+  }
+  {
+    TCacheGuard guard(lock_);
+    lastRefresh_ = CacheNow();
+  }
+  Save();
 }
 
 void TSTFCache::RefreshIfStale(int32_t minutes) {
@@ -462,7 +556,7 @@ int32_t TSTFCache::LoadMissing(const std::vector<std::string>& numbers) {
     if (!indexBuilt_) RebuildIndex();
     for (const std::string& number : numbers) {
       if (number.empty() || number == kPlaceholderProviderNumber) continue;
-      if (FindEntry(Normalised(number)) >= 0)
+      if (index_.FindSegment(Normalised(number)) >= 0)
         ++count;
       else
         fetch.push_back(number);

@@ -12,23 +12,27 @@
 //   bool electronic = GetSTFCache()->IsRoutable("049871AX");
 //
 // Server requests run outside the cache's lock, so lookups on other
-// threads go on while one waits for the server.
+// threads go on while one waits for the server. Each save is made under a
+// lock on the file: when another instance wrote the file since this one
+// last read or wrote it, the records this one added since are laid over
+// what is on disk, so two program instances keep each other's records.
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/core/exceptions.h"
 #include "framework/threads/mclsync.h"
 #include "hl7/processing/requests/hl7combo.h"
+#include "hl7/processing/stfindex.h"
 #include "hl7/typed/gen/care.h"
 #include "hl7/typed/gen/next-of-kin-staff.h"
 #include "hl7/typed/hl7objects.h"
 #include "platform/datetime.h"
 
 class TWatchedMessage;
+struct ISTFList;
 
 class ESTFCacheShutdown : public EFrameworkShutdown {
  public:
@@ -42,7 +46,8 @@ struct ISTFCache : IInterface {
   virtual Ref<ISTF> GetSTF(int32_t index) = 0;
   // Added or replacing the record of the same provider, then saved.
   virtual void AddSTF(ISTF* staff) = 0;
-  // Empties the cache (the file keeps its records until the next save).
+  // Empties the cache (the file keeps its records until the next save,
+  // which writes the cache whole).
   virtual void Clear() = 0;
   virtual void CompletePRD(IPRD* provider) = 0;
   virtual void CompleteXCN(IHL7XCN* person) = 0;
@@ -114,33 +119,39 @@ class TSTFCache : public Implements<TebInterfacedObject, ISTFCache, IMclThreadHa
   void Execute(TThread& thread) override;
   std::string GetClassName() override { return "TSTFCache"; }
 
+  // A file that cannot be read, whatever is wrong in it, gives an empty
+  // cache and one log line.
   void LoadFromFile(const std::string& fileName);
+  // Under a lock on the file: when another instance wrote it since this
+  // one last read or wrote it, this one's records added since are laid
+  // over the file's first (unless the cache is to be written whole).
   void Save();
   bool RefreshRunning();
 
  private:
-  struct TEntry {
-    std::string Name;   // the normalised provider number
-    std::string Value;  // the identifier's assigning authority
-    int32_t Segment;    // store segment index
-  };
   void Reset();
   void RebuildIndex();
-  void RebuildLookup();
   void IndexSegment(int32_t segment);
-  int32_t FindEntry(const std::string& number);
+  // The store from text, an empty one when it does not read; whether it read.
+  bool ReadText(const std::string& text, const std::string& source);
+  // The records received, each under the lock on its own; none saved.
+  void AddReceived(ISTFList& list);
   void InternalAddSTF(ISTF* staff);
   void AddOrReplace(ISTF* staff);
-  void SaveLocked();
+  // The store becomes disk (what another instance saved) with this
+  // instance's unsaved records laid over it; the lock is held.
+  void MergeWith(const std::string& disk);
   // A stand-alone copy of a store segment; the lock is held.
   Ref<ISTF> CopyOf(int32_t segment);
 
   std::recursive_mutex lock_;
   const std::string fileName_;
   THL7Combo store_;
-  std::vector<TEntry> index_;
-  // Upper-cased name to its first entry in index_, kept with it.
-  std::unordered_map<std::string, size_t> lookup_;
+  TSTFIndex index_;
+  // The records added or replaced since the last save, as segment texts.
+  std::vector<std::string> unsaved_;
+  bool saveWhole_ = false;  // cleared or wiped: the next save writes the cache as it is
+  size_t diskHash_ = 0;     // of the file's text as this instance last read or wrote it
   // Each hit hands out a stand-alone copy. Making one costs far more than
   // the look-up, so each record keeps the last copy made, handed out again
   // while nobody holds it or its message and nothing changed it since.

@@ -7,7 +7,7 @@
 
 #include "framework/core/creationlock.h"
 #include "framework/core/framework.h"
-#include "framework/settings/storeintf.h"
+#include "framework/settings/syncbracket.h"
 #include "platform/resources.h"
 #include "platform/sysutils.h"
 
@@ -181,55 +181,39 @@ bool TCustomHandlerList::Find(const std::string& messageType, const std::string&
 }
 
 void TCustomHandlerList::Load() {
-  Ref<IebStore> store = GetFramework()->GetStore();
-  Ref<ISync> sync = Supports<ISync>(store);
   Ref<IebStorage> storage = GetFramework()->GetGlobalStorage();
-  if (sync) sync->BeginRead();
-  try {
-    TStringList sections;
-    storage->ReadSections(sections);
-    for (int32_t i = 0; i < sections.Count(); ++i) {
-      const std::string& section = sections[i];
-      if (section.rfind(kCustomHandlerPrefix, 0) != 0) continue;
-      auto read = [&](const char* key) { return storage->ReadString(section, key, ""); };
-      const std::string type = read("InMessageType"), outputPath = read("OutputPath");
-      if (type.empty() || outputPath.empty()) continue;
-      Ref<ICustomHandler> handler(new TCustomHandler(type, read("InTriggerEvent"), read("Map"), outputPath,
-                                                     read("OutMessageType"), read("OutTriggerEvent")));
-      Add(handler.get());
-    }
-  } catch (...) {
-    if (sync) sync->EndRead();
-    throw;
+  TSyncReadBracket bracket(Supports<ISync>(GetFramework()->GetStore()));
+  TStringList sections;
+  storage->ReadSections(sections);
+  for (int32_t i = 0; i < sections.Count(); ++i) {
+    const std::string& section = sections[i];
+    if (section.rfind(kCustomHandlerPrefix, 0) != 0) continue;
+    auto read = [&](const char* key) { return storage->ReadString(section, key, ""); };
+    const std::string type = read("InMessageType"), outputPath = read("OutputPath");
+    if (type.empty() || outputPath.empty()) continue;
+    Ref<ICustomHandler> handler(new TCustomHandler(type, read("InTriggerEvent"), read("Map"), outputPath,
+                                                   read("OutMessageType"), read("OutTriggerEvent")));
+    Add(handler.get());
   }
-  if (sync) sync->EndRead();
 }
 
 void TCustomHandlerList::Save() {
-  Ref<IebStore> store = GetFramework()->GetStore();
-  Ref<ISync> sync = Supports<ISync>(store);
   Ref<IebStorage> storage = GetFramework()->GetGlobalStorage();
-  if (sync) sync->BeginWrite();
-  try {
-    TStringList sections;
-    storage->ReadSections(sections);
-    for (int32_t i = 0; i < sections.Count(); ++i)
-      if (sections[i].rfind(kCustomHandlerPrefix, 0) == 0) storage->EraseSection(sections[i]);
-    for (int32_t i = 0; i < Count(); ++i) {
-      Ref<ICustomHandler> h = GetItem(i);
-      const std::string section = kCustomHandlerPrefix + h->GetInMessageType() + "_" + h->GetInTriggerEvent();
-      storage->WriteString(section, "InMessageType", h->GetInMessageType());
-      storage->WriteString(section, "InTriggerEvent", h->GetInTriggerEvent());
-      storage->WriteString(section, "OutMessageType", h->GetOutMessageType());
-      storage->WriteString(section, "OutTriggerEvent", h->GetOutTriggerEvent());
-      storage->WriteString(section, "OutputPath", h->GetOutputPath());
-      storage->WriteString(section, "Map", h->GetMap());
-    }
-  } catch (...) {
-    if (sync) sync->EndWrite();
-    throw;
+  TSyncWriteBracket bracket(Supports<ISync>(GetFramework()->GetStore()));
+  TStringList sections;
+  storage->ReadSections(sections);
+  for (int32_t i = 0; i < sections.Count(); ++i)
+    if (sections[i].rfind(kCustomHandlerPrefix, 0) == 0) storage->EraseSection(sections[i]);
+  for (int32_t i = 0; i < Count(); ++i) {
+    Ref<ICustomHandler> h = GetItem(i);
+    const std::string section = kCustomHandlerPrefix + h->GetInMessageType() + "_" + h->GetInTriggerEvent();
+    storage->WriteString(section, "InMessageType", h->GetInMessageType());
+    storage->WriteString(section, "InTriggerEvent", h->GetInTriggerEvent());
+    storage->WriteString(section, "OutMessageType", h->GetOutMessageType());
+    storage->WriteString(section, "OutTriggerEvent", h->GetOutTriggerEvent());
+    storage->WriteString(section, "OutputPath", h->GetOutputPath());
+    storage->WriteString(section, "Map", h->GetMap());
   }
-  if (sync) sync->EndWrite();
 }
 
 Ref<ICustomHandlerList> GetCustomHandlerList() {

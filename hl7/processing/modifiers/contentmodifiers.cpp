@@ -266,8 +266,9 @@ class TRemoveArchetypeInformation : public TDecoratorModifier {
  public:
   void Modify(THL7Translator*& translator, bool, std::string&) override {
     SetClearSubItemsOnWrite(*translator);
+    // Sub-IDs group the OBXs of one message: each MSH starts afresh.
     std::vector<std::string> archetypeIDs;
-    ForEach<IOBX>(*translator, "OBX", false, [&](IOBX& obx) {
+    const auto change = [&](IOBX& obx) {
       if (IsArchetypeOBX(&obx)) {
         archetypeIDs.push_back(obx.GetObservation_SubID());
         std::string text;
@@ -308,6 +309,13 @@ class TRemoveArchetypeInformation : public TDecoratorModifier {
         code->SetNameOfAlternateCodingSystem("");
         code->SetAlternateIdentifier("");
       }
+    };
+    WalkSegments(*translator, [&](const std::string& id, int32_t index) {
+      if (id == "MSH")
+        archetypeIDs.clear();
+      else if (id == "OBX")
+        if (Ref<IOBX> obx = Supports<IOBX>(translator->GetSegment(index))) change(*obx);
+      return true;
     });
   }
   std::string GetDescription() override { return "Remove Archetype information"; }

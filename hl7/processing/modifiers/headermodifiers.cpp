@@ -3,6 +3,8 @@
 // are the names presets and the store give them.
 #include "hl7/processing/modifiers/headermodifiers.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 
 #include "config/frameworkconfig.h"
@@ -221,107 +223,98 @@ class TSetMSHApplicationAckTypeAlwaysIfUnvalued : public TDecoratorModifier {
 };
 
 // ---- Setting modifiers ---------------------------------------------------
-// Each reads the setting and writes only a value that differs: a default
+// Each reads its settings and writes only a value that differs: a default
 // that already holds writes nothing. Two messages processed at once may
 // both find it unchanged and both write the same value.
 
-class TAddHeaderSegments : public TDecoratorModifier {
- public:
-  void Modify(THL7Translator*&, bool, std::string&) override {
-    Ref<IGeneralConfig> general = GetFrameworkConfig()->GetGeneralConfig();
-    if (!general->GetUseHL7HeaderSegments()) general->SetUseHL7HeaderSegments(true);
+namespace {
+
+// One setting of an area of the configuration, and the value it is given.
+template <class Area, class T>
+struct TSettingValue {
+  Ref<Area> (IFrameworkConfig::*area)();
+  T (Area::*get)();
+  void (Area::*set)(T);
+  T value;
+
+  void Apply(IFrameworkConfig& config) const {
+    Ref<Area> settings = (config.*area)();
+    if ((settings.get()->*get)() != value) (settings.get()->*set)(value);
   }
-  std::string GetDescription() override { return "Add header segments"; }
 };
 
-class TConvert2PITPreserveSendingFacility : public TDecoratorModifier {
+constexpr TSettingValue<IGeneralConfig, bool> General(bool (IGeneralConfig::*get)(), void (IGeneralConfig::*set)(bool),
+                                                      bool value) {
+  return {&IFrameworkConfig::GetGeneralConfig, get, set, value};
+}
+constexpr TSettingValue<IServerParameters, bool> Server(bool (IServerParameters::*get)(),
+                                                        void (IServerParameters::*set)(bool), bool value) {
+  return {&IFrameworkConfig::GetServerParameters, get, set, value};
+}
+
+// A description as a template argument.
+template <size_t N>
+struct TDescription {
+  constexpr TDescription(const char (&text)[N]) { std::copy_n(text, N, chars); }
+  char chars[N];
+};
+
+}  // namespace
+
+// Gives each of the settings its value; the message is left as it is.
+template <TDescription Description, auto... Settings>
+class TSettingModifier : public TDecoratorModifier {
  public:
   void Modify(THL7Translator*&, bool, std::string&) override {
     Ref<IFrameworkConfig> config = GetFrameworkConfig();
-    Ref<IServerParameters> server = config->GetServerParameters();
-    if (!server->GetConvertToPIT()) server->SetConvertToPIT(true);
-    Ref<IGeneralConfig> general = config->GetGeneralConfig();
-    if (!general->GetPreserveSendingFacilityInPITHeader()) general->SetPreserveSendingFacilityInPITHeader(true);
+    (Settings.Apply(*config), ...);
   }
-  std::string GetDescription() override { return "Convert to PIT Preserve Sending Facility"; }
+  std::string GetDescription() override { return Description.chars; }
 };
 
-class TConvert2PITUseZVSendingFacility : public TDecoratorModifier {
- public:
-  void Modify(THL7Translator*&, bool, std::string&) override {
-    Ref<IFrameworkConfig> config = GetFrameworkConfig();
-    Ref<IServerParameters> server = config->GetServerParameters();
-    if (!server->GetConvertToPIT()) server->SetConvertToPIT(true);
-    Ref<IGeneralConfig> general = config->GetGeneralConfig();
-    if (general->GetPreserveSendingFacilityInPITHeader()) general->SetPreserveSendingFacilityInPITHeader(false);
-  }
-  std::string GetDescription() override { return "Convert to PIT Set Quendrix as Sender"; }
-};
+constexpr auto kConvertToPIT = Server(&IServerParameters::GetConvertToPIT, &IServerParameters::SetConvertToPIT, true);
 
-class TAlwaysAddPITDisplaySegment : public TDecoratorModifier {
- public:
-  void Modify(THL7Translator*&, bool, std::string&) override {
-    Ref<IServerParameters> server = GetFrameworkConfig()->GetServerParameters();
-    if (!server->GetAddPITDisplayAlways()) server->SetAddPITDisplayAlways(true);
-  }
-  std::string GetDescription() override { return "Always add PIT display"; }
-};
-
-class TAlwaysAddPITDisplaySegmentDisable : public TDecoratorModifier {
- public:
-  void Modify(THL7Translator*&, bool, std::string&) override {
-    Ref<IServerParameters> server = GetFrameworkConfig()->GetServerParameters();
-    if (server->GetAddPITDisplayAlways()) server->SetAddPITDisplayAlways(false);
-  }
-  std::string GetDescription() override { return "Disable Always add PIT display"; }
-};
-
+class TAddHeaderSegments
+    : public TSettingModifier<"Add header segments", General(&IGeneralConfig::GetUseHL7HeaderSegments,
+                                                             &IGeneralConfig::SetUseHL7HeaderSegments, true)> {};
+class TConvert2PITPreserveSendingFacility
+    : public TSettingModifier<"Convert to PIT Preserve Sending Facility", kConvertToPIT,
+                              General(&IGeneralConfig::GetPreserveSendingFacilityInPITHeader,
+                                      &IGeneralConfig::SetPreserveSendingFacilityInPITHeader, true)> {};
+class TConvert2PITUseZVSendingFacility
+    : public TSettingModifier<"Convert to PIT Set Quendrix as Sender", kConvertToPIT,
+                              General(&IGeneralConfig::GetPreserveSendingFacilityInPITHeader,
+                                      &IGeneralConfig::SetPreserveSendingFacilityInPITHeader, false)> {};
+class TAlwaysAddPITDisplaySegment
+    : public TSettingModifier<"Always add PIT display", Server(&IServerParameters::GetAddPITDisplayAlways,
+                                                              &IServerParameters::SetAddPITDisplayAlways, true)> {};
+class TAlwaysAddPITDisplaySegmentDisable
+    : public TSettingModifier<"Disable Always add PIT display",
+                              Server(&IServerParameters::GetAddPITDisplayAlways,
+                                     &IServerParameters::SetAddPITDisplayAlways, false)> {};
 // A stored name that is no type reads as the default kind, so it is
 // replaced too.
-class TSetReportScanningNever : public TDecoratorModifier {
- public:
-  void Modify(THL7Translator*&, bool, std::string&) override {
-    Ref<IScanReportsConfig> scan = GetFrameworkConfig()->GetScanReportsConfig();
-    if (scan->GetScanReportType() != TScanReportType::srtNone) scan->SetScanReportType(TScanReportType::srtNone);
-  }
-  std::string GetDescription() override { return "Disable Report Scanning"; }
-};
-
-class TSetDetachRTFOff : public TDecoratorModifier {
- public:
-  void Modify(THL7Translator*&, bool, std::string&) override {
-    Ref<IServerParameters> server = GetFrameworkConfig()->GetServerParameters();
-    if (server->GetDetachRTFDisplay()) server->SetDetachRTFDisplay(false);
-  }
-  std::string GetDescription() override { return "Disable Detaching RTF Display Segments"; }
-};
-
-class TSetDetachPDFOff : public TDecoratorModifier {
- public:
-  void Modify(THL7Translator*&, bool, std::string&) override {
-    Ref<IServerParameters> server = GetFrameworkConfig()->GetServerParameters();
-    if (server->GetDetachPDFDisplay()) server->SetDetachPDFDisplay(false);
-  }
-  std::string GetDescription() override { return "Disable Detaching PDF Display Segments"; }
-};
-
-class TSetDetachHTMLOff : public TDecoratorModifier {
- public:
-  void Modify(THL7Translator*&, bool, std::string&) override {
-    Ref<IServerParameters> server = GetFrameworkConfig()->GetServerParameters();
-    if (server->GetDetachHTMLDisplay()) server->SetDetachHTMLDisplay(false);
-  }
-  std::string GetDescription() override { return "Disable Detaching HTML Display Segments"; }
-};
-
-class TSetSaveRTFOnlyMessagesasPITOff : public TDecoratorModifier {
- public:
-  void Modify(THL7Translator*&, bool, std::string&) override {
-    Ref<IServerParameters> server = GetFrameworkConfig()->GetServerParameters();
-    if (server->GetSaveRTFOnlyAsPIT()) server->SetSaveRTFOnlyAsPIT(false);
-  }
-  std::string GetDescription() override { return "Disable Saving RTF Only messages as PIT"; }
-};
+class TSetReportScanningNever
+    : public TSettingModifier<"Disable Report Scanning",
+                              TSettingValue<IScanReportsConfig, TScanReportType>{
+                                  &IFrameworkConfig::GetScanReportsConfig, &IScanReportsConfig::GetScanReportType,
+                                  &IScanReportsConfig::SetScanReportType, TScanReportType::srtNone}> {};
+class TSetDetachRTFOff
+    : public TSettingModifier<"Disable Detaching RTF Display Segments",
+                              Server(&IServerParameters::GetDetachRTFDisplay, &IServerParameters::SetDetachRTFDisplay,
+                                     false)> {};
+class TSetDetachPDFOff
+    : public TSettingModifier<"Disable Detaching PDF Display Segments",
+                              Server(&IServerParameters::GetDetachPDFDisplay, &IServerParameters::SetDetachPDFDisplay,
+                                     false)> {};
+class TSetDetachHTMLOff
+    : public TSettingModifier<"Disable Detaching HTML Display Segments",
+                              Server(&IServerParameters::GetDetachHTMLDisplay,
+                                     &IServerParameters::SetDetachHTMLDisplay, false)> {};
+class TSetSaveRTFOnlyMessagesasPITOff
+    : public TSettingModifier<"Disable Saving RTF Only messages as PIT",
+                              Server(&IServerParameters::GetSaveRTFOnlyAsPIT, &IServerParameters::SetSaveRTFOnlyAsPIT,
+                                     false)> {};
 
 void RegisterHeaderModifiers() {
   static std::once_flag once;

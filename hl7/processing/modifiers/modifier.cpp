@@ -5,7 +5,7 @@
 #include "config/frameworkconfig.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
-#include "framework/settings/storeintf.h"
+#include "framework/settings/syncbracket.h"
 #include "hl7/processing/hl7module.h"
 #include "hl7/processing/security.h"
 #include "platform/sysutils.h"
@@ -221,22 +221,16 @@ Ref<IModifiedMessage> TMessageModifierFactory::CreateDecoratedMessage(THL7Module
   Ref<IMSH> msh = Supports<IMSH>(module.InTranslator().GetSegment(0));
   std::string type, event;
   if (msh) {
-    type = msh->GetMessage_Type()->GetMessageType();
-    event = msh->GetMessage_Type()->GetTriggerEvent();
+    // The reply to a message whose MSH-9 does not decode takes no preset.
+    type = ReadReceivedField([&] { return msh->GetMessage_Type()->GetMessageType(); }).value_or("");
+    event = ReadReceivedField([&] { return msh->GetMessage_Type()->GetTriggerEvent(); }).value_or("");
   }
   const std::string user = module.Security() ? module.Security()->GetName() : std::string();
   std::string preset;
   {
     Ref<IFramework> framework = GetFramework();
-    Ref<ISync> sync = framework->GetSync();
-    if (sync) sync->BeginRead();
-    try {
-      preset = framework->GetGlobalStorage()->ReadString("OUT_MODIFIERS", user + "^" + type + "^" + event, "");
-    } catch (...) {
-      if (sync) sync->EndRead();
-      throw;
-    }
-    if (sync) sync->EndRead();
+    TSyncReadBracket bracket(framework->GetSync());
+    preset = framework->GetGlobalStorage()->ReadString("OUT_MODIFIERS", user + "^" + type + "^" + event, "");
   }
   TStringList names;
   const bool found = !preset.empty() && FindPreset(preset, names);

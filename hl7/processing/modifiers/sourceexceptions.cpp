@@ -2,7 +2,7 @@
 
 #include "framework/core/creationlock.h"
 #include "framework/core/exceptions.h"
-#include "framework/settings/storeintf.h"
+#include "framework/settings/syncbracket.h"
 #include "hl7/datetime/hl7datetime.h"
 #include "hl7/processing/modifiers/modifier.h"
 #include "hl7/processing/modifiers/modifierwalk.h"
@@ -18,22 +18,6 @@ namespace {
 constexpr char kSection[] = "MESSAGE_SOURCE_EXCEPTIONS";
 constexpr char kImportFile[] = "MsgSrcExpt.hl7";
 constexpr char kImportedSuffix[] = ".imported";
-
-// The framework's write bracket around store changes, ended also on error.
-class TWriteBracket {
- public:
-  explicit TWriteBracket(IFramework& framework) : sync_(framework.GetSync()) {
-    if (sync_) sync_->BeginWrite();
-  }
-  ~TWriteBracket() {
-    if (sync_) sync_->EndWrite();
-  }
-  TWriteBracket(const TWriteBracket&) = delete;
-  TWriteBracket& operator=(const TWriteBracket&) = delete;
-
- private:
-  Ref<ISync> sync_;
-};
 
 std::string SourceKey(IZME* rule) { return HDToText(rule->GetSource_ID().get()); }
 
@@ -90,7 +74,7 @@ void TMessageSourceExceptions::AddRule(IHL7HD* source, IHL7HD* target, const std
   rule->SetUpdate_date(NowToHL7DateTime(5, true));
   rule->SetComment(comment);
   const int32_t segment = rules_.GetHL7Decoder()->GetSegmentCount() - 1;
-  TWriteBracket bracket(*framework_);
+  TSyncWriteBracket bracket(framework_->GetSync());
   framework_->GetGlobalStorage()->WriteString(kSection, SourceKey(rule.get()),
                                                rules_.GetHL7Message()->GetSegmentText(segment));
 }
@@ -100,7 +84,7 @@ void TMessageSourceExceptions::AddRuleFrom(IZME* from) {
   Ref<IZME> rule = AppendRule(from ? SourceKey(from) : std::string());
   THL7ZME::AssignFromSourceRule(from, rule.get());
   const int32_t segment = rules_.GetHL7Decoder()->GetSegmentCount() - 1;
-  TWriteBracket bracket(*framework_);
+  TSyncWriteBracket bracket(framework_->GetSync());
   framework_->GetGlobalStorage()->WriteString(kSection, SourceKey(rule.get()),
                                                rules_.GetHL7Message()->GetSegmentText(segment));
 }
@@ -116,7 +100,7 @@ void TMessageSourceExceptions::DeleteRule(IHL7HD* source) {
   const int32_t segment = FindSegment([&](IZME& rule) { return SourceKey(&rule) == key; });
   if (segment < 0) return;
   {
-    TWriteBracket bracket(*framework_);
+    TSyncWriteBracket bracket(framework_->GetSync());
     framework_->GetGlobalStorage()->DeleteKey(kSection, key);
   }
   RemoveSegment(segment);
@@ -130,7 +114,7 @@ void TMessageSourceExceptions::Import() {
   THL7MsgTranslator& translator = *imported.GetHL7Decoder();
   {
     Ref<IebStorage> storage = framework_->GetGlobalStorage();
-    TWriteBracket bracket(*framework_);
+    TSyncWriteBracket bracket(framework_->GetSync());
     for (int32_t i = 0, n = translator.GetSegmentCount(); i < n; ++i) {
       if (translator.GetSegmentName(i) != "ZME") continue;
       Ref<IZME> rule = Supports<IZME>(translator.GetSegment(i));
@@ -150,17 +134,10 @@ void TMessageSourceExceptions::Load() {
   TStringList keys;
   TStringList values;
   {
-    Ref<ISync> sync = framework_->GetSync();
-    if (sync) sync->BeginRead();
-    try {
-      Ref<IebStorage> storage = framework_->GetGlobalStorage();
-      storage->ReadSection(kSection, keys);
-      for (int32_t i = 0; i < keys.Count(); ++i) values.Add(storage->ReadString(kSection, keys[i], ""));
-    } catch (...) {
-      if (sync) sync->EndRead();
-      throw;
-    }
-    if (sync) sync->EndRead();
+    TSyncReadBracket bracket(framework_->GetSync());
+    Ref<IebStorage> storage = framework_->GetGlobalStorage();
+    storage->ReadSection(kSection, keys);
+    for (int32_t i = 0; i < keys.Count(); ++i) values.Add(storage->ReadString(kSection, keys[i], ""));
   }
   THL7Message& message = *rules_.GetHL7Message();
   for (int32_t i = 0; i < values.Count(); ++i) {
@@ -216,7 +193,7 @@ void TMessageSourceExceptions::UpdateRule(IZME* rule) {
   }
   Ref<IZME> held = Rule(segment);
   THL7ZME::AssignFromSourceRule(rule, held.get());
-  TWriteBracket bracket(*framework_);
+  TSyncWriteBracket bracket(framework_->GetSync());
   Ref<IebStorage> storage = framework_->GetGlobalStorage();
   // The old key would bring the old rule back at the next start.
   if (!SameText(oldKey, newKey)) storage->DeleteKey(kSection, oldKey);

@@ -12,7 +12,7 @@
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/core/strutils.h"
-#include "framework/settings/storeintf.h"
+#include "framework/settings/syncbracket.h"
 #include "framework/threads/sharedpool.h"
 #include "hl7/processing/requests/sprprocess.h"
 #include "platform/sysutils.h"
@@ -28,20 +28,6 @@ std::string DigestOf(const std::string& path) {
   return MD5HexLower(LoadFileToString(path));
 }
 
-class TWriteBracket {
- public:
-  TWriteBracket() : sync_(GetFramework()->GetSync()) {
-    if (sync_) sync_->BeginWrite();
-  }
-  ~TWriteBracket() {
-    if (sync_) sync_->EndWrite();
-  }
-  TWriteBracket(const TWriteBracket&) = delete;
-  TWriteBracket& operator=(const TWriteBracket&) = delete;
-
- private:
-  Ref<ISync> sync_;
-};
 
 }  // namespace
 
@@ -139,16 +125,8 @@ void THL7Files::ReloadUnlocked() {
   files_.Clear();
   Ref<IebStorage> storage = GetFramework()->GetGlobalStorage();
   TStringList lines;
-  if (Ref<ISync> sync = GetFramework()->GetSync()) {
-    sync->BeginRead();
-    try {
-      storage->ReadSectionValues(kSection, lines);
-    } catch (...) {
-      sync->EndRead();
-      throw;
-    }
-    sync->EndRead();
-  } else {
+  {
+    TSyncReadBracket bracket(GetFramework()->GetSync());
     storage->ReadSectionValues(kSection, lines);
   }
   for (int32_t i = 0; i < lines.Count(); ++i) {
@@ -189,7 +167,7 @@ bool THL7Files::FileAvailable(const std::string& name) {
 void THL7Files::SaveList() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   Ref<IebStorage> storage = GetFramework()->GetGlobalStorage();
-  TWriteBracket bracket;
+  TSyncWriteBracket bracket(GetFramework()->GetSync());
   storage->EraseSection(kSection);
   for (int32_t i = 0; i < files_.Count(); ++i) {
     const TVirtualFile& file = files_.File(i);

@@ -315,6 +315,11 @@ TEST(Modifiers, TheirOwnCases) {
       // An archetype OBX without a sub-ID is the prefix of nothing.
       {"TRemoveArchetypeInformation", false, {msh, "OBX|1|ST|ARCHETYPE^A^L||x", "OBX|2|NM|A^A^LN|1.1|1"},
        {msh, "OBX|1|ST|15431-0^A^LN", "OBX|2|NM|A^A^LN|1.1|1"}},
+      // Sub-IDs group the OBXs of one message: the next message of the batch is left alone.
+      {"TRemoveArchetypeInformation", false,
+       {msh, "OBX|1|CE|ARCHETYPE^A^L|1|BP^Reading^L", "OBX|2|NM|A^A^LN^E1^e^EN 13606|1.1|1", msh,
+        "OBX|1|NM|B^B^LN^E2^e^EN 13606|1.1|2"},
+       {msh, "OBX|1|ST|15431-0^A^LN||Reading", "OBX|2|NM|A^A^LN^^e||1", msh, "OBX|1|NM|B^B^LN^E2^e^EN 13606|1.1|2"}},
       {"TMedTechPutProviderIDinCheckDigitField", false, {msh, "PRD|RP|||||||" + Provider() + "^" + Provider()}, {}},
   };
   for (const TRow& row : rows) {

@@ -19,6 +19,7 @@
 
 #include "config/frameworkconfig.h"
 #include "framework/app/tests/fakes.h"
+#include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/settings/tests/temp_store.h"
 #include "framework/threads/sharedpool.h"
@@ -222,6 +223,74 @@ TEST_F(ModuleTest, EachAnswerOfABatchIsTheAnswerItsMessageGetsAlone) {
   }
 }
 
+// One message of a batch the parser refuses, or whose header does not
+// decode, is one more failing message: it gets its own error answer and
+// the others are answered as they would be alone.
+TEST_F(ModuleTest, AMessageThatCannotBeReadIsAnsweredAndTheOthersGoOn) {
+  const auto header = [](const std::string& app, const std::string& facility, const std::string& type,
+                         const std::string& id) {
+    return "MSH|^~\\&|" + app + "|" + facility + "|ZUDAZ|HOME|20260101||" + type + "|" + id + "|P|2.4\r";
+  };
+  const std::string second = header("LAB", "HOSP", "ORU^R01", "2");
+  const struct {
+    const char* what;
+    std::string bad;
+    std::string answer;  // the start of the bad message's MSA
+  } rows[] = {
+      {"a segment without a field separator", second + "PID1\rOBR|1\r",
+       "MSA|AE|2||||EHL7ParserFieldSeparatorNotFoundException^"},
+      {"a one-letter segment", second + "X\rOBR|1\r", "MSA|AE|2||||EHl7ParserSegmentTooShortException^"},
+      {"a header too short", "MSH|\r", "MSA|AE|||||EHl7ParserInvalidSegmentTooShortException^"},
+      {"a header whose control id holds delimiters", second.substr(0, second.find("|2|")) + "|2^X|P\rPID1\r",
+       "MSA|AE|||||EHL7ParserFieldSeparatorNotFoundException^"},
+      {"a broken escape in MSH-3", header("\\X4\\", "HOSP", "ORU^R01", "2") + "PID|1||123\r", "MSA|AE|2|"},
+      {"a broken escape in MSH-4", header("LAB", "\\X4\\", "ORU^R01", "2") + "PID|1||123\r", "MSA|AE|2|"},
+      {"a broken escape in MSH-9", header("LAB", "HOSP", "\\X4\\^R01", "2") + "PID|1||123\r", "MSA|AE|2|"},
+      {"a broken escape in MSH-10", header("LAB", "HOSP", "ORU^R01", "\\X4\\") + "PID|1||123\r", "MSA|AE|||"},
+  };
+  for (const auto& row : rows)
+    for (const bool file : {false, true}) {
+      const std::string batch = ORU("1") + row.bad + ORU("3");
+      std::string reply, raised;
+      try {
+        ProcessMessageAsRoot(file ? "FHS|^~\\&|LAB\rBHS|^~\\&|LAB\r" + batch + "BTS|3\rFTS|1\r" : batch, reply);
+      } catch (const std::exception& e) {
+        raised = ExceptionClassName(e) + ": " + e.what();
+      }
+      EXPECT_EQ(raised, "") << row.what;
+      const std::vector<std::string> lines = Masked(reply);
+      ASSERT_EQ(lines.size(), file ? 13u : 9u) << row.what << "\n" << reply;
+      const size_t first = file ? 2 : 0;
+      EXPECT_EQ(lines[first + 1].substr(0, 10), "MSA|AE|1||") << row.what;
+      EXPECT_EQ(lines[first + 4].substr(0, row.answer.size()), row.answer) << row.what << "\n" << lines[first + 4];
+      EXPECT_EQ(lines[first + 7].substr(0, 10), "MSA|AE|3||") << row.what;
+      EXPECT_EQ(lines[first + 8].substr(0, 25), "ERR|^^^EHL7UnknownMessage") << row.what;
+      if (file) EXPECT_EQ(lines.back().substr(0, 6), "FTS|1|") << row.what;
+    }
+}
+
+// A mixed batch with results is kept on disk, whatever fails in it.
+TEST_F(ModuleTest, AMixedBatchWithAMessageThatCannotBeReadIsStillKept) {
+  const std::string unreadableType = "MSH|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260101||\\X4\\^R01|9|P|2.4\rPID|1\r";
+  for (const std::string& bad : {std::string("MSH|\r"), unreadableType}) {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    const std::string text = ORU("1") + ADT("2") + bad;
+    std::string reply;
+    ProcessMessageAsRoot(text, reply);
+    EXPECT_EQ(Masked(reply).size(), 9u) << reply;
+    const std::set<std::string> archived = FilesIn(dir_ + "ARCHIVE/");
+    ASSERT_EQ(archived.size(), 3u) << bad;
+    EXPECT_EQ(Slurp(dir_ + "ARCHIVE/" + archived.begin()->substr(0, 10) + ".ark"), text) << bad;
+  }
+  // One result and a message of no readable kind are a mixed batch too.
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+  std::string reply;
+  ProcessMessageAsRoot(ORU("1") + unreadableType, reply);
+  EXPECT_EQ(FilesIn(dir_ + "ARCHIVE/").size(), 3u);
+}
+
 TEST_F(ModuleTest, AFileIsAnsweredInsideBatchHeaders) {
   const std::string file = "FHS|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260101|||results.hl7\rBHS|^~\\&|LAB\r" + ORU("5") +
                            "BTS|1\rFTS|1\r";
@@ -257,9 +326,10 @@ TEST_F(ModuleTest, AMixedBatchWithResultsIsSavedAndArchived) {
   EXPECT_EQ(Masked(reply).size(), 6u);
 
   // The registrar's numbers start again with each run: files left under the
-  // next numbers, archived or not, are passed over and kept.
-  const int32_t next = GetHL7Registrar()->NextSequenceNo() + 1;
-  const auto numbered = [](int32_t n, const char* ext) {
+  // next numbers, archived or not, are passed over and kept. The search
+  // starts at the registrar's next number or past the one taken last.
+  const int64_t next = std::max<int64_t>(GetHL7Registrar()->NextSequenceNo() + 1, std::stoll(base) + 1);
+  const auto numbered = [](int64_t n, const char* ext) {
     std::string digits = std::to_string(n);
     return std::string(10 - digits.size(), '0') + digits + ext;
   };

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <atomic>
 #include <functional>
 #include <fstream>
@@ -16,12 +18,15 @@
 #include <vector>
 
 #include "framework/app/tests/fakes.h"
+#include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
+#include "framework/core/strutils.h"
 #include "hl7/core/identifiers.h"
 #include "hl7/processing/requests/tests/mfq_peer.h"
 #include "hl7/processing/security.h"
 #include "hl7/processing/stfcache.h"
 #include "hl7/typed/gen/values.h"
+#include "platform/sysutils.h"
 #include "transport/tests/connection/fixture.h"
 
 namespace {
@@ -95,8 +100,8 @@ class STFCacheTest : public conntest::ConnectionTest {
   void TearDown() override {
     while (cache_ && cache_->RefreshRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     SetSTFCacheClock(nullptr);
-    ::unlink(file_.c_str());
-    ::rmdir(folder_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
     ConnectionTest::TearDown();
   }
   std::string folder_, file_;
@@ -207,6 +212,50 @@ TEST_F(STFCacheTest, ARefreshAsksInBlocksOfFiveHundred) {
   EXPECT_EQ(AskedCounts(), (std::vector<size_t>{500, 500, 234}));
 }
 
+// Every cached provider asked for once, however the replacements move the
+// index's entries, and every record renewed.
+TEST_F(STFCacheTest, ARefreshRenewsEveryProviderOnce) {
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 1234; ++i) numbers.push_back(ProviderNumber(5000 + i));
+  const auto serve = [&](const std::string& family) {
+    std::string staff;
+    for (const std::string& number : numbers) staff += number + "|" + StaffLine(number, "K", family) + "\n";
+    Peer().Write("staff", staff);
+  };
+  serve("OLD");
+  ASSERT_EQ(cache_->LoadProviders(numbers), 1234);
+  serve("NEW");
+  Peer().ClearRequests();
+  cache_->RefreshAll();
+
+  EXPECT_EQ(AskedCounts(), (std::vector<size_t>{500, 500, 234}));
+  std::map<std::string, int> asked;  // QRD-8 ids over all requests
+  for (const std::string& block : Peer().Requests()) {
+    std::stringstream people(SegmentField(block, "QRD", 8));
+    std::string person;
+    while (std::getline(people, person, '~')) ++asked[person.substr(0, person.find('^'))];
+  }
+  int never = 0, again = 0;
+  for (const std::string& number : numbers) {
+    const auto found = asked.find(number);
+    if (found == asked.end())
+      ++never;
+    else if (found->second > 1)
+      ++again;
+  }
+  EXPECT_EQ(never, 0) << "providers the refresh did not ask for";
+  EXPECT_EQ(again, 0) << "providers asked for more than once";
+  ASSERT_EQ(cache_->Count(), 1234);
+  int stale = 0;
+  for (int i = 0; i < cache_->Count(); ++i)
+    if (cache_->GetSTF(i)->GetStaff_Name()->GetFamilyName() != "NEW") ++stale;
+  EXPECT_EQ(stale, 0) << "records the refresh left as they were";
+  Ref<TSTFCache> reread(new TSTFCache(file_));
+  reread->LoadOnce();
+  ASSERT_EQ(reread->Count(), 1234);
+  EXPECT_EQ(reread->GetSTF(1233)->GetStaff_Name()->GetFamilyName(), "NEW");
+}
+
 TEST_F(STFCacheTest, ARecordReplacesItsProviderInPlaceAndASecondCopyGoes) {
   const std::string n1 = ProviderNumber(31), n2 = ProviderNumber(32);
   std::ofstream(file_, std::ios::binary) << "MSH|^~\\&|ZUDAZ\r" << StaffLine(n1, "A", "OLD") << "\r"
@@ -227,20 +276,104 @@ TEST_F(STFCacheTest, ARecordReplacesItsProviderInPlaceAndASecondCopyGoes) {
   EXPECT_TRUE(again->HasProviderNo(n2));
 }
 
+// Whatever is wrong in the file: the parser's errors and those of decoding
+// an identifier when the index is built.
 TEST_F(STFCacheTest, ACorruptFileGivesAnEmptyCacheAndOneLogLine) {
-  std::ofstream(file_, std::ios::binary) << "this is no HL7\rat all\r";
-  Ref<TSTFCache> cache(new TSTFCache(file_));
-  EXPECT_TRUE(cache->LoadOnce());
-  EXPECT_EQ(cache->Count(), 0);
-  std::vector<std::string> lines;
-  for (const std::string& line : fakes::Journal())
-    if (line.find("TSTFCache") != std::string::npos) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].rfind("Log 2 TSTFCache.LoadFromFile(" + file_ +
-                               ") failed. Starting again with fresh STF Cache.: Reason: ",
-                           0),
-            0u)
-      << lines[0];
+  const std::string n7 = ProviderNumber(7);
+  const struct {
+    const char* what;
+    std::string text;
+  } rows[] = {
+      {"no HL7 at all", "this is no HL7\rat all\r"},
+      {"a header too short", "MSH|\rSTF|1\r"},
+      {"a broken hex escape in an identifier", "MSH|^~\\&|A\r" + StaffLine("\\X4\\", "K", "F") + "\r"},
+      {"a broken hex escape in an authority", "MSH|^~\\&|A\rSTF|K|" + n7 + "^^^\\X4\\|F^ANN\r"},
+  };
+  for (const auto& row : rows) {
+    fakes::ClearJournal();
+    std::ofstream(file_, std::ios::binary) << row.text;
+    Ref<TSTFCache> cache(new TSTFCache(file_));
+    std::string raised;
+    try {
+      EXPECT_TRUE(cache->LoadOnce()) << row.what;
+      EXPECT_EQ(cache->Count(), 0) << row.what;
+      EXPECT_FALSE(cache->HasProviderNo(n7)) << row.what;
+    } catch (const std::exception& e) {
+      raised = ExceptionClassName(e) + ": " + e.what();
+    }
+    EXPECT_EQ(raised, "") << row.what;
+    std::vector<std::string> lines;
+    for (const std::string& line : fakes::Journal())
+      if (line.find("TSTFCache") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << row.what;
+    EXPECT_EQ(lines[0].rfind("Log 2 TSTFCache.LoadFromFile(" + file_ +
+                                 ") failed. Starting again with fresh STF Cache.: Reason: ",
+                             0),
+              0u)
+        << lines[0];
+    // The next save writes the empty cache over the damaged file.
+    cache->Save();
+    Ref<TSTFCache> again(new TSTFCache(file_));
+    fakes::ClearJournal();
+    again->LoadOnce();
+    EXPECT_TRUE(fakes::Journal().empty()) << row.what;
+  }
+}
+
+// The process's cache over a damaged file is an empty cache, and stays one.
+TEST_F(STFCacheTest, TheProcessCacheOverADamagedFileIsUsable) {
+  const std::string file = STFCacheFileName();
+  const bool existed = FileExists(file);
+  const std::string before = existed ? LoadFileToString(file) : std::string();
+  ReleaseSTFCache();
+  std::ofstream(file, std::ios::binary) << "MSH|^~\\&|A\r" << StaffLine("\\X4\\", "K", "F") << "\r";
+  std::string raised;
+  try {
+    EXPECT_EQ(GetSTFCache()->Count(), 0);
+    EXPECT_FALSE(GetSTFCache()->HasProviderNo(ProviderNumber(7)));
+  } catch (const std::exception& e) {
+    raised = ExceptionClassName(e) + ": " + e.what();
+  }
+  EXPECT_EQ(raised, "");
+  ReleaseSTFCache();
+  if (existed)
+    SaveStringToFile(file, before);
+  else
+    ::unlink(file.c_str());
+}
+
+// Two instances of the program on one data directory share the cache file:
+// each save keeps what the other saved, and this instance's records win
+// over the file's for the providers it holds.
+TEST_F(STFCacheTest, TwoInstancesKeepEachOthersRecords) {
+  const std::string n1 = ProviderNumber(51), n2 = ProviderNumber(52), n3 = ProviderNumber(53);
+  Ref<TSTFCache> first(new TSTFCache(file_)), second(new TSTFCache(file_));
+  first->LoadOnce();
+  second->LoadOnce();
+  first->AddSTF(ParseSTF(StaffLine(n1, "A", "FIRST")).get());
+  first->AddSTF(ParseSTF(StaffLine(n3, "C", "OLD")).get());
+  second->AddSTF(ParseSTF(StaffLine(n2, "B", "SECOND")).get());
+  second->AddSTF(ParseSTF(StaffLine(n3, "C", "NEW")).get());
+  EXPECT_TRUE(second->HasProviderNo(n1)) << "a save takes in what the other instance saved";
+
+  Ref<TSTFCache> next(new TSTFCache(file_));  // the next start
+  next->LoadOnce();
+  EXPECT_EQ(next->Count(), 3);
+  EXPECT_TRUE(next->HasProviderNo(n1)) << "the first instance's record is gone";
+  EXPECT_TRUE(next->HasProviderNo(n2));
+  // Read by position: a look-up would start this new cache's first refresh.
+  std::vector<std::string> families;
+  for (int i = 0; i < next->Count(); ++i) families.push_back(next->GetSTF(i)->GetStaff_Name()->GetFamilyName());
+  std::sort(families.begin(), families.end());
+  EXPECT_EQ(families, (std::vector<std::string>{"FIRST", "NEW", "SECOND"}));
+
+  // A cleared cache writes itself whole: what it cleared stays cleared.
+  first->Clear();
+  first->AddSTF(ParseSTF(StaffLine(n2, "B", "ALONE")).get());
+  Ref<TSTFCache> after(new TSTFCache(file_));
+  after->LoadOnce();
+  EXPECT_EQ(after->Count(), 1);
+  EXPECT_TRUE(after->HasProviderNo(n2));
 }
 
 TEST_F(STFCacheTest, ThereIsNoCacheAfterShutdown) {
@@ -382,6 +515,36 @@ TEST_F(STFCacheTest, EachHitIsAStandAloneCopy) {
   EXPECT_EQ(hit()->GetStaff_Name()->GetFamilyName(), "JONES");
   EXPECT_EQ(cache_->GetSTF(0)->GetPrimary_Key_Value_STF()->GetIdentifier(), "P2");
   EXPECT_EQ(Peer().Requests().size(), 0u);
+}
+
+// Two processes adding records at once, each saving after every record:
+// the file's lock and the merge keep every record of both.
+TEST_F(STFCacheTest, TwoProcessesSavingAtOnceLoseNothing) {
+  constexpr int kEach = 25;
+  std::vector<pid_t> children;
+  for (int child = 0; child < 2; ++child) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Ref<TSTFCache> mine(new TSTFCache(file_));
+      mine->LoadOnce();
+      for (int i = 0; i < kEach; ++i)
+        mine->AddSTF(ParseSTF(StaffLine(ProviderNumber(6000 + child * 100 + i), "K", "F")).get());
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Ref<TSTFCache> after(new TSTFCache(file_));
+  after->LoadOnce();
+  EXPECT_EQ(after->Count(), 2 * kEach);
+  for (int child = 0; child < 2; ++child)
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_TRUE(after->HasProviderNo(ProviderNumber(6000 + child * 100 + i))) << child << " " << i;
 }
 
 TEST_F(STFCacheTest, ASaveKilledHalfwayLeavesAWholeFile) {
