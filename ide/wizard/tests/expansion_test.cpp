@@ -8,6 +8,7 @@
 
 #include "ide/wizard/templatewizard.h"
 #include "ide/wizard/terminologylookups.h"
+#include "zudaz/wizardpickers.h"
 
 namespace {
 
@@ -300,28 +301,30 @@ TEST(TerminologyLookups, PickThroughTheirPickersOnly) {
   Ref<IZudazWizardLookupItem> item(new TGenericWizardLookupItem);
   EXPECT_FALSE(loinc.Lookup(item));  // no picker installed
   EXPECT_FALSE(item);
-  SetLOINCCodePicker([](TLOINCPick& pick) {
-    pick = {"2345-7", "Glucose", "mmol/L"};
+  SetLOINCCodeSelector([](std::string& code, std::string& second, std::string& sixth) {
+    code = "2345-7";
+    second = "Glucose";
+    sixth = "mmol/L";
     return true;
   });
   ASSERT_TRUE(loinc.Lookup(item));
   EXPECT_EQ(item->GetText(), "2345-7");
   EXPECT_EQ(item->GetValue(0), "Glucose");
   EXPECT_EQ(item->GetValue(1), "mmol/L");
-  SetLOINCCodePicker([](TLOINCPick&) { return false; });
+  SetLOINCCodeSelector([](std::string&, std::string&, std::string&) { return false; });
   EXPECT_FALSE(loinc.Lookup(item));
-  SetLOINCCodePicker(nullptr);
+  SetLOINCCodeSelector(nullptr);
 
   const std::pair<std::string, bool> picks[] = {{"22298006 |Myocardial infarction|", true}, {"-1", false}, {"", false}};
   for (const auto& [text, picked] : picks) {
-    SetSnomedConceptPicker([text = text](std::string& out) {
+    SetSnomedConceptSelector([text = text](std::string& out) {
       out = text;
       return true;
     });
     EXPECT_EQ(snomed.Lookup(item), picked) << text;
     if (picked) EXPECT_EQ(item->GetText(), text);
   }
-  SetSnomedConceptPicker(nullptr);
+  SetSnomedConceptSelector(nullptr);
   Ref<IZudazWizardLookupList> list;
   EXPECT_FALSE(snomed.GetValues("anything", list));
   ASSERT_TRUE(list);
