@@ -108,12 +108,15 @@ TFZUDAZ_WIZARD2::TFZUDAZ_WIZARD2(QWidget* parent) : QDialog(parent) {
   ConnectGuarded(actBack, &QAction::triggered, this, [this] { actBackExecute(); });
   ConnectGuarded(actNext, &QAction::triggered, this, [this] { actNextExecute(); });
   ConnectGuarded(BackButton, &QPushButton::clicked, this, [this] { actBack->trigger(); });
-  // At the last page the button's result OK closes the form.
+  // At the last page the button's result OK closes the form, after the text
+  // is written once more: a pick made there ("...") is only stored so far.
   ConnectGuarded(NextButton, &QPushButton::clicked, this, [this] {
-    if (complete_)
-      accept();
-    else
+    if (!complete_) {
       actNext->trigger();
+      return;
+    }
+    Step();
+    if (complete_) accept();
   });
   ConnectGuarded(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
   ConnectGuarded(SelectBox, &QComboBox::activated, this, [this](int index) { SelectBoxSelect(index); });
