@@ -270,6 +270,45 @@ TEST_F(ExpansionTest, AnUnknownSourceStopsTheStep) {
   EXPECT_EQ(Step("<T><Template><Code text='a'/><LookupDialog source='NONE'/></Template></T>", 1, states).text, "a");
 }
 
+// Macro m0 holds leaf; each m(k) uses m(k-1) `uses` times; the template uses
+// m(levels) once: uses^levels copies of leaf from a file of a few hundred bytes.
+std::string FanOut(int levels, int uses, const std::string& leaf) {
+  std::string xml = "<T><Macro name='m0'><Code text='" + leaf + "'/></Macro>";
+  for (int k = 1; k <= levels; ++k) {
+    xml += "<Macro name='m" + std::to_string(k) + "'>";
+    for (int i = 0; i < uses; ++i) xml += "<Macro ref='m" + std::to_string(k - 1) + "'/>";
+    xml += "</Macro>";
+  }
+  return xml + "<Template><Macro ref='m" + std::to_string(levels) + "'/></Template></T>";
+}
+
+TEST_F(ExpansionTest, MacroFanOutIsBoundedInUsesAndInText) {
+  struct Row {
+    const char* name;
+    int levels, uses;
+    std::string leaf;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"each of 40 uses the one below twice", 40, 2, "", "template is faulty: more than 100000 macro uses"},
+      {"each of 8 uses the one below ten times", 8, 10, "x", "template is faulty: more than 100000 macro uses"},
+      {"few uses of a long text", 1, 32, std::string(200000, 'x'),
+       "template is faulty: it expands to more than 4194304 bytes"},
+      {"within both bounds", 10, 2, "x", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TParameterList states;
+    try {
+      const std::string text = Step(FanOut(row.levels, row.uses, row.leaf), 0, states).text;
+      EXPECT_EQ(row.error, "");
+      EXPECT_EQ(text, std::string(1024, 'x'));
+    } catch (const std::exception& e) {
+      EXPECT_EQ(e.what(), row.error);
+    }
+  }
+}
+
 TEST(ParameterList, GrowsAndShrinksFromTheEndAndResetKeepsStrings) {
   TParameterList states;
   states.SetCount(3);
