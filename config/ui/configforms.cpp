@@ -38,7 +38,8 @@ void FitPageArea(QWidget* area, const std::vector<TConfigItem*>& items) {
     } catch (const std::exception&) {
       continue;  // told when the page is shown
     }
-    if (probe) size = size.expandedTo(probe->sizeHint()).expandedTo(probe->minimumSizeHint());
+    if (probe)
+      size = size.expandedTo(probe->sizeHint()).expandedTo(probe->minimumSizeHint()).expandedTo(probe->minimumSize());
   }
   area->setMinimumSize(size);
 }
