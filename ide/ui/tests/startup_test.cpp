@@ -65,10 +65,7 @@ class ProgramPKI : public ::testing::Test {
     App();
     store = GetFramework()->GetGlobalStorage();
     saved = store->ReadString("PKI", "TOOLKIT", "");
-    SetMessageBoxHook([this](const std::string& text, const std::string&, uint32_t) {
-      boxes += text + "\n";
-      return IDOK;
-    });
+    SetMessageBoxHook([](const std::string&, const std::string&, uint32_t) { return IDOK; });
   }
   void TearDown() override {
     SetMessageBoxHook(nullptr);
@@ -89,7 +86,6 @@ class ProgramPKI : public ::testing::Test {
 
   Ref<IebStorage> store;
   std::string saved;
-  std::string boxes;
 };
 
 TEST_F(ProgramPKI, OffersTheEngineThePagesAndTheForms) {
@@ -109,7 +105,8 @@ TEST_F(ProgramPKI, OffersTheEngineThePagesAndTheForms) {
     EXPECT_TRUE(page) << frame << " is not a configuration page of the program";
   }
 
-  // The forms the PKI opens but cannot link, each shown modally and cancelled.
+  // The forms the PKI opens but cannot link, each shown modally and cancelled
+  // (the key store view, which needs the toolkit, below).
   struct TForm {
     const char* title;
     std::function<void()> open;
@@ -143,7 +140,8 @@ TEST_F(ProgramPKI, WithoutTheToolkitModuleThePagesSaySo) {
   EXPECT_TRUE(GetEncryptionManager()->GetEngineByName("PKI")) << "the engine is offered all the same";
 }
 
-// A process of its own: the module beside the tests is found and the page says so.
+// A process of its own: the module beside the tests is found, the page says
+// so, and the key store view opens (0; 1: the page says no; 2: no view).
 [[noreturn]] void SetupWithTheToolkit() {
   Ref<IebStorage> store = GetFramework()->GetGlobalStorage();
   store->WriteString("PKI", "TOOLKIT", PSICORE_MODULE);
@@ -152,10 +150,20 @@ TEST_F(ProgramPKI, WithoutTheToolkitModuleThePagesSaySo) {
   if (!setup) ::_exit(2);
   setup->SetFramework(GetFramework());
   setup->SetData(nullptr);
-  ::_exit(setup->cbPKIAvailable->isChecked() ? 0 : 1);
+  if (!setup->cbPKIAvailable->isChecked()) ::_exit(1);
+  std::string view;
+  WhenModal([&view](QWidget* modal) {
+    view = modal->objectName().toStdString();
+    modal->close();
+  });
+  try {
+    TPKI().ShowKeyManager();
+  } catch (const std::exception&) {
+  }
+  ::_exit(view == "frmPKIView" ? 0 : 2);
 }
 
-TEST_F(ProgramPKI, WithTheToolkitModuleThePageSaysItIsAvailable) {
+TEST_F(ProgramPKI, WithTheToolkitModuleThePageSaysSoAndTheKeyStoreViewOpens) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(SetupWithTheToolkit(), ::testing::ExitedWithCode(0), "");
 }
