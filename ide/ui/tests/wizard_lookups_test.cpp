@@ -2,7 +2,7 @@
 // and "LOINC" providers the main window registers reach the pickers the
 // terminology forms install at start-up (nothing installed here), over a
 // scripted terminology server on 127.0.0.1; from the explorer the wizard
-// opens, its ICD-10 search and Compare Codes open too.
+// opens, its ICD-10 search and Compare Codes (with its SNOMED CT search) open too.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -94,7 +94,7 @@ TEST_F(WizardLookupsTest, AConceptPickedInTheExplorerIsTheWizardsAnswer) {
   form.SetTemplate(doc.Root()->FindChild("Template"));
   EXPECT_TRUE(explorerFirst) << "the SNOMED CT explorer did not open for the empty page";
 
-  std::string icd10, compare;
+  std::string icd10, compare, search;
   bool explored = false;
   WhenModal([&](QWidget* modal) {
     auto* explorer = dynamic_cast<TfrmSnomed*>(modal);
@@ -103,10 +103,17 @@ TEST_F(WizardLookupsTest, AConceptPickedInTheExplorerIsTheWizardsAnswer) {
     explorer->actTopLevel->trigger();
     explorer->VST->setCurrentIndex(explorer->Model().index(1, 0));
     Screenshot(explorer, "wizard_snomed_explorer");
-    // The explorer's own roads: the ICD-10 picker and Compare Codes.
+    // The explorer's own roads: the ICD-10 picker, and Compare Codes with its SNOMED CT search.
     CloseNextModal(icd10);
     explorer->actICD10Search->trigger();
-    CloseNextModal(compare);
+    WhenModal([&](QWidget* codes) {
+      compare = codes->windowTitle().toStdString();
+      if (auto* form = dynamic_cast<TfrmCompareCodes*>(codes)) {
+        CloseNextModal(search);
+        form->SpeedButton1->click();
+      }
+      codes->close();
+    });
     explorer->actCanonicalForm->trigger();
     explorer->ebButtons1->btnOKButton()->click();
   });
@@ -117,6 +124,7 @@ TEST_F(WizardLookupsTest, AConceptPickedInTheExplorerIsTheWizardsAnswer) {
   Screenshot(&form, "wizard_with_a_pick");
   EXPECT_EQ(icd10, TfrmICD10Search().windowTitle().toStdString());
   EXPECT_EQ(compare, TfrmCompareCodes().windowTitle().toStdString());
+  EXPECT_EQ(search.rfind("Search for", 0), 0u) << search;
   form.NextButton->click();    // Finish
   EXPECT_EQ(editor.text().toStdString(), "let concept : String = '71388002'");
 }
