@@ -1,45 +1,21 @@
-// The program's main block: the libraries registered in dependency order,
-// the framework started, then the IDE's forms and the message loop; the
+// The program's main block: the libraries registered (ide/startup), the
+// framework started, then the IDE's forms and the message loop; the
 // framework stops after the main window has gone.
 #include <QApplication>
 #include <cstdio>
 #include <string>
 
 #include "archetypes/forms/hl72adl.h"
-#include "archetypes/reading/register.h"
-#include "config/register.h"
-#include "config/ui/configeditor.h"
 #include "framework/app/framework.h"
-#include "framework/app/register.h"
 #include "framework/core/ieblog.h"
-#include "framework/ui/register.h"
-#include "hl7/core/register.h"
-#include "hl7/processing/register.h"
-#include "hl7/segments/register.h"
-#include "ide/common_ui/helpview.h"
-#include "ide/register.h"
+#include "ide/startup/libraries.h"
 #include "ide/ui/compilersettings.h"
 #include "ide/ui/imagesdm.h"
 #include "ide/ui/lumora.h"
-#include "models/patient_record/register.h"
 #include "platform/crashreport.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
-#include "platform/register.h"
-#include "terminology/expressions/register.h"
-#include "terminology/forms/register.h"
 #include "terminology/forms/snomedexplorer.h"
-#include "terminology/local_db/register.h"
-#include "terminology/snomed/register.h"
-#include "transport/configsettings.h"
-#include "transport/register.h"
-#include "transport/ui/register.h"
-#include "zudaz/compiler/register.h"
-#include "zudaz/runtime/register.h"
-#include "zudaz/symbols/register.h"
-#include "zudaz/units/register.h"
-#include "zudaz/vm/register.h"
-#include "zudaz/wizardlookup.h"
 
 namespace {
 // Stops the framework however the main block ends.
@@ -75,31 +51,7 @@ int main(int argc, char** argv) {
   InstallCrashHandlers();
   QApplication application(argc, argv);
   try {
-    RegisterPlatform();
-    RegisterFramework();
-    RegisterFrameworkUi();
-    RegisterZudazSymbols();
-    RegisterZudazRuntime();
-    RegisterZudazVM();
-    RegisterZudazCompiler();
-    RegisterZudazUnits();
-    RegisterZudazWizard();
-    RegisterHL7Core();
-    RegisterHL7Segments();
-    RegisterHL7Processing();
-    RegisterTransport();
-    RegisterTerminologySnomed();
-    RegisterTerminologyExpressions();
-    RegisterConfig();
-    RegisterTransportConfigSettings();
-    RegisterConfigUi();
-    RegisterTransportUi();
-    RegisterTerminologyLocalDb();
-    RegisterTerminologyUi();
-    RegisterPatientRecord();
-    RegisterIde();
-    RegisterArchetypesRepository();
-    RegisterIdeHelp();
+    RegisterProgramLibraries();
     TFrameworkRun run;
     TDiagnosticsToLog diagnostics;
     RegisterApplicationConfigFrames();

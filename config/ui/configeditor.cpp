@@ -1,5 +1,6 @@
 #include "config/ui/configeditor.h"
 
+#include <QGridLayout>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -104,10 +105,16 @@ void TConfigItem::MakePage() {
   QWidget* page = CreateConfigPage(className_);
   frame_ = page;
   loaded_ = true;
-  if (!page->testAttribute(Qt::WA_Resized)) page->adjustSize();
   if (host_) {
+    // Laid out over the whole area, every page in the one cell (only the
+    // shown one takes room): it grows with the form and is never cut.
+    auto* grid = qobject_cast<QGridLayout*>(host_->layout());
+    if (!grid) {
+      grid = new QGridLayout(host_);
+      grid->setContentsMargins(0, 0, 0, 0);
+    }
     page->setParent(host_);
-    page->move(std::max(0, (host_->width() - page->width()) / 2), 0);
+    grid->addWidget(page, 0, 0);
   }
   page->hide();
   auto* intf = dynamic_cast<IInterface*>(page);

@@ -123,8 +123,8 @@ class TConfigItem {
     host_ = host;
     controller_ = controller;
   }
-  // Makes the page when it is not made yet: from its class name, in the host,
-  // centred across it and hidden, then SetFramework, SetController, SetData.
+  // Makes the page when it is not made yet: from its class name, laid out
+  // over the host and hidden, then SetFramework, SetController, SetData.
   void MakePage();
   // Makes the page when needed, then Activate, then shows it.
   void Activate();

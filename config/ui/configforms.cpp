@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "config/launch/configwiki.h"
 #include "framework/settings/storeintf.h"
@@ -22,6 +24,24 @@ QWidget* NewPanel(QWidget* parent, const char* name) {
   auto* panel = new QWidget(parent);
   panel->setObjectName(name);
   return panel;
+}
+
+// The page area at least as large as the largest page the items make wants,
+// so that the form opens at its widest page's size: each page is made once
+// to be measured, without its data.
+void FitPageArea(QWidget* area, const std::vector<TConfigItem*>& items) {
+  QSize size = area->minimumSize();
+  for (TConfigItem* item : items) {
+    std::unique_ptr<QWidget> probe;
+    try {
+      probe.reset(CreateConfigPage(item->ClassName()));
+    } catch (const std::exception&) {
+      continue;  // told when the page is shown
+    }
+    if (probe)
+      size = size.expandedTo(probe->sizeHint()).expandedTo(probe->minimumSizeHint()).expandedTo(probe->minimumSize());
+  }
+  area->setMinimumSize(size);
 }
 
 std::vector<TConfigItem*> AllItems(const TConfigItemList& list) {
@@ -205,6 +225,10 @@ void TTimConfigEditForm::FirstShow() {
     }
     if (listBox_->count() > 0) listBox_->setCurrentRow(0);
   }
+  // The captions stay readable beside the widest page.
+  listBox_->setMinimumWidth(listBox_->sizeHintForColumn(0) + 2 * listBox_->frameWidth() +
+                            listBox_->verticalScrollBar()->sizeHint().width());
+  FitPageArea(pnlFrame_, Shown());
   if (listBox_->count() > 0) {
     current_ = Shown().front();
     lastIndex_ = 0;
@@ -295,6 +319,7 @@ void TConfigEditForm::FirstShow() {
     }
     if (tabs_->count() > 0) tabs_->setCurrentIndex(0);
   }
+  FitPageArea(tabPanel_, Tabbed());
   if (tabs_->count() > 0) {
     lastTab_ = 0;
     TConfigItem* first = tabItems_[0];
@@ -362,6 +387,7 @@ TSingleConfigEditForm::~TSingleConfigEditForm() { item_.Unload(); }
 void TSingleConfigEditForm::FirstShow() {
   if (!PageVisible(item_.Rights(), level_)) return;
   item_.Attach(pnlFrame_, &Controller());
+  FitPageArea(pnlFrame_, {&item_});
   Guarded([this] { item_.Activate(); });
 }
 

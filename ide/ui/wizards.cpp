@@ -10,6 +10,8 @@
 #include "platform/sysutils.h"
 
 void TLumora::RebuildWizardsMenu() {
+  // clear() drops the actions only; the submenus the last build made are children of their own.
+  qDeleteAll(wizardsMenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
   wizardsMenu_->clear();
   if (!FileExists(TemplateFile)) {
     MessageBox("ZUDAZ Wizard template file (" + TemplateFile + ") is missing.", "ZUDAZ Wizard",

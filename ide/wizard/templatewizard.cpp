@@ -67,7 +67,11 @@ TTemplateExpansion::TTemplateExpansion(TParameterList& parameters, IWizardPresen
 std::string TTemplateExpansion::Children(const TXMLNode& element, int32_t& counter, int32_t page) {
   std::string text;
   const TXMLNodeList& children = element.Children();
-  for (int32_t i = 0; i < children.ElementCount(); ++i) text += Expand(*children.GetElement(i), counter, page);
+  for (int32_t i = 0; i < children.ElementCount(); ++i) {
+    text += Expand(*children.GetElement(i), counter, page);
+    if (text.size() > kMaxExpansionText)
+      throw Exception("template is faulty: it expands to more than " + std::to_string(kMaxExpansionText) + " bytes");
+  }
   return text;
 }
 
@@ -206,6 +210,8 @@ std::string TTemplateExpansion::Expand(const TXMLNode& element, int32_t& counter
     if (!macro) return "";
     if (macroDepth_ >= kMaxMacroNesting)
       throw Exception("template is faulty: macro nesting deeper than " + std::to_string(kMaxMacroNesting));
+    if (++macroExpansions_ > kMaxMacroExpansions)
+      throw Exception("template is faulty: more than " + std::to_string(kMaxMacroExpansions) + " macro uses");
     ++macroDepth_;
     struct TLeave {
       int32_t& depth;

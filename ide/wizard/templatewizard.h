@@ -74,6 +74,11 @@ class IWizardPresenter {
 
 // Macros reaching themselves recurse: deeper than this is a faulty template.
 constexpr int32_t kMaxMacroNesting = 64;
+// The template file is outside input: macros that each use the one below
+// twice stay inside the nesting bound yet double the work per level, so one
+// expansion is bounded in macro uses and in the text it builds as well.
+constexpr int32_t kMaxMacroExpansions = 100000;
+constexpr size_t kMaxExpansionText = 4u << 20;
 
 class TTemplateExpansion {
  public:
@@ -83,8 +88,10 @@ class TTemplateExpansion {
 
   // The text of element for the answers so far; counter (start it at -1)
   // ends as the number of the last parameter met. Raises Exception
-  // "Terminology source "x" not found." for a lookup without provider and
-  // "template is faulty: macro nesting deeper than 64".
+  // "Terminology source "x" not found." for a lookup without provider,
+  // "template is faulty: macro nesting deeper than 64" and "template is
+  // faulty: ..." past kMaxMacroExpansions macro uses or kMaxExpansionText
+  // bytes of text.
   std::string Expand(const TXMLNode& element, int32_t& counter, int32_t page);
 
  private:
@@ -97,6 +104,7 @@ class TTemplateExpansion {
   IWizardPresenter* presenter_;
   const TXMLNode* root_;
   int32_t macroDepth_ = 0;
+  int32_t macroExpansions_ = 0;
 };
 
 // Parses the decimal attribute, 0 when absent or not a number.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -125,18 +126,62 @@ TEST_F(EditorTest, TheFrameworkHandsOutOneRegisteredList) {
   EXPECT_EQ(list->Framework().get(), GetFramework().get());
 }
 
+// Each form opens at the size of its widest page, made once to be measured
+// before any is shown: a later page is never cut and the form does not jump.
+TEST_F(EditorTest, EachFormOpensAtItsWidestPagesSize) {
+  static const bool registered = (RegisterConfigPage("TWidePage", [] {
+                                    auto* page = new TLogPage("W");
+                                    page->setMinimumSize(900, 500);
+                                    return page;
+                                  }),
+                                  true);
+  (void)registered;
+  Ref<TConfigItemList> list = ListOf({{"TPageA", "Page A", 0}, {"TWidePage", "Wide", 0}});
+  QSize opened, later;
+  QRect area, page;
+  WhenModal([&](QWidget* form) {
+    QApplication::processEvents();
+    opened = form->size();
+    form->findChild<QListWidget*>("ListBox1")->setCurrentRow(1);
+    QApplication::processEvents();
+    later = form->size();
+    area = form->findChild<QWidget*>("pnlFrame")->rect();
+    page = PageIn(form, "W")->geometry();
+    Click(form, "btnCancel");
+  });
+  EXPECT_FALSE(list->EditAll());
+  EXPECT_EQ(later, opened);
+  EXPECT_EQ(page, area);
+  EXPECT_GE(page.width(), 900);
+  EXPECT_GE(page.height(), 500);
+  Take();
+
+  // The single-page form as well.
+  WhenModal([&](QWidget* form) {
+    QApplication::processEvents();
+    area = form->findChild<QWidget*>("TabPanel")->rect();
+    page = PageIn(form, "W")->geometry();
+    Click(form, "btnCancel");
+  });
+  EditConfigFrame("TWidePage", "Wide", nullptr, GetFramework());
+  EXPECT_EQ(page, area);
+  EXPECT_GE(page.width(), 900);
+  Take();
+}
+
 TEST_F(EditorTest, ListFormVisitsPagesAndOKSavesThemInListOrder) {
   Ref<TConfigItemList> list = ListOf({{"TPageA", "Page A", 0}, {"TPageB", "Page B", 0}, {"TRefusingPage", "Page R", 0},
                                       {"TPageA", "dropped", 0}});
   Refusal() = TRefusal::None;
   Log shown, visited;
   bool applyOff = false, applyOn = false;
-  int centred = -1;
+  bool fills = false;
   WhenModal([&](QWidget* form) {
     shown = Take();
     applyOff = !Enabled(form, "btnApply");
     auto* frame = form->findChild<QWidget*>("pnlFrame");
-    centred = PageIn(form, "A")->x() - (frame->width() - 300) / 2;
+    QApplication::processEvents();
+    fills = PageIn(form, "A")->geometry() == frame->rect();
     Screenshot(form, "config_list_form");
     auto* box = form->findChild<QListWidget*>("ListBox1");
     box->setCurrentRow(2);
@@ -150,7 +195,7 @@ TEST_F(EditorTest, ListFormVisitsPagesAndOKSavesThemInListOrder) {
   EXPECT_EQ(shown, Made("A"));
   EXPECT_TRUE(applyOff);
   EXPECT_TRUE(applyOn);
-  EXPECT_EQ(centred, 0);
+  EXPECT_TRUE(fills) << "the page is laid out over the whole page area";
   EXPECT_EQ(visited, Concat({{"A.Deactivate"}, Made("R"), {"R.Deactivate"}, Made("B")}));
   // OK: the page in view first, then every loaded page in list order; closing frees them.
   EXPECT_EQ(Take(), (Log{"B.Deactivate", "A.Save", "B.Save", "R.Save", "A.Free", "B.Free", "R.Free"}));

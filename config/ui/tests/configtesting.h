@@ -27,8 +27,9 @@ inline TRefusal& Refusal() {
   return refusal;
 }
 
-// A page of a fixed size with a label and an edit; "<Name>.<Operation>" for
-// every call, "<Name>.Free" when it goes.
+// A page with a label and an edit; "<Name>.<Operation>" for every call,
+// "<Name>.Free" when a page the editor gave its framework goes (the
+// instances it only makes to measure are not logged).
 class TLogPage : public TConfigPage {
  public:
   explicit TLogPage(const std::string& name) : name_(name) {
@@ -42,7 +43,9 @@ class TLogPage : public TConfigPage {
     layout->addWidget(edit_);
     layout->addStretch(1);
   }
-  ~TLogPage() override { Log("Free"); }
+  ~TLogPage() override {
+    if (given_) Log("Free");
+  }
 
   void Save() override { Log("Save"); }
   void Cancel() override { Log("Cancel"); }
@@ -57,6 +60,7 @@ class TLogPage : public TConfigPage {
   int32_t GetEditorValue() override { return 0; }
   void SetFramework(const Ref<IFramework>& framework) override {
     framework_ = framework;
+    given_ = true;
     Log("SetFramework");
   }
   void SetData(TObject* data) override {
@@ -73,6 +77,7 @@ class TLogPage : public TConfigPage {
 
  protected:
   void Log(const std::string& op) { CallLog().push_back(name_ + "." + op); }
+  bool given_ = false;
 
  private:
   std::string name_;

@@ -11,27 +11,13 @@
 #include <iostream>
 #include <thread>
 
+#include "framework/app/framework.h"
 #include "framework/app/services.h"
 #include "framework/core/ebobject.h"
 #include "framework/core/framework.h"
 #include "framework/core/registrar.h"
 #include "ide/ui/tests/lumorafixture.h"
 #include "models/patient_record/cache/vmrcache.h"
-
-// The configuration editor Server Configuration opens.
-class TRecordingEditConfig : public Implements<TebInterfacedObject, IEditConfig> {
- public:
-  static int& EditAllCalls() {
-    static int calls = 0;
-    return calls;
-  }
-  bool EditAll() override {
-    ++EditAllCalls();
-    return true;
-  }
-  int32_t AddItem(const std::string&, const std::string&, uint32_t, TObject*) override { return 0; }
-  bool EditItem(const std::string&) override { return false; }
-};
 
 namespace {
 
@@ -246,13 +232,19 @@ TEST_F(WindowTest, CommandLine) {
 }
 
 TEST_F(WindowTest, ServerConfigurationEditsEveryRegisteredPage) {
-  RegisterClass<TRecordingEditConfig>();
-  Registrar()->RegisterService("IEditConfig", "TRecordingEditConfig", "ANY", kindInterfacedObject);
+  RegisterApplicationConfigFrames();  // as the program does once the framework runs
   Open();
   TBoxScript boxes;
+  std::vector<std::string> pages;
+  WhenModal([&pages](QWidget* form) {
+    if (auto* list = form->findChild<QListWidget*>("ListBox1"))
+      for (int i = 0; i < list->count(); ++i) pages.push_back(list->item(i)->text().toStdString());
+    form->close();
+  });
   Act("actServerConfig")->trigger();
-  EXPECT_EQ(TRecordingEditConfig::EditAllCalls(), 1);
-  EXPECT_TRUE(boxes.asked.empty());
+  EXPECT_EQ(pages, (std::vector<std::string>{"Specific Servers", "Logging", "Server Setup", "Server Groups",
+                                             "Snomed Lookup"}));
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
 }
 
 TEST_F(WindowTest, WizardCommandsOpenATabUnlessTheActiveOneIsEmpty) {

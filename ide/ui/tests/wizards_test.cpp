@@ -81,7 +81,8 @@ TEST_F(WizardsMenuTest, ATemplateFromASavedTabRunsInANewTabClosedAgainOnCancel) 
   item->trigger();
   EXPECT_EQ(window->TabCount(), tabs + 1);
   EXPECT_EQ(window->ActiveMemo()->text().toStdString(),
-            "-- written by the ZUDAZ Wizard\nlet code = '2345-7'\nresult(code).value > limit\n");
+            "-- written by the ZUDAZ Wizard\ncontext KZVMR::SinglePatient\nlet code : String = '2345-7'\n"
+            "let limit : Real = 11.1\nObservation->exists(o | o.code.code = code and o.value.oclAsType(PQ).value > limit)\n");
   EXPECT_TRUE(window->ActiveMemo()->isModified());
 }
 
@@ -119,6 +120,57 @@ TEST_F(WizardsMenuTest, AWizardFailingAtItsStartShowsTheBoxAndDropsItsNewTab) {
   ASSERT_EQ(boxes.asked.size(), 1u);
   EXPECT_EQ(boxes.asked[0].text, "Terminology source \"NOWHERE\" not found.");
   EXPECT_EQ(window->TabCount(), tabs);
+}
+
+}  // namespace
+
+namespace {
+
+// A new user's first wizard road: each sample template, its first answers
+// kept and finished, writes a tab that compiles against the sample model.
+TEST_F(WizardsMenuTest, EverySampleTemplateWritesATabThatCompiles) {
+  Open();
+  window->TemplateFile = SAMPLE_TEMPLATES;
+  for (const char* title : {"Result above a limit", "Condition from the record", "Concept"}) {
+    SCOPED_TRACE(title);
+    OpenWizards();
+    TTBTemplateItem* item = Item(window->WizardsMenu(), title);
+    ASSERT_TRUE(item);
+    TBoxScript boxes;
+    // Next up to Finish; a picker that opens first (the empty concept page's) is cancelled.
+    std::function<void()> answer = [&answer] {
+      WhenModal([&answer](QWidget* modal) {
+        auto* form = dynamic_cast<TFZUDAZ_WIZARD2*>(modal);
+        if (!form) {
+          modal->close();
+          answer();
+          return;
+        }
+        for (int i = 0; i < 10 && form->isVisible(); ++i) form->NextButton->click();
+      });
+    };
+    answer();
+    item->trigger();
+    const std::string text = window->ActiveMemo()->text().toStdString();
+    ASSERT_NE(text.find("written by the ZUDAZ Wizard"), std::string::npos) << text;
+    window->Action("actCompile")->trigger();
+    EXPECT_EQ(window->StatusText(), "ZUDAZ is valid, no compile errors found in context of current model")
+        << "the wizard wrote:\n" << text;
+  }
+}
+
+// Each opening rebuilds the submenu: the submenus of earlier builds go,
+// with their items pointing into the template document the rebuild replaces.
+TEST_F(WizardsMenuTest, OpeningItAgainLeavesNoSubmenuOfAnEarlierBuild) {
+  Open();
+  window->TemplateFile = SAMPLE_TEMPLATES;
+  for (int i = 0; i < 5; ++i) OpenWizards();
+  int shown = 0;
+  for (QAction* a : window->WizardsMenu()->actions())
+    if (a->menu()) ++shown;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(window->WizardsMenu()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), shown)
+      << "submenus left behind by earlier openings";
 }
 
 }  // namespace

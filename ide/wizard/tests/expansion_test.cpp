@@ -8,6 +8,7 @@
 
 #include "ide/wizard/templatewizard.h"
 #include "ide/wizard/terminologylookups.h"
+#include "zudaz/wizardpickers.h"
 
 namespace {
 
@@ -269,6 +270,45 @@ TEST_F(ExpansionTest, AnUnknownSourceStopsTheStep) {
   EXPECT_EQ(Step("<T><Template><Code text='a'/><LookupDialog source='NONE'/></Template></T>", 1, states).text, "a");
 }
 
+// Macro m0 holds leaf; each m(k) uses m(k-1) `uses` times; the template uses
+// m(levels) once: uses^levels copies of leaf from a file of a few hundred bytes.
+std::string FanOut(int levels, int uses, const std::string& leaf) {
+  std::string xml = "<T><Macro name='m0'><Code text='" + leaf + "'/></Macro>";
+  for (int k = 1; k <= levels; ++k) {
+    xml += "<Macro name='m" + std::to_string(k) + "'>";
+    for (int i = 0; i < uses; ++i) xml += "<Macro ref='m" + std::to_string(k - 1) + "'/>";
+    xml += "</Macro>";
+  }
+  return xml + "<Template><Macro ref='m" + std::to_string(levels) + "'/></Template></T>";
+}
+
+TEST_F(ExpansionTest, MacroFanOutIsBoundedInUsesAndInText) {
+  struct Row {
+    const char* name;
+    int levels, uses;
+    std::string leaf;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"each of 40 uses the one below twice", 40, 2, "", "template is faulty: more than 100000 macro uses"},
+      {"each of 8 uses the one below ten times", 8, 10, "x", "template is faulty: more than 100000 macro uses"},
+      {"few uses of a long text", 1, 32, std::string(200000, 'x'),
+       "template is faulty: it expands to more than 4194304 bytes"},
+      {"within both bounds", 10, 2, "x", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TParameterList states;
+    try {
+      const std::string text = Step(FanOut(row.levels, row.uses, row.leaf), 0, states).text;
+      EXPECT_EQ(row.error, "");
+      EXPECT_EQ(text, std::string(1024, 'x'));
+    } catch (const std::exception& e) {
+      EXPECT_EQ(e.what(), row.error);
+    }
+  }
+}
+
 TEST(ParameterList, GrowsAndShrinksFromTheEndAndResetKeepsStrings) {
   TParameterList states;
   states.SetCount(3);
@@ -300,28 +340,30 @@ TEST(TerminologyLookups, PickThroughTheirPickersOnly) {
   Ref<IZudazWizardLookupItem> item(new TGenericWizardLookupItem);
   EXPECT_FALSE(loinc.Lookup(item));  // no picker installed
   EXPECT_FALSE(item);
-  SetLOINCCodePicker([](TLOINCPick& pick) {
-    pick = {"2345-7", "Glucose", "mmol/L"};
+  SetLOINCCodeSelector([](std::string& code, std::string& second, std::string& sixth) {
+    code = "2345-7";
+    second = "Glucose";
+    sixth = "mmol/L";
     return true;
   });
   ASSERT_TRUE(loinc.Lookup(item));
   EXPECT_EQ(item->GetText(), "2345-7");
   EXPECT_EQ(item->GetValue(0), "Glucose");
   EXPECT_EQ(item->GetValue(1), "mmol/L");
-  SetLOINCCodePicker([](TLOINCPick&) { return false; });
+  SetLOINCCodeSelector([](std::string&, std::string&, std::string&) { return false; });
   EXPECT_FALSE(loinc.Lookup(item));
-  SetLOINCCodePicker(nullptr);
+  SetLOINCCodeSelector(nullptr);
 
   const std::pair<std::string, bool> picks[] = {{"22298006 |Myocardial infarction|", true}, {"-1", false}, {"", false}};
   for (const auto& [text, picked] : picks) {
-    SetSnomedConceptPicker([text = text](std::string& out) {
+    SetSnomedConceptSelector([text = text](std::string& out) {
       out = text;
       return true;
     });
     EXPECT_EQ(snomed.Lookup(item), picked) << text;
     if (picked) EXPECT_EQ(item->GetText(), text);
   }
-  SetSnomedConceptPicker(nullptr);
+  SetSnomedConceptSelector(nullptr);
   Ref<IZudazWizardLookupList> list;
   EXPECT_FALSE(snomed.GetValues("anything", list));
   ASSERT_TRUE(list);

@@ -108,12 +108,16 @@ TFZUDAZ_WIZARD2::TFZUDAZ_WIZARD2(QWidget* parent) : QDialog(parent) {
   ConnectGuarded(actBack, &QAction::triggered, this, [this] { actBackExecute(); });
   ConnectGuarded(actNext, &QAction::triggered, this, [this] { actNextExecute(); });
   ConnectGuarded(BackButton, &QPushButton::clicked, this, [this] { actBack->trigger(); });
-  // At the last page the button's result OK closes the form.
+  // At the last page the button's result OK closes the form, after the text
+  // is written once more: a pick made there ("...") is only stored so far.
   ConnectGuarded(NextButton, &QPushButton::clicked, this, [this] {
-    if (complete_)
-      accept();
-    else
+    if (!complete_) {
       actNext->trigger();
+      return;
+    }
+    // Written without showing the page again: an empty lookup page would reopen its dialog.
+    Refresh(false);
+    accept();
   });
   ConnectGuarded(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
   ConnectGuarded(SelectBox, &QComboBox::activated, this, [this](int index) { SelectBoxSelect(index); });
@@ -164,11 +168,11 @@ void TFZUDAZ_WIZARD2::Reset() {
   SetPage(0);
 }
 
-bool TFZUDAZ_WIZARD2::Refresh() {
+bool TFZUDAZ_WIZARD2::Refresh(bool showPage) {
   if (!templateElement_) return true;
   int32_t counter = -1;
   const TXMLNode* root = templateElement_->Document() ? templateElement_->Document()->Root() : nullptr;
-  TTemplateExpansion expansion(parameters_, this, root);
+  TTemplateExpansion expansion(parameters_, showPage ? this : nullptr, root);
   const std::string text = expansion.Expand(*templateElement_, counter, page_);
   SetPreview(text);
   return page_ >= counter;

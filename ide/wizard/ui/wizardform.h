@@ -46,9 +46,10 @@ class TFZUDAZ_WIZARD2 : public QDialog, public IWizardPresenter {
   // ---- The run ----
   void SetTemplate(const TXMLNode* element);
   void Reset();
-  // Expands the template for the page into the editors; true when the page
-  // is the last parameter or beyond.
-  bool Refresh();
+  // Expands the template for the page into the editors, showing the page's
+  // controls unless told not to; true when the page is the last parameter
+  // or beyond.
+  bool Refresh(bool showPage = true);
   void SetPreview(const std::string& text);
   // "&Finish" closing with OK, or "&Next >>".
   void SetFinished(bool finished);

@@ -202,6 +202,23 @@ TEST_F(WizardFormTest, AnEmptyDialogLookupOpensAtOnceAndCancelLeavesItEmpty) {
   EXPECT_EQ(Terms().opened, 2) << "a page with a value does not open the dialog again";
 }
 
+TEST_F(WizardFormTest, APickOnTheLastPageReachesTheEditorOnFinish) {
+  TTemplate t("<T><Template title='Concept'><LookupDialog title='Concept' source='TERMS'>"
+              "<Code text=\"let concept : String = '\"/><Display/><Code text=\"'\"/></LookupDialog></Template></T>");
+  Terms().picks = {"", "22298006"};  // cancelled at once, then picked with "..."
+  QsciScintilla editor;
+  TFZUDAZ_WIZARD2 form;
+  form.LinkedEditor = &editor;
+  form.SetTemplate(t.element);
+  ASSERT_EQ(form.NextButton->text().toStdString(), "&Finish");
+  form.ButtonEditButton->click();
+  ASSERT_EQ(form.ButtonEditText->text().toStdString(), "22298006");
+  form.NextButton->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(editor.text().toStdString(), "let concept : String = '22298006'")
+      << "the concept shown in the wizard was left out of the program";
+}
+
 TEST_F(WizardFormTest, AMissingProviderFailsTheStartOrTheStep) {
   TTemplate start("<T><Template title='S'><Lookup source='NOWHERE'/></Template></T>");
   QsciScintilla editor;
