@@ -74,7 +74,9 @@ list(APPEND ZUDAZ_THREAD_TESTS terminology_local_db_tests)
 if(ZUDAZ_BUILD_TESTS)
   add_library(zudaz_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp ${PROJECT_SOURCE_DIR}/cmake/test_pch.c)
   target_link_libraries(zudaz_test_pch PRIVATE GTest::gtest)
-  target_compile_options(zudaz_test_pch PRIVATE -O0)
+  # -fPIC everywhere: Qt's libraries ask it of their users, and a header
+  # precompiled with other code-model flags is not taken.
+  target_compile_options(zudaz_test_pch PRIVATE -O0 -fPIC)
   target_precompile_headers(zudaz_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_pch.h)
 endif()
 
@@ -118,7 +120,7 @@ ${calls}${run}}
   # The tests' own sources build unoptimised (the libraries they check keep
   # their level): about half the compile time, the sanitizers' checks
   # unchanged.
-  target_compile_options(${name} PRIVATE -O0)
+  target_compile_options(${name} PRIVATE -O0 -fPIC)
   target_precompile_headers(${name} REUSE_FROM zudaz_test_pch)
   zudaz_embed_version(${name})
   # Symbol names in crash reports and stack texts.
