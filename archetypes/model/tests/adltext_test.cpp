@@ -69,7 +69,9 @@ TEST(ADLText, IndentAndDates) {
 
 // What the writers' quoting gives, the scanner's unquoting reads back.
 TEST(ADLText, QuotedTextsReadBack) {
-  const char* const texts[] = {"plain", "C:\\archetypes\\", "say \"hi\"", "it's", "two\nlines\r\n", "tab\there", "\\n", ""};
+  const char* const texts[] = {
+      "plain", "C:\\archetypes\\", "say \"hi\"", "it's", "two\nlines\r\n", "tab\there", "\\n", "",
+  };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     for (const char quote : {'"', '\''}) {

@@ -51,7 +51,8 @@ std::string ValueOf(const Ref<IArchetype>& archetype, const char* name) {
   Ref<IdADL> description;
   archetype->GetDescription(description);
   Ref<IdADLStatement> statement;
-  if (!description || !description->FindPath(name, "", statement) || !statement) return "<no " + std::string(name) + ">";
+  if (!description || !description->FindPath(name, "", statement) || !statement)
+    return "<no " + std::string(name) + ">";
   std::string text;
   statement->GetValueText(text);
   return text;

@@ -84,8 +84,9 @@ TEST_F(DeepConceptTree, APathPastTheDepthLimitIsCutThereAndLogged) {
     Ref<ISMConceptList> tree = GetSMCache()->BuildTreeForConcept("15220000", false);
     EXPECT_EQ(Depth(tree), c.depth);
     const std::vector<std::string> journal = fakes::Journal();
-    EXPECT_EQ(std::any_of(journal.begin(), journal.end(), [&](const std::string& e) { return e.rfind(message, 0) == 0; }),
-              c.logged);
+    const bool logged =
+        std::any_of(journal.begin(), journal.end(), [&](const std::string& e) { return e.rfind(message, 0) == 0; });
+    EXPECT_EQ(logged, c.logged);
   }
 }
 
