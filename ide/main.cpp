@@ -19,7 +19,7 @@
 #include "ide/common_ui/helpview.h"
 #include "ide/register.h"
 #include "ide/ui/compilersettings.h"
-#include "ide/ui/imagesdm.h"
+#include "ide/common_ui/imagesdm.h"
 #include "ide/ui/lumora.h"
 #include "models/patient_record/register.h"
 #include "platform/crashreport.h"
