@@ -215,25 +215,25 @@ struct TPatternText {
 };
 
 constexpr TPatternText kDatePatterns[] = {
-    {"YYYYMMDD", "yyyy-mm-dd"}, {"YYYYMM", "yyyy-mm-??"}, {"YYYYMMXX", "yyyy-??-xx"}, {"YYYY", "yyyy-??-??"},
-    {"FULL", "yyyy-mm-dd"},     {"MONTH", "yyyy-mm-??"},  {"NODAY", "yyyy-??-xx"},    {"YEAR", "yyyy-??-??"},
+    {"YYYYMMDD", "yyyy-mm-dd"}, {"YYYYMM", "yyyy-mm-?\?"}, {"YYYYMMXX", "yyyy-?\?-xx"}, {"YYYY", "yyyy-?\?-?\?"},
+    {"FULL", "yyyy-mm-dd"},     {"MONTH", "yyyy-mm-?\?"},  {"NODAY", "yyyy-?\?-xx"},    {"YEAR", "yyyy-?\?-?\?"},
 };
 
 constexpr TPatternText kDateTimePatterns[] = {
     {"HHMMSS", "hh:mm:ss"},
     {"HHMMXX", "hh:mm:xx"},
-    {"HH", "hh:??:??"},
+    {"HH", "hh:?\?:?\?"},
     {"YYYYMMDDHHMMSS", "yyyy-mm-dd hh:mm:ss"},
-    {"YYYYMMDDHHMM", "yyyy-mm-dd hh:mm:??"},
+    {"YYYYMMDDHHMM", "yyyy-mm-dd hh:mm:?\?"},
     {"YYYYMMDDHHMMXX", "yyyy-mm-dd hh:mm:xx"},
-    {"YYYYMMDDHH", "yyyy-mm-dd hh:??:xx"},
-    {"YYYY", "yyyy-??-?? ??:??:??"},
+    {"YYYYMMDDHH", "yyyy-mm-dd hh:?\?:xx"},
+    {"YYYY", "yyyy-?\?-?\? ?\?:?\?:?\?"},
     {"TIME", "hh:mm:ss"},
     {"NOSEC", "hh:mm:xx"},
-    {"HOUR", "hh:??:??"},
+    {"HOUR", "hh:?\?:?\?"},
     {"FULL", "yyyy-mm-dd hh:mm:ss"},
-    {"MIN", "yyyy-mm-dd hh:mm:??"},
-    {"YEAR", "yyyy-??-?? ??:??:??"},
+    {"MIN", "yyyy-mm-dd hh:mm:?\?"},
+    {"YEAR", "yyyy-?\?-?\? ?\?:?\?:?\?"},
 };
 
 template <size_t N>

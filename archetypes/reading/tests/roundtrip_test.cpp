@@ -205,7 +205,7 @@ TEST(ADLRoundTrip, EveryConstraintKindIsAFixedPointOfReadAndWrite) {
       "a matches {PT1M30S}",
       "a matches {yyyy-mm-dd}",
       "a matches {yyyy-mm-dd hh:mm:ss}",
-      "a matches {yyyy-??-??}",
+      "a matches {yyyy-?\?-?\?}",
       "a matches {hh:mm:xx}",
       "a cardinality matches {1; ordered} matches {*}",
       "a matches {[local::]}",
