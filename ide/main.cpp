@@ -10,7 +10,7 @@
 #include "framework/core/ieblog.h"
 #include "ide/startup/libraries.h"
 #include "ide/ui/compilersettings.h"
-#include "ide/ui/imagesdm.h"
+#include "ide/common_ui/imagesdm.h"
 #include "ide/ui/lumora.h"
 #include "platform/crashreport.h"
 #include "platform/dialogs.h"

@@ -1,5 +1,6 @@
 #include "archetypes/convert/hl7toadl.h"
 
+#include "archetypes/model/adltext.h"
 #include "archetypes/model/archetype.h"
 #include "archetypes/model/cadl.h"
 #include "archetypes/model/cadlparts.h"
@@ -20,11 +21,6 @@
 #include "terminology/snomed/smobjects.h"
 
 namespace {
-
-std::string UnderscoreBeforeDigit(std::string id) {
-  if (!id.empty() && id[0] >= '0' && id[0] <= '9') id.insert(0, "_");
-  return id;
-}
 
 bool IsMeasured(const std::string& name) { return name == "numeric" || name == "count"; }
 
@@ -76,7 +72,7 @@ void THL7toADL::AddSnomedBinding(ITermList& terms, const std::string& loincCode)
   if (!concepts || concepts->Count() == 0) return;
   Ref<ISMTreeData> first = Supports<ISMTreeData>(concepts->GetItem(0));
   const std::string nodeId = first ? first->GetNodeId() : "-1";
-  if (nodeId != "-1") terms.Add("SNOMED-CT", "[SNOMED-CT::" + nodeId + "]", "", true);
+  if (nodeId != "-1") terms.Add("SNOMED-CT", ADLTermReference("SNOMED-CT", nodeId), "", true);
 }
 
 std::string THL7toADL::ObservationCode(IOBX* obx) {
@@ -95,12 +91,12 @@ std::string THL7toADL::ObservationCode(IOBX* obx) {
   }
   terms->Add("en", text, "Describes Test", false);
   const std::string system = ce->GetNameOfCodingSystem();
-  if (!ce->GetIdentifier().empty()) terms->Add(system, "[" + system + "::" + ce->GetIdentifier() + "]", "", true);
+  if (!ce->GetIdentifier().empty()) terms->Add(system, ADLTermReference(system, ce->GetIdentifier()), "", true);
   if (system == "LN") AddSnomedBinding(*terms, ce->GetIdentifier());
   const std::string alternate = ce->GetAlternateIdentifier();
   const std::string alternateSystem = ce->GetNameOfAlternateCodingSystem();
   if (!alternate.empty() && !alternateSystem.empty()) {
-    terms->Add(alternateSystem, "[" + alternateSystem + "::" + alternate + "]", "", true);
+    terms->Add(alternateSystem, ADLTermReference(alternateSystem, alternate), "", true);
     if (alternateSystem == "LN") AddSnomedBinding(*terms, alternate);
   }
   std::string code;
@@ -126,7 +122,7 @@ void THL7toADL::ObservationOBR(IOBR* obr, int32_t obxCount) {
   std::string id = "hl7-v2-OBSERVATION." + service->GetIdentifier() + "-";
   id += nata ? filler->GetUniversalID() + "-NATA.v1"
              : filler->GetUniversalID() + "-" + filler->GetUniversalIDType() + ".v1";
-  archetypeId_ = UnderscoreBeforeDigit(id);
+  archetypeId_ = ADLIdText(id);
 
   IInterface* owner = static_cast<IArchetype*>(object_);
   TcADLStatement* observation = NewStatement("OBSERVATION");
@@ -137,7 +133,7 @@ void THL7toADL::ObservationOBR(IOBR* obr, int32_t obxCount) {
   const std::string system = service->GetNameOfCodingSystem();
   obrTerms_->Add("en", service->GetText(), "Main Test name", false);
   const std::string binding = nata && system == filler->GetUniversalID() ? "NATA-" + system : system;
-  obrTerms_->Add(binding, "[" + binding + "::" + service->GetIdentifier() + "]", service->GetText(), true);
+  obrTerms_->Add(binding, ADLTermReference(binding, service->GetIdentifier()), service->GetText(), true);
   std::string code;
   object_->OntologyManager()->AddTerms(obrTerms_, code);
   SetConcept(observation, code);
@@ -202,8 +198,8 @@ void THL7toADL::DataGroupOBR(IOBR* obr) {
   Ref<IHL7EI> filler = obr->GetFiller_Order_No();
   Ref<IHL7CE> service = obr->GetUniversal_Service_ID();
   const std::string system = service->GetNameOfCodingSystem();
-  archetypeId_ = UnderscoreBeforeDigit(service->GetIdentifier() + "." + system + "." + filler->GetNameSpaceID() + "." +
-                                       GetFrameworkConfig()->GetArchetypeConfig()->GetNamespaceSuffix());
+  archetypeId_ = ADLIdText(service->GetIdentifier() + "." + system + "." + filler->GetNameSpaceID() + "." +
+                           GetFrameworkConfig()->GetArchetypeConfig()->GetNamespaceSuffix());
   IInterface* owner = static_cast<IArchetype*>(object_);
   TcADLStatement* group = NewStatement("DATA_GROUP");
   group->SetReferenceList(Ref<IReferenceList>(new TReferenceList(owner)));

@@ -20,7 +20,7 @@
 #include "hl7/typed/gen/obr.h"
 #include "framework/ui/filedialogs.h"
 #include "framework/ui/guard.h"
-#include "ide/ui/imagesdm.h"
+#include "ide/common_ui/imagesdm.h"
 
 namespace {
 Ref<IebFormStorage> FormStorage() {

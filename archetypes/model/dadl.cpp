@@ -33,16 +33,6 @@ void WriteKey(TStringBuffer& buffer, const std::string& open, const std::string&
 }
 }  // namespace
 
-std::string QuoteADLText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 // ---- TdADLStatementList -------------------------------------------------
 
 int32_t TdADLStatementList::Add(TdADLStatement* statement) {

@@ -206,7 +206,3 @@ class TdADLLeaf : public TdADLStatement {
   std::unique_ptr<TReferenceList> referenceList_;
   std::unique_ptr<std::vector<std::string>> stringList_;
 };
-
-// Text between double quotes in ADL: a backslash before every backslash and
-// double quote, so the reader's unquoting gives the text back.
-std::string QuoteADLText(const std::string& text);

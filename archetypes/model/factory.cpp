@@ -26,6 +26,12 @@ long double ReadADLReal(const std::string& text) {
   return value;
 }
 
+// A character constraint's characters: the writer puts them in one pair of
+// brackets, which do not belong to them.
+std::string CharactersOf(const std::string& text) {
+  return text.size() >= 2 && text.front() == '[' && text.back() == ']' ? text.substr(1, text.size() - 2) : text;
+}
+
 // The pattern kind a regex constraint takes from its statement's kind.
 TcADLMatchType PatternKind(const TcADLStatement* statement) {
   switch (statement ? const_cast<TcADLStatement*>(statement)->GetNodeType() : 255) {
@@ -134,7 +140,7 @@ void TADLFactory::CreateMatch(TcADLMatchType kind, const std::string& text) {
     case mtExtendedList: match = std::make_unique<TExtendedList>(owner, text, reals_); break;
     case mtAny: match = std::make_unique<TMatch>(owner, text); break;
     case mtBoolean: match = std::make_unique<TBooleanMatch>(owner, text); break;
-    case mtCharacter: match = std::make_unique<TCharacter>(owner, text); break;
+    case mtCharacter: match = std::make_unique<TCharacter>(owner, CharactersOf(text)); break;
     case mtDuration: match = std::make_unique<TDuration>(owner, text); break;
     case mtNumericalComparator: match = std::make_unique<TNumericalComparison>(owner, operator_, realLow_); break;
     case mtRegex: match = std::make_unique<TRegexMatch>(owner, text, PatternKind(cStatements_.Peek())); break;

@@ -50,13 +50,26 @@ void TMatch::WriteADL(TStringBuffer& buffer, int32_t, uint8_t flags) {
   GetADLConstraint(constraint);
   buffer.Append(" matches {");
   buffer.Append(constraint);
-  if (flags & 4) buffer.Append("; ordered");
-  if (flags & 2) buffer.Append("; unique");
+  // The grammars take no flags after a bare "*"; the cardinality written
+  // before it keeps them.
+  if (!IsBareAny()) {
+    if (flags & 4) buffer.Append("; ordered");
+    if (flags & 2) buffer.Append("; unique");
+  }
   buffer.AppendLine("}");
 }
 
+bool TMatch::IsBareAny() { return GetMatchType() == mtAny && text_ == "*"; }
+
 void TMatch::GetConstraintText(std::string& text) {
-  text = text_.empty() ? ClassName() + " Not Complete" : "\"" + text_ + "\"";
+  text = text_.empty() ? ClassName() + " Not Complete" : "\"" + QuoteADLText(text_) + "\"";
+}
+
+void TMatch::GetADLConstraint(std::string& text) {
+  if (IsBareAny())
+    text = text_;
+  else
+    GetConstraintText(text);
 }
 
 void TMatch::WriteElement(TArchetypeElement& element) {
@@ -178,38 +191,76 @@ void TCharacter::WriteXML(TXMLNode* node) { node->SetText(characters_); }
 
 void TDuration::WriteXML(TXMLNode* node) { node->ForceChild("matchData")->SetText(durationText_); }
 
-void TRegexMatch::GetValue(std::string& text) {
-  size_t from = 0, to = pattern_.size();
-  while (from < to && pattern_[from] == '/') ++from;
-  while (to > from && pattern_[to - 1] == '/') --to;
-  text = pattern_.substr(from, to - from);
+void TCharacter::GetConstraintText(std::string& text) { text = "'[" + QuoteADLText(characters_, '\'') + "]'"; }
+
+TRegexMatch::TRegexMatch(IInterface* controller, const std::string& text, TcADLMatchType kind)
+    : TMatch(controller, ""), kind_(kind) {
+  SplitADLPattern(text, operator_, pattern_);
 }
 
-void TRegexMatch::GetConstraintText(std::string& text) {
-  GetValue(text);
-  text = "/" + text + "/";
-}
+void TRegexMatch::GetConstraintText(std::string& text) { text = JoinADLPattern(operator_, pattern_); }
 
-void TRegexMatch::WriteXML(TXMLNode* node) {
-  std::string value;
-  GetValue(value);
-  node->SetText(value);
-}
+void TRegexMatch::WriteXML(TXMLNode* node) { node->SetText(pattern_); }
 
 void TDateMatch::WriteXML(TXMLNode* node) { node->SetText("YYYY"); }
 
 void TDateTimeMatch::WriteXML(TXMLNode* node) { node->SetText("min"); }
 
+namespace {
+// The patterns for the texts the grammars give (1.2's first, then 1.1's).
+// 1.1 gives one text to two time patterns; the first is written.
+struct TPatternText {
+  const char* text;
+  const char* pattern;
+};
+
+constexpr TPatternText kDatePatterns[] = {
+    {"YYYYMMDD", "yyyy-mm-dd"}, {"YYYYMM", "yyyy-mm-?\?"}, {"YYYYMMXX", "yyyy-?\?-xx"}, {"YYYY", "yyyy-?\?-?\?"},
+    {"FULL", "yyyy-mm-dd"},     {"MONTH", "yyyy-mm-?\?"},  {"NODAY", "yyyy-?\?-xx"},    {"YEAR", "yyyy-?\?-?\?"},
+};
+
+constexpr TPatternText kDateTimePatterns[] = {
+    {"HHMMSS", "hh:mm:ss"},
+    {"HHMMXX", "hh:mm:xx"},
+    {"HH", "hh:?\?:?\?"},
+    {"YYYYMMDDHHMMSS", "yyyy-mm-dd hh:mm:ss"},
+    {"YYYYMMDDHHMM", "yyyy-mm-dd hh:mm:?\?"},
+    {"YYYYMMDDHHMMXX", "yyyy-mm-dd hh:mm:xx"},
+    {"YYYYMMDDHH", "yyyy-mm-dd hh:?\?:xx"},
+    {"YYYY", "yyyy-?\?-?\? ?\?:?\?:?\?"},
+    {"TIME", "hh:mm:ss"},
+    {"NOSEC", "hh:mm:xx"},
+    {"HOUR", "hh:?\?:?\?"},
+    {"FULL", "yyyy-mm-dd hh:mm:ss"},
+    {"MIN", "yyyy-mm-dd hh:mm:?\?"},
+    {"YEAR", "yyyy-?\?-?\? ?\?:?\?:?\?"},
+};
+
+template <size_t N>
+const char* PatternFor(const TPatternText (&patterns)[N], const std::string& text) {
+  for (const TPatternText& p : patterns)
+    if (text == p.text) return p.pattern;
+  return nullptr;
+}
+}  // namespace
+
+void TDateMatch::GetADLConstraint(std::string& text) {
+  const char* pattern = PatternFor(kDatePatterns, text_);
+  if (pattern) text = pattern;
+  else GetConstraintText(text);
+}
+
+void TDateTimeMatch::GetADLConstraint(std::string& text) {
+  const char* pattern = PatternFor(kDateTimePatterns, text_);
+  if (pattern) text = pattern;
+  else GetConstraintText(text);
+}
+
 void TStringListMatch::GetConstraintText(std::string& text) {
   text.clear();
   for (size_t i = 0; i < strings_.size(); ++i) {
     if (i > 0) text += ", ";
-    text += '"';
-    for (char c : strings_[i]) {
-      if (c == '"') text += '"';
-      text += c;
-    }
-    text += '"';
+    text += '"' + QuoteADLText(strings_[i]) + '"';
   }
 }
 

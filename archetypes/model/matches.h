@@ -42,7 +42,8 @@ class TMatch : public Implements<TADLPart, IMatch> {
   TMatch(IInterface* controller, std::string text) : Implements(controller), text_(std::move(text)) {}
 
   bool IsValid(const std::string& value) override { return true; }
-  // " matches {" constraint "; ordered" (flags 4) "; unique" (flags 2) "}".
+  // " matches {" constraint "; ordered" (flags 4) "; unique" (flags 2) "}",
+  // no flags after "*".
   void WriteADL(TStringBuffer& buffer, int32_t indent, uint8_t flags) override;
   void GetValue(std::string& text) override { text = text_; }
   TADLPart* GetInstance() override { return this; }
@@ -55,8 +56,10 @@ class TMatch : public Implements<TADLPart, IMatch> {
 
  protected:
   // What WriteADL puts between the braces: the constraint text, unless the
-  // grammars read another form back.
-  virtual void GetADLConstraint(std::string& text) { GetConstraintText(text); }
+  // grammars read another form back ("*" bare: quoted it reads as a string).
+  virtual void GetADLConstraint(std::string& text);
+  // Whether this is the "any" constraint "*".
+  bool IsBareAny();
 
   std::string text_;
 };
@@ -128,7 +131,9 @@ class TCharacter : public TMatch {
  public:
   TCharacter(IInterface* controller, std::string text) : TMatch(controller, ""), characters_(std::move(text)) {}
   bool IsValid(const std::string& value) override;
-  void GetConstraintText(std::string& text) override { text = "'[" + characters_ + "]'"; }
+  // The characters in brackets between single quotes: the reader takes one
+  // pair of brackets off again.
+  void GetConstraintText(std::string& text) override;
   void GetValue(std::string& text) override { text = characters_; }
   TcADLMatchType GetMatchType() override { return mtCharacter; }
   void WriteXML(TXMLNode* node) override;
@@ -169,16 +174,17 @@ class TNumericalComparison : public TMatch {
 
 class TRegexMatch : public TMatch {
  public:
-  TRegexMatch(IInterface* controller, std::string pattern, TcADLMatchType kind)
-      : TMatch(controller, ""), pattern_(std::move(pattern)), kind_(kind) {}
-  // The pattern between one pair of slashes (the reader keeps its own).
+  // text as the scanner gives it, or a bare pattern (SplitADLPattern).
+  TRegexMatch(IInterface* controller, const std::string& text, TcADLMatchType kind);
+  // The operator read, then the pattern between slashes (JoinADLPattern).
   void GetConstraintText(std::string& text) override;
-  // The pattern without its leading and trailing slashes.
-  void GetValue(std::string& text) override;
+  // The pattern without its operator and delimiters.
+  void GetValue(std::string& text) override { text = pattern_; }
   TcADLMatchType GetMatchType() override { return kind_; }
   void WriteXML(TXMLNode* node) override;
 
  private:
+  std::string operator_;
   std::string pattern_;
   TcADLMatchType kind_;
 };
@@ -189,6 +195,10 @@ class TDateMatch : public TMatch {
   void GetConstraintText(std::string& text) override { text = "TDateMatch"; }
   TcADLMatchType GetMatchType() override { return mtDate; }
   void WriteXML(TXMLNode* node) override;
+
+ protected:
+  // The pattern the reader gave the text for ("yyyy-mm-dd").
+  void GetADLConstraint(std::string& text) override;
 };
 
 class TDateTimeMatch : public TMatch {
@@ -197,13 +207,17 @@ class TDateTimeMatch : public TMatch {
   void GetConstraintText(std::string& text) override { text = "TDateTimeMatch"; }
   TcADLMatchType GetMatchType() override { return mtDateTime; }
   void WriteXML(TXMLNode* node) override;
+
+ protected:
+  // The pattern the reader gave the text for ("hh:mm:ss").
+  void GetADLConstraint(std::string& text) override;
 };
 
 class TStringListMatch : public TMatch {
  public:
   TStringListMatch(IInterface* controller, std::vector<std::string> strings)
       : TMatch(controller, ""), strings_(std::move(strings)) {}
-  // Each string in double quotes, an inner double quote doubled.
+  // Each string in double quotes (QuoteADLText).
   void GetConstraintText(std::string& text) override;
   void GetValue(std::string& text) override;
   TcADLMatchType GetMatchType() override { return mtStringlist; }

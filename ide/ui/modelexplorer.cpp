@@ -1,7 +1,7 @@
 #include "ide/ui/modelexplorer.h"
 
 #include "framework/ui/qttext.h"
-#include "ide/ui/imagesdm.h"
+#include "ide/common_ui/imagesdm.h"
 
 struct TModelExplorerModel::TNode {
   Ref<IRTTIElement> Element;

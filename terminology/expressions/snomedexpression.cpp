@@ -1,5 +1,6 @@
 #include "terminology/expressions/snomedexpression.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -78,11 +79,35 @@ struct TKeyedPart {
   bool keyed = true;  // false: compares equal to every part (a group without attributes)
 };
 
-// Sorts list as SortCodedValueList would when every part is exactly an Own
-// (a parser-made part): their CompareTo answers from a key of each part
-// alone, so the key is read once per part instead of at every comparison.
-// Any other part leaves the list to SortCodedValueList, which asks the
-// parts themselves.
+// Parts of equal keys keep their order: an expression printed and parsed
+// again then gives the same text, and Equals (which compares texts) holds
+// between an expression and its stored copy.
+//
+// Sorts list by the parts' own comparisons, stably. Every item is checked for
+// IebComparable before anything moves.
+void StableSortParts(IInterfaceList& list) {
+  const int32_t count = list.Count();
+  if (count < 2) return;
+  std::vector<std::pair<Ref<IInterface>, Ref<IebComparable>>> items;
+  items.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    Ref<IInterface> item = list.Get(i);
+    Ref<IebComparable> comparable = Supports<IebComparable>(item);
+    if (!comparable) throw EIntfCastError("Interface not supported");
+    items.emplace_back(std::move(item), std::move(comparable));
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return a.second->CompareTo(b.first.get()) < 0; });
+  for (int32_t i = 0; i < count; ++i) {
+    const Ref<IInterface>& item = items[static_cast<size_t>(i)].first;
+    if (list.Get(i) != item) list.Put(i, item);
+  }
+}
+
+// StableSortParts when every part is exactly an Own (a parser-made part):
+// their CompareTo answers from a key of each part alone, so the key is read
+// once per part instead of at every comparison. Any other part leaves the
+// list to StableSortParts, which asks the parts themselves.
 template <class Own, class KeyOf>
 void SortOwnParts(IInterfaceList& list, KeyOf keyOf) {
   const int32_t count = list.Count();
@@ -92,11 +117,11 @@ void SortOwnParts(IInterfaceList& list, KeyOf keyOf) {
     TKeyedPart& part = parts[static_cast<size_t>(i)];
     part.item = list.Get(i);
     Own* own = ExactlyOwn<Own>(part.item.get());
-    if (!own) return SortCodedValueList(list);
+    if (!own) return StableSortParts(list);
     part.keyed = keyOf(*own, part.key);
   }
-  SortLikeCodedValues(parts, [](const TKeyedPart& part, const TKeyedPart& pivot) {
-    return part.keyed && pivot.keyed ? CompareCodes(part.key, pivot.key) : 0;
+  std::stable_sort(parts.begin(), parts.end(), [](const TKeyedPart& a, const TKeyedPart& b) {
+    return a.keyed && b.keyed && CompareCodes(a.key, b.key) < 0;
   });
   for (int32_t i = 0; i < count; ++i) {
     const Ref<IInterface>& item = parts[static_cast<size_t>(i)].item;

@@ -115,7 +115,8 @@ struct IebSnomedUtterance : IInterface {
   virtual void SetAttributeGroup(int32_t index, const Ref<IebSnomedAttributeGroup>& group) = 0;
   virtual void SetDisplayName(const std::string& text) = 0;
   virtual void SetCodedValue(const Ref<IebCodedValue>& value) = 0;
-  // Focus concepts, groups and ungrouped attributes in the text order of their codes.
+  // Focus concepts, groups and ungrouped attributes in the text order of their
+  // codes; parts of equal codes keep their order.
   virtual void SortParts() = 0;
   // The focus concept's synonyms (one focus concept only), fetched once.
   virtual const TStringList& GetSynonyms() = 0;

@@ -3,14 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "framework/ui/ebbutton.h"
@@ -57,22 +55,8 @@ TfrmICD10Search::TfrmICD10Search(QWidget* parent) : TPickerDialog(parent) {
 
   ebButtons1 = NewDialogButtons(this, actOK, actCancel);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(8, 8, 8, 0);
-  top->addWidget(SpeedButton1);
-  top->addWidget(SpeedButton2);
-  top->addWidget(SpeedButton3);
-  top->addWidget(SpeedButton4);
-  top->addWidget(edSearch, 1);
-  top->addWidget(cbProcedure);
-  auto* tree = new QVBoxLayout;
-  tree->setContentsMargins(8, 4, 8, 0);
-  tree->addWidget(VST, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addLayout(top);
-  layout->addLayout(tree, 1);
-  layout->addWidget(ebButtons1);
+  LayOutPicker(this, {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, edSearch, cbProcedure}, edSearch, VST,
+               ebButtons1);
 
   connect(actSearch, &QAction::triggered, this, [this] { RunGuarded([this] { Search(); }); });
   connect(actHome, &QAction::triggered, this, [this] { RunGuarded([this] { Home(); }); });
@@ -90,10 +74,7 @@ TfrmICD10Search::TfrmICD10Search(QWidget* parent) : TPickerDialog(parent) {
 
 TfrmICD10Search::~TfrmICD10Search() = default;
 
-IICDTreeData* TfrmICD10Search::SelectedData() const {
-  const QModelIndexList selected = VST->selectionModel()->selectedIndexes();
-  return selected.isEmpty() ? nullptr : model_->Data(selected.first());
-}
+IICDTreeData* TfrmICD10Search::SelectedData() const { return model_->Selected(*VST->selectionModel()); }
 
 QColor TfrmICD10Search::NodeColor(IICDTreeData* data, bool selected) {
   const Ref<IICDConcept> icdConcept = ConceptOf(data);

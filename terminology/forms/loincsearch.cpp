@@ -2,14 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "framework/ui/ebbutton.h"
@@ -62,19 +60,7 @@ TfrmLOINCSearch::TfrmLOINCSearch(QWidget* parent) : TPickerDialog(parent) {
   TBRViewer->setObjectName("TBRViewer");
   TBRViewer->OnNeedViewer = [this](QObject*, const std::string&, QTreeWidget*& listView) { listView = lvLOINC; };
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(8, 8, 8, 0);
-  top->addWidget(Label1);
-  top->addWidget(edSearch, 1);
-  top->addWidget(SpeedButton1);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addLayout(top);
-  auto* list = new QVBoxLayout;
-  list->setContentsMargins(8, 4, 8, 0);
-  list->addWidget(lvLOINC, 1);
-  layout->addLayout(list, 1);
-  layout->addWidget(ebDialogButtons1);
+  LayOutPicker(this, {Label1, edSearch, SpeedButton1}, edSearch, lvLOINC, ebDialogButtons1);
 
   connect(actSearch, &QAction::triggered, this, [this] { RunGuarded([this] { Search(); }); });
   connect(edSearch, &QPlainTextEdit::textChanged, this, [this] { UpdateActions(); });

@@ -1,6 +1,7 @@
 #include "terminology/forms/pickerdialog.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,6 +102,21 @@ QAction* NewFormAction(QWidget* owner, const char* name, const char* caption, co
     action->setIcon(owner->style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
   owner->addAction(action);
   return action;
+}
+
+void LayOutPicker(QWidget* window, std::initializer_list<QWidget*> row, QWidget* stretched, QWidget* body,
+                  QWidget* buttons) {
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(8, 8, 8, 0);
+  for (QWidget* widget : row) top->addWidget(widget, widget == stretched ? 1 : 0);
+  auto* middle = new QVBoxLayout;
+  middle->setContentsMargins(8, 4, 8, 0);
+  middle->addWidget(body, 1);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(top);
+  layout->addLayout(middle, 1);
+  layout->addWidget(buttons);
 }
 
 TebButtons* NewDialogButtons(QWidget* parent, QAction* okAction, QAction* cancelAction) {

@@ -4,6 +4,7 @@
 // restored from the framework's form storage when it first shows and saved
 // when it closes, and a search box holds one line.
 #include <QDialog>
+#include <initializer_list>
 #include <string>
 
 class QAction;
@@ -49,6 +50,11 @@ class TUpdatesPaused {
   QWidget* widget_;
 };
 
+// The pickers' window layout: the row's widgets side by side at the top,
+// stretched the widest, body below it taking the rest of the height, and
+// buttons along the bottom edge.
+void LayOutPicker(QWidget* window, std::initializer_list<QWidget*> row, QWidget* stretched, QWidget* body,
+                  QWidget* buttons);
 // A one-line memo without wrapping, about one text line high.
 QPlainTextEdit* NewSearchBox(QWidget* parent, const char* name);
 // The text up to its first line end.

@@ -466,10 +466,7 @@ std::string TfrmSnomed::GetSearchHistoryFileName() {
   return (framework ? framework->GetMainDir() : ExecutableDir()) + "SearchHistory.txt";
 }
 
-ISMTreeData* TfrmSnomed::SelectedData() const {
-  const QModelIndexList selected = VST->selectionModel()->selectedIndexes();
-  return selected.isEmpty() ? nullptr : model_->Data(selected.first());
-}
+ISMTreeData* TfrmSnomed::SelectedData() const { return model_->Selected(*VST->selectionModel()); }
 
 std::string TfrmSnomed::GetSelectedCode() const {
   ISMTreeData* data = SelectedData();

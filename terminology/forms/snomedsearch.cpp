@@ -4,14 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "framework/ui/ebbutton.h"
@@ -74,20 +72,8 @@ TfrmSnomedSearch::TfrmSnomedSearch(QWidget* parent) : TPickerDialog(parent) {
 
   ebButtons1 = NewDialogButtons(this, actOK, actCancel);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(8, 8, 8, 0);
-  for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5})
-    top->addWidget(button);
-  top->addWidget(edSearch, 1);
-  top->addWidget(cbStructured);
-  auto* tree = new QVBoxLayout;
-  tree->setContentsMargins(8, 4, 8, 0);
-  tree->addWidget(VST, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addLayout(top);
-  layout->addLayout(tree, 1);
-  layout->addWidget(ebButtons1);
+  LayOutPicker(this, {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, edSearch, cbStructured},
+               edSearch, VST, ebButtons1);
 
   connect(actSearch, &QAction::triggered, this, [this] { RunGuarded([this] { Search(); }); });
   connect(actHome, &QAction::triggered, this, [this] { RunGuarded([this] { Home(); }); });
@@ -116,10 +102,7 @@ void TfrmSnomedSearch::FirstShown() {
   if (!Trim(SearchText(*edSearch)).empty()) actSearch->trigger();
 }
 
-ISMTreeData* TfrmSnomedSearch::SelectedData() const {
-  const QModelIndexList selected = VST->selectionModel()->selectedIndexes();
-  return selected.isEmpty() ? nullptr : model_->Data(selected.first());
-}
+ISMTreeData* TfrmSnomedSearch::SelectedData() const { return model_->Selected(*VST->selectionModel()); }
 
 std::string TfrmSnomedSearch::GetSelectedCode() const {
   ISMTreeData* data = SelectedData();

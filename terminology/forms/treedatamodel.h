@@ -11,6 +11,7 @@
 //   model.Data(tree->currentIndex())->GetNodeId();
 #include <QAbstractItemModel>
 #include <QColor>
+#include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <memory>
@@ -51,6 +52,11 @@ class TTreeDataModel : public QAbstractItemModel {
   T* Data(const QModelIndex& index) const {
     const TNode* node = NodeOf(index);
     return node && node != &root_ ? node->data.get() : nullptr;
+  }
+  // The data of the first selected row; null when none is.
+  T* Selected(const QItemSelectionModel& selection) const {
+    const QModelIndexList selected = selection.selectedIndexes();
+    return selected.isEmpty() ? nullptr : Data(selected.first());
   }
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override {

@@ -2,6 +2,8 @@
 // search accepts, the order that puts exact and prefix matches first, and
 // the four result formats.
 #include <chrono>
+#include <iterator>
+#include <list>
 
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
@@ -149,19 +151,42 @@ void OrderResults(THL7MsgTranslator& translator, const std::string& text) {
       }
     }
     // From the last mark back: each marked segment moves to the front, a
-    // prefix match behind the exact match already moved there.
-    int32_t moved = 1;
+    // prefix match behind the exact match already moved there. The order is
+    // worked out on positions, then the segments are exchanged into it, which
+    // fires nothing: each insert or delete would refresh the translator's
+    // whole segment list.
+    std::list<int32_t> front;
     bool seenExact = false;
     for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {
-      int32_t target = 1;
-      if (mark->second == kExact)
-        seenExact = true;
+      if (mark->second == kExact) seenExact = true;
+      if (mark->second == kExact || !seenExact)
+        front.push_front(mark->first);
       else
-        target = seenExact ? 2 : 1;
-      raw->InsertSegment(target, "ZSN");
-      raw->SetSegmentText(target, raw->GetSegmentText(mark->first + moved));
-      raw->DeleteSegment(mark->first + moved);
-      ++moved;
+        front.insert(std::next(front.begin()), mark->first);
+    }
+    if (!marks.empty()) {
+      Ref<IHL7MessageEx> segments = As<IHL7MessageEx>(raw);
+      std::vector<int32_t> order{0};  // MSH stays first
+      order.reserve(static_cast<size_t>(count));
+      order.insert(order.end(), front.begin(), front.end());
+      std::vector<bool> marked(static_cast<size_t>(count), false);
+      for (const auto& mark : marks) marked[static_cast<size_t>(mark.first)] = true;
+      for (int32_t s = 1; s < count; ++s)
+        if (!marked[static_cast<size_t>(s)]) order.push_back(s);
+      // held[p]: the segment now at p; place[s]: where segment s now is.
+      std::vector<int32_t> held(static_cast<size_t>(count)), place(static_cast<size_t>(count));
+      for (int32_t s = 0; s < count; ++s) held[static_cast<size_t>(s)] = place[static_cast<size_t>(s)] = s;
+      for (int32_t at = 1; at < count; ++at) {
+        const int32_t wanted = order[static_cast<size_t>(at)];
+        const int32_t from = place[static_cast<size_t>(wanted)];
+        if (from == at) continue;
+        segments->ExchangeSegments(at, from);
+        const int32_t displaced = held[static_cast<size_t>(at)];
+        held[static_cast<size_t>(from)] = displaced;
+        place[static_cast<size_t>(displaced)] = from;
+        held[static_cast<size_t>(at)] = wanted;
+        place[static_cast<size_t>(wanted)] = at;
+      }
     }
     if (!marks.empty()) translator.Refresh();
   }

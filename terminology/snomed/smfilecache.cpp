@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -10,9 +11,9 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "framework/core/creationlock.h"
-#include "framework/core/filelist.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/core/strutils.h"
@@ -73,6 +74,39 @@ bool SameFile(const struct stat& st, const struct stat& kept) {
   return S_ISREG(st.st_mode) && st.st_dev == kept.st_dev && st.st_ino == kept.st_ino &&
          st.st_size == kept.st_size && st.st_mtim.tv_sec == kept.st_mtim.tv_sec &&
          st.st_mtim.tv_nsec == kept.st_mtim.tv_nsec;
+}
+
+// The names in folder that end in kExtension (the replies).
+std::vector<std::string> ReplyFileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    const size_t length = strlen(kExtension);
+    if (name.size() > length && LowerCase(name.substr(name.size() - length)) == kExtension)
+      names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// Removes the temporary files of reply writes whose process has gone (a kill
+// between the write and its rename): ReplaceFile names them
+// "<reply>.~<pid>_<thread>_<n>". A live writer's file, this process's
+// included, is left to its rename.
+void RemoveAbandonedTemporaries(const std::string& folder) {
+  const std::string marker = std::string(kExtension) + ".~";
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const size_t at = name.find(marker);
+    if (at == std::string::npos) continue;
+    const char* digits = name.c_str() + at + marker.size();
+    char* stop = nullptr;
+    const long pid = strtol(digits, &stop, 10);
+    if (stop == digits || *stop != '_' || pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlink((folder + name).c_str());
+  }
 }
 
 std::mutex gInstanceLock;  // guards gInstance between creation and release
@@ -137,27 +171,30 @@ void TSMFileCache::Open(const std::string& folder) {
   std::filesystem::create_directories(folder_, error);
   if (error || !std::filesystem::is_directory(folder_))
     throw EInOutError("Cannot create directory '" + folder_ + "'");
-  TFileList files;
-  files.SetDirectory(folder_);
-  files.SetMask(std::string("*") + kExtension);
-  files.ReadFileNames();
+  RemoveAbandonedTemporaries(folder_);
   index_.clear();
   kept_.clear();
   keptBytes_ = 0;
-  for (int32_t i = 0; i < files.Count(); ++i) index_.insert(LowerCase(files[i]));
+  for (const std::string& name : ReplyFileNames(folder_)) index_.insert(LowerCase(name));
 }
 
 void TSMFileCache::Store(const std::string& key, const std::string& text) {
   Ref<IInterface> held = AutoLock(lock_);
   const std::string name = FileNameOf(key);
-  if (index_.count(name)) return;
-  ReplaceFile(folder_ + name, text);
+  const std::string fileName = folder_ + name;
+  // The index is this instance's view; another instance may have cleared
+  // the file since, and then the reply is written again.
+  struct stat st {};
+  if (index_.count(name) && ::lstat(fileName.c_str(), &st) == 0) return;
+  ReplaceFile(fileName, text);
   index_.insert(name);
 }
 
 void TSMFileCache::ClearAll() {
   Ref<IInterface> held = AutoLock(lock_);
-  for (const std::string& name : index_) ::unlink((folder_ + name).c_str());
+  // What the folder holds now, also the replies another instance stored
+  // after this one listed it.
+  for (const std::string& name : ReplyFileNames(folder_)) ::unlink((folder_ + name).c_str());
   index_.clear();
   kept_.clear();
   keptBytes_ = 0;

@@ -42,13 +42,15 @@ struct TSMParsedReply {
 struct ISMFileCache : IInterface {
   static constexpr TGUID IID = MakeGUID("{9CCE0290-93A8-4B7C-B12A-7F528DE17282}");
   using Parent = IInterface;
-  // Creates the folder with its parents, then indexes its "*.smc" files.
+  // Creates the folder with its parents, removes the temporary files of
+  // writes a killed process left, then indexes its "*.smc" files.
   virtual void Open(const std::string& folder) = 0;
-  // Writes the file once: a key already indexed keeps its first reply.
+  // Writes the file once: a key whose file is there keeps its first reply.
   virtual void Store(const std::string& key, const std::string& text) = 0;
   // Clears the cache when the server's release differs as described above;
   // failures are logged, never raised.
   virtual void CheckSnomedVersion() = 0;
+  // Removes every reply file the folder holds, whoever stored it.
   virtual void ClearAll() = 0;
   // Asks for the server's version first while no check has succeeded this run.
   virtual bool Lookup(const std::string& key, std::string& text) = 0;

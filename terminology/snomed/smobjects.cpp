@@ -486,13 +486,20 @@ Ref<ISMConceptList> TSMCache::BuildTreeForConcept(const std::string& conceptId, 
         continue;
       }
       Ref<ISMConcept> node = root;
-      for (int32_t c = 2; c < row->GetColumnCount(); ++c) {
+      int32_t depth = 1;
+      for (int32_t c = 2; c < row->GetColumnCount(); ++c, ++depth) {
         const std::string id = row->GetColumn(c);
         if (id.empty()) break;
         const int32_t at = node->IndexOfChild(id);
         if (at >= 0) {
           node = node->GetChild(at);
           continue;
+        }
+        // The server decides the depth, and a tree is freed (and shown) by
+        // recursion: the rest of a deeper path is skipped.
+        if (depth >= kSMTreeMaxDepth) {
+          GetFramework()->GetLog()->Log(2, "Tree path deeper than " + std::to_string(kSMTreeMaxDepth) + " levels", id);
+          break;
         }
         Ref<ISMConcept> child = nodeFor(id);
         if (!child) {

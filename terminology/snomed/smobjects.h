@@ -44,6 +44,9 @@ struct IRDTList : IInterface {
   virtual int32_t Count() = 0;
 };
 
+// SNOMED CT is about 30 levels deep.
+inline constexpr int32_t kSMTreeMaxDepth = 1024;
+
 struct ISMCache : IInterface {
   static constexpr TGUID IID = MakeGUID("{F8158872-2F63-4290-A965-4D8FA11C2524}");
   using Parent = IInterface;
@@ -51,6 +54,8 @@ struct ISMCache : IInterface {
   // EHL7FailedMethod "SNomed ID <id> not found" otherwise.
   virtual Ref<ISMConcept> GetConcept(const std::string& conceptId) = 0;
   virtual Ref<ISMAttributeQuery> NewAttributeQuery(const std::string& conceptId) = 0;
+  // The root of the PATH rows' tree, at most kSMTreeMaxDepth levels deep: the
+  // rest of a longer path is skipped and logged.
   virtual Ref<ISMConceptList> BuildTreeForConcept(const std::string& conceptId, bool flag) = 0;
   // Forgets every concept and search, and empties the reply file cache.
   virtual void ClearCache() = 0;

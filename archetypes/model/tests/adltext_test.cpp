@@ -39,7 +39,8 @@ TEST(ADLText, Unquote) {
 
 TEST(ADLText, BackslashEscapes) {
   const std::pair<const char*, const char*> rows[] = {
-      {"a\\\\b", "a\\b"}, {"ab\\", "ab"}, {"\\n", "n"}, {"\\", ""}, {"plain", "plain"}, {"\\\\\\", "\\"},
+      {"a\\\\b", "a\\b"}, {"ab\\", "ab"}, {"\\n", "\n"}, {"\\r", "\r"}, {"\\t", "t"},
+      {"\\", ""},        {"plain", "plain"}, {"\\\\\\", "\\"},
   };
   for (const auto& [in, out] : rows) EXPECT_EQ(RemoveBackslashEscapes(in), out) << in;
 }
@@ -64,6 +65,66 @@ TEST(ADLText, IndentAndDates) {
   EXPECT_EQ(s.DateSeparator, '-');
   EXPECT_EQ(s.ShortTimeFormat, "hh:mm:ss");
   EXPECT_EQ(s.TimeSeparator, ':');
+}
+
+// What the writers' quoting gives, the scanner's unquoting reads back.
+TEST(ADLText, QuotedTextsReadBack) {
+  const char* const texts[] = {
+      "plain", "C:\\archetypes\\", "say \"hi\"", "it's", "two\nlines\r\n", "tab\there", "\\n", "",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    for (const char quote : {'"', '\''}) {
+      const std::string quoted = QuoteADLText(text, quote);
+      EXPECT_EQ(quoted.find_first_of("\r\n"), std::string::npos) << quoted;
+      EXPECT_EQ(UnquoteADLString(quote + quoted + quote), text);
+    }
+  }
+}
+
+TEST(ADLText, PatternsSplitAndJoin) {
+  struct Row {
+    const char* read;  // as the scanner gives it
+    const char* op;
+    const char* pattern;
+    const char* written;
+  } rows[] = {
+      {"/a.b/", "", "a.b", "/a.b/"},
+      {"^[A-Z]+/[0-9]+^", "", "[A-Z]+/[0-9]+", "/[A-Z]+\\/[0-9]+/"},
+      {"/a\\/b/", "", "a/b", "/a\\/b/"},
+      {"^a\\^b^", "", "a^b", "/a^b/"},
+      {"=~/[a-z]+/", "=~", "[a-z]+", "=~/[a-z]+/"},
+      {"!~/x/", "!~", "x", "!~/x/"},
+      // An escape pair stays whole: an escaped backslash, then the delimiter.
+      {"/a\\\\/", "", "a\\\\", "/a\\\\/"},
+      {"/\\d+/", "", "\\d+", "/\\d+/"},
+      {"a.b", "", "a.b", "/a.b/"},  // a bare pattern
+      {"/", "", "/", "/\\//"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.read);
+    std::string op, pattern;
+    SplitADLPattern(row.read, op, pattern);
+    EXPECT_EQ(op, row.op);
+    EXPECT_EQ(pattern, row.pattern);
+    const std::string written = JoinADLPattern(op, pattern);
+    EXPECT_EQ(written, row.written);
+    std::string op2, pattern2;
+    SplitADLPattern(written, op2, pattern2);
+    EXPECT_EQ(op2, op);
+    EXPECT_EQ(pattern2, pattern);
+  }
+}
+
+TEST(ADLText, TermReferencesAndIds) {
+  EXPECT_EQ(ADLTermReference("L", "NEUT%"), "[L::NEUT%]");
+  EXPECT_EQ(ADLTermReference("LN", "2951-2"), "[LN::2951-2]");
+  EXPECT_EQ(ADLTermReference("99 ZZ", "A B]C,D"), "[99_ZZ::A_B_C_D]");
+  EXPECT_EQ(ADLIdText("CA/ALB.L"), "CA_ALB.L");
+  EXPECT_EQ(ADLIdText("1+2"), "_1_2");
+  EXPECT_EQ(ADLIdText("-x"), "_-x");
+  EXPECT_EQ(ADLIdText("_x"), "_x");
+  EXPECT_EQ(ADLIdText(""), "");
 }
 
 }  // namespace

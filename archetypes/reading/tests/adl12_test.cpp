@@ -280,7 +280,7 @@ TEST(ADL12Grammar, CorpusWritesWhatItReadAndReadsItAgain) {
   const Row definitions[] = {
       {"exclude ITEM matches {/x/}", "    exclude ITEM  cardinality matches {1..*} matches {/x/}\r\n"},
       {"allow_archetype CLUSTER occurrences matches {0..1} matches {*}",
-       "    allow_archetype CLUSTER  occurrences matches {0..1} cardinality matches {1..*} matches {\"*\"}\r\n"},
+       "    allow_archetype CLUSTER  occurrences matches {0..1} cardinality matches {1..*} matches {*}\r\n"},
       {"v matches {C_QUANTITY < >}", "    v cardinality matches {1..*} matches {\r\n      C_QUANTITY\r\n      <\r\n      >\r\n    }\r\n"},
       {"v matches {[local::at1; at2]}", "    v cardinality matches {1..*} matches {[local::at1, at2]}\r\n"},
       {"use_node ELEMENT /[at0000]/data[at0001]/", "    use_node ELEMENT /[at0000]/data[at0001]/\r\n"},

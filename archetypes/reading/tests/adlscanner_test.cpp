@@ -61,7 +61,8 @@ TEST(ADLScanner, TokensAndValues) {
       {"x --", kADLDefinition, "IDENTIFIER:x '-' '-'"},
       // A line feed ends a string, and the unquoting drops the last character.
       {"\"abc\n", kADLDefinition, "STRING:ab"},
-      {"\"a\\\"b\" \"x\\ny\"", kADLDefinition, "STRING:a\"b STRING:xny"},
+      // A backslash and the character after it are one pair; "\n" is a line feed.
+      {"\"a\\\"b\" \"x\\ny\" \"c:\\\\\" \"q\\\\\"", kADLDefinition, "STRING:a\"b STRING:x\ny STRING:c:\\ STRING:q\\"},
       {"1. 1..2 -12 +7 1e5 2.5E-1", kADLDefinition,
        "INTEGER:1 '.' INTEGER:1 DOT_DOT INTEGER:2 INTEGER:-12 INTEGER:7 REAL:100000.000000 REAL:0.250000"},
       {"2004-01-31", kADLInitial, "DATE:2004-01-31"},
@@ -81,9 +82,14 @@ TEST(ADLScanner, TokensAndValues) {
        "K_ARCHETYPE '(' K_ADL_VERSION '=' REAL:1.400000 ')' K_CONCEPT OPEN_BRACKET CODE:at0000 CLOSE_BRACKET"},
       {"[local::at0001, at0002] [SNOMED-CT::123]", kADLOntology,
        "OPEN_BRACKET TERMINOLOGY_ID:local CODE:at0001 ',' CODE:at0002 CLOSE_BRACKET TERM_REFERENCE:[SNOMED-CT::123]"},
+      // A bound code is the outside system's own; a comma or blank makes a list.
+      {"[L::NEUT%] [L::NA/K+] [local::at1,at2]", kADLOntology,
+       "TERM_REFERENCE:[L::NEUT%] TERM_REFERENCE:[L::NA/K+] OPEN_BRACKET TERMINOLOGY_ID:local CODE:at1 ',' CODE:at2 "
+       "CLOSE_BRACKET"},
       // A pattern runs on over every further group closed by its delimiter.
       {"{/a.*b/ c/} {=~/x/y/ ^[a-z]^ True FALSE 'c' '\\''}", kADLDefinition,
        "'{' REGEX:/a.*b/ c/ '}' '{' REGEX:=~/x/y/ REGEX:^[a-z]^ K_TRUE K_FALSE CHARACTER:c CHARACTER:' '}'"},
+      {"{'\\\\' 'a\\'b'}", kADLDefinition, "'{' CHARACTER:\\ CHARACTER:a'b '}'"},
       {"{yyyy-mm-dd YYYY-MM-?\? yyyy-?\?-?\? yyyy-?\?-xx hh:mm:ss hh:mm:xx hh:?\?:?\?}", kADLDefinition,
        "'{' DATE_YMD DATE_YM_OPT_D DATE_Y_OPT_MD DATE_Y_OPT_M_NO_D TIME_HMS TIME_HM_NO_S TIME_H_OPT_MS '}'"},
       {"{yyyy-mm-dd  hh:mm:ss yyyy-mm-dd hh:mm:?\? yyyy-mm-dd hh:mm:xx yyyy-mm-dd hh:?\?:xx yyyy-?\?-?\? ?\?:?\?:?\?}",

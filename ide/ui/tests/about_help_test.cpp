@@ -11,9 +11,9 @@
 
 #include "framework/ui/helpform.h"
 #include "ide/about.h"
-#include "ide/ui/aboutform.h"
+#include "ide/common_ui/aboutform.h"
 #include "ide/common_ui/helpview.h"
-#include "ide/ui/imagesdm.h"
+#include "ide/common_ui/imagesdm.h"
 #include "ide/ui/tests/lumorafixture.h"
 
 namespace {

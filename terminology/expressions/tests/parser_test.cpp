@@ -3,13 +3,13 @@
 // of every refused one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "framework/core/exceptions.h"
 #include "framework/grammar/tables.h"
-#include "hl7/processing/requests/vqqgenerate.h"
 #include "terminology/expressions/snomedctparser.h"
 
 namespace {
@@ -190,16 +190,19 @@ std::vector<IInterface*> Items(IInterfaceList& list) {
   return items;
 }
 
-Ref<IInterfaceList> CopyOf(IInterfaceList& list) {
-  Ref<IInterfaceList> copy = NewSnomedPartList();
-  for (int32_t i = 0; i < list.Count(); ++i) copy->Add(list.Get(i));
-  return copy;
+// The items of list sorted stably by their own comparisons.
+std::vector<IInterface*> StablySorted(IInterfaceList& list) {
+  std::vector<IInterface*> items = Items(list);
+  std::stable_sort(items.begin(), items.end(), [](IInterface* a, IInterface* b) {
+    return As<IebComparable>(a)->CompareTo(b) < 0;
+  });
+  return items;
 }
 
 // SortParts reads the parser's own parts' keys once; the order must be the
-// one the parts' comparisons give (SortCodedValueList), also among equal
-// codes (the sort is not stable), groups without attributes (equal to every
-// group) and beside a part of another class.
+// one the parts' comparisons give, equal codes keeping their order, also
+// with groups without attributes (equal to every group) and beside a part of
+// another class.
 TEST(SnomedExpressionObjects, SortPartsOrdersAsThePartsOwnComparisons) {
   std::mt19937 random(20261228);
   const char* codes[] = {"5550001", "666002", "71388002", "71388002", "900000000000441003", "10200004"};
@@ -228,13 +231,10 @@ TEST(SnomedExpressionObjects, SortPartsOrdersAsThePartsOwnComparisons) {
       e->GetUngroupedAttributes()->Put(static_cast<int32_t>(random() % ungrouped), Ref<IInterface>(odd.get()));
     }
     Ref<IInterfaceList> lists[] = {e->GetFocusConcepts(), e->GetUngroupedAttributes(), e->GetAttributeGroups()};
-    std::vector<Ref<IInterfaceList>> expected;
-    for (const Ref<IInterfaceList>& list : lists) {
-      expected.push_back(CopyOf(*list));
-      SortCodedValueList(*expected.back());
-    }
+    std::vector<std::vector<IInterface*>> expected;
+    for (const Ref<IInterfaceList>& list : lists) expected.push_back(StablySorted(*list));
     e->SortParts();
-    for (size_t l = 0; l < 3; ++l) EXPECT_EQ(Items(*lists[l]), Items(*expected[l])) << "round " << round << " list " << l;
+    for (size_t l = 0; l < 3; ++l) EXPECT_EQ(Items(*lists[l]), expected[l]) << "round " << round << " list " << l;
   }
 }
 

@@ -250,6 +250,42 @@ TEST_F(SnomedLite, ResultsWithExactAndPrefixMatchesComeFirst) {
   EXPECT_GE(JournalCount("LogInteger 3 Sort time "), std::size(cases));
 }
 
+// The ordering over a message in a known order: each exact match leads the
+// prefix matches between it and the exact match before it, the last one also
+// those after it; the rest keep their order behind. A child-of search has
+// no row limit: the message is reordered without a notice per moved row
+// (each refreshes the translator's whole segment list).
+TEST_F(SnomedLite, OrderingMovesEachMarkedResultOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> concepts;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"prefixes around two exact matches",
+       {{"Heart attack"}, {"Heart"}, {"Heart disease"}, {"HEART"}, {"Heart failure"}, {"Weak heart"}},
+       {"2", "1", "4", "3", "5", "6"}},
+      {"prefixes only", {{"Weak heart"}, {"Heart attack"}, {"Big heart"}, {"Heart failure"}}, {"2", "4", "1", "3"}},
+      {"the exact match last", {{"Heart attack"}, {"Big heart"}, {"Heart"}}, {"3", "1", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "MSH|^~\\&|TEST|SITE|||20260101||MFN^M01|1|P|2.3\r";
+    for (size_t i = 0; i < c.concepts.size(); ++i) text += ZSN(std::to_string(i + 1), c.concepts[i]) + "\r";
+    THL7ComboBase message(nullptr);
+    message.SetMessageText(text);
+    const TNotifyEvent refresh = message.GetHL7Message()->GetOnNewMessages();
+    int notices = 0;
+    message.GetHL7Message()->SetOnNewMessages([&](TObject* sender) {
+      ++notices;
+      refresh(sender);
+    });
+    snomedlite::OrderResults(*message.GetHL7Decoder(), "heart");
+    message.GetHL7Message()->SetOnNewMessages(refresh);
+    EXPECT_EQ(Ids(message.GetMessageText()), c.expected);
+    EXPECT_LE(notices, 1);
+  }
+}
+
 TEST_F(SnomedLite, EveryFormatIsWrittenExactly) {
   Build({ZSN("22298006", {"Heart attack", "MI"}, "404684003", "", {"57809008"}),
          ZSN("80891009", {"Heart <\"vessels\">"}, "123037004")});

@@ -1,5 +1,5 @@
 #include "ide/common_ui/connectguarded.h"
-#include "ide/ui/aboutform.h"
+#include "ide/common_ui/aboutform.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -14,7 +14,7 @@
 #include "ide/about.h"
 #include "framework/ui/guard.h"
 #include "ide/launch.h"
-#include "ide/ui/imagesdm.h"
+#include "ide/common_ui/imagesdm.h"
 #include "platform/process.h"
 
 TLinkLabel::TLinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {

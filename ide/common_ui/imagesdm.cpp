@@ -1,4 +1,4 @@
-#include "ide/ui/imagesdm.h"
+#include "ide/common_ui/imagesdm.h"
 
 #include <QApplication>
 #include <QFont>
