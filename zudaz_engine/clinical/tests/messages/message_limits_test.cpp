@@ -40,30 +40,55 @@ size_t TreeSize(const Ref<IOCLObservation>& root) {
 
 class MessageLimits : public ClinicalTest {};
 
-// Three detail OBX whose sub-IDs name position 2000 at each of 100 levels,
-// in a message that ends with 2000 NTE segments (so every position lies
-// within the segment count). The message is about 65 KB; the archetype's
-// tree should hold a few hundred nodes at most, not one structural node
-// per named position at every level.
-TEST_F(MessageLimits, ArchetypePathsCannotMakeMillionsOfNodes) {
-  const int kFiller = 2000, kDepth = 100;
+// A message whose archetype has three details at the given sub-IDs,
+// followed by filler NTE segments (so every position named lies within the
+// segment count).
+std::string ArchetypeMessage(const std::vector<std::string>& subIDs, int filler) {
   std::vector<std::string> lines = {kMSH, "OBR|1|||P^Panel^L|||20100102",
                                     "OBX|1|ST|ARCHETYPE^Archetype^L|1|openEHR-EHR-OBSERVATION.x.v1"};
-  for (int d = 0; d < 3; ++d) {
-    std::string path = "1." + std::to_string(kFiller - d);
-    for (int i = 1; i < kDepth; ++i) path += "." + std::to_string(kFiller);
-    lines.push_back("OBX|" + std::to_string(d + 2) + "|NM|S" + std::to_string(d) + "^S^L|" + path + "|1");
-  }
-  for (int i = 0; i < kFiller; ++i) lines.push_back("NTE|" + std::to_string(i + 1) + "||x");
-  const std::string text = HL7(lines);
+  for (size_t d = 0; d < subIDs.size(); ++d)
+    lines.push_back("OBX|" + std::to_string(d + 2) + "|NM|S" + std::to_string(d) + "^S^L|" + subIDs[d] + "|1");
+  for (int i = 0; i < filler; ++i) lines.push_back("NTE|" + std::to_string(i + 1) + "||x");
+  return HL7(lines);
+}
+
+// "1." then position at each of depth levels (the first one given).
+std::string Path(int first, int position, int depth) {
+  std::string path = "1." + std::to_string(first);
+  for (int i = 1; i < depth; ++i) path += "." + std::to_string(position);
+  return path;
+}
+
+// Sub-IDs naming position 2000 at each of 100 levels would make a node per
+// position named at every level (596,001 from 25 KB): the message is
+// refused with the error that says why, quickly. Deep paths at the
+// positions real details take still load in full.
+TEST_F(MessageLimits, ArchetypePathsCannotMakeMillionsOfNodes) {
+  const int kFiller = 2000, kDepth = 100;
+  const std::string hostile =
+      ArchetypeMessage({Path(kFiller, kFiller, kDepth), Path(kFiller - 1, kFiller, kDepth),
+                        Path(kFiller - 2, kFiller, kDepth)},
+                       kFiller);
   const auto start = std::chrono::steady_clock::now();
   Ref<TOCLComboToCollection> m(new TOCLComboToCollection);
-  m->LoadFromText(text);
-  ASSERT_EQ(m->GetArchetypes()->Count(), 1);
-  const size_t nodes = TreeSize(m->GetArchetypes()->GetObservation(0));
+  std::string error;
+  try {
+    m->LoadFromText(hostile);
+  } catch (const Exception& e) {
+    error = e.Message();
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  printf("message of %zu bytes: %zu nodes under the archetype, %.2f s\n", text.size(), nodes, seconds);
-  EXPECT_LT(nodes, 10000u) << "a " << text.size() << "-byte message made " << nodes << " observation nodes";
+  EXPECT_NE(error.find("HL7 message refused"), std::string::npos) << error;
+  EXPECT_NE(error.find("structural observation nodes"), std::string::npos) << error;
+  EXPECT_LT(seconds, 1.0) << "a " << hostile.size() << "-byte message took " << seconds << " s";
+
+  Ref<TOCLComboToCollection> deep(new TOCLComboToCollection);
+  deep->LoadFromText(ArchetypeMessage({Path(1, 1, kDepth), Path(2, 2, kDepth), Path(3, 1, kDepth)}, 0));
+  ASSERT_EQ(deep->GetArchetypes()->Count(), 1);
+  // The archetype, its three details and the nodes padding their paths.
+  const size_t nodes = TreeSize(deep->GetArchetypes()->GetObservation(0));
+  EXPECT_GT(nodes, 3u * kDepth);
+  EXPECT_LT(nodes, 4u * kDepth + 10);
 }
 
 }  // namespace
