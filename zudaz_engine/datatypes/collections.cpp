@@ -27,7 +27,17 @@ namespace {
 Ref<IOCLBoolean> NewBoolean(bool value) { return TOCLBoolean::CreateFromFlag(value); }
 Ref<IOCLBoolean> NewUnknown() { return TOCLBoolean::CreateWithValue(oclUnknown); }
 
-uint32_t KeyOf(const Ref<IOCLAny>& value) { return value->HashCode(); }
+// The key a value is stored and looked up under: its HashCode, except for
+// Strings, whose code keeps too few bits of short texts apart (laboratory
+// codes of six characters share a few thousand codes), so their lookups
+// would scan long runs of candidates; their text is hashed afresh.
+uint32_t KeyOf(const Ref<IOCLAny>& value) {
+  Ref<IOCLString> text = Supports<IOCLString>(value);
+  if (!text || text->IsUndefined()) return value->HashCode();
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const unsigned char c : text->AsString()) h = (h ^ c) * 16777619u;
+  return h;
+}
 
 // An absent element is stored as the shared undefined value, so every
 // stored element answers its operations.
@@ -128,19 +138,49 @@ bool TOCLInterfaceMap::Remove(uint32_t key, const Ref<IOCLAny>& value) {
   return true;
 }
 
+namespace {
+
+// Keys of near values (Integers counting up) spread over the table.
+size_t Slot(uint32_t key, size_t mask) {
+  key ^= key >> 16;
+  key *= 0x85EBCA6Bu;
+  key ^= key >> 13;
+  key *= 0xC2B2AE35u;
+  key ^= key >> 16;
+  return key & mask;
+}
+
+}  // namespace
+
+void TOCLInterfaceMap::Extend() const {
+  if (index_.size() < 2 * items_.size()) {
+    // At most half full, so probe runs stay short; positions go in again.
+    size_t size = 64;
+    while (size < 2 * items_.size()) size *= 2;
+    index_.assign(size * 2, -1);
+    indexed_ = 0;
+  }
+  const size_t mask = index_.size() - 1;
+  for (; indexed_ < items_.size(); ++indexed_) {
+    size_t slot = Slot(items_[indexed_].first, mask);
+    while (index_[slot] >= 0) slot = (slot + 1) & mask;
+    index_[slot] = static_cast<int32_t>(indexed_);
+  }
+}
+
 int TOCLInterfaceMap::IndexOf(uint32_t key, const Ref<IOCLAny>& value) const {
   if (items_.size() <= kScannedItems) {
     for (size_t i = 0; i < items_.size(); ++i)
       if (items_[i].first == key && SameElement(items_[i].second, value)) return static_cast<int>(i);
     return -1;
   }
-  for (; indexed_ < items_.size(); ++indexed_) index_.emplace(items_[indexed_].first, static_cast<int>(indexed_));
-  int first = -1;
-  const auto [from, to] = index_.equal_range(key);
-  for (auto it = from; it != to; ++it)
-    if ((first < 0 || it->second < first) && SameElement(items_[static_cast<size_t>(it->second)].second, value))
-      first = it->second;
-  return first;
+  Extend();
+  const size_t mask = index_.size() - 1;
+  for (size_t slot = Slot(key, mask); index_[slot] >= 0; slot = (slot + 1) & mask) {
+    const auto& item = items_[static_cast<size_t>(index_[slot])];
+    if (item.first == key && SameElement(item.second, value)) return index_[slot];
+  }
+  return -1;
 }
 
 const Ref<IOCLAny>& TOCLInterfaceMap::GetValue(int position) const {

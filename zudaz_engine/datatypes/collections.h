@@ -12,7 +12,6 @@
 //   s->Add(TOCLInteger::CreateWithValue(3));
 //   s->AsString();                                   // "Sequence{3}"
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,11 +74,15 @@ class TOCLInterfaceMap {
     index_.clear();
     indexed_ = 0;
   }
+  // Enters the items from indexed_ on into the index, growing it as needed.
+  void Extend() const;
   std::vector<std::pair<uint32_t, Ref<IOCLAny>>> items_;
-  // Key to positions of the first indexed_ items, made by the first lookup
-  // past a few items and extended by the next ones over what Add appended,
-  // so building a Set and looking up are linear overall.
-  mutable std::unordered_multimap<uint32_t, int> index_;
+  // The positions of the first indexed_ items in an open-addressed table
+  // by key (-1: free), made by the first lookup past a few items and
+  // extended by the next ones over what Add appended, so building a Set and
+  // looking up are linear overall. Probing meets one key's positions in
+  // ascending order.
+  mutable std::vector<int32_t> index_;
   mutable size_t indexed_ = 0;
 };
 
