@@ -298,8 +298,9 @@ Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::Move(const Ref<IOCLDuration>& d, int sig
   const TDurationUnits units = d->GetUnitKind();
   if (units == duYear || units == duMonth) {
     // The calendar spans 9999 years: a longer move lands nowhere.
-    const int64_t amount = sign * d->GetAmount()->AsInt64();
-    const int64_t months = units == duYear ? amount * 12 : amount;
+    const int64_t amount = d->GetAmount()->AsInt64();
+    if (amount < -kCalendarMonths || amount > kCalendarMonths) return UndefinedTime();
+    const int64_t months = sign * (units == duYear ? amount * 12 : amount);
     if (months < -kCalendarMonths || months > kCalendarMonths) return UndefinedTime();
     Ref<IOCLAbsoluteTime> result(new TOCLAbsoluteTime);
     result->SetText(IncHL7Months(text_, static_cast<int>(months)));

@@ -41,6 +41,8 @@ TEST(AbsoluteTimeMoves, AddingClockTimeAcrossADaylightSavingChangeMovesTheMoment
       {"Europe/Berlin", "20240331013000+0100", 1},
       {"Australia/Sydney", "20241006013000+1000", 1},
       {"America/New_York", "20240309120000-0500", 24},
+      {"America/New_York", "20240310063000+0000", 1},  // another zone's text: its own moment
+      {"America/New_York", "20240310033000-0400", -2},
   };
   for (const auto& c : cases) {
     TTimeZoneGuard guard(c.zone);
@@ -49,6 +51,9 @@ TEST(AbsoluteTimeMoves, AddingClockTimeAcrossADaylightSavingChangeMovesTheMoment
     Ref<IOCLAbsoluteTime> moved = t->add(TOCLDuration::CreateWithAmount(c.hours, "hour"));
     EXPECT_EQ(Moment(moved->GetText()) - Moment(c.text), c.hours * 3600)
         << c.zone << ": " << c.text << " + " << c.hours << " hour gave " << moved->GetText();
+    // The difference goes by the moments too.
+    EXPECT_EQ(moved->difference(t)->AsString(), TOCLDuration::CreateWithAmount(c.hours * 3600000, "msec")->AsString())
+        << c.zone << ": " << c.text;
   }
 }
 
@@ -98,7 +103,7 @@ TEST(AbsoluteTimeMoves, MovingByYearsBeyondTheCalendarDoesNotWrapAround) {
   const struct {
     int amount;
     const char* units;
-  } cases[] = {{2147483647, "y"}, {2147483647, "m"}};
+  } cases[] = {{2147483647, "y"}, {2147483647, "m"}, {-2147483647, "y"}, {10000, "y"}, {120000, "m"}};
   for (const auto& c : cases) {
     Ref<IOCLAbsoluteTime> t(new TOCLAbsoluteTime);
     t->SetText("20240101");
