@@ -138,6 +138,15 @@ std::string MomentToText(int64_t utcMs) {
   return DateTimeToHL7DateTime(kFullPrecision, false, WallOf(utcMs + int64_t{offset} * 60000)) + zone;
 }
 
+// The time ms after the moment text names; undefined when the text names
+// no date or the move leaves the calendar.
+Ref<IOCLAbsoluteTime> MovedBy(const std::string& text, long double ms) {
+  TMoment m;
+  if (!TextToMoment(text, m) || !std::isfinite(ms) || std::fabs(ms) > kCalendarMonths * 31.0L * kMsPerDay)
+    return UndefinedTime();
+  return TOCLAbsoluteTime::CreateFromText(MomentToText(m.utcMs + std::llround(ms)));
+}
+
 }  // namespace
 
 void SetAbsoluteTimeClock(TAbsoluteTimeClock clock) {
@@ -306,11 +315,7 @@ Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::Move(const Ref<IOCLDuration>& d, int sig
     result->SetText(IncHL7Months(text_, static_cast<int>(months)));
     return result;
   }
-  TMoment m;
-  const long double ms = sign * d->AsDays() * kMsPerDay;
-  if (!TextToMoment(text_, m) || !std::isfinite(ms) || std::fabs(ms) > kCalendarMonths * 31.0L * kMsPerDay)
-    return UndefinedTime();
-  return CreateFromText(MomentToText(m.utcMs + std::llround(ms)));
+  return MovedBy(text_, sign * d->AsDays() * kMsPerDay);
 }
 
 Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::after_now(const Ref<IOCLDuration>& d) {
@@ -410,11 +415,7 @@ void TOCLAbsoluteTime::SetText(const std::string& text) {
 
 Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::SubtractDays(const Ref<IOCLReal>& days) {
   if (IsUndefined() || IsAbsentOrUndefined(days)) return UndefinedTime();
-  TMoment m;
-  const long double ms = days->GetValue() * kMsPerDay;
-  if (!TextToMoment(text_, m) || !std::isfinite(ms) || std::fabs(ms) > kCalendarMonths * 31.0L * kMsPerDay)
-    return UndefinedTime();
-  return CreateFromText(MomentToText(m.utcMs - std::llround(ms)));
+  return MovedBy(text_, -days->GetValue() * kMsPerDay);
 }
 
 Ref<IOCLDuration> TOCLAbsoluteTime::difference(const Ref<IOCLAbsoluteTime>& t) {
