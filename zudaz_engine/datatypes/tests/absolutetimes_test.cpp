@@ -1,5 +1,6 @@
 // Absolute times moved by clock durations across the local zone's daylight
-// saving changes: the moved text names the moment the duration reaches.
+// saving changes (the moved text names the moment the duration reaches),
+// texts that name no date, and calendar moves beyond the calendar.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -57,10 +58,6 @@ TEST(AbsoluteTimeMoves, AddingClockTimeAcrossADaylightSavingChangeMovesTheMoment
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A date text the HL7 routines cannot read (a 13th month, 30 February,
 // letters) is no date: reading a calendar part of it, or an age at it,
 // fails or answers undefined instead of giving the parts of 1817.
@@ -90,10 +87,6 @@ TEST(AbsoluteTimeMoves, AnUnreadableDateIsNoDate) {
           << text << ": year " << year << ", day " << day << ", age at it " << age;
   }
 }
-
-}  // namespace
-
-namespace {
 
 // Years and months beyond the calendar: the move fails or answers
 // undefined; it never lands before the time it started from.

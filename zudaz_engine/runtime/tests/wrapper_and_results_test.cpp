@@ -48,10 +48,6 @@ TEST(WrapperParses, AFailedParseLeavesNothingInTheNextFile) {
   EXPECT_EQ(module->Count(), fresh->GetYacc()->Modules->GetItem(0)->Count());
 }
 
-}  // namespace
-
-namespace {
-
 bool IsUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
