@@ -1,9 +1,10 @@
 #pragma once
 // The engine's collections (Sequence, Bag, Set over one base kept in a
-// TOCLInterfaceMap of values and their hash codes), tuples, the iterators
-// over collections and the observation sequence. Membership goes by
-// TOCLInterfaceMap::IndexOf: the HashCode finds the candidates, Equals
-// decides. Collections and tuples are equal when their elements are.
+// TOCLInterfaceMap of values and their keys), tuples, the iterators over
+// collections and the observation sequence. Membership goes by
+// TOCLInterfaceMap::IndexOf: a value's key (its HashCode; for a String a
+// hash of its whole text) finds the candidates, Equals decides.
+// Collections and tuples are equal when their elements are.
 //
 // These derive from Zudaz::TOCLAny, so they sit with the data types rather
 // than with the type system.
@@ -41,8 +42,8 @@ class EAbstractError : public Exception {
 // values, or values whose Equals answers true.
 bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b);
 
-// Values with the hash code each had when stored, in order; keys repeat.
-// The one membership routine is IndexOf.
+// Values with the key each had when stored, in order; keys repeat. The one
+// membership routine is IndexOf.
 class TOCLInterfaceMap {
  public:
   int Add(uint32_t key, const Ref<IOCLAny>& value);
@@ -52,7 +53,7 @@ class TOCLInterfaceMap {
   // Removes the first value equal to value (stored under key).
   bool Remove(uint32_t key, const Ref<IOCLAny>& value);
   // The first position holding a value that is one with value (SameElement;
-  // key, its HashCode, picks the candidates), or -1.
+  // key, value's own, picks the candidates), or -1.
   int IndexOf(uint32_t key, const Ref<IOCLAny>& value) const;
   const Ref<IOCLAny>& GetValue(int position) const;
   uint32_t GetKey(int position) const { return items_[static_cast<size_t>(position)].first; }

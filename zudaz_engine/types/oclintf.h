@@ -139,7 +139,7 @@ struct IOCLIterator;
 struct IZudazBidirectionalIterator;
 
 // Collections identify elements by equality (Includes, Remove, CountOf:
-// the HashCode picks the candidates, Equals decides); positions run from 0.
+// a hash picks the candidates, Equals decides); positions run from 0.
 struct IOCLCollection : virtual IOCLAny {
   static constexpr TGUID IID = MakeGUID("{3EFF053C-E41C-4656-AC9C-7FC300B42451}");
   using Parent = IOCLAny;
