@@ -94,7 +94,17 @@ std::string TXMLAttribute::GetValue() const {
 }
 
 void TXMLAttribute::SetValue(const std::string& value) {
-  value_ = XMLEncode(value);
+  // A reader turns raw line ends and tabs in an attribute into blanks, so
+  // they go as character references to read back as they were.
+  value_.clear();
+  for (const char c : XMLEncode(value)) {
+    switch (c) {
+      case '\t': value_ += "&#9;"; break;
+      case '\n': value_ += "&#10;"; break;
+      case '\r': value_ += "&#13;"; break;
+      default: value_ += c;
+    }
+  }
   if (document_ && document_->UTF8) value_ = Latin1ToUtf8(value_);
 }
 

@@ -24,6 +24,7 @@ using ZudazCollection::TOCLObservationList;
 using ZudazCollection::TOCLSequence;
 using ZudazDatatypes::TOCLInteger;
 using ZudazDatatypes::TOCLString;
+using ZudazTypes::EZudazException;
 
 namespace {
 
@@ -56,13 +57,36 @@ int32_t ComponentCount(const Ref<IOCLObservation>& node) {
   return components ? components->Count() : 0;
 }
 
+// The structural nodes one message may make below its archetypes: real
+// paths pad a few positions, while sub-IDs naming high positions at every
+// level would make details x depth x position nodes from a small message.
+constexpr int64_t kStructuralNodesPerMessage = 1024;
+constexpr int64_t kStructuralNodesPerSegment = 8;
+
+// Structural nodes left to make; a message that needs more is refused.
+struct TNodeBudget {
+  int64_t left;
+  int64_t limit;
+};
+
+// Pads node's components with structural nodes up to count.
+void Pad(const Ref<IOCLObservation>& node, int32_t count, TNodeBudget& budget) {
+  for (int32_t n = ComponentCount(node); n < count; ++n) {
+    if (--budget.left < 0)
+      throw EZudazException("HL7 message refused: its archetype sub-IDs would make more than " +
+                            IntToStr(budget.limit) + " structural observation nodes");
+    node->AddComponent(TOCLObservationStrucuralNode::Create());
+  }
+}
+
 // Places detail under node by the one-based positions of pieces, padding
 // missing positions with structural nodes. A piece that is no positive
 // number puts the detail into the components of the node reached so far.
 // Positions past the message's segment count, and a place under the detail
 // itself, are logged and left out: such a position was never a real one.
+// Padding beyond the message's budget refuses the message.
 void PlaceDetail(Ref<IOCLObservation> node, const Ref<IOCLObservation>& detail, const TConfigList& pieces,
-                 int32_t positionLimit, const std::string& subID) {
+                 int32_t positionLimit, const std::string& subID, TNodeBudget& budget) {
   const bool mayHoldNode = ComponentCount(detail) > 0;
   for (int32_t depth = 0; depth < pieces.Count(); ++depth) {
     if (node.get() == detail.get() || (mayHoldNode && Reaches(detail, node.get()))) {
@@ -80,11 +104,11 @@ void PlaceDetail(Ref<IOCLObservation> node, const Ref<IOCLObservation>& detail, 
     }
     const int32_t k = position - 1;
     if (depth == pieces.Count() - 1) {
-      while (ComponentCount(node) < k) node->AddComponent(TOCLObservationStrucuralNode::Create());
+      Pad(node, k, budget);
       node->AddComponent(detail);
       return;
     }
-    while (ComponentCount(node) <= k) node->AddComponent(TOCLObservationStrucuralNode::Create());
+    Pad(node, k + 1, budget);
     node = node->GetComponents()->GetObservation(k);
   }
 }
@@ -298,6 +322,8 @@ void TOCLComboToCollection::LinkReports() {
 void TOCLComboToCollection::BuildArchetypeTrees() {
   THL7MsgTranslator* t = message_->GetHL7Decoder();
   const int32_t count = t->GetSegmentCount();
+  const int64_t limit = kStructuralNodesPerMessage + kStructuralNodesPerSegment * count;
+  TNodeBudget budget{limit, limit};
   for (int a = 0; a < archetypes_->Count(); ++a) {
     Ref<IOCLObservation> archetype = archetypes_->GetObservation(a);
     std::string prefix;
@@ -342,7 +368,7 @@ void TOCLComboToCollection::BuildArchetypeTrees() {
         archetype->AddComponent(detail);
         continue;
       }
-      PlaceDetail(archetype, detail, pieces, count, subID.substr(0, 64));
+      PlaceDetail(archetype, detail, pieces, count, subID.substr(0, 64), budget);
     }
   }
   LinkParents();

@@ -245,7 +245,8 @@ Ref<IOCLAny> TOCLObservation::GetReferenceRange() {
   Ref<IOCLPhysicalQuantity> value = text.empty() ? nullptr : Supports<IOCLPhysicalQuantity>(GetValue());
   if (!value) return GetZudazGlobals()->GetUndefined();
   long double low = 0, high = 2147483647;
-  const size_t dash = text.find('-');
+  // A leading "-" is the lower bound's sign ("-2.0-2.0"), not the separator.
+  const size_t dash = text.find('-', 1);
   if (dash != std::string::npos) {
     low = ReadDecimalText(text.substr(0, dash));
     high = ReadDecimalText(text.substr(dash + 1));

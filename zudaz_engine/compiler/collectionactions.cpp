@@ -220,10 +220,14 @@ void ElementResult(TZudazYacc& y, E& r) {
   Close(y, r, OneOp<N>(y, ElementType(y)));
 }
 
+// The mean and spread of Integers divide, so they are Reals; other numeric
+// elements (Reals, quantities) keep their type.
 template <class N>
 void Statistic(TZudazYacc& y, E& r) {
-  if (!ElementType(y)->IsNumeric()) y.RaiseError("Element type must be numeric", Source(y)->Lexeme());
-  Close(y, r, OneOp<N>(y, ElementType(y)));
+  Ref<IZudazType> element = ElementType(y);
+  if (!element->IsNumeric()) y.RaiseError("Element type must be numeric", Source(y)->Lexeme());
+  const auto& v = ZudazTypeVariables();
+  Close(y, r, OneOp<N>(y, element.get() == v.Integer.get() ? v.Real : element));
 }
 
 void CheckElement(TZudazYacc& y) { y.CheckTypes(ElementType(y), Argument(y)->Type, Argument(y)->Lexeme()); }

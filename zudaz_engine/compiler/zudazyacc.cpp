@@ -110,6 +110,7 @@ void TZudazYacc::Reset() {
   blocks_.clear();
   CurrentClass = nullptr;
   Statements = nullptr;
+  depth_ = 0;
   ResultType = nullptr;
   for (TLiteralSlot& slot : literals_) slot.node = nullptr;
   literalTypes_ = {};
@@ -245,12 +246,34 @@ void TZudazYacc::CloseScope() {
   GetEnvironment()->PopScope();
 }
 
+namespace {
+
+thread_local int tRunningNesting = 0;
+
+}  // namespace
+
+int RunningZudazNesting() { return tRunningNesting; }
+
+void TZudazYacc::CheckDepth(int depth) {
+  if (depth + tRunningNesting > kMaxZudazNesting)
+    throw EZudazError("expression nests deeper than " + std::to_string(kMaxZudazNesting) + " levels" +
+                      (tRunningNesting > 0 ? " with the programs running it" : ""));
+  depth_ = std::max(depth_, depth);
+}
+
 Ref<IOCLAny> TZudazYacc::Execute() {
   GetEnvironment()->ClearValues();
   return ExecuteKeepValues();
 }
 
 Ref<IOCLAny> TZudazYacc::ExecuteKeepValues() {
+  // The program's depth is on this thread's stack while it runs, so what it
+  // compiles meanwhile (a module it runs) has less room.
+  struct TRunning {
+    int depth;
+    explicit TRunning(int d) : depth(d) { tRunningNesting += depth; }
+    ~TRunning() { tRunningNesting -= depth; }
+  } running(depth_);
   Ref<IOCLAny> result = Statements ? Statements->Execute() : nullptr;
   GetEnvironment()->SetResult(result ? result : Zudaz::GetZudazGlobals()->GetUndefined());
   return result;
@@ -319,8 +342,7 @@ Ref<TYaccStackElement> ZudazYaccClass::Reduce(int32_t production, int32_t length
     int depth = 0;
     for (int32_t i = 0; i < length; ++i) depth = std::max(depth, ElementAt(i)->Depth);
     if (length > 1 && !IsListProduction(production)) ++depth;
-    if (depth > kMaxZudazNesting)
-      throw EZudazError("expression nests deeper than " + std::to_string(kMaxZudazNesting) + " levels");
+    CheckDepth(depth);
     result->Depth = depth;
     if (action) action(*this, *result);
   } catch (const std::exception& e) {

@@ -47,8 +47,13 @@ class EZudazError : public Exception {
 
 // How deep operators, brackets, calls and blocks may nest. Trees are
 // evaluated and freed by recursion, so deeper text is refused when it is
-// compiled.
+// compiled. The limit holds for a thread's whole stack: a program compiled
+// while others run on the thread (a module or rule module one of them runs)
+// has their depths counted in.
 inline constexpr int kMaxZudazNesting = 1000;
+
+// The nesting of the programs this thread is running now.
+int RunningZudazNesting();
 
 // The values a grammar symbol carries on the parser stack.
 class TZudazStackElement : public TYaccStackElement {
@@ -163,6 +168,9 @@ class TZudazYacc : public ZYaccX {
   TYaccStackElement* NewStackElement() override { return new TZudazStackElement; }
   // Remembers the right side's length for ElementAt.
   void BeginReduce(int32_t length) { length_ = length; }
+  // The nesting of a reduced symbol: past the limit (with the running
+  // programs') it raises EZudazError; it counts for the program's depth.
+  void CheckDepth(int depth);
 
  private:
   [[noreturn]] static void BadElementIndex();
@@ -176,6 +184,7 @@ class TZudazYacc : public ZYaccX {
   std::vector<Ref<IZudazScope>> blocks_;
   Ref<IZudaz> environment_;
   int32_t length_ = 0;
+  int depth_ = 0;  // the program's deepest nesting
   struct TLiteralSlot {
     int32_t kind = 0;
     std::string text;

@@ -1,6 +1,8 @@
 #include "zudaz_engine/datatypes/absolutetimes.h"
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <mutex>
 
 #include "framework/json/json.h"
@@ -24,6 +26,8 @@ namespace {
 // Precisions of DateTimeToHL7DateTime: to the minute, and full.
 constexpr int kMinutePrecision = 4;
 constexpr int kFullPrecision = 7;
+// Years 1 to 9999 in months: no calendar move is longer.
+constexpr int64_t kCalendarMonths = 9999 * 12;
 constexpr char kDisplayFormat[] = "d.m.yyyy hh:nn";
 
 std::mutex clockMutex;
@@ -70,6 +74,78 @@ bool TextAfter(const std::string& a, const std::string& b) { return a > b; }
 bool TextBefore(const std::string& a, const std::string& b) { return a < b; }
 bool TextEqual(const std::string& a, const std::string& b) { return a == b; }
 bool SameDay(const std::string& a, const std::string& b) { return a.substr(0, 8) == b.substr(0, 8); }
+
+// ---- text to moment and back ----
+//
+// A text names a wall time in a zone: its own "+hhmm", or without one the
+// local zone's offset in force then. The calendar parts and Equals read the
+// wall time; differences and clock moves go by the moment, in milliseconds
+// since the date-time number's day 0 in UTC.
+
+constexpr int64_t kMsPerDay = 86400000;
+
+struct TMoment {
+  TDateTime wall;  // as written
+  int64_t utcMs;   // the moment it names
+};
+
+// Milliseconds from day 0 of a date-time number (before day 0 the day
+// counts down and the time of day still counts up).
+int64_t WallMs(TDateTime wall) {
+  const long double day = std::trunc(static_cast<long double>(wall));
+  return static_cast<int64_t>(day) * kMsPerDay + std::llround(std::fabs(wall - day) * kMsPerDay);
+}
+
+TDateTime WallOf(int64_t ms) {
+  const int64_t day = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+  const long double time = static_cast<long double>(ms - day * kMsPerDay) / kMsPerDay;
+  return static_cast<TDateTime>(day >= 0 ? day + time : day - time);
+}
+
+// "+0930" as minutes east of UTC; false for anything else.
+bool ZoneMinutes(const std::string& zone, int& minutes) {
+  if (zone.size() != 5 || (zone[0] != '+' && zone[0] != '-')) return false;
+  for (size_t i = 1; i < 5; ++i)
+    if (zone[i] < '0' || zone[i] > '9') return false;
+  const int m = ((zone[1] - '0') * 10 + (zone[2] - '0')) * 60 + (zone[3] - '0') * 10 + (zone[4] - '0');
+  minutes = zone[0] == '-' ? -m : m;
+  return true;
+}
+
+// False when the text names no date: a 13th month, 30 February, fewer
+// than four digits. Characters no date has raise, as the HL7 reader does.
+bool TextToMoment(const std::string& text, TMoment& moment) {
+  const TDateTime wall = HL7DateTimeToDateTime(text);
+  if (wall == kHL7NullDate) return false;
+  int offset = 0;
+  if (!ZoneMinutes(GetHL7TimeZone(text), offset)) ZoneMinutes(LocalTimeZoneAt(wall), offset);
+  moment = {wall, WallMs(wall) - int64_t{offset} * 60000};
+  return true;
+}
+
+// The moment as local time, labelled with the offset in force at that
+// moment (so the hour a summer-time change skips is never named, and the
+// hour it repeats is told apart by its offset).
+std::string MomentToText(int64_t utcMs) {
+  static const int64_t kUnixEpochMs = WallMs(EncodeDate(1970, 1, 1));
+  const int64_t unixMs = utcMs - kUnixEpochMs;
+  const auto at = static_cast<std::time_t>(unixMs >= 0 ? unixMs / 1000 : -((-unixMs + 999) / 1000));
+  int offset = 0;
+  if (!TryGetUtcOffset(at, offset)) ZoneMinutes(GetLocalTimeZone(), offset);
+  const int bias = std::abs(offset);
+  char zone[8];
+  std::snprintf(zone, sizeof zone, "%c%.2d%.2d", offset > 0 ? '+' : '-', bias / 60 % 100, bias % 60);
+  return DateTimeToHL7DateTime(kFullPrecision, false, WallOf(utcMs + int64_t{offset} * 60000)) + zone;
+}
+
+// The time ms after the moment text names; undefined when the text names
+// no date or the move leaves the calendar.
+Ref<IOCLAbsoluteTime> MovedBy(const std::string& text, long double ms) {
+  TMoment m;
+  if (!TextToMoment(text, m) || !std::isfinite(ms) || std::fabs(ms) > kCalendarMonths * 31.0L * kMsPerDay)
+    return UndefinedTime();
+  return TOCLAbsoluteTime::CreateFromText(MomentToText(m.utcMs + std::llround(ms)));
+}
 
 }  // namespace
 
@@ -152,7 +228,10 @@ Ref<IOCLBoolean> TOCLAbsoluteTime::Equals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
   Ref<IOCLAbsoluteTime> t = Supports<IOCLAbsoluteTime>(other);
   if (!t) return GetZudazGlobals()->GetFalse();
-  return Shared(AsDateTime() == t->AsDateTime());
+  TMoment mine, theirs;
+  if (!TextToMoment(text_, mine) || !TextToMoment(t->GetText(), theirs)) return Zudaz::UndefinedBoolean();
+  // The wall times, zones ignored: 12:00+1000 and 12:00-0500 are equal.
+  return Shared(mine.wall == theirs.wall);
 }
 
 Ref<IOCLAny> TOCLAbsoluteTime::CallMethod(const std::string& name, const Ref<IZudazList>& arguments) {
@@ -217,20 +296,26 @@ void TOCLAbsoluteTime::InitializeFrom(const Ref<IOCLAny>& source) {
   if (source && source->GetZudazType() == ZudazTypeVariables().String) SetText(source->AsString());
 }
 
-TDateTime TOCLAbsoluteTime::AsDateTime() { return HL7DateTimeToDateTime(text_); }
+TDateTime TOCLAbsoluteTime::AsDateTime() {
+  TMoment m;
+  if (!TextToMoment(text_, m)) throw EConvertError("'" + text_ + "' is not a valid date");
+  return m.wall;
+}
 
 Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::Move(const Ref<IOCLDuration>& d, int sign) {
   if (IsUndefined() || IsAbsentOrUndefined(d)) return UndefinedTime();
-  Ref<IOCLAbsoluteTime> result(new TOCLAbsoluteTime);
   const TDurationUnits units = d->GetUnitKind();
   if (units == duYear || units == duMonth) {
-    const int amount = sign * d->GetAmount()->AsInteger();
-    result->SetText(units == duYear ? IncHL7Years(text_, amount) : IncHL7Months(text_, amount));
-  } else {
-    const long double days = d->AsDays();
-    result->SetAsDateTime(static_cast<TDateTime>(static_cast<long double>(AsDateTime()) + sign * days));
+    // The calendar spans 9999 years: a longer move lands nowhere.
+    const int64_t amount = d->GetAmount()->AsInt64();
+    if (amount < -kCalendarMonths || amount > kCalendarMonths) return UndefinedTime();
+    const int64_t months = sign * (units == duYear ? amount * 12 : amount);
+    if (months < -kCalendarMonths || months > kCalendarMonths) return UndefinedTime();
+    Ref<IOCLAbsoluteTime> result(new TOCLAbsoluteTime);
+    result->SetText(IncHL7Months(text_, static_cast<int>(months)));
+    return result;
   }
-  return result;
+  return MovedBy(text_, sign * d->AsDays() * kMsPerDay);
 }
 
 Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::after_now(const Ref<IOCLDuration>& d) {
@@ -245,9 +330,11 @@ Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::before_now(const Ref<IOCLDuration>& d) {
 
 Ref<IOCLInteger> TOCLAbsoluteTime::AgeAt(const Ref<IOCLAbsoluteTime>& t) {
   if (IsAbsentOrUndefined(t)) return TOCLAny::CreateUndefined<TOCLInteger>();
+  TMoment birth, at;
+  if (!TextToMoment(text_, birth) || !TextToMoment(t->GetText(), at)) return TOCLAny::CreateUndefined<TOCLInteger>();
   int y1, m1, d1, y2, m2, d2;
-  DecodeDate(AsDateTime(), y1, m1, d1);
-  DecodeDate(t->AsDateTime(), y2, m2, d2);
+  DecodeDate(birth.wall, y1, m1, d1);
+  DecodeDate(at.wall, y2, m2, d2);
   int years = 0;
   if (y1 != y2 || m1 != m2 || d1 != d2) {
     years = y2 - y1;
@@ -263,8 +350,9 @@ Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::cast(const Ref<IOCLString>&) {
 }
 
 Ref<IOCLReal> TOCLAbsoluteTime::Extract(int part) {
-  if (IsUndefined()) return TOCLAny::CreateUndefined<TOCLReal>();
-  const TDateTime value = AsDateTime();
+  TMoment m;
+  if (IsUndefined() || !TextToMoment(text_, m)) return TOCLAny::CreateUndefined<TOCLReal>();
+  const TDateTime value = m.wall;
   int parts[7];
   DecodeDate(value, parts[tpYear], parts[tpMonth], parts[tpDay]);
   DecodeTime(value, parts[tpHour], parts[tpMinute], parts[tpSecond], parts[tpMillisecond]);
@@ -280,10 +368,11 @@ Ref<IOCLReal> TOCLAbsoluteTime::extract_second() { return Extract(tpSecond); }
 Ref<IOCLReal> TOCLAbsoluteTime::extract_year() { return Extract(tpYear); }
 
 Ref<IOCLString> TOCLAbsoluteTime::extract_day_of_week() {
-  if (IsUndefined()) return TOCLAny::CreateUndefined<TOCLString>();
+  TMoment m;
+  if (IsUndefined() || !TextToMoment(text_, m)) return TOCLAny::CreateUndefined<TOCLString>();
   static const char* const kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                        "Thursday", "Friday", "Saturday"};
-  return TOCLString::CreateWithText(kNames[DayOfWeek(AsDateTime()) - 1]);
+  return TOCLString::CreateWithText(kNames[DayOfWeek(m.wall) - 1]);
 }
 
 Ref<IOCLString> TOCLAbsoluteTime::extract_time_zone() {
@@ -326,14 +415,15 @@ void TOCLAbsoluteTime::SetText(const std::string& text) {
 
 Ref<IOCLAbsoluteTime> TOCLAbsoluteTime::SubtractDays(const Ref<IOCLReal>& days) {
   if (IsUndefined() || IsAbsentOrUndefined(days)) return UndefinedTime();
-  Ref<IOCLAbsoluteTime> result(new TOCLAbsoluteTime);
-  result->SetAsDateTime(static_cast<TDateTime>(AsDateTime() - days->GetValue()));
-  return result;
+  return MovedBy(text_, -days->GetValue() * kMsPerDay);
 }
 
 Ref<IOCLDuration> TOCLAbsoluteTime::difference(const Ref<IOCLAbsoluteTime>& t) {
   if (IsUndefined() || IsAbsentOrUndefined(t)) return TOCLAny::CreateUndefined<TOCLDuration>();
-  const long double x = static_cast<long double>(AsDateTime()) - t->AsDateTime();
+  TMoment mine, theirs;
+  if (!TextToMoment(text_, mine) || !TextToMoment(t->GetText(), theirs))
+    return TOCLAny::CreateUndefined<TOCLDuration>();
+  const long double x = static_cast<long double>(mine.utcMs - theirs.utcMs) / kMsPerDay;
   // The default rounding mode rounds halves to even.
   if (std::fabs(x) < 7) return TOCLDuration::CreateWithAmount(static_cast<int32_t>(std::nearbyint(x * 86400000)), "msec");
   if (std::fabs(x) < 3653) return TOCLDuration::CreateWithAmount(static_cast<int32_t>(std::nearbyint(x * 86400)), "sec");

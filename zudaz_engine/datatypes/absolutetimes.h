@@ -1,8 +1,10 @@
 #pragma once
 // The engine's points in time (ZUDAZ type "AbsoluteTime"), kept as the HL7
 // date/time text they were given. Comparisons order the texts byte by byte,
-// Equals compares the moments they read as; arithmetic and the calendar
-// parts go through the date-time number.
+// Equals compares the wall times they read as (zones ignored); clock moves
+// and differences go by the moment a text names in its zone, the calendar
+// parts by its wall time. A text that names no date (30 February) answers
+// undefined values; AsDateTime of it raises EConvertError.
 //
 //   Ref<IOCLAbsoluteTime> t = TOCLAbsoluteTime::CreateFromText("20240131");
 //   t->add(TOCLDuration::CreateWithAmount(1, "m"))->GetText();  // "20240229" + local zone

@@ -27,7 +27,17 @@ namespace {
 Ref<IOCLBoolean> NewBoolean(bool value) { return TOCLBoolean::CreateFromFlag(value); }
 Ref<IOCLBoolean> NewUnknown() { return TOCLBoolean::CreateWithValue(oclUnknown); }
 
-uint32_t KeyOf(const Ref<IOCLAny>& value) { return value->HashCode(); }
+// The key a value is stored and looked up under: its HashCode, except for
+// Strings, whose code keeps too few bits of short texts apart (laboratory
+// codes of six characters share a few thousand codes), so their lookups
+// would scan long runs of candidates; their text is hashed afresh.
+uint32_t KeyOf(const Ref<IOCLAny>& value) {
+  Ref<IOCLString> text = Supports<IOCLString>(value);
+  if (!text || text->IsUndefined()) return value->HashCode();
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const unsigned char c : text->AsString()) h = (h ^ c) * 16777619u;
+  return h;
+}
 
 // An absent element is stored as the shared undefined value, so every
 // stored element answers its operations.
@@ -75,7 +85,21 @@ void ObservationAtIndex(const Ref<IZudazValue>& self, const Ref<IZudazList>& arg
 
 }  // namespace
 
-// ---- the map ----
+// ---- the map and membership ----
+
+bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) {
+  if (a.get() == b.get()) return true;
+  if (!a || !b) return false;
+  if (a->IsUndefined() || b->IsUndefined()) return a->IsUndefined() && b->IsUndefined();
+  return a->Equals(b)->ToBoolean();
+}
+
+namespace {
+
+// Up to this many items a scan is cheaper than an index.
+constexpr size_t kScannedItems = 8;
+
+}  // namespace
 
 void TOCLInterfaceMap::Check(int position, int limit) const {
   if (position < 0 || position >= limit) throw EListError("List index out of bounds (" + IntToStr(position) + ")");
@@ -89,29 +113,73 @@ int TOCLInterfaceMap::Add(uint32_t key, const Ref<IOCLAny>& value) {
 void TOCLInterfaceMap::Insert(int position, uint32_t key, const Ref<IOCLAny>& value) {
   Check(position, Count() + 1);
   items_.insert(items_.begin() + position, {key, value});
+  Forget();
 }
 
 void TOCLInterfaceMap::Put(int position, uint32_t key, const Ref<IOCLAny>& value) {
   Check(position, Count());
   items_[static_cast<size_t>(position)] = {key, value};
+  Forget();
 }
 
 void TOCLInterfaceMap::Delete(int position) {
   Check(position, Count());
   items_.erase(items_.begin() + position);
+  Forget();
 }
 
-bool TOCLInterfaceMap::Extract(uint32_t key, Ref<IOCLAny>& value) {
-  const int i = IndexOfKey(key);
+bool TOCLInterfaceMap::Remove(uint32_t key, const Ref<IOCLAny>& value) {
+  const int i = IndexOf(key, value);
   if (i < 0) return false;
-  value = std::move(items_[static_cast<size_t>(i)].second);
+  // Taken out first: freeing the element may free values that ask this map.
+  Ref<IOCLAny> removed = std::move(items_[static_cast<size_t>(i)].second);
   items_.erase(items_.begin() + i);
+  Forget();
   return true;
 }
 
-int TOCLInterfaceMap::IndexOfKey(uint32_t key) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].first == key) return static_cast<int>(i);
+namespace {
+
+// Keys of near values (Integers counting up) spread over the table.
+size_t Slot(uint32_t key, size_t mask) {
+  key ^= key >> 16;
+  key *= 0x85EBCA6Bu;
+  key ^= key >> 13;
+  key *= 0xC2B2AE35u;
+  key ^= key >> 16;
+  return key & mask;
+}
+
+}  // namespace
+
+void TOCLInterfaceMap::Extend() const {
+  if (index_.size() < 2 * items_.size()) {
+    // At most half full, so probe runs stay short; positions go in again.
+    size_t size = 64;
+    while (size < 2 * items_.size()) size *= 2;
+    index_.assign(size * 2, -1);
+    indexed_ = 0;
+  }
+  const size_t mask = index_.size() - 1;
+  for (; indexed_ < items_.size(); ++indexed_) {
+    size_t slot = Slot(items_[indexed_].first, mask);
+    while (index_[slot] >= 0) slot = (slot + 1) & mask;
+    index_[slot] = static_cast<int32_t>(indexed_);
+  }
+}
+
+int TOCLInterfaceMap::IndexOf(uint32_t key, const Ref<IOCLAny>& value) const {
+  if (items_.size() <= kScannedItems) {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].first == key && SameElement(items_[i].second, value)) return static_cast<int>(i);
+    return -1;
+  }
+  Extend();
+  const size_t mask = index_.size() - 1;
+  for (size_t slot = Slot(key, mask); index_[slot] >= 0; slot = (slot + 1) & mask) {
+    const auto& item = items_[static_cast<size_t>(index_[slot])];
+    if (item.first == key && SameElement(item.second, value)) return index_[slot];
+  }
   return -1;
 }
 
@@ -124,6 +192,7 @@ void TOCLInterfaceMap::Exchange(int i, int j) {
   Check(i, Count());
   Check(j, Count());
   std::swap(items_[static_cast<size_t>(i)], items_[static_cast<size_t>(j)]);
+  Forget();
 }
 
 void TOCLInterfaceMap::Permute(const std::vector<int>& from) {
@@ -131,6 +200,27 @@ void TOCLInterfaceMap::Permute(const std::vector<int>& from) {
   std::vector<std::pair<uint32_t, Ref<IOCLAny>>> moved(items_.size());
   for (size_t i = 0; i < from.size(); ++i) moved[i] = std::move(items_[static_cast<size_t>(from[i])]);
   items_.swap(moved);
+  Forget();
+}
+
+TElementCounts::TElementCounts(const Ref<IOCLCollection>& c) {
+  for (int i = 0; i < c->Count(); ++i) {
+    const Ref<IOCLAny> e = Present(c->GetItem(i));
+    const uint32_t key = KeyOf(e);
+    const int at = distinct_.IndexOf(key, e);
+    if (at >= 0) {
+      ++counts_[static_cast<size_t>(at)];
+    } else {
+      distinct_.Add(key, e);
+      counts_.push_back(1);
+    }
+  }
+}
+
+int* TElementCounts::Find(const Ref<IOCLAny>& element) {
+  const Ref<IOCLAny> e = Present(element);
+  const int at = distinct_.IndexOf(KeyOf(e), e);
+  return at < 0 ? nullptr : &counts_[static_cast<size_t>(at)];
 }
 
 namespace {
@@ -190,10 +280,39 @@ void SortByValues(std::vector<Value> values, std::vector<int>& from) {
 
 // ---- the base ----
 
-THashCounts TOCLCollection::CountHashes(const Ref<IOCLCollection>& c) {
-  THashCounts counts;
-  for (int i = 0; i < c->Count(); ++i) ++counts[KeyOf(Present(c->GetItem(i)))];
-  return counts;
+Ref<IOCLBoolean> TOCLCollection::Equals(const Ref<IOCLAny>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
+  Ref<IOCLCollection> theirs = Supports<IOCLCollection>(other);
+  Ref<IZudazType> mine = GetZudazType(), their = theirs ? theirs->GetZudazType() : nullptr;
+  if (!theirs || !mine || !their || mine->GetKind() != their->GetKind() || theirs->Count() != Count())
+    return NewBoolean(false);
+  // Nested collections compare by recursion, within the one nesting limit.
+  ZudazTypes::TZudazNestingGuard guard;
+  if (mine->GetKind() == ZudazTypes::zkSequence) {
+    for (int i = 0; i < Count(); ++i)
+      if (!SameElement(map_.GetValue(i), Present(theirs->GetItem(i)))) return NewBoolean(false);
+    return NewBoolean(true);
+  }
+  TElementCounts counts(theirs);
+  for (int i = 0; i < Count(); ++i) {
+    int* left = counts.Find(map_.GetValue(i));
+    if (!left || *left == 0) return NewBoolean(false);
+    --*left;
+  }
+  return NewBoolean(true);
+}
+
+uint32_t TOCLCollection::HashCode() {
+  // From the keys stored with the elements: no walk into nested values.
+  Ref<IZudazType> type = GetZudazType();
+  const bool ordered = type && type->GetKind() == ZudazTypes::zkSequence;
+  uint32_t h = static_cast<uint32_t>(Count());
+  // In order for a Sequence; a sum, which ignores order, for a Bag or Set.
+  for (int i = 0; i < Count(); ++i) {
+    const uint32_t e = map_.GetKey(i);
+    h = ordered ? h * 31 + e : h + e * 2654435761u;
+  }
+  return h;
 }
 
 void TOCLCollection::RegisterCollectionMethods(const Ref<IZudazType>& type) {
@@ -306,7 +425,8 @@ Ref<IOCLIterator> TOCLCollection::CreateFirstIterator(const Ref<IOCLAny>&) {
 Ref<IOCLInteger> TOCLCollection::Size() { return TOCLInteger::CreateWithValue(Count()); }
 
 Ref<IOCLBoolean> TOCLCollection::Includes(const Ref<IOCLAny>& element) {
-  return NewBoolean(map_.IndexOfKey(KeyOf(Present(element))) >= 0);
+  const Ref<IOCLAny> e = Present(element);
+  return NewBoolean(map_.IndexOf(KeyOf(e), e) >= 0);
 }
 
 Ref<IOCLBoolean> TOCLCollection::ReservedOne(const Ref<IOCLAny>&) { return NewUnknown(); }
@@ -331,8 +451,8 @@ Ref<IOCLBoolean> TOCLCollection::IsEmpty() { return NewBoolean(Count() == 0); }
 Ref<IOCLBoolean> TOCLCollection::IsOrdered() { return NewUnknown(); }
 
 void TOCLCollection::Remove(const Ref<IOCLAny>& element) {
-  Ref<IOCLAny> removed;
-  map_.Extract(KeyOf(Present(element)), removed);
+  const Ref<IOCLAny> e = Present(element);
+  map_.Remove(KeyOf(e), e);
 }
 
 void TOCLCollection::Put(int position, const Ref<IOCLAny>& element) {
@@ -418,10 +538,11 @@ Ref<IOCLBoolean> TOCLBag::AllowsDuplicates() { return NewBoolean(true); }
 Ref<IOCLBoolean> TOCLBag::IsOrdered() { return NewBoolean(false); }
 
 Ref<IOCLInteger> TOCLBag::CountOf(const Ref<IOCLAny>& element) {
-  const uint32_t key = KeyOf(Present(element));
+  const Ref<IOCLAny> e = Present(element);
+  const uint32_t key = KeyOf(e);
   int64_t n = 0;
   for (int i = 0; i < Count(); ++i)
-    if (KeyOf(Map().GetValue(i)) == key) ++n;
+    if (Map().GetKey(i) == key && SameElement(Map().GetValue(i), e)) ++n;
   return TOCLInteger::CreateWithValue(n);
 }
 
@@ -435,13 +556,13 @@ Ref<IOCLBag> TOCLBag::Union(const Ref<IOCLCollection>& other) {
 
 Ref<IOCLBag> TOCLBag::Intersection(const Ref<IOCLCollection>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return TOCLAny::CreateUndefined<TOCLBag>();
-  THashCounts theirs = CountHashes(other);
+  TElementCounts theirs(other);
   Ref<IOCLBag> result = Create();
   for (int i = 0; i < Count(); ++i) {
     const Ref<IOCLAny>& e = Map().GetValue(i);
-    auto it = theirs.find(KeyOf(e));
-    if (it == theirs.end() || it->second == 0) continue;
-    --it->second;
+    int* left = theirs.Find(e);
+    if (!left || *left == 0) continue;
+    --*left;
     result->Add(e);
   }
   return result;
@@ -452,7 +573,7 @@ Ref<IOCLBag> TOCLBag::Excluding(const Ref<IOCLAny>& element) {
   const uint32_t key = KeyOf(element);
   Ref<IOCLBag> result = Create();
   for (int i = 0; i < Count(); ++i)
-    if (KeyOf(Map().GetValue(i)) != key) result->Add(Map().GetValue(i));
+    if (Map().GetKey(i) != key || !SameElement(Map().GetValue(i), element)) result->Add(Map().GetValue(i));
   return result;
 }
 
@@ -471,8 +592,9 @@ Ref<IOCLBoolean> TOCLSet::AllowsDuplicates() { return NewBoolean(false); }
 Ref<IOCLBoolean> TOCLSet::IsOrdered() { return NewBoolean(false); }
 
 void TOCLSet::Add(const Ref<IOCLAny>& element) {
-  if (Map().IndexOfKey(KeyOf(Present(element))) >= 0) return;
-  TOCLCollection::Add(element);
+  const Ref<IOCLAny> e = Present(element);
+  if (Map().IndexOf(KeyOf(e), e) >= 0) return;
+  TOCLCollection::Add(e);
 }
 
 Ref<IZudazSet> TOCLSet::Union(const Ref<IOCLCollection>& other) {
@@ -485,11 +607,11 @@ Ref<IZudazSet> TOCLSet::Union(const Ref<IOCLCollection>& other) {
 
 Ref<IZudazSet> TOCLSet::Filtered(const Ref<IOCLCollection>& other, bool keep) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return TOCLAny::CreateUndefined<TOCLSet>();
-  const THashCounts theirs = CountHashes(other);
+  TElementCounts theirs(other);
   Ref<IZudazSet> result = Create();
   for (int i = 0; i < Count(); ++i) {
     const Ref<IOCLAny>& e = Map().GetValue(i);
-    if (theirs.contains(KeyOf(e)) == keep) result->Add(e);
+    if ((theirs.Find(e) != nullptr) == keep) result->Add(e);
   }
   return result;
 }
@@ -499,28 +621,32 @@ Ref<IZudazSet> TOCLSet::Difference(const Ref<IOCLCollection>& other) { return Fi
 
 Ref<IOCLBoolean> TOCLSet::Excludes(const Ref<IOCLAny>& element) {
   if (IsUndefined() || IsAbsentOrUndefined(element)) return Zudaz::UndefinedBoolean();
-  return NewBoolean(Map().IndexOfKey(KeyOf(element)) < 0);
+  return NewBoolean(Map().IndexOf(KeyOf(element), element) < 0);
 }
 
 Ref<IOCLBoolean> TOCLSet::IncludesAll(const Ref<IOCLCollection>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
-  for (const auto& [key, n] : CountHashes(other))
-    if (Map().IndexOfKey(key) < 0) return NewBoolean(false);
+  for (int i = 0; i < other->Count(); ++i) {
+    const Ref<IOCLAny> e = Present(other->GetItem(i));
+    if (Map().IndexOf(KeyOf(e), e) < 0) return NewBoolean(false);
+  }
   return NewBoolean(true);
 }
 
 Ref<IOCLBoolean> TOCLSet::ExcludesAll(const Ref<IOCLCollection>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
-  for (const auto& [key, n] : CountHashes(other))
-    if (Map().IndexOfKey(key) >= 0) return NewBoolean(false);
+  for (int i = 0; i < other->Count(); ++i) {
+    const Ref<IOCLAny> e = Present(other->GetItem(i));
+    if (Map().IndexOf(KeyOf(e), e) >= 0) return NewBoolean(false);
+  }
   return NewBoolean(true);
 }
 
 Ref<IOCLBoolean> TOCLSet::IsSubsetOf(const Ref<IOCLCollection>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
-  const THashCounts theirs = CountHashes(other);
+  TElementCounts theirs(other);
   for (int i = 0; i < Count(); ++i)
-    if (!theirs.contains(KeyOf(Map().GetValue(i)))) return NewBoolean(false);
+    if (!theirs.Find(Map().GetValue(i))) return NewBoolean(false);
   return NewBoolean(true);
 }
 
@@ -572,6 +698,37 @@ void TOCLTuple::SetMember(const std::string& name, const Ref<IOCLAny>& value) {
     return;
   }
   members_[static_cast<size_t>(i)] = {name, value};
+}
+
+Ref<IOCLBoolean> TOCLTuple::Equals(const Ref<IOCLAny>& other) {
+  if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
+  Ref<IZudazTuple> theirs = Supports<IZudazTuple>(other);
+  if (!theirs || theirs->MemberCount() != MemberCount()) return NewBoolean(false);
+  ZudazTypes::TZudazNestingGuard guard;
+  for (const auto& [name, value] : members_) {
+    const int at = [&] {
+      for (int i = 0; i < theirs->MemberCount(); ++i)
+        if (SameText(theirs->MemberName(i)->AsString(), name)) return i;
+      return -1;
+    }();
+    if (at < 0) return NewBoolean(false);
+    const Ref<IOCLAny> their = theirs->GetMember(name);
+    if (!value && !their) continue;
+    if (!SameElement(Present(value), Present(their))) return NewBoolean(false);
+  }
+  return NewBoolean(true);
+}
+
+uint32_t TOCLTuple::HashCode() {
+  ZudazTypes::TZudazNestingGuard guard;
+  // A sum over the members, which ignores their order as Equals does.
+  uint32_t h = static_cast<uint32_t>(members_.size());
+  for (const auto& [name, value] : members_) {
+    uint32_t n = 0;
+    for (const char c : UpperCase(name)) n = n * 31 + static_cast<unsigned char>(c);
+    h += (n ^ KeyOf(Present(value))) * 2654435761u;
+  }
+  return h;
 }
 
 Ref<IZudazValue> TOCLTuple::ReadProperty(const Ref<IZudazProperty>& property) { return GetMember(property->GetName()); }

@@ -1,8 +1,10 @@
 #pragma once
 // The engine's collections (Sequence, Bag, Set over one base kept in a
-// TOCLInterfaceMap of values and their hash codes), tuples, the iterators
-// over collections and the observation sequence. Membership goes by
-// HashCode only: equal Integers are one element, two equal tuples are not.
+// TOCLInterfaceMap of values and their keys), tuples, the iterators over
+// collections and the observation sequence. Membership goes by
+// TOCLInterfaceMap::IndexOf: a value's key (its HashCode; for a String a
+// hash of its whole text) finds the candidates, Equals decides.
+// Collections and tuples are equal when their elements are.
 //
 // These derive from Zudaz::TOCLAny, so they sit with the data types rather
 // than with the type system.
@@ -11,7 +13,6 @@
 //   s->Add(TOCLInteger::CreateWithValue(3));
 //   s->AsString();                                   // "Sequence{3}"
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,32 +38,67 @@ class EAbstractError : public Exception {
   EAbstractError() : Exception("Abstract Error") {}
 };
 
-// Values with the hash code each had when stored, in order; keys repeat.
+// Whether two stored elements are one: the same object, two undefined
+// values, or values whose Equals answers true.
+bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b);
+
+// Values with the key each had when stored, in order; keys repeat. The one
+// membership routine is IndexOf.
 class TOCLInterfaceMap {
  public:
   int Add(uint32_t key, const Ref<IOCLAny>& value);
   void Insert(int position, uint32_t key, const Ref<IOCLAny>& value);
   void Put(int position, uint32_t key, const Ref<IOCLAny>& value);
   void Delete(int position);
-  // Hands over the first value stored under key and removes it.
-  bool Extract(uint32_t key, Ref<IOCLAny>& value);
-  int IndexOfKey(uint32_t key) const;
+  // Removes the first value equal to value (stored under key).
+  bool Remove(uint32_t key, const Ref<IOCLAny>& value);
+  // The first position holding a value that is one with value (SameElement;
+  // key, value's own, picks the candidates), or -1.
+  int IndexOf(uint32_t key, const Ref<IOCLAny>& value) const;
   const Ref<IOCLAny>& GetValue(int position) const;
+  uint32_t GetKey(int position) const { return items_[static_cast<size_t>(position)].first; }
   void Exchange(int i, int j);
   // Position i takes the item that was at from[i]; from is a permutation
   // of the positions.
   void Permute(const std::vector<int>& from);
   int Count() const { return static_cast<int>(items_.size()); }
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    Forget();
+  }
 
  private:
   // Raises EListError for a position outside the items (limit: Count for Insert).
   void Check(int position, int limit) const;
+  // Every change but Add moves positions: the index starts again.
+  void Forget() {
+    index_.clear();
+    indexed_ = 0;
+  }
+  // Enters the items from indexed_ on into the index, growing it as needed.
+  void Extend() const;
   std::vector<std::pair<uint32_t, Ref<IOCLAny>>> items_;
+  // The positions of the first indexed_ items in an open-addressed table
+  // by key (-1: free), made by the first lookup past a few items and
+  // extended by the next ones over what Add appended, so building a Set and
+  // looking up are linear overall. Probing meets one key's positions in
+  // ascending order.
+  mutable std::vector<int32_t> index_;
+  mutable size_t indexed_ = 0;
 };
 
-// How many elements of a collection each HashCode stands for.
-using THashCounts = std::unordered_map<uint32_t, int>;
+// The distinct elements of a collection (as IndexOf tells them apart)
+// with how often each occurs.
+class TElementCounts {
+ public:
+  explicit TElementCounts(const Ref<IOCLCollection>& c);
+  // The count of element's kind, or nullptr when the collection held none.
+  int* Find(const Ref<IOCLAny>& element);
+
+ private:
+  TOCLInterfaceMap distinct_;
+  std::vector<int> counts_;
+};
 
 class TOCLCollection : public ImplementsValue<Zudaz::TOCLAny, IOCLCollection> {
  public:
@@ -71,6 +107,11 @@ class TOCLCollection : public ImplementsValue<Zudaz::TOCLAny, IOCLCollection> {
   Ref<IZudazType> GetZudazType() override { return type_; }
   void SetType(const Ref<IZudazType>& type) override { type_ = type; }
   std::string GetTypeName() override { return "Collection"; }
+  // Of one kind (Sequence, Bag, Set) and holding the same elements: in
+  // order for a Sequence, as often each for a Bag or Set.
+  Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
+  // Over the elements, so equal collections hash alike.
+  uint32_t HashCode() override;
   void ReadFromXML(TXMLNode* element) override;
   void WriteJSON(TJSONEncoder& encoder, const std::string& memberName) override;
   void WriteToXML(TXMLNode* element) override;
@@ -102,8 +143,6 @@ class TOCLCollection : public ImplementsValue<Zudaz::TOCLAny, IOCLCollection> {
 
  protected:
   TOCLInterfaceMap& Map() { return map_; }
-  // The HashCodes of a collection's elements with their counts.
-  static THashCounts CountHashes(const Ref<IOCLCollection>& c);
   Ref<IOCLCollection> SelfCollection() { return Ref<IOCLCollection>(static_cast<IOCLCollection*>(this)); }
 
  private:
@@ -151,8 +190,8 @@ class TOCLBag : public ImplementsValue<TOCLCollection, IOCLBag> {
 };
 
 // The Set operations answer new values and leave this Set as it is;
-// membership goes by HashCode, and an undefined operand gives an undefined
-// result.
+// membership goes by equal elements, and an undefined operand gives an
+// undefined result.
 struct IZudazSet : virtual IOCLCollection {
   static constexpr TGUID IID = MakeGUID("{705DA4BD-5CEB-428C-90AD-31CDCFD12732}");
   using Parent = IOCLCollection;
@@ -235,6 +274,9 @@ class TOCLTuple : public ImplementsValue<Zudaz::TOCLAny, IZudazTuple> {
   Ref<IZudazType> GetZudazType() override { return type_; }
   void SetType(const Ref<IZudazType>& type) override { type_ = type; }
   std::string GetTypeName() override { return "Tuple"; }
+  // The same member names (in any order, ignoring case) with equal values.
+  Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
+  uint32_t HashCode() override;
   Ref<ZudazTypes::IZudazValue> ReadProperty(const Ref<ZudazTypes::IZudazProperty>& property) override;
   void WriteProperty(const Ref<ZudazTypes::IZudazProperty>& property,
                      const Ref<ZudazTypes::IZudazValue>& value) override;

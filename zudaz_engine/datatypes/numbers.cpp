@@ -385,7 +385,13 @@ void TOCLInteger::SetAsString(const std::string& text) {
   SetAsInt64(v);
 }
 
-uint32_t TOCLInteger::HashCode() { return static_cast<uint32_t>(AsInteger()); }
+// Within 32 bits the value itself; beyond them both halves folded, so any
+// Integer can be stored in a collection.
+uint32_t TOCLInteger::HashCode() {
+  const int64_t v = AsInt64();
+  const auto low = static_cast<uint32_t>(v);
+  return v == static_cast<int32_t>(v) ? low : low ^ static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32);
+}
 
 void TOCLInteger::WriteJSON(TJSONEncoder& encoder, const std::string& memberName) {
   encoder.WriteInteger(memberName, AsInt64());

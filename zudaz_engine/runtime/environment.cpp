@@ -1,6 +1,7 @@
 #include "zudaz_engine/runtime/environment.h"
 
 #include "framework/json/json.h"
+#include "framework/xml/xmlcodec.h"
 #include "framework/xml/xmldoc.h"
 #include "platform/classes.h"
 #include "zudaz_engine/clinical/history.h"
@@ -215,7 +216,8 @@ std::string TZudazEnvironment::GetResultText() {
 std::string TZudazEnvironment::GetResultJSONText() {
   TStringList lines;
   ListVariablesJSON(lines, 0);
-  return JoinLines(lines, "Result is " + (result_ ? result_->AsJSON() : std::string("<undefined>")));
+  // Text is single-byte inside; the listing leaves as UTF-8.
+  return Latin1ToUtf8(JoinLines(lines, "Result is " + (result_ ? result_->AsJSON() : std::string("<undefined>"))));
 }
 
 Ref<IJSONObject> TZudazEnvironment::GetVariablesJSON() {
@@ -234,6 +236,7 @@ Ref<IJSONObject> TZudazEnvironment::GetVariablesJSON() {
 
 std::string TZudazEnvironment::GetResultsXML() {
   TXMLDoc doc("ZudazResults");
+  doc.UTF8 = true;  // the values' single-byte text is written as UTF-8
   TXMLNode* root = doc.GetRoot();
   for (int32_t i = 0; i < current_->Count(); ++i) {
     TXMLNode* node = root->AddChild(current_->GetName(i));

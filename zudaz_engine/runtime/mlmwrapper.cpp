@@ -169,6 +169,13 @@ std::string ArdenWrapperLexClass::TokenName(int32_t token) const {
 ZYaccAW::ZYaccAW(TLexer* lexer, const TYaccTable& table)
     : TYaccParser(lexer, table), Modules(new TMLMList), buffer_(kBufferSize, kBufferStep) {}
 
+void ZYaccAW::Reset() {
+  TYaccParser::Reset();
+  Modules->NewCurrent();
+  buffer_.Reset(kBufferSize, kBufferStep);
+  moduleName_.clear();
+}
+
 void ArdenWrapperYaccClass::AddSlot(const std::string& name) {
   TMLM* module = Modules->Current();
   module->Add(module->Section + name, buffer_.CopyText());

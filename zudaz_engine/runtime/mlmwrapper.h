@@ -136,6 +136,10 @@ class ZYaccAW : public TYaccParser {
  public:
   ZYaccAW(TLexer* lexer, const TYaccTable& table);
 
+  // Every parse starts here: a failed one leaves no half-read module,
+  // slot text or file name for the next.
+  void Reset() override;
+
   Ref<IMLMList> Modules;
 
  protected:

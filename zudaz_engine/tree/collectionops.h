@@ -131,7 +131,7 @@ ZUDAZ_COLLECTION_TWO_OP(TZudazIncludes)
 ZUDAZ_COLLECTION_TWO_OP(TZudazIncludesAll)
 ZUDAZ_COLLECTION_TWO_OP(TZudazIncluding)
 ZUDAZ_COLLECTION_TWO_OP(TZudazExcluding)
-// Membership by HashCode (the collection's Includes).
+// Membership as the collections' Includes decides it: equal elements.
 ZUDAZ_COLLECTION_TWO_OP(TZudazIntersection)
 ZUDAZ_COLLECTION_TWO_OP(TZudazSetUnion)
 ZUDAZ_COLLECTION_TWO_OP(TZudazBagUnion)

@@ -8,6 +8,31 @@
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/types/registry.h"
 
+// Lifetimes of the values the nodes pass between them. The fast paths skip
+// reference counts, so each rule below is what keeps a value alive:
+//
+// - EvaluateHeld answers a pointer and says how long it stays valid.
+//   Lasting: a literal's value or a shared constant, alive however many
+//   nodes run meanwhile. Not lasting: a variable's current value or an
+//   integer node's spare result, alive only until another node runs (a
+//   later operand may assign the variable, or run the node again). A value
+//   in holder is counted there and lasts while holder does.
+// - TOperand borrows a held value: it takes the pointer into a Ref with
+//   adopt and gives it back with detach, never releasing what it never
+//   counted. A borrowed value is read at once (the number fast paths);
+//   every other use calls Own first, which counts it, so an operation that
+//   keeps its argument or answers it keeps a counted value.
+// - Right is evaluated first and asked as lasting: Left's evaluation, which
+//   comes after, may change a variable Right read. Left is read last and
+//   may stay borrowed.
+// - An integer node's spare result is written again only while its count
+//   is 1 (the node's own reference): anyone who kept an earlier answer holds
+//   a count, and the node then makes a new spare instead. The count is read
+//   after every other holder's release, so the test needs no lock, but a
+//   tree is never evaluated on two threads at once.
+// - A caller that keeps a node's answer beyond the next node (Evaluate,
+//   collections, variables) always takes a counted Ref (Counted).
+
 namespace ZudazExpr {
 
 using ZudazCollection::IZudazTuple;

@@ -138,8 +138,8 @@ struct IOCLBoolean : virtual IOCLAny {
 struct IOCLIterator;
 struct IZudazBidirectionalIterator;
 
-// Collections identify elements by HashCode only (Includes, Remove,
-// CountOf); positions run from 0.
+// Collections identify elements by equality (Includes, Remove, CountOf:
+// a hash picks the candidates, Equals decides); positions run from 0.
 struct IOCLCollection : virtual IOCLAny {
   static constexpr TGUID IID = MakeGUID("{3EFF053C-E41C-4656-AC9C-7FC300B42451}");
   using Parent = IOCLAny;
@@ -190,10 +190,10 @@ struct IOCLSequence : virtual IOCLCollection {
 struct IOCLBag : virtual IOCLCollection {
   static constexpr TGUID IID = MakeGUID("{D7A42F94-EB8B-4120-BA0C-E281535D4310}");
   using Parent = IOCLCollection;
-  // The elements stored under the element's HashCode.
+  // The elements equal to the element.
   virtual Ref<IOCLInteger> CountOf(const Ref<IOCLAny>& element) = 0;
   // Each answers a new Bag and leaves this one as it is; membership goes by
-  // HashCode, and an undefined operand gives an undefined Bag.
+  // equal elements, and an undefined operand gives an undefined Bag.
   // This Bag's elements, then the other collection's.
   virtual Ref<IOCLBag> Union(const Ref<IOCLCollection>& other) = 0;
   // Each element as often as both hold it (the fewer of the two counts).

@@ -212,7 +212,7 @@ TEST_F(NameActions, CollectionOperationsCompileTypeCheckAndRun) {
       {"let q = Sequence{1, 2, 3} q->lastN(2)", "Sequence{2, 3} : Sequence(Integer)"},
       {"let q = Sequence{10, 20} q->elemAt(1) + q->last()", "30 : Integer"},
       {"let a = Set{1, 2} let b = Bag{1, 2} a->including(2)->size() * 10 + b->including(2)->size()", "23 : Integer"},
-      {"let q = Sequence{2, 4} q->variance()", "2 : Integer"},
+      {"let q = Sequence{2, 4} q->variance()", "2 : Real"},
       {"let q = Sequence{1, 2} q->reverse()", "Sequence{2, 1} : Sequence(Integer)"},
       {"let a = Set{1, 2} a->union(Bag{2})", "Bag{1, 2, 2} : Bag(Any)"},
       {"let a = Set{1, 2} a->union(Set{2, 3})", "Set{1, 2, 3} : Set(Integer)"},

@@ -37,7 +37,7 @@ Ref<IOCLAny> TupleOf(int64_t age) {
   return t;
 }
 
-TEST_F(Collections, MembershipGoesByHashCode) {
+TEST_F(Collections, MembershipGoesByEqualElements) {
   struct Case {
     const char* what;
     std::function<std::string()> run;
@@ -45,13 +45,13 @@ TEST_F(Collections, MembershipGoesByHashCode) {
   } cases[] = {
       {"equal Integers found", [] { return BoolText(SequenceOf({1, 2})->Includes(Int(2))); }, "True"},
       {"Real 2 has another code than Integer 2", [] { return BoolText(SequenceOf({2})->Includes(Real(2))); }, "False"},
-      {"equal tuples not found",
+      {"equal tuples found",
        [] {
          Ref<IOCLSequence> s = TOCLSequence::Create();
          s->Add(TupleOf(4));
-         return BoolText(s->Includes(TupleOf(4)));
+         return BoolText(s->Includes(TupleOf(4))) + " " + BoolText(s->Includes(TupleOf(5)));
        },
-       "False"},
+       "True False"},
       {"the same tuple found",
        [] {
          Ref<IOCLSequence> s = TOCLSequence::Create();
@@ -85,6 +85,83 @@ TEST_F(Collections, MembershipGoesByHashCode) {
        "Sequence{1}"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
+}
+
+// '102' and '110' share a String hash code, as do 'ab' and 'bd': the code
+// only picks candidates. Small collections are scanned, larger ones go
+// through an index that every change but appending starts again; both
+// paths must agree.
+TEST_F(Collections, ValuesSharingAHashCodeStayApart) {
+  ASSERT_EQ(Str("102")->HashCode(), Str("110")->HashCode());
+  ASSERT_EQ(Str("ab")->HashCode(), Str("bd")->HashCode());
+  for (int filler : {0, 20}) {
+    auto fill = [&](const Ref<IOCLCollection>& c) {
+      for (int i = 0; i < filler; ++i) c->Add(Int(1000 + i));
+    };
+    Ref<IZudazSet> set = TOCLSet::Create();
+    fill(set);
+    for (const char* text : {"102", "110", "102", "ab", "bd"}) set->Add(Str(text));
+    EXPECT_EQ(set->Count(), filler + 4) << filler;
+    EXPECT_EQ(BoolText(set->Includes(Str("110"))), "True") << filler;
+    EXPECT_EQ(BoolText(set->Excludes(Str("bd"))), "False") << filler;
+    set->Remove(Str("110"));
+    EXPECT_EQ(BoolText(set->Includes(Str("110"))) + BoolText(set->Includes(Str("102"))), "FalseTrue") << filler;
+    set->Add(Str("110"));
+    EXPECT_EQ(set->Count(), filler + 4) << filler;
+
+    Ref<IOCLBag> bag = TOCLBag::Create();
+    fill(bag);
+    for (const char* text : {"102", "110", "110"}) bag->Add(Str(text));
+    EXPECT_EQ(bag->CountOf(Str("110"))->AsString() + bag->CountOf(Str("102"))->AsString(), "21") << filler;
+    Ref<IZudazSet> other = TOCLSet::Create();
+    other->Add(Str("110"));
+    EXPECT_EQ(bag->Intersection(other)->AsString(), "Bag{110}") << filler;
+    EXPECT_EQ(bag->Excluding(Str("110"))->Count(), filler + 1) << filler;
+
+    Ref<IOCLSequence> seq = TOCLSequence::Create();
+    fill(seq);
+    seq->Add(Str("102"));
+    seq->Prepend(Str("110"));  // moves every position: the index starts again
+    EXPECT_EQ(BoolText(seq->Includes(Str("102"))), "True") << filler;
+    seq->DeleteLast();
+    EXPECT_EQ(BoolText(seq->Includes(Str("102"))) + BoolText(seq->Includes(Str("110"))), "FalseTrue") << filler;
+  }
+}
+
+// Collections are equal when they hold equal elements: in order for a
+// Sequence, as often each for a Bag or Set; equal ones hash alike.
+TEST_F(Collections, EqualityGoesByTheElements) {
+  auto bag = [](std::initializer_list<int64_t> values) {
+    Ref<IOCLBag> b = TOCLBag::Create();
+    for (int64_t v : values) b->Add(Int(v));
+    return b;
+  };
+  const struct {
+    const char* what;
+    Ref<IOCLAny> a, b;
+    const char* equal;
+  } cases[] = {
+      {"same elements", SequenceOf({1, 2}), SequenceOf({1, 2}), "True"},
+      {"other elements", SequenceOf({1, 2}), SequenceOf({1, 3}), "False"},
+      {"a Sequence's order counts", SequenceOf({1, 2}), SequenceOf({2, 1}), "False"},
+      {"a Bag's order does not", bag({1, 2, 2}), bag({2, 1, 2}), "True"},
+      {"a Bag counts", bag({1, 2, 2}), bag({1, 1, 2}), "False"},
+      {"other kinds", SequenceOf({1}), bag({1}), "False"},
+      {"empty ones", SequenceOf({}), SequenceOf({}), "True"},
+      {"tuples by members", TupleOf(4), TupleOf(4), "True"},
+      {"tuples with other values", TupleOf(4), TupleOf(5), "False"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BoolText(c.a->Equals(c.b)), c.equal) << c.what;
+    if (std::string(c.equal) == "True") EXPECT_EQ(c.a->HashCode(), c.b->HashCode()) << c.what;
+  }
+  Ref<IOCLSequence> nested = TOCLSequence::Create();
+  nested->Add(SequenceOf({1}));
+  nested->Add(SequenceOf({2}));
+  nested->Add(SequenceOf({1}));
+  nested->Remove(SequenceOf({1}));
+  EXPECT_EQ(nested->AsString(), "Sequence{Sequence{2}, Sequence{1}}");
+  EXPECT_EQ(BoolText(SequenceOf({1})->Equals(Zudaz::GetZudazGlobals()->GetUndefined())), "U");
 }
 
 TEST_F(Collections, SortTable) {

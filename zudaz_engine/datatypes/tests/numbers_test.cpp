@@ -177,8 +177,11 @@ TEST_F(Numbers, ThirtyTwoBitReadsRefuseTheMostNegative) {
       EXPECT_EQ(e.Message(), "integer 32 bits overflow");
     }
   }
+  // The hash reads all 64 bits: any Integer can be stored in a collection.
   Ref<IOCLAny> sum = Int(2147483647)->GenericAdd(Int(1));
-  EXPECT_THROW(sum->HashCode(), EZudazException);
+  EXPECT_EQ(sum->HashCode(), 2147483648u);
+  EXPECT_EQ(Int(-1)->HashCode(), 0xFFFFFFFFu);  // within 32 bits: the value as before
+  EXPECT_EQ(Int(int64_t{3} << 32 | 5)->HashCode(), 3u ^ 5u);
 }
 
 TEST_F(Numbers, UndefinedNumbersFollowTheThreadsVersion) {

@@ -232,9 +232,10 @@ TEST_F(Environment, ResultsDocumentHoldsEachVariableAndTheResult) {
   env_->AddVariable("n", Var(ZudazTypeVariables().Integer, Int(42)));
   env_->AddVariable("unset", Var(ZudazTypeVariables().String, nullptr));
   env_->SetResult(Str("done"));
-  // A variable without a value writes the shared undefined value's form.
+  // A variable without a value writes the shared undefined value's form;
+  // the document is UTF-8, marked as such.
   EXPECT_EQ(env_->GetResultsXML(),
-            "<?xml version=\"1.0\"?>\n<ZudazResults><N zudazType=\"Integer\" zudazValue=\"42\" />"
+            "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<ZudazResults><N zudazType=\"Integer\" zudazValue=\"42\" />"
             "<UNSET zudazType=\"Any\" zudazCardinality=\"0\" /><_Result_ zudazType=\"String\" zudazValue=\"done\" />"
             "</ZudazResults>");
   // Without a result, the undefined value's form stands for it.
