@@ -289,8 +289,12 @@ TCMSOutcome DecodeDetached(std::string_view signature, std::string_view content)
   if (!cms) return Fail(kCorruptSignature, "The signature is not a PKCS #7 message");
   if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
     return Fail(kInvalidArgument, "The signature is not signed data");
+  // An opaque signature verifies the content inside it, whatever content
+  // it is handed with: it is no clear signature of anything else.
+  if (!CMS_is_detached(cms.get()))
+    return Fail(kCorruptSignature, "The signature carries content of its own: it is not a clear signature");
   TBIOPtr in = Input(content);
-  TCMSOutcome o = VerifySigned(cms.get(), CMS_is_detached(cms.get()) ? in.get() : nullptr);
+  TCMSOutcome o = VerifySigned(cms.get(), in.get());
   if (o.ok) o.value = std::string(content);
   return o;
 }

@@ -151,6 +151,40 @@ bool HasCert(const TStoreData& store, const std::string& der) {
   return std::any_of(store.certs.begin(), store.certs.end(), [&](const auto& c) { return c->der == der; });
 }
 
+// A change to a store's file, as a read-modify-write under the file's
+// lock: the store is first brought up to the file as it is now (another
+// instance may have written it), then change edits it and it is saved
+// whole. change answers a handle to give back unsaved (a refusal, or
+// nothing to do), or 0 to save. When the save fails the store is read back
+// from the file, which is still the old one whole.
+template <class Change>
+PsiHandle ChangeStoreFile(TStoreData& store, const char* done, Change change) {
+  TStoreLock lock(store.fileName);
+  std::string error;
+  if (!lock.Held(error)) return FailureHandle(kStoreWriteFailed, error);
+  if (!RefreshStore(store, error)) return FailureHandle(kNoStore, error);
+  if (const PsiHandle answer = change()) return answer;
+  if (!SaveStore(store, error)) {
+    store.checksum.clear();
+    std::string ignored;
+    RefreshStore(store, ignored);
+    return FailureHandle(kStoreWriteFailed, error);
+  }
+  return Answer(Success(done));
+}
+
+// The issuer certificates of the store a revocation list names; whether
+// one of them signed it.
+bool SignedByHolder(const TStoreData& store, X509_CRL* crl, bool& issuerHeld) {
+  issuerHeld = false;
+  for (const auto& c : store.certs) {
+    if (X509_NAME_cmp(X509_get_subject_name(c->cert.get()), X509_CRL_get_issuer(crl)) != 0) continue;
+    issuerHeld = true;
+    if (X509_CRL_verify(crl, X509_get0_pubkey(c->cert.get())) == 1) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -180,6 +214,10 @@ PsiHandle PsiCreateStore(PsiHandle session, const char* fileName, const char* pa
   if (!OfKind(session, TKind::kSession)) return FailureHandle(kWrongObject, "Not a session");
   if (!fileName || !*fileName || !passPhrase) return FailureHandle(kNullArgument, "A file name and pass phrase are needed");
   if (!*passPhrase) return FailureHandle(kInvalidPassword, "The store needs a pass phrase");
+  // Under the lock, so that of two instances making the store one makes it.
+  TStoreLock lock(fileName);
+  std::string error;
+  if (!lock.Held(error)) return FailureHandle(kStoreWriteFailed, error);
   struct stat st;
   if (::stat(fileName, &st) == 0) return FailureHandle(kInvalidArgument, std::string("The store file exists: ") + fileName);
   auto store = std::make_shared<TStoreData>();
@@ -188,7 +226,6 @@ PsiHandle PsiCreateStore(PsiHandle session, const char* fileName, const char* pa
   // Its maker knows the pass phrase: the new store is connected.
   store->connected = true;
   store->passPhrase = passPhrase;
-  std::string error;
   if (!SaveStore(*store, error)) return FailureHandle(kStoreWriteFailed, error);
   auto o = std::make_shared<TObject>(TKind::kStoreOpening);
   o->store = store;
@@ -227,6 +264,9 @@ PsiHandle PsiConnect(PsiHandle storeHandle, const char* passPhrase) {
   if (!store) return failure;
   if (!passPhrase) return FailureHandle(kNullArgument, "A pass phrase is needed");
   if (!*passPhrase) return FailureHandle(kInvalidPassword, "The pass phrase is empty");
+  // The pass phrase the file takes now: another instance may have changed it.
+  std::string error;
+  if (!RefreshStore(*store, error)) return FailureHandle(kNoStore, error);
   if (!PassPhraseMatches(*store, passPhrase)) return FailureHandle(kBadPassword, "The pass phrase is wrong");
   for (auto& [id, key] : store->keys) {
     key.key = OpenKey(key.encryptedPem, passPhrase);
@@ -246,27 +286,24 @@ PsiHandle PsiChangePassword(PsiHandle storeHandle, const char* current, const ch
   if (!store) return failure;
   if (!current || !replacement) return FailureHandle(kNullArgument, "Both pass phrases are needed");
   if (!*replacement) return FailureHandle(kInvalidPassword, "The new pass phrase is empty");
-  if (!PassPhraseMatches(*store, current)) return FailureHandle(kBadPassword, "The pass phrase is wrong");
-  TStoreData changed;
-  changed.fileName = store->fileName;
-  changed.certs = store->certs;
-  changed.crls = store->crls;
-  changed.modules = store->modules;
-  changed.tokens = store->tokens;
-  SetPassPhrase(changed, replacement);
-  for (auto& [id, key] : store->keys) {
-    TKeyEntry sealed;
-    sealed.key = OpenKey(key.encryptedPem, current);
-    if (!sealed.key) return FailureHandle(kBadPassword, "A private key of the store does not open with the pass phrase");
-    sealed.encryptedPem = SealKey(sealed.key.get(), replacement);
-    changed.keys.emplace_back(id, std::move(sealed));
-  }
-  changed.connected = true;
-  changed.passPhrase = replacement;
-  std::string error;
-  if (!SaveStore(changed, error)) return FailureHandle(kStoreWriteFailed, error);
-  *store = std::move(changed);
-  return Answer(Success("Pass phrase changed"));
+  return ChangeStoreFile(*store, "Pass phrase changed", [&]() -> PsiHandle {
+    if (!PassPhraseMatches(*store, current)) return FailureHandle(kBadPassword, "The pass phrase is wrong");
+    // Every key sealed anew before anything changes: one that does not open leaves the store as it was.
+    std::vector<std::pair<std::string, TKeyEntry>> keys;
+    for (auto& [id, key] : store->keys) {
+      TKeyEntry sealed;
+      sealed.key = OpenKey(key.encryptedPem, current);
+      if (!sealed.key) return FailureHandle(kBadPassword, "A private key of the store does not open with the pass phrase");
+      sealed.encryptedPem = SealKey(sealed.key.get(), replacement);
+      keys.emplace_back(id, std::move(sealed));
+    }
+    SetPassPhrase(*store, replacement);
+    store->keys = std::move(keys);
+    store->connected = true;
+    OPENSSL_cleanse(store->passPhrase.data(), store->passPhrase.size());
+    store->passPhrase = replacement;
+    return 0;
+  });
 }
 
 PsiHandle PsiImportCertificate(PsiHandle storeHandle, const char* text, int32_t length) {
@@ -278,14 +315,11 @@ PsiHandle PsiImportCertificate(PsiHandle storeHandle, const char* text, int32_t 
   TX509Ptr cert = ParseCertificate(Bytes(text, length));
   auto entry = cert ? MakeCertEntry(std::move(cert), "STORE") : nullptr;
   if (!entry) return FailureHandle(kInvalidArgument, "The data is not an X.509 certificate");
-  if (HasCert(*store, entry->der)) return Answer(Success("The certificate is already in the store"));
-  store->certs.push_back(entry);
-  std::string error;
-  if (!SaveStore(*store, error)) {
-    store->certs.pop_back();
-    return FailureHandle(kStoreWriteFailed, error);
-  }
-  return Answer(Success("Certificate imported"));
+  return ChangeStoreFile(*store, "Certificate imported", [&]() -> PsiHandle {
+    if (HasCert(*store, entry->der)) return Answer(Success("The certificate is already in the store"));
+    store->certs.push_back(entry);
+    return 0;
+  });
 }
 
 PsiHandle PsiImportCRL(PsiHandle storeHandle, const char* text, int32_t length) {
@@ -297,23 +331,32 @@ PsiHandle PsiImportCRL(PsiHandle storeHandle, const char* text, int32_t length) 
   TCRLPtr crl = ParseCRL(Bytes(text, length));
   auto entry = crl ? MakeCRLEntry(std::move(crl)) : nullptr;
   if (!entry) return FailureHandle(kInvalidArgument, "The data is not an X.509 revocation list");
-  const X509_NAME* issuer = X509_CRL_get_issuer(entry->crl.get());
-  auto old = std::find_if(store->crls.begin(), store->crls.end(),
-                          [&](const auto& c) { return X509_NAME_cmp(X509_CRL_get_issuer(c->crl.get()), issuer) == 0; });
-  const auto previous = store->crls;
-  if (old != store->crls.end()) {
-    if (ASN1_TIME_compare(X509_CRL_get0_lastUpdate((*old)->crl.get()), X509_CRL_get0_lastUpdate(entry->crl.get())) >= 0)
+  return ChangeStoreFile(*store, "Revocation list imported", [&]() -> PsiHandle {
+    // One list per issuer name. Lists come from outside (a file, the
+    // directory, read in the clear): where the store holds the authority
+    // the list names, only its signature counts. A list that arrives
+    // before its authority is kept, unverified, until a verified one comes,
+    // whatever the dates.
+    bool issuerHeld = false;
+    const bool verified = SignedByHolder(*store, entry->crl.get(), issuerHeld);
+    if (issuerHeld && !verified)
+      return FailureHandle(kVerificationFailed, "The revocation list is not signed by its issuer in the store");
+    X509_CRL* crl = entry->crl.get();
+    auto old = std::find_if(store->crls.begin(), store->crls.end(), [&](const auto& c) {
+      return X509_NAME_cmp(X509_CRL_get_issuer(c->crl.get()), X509_CRL_get_issuer(crl)) == 0;
+    });
+    if (old == store->crls.end()) {
+      store->crls.push_back(entry);
+      return 0;
+    }
+    bool oldHeld = false;
+    const bool oldVerified = SignedByHolder(*store, (*old)->crl.get(), oldHeld);
+    if (oldVerified == verified &&
+        ASN1_TIME_compare(X509_CRL_get0_lastUpdate((*old)->crl.get()), X509_CRL_get0_lastUpdate(crl)) >= 0)
       return Answer(Success("The store holds this or a newer revocation list of the issuer"));
     *old = entry;
-  } else {
-    store->crls.push_back(entry);
-  }
-  std::string error;
-  if (!SaveStore(*store, error)) {
-    store->crls = previous;
-    return FailureHandle(kStoreWriteFailed, error);
-  }
-  return Answer(Success("Revocation list imported"));
+    return 0;
+  });
 }
 
 PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, const char* passPhrase) {
@@ -322,7 +365,6 @@ PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, 
   auto store = StoreOf(storeHandle, failure);
   if (!store) return failure;
   if (!data || !passPhrase) return FailureHandle(kNullArgument, "No PKCS #12 data or pass phrase");
-  if (!store->connected) return FailureHandle(kStoreNotConnected, "Connect to the store before importing a key");
   const std::string_view bytes = Bytes(data, length);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   PKCS12* p12 = bytes.empty() ? nullptr : d2i_PKCS12(nullptr, &p, static_cast<long>(bytes.size()));
@@ -356,32 +398,26 @@ PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, 
   if (X509_check_private_key(cert.get(), key.get()) != 1)
     return FailureHandle(kInvalidArgument, "The PKCS #12 key does not belong to its certificate");
 
-  const auto certsBefore = store->certs;
-  const size_t keysBefore = store->keys.size();
   auto entry = MakeCertEntry(std::move(cert), "STORE");
   if (!entry) return FailureHandle(kInvalidArgument, "The PKCS #12 certificate does not read");
-  if (!HasCert(*store, entry->der)) store->certs.push_back(entry);
-  for (TX509Ptr& ca : authorities) {
-    auto caEntry = MakeCertEntry(std::move(ca), "STORE");
-    if (caEntry && !HasCert(*store, caEntry->der)) store->certs.push_back(caEntry);
-  }
-  if (!KeyOf(*store, entry->keyId)) {
-    TKeyEntry sealed;
-    sealed.encryptedPem = SealKey(key.get(), store->passPhrase);
-    if (sealed.encryptedPem.empty()) {
-      store->certs = certsBefore;
-      return FailureHandle(kInvalidArgument, "The private key cannot be sealed");
+  std::vector<std::shared_ptr<TCertEntry>> caEntries;
+  for (TX509Ptr& ca : authorities)
+    if (auto caEntry = MakeCertEntry(std::move(ca), "STORE")) caEntries.push_back(std::move(caEntry));
+  return ChangeStoreFile(*store, "PKCS #12 imported", [&]() -> PsiHandle {
+    // Connected as the file is now: its pass phrase seals the key.
+    if (!store->connected) return FailureHandle(kStoreNotConnected, "Connect to the store before importing a key");
+    if (!KeyOf(*store, entry->keyId)) {
+      TKeyEntry sealed;
+      sealed.encryptedPem = SealKey(key.get(), store->passPhrase);
+      if (sealed.encryptedPem.empty()) return FailureHandle(kInvalidArgument, "The private key cannot be sealed");
+      sealed.key = std::move(key);
+      store->keys.emplace_back(entry->keyId, std::move(sealed));
     }
-    sealed.key = std::move(key);
-    store->keys.emplace_back(entry->keyId, std::move(sealed));
-  }
-  std::string error;
-  if (!SaveStore(*store, error)) {
-    store->certs = certsBefore;
-    store->keys.resize(keysBefore);
-    return FailureHandle(kStoreWriteFailed, error);
-  }
-  return Answer(Success("PKCS #12 imported"));
+    if (!HasCert(*store, entry->der)) store->certs.push_back(entry);
+    for (const auto& caEntry : caEntries)
+      if (!HasCert(*store, caEntry->der)) store->certs.push_back(caEntry);
+    return 0;
+  });
 }
 
 PsiHandle PsiPrepareCertificate(PsiHandle storeHandle, const char* text, int32_t length) {
@@ -437,28 +473,17 @@ PsiHandle PsiRemove(PsiHandle storeHandle, PsiHandle certificate) {
   if (!store) return failure;
   auto cert = CertOf(certificate, failure);
   if (!cert) return failure;
-  auto it = std::find_if(store->certs.begin(), store->certs.end(), [&](const auto& c) { return c->der == cert->der; });
-  if (it == store->certs.end()) return FailureHandle(kCertificateNotPresent, "The certificate is not in the store");
-  const auto certsBefore = store->certs;
-  const std::string keyId = (*it)->keyId;
-  store->certs.erase(it);
-  std::vector<std::pair<std::string, TKeyEntry>> droppedKey;
-  const bool keyStillUsed =
-      std::any_of(store->certs.begin(), store->certs.end(), [&](const auto& c) { return c->keyId == keyId; });
-  if (!keyStillUsed) {
-    auto k = std::find_if(store->keys.begin(), store->keys.end(), [&](const auto& e) { return e.first == keyId; });
-    if (k != store->keys.end()) {
-      droppedKey.push_back(std::move(*k));
-      store->keys.erase(k);
-    }
-  }
-  std::string error;
-  if (!SaveStore(*store, error)) {
-    store->certs = certsBefore;
-    for (auto& k : droppedKey) store->keys.push_back(std::move(k));
-    return FailureHandle(kStoreWriteFailed, error);
-  }
-  return Answer(Success("Certificate removed"));
+  return ChangeStoreFile(*store, "Certificate removed", [&]() -> PsiHandle {
+    auto it = std::find_if(store->certs.begin(), store->certs.end(), [&](const auto& c) { return c->der == cert->der; });
+    if (it == store->certs.end()) return FailureHandle(kCertificateNotPresent, "The certificate is not in the store");
+    const std::string keyId = (*it)->keyId;
+    store->certs.erase(it);
+    const bool keyStillUsed =
+        std::any_of(store->certs.begin(), store->certs.end(), [&](const auto& c) { return c->keyId == keyId; });
+    if (!keyStillUsed)
+      std::erase_if(store->keys, [&](const auto& e) { return e.first == keyId; });
+    return 0;
+  });
 }
 
 int32_t PsiIsPrivateKeyAvailable(PsiHandle storeHandle, PsiHandle certificate) {
@@ -538,15 +563,12 @@ PsiHandle PsiAddModule(PsiHandle storeHandle, const char* moduleName, const char
   if (!store) return failure;
   if (!moduleName || !libraryFileName) return FailureHandle(kNullArgument, "A module name and library are needed");
   if (!*moduleName || !*libraryFileName) return FailureHandle(kInvalidArgument, "A module name and library are needed");
-  for (const TModuleEntry& m : store->modules)
-    if (m.name == moduleName) return Answer(Success("The module is already registered"));
-  store->modules.push_back({moduleName, libraryFileName});
-  std::string error;
-  if (!SaveStore(*store, error)) {
-    store->modules.pop_back();
-    return FailureHandle(kStoreWriteFailed, error);
-  }
-  return Answer(Success("Module added"));
+  return ChangeStoreFile(*store, "Module added", [&]() -> PsiHandle {
+    for (const TModuleEntry& m : store->modules)
+      if (m.name == moduleName) return Answer(Success("The module is already registered"));
+    store->modules.push_back({moduleName, libraryFileName});
+    return 0;
+  });
 }
 
 PsiHandle PsiVerify(PsiHandle storeHandle, PsiHandle certificate) {

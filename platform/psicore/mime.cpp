@@ -296,9 +296,12 @@ TMimeOutcome DecodeMime(std::string_view text, const std::vector<std::pair<X509*
       if (STACK_OF(X509)* signers = CMS_get0_signers(cms.get())) {
         for (int i = 0; i < sk_X509_num(signers); ++i) {
           X509* c = sk_X509_value(signers, i);
-          message.signerNames.push_back(NameText(X509_get_subject_name(c)));
           X509_up_ref(c);
-          if (auto entry = MakeCertEntry(TX509Ptr(c), "MESSAGE")) message.certs.push_back(entry);
+          // A name and its certificate together: the reader pairs them by place.
+          if (auto entry = MakeCertEntry(TX509Ptr(c), "MESSAGE")) {
+            message.signerNames.push_back(NameText(X509_get_subject_name(entry->cert.get())));
+            message.certs.push_back(entry);
+          }
         }
         sk_X509_free(signers);
       }
