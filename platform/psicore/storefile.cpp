@@ -264,7 +264,23 @@ bool SaveStore(TStoreData& store, std::string& error) {
   return true;
 }
 
+namespace {
+
+// True when the file still ends in the checksum line of the store's text:
+// nobody wrote it since (a change by anyone changes the checksum).
+bool Unchanged(const TStoreData& store) {
+  if (store.checksum.empty()) return false;
+  const std::string line = "CHECKSUM " + store.checksum + "\n";
+  std::ifstream in(store.fileName, std::ios::binary);
+  if (!in.seekg(-static_cast<std::streamoff>(line.size()), std::ios::end)) return false;
+  std::string tail(line.size(), '\0');
+  return in.read(tail.data(), static_cast<std::streamsize>(tail.size())) && tail == line;
+}
+
+}  // namespace
+
 bool RefreshStore(TStoreData& store, std::string& error) {
+  if (Unchanged(store)) return true;
   TStoreData fresh;
   if (!LoadStore(store.fileName, fresh, error)) return false;
   if (fresh.checksum == store.checksum) return true;
