@@ -39,8 +39,8 @@ PsiHandle ChangeStoreFile(TStoreData& store, const char* done, Change change) {
   return Answer(Success(done));
 }
 
-// The issuer certificates of the store a revocation list names; whether
-// one of them signed it.
+// Whether a certificate of the store under the list's issuer name signed
+// the list; issuerHeld says whether the store holds any under that name.
 bool SignedByHolder(const TStoreData& store, X509_CRL* crl, bool& issuerHeld) {
   issuerHeld = false;
   for (const auto& c : store.certs) {
