@@ -46,6 +46,8 @@ list(APPEND ZUDAZ_THREAD_TESTS hl7_processing_module_tests)
 list(APPEND ZUDAZ_THREAD_TESTS transport_ui_tests)
 # The PKI key manager's prompts from workers, and signing on a worker thread.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_key_manager_tests security_pki_interface_tests)
+# Two processes change one key store file at once.
+list(APPEND ZUDAZ_THREAD_TESTS security_pki_tests)
 # The PKI engine's road test answers as the server from a listener thread.
 list(APPEND ZUDAZ_THREAD_TESTS security_pki_signing_tests)
 # Terminology requests go to a scripted server thread.

@@ -11,38 +11,11 @@
 #include <memory>
 
 #include "platform/psicore/certinfo.h"
+#include "platform/psicore/cmsutil.h"
 
 namespace psicore {
 
 namespace {
-
-struct TBIOFree {
-  void operator()(BIO* b) const { BIO_free(b); }
-};
-struct TCMSFree {
-  void operator()(CMS_ContentInfo* c) const { CMS_ContentInfo_free(c); }
-};
-using TBIOPtr = std::unique_ptr<BIO, TBIOFree>;
-using TCMSPtr = std::unique_ptr<CMS_ContentInfo, TCMSFree>;
-
-TBIOPtr Input(std::string_view data) {
-  return TBIOPtr(BIO_new_mem_buf(data.empty() ? "" : data.data(), static_cast<int>(data.size())));
-}
-
-std::string Drain(BIO* bio) {
-  char* bytes = nullptr;
-  const long length = BIO_get_mem_data(bio, &bytes);
-  return std::string(bytes, static_cast<size_t>(length > 0 ? length : 0));
-}
-
-std::string OpenSSLText(const std::string& what) {
-  const unsigned long e = ERR_peek_last_error();
-  ERR_clear_error();
-  if (e == 0) return what;
-  char buffer[256];
-  ERR_error_string_n(e, buffer, sizeof buffer);
-  return what + ": " + buffer;
-}
 
 TCMSOutcome Fail(int32_t code, const std::string& text) {
   TCMSOutcome o;
@@ -126,21 +99,11 @@ void SignedAttributes(CMS_ContentInfo* cms, TCMSOutcome& o) {
 // Checks the signatures against the certificates the message carries (no
 // chain: the caller's trust test does that) and keeps the signers.
 TCMSOutcome VerifySigned(CMS_ContentInfo* cms, BIO* detachedContent) {
-  if (!DigestsKnown(cms)) return Fail(kCorruptSignature, "The signature names a digest this toolkit does not know");
   TBIOPtr out(BIO_new(BIO_s_mem()));
-  if (CMS_verify(cms, nullptr, nullptr, detachedContent, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) != 1)
-    return Fail(kDigestMismatch, "Signature verification failed");
   TCMSOutcome o;
+  if (!VerifySignedData(cms, detachedContent, out.get(), o.certs, o.code, o.text)) return o;
   o.ok = true;
   o.value = Drain(out.get());
-  if (STACK_OF(X509)* signers = CMS_get0_signers(cms)) {
-    for (int i = 0; i < sk_X509_num(signers); ++i) {
-      X509* c = sk_X509_value(signers, i);
-      X509_up_ref(c);
-      if (auto entry = MakeCertEntry(TX509Ptr(c), "MESSAGE")) o.certs.push_back(entry);
-    }
-    sk_X509_free(signers);
-  }
   SignedAttributes(cms, o);
   return o;
 }
@@ -264,24 +227,13 @@ TCMSOutcome DecodeOpaque(std::string_view data, const std::vector<std::pair<X509
     return VerifySigned(cms.get(), nullptr);
   }
   if (type != NID_pkcs7_enveloped) return Fail(kInvalidArgument, "The message is neither signed nor enveloped");
-  for (const auto& [cert, key] : keys) {
-    TBIOPtr out(BIO_new(BIO_s_mem()));
-    // Each recipient in turn: a key that fits none fails here.
-    if (CMS_decrypt_set1_pkey(cms.get(), key, cert) != 1) {
-      ERR_clear_error();
-      continue;
-    }
-    if (CMS_decrypt(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_BINARY) != 1) {
-      ERR_clear_error();
-      continue;
-    }
-    TCMSOutcome o;
-    o.ok = true;
-    o.value = Drain(out.get());
-    o.attributes = {{"Encoding", "Enveloped"}, {"Cipher", CipherName(Made(cms.get()).value)}};
-    return o;
-  }
-  return Fail(kNoPrivateKey, "No key of the store opens the message");
+  TBIOPtr out(BIO_new(BIO_s_mem()));
+  if (!OpenEnvelope(cms.get(), keys, out.get())) return Fail(kNoPrivateKey, "No key of the store opens the message");
+  TCMSOutcome o;
+  o.ok = true;
+  o.value = Drain(out.get());
+  o.attributes = {{"Encoding", "Enveloped"}, {"Cipher", CipherName(Made(cms.get()).value)}};
+  return o;
 }
 
 TCMSOutcome DecodeDetached(std::string_view signature, std::string_view content) {
@@ -289,8 +241,12 @@ TCMSOutcome DecodeDetached(std::string_view signature, std::string_view content)
   if (!cms) return Fail(kCorruptSignature, "The signature is not a PKCS #7 message");
   if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
     return Fail(kInvalidArgument, "The signature is not signed data");
+  // An opaque signature verifies the content inside it, whatever content
+  // it is handed with: it is no clear signature of anything else.
+  if (!CMS_is_detached(cms.get()))
+    return Fail(kCorruptSignature, "The signature carries content of its own: it is not a clear signature");
   TBIOPtr in = Input(content);
-  TCMSOutcome o = VerifySigned(cms.get(), CMS_is_detached(cms.get()) ? in.get() : nullptr);
+  TCMSOutcome o = VerifySigned(cms.get(), in.get());
   if (o.ok) o.value = std::string(content);
   return o;
 }

@@ -11,43 +11,18 @@
 
 #include "platform/psicore/certinfo.h"
 #include "platform/psicore/cms.h"
+#include "platform/psicore/cmsutil.h"
 
 namespace psicore {
 
 namespace {
 
-struct TBIOFree {
-  void operator()(BIO* b) const { BIO_free(b); }
-};
-struct TCMSFree {
-  void operator()(CMS_ContentInfo* c) const { CMS_ContentInfo_free(c); }
-};
-using TBIOPtr = std::unique_ptr<BIO, TBIOFree>;
-using TCMSPtr = std::unique_ptr<CMS_ContentInfo, TCMSFree>;
-
 constexpr const char* kEol = "\r\n";
 
-TBIOPtr Input(std::string_view data) {
-  return TBIOPtr(BIO_new_mem_buf(data.empty() ? "" : data.data(), static_cast<int>(data.size())));
-}
-
-std::string Drain(BIO* bio) {
-  char* bytes = nullptr;
-  const long length = BIO_get_mem_data(bio, &bytes);
-  return std::string(bytes, static_cast<size_t>(length > 0 ? length : 0));
-}
-
 TMimeOutcome Fail(int32_t code, const std::string& what) {
-  const unsigned long e = ERR_peek_last_error();
-  ERR_clear_error();
   TMimeOutcome o;
   o.code = code;
-  o.text = what;
-  if (e != 0) {
-    char buffer[256];
-    ERR_error_string_n(e, buffer, sizeof buffer);
-    o.text += std::string(": ") + buffer;
-  }
+  o.text = OpenSSLText(what);
   return o;
 }
 
@@ -279,28 +254,15 @@ TMimeOutcome DecodeMime(std::string_view text, const std::vector<std::pair<X509*
     const int kind = OBJ_obj2nid(CMS_get0_type(cms.get()));
     TBIOPtr out(BIO_new(BIO_s_mem()));
     if (kind == NID_pkcs7_enveloped) {
-      bool opened = false;
-      for (const auto& [cert, key] : keys) {
-        if (CMS_decrypt_set1_pkey(cms.get(), key, cert) == 1 &&
-            CMS_decrypt(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_BINARY) == 1) {
-          opened = true;
-          break;
-        }
-        ERR_clear_error();
-      }
-      if (!opened) return Fail(kNoPrivateKey, "No key of the store opens the message");
+      if (!OpenEnvelope(cms.get(), keys, out.get())) return Fail(kNoPrivateKey, "No key of the store opens the message");
     } else if (kind == NID_pkcs7_signed) {
-      if (!DigestsKnown(cms.get())) return Fail(kCorruptSignature, "The signature names a digest this toolkit does not know");
-      if (CMS_verify(cms.get(), nullptr, nullptr, content, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) != 1)
-        return Fail(kDigestMismatch, "Signature verification failed");
-      if (STACK_OF(X509)* signers = CMS_get0_signers(cms.get())) {
-        for (int i = 0; i < sk_X509_num(signers); ++i) {
-          X509* c = sk_X509_value(signers, i);
-          message.signerNames.push_back(NameText(X509_get_subject_name(c)));
-          X509_up_ref(c);
-          if (auto entry = MakeCertEntry(TX509Ptr(c), "MESSAGE")) message.certs.push_back(entry);
-        }
-        sk_X509_free(signers);
+      std::vector<std::shared_ptr<TCertEntry>> signers;
+      TMimeOutcome failed;
+      if (!VerifySignedData(cms.get(), content, out.get(), signers, failed.code, failed.text)) return failed;
+      // A name and its certificate together: the reader pairs them by place.
+      for (auto& signer : signers) {
+        message.signerNames.push_back(NameText(X509_get_subject_name(signer->cert.get())));
+        message.certs.push_back(std::move(signer));
       }
     } else {
       return Fail(kInvalidArgument, "The S/MIME layer is neither signed nor enveloped");

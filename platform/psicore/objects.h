@@ -35,6 +35,7 @@ enum TCode : int32_t {
   kStoreNotConnected = 27,
   kCertificateNotPresent = 34,
   kTokenUnavailable = 20,  // its PIN is locked
+  kVerificationFailed = 22,
   kTokenRemoved = 105,
   kStoreWriteFailed = -1,
 };
@@ -112,6 +113,9 @@ struct TStoreData {
   const EVP_MD* digest = EVP_sha256();
   // Kept while connected, to seal keys imported later; wiped when dropped.
   std::string passPhrase;
+  // The checksum of the file as this store last read or wrote it: another
+  // one there means another instance wrote since. Never written to the file.
+  std::string checksum;
   TStoreData() = default;
   TStoreData(TStoreData&&) = default;
   TStoreData& operator=(TStoreData&&) = default;

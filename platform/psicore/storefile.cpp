@@ -1,6 +1,7 @@
 #include "platform/psicore/storefile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +81,8 @@ std::string PemOf(Write write) {
   return text;
 }
 
-std::string Serialise(const TStoreData& store) {
+// The file's text; checksum is set to its checksum.
+std::string Serialise(const TStoreData& store, std::string& checksum) {
   std::string out = std::string(kMagic) + "\n";
   out += "VERIFIER PBKDF2-SHA256 " + std::to_string(store.iterations) + " " + Hex(store.salt) + " " +
          Hex(store.verifier) + "\n";
@@ -90,7 +92,8 @@ std::string Serialise(const TStoreData& store) {
   for (const auto& [id, key] : store.keys) out += "KEY " + id + "\n" + key.encryptedPem;
   for (const auto& c : store.crls)
     out += "CRL\n" + PemOf([&](BIO* b) { return PEM_write_bio_X509_CRL(b, c->crl.get()); });
-  out += "CHECKSUM " + Sha256Hex(out) + "\n";
+  checksum = Sha256Hex(out);
+  out += "CHECKSUM " + checksum + "\n";
   return out;
 }
 
@@ -170,7 +173,8 @@ bool LoadStore(const std::string& fileName, TStoreData& store, std::string& erro
   const size_t checksumAt = text.rfind("CHECKSUM ");
   if (checksumAt == std::string::npos || (checksumAt > 0 && text[checksumAt - 1] != '\n'))
     return damaged("no checksum line");
-  if (text.compare(checksumAt, std::string::npos, "CHECKSUM " + Sha256Hex(std::string_view(text).substr(0, checksumAt)) + "\n") != 0)
+  const std::string checksum = Sha256Hex(std::string_view(text).substr(0, checksumAt));
+  if (text.compare(checksumAt, std::string::npos, "CHECKSUM " + checksum + "\n") != 0)
     return damaged("the checksum does not match (a truncated or changed file)");
 
   std::vector<std::string_view> lines;
@@ -181,6 +185,7 @@ bool LoadStore(const std::string& fileName, TStoreData& store, std::string& erro
   }
   TStoreData loaded;
   loaded.fileName = fileName;
+  loaded.checksum = checksum;
   bool verifierSeen = false;
   std::string block;
   for (size_t i = 1; i < lines.size();) {
@@ -231,8 +236,9 @@ bool LoadStore(const std::string& fileName, TStoreData& store, std::string& erro
   return true;
 }
 
-bool SaveStore(const TStoreData& store, std::string& error) {
-  const std::string text = Serialise(store);
+bool SaveStore(TStoreData& store, std::string& error) {
+  std::string checksum;
+  const std::string text = Serialise(store, checksum);
   std::string temp = store.fileName + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());  // mode 0600
   if (fd < 0) {
@@ -254,7 +260,71 @@ bool SaveStore(const TStoreData& store, std::string& error) {
     ::fsync(dir);
     ::close(dir);
   }
+  store.checksum = std::move(checksum);
   return true;
+}
+
+namespace {
+
+// True when the file still ends in the checksum line of the store's text:
+// nobody wrote it since (a change by anyone changes the checksum).
+bool Unchanged(const TStoreData& store) {
+  if (store.checksum.empty()) return false;
+  const std::string line = "CHECKSUM " + store.checksum + "\n";
+  std::ifstream in(store.fileName, std::ios::binary);
+  if (!in.seekg(-static_cast<std::streamoff>(line.size()), std::ios::end)) return false;
+  std::string tail(line.size(), '\0');
+  return in.read(tail.data(), static_cast<std::streamsize>(tail.size())) && tail == line;
+}
+
+}  // namespace
+
+bool RefreshStore(TStoreData& store, std::string& error) {
+  if (Unchanged(store)) return true;
+  TStoreData fresh;
+  if (!LoadStore(store.fileName, fresh, error)) return false;
+  if (fresh.checksum == store.checksum) return true;
+  const bool connected = store.connected && PassPhraseMatches(fresh, store.passPhrase);
+  for (auto& [id, key] : fresh.keys) {
+    for (auto& [oldId, old] : store.keys)
+      if (oldId == id && old.key && old.encryptedPem == key.encryptedPem) key.key = std::move(old.key);
+    if (!key.key && connected) key.key = OpenKey(key.encryptedPem, store.passPhrase);
+  }
+  store.iterations = fresh.iterations;
+  store.salt = std::move(fresh.salt);
+  store.verifier = std::move(fresh.verifier);
+  store.certs = std::move(fresh.certs);
+  store.crls = std::move(fresh.crls);
+  store.keys = std::move(fresh.keys);
+  store.modules = std::move(fresh.modules);
+  store.checksum = std::move(fresh.checksum);
+  if (!connected) {
+    // The pass phrase was changed elsewhere: the new one is needed.
+    store.connected = false;
+    OPENSSL_cleanse(store.passPhrase.data(), store.passPhrase.size());
+    store.passPhrase.clear();
+  }
+  return true;
+}
+
+TStoreLock::TStoreLock(const std::string& storeFile) {
+  const std::string name = storeFile + ".lock";
+  fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int result = fd_ < 0 ? -1 : 0;
+  if (fd_ >= 0)
+    do result = ::flock(fd_, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+  if (result != 0) error_ = "The store file " + storeFile + " cannot be locked: " + std::strerror(errno);
+}
+
+TStoreLock::~TStoreLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TStoreLock::Held(std::string& error) const {
+  if (error_.empty()) return true;
+  error = error_;
+  return false;
 }
 
 }  // namespace psicore

@@ -24,6 +24,14 @@ TObjectPtr Check(TCheck code, bool passed, std::string name, std::string message
 
 bool SelfSigned(X509* cert) { return X509_check_issued(cert, cert) == X509_V_OK; }
 
+// A self-signed certificate vouches for nothing but itself: it is a root
+// only when the store holds that very certificate.
+bool HeldByStore(const TStoreData& store, X509* cert) {
+  for (const auto& c : store.certs)
+    if (c->cert.get() == cert || X509_cmp(c->cert.get(), cert) == 0) return true;
+  return false;
+}
+
 // The store's certificate that issued cert and whose key verifies its
 // signature; else one that matches by name alone; else null.
 const TCertEntry* FindIssuer(const TStoreData& store, X509* cert) {
@@ -48,13 +56,15 @@ const TCRLEntry* FindCRL(const TStoreData& store, const X509_NAME* name) {
 }
 
 // True when the chain from cert runs through certificate authorities of
-// the store to a self-signed root whose signatures all verify.
+// the store to a self-signed root the store holds, whose signatures all
+// verify.
 bool ChainComplete(const TStoreData& store, X509* cert, std::string& endsAt) {
   X509* current = cert;
   for (size_t depth = 0; depth < kMaxChain; ++depth) {
     if (SelfSigned(current)) {
       endsAt = NameText(X509_get_subject_name(current));
-      return X509_verify(current, X509_get0_pubkey(current)) == 1 && (current == cert || X509_check_ca(current) > 0);
+      return HeldByStore(store, current) && X509_verify(current, X509_get0_pubkey(current)) == 1 &&
+             (current == cert || X509_check_ca(current) > 0);
     }
     const TCertEntry* issuer = FindIssuer(store, current);
     if (!issuer || X509_check_ca(issuer->cert.get()) <= 0 ||
@@ -95,7 +105,7 @@ std::vector<TObjectPtr> VerifyCertificate(const TStoreData& store, const TCertEn
 
     const bool root = SelfSigned(current);
     const TCertEntry* issuer = root ? nullptr : FindIssuer(store, current);
-    X509* issuerCert = root ? current : issuer ? issuer->cert.get() : nullptr;
+    X509* issuerCert = root ? (HeldByStore(store, current) ? current : nullptr) : issuer ? issuer->cert.get() : nullptr;
     const std::string issuerName = NameText(X509_get_issuer_name(current));
     checks.push_back(Check(kCheckIssuer, issuerCert != nullptr, "Issuer",
                            issuerCert ? "The issuer is in the store" : "The issuer " + issuerName + " is not in the store",

@@ -18,9 +18,15 @@ void AddValuesOf(const ldapEntry& entry, const char* preferred, const char* fall
   for (const std::string& value : attribute->Values()) values.push_back(value);
 }
 
+// Longer than any person's name: a part of a server's name past this is
+// matched by nothing, since the expression's matcher recurses once per
+// character a match takes.
+constexpr size_t kMaxMatchedPart = 1024;
+
 // True when pattern, case-insensitive, finds a match in text. A pattern that
 // is no valid expression finds nothing.
 bool Finds(const std::string& pattern, const std::string& text) {
+  if (text.size() > kMaxMatchedPart) return false;
   try {
     const std::regex expression(pattern, std::regex::ECMAScript | std::regex::icase);
     return std::regex_search(text, expression);
@@ -102,17 +108,20 @@ void THicLdap::ParseCN(const std::string& cn, std::string& surname, std::string&
   pkiNumber.clear();
   middleNames.clear();
   firstName.clear();
-  static const std::regex kNumber("[0-9]*[ ]*$");
-  static const std::regex kTail("[ ]*:[ ]*[0-9]*[ ]*$");
-  std::smatch number;
-  if (!std::regex_search(cn, number, kNumber)) {
-    surname = cn;
-    return;
-  }
-  pkiNumber = Trim(number.str());
-  std::smatch tail;
-  if (!std::regex_search(cn, tail, kTail)) throw Exception("Invalid CN string");
-  std::string head = Trim(cn.substr(0, static_cast<size_t>(tail.position())));
+  // "first middle surname : number", read back from the end by hand: the
+  // name comes from the server, and a regular expression's matcher
+  // recurses once per character it takes.
+  auto blanksBefore = [&](size_t at) {
+    while (at > 0 && cn[at - 1] == ' ') --at;
+    return at;
+  };
+  const size_t numberEnd = blanksBefore(cn.size());
+  size_t numberStart = numberEnd;
+  while (numberStart > 0 && cn[numberStart - 1] >= '0' && cn[numberStart - 1] <= '9') --numberStart;
+  pkiNumber = cn.substr(numberStart, numberEnd - numberStart);
+  const size_t colon = blanksBefore(numberStart);
+  if (colon == 0 || cn[colon - 1] != ':') throw Exception("Invalid CN string");
+  std::string head = Trim(cn.substr(0, blanksBefore(colon - 1)));
   if (const size_t blank = head.find(' '); blank != std::string::npos) {
     firstName = Trim(head.substr(0, blank));
     head = head.substr(blank + 1);

@@ -249,6 +249,35 @@ void AskPKIPassphrase(const std::string& prompt, std::string& passPhrase) {
 
 // ---- Directory fetches and the retried operations ------------------------------------
 
+TDirectoryImport ImportFromDirectory(const std::vector<std::string>& certificates,
+                                     const std::vector<std::string>& crls) {
+  TDirectoryImport result;
+  Ref<TPKIInterface> pki = GetPKIInterface();
+  TPKILockGuard lock;
+  auto refuse = [&](const std::string& why) {
+    LogLine(2, "ImportFromDirectory", "refused " + why);
+    result.refused.push_back(why);
+  };
+  for (const std::string& value : certificates) {
+    std::string why;
+    if (!pki->DirectoryCertificateTrusted(value, why)) {
+      refuse(why);
+      continue;
+    }
+    pki->ImportCertificate(value);
+    ++result.imported;
+  }
+  for (const std::string& value : crls) {
+    try {
+      pki->ImportCRL(value);
+      ++result.imported;
+    } catch (const EPKIException& e) {
+      refuse("a revocation list from the directory: " + e.Message());
+    }
+  }
+  return result;
+}
+
 bool LoadCertificateFromLdap(const std::string& name) {
   try {
     Ref<TPKIInterface> pki = GetPKIInterface();
@@ -459,21 +488,8 @@ bool TPKI::LoadCertificatesFromLDAP(const std::string& name) {
     if (values.size() % 2 == 1)
       ReportLdapWarning(name, "Error: An uneven number of certificates were retrieved from HIC LDAP");
     if (values.size() % 2 == 0 && values.size() > 1) {
-      Ref<TPKIInterface> pki = GetPKIInterface();
-      TPKILockGuard lock;
       LogLine(1, "Updating certificates", name);
-      // Read anonymously and in the clear: only certificates the store's authorities vouch for.
-      bool imported = false;
-      for (const std::string& value : values) {
-        std::string why;
-        if (pki->DirectoryCertificateTrusted(value, why)) {
-          pki->ImportCertificate(value);
-          imported = true;
-        } else {
-          LogLine(2, "TPKI.LoadCertificatesFromLDAP", name + ": refused " + why);
-        }
-      }
-      if (imported) return true;
+      if (ImportFromDirectory(values, {}).imported > 0) return true;
     }
     LogLine(2, "Bad certificates for", name);
     return false;

@@ -57,6 +57,21 @@ void ReleasePKI();
 // while the question is open and held again afterwards.
 void AskPKIPassphrase(const std::string& prompt, std::string& passPhrase);
 
+// What one import of directory values took, and each value it refused
+// with why.
+struct TDirectoryImport {
+  int32_t imported = 0;
+  std::vector<std::string> refused;
+};
+// The one policy for values read from the directory, which is read
+// anonymously and in the clear; under the PKI lock. A certificate enters
+// the store only when the store's authorities vouch for it
+// (DirectoryCertificateTrusted), a revocation list only when the toolkit
+// takes it (where the store holds the authority it names, only that
+// authority's signature counts). Each refusal is logged and named; the
+// other values go in.
+TDirectoryImport ImportFromDirectory(const std::vector<std::string>& certificates,
+                                     const std::vector<std::string>& crls);
 // Imports the two certificates the directory publishes under name, each
 // checked as TPKIInterface::FetchCertificatesFromLdap does; anything else
 // raises EHL7FailedMethod "Error obtaining certificate (" name ") from HIC

@@ -524,6 +524,15 @@ bool TPKIInterface::Trusted(const Ref<IPKICertificate>& certificate, std::string
   return true;
 }
 
+bool TPKIInterface::SignerTrusted(const Ref<IPKICertificate>& embedded, uint8_t options, std::string& why) {
+  if (!embedded) {
+    why = "no signer certificate";
+    return false;
+  }
+  if (options & pkiDisableChainChecking) return true;
+  return Trusted(embedded, why);
+}
+
 bool TPKIInterface::IsCertificateTrusted(const Ref<IPKICertificate>& certificate) {
   std::string why;
   return Trusted(certificate, why);

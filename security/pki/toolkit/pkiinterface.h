@@ -195,6 +195,12 @@ class TPKIInterface : public Implements<TebInterfacedObject, IPKI> {
   // only when it chains to an authority of the store and is trusted; else
   // code 105 "Certificate Not Found on LDAP(" name ")".
   void FetchCertificatesFromLdap(const std::string& name);
+  // The one rule for who signed, on every road that decodes a signature:
+  // the certificate the message carries is believed only when it chains to
+  // a root the store holds and passes the trust test (IsCertificateTrusted
+  // under the options); pkiDisableChainChecking in options waives it. Else
+  // false with why.
+  bool SignerTrusted(const Ref<IPKICertificate>& embedded, uint8_t options, std::string& why);
   // Whether a certificate value from the directory may enter the store: it
   // chains to one of the store's authorities and is trusted; else why not.
   bool DirectoryCertificateTrusted(const std::string& value, std::string& why);

@@ -167,7 +167,8 @@ void TPKIInterface::DecodeSignedLayer(const std::string& data, bool checkTrust, 
     FetchCertificatesFromLdap(signer);
     if (!holdsSigner()) RaisePKIError(kVerificationCode, "Failed to retrieve signing certificate");
   }
-  if (checkTrust && !IsCertificateTrusted(embedded))
+  std::string why;
+  if (checkTrust && !SignerTrusted(embedded, 0, why))
     RaisePKIError(kVerificationCode, "Signing Certificate failed verification");
 }
 
@@ -217,8 +218,8 @@ bool TPKIInterface::VerifyClearSigned(const std::string& content, const std::str
     // A signature that verifies says nothing of who made it: the signer's
     // certificate must be trusted too.
     Ref<IPKICertificate> embedded = FirstCertificate(binding, *releases, decoded);
-    std::string why = "no signer certificate";
-    if ((options_ & pkiDisableChainChecking) == 0 && (!embedded || !Trusted(embedded, why))) {
+    std::string why;
+    if (!SignerTrusted(embedded, options_, why)) {
       signer = "Signing Certificate failed verification: " + why;
       return false;
     }
@@ -262,22 +263,30 @@ Ref<IPKIMimeResult> TPKIInterface::DecodeMime(const std::string& text) {
   const TPKIHandle mime = releases->Add(binding.PsiGetMimeMessage(decoded), "PsiGetMimeMessage");
   EachItem(binding, *releases, binding.PsiListParts(mime), &TPKIAPI::PsiGetParts,
            [&](TPKIHandle part) { result->AddPart(binding.ReadValue(part), binding.ReadName(part)); });
-  EachItem(binding, *releases, binding.PsiListSignatures(mime), &TPKIAPI::PsiGetSignatures,
-           [&](TPKIHandle signature) { result->AddSigner(binding.ReadName(signature)); });
+  // The signers' certificates, in the order of the signers.
+  std::vector<Ref<IPKICertificate>> certificates;
   TPKIHandle listing = releases->Add(binding.PsiListCertificates(mime), "PsiListCertificates");
   const TPKIHandle list = releases->Add(binding.PsiGetCertificates(listing), "PsiGetCertificates");
   const TPKIHandle iterator = releases->Add(binding.PsiGetIterator(list), "Iterator");
   while (binding.PsiHasNext(iterator)) {
     const TPKIHandle item = binding.PsiNext(iterator);
-    Ref<IPKICertificate> certificate;
     try {
-      certificate = new TPKICertificate(item, true, binding, 0);
+      certificates.emplace_back(new TPKICertificate(item, true, binding, 0));
     } catch (...) {
       binding.Release(item, "PsiNext");
       throw;
     }
-    result->AddCertificate(certificate);
+    result->AddCertificate(certificates.back());
   }
+  // A signature that verifies names its signer only when the store's
+  // authorities vouch for the certificate that made it.
+  size_t index = 0;
+  EachItem(binding, *releases, binding.PsiListSignatures(mime), &TPKIAPI::PsiGetSignatures, [&](TPKIHandle signature) {
+    std::string why;
+    if (SignerTrusted(index < certificates.size() ? certificates[index] : nullptr, options_, why))
+      result->AddSigner(binding.ReadName(signature));
+    ++index;
+  });
   return result;
 }
 

@@ -695,28 +695,13 @@ void TfrmPKIView::HicLdapImport() {
   std::vector<std::string> certificates, crls;
   THicLdap::AddCertificateValues(*lookup.Selected(), certificates);
   THicLdap::AddCRLValues(*lookup.Selected(), crls);
-  bool imported = false;
-  std::string refused;
-  {
-    Ref<TPKIInterface> pki = GetPKIInterface();
-    TPKILockGuard lock;
-    // Read anonymously and in the clear: only certificates the store's authorities vouch for.
-    for (const std::string& value : certificates) {
-      std::string why;
-      if (!pki->DirectoryCertificateTrusted(value, why)) {
-        refused += "\r\n" + why;
-        continue;
-      }
-      PKI1.ImportCertificate(value);
-      imported = true;
-    }
-    for (const std::string& value : crls) {
-      PKI1.ImportCRL(value);
-      imported = true;
-    }
+  const TDirectoryImport result = ImportFromDirectory(certificates, crls);
+  if (result.imported > 0) Reinitialise();
+  if (!result.refused.empty()) {
+    std::string refused;
+    for (const std::string& why : result.refused) refused += "\r\n" + why;
+    MessageBox("Refused:" + refused, kCaption, MB_OK | MB_ICONWARNING);
   }
-  if (imported) Reinitialise();
-  if (!refused.empty()) MessageBox("Certificates refused:" + refused, kCaption, MB_OK | MB_ICONWARNING);
 }
 
 void TfrmPKIView::ExportCertificate() {
@@ -781,10 +766,7 @@ void TfrmPKIView::ValidateCertificate() {
         THicLdap directory;
         directory.FindCRLs(names->CommonName(), values);
       }
-      for (const std::string& value : values) {
-        PKI1.ImportCRL(value);
-        imported = true;
-      }
+      if (ImportFromDirectory({}, values).imported > 0) imported = true;
       verification = PKI1.VerifyCertificate(certificate);
     }
     if (imported) Reinitialise();

@@ -355,6 +355,36 @@ TEST_F(Directory, BothRoutinesByTheNumberOfCertificatesPublished) {
   EXPECT_FALSE(Journal("Log 2 Bad certificates for: COUNT1 PERSON").empty());
 }
 
+// Values the directory sent: each one the store's authorities do not
+// vouch for is refused with why, and the rest go in.
+TEST_F(KeyManager, ADirectoryImportTakesOnlyWhatTheStoresAuthoritiesVouchFor) {
+  const std::string& caDER = ldaptest::TestKit().caCert;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(caDER.data());
+  X509Ptr ca(d2i_X509(nullptr, &p, static_cast<long>(caDER.size())));
+  KeyPtr caKey = Key(0), userKey = Key(51), strangerKey = Key(52);
+  X509Ptr stranger = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "Test HIC CA"}}, .ca = true, .keyUsage = "keyCertSign,cRLSign"},
+      strangerKey.get());
+  auto person = [&](const std::string& cn, X509* issuer, EVP_PKEY* issuerKey) {
+    return tsltest::ToDER(tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", cn}}, .keyUsage = "digitalSignature"},
+                                                   userKey.get(), issuer, issuerKey)
+                              .get());
+  };
+  TPKI keys;
+  const TDirectoryImport result = ImportFromDirectory(
+      {person("GOOD PERSON : 1", ca.get(), caKey.get()), person("FORGED PERSON : 2", stranger.get(), strangerKey.get())},
+      {tsltest::ToDER(tsltest::MakeCRL(ca.get(), caKey.get(), {}, -30).get()),
+       tsltest::ToDER(tsltest::MakeCRL(ca.get(), strangerKey.get(), {}, 365L * 86400, 400L * 86400).get())});
+  EXPECT_EQ(result.imported, 2);
+  ASSERT_EQ(result.refused.size(), 2u);
+  EXPECT_NE(result.refused[0].find("FORGED PERSON"), std::string::npos) << result.refused[0];
+  EXPECT_NE(result.refused[1].find("revocation list"), std::string::npos) << result.refused[1];
+  Ref<IPKICertificate> found;
+  EXPECT_FALSE(keys.FindCertificate("FORGED PERSON", pkiSigningCertificates, found));
+  ASSERT_TRUE(keys.FindCertificate("GOOD PERSON", pkiSigningCertificates, found));
+  EXPECT_TRUE(keys.VerifyCertificate(found)->AllPassed()) << "the forged list stands for the authority";
+}
+
 TEST_F(Directory, EncryptAndSignFetchesAMissingRecipientOnceAndKeepsTheDefaultKey) {
   KeyPtr key = Key(52);
   X509Ptr lo = tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Dr Lo"}}, .keyUsage = "digitalSignature"},

@@ -119,5 +119,45 @@ TEST_F(Verification, EachFaultFailsItsChecksAsOpensslVerifyDoes) {
   }
 }
 
+// A self-signed certificate is a root only when the store holds that very
+// certificate: one handed in with a message, under any name, chains to
+// nothing. Once imported it is the store's own root.
+TEST_F(Verification, ASelfSignedCertificateIsARootOnlyWhenTheStoreHoldsIt) {
+  KeyPtr rootKey = Key(0), strangerKey = Key(2);
+  X509Ptr root = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"O", "Authority"}, {"CN", "Health Root"}}, .ca = true,
+       .keyUsage = "keyCertSign,cRLSign"},
+      rootKey.get());
+  struct Row {
+    const char* name;
+    CertSpec spec;
+  };
+  const std::vector<Row> rows = {
+      {"no key usage", {.subject = {{"C", "AU"}, {"CN", "Night Nurse:907"}}}},
+      {"an authority", {.subject = {{"C", "AU"}, {"CN", "Night Nurse:907"}}, .ca = true, .keyUsage = "keyCertSign"}},
+      {"the store's root's own name",
+       {.subject = {{"C", "AU"}, {"O", "Authority"}, {"CN", "Health Root"}}, .ca = true,
+        .keyUsage = "keyCertSign,cRLSign"}},
+  };
+  const TPKIHandle store = CreateStore("roots.psi");
+  Import(store, tsltest::ToDER(root.get()));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const X509Ptr forged = tsltest::MakeCertificate(row.spec, strangerKey.get());
+    const TPKIHandle prepared = Hold(api_.PsiPrepareCertificate(store, tsltest::ToDER(forged.get())));
+    std::set<int32_t> failed;
+    for (const TCheckResult& r : Verify(store, prepared))
+      if (!r.passed) failed.insert(r.code);
+    EXPECT_EQ(failed, (std::set<int32_t>{3, 5, 6})) << "issuer, chain and signature: no root of the store";
+  }
+  // The store's own root, and a self-signed certificate once the store holds it.
+  const X509Ptr imported = tsltest::MakeCertificate(rows[0].spec, strangerKey.get());
+  Import(store, tsltest::ToDER(imported.get()));
+  for (X509* held : {root.get(), imported.get()}) {
+    const TPKIHandle prepared = Hold(api_.PsiPrepareCertificate(store, tsltest::ToDER(held)));
+    for (const TCheckResult& r : Verify(store, prepared)) EXPECT_TRUE(r.passed) << r.name << ": " << r.message;
+  }
+}
+
 }  // namespace
 }  // namespace pkitest

@@ -1,0 +1,263 @@
+// One key store file under two program instances: each change is made to
+// the file as it is now, so neither loses what the other wrote, and a
+// change cut short by a kill leaves a store that opens. And revocation
+// lists, which reach the store from outside (a file, the directory): only
+// the authority's own signature puts one in place of another.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "security/pki/toolkit/tests/toolkitfixture.h"
+
+namespace pkitest {
+namespace {
+
+struct Authority {
+  KeyPtr rootKey = Key(0), leafKey = Key(1), strangerKey = Key(2);
+  X509Ptr root = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"O", "Harbour Clinic"}, {"CN", "Harbour Root"}}, .ca = true,
+       .keyUsage = "keyCertSign,cRLSign"},
+      rootKey.get());
+  X509Ptr Leaf(const std::string& cn, long serial = 1) const {
+    return tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"O", "Harbour Clinic"}, {"CN", cn}},
+                                     .keyUsage = "digitalSignature,nonRepudiation", .serial = serial},
+                                    leafKey.get(), root.get(), rootKey.get());
+  }
+  std::string CRL(long lastUpdate, long nextUpdate = 7L * 86400, EVP_PKEY* signer = nullptr) const {
+    return tsltest::ToDER(tsltest::MakeCRL(root.get(), signer ? signer : rootKey.get(), {}, lastUpdate, nextUpdate).get());
+  }
+};
+
+class SharedStore : public Toolkit {
+ protected:
+  // The checks of a verification that did not pass, as "name: message" lines.
+  std::vector<std::string> FailedChecks(TPKIHandle store, TPKIHandle certificate) {
+    std::vector<std::string> failed;
+    const TPKIHandle verification = api_.PsiVerify(store, certificate);
+    const TPKIHandle results = api_.PsiGetResults(verification);
+    const TPKIHandle it = api_.PsiGetIterator(results);
+    while (api_.PsiHasNext(it)) {
+      const TPKIHandle check = api_.PsiNext(it);
+      if (!api_.PsiIsCallSuccessful(check)) failed.push_back(api_.ReadName(check) + ": " + api_.ReadMessageText(check));
+      Drop(check);
+    }
+    for (TPKIHandle h : {it, results, verification}) Drop(h);
+    return failed;
+  }
+  std::string Subjects(TPKIHandle store) {
+    std::string out;
+    for (TPKIHandle c : Find(store, {})) out += api_.ReadName(c) + "; ";
+    return out;
+  }
+  size_t Count(TPKIHandle store, const std::string& cn) { return Find(store, {{"Subject", "*CN=" + cn}}).size(); }
+  // Runs f in a child process, which ends with 0 when f returned.
+  template <class F>
+  void InChild(F f) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        f();
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other instance failed";
+  }
+};
+
+// Two instances of the program on one data directory: each has the store
+// open, each imports a certificate. Both certificates must be in the file.
+TEST_F(SharedStore, KeepsTheChangesOfAnotherProcess) {
+  Authority a;
+  const TPKIHandle first = CreateStore("PKIKeyring.psi");
+  Import(first, tsltest::ToDER(a.root.get()));
+  const X509Ptr mine = a.Leaf("Night Nurse:907", 2);
+  const X509Ptr theirs = a.Leaf("Ward Clerk:42", 3);
+
+  InChild([&] {
+    const TPKIHandle opening = api_.PsiOpenStore(session_, Path("PKIKeyring.psi"));
+    const TPKIHandle other = api_.PsiGetStore(opening);
+    api_.PsiImportCertificate(other, tsltest::ToDER(theirs.get()));
+  });
+  // This instance, open since before, imports its own.
+  Import(first, tsltest::ToDER(mine.get()));
+
+  const TPKIHandle reopened = OpenStore("PKIKeyring.psi");
+  EXPECT_EQ(Count(reopened, "Ward Clerk:42"), 1u) << "the other instance's certificate was lost: " << Subjects(reopened);
+  EXPECT_EQ(Count(reopened, "Night Nurse:907"), 1u) << "this instance's certificate was lost: " << Subjects(reopened);
+  // The instance that was open since before sees what the other wrote.
+  EXPECT_EQ(Count(first, "Ward Clerk:42"), 1u) << Subjects(first);
+}
+
+// Each kind of change, made through a second store object on the same file
+// while the first stays open; the first then imports a certificate of its
+// own. The file must hold both changes.
+TEST_F(SharedStore, EachChangeOfOneStoreObjectSurvivesTheOthersNextWrite) {
+  Authority a;
+  const X509Ptr mine = a.Leaf("Night Nurse:907", 2);
+  const X509Ptr doomed = a.Leaf("Old Locum:11", 4);
+  const KeyPtr clerkKey = Key(4);
+  const X509Ptr clerk = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"O", "Harbour Clinic"}, {"CN", "Ward Clerk:42"}}, .keyUsage = "digitalSignature",
+       .serial = 3},
+      clerkKey.get(), a.root.get(), a.rootKey.get());
+  struct Row {
+    const char* name;
+    std::function<void(TPKIHandle other)> change;
+    std::function<void(TPKIHandle reopened)> check;
+  };
+  const std::vector<Row> rows = {
+      {"a certificate", [&](TPKIHandle other) { Import(other, tsltest::ToDER(clerk.get())); },
+       [&](TPKIHandle reopened) { EXPECT_EQ(Count(reopened, "Ward Clerk:42"), 1u) << Subjects(reopened); }},
+      {"a private key",
+       [&](TPKIHandle other) { Drop(api_.PsiImportP12(other, tsltest::MakeP12(clerk.get(), clerkKey.get(), "p12"), "p12")); },
+       [&](TPKIHandle reopened) {
+         Connect(reopened);
+         const auto found = Find(reopened, {{"Subject", "*CN=Ward Clerk:42"}});
+         ASSERT_EQ(found.size(), 1u) << Subjects(reopened);
+         EXPECT_EQ(api_.PsiIsPrivateKeyAvailable(reopened, found[0]), 1);
+       }},
+      {"a revocation list", [&](TPKIHandle other) { ImportCRL(other, a.CRL(-60)); },
+       [&](TPKIHandle reopened) { EXPECT_EQ(Find(reopened, {}, true).size(), 1u); }},
+      {"a token module", [&](TPKIHandle other) { Drop(api_.PsiAddModule(other, "WARD MODULE", "libward.so")); },
+       [&](TPKIHandle reopened) {
+         const TPKIHandle search = api_.PsiFindModules(reopened, 0);
+         const TPKIHandle list = api_.PsiGetModules(search);
+         const TPKIHandle it = api_.PsiGetIterator(list);
+         EXPECT_TRUE(api_.PsiHasNext(it));
+         for (TPKIHandle h : {it, list, search}) Drop(h);
+       }},
+      {"a removal",
+       [&](TPKIHandle other) {
+         const auto found = Find(other, {{"Subject", "*CN=Old Locum:11"}});
+         ASSERT_EQ(found.size(), 1u);
+         Drop(api_.PsiRemove(other, found[0]));
+       },
+       [&](TPKIHandle reopened) { EXPECT_EQ(Count(reopened, "Old Locum:11"), 0u) << "the removed certificate came back"; }},
+      {"a pass-phrase change", [&](TPKIHandle other) { Drop(api_.PsiChangePassword(other, "night pass", "day pass")); },
+       [&](TPKIHandle reopened) {
+         EXPECT_EQ(Raised([&] { Connect(reopened, "night pass"); }).first, typeid(EPKIBadPassword).name())
+             << "the old pass phrase still opens the store";
+         Connect(reopened, "day pass");
+       }},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string file = "shared" + std::to_string(++n) + ".psi";
+    const TPKIHandle first = CreateStore(file);
+    Import(first, tsltest::ToDER(a.root.get()));
+    Import(first, tsltest::ToDER(doomed.get()));
+    const TPKIHandle other = OpenStore(file);
+    Connect(other);
+    row.change(other);
+    Import(first, tsltest::ToDER(mine.get()));
+    const TPKIHandle reopened = OpenStore(file);
+    EXPECT_EQ(Count(reopened, "Night Nurse:907"), 1u) << "the first object's certificate was lost";
+    row.check(reopened);
+  }
+}
+
+// An instance killed in the middle of its changes: the store opens whole
+// afterwards, holds a prefix of what was imported, and takes the next change.
+TEST_F(SharedStore, AKillAtAnyPointLeavesAStoreThatOpensAndTakesChanges) {
+  Authority a;
+  const TPKIHandle first = CreateStore("PKIKeyring.psi");
+  Import(first, tsltest::ToDER(a.root.get()));
+  std::vector<std::string> leaves;
+  for (long i = 0; i < 40; ++i) leaves.push_back(tsltest::ToDER(a.Leaf("Nurse " + std::to_string(i), 100 + i).get()));
+  const X509Ptr after = a.Leaf("Night Nurse:907", 2);
+  size_t before = 1;
+  for (int round = 0; round < 4; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        const TPKIHandle opening = api_.PsiOpenStore(session_, Path("PKIKeyring.psi"));
+        const TPKIHandle other = api_.PsiGetStore(opening);
+        for (const std::string& leaf : leaves) api_.PsiImportCertificate(other, leaf);
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    ::usleep(2000 + 6000 * round);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const TPKIHandle reopened = OpenStore("PKIKeyring.psi");
+    const size_t count = Find(reopened, {}).size();
+    EXPECT_GE(count, before) << "round " << round << ": an earlier change was lost";
+    before = count;
+  }
+  Import(first, tsltest::ToDER(after.get()));
+  const TPKIHandle reopened = OpenStore("PKIKeyring.psi");
+  EXPECT_EQ(Count(reopened, "Night Nurse:907"), 1u) << "the store took no change after the kills";
+  EXPECT_EQ(Find(reopened, {}).size(), before + 1) << Subjects(reopened);
+}
+
+// A revocation list that names the store's authority but is signed by
+// someone else (the directory is read anonymously and in the clear) must
+// not take the place of the authority's own list: after the authority's
+// next genuine list arrives, a good certificate verifies again.
+TEST_F(SharedStore, AForgedRevocationListDoesNotDisplaceTheAuthoritysList) {
+  Authority a;
+  const TPKIHandle store = CreateStore("PKIKeyring.psi");
+  Import(store, tsltest::ToDER(a.root.get()));
+  const X509Ptr good = a.Leaf("Night Nurse:907");
+  Import(store, tsltest::ToDER(good.get()));
+  ImportCRL(store, a.CRL(-3600));
+  const auto goodInStore = Find(store, {{"Subject", "*CN=Night Nurse:907"}});
+  ASSERT_EQ(goodInStore.size(), 1u);
+  ASSERT_EQ(FailedChecks(store, goodInStore[0]), std::vector<std::string>{});
+
+  // Dated far ahead, under the authority's name, signed by a stranger's key.
+  const long years = 365L * 86400;
+  EXPECT_NE(Raised([&] { ImportCRL(store, a.CRL(20 * years, 21 * years, a.strangerKey.get())); }).first, "none")
+      << "a list the authority did not sign was taken";
+  EXPECT_EQ(FailedChecks(store, goodInStore[0]), std::vector<std::string>{}) << "the forged list stands for the authority";
+  // The authority's own next list.
+  ImportCRL(store, a.CRL(-60));
+  EXPECT_EQ(FailedChecks(store, goodInStore[0]), std::vector<std::string>{});
+  const TPKIHandle reopened = OpenStore("PKIKeyring.psi");
+  const auto goodReopened = Find(reopened, {{"Subject", "*CN=Night Nurse:907"}});
+  ASSERT_EQ(goodReopened.size(), 1u);
+  EXPECT_EQ(FailedChecks(reopened, goodReopened[0]), std::vector<std::string>{}) << "the file keeps the forged list";
+  EXPECT_EQ(Find(reopened, {}, true).size(), 1u);
+}
+
+// A list that arrives before its authority is kept aside; it never blocks
+// the authority's own list, whatever the dates.
+TEST_F(SharedStore, AListKeptBeforeItsAuthorityGivesWayToTheAuthoritysOwn) {
+  Authority a;
+  const long years = 365L * 86400;
+  struct Row {
+    const char* name;
+    std::string early;  // imported before the authority
+  };
+  const std::vector<Row> rows = {
+      {"a forged list dated ahead", a.CRL(20 * years, 21 * years, a.strangerKey.get())},
+      {"the authority's own list, dated ahead", a.CRL(60, 7L * 86400)},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TPKIHandle store = CreateStore("early" + std::to_string(++n) + ".psi");
+    ImportCRL(store, row.early);
+    Import(store, tsltest::ToDER(a.root.get()));
+    const X509Ptr good = a.Leaf("Night Nurse:907");
+    Import(store, tsltest::ToDER(good.get()));
+    ImportCRL(store, a.CRL(-60));
+    const auto found = Find(store, {{"Subject", "*CN=Night Nurse:907"}});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(FailedChecks(store, found[0]), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace pkitest
