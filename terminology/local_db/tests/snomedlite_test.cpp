@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -19,6 +20,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/filelist.h"
 #include "framework/core/framework.h"
+#include "framework/xml/xmldoc.h"
 #include "hl7/core/hl7combobase.h"
 #include "terminology/local_db/snomedlite.h"
 
@@ -306,6 +308,50 @@ TEST_F(SnomedLite, EveryFormatIsWrittenExactly) {
   EXPECT_EQ(processor->SimpleSearch("lung", "xml", 0),
             "<?xml version=\"1.0\"?>\n<ResultSet totalResultsAvailable=\"0\" />");
   EXPECT_EQ(processor->GetResultCount(), 0);
+}
+
+// The XML answer is written straight; it must be what the document writer
+// makes of the same tree, for the texts that need escapes or are empty.
+TEST(SnomedLiteResults, TheXMLAnswerIsTheDocumentWritersText) {
+  auto viaDocument = [](const std::vector<snomedlite::TFoundConcept>& rows) {
+    TXMLDoc doc;
+    TXMLNode* root = doc.GetRoot();
+    root->SetName("ResultSet");
+    root->AddIntAttribute("totalResultsAvailable", static_cast<int32_t>(rows.size()));
+    for (const snomedlite::TFoundConcept& r : rows) {
+      TXMLNode* result = root->AddChild("Result");
+      result->AddChild("Title")->SetText(r.Title());
+      result->AddChild("ConceptID")->SetText(r.conceptId);
+      result->AddChild("MimeType")->SetText("text/html");
+    }
+    return doc.AsXML();
+  };
+  const std::vector<std::vector<snomedlite::TFoundConcept>> cases = {
+      {},
+      {{"", "1", {"Plain"}}},
+      {{"", "2", {}}, {"", "", {""}}},
+      {{"", "3&4", {"<a href='x'>\"quoted\" & more</a>"}}},
+      {{"", "5", {std::string("caf\xE9 \x01\x1F tab\t end"), "second"}}},
+  };
+  for (const auto& rows : cases) {
+    SCOPED_TRACE(rows.size());
+    EXPECT_EQ(snomedlite::FormatResults(rows, "xml"), viaDocument(rows));
+  }
+}
+
+// Each pooled connection keeps the search's statement: a later import on
+// the manager's own connection commits and the next search sees its rows.
+TEST_F(SnomedLite, AKeptSearchStatementSeesALaterImport) {
+  Build({ZSN("1", {"Heart attack"})});
+  Ref<ISnomedLiteProcessor> processor = Processor();
+  EXPECT_EQ(Ids(processor->SimpleSearch("heart", "", 0)), (std::vector<std::string>{"1"}));
+  THL7ComboBase message(nullptr);
+  message.SetMessageText("MSH|^~\\&|TEST|SITE|||20260101||MFN^M01|1|P|2.3\r" + ZSN("2", {"Heart"}) + "\r");
+  const auto started = std::chrono::steady_clock::now();
+  manager_->ImportMessage(message.GetHL7Decoder());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));  // no wait for a reader
+  EXPECT_EQ(Ids(processor->SimpleSearch("heart", "", 0)), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(Ids(processor->SimpleSearch("heart", "", 404684003)), std::vector<std::string>{});
 }
 
 TEST_F(SnomedLite, SearchesRestrictAndLimit) {
