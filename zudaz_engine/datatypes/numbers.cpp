@@ -391,15 +391,34 @@ void TOCLInteger::WriteJSON(TJSONEncoder& encoder, const std::string& memberName
   encoder.WriteInteger(memberName, AsInt64());
 }
 
+namespace {
+
+// Both numbers when this and other are defined Integers of the class
+// itself: what Add, Subtract and Multiply then answer depends on them
+// alone, read here without an interface query or a count.
+bool DefinedIntegers(TOCLInteger* self, IOCLAny* other, long double& a, long double& b) {
+  TOCLInteger* left = ExactInteger(self);
+  TOCLInteger* right = left ? ExactInteger(other) : nullptr;
+  return right && left->GetDefinedValue(a) && right->GetDefinedValue(b);
+}
+
+}  // namespace
+
 Ref<IOCLAny> TOCLInteger::GenericAdd(const Ref<IOCLAny>& other) {
+  long double a = 0, b = 0;
+  if (DefinedIntegers(this, other.get(), a, b)) return NewInteger(IntegerSum(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Add(i);
   return AddReal(As<IOCLReal>(other));
 }
 Ref<IOCLAny> TOCLInteger::GenericSubtract(const Ref<IOCLAny>& other) {
+  long double a = 0, b = 0;
+  if (DefinedIntegers(this, other.get(), a, b)) return NewInteger(IntegerDifference(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Subtract(i);
   return SubtractReal(As<IOCLReal>(other));
 }
 Ref<IOCLAny> TOCLInteger::GenericMultiply(const Ref<IOCLAny>& other) {
+  long double a = 0, b = 0;
+  if (DefinedIntegers(this, other.get(), a, b)) return NewInteger(IntegerProduct(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Multiply(i);
   return MultiplyReal(As<IOCLReal>(other));
 }
@@ -420,7 +439,7 @@ int32_t TOCLInteger::AsInteger() {
 
 Ref<IOCLInteger> TOCLInteger::Subtract(const Ref<IOCLInteger>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedInteger();
-  return NewInteger(Truncate64(GetValue() - other->GetValue()));
+  return NewInteger(IntegerDifference(GetValue(), other->GetValue()));
 }
 
 Ref<IOCLInteger> TOCLInteger::NegateInteger() {
@@ -430,13 +449,17 @@ Ref<IOCLInteger> TOCLInteger::NegateInteger() {
 
 Ref<IOCLInteger> TOCLInteger::Multiply(const Ref<IOCLInteger>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedInteger();
-  return NewInteger(Truncate64(other->GetValue() * GetValue()));
+  return NewInteger(IntegerProduct(GetValue(), other->GetValue()));
 }
 
 Ref<IOCLInteger> TOCLInteger::Add(const Ref<IOCLInteger>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedInteger();
-  return NewInteger(Truncate64(other->GetValue() + GetValue()));
+  return NewInteger(IntegerSum(GetValue(), other->GetValue()));
 }
+
+int64_t IntegerSum(long double a, long double b) { return Truncate64(b + a); }
+int64_t IntegerDifference(long double a, long double b) { return Truncate64(a - b); }
+int64_t IntegerProduct(long double a, long double b) { return Truncate64(b * a); }
 
 int64_t IntegerQuotient(int64_t a, int64_t b) {
   if (b == 0) throw EDivByZero();

@@ -140,6 +140,11 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
 // (minimum div -1) EInvalidOp.
 int64_t IntegerModulo(int64_t a, int64_t b);
 int64_t IntegerQuotient(int64_t a, int64_t b);
+// The Integer operations' sum, difference and product of two defined
+// Integers' stored numbers, truncated to 64 bits: beyond them EInvalidOp.
+int64_t IntegerSum(long double a, long double b);
+int64_t IntegerDifference(long double a, long double b);
+int64_t IntegerProduct(long double a, long double b);
 
 // The value as the number class itself when its class is exactly TOCLReal
 // or TOCLInteger, whose operations depend on the stored numbers alone;

@@ -238,9 +238,6 @@ ZUDAZ_COMPARISON_BODY(TZudazGe, a >= b, left->GreaterOrEqual(right))
 ZUDAZ_TWO_OP_BODY(TZudazAnd, As<IOCLBoolean>(left)->LogicalAnd(As<IOCLBoolean>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazOr, As<IOCLBoolean>(left)->LogicalOr(As<IOCLBoolean>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazXor, As<IOCLBoolean>(left)->LogicalXor(As<IOCLBoolean>(right)))
-ZUDAZ_TWO_OP_BODY(TZudazGenericAdd, left->GenericAdd(right))
-ZUDAZ_TWO_OP_BODY(TZudazGenericSub, left->GenericSubtract(right))
-ZUDAZ_TWO_OP_BODY(TZudazGenericMul, left->GenericMultiply(right))
 ZUDAZ_TWO_OP_BODY(TZudazGenericDiv, left->GenericDivide(right))
 #undef ZUDAZ_TWO_OP_BODY
 
@@ -273,18 +270,39 @@ IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRu
   return holder.get();
 }
 
-#define ZUDAZ_INTEGER_OP_BODY(Name, Rule, Call)                                 \
+// Two defined Integers of the class itself combine here, answering the
+// node's spare; anything else through Left's generic operation (into holder).
+IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TNumberRule rule, TGenericCall call) {
+  TOperands v(*this);
+  ZudazDatatypes::TOCLInteger* l = ZudazDatatypes::ExactInteger(v.left.Get());
+  ZudazDatatypes::TOCLInteger* r = l ? ZudazDatatypes::ExactInteger(v.right.Get()) : nullptr;
+  long double a = 0, b = 0;
+  if (r && l->GetDefinedValue(a) && r->GetDefinedValue(b)) {
+    lasting = false;
+    return IntegerResult(rule(a, b));
+  }
+  const Ref<IOCLAny>& right = v.right.Own();
+  const Ref<IOCLAny>& left = v.left.Own();
+  holder = (left.get()->*call)(right);
+  lasting = true;
+  return holder.get();
+}
+
+#define ZUDAZ_INTEGER_OP_BODY(Name, Operation, Rule, Call)                      \
   IOCLAny* Name::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {            \
-    return Delivered(Divide(holder, lasting, Rule, Call));                      \
+    return Delivered(Operation(holder, lasting, Rule, Call));                   \
   }                                                                             \
   Ref<IOCLAny> Name::Evaluate() {                                               \
     Ref<IOCLAny> holder;                                                        \
     bool lasting = false;                                                       \
-    IOCLAny* value = Divide(holder, lasting, Rule, Call);                       \
+    IOCLAny* value = Operation(holder, lasting, Rule, Call);                    \
     return Counted(value, holder);                                              \
   }
-ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, &ZudazDatatypes::IntegerQuotient, &IOCLInteger::Div)
-ZUDAZ_INTEGER_OP_BODY(TZudazIMod, &ZudazDatatypes::IntegerModulo, &IOCLInteger::Mod)
+ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, Divide, &ZudazDatatypes::IntegerQuotient, &IOCLInteger::Div)
+ZUDAZ_INTEGER_OP_BODY(TZudazIMod, Divide, &ZudazDatatypes::IntegerModulo, &IOCLInteger::Mod)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericAdd, Combine, &ZudazDatatypes::IntegerSum, &IOCLAny::GenericAdd)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericSub, Combine, &ZudazDatatypes::IntegerDifference, &IOCLAny::GenericSubtract)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericMul, Combine, &ZudazDatatypes::IntegerProduct, &IOCLAny::GenericMultiply)
 #undef ZUDAZ_INTEGER_OP_BODY
 
 Ref<IOCLAny> TZudazTupleRef::Evaluate() {
