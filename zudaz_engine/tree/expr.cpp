@@ -249,8 +249,7 @@ IOCLAny* TZudazIntegerOp::IntegerResult(int64_t value) {
     spare_ = Ref<IOCLAny>(static_cast<IOCLAny*>(spareObject_));
   }
   // A former holder may have changed it.
-  spareObject_->SetUndefined(false);
-  spareObject_->SetAsInt64(value);
+  spareObject_->SetWhole(value);
   return spare_.get();
 }
 
@@ -270,14 +269,15 @@ IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRu
   return holder.get();
 }
 
-// Two defined Integers of the class itself combine here, answering the
-// node's spare; anything else through Left's generic operation (into holder).
-IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TNumberRule rule, TGenericCall call) {
+// Two defined Integers of the class itself holding whole numbers combine
+// here, answering the node's spare; anything else through Left's generic
+// operation (into holder).
+IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TGenericCall call) {
   TOperands v(*this);
   ZudazDatatypes::TOCLInteger* l = ZudazDatatypes::ExactInteger(v.left.Get());
   ZudazDatatypes::TOCLInteger* r = l ? ZudazDatatypes::ExactInteger(v.right.Get()) : nullptr;
-  long double a = 0, b = 0;
-  if (r && l->GetDefinedValue(a) && r->GetDefinedValue(b)) {
+  int64_t a = 0, b = 0;
+  if (r && l->GetWholeInt64(a) && r->GetWholeInt64(b)) {
     lasting = false;
     return IntegerResult(rule(a, b));
   }
@@ -300,9 +300,9 @@ IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TNumberRu
   }
 ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, Divide, &ZudazDatatypes::IntegerQuotient, &IOCLInteger::Div)
 ZUDAZ_INTEGER_OP_BODY(TZudazIMod, Divide, &ZudazDatatypes::IntegerModulo, &IOCLInteger::Mod)
-ZUDAZ_INTEGER_OP_BODY(TZudazGenericAdd, Combine, &ZudazDatatypes::IntegerSum, &IOCLAny::GenericAdd)
-ZUDAZ_INTEGER_OP_BODY(TZudazGenericSub, Combine, &ZudazDatatypes::IntegerDifference, &IOCLAny::GenericSubtract)
-ZUDAZ_INTEGER_OP_BODY(TZudazGenericMul, Combine, &ZudazDatatypes::IntegerProduct, &IOCLAny::GenericMultiply)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericAdd, Combine, &ZudazDatatypes::WholeSum, &IOCLAny::GenericAdd)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericSub, Combine, &ZudazDatatypes::WholeDifference, &IOCLAny::GenericSubtract)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericMul, Combine, &ZudazDatatypes::WholeProduct, &IOCLAny::GenericMultiply)
 #undef ZUDAZ_INTEGER_OP_BODY
 
 Ref<IOCLAny> TZudazTupleRef::Evaluate() {

@@ -192,10 +192,9 @@ class TZudazIntegerOp : public TZudazTwoOp {
   using TIntegerCall = Ref<ZudazTypes::IOCLInteger> (ZudazTypes::IOCLInteger::*)(const Ref<ZudazTypes::IOCLInteger>&);
   // Rule over two Integers' numbers, else Left's operation Call into holder.
   IOCLAny* Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TIntegerCall call);
-  using TNumberRule = int64_t (*)(long double, long double);
   using TGenericCall = Ref<IOCLAny> (IOCLAny::*)(const Ref<IOCLAny>&);
-  // Rule over two defined Integers' numbers, else Left's Call into holder.
-  IOCLAny* Combine(Ref<IOCLAny>& holder, bool& lasting, TNumberRule rule, TGenericCall call);
+  // Rule over two Integers' whole numbers, else Left's Call into holder.
+  IOCLAny* Combine(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TGenericCall call);
 
  private:
   Ref<IOCLAny> spare_;
