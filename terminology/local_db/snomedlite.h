@@ -54,9 +54,6 @@ struct ISnomedLiteManager : IInterface {
   virtual void CreateProcessor(Ref<ISnomedLiteProcessor>& processor) = 0;
   // The three scripts that make a new database's tables, in their order.
 void AddSchemaScripts(TStringList& scripts);
-// SimpleSearch's SELECT: the search text its first parameter, with
-// withinTopLevel the top-level concept its second.
-const std::string& SimpleSearchSQL(bool withinTopLevel);
 // Stores every ZSN segment of the translator's message in one transaction.
   virtual void ImportMessage(THL7MsgTranslator* translator) = 0;
   // Closes the manager's database; the next open reads the folder setting again.

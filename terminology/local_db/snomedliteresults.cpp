@@ -159,8 +159,8 @@ void OrderResults(std::vector<TFoundConcept>& rows, const std::string& text) {
     std::vector<std::pair<size_t, TMark>> marks;
     for (size_t r = 0; r < rows.size(); ++r) {
       bool marked = false;
-      for (const std::string& text : rows[r].descriptions) {
-        const std::string description = LowerCase(text);
+      for (const std::string& stored : rows[r].descriptions) {
+        const std::string description = LowerCase(stored);
         if (description == key) {
           if (marked)
             marks.back().second = kExact;
