@@ -4,16 +4,20 @@
 // a split of the same text into nested std::vector<std::string> (segment to
 // subcomponent), encode against a join of that split, the tree's memory
 // against the text's size, and the converter's fast path against its
-// formatting decoder on 10^6 short plain values.
+// formatting decoder on 10^6 short plain values. BM_ParseAgainstOffsetSplit
+// times the parse and the one-pass offset split in one loop, in wall and
+// CPU time (parse_over_split, parse_over_split_cpu; target <= 3).
 //   build/bench/bench_hl7_message [--batch-file=PATH] [benchmark flags]
 // With --batch-file the batch is kept at PATH (bench/hl7_peer.sh parses it
 // with an outside HL7 library); the last line gives our parse time as
 // "parse_seconds=".
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +201,40 @@ void BM_SplitOffsets(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gText->size()));
 }
 
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_ParseAgainstOffsetSplit(benchmark::State& state) {
+  double parseWall = 0, splitWall = 0, parseCpu = 0, splitCpu = 0;
+  for (auto _ : state) {
+    const auto w0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadSeconds();
+    Ref<THL7_Message> m(new THL7_Message);
+    m->SetHL7MessageString(*gText);
+    benchmark::DoNotOptimize(m.get());
+    const auto w1 = std::chrono::steady_clock::now();
+    const double c1 = ThreadSeconds();
+    auto offsets = std::make_unique<TOffsets>(SplitOffsets(*gText));
+    benchmark::DoNotOptimize(offsets.get());
+    const auto w2 = std::chrono::steady_clock::now();
+    const double c2 = ThreadSeconds();
+    // Freeing either is no part of the work measured.
+    state.PauseTiming();
+    m = nullptr;
+    offsets.reset();
+    state.ResumeTiming();
+    parseWall += std::chrono::duration<double>(w1 - w0).count();
+    splitWall += std::chrono::duration<double>(w2 - w1).count();
+    parseCpu += c1 - c0;
+    splitCpu += c2 - c1;
+  }
+  state.counters["parse_over_split"] = splitWall > 0 ? parseWall / splitWall : 0;
+  state.counters["parse_over_split_cpu"] = splitCpu > 0 ? parseCpu / splitCpu : 0;
+}
+
 void BM_EncodeMessage(benchmark::State& state) {
   Ref<THL7_Message> m(new THL7_Message);
   m->SetHL7MessageString(*gText);
@@ -249,6 +287,7 @@ void BM_DecodeFormatting(benchmark::State& state) {
 BENCHMARK(BM_ParseMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitNested)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitOffsets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAgainstOffsetSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JoinNested)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFastPath)->Unit(benchmark::kMillisecond);

@@ -6,9 +6,15 @@
 // SNOMED database: importing 100000 synthetic ZSN segments against bare
 // prepared inserts of the same rows (import / bare ratio, target <= 2); a
 // search over 100000 concepts against the same search over 1000 (ratio,
-// target <= 5).
+// target <= 5); a search at 1000, 10000 and 100000 concepts against the
+// same SELECT prepared, stepped and finalized on a bare read-only SQLite
+// handle of the same file, copying the same columns (search / bare ratio,
+// wall and CPU time, target <= 2).
 //   build/bench/bench_terminology [benchmark flags]
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -268,10 +274,105 @@ void BM_SearchLargeAgainstSmall(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
+// The search's SELECT on a bare SQLite handle: prepared, stepped and
+// finalized each time, the four columns copied.
+struct TBareRow {
+  int64_t conceptId;
+  int64_t topLevel;
+  std::string content;
+  std::string segment;
+};
+
+void BareSearch(sqlite3* db, const std::string& sql, const std::string& text, std::vector<TBareRow>& rows) {
+  rows.clear();
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+  sqlite3_bind_text(statement, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    auto column = [&](int i) {
+      return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                         static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+    };
+    rows.push_back({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1), column(2), column(3)});
+  }
+  sqlite3_finalize(statement);
+}
+
+// The search's XML answer names the bare rows' concepts, in their order.
+bool SameConcepts(const std::string& xml, const std::vector<TBareRow>& rows) {
+  size_t at = 0, found = 0;
+  for (const TBareRow& row : rows) {
+    at = xml.find("<ConceptID>" + std::to_string(row.conceptId) + "</ConceptID>", at);
+    if (at == std::string::npos) return false;
+    ++found;
+  }
+  size_t count = 0;
+  for (size_t p = xml.find("<ConceptID>"); p != std::string::npos; p = xml.find("<ConceptID>", p + 1)) ++count;
+  return count == found;
+}
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_SearchAgainstBareSQLite(benchmark::State& state) {
+  const int concepts = static_cast<int>(state.range(0));
+  const std::string dir = GetFramework()->GetMainDir() + "snomedlite_bare/";
+  Ref<TSnomedLiteManager> manager = ManagerIn(dir);
+  {
+    THL7ComboBase message(nullptr);
+    message.SetMessageText(MessageText(concepts));
+    manager->ImportMessage(message.GetHL7Decoder());
+  }
+  Ref<ISnomedLiteProcessor> processor;
+  manager->CreateProcessor(processor);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(manager->DatabaseFileName().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const std::string sql = snomedlite::SimpleSearchSQL(false);
+  std::vector<TBareRow> rows;
+  BareSearch(db, sql, "needle", rows);
+  if (rows.size() != 50 || !SameConcepts(processor->SimpleSearch("needle", "xml", 0), rows))
+    state.SkipWithError("the search and the bare statement disagree");
+  double searchSeconds = 0, bareSeconds = 0, searchCpu = 0, bareCpu = 0;
+  for (auto _ : state) {
+    size_t answered = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadSeconds();
+    for (int i = 0; i < kSearchRuns; ++i) answered += processor->SimpleSearch("needle", "xml", 0).size();
+    const auto t1 = std::chrono::steady_clock::now();
+    const double c1 = ThreadSeconds();
+    for (int i = 0; i < kSearchRuns; ++i) {
+      BareSearch(db, sql, "needle", rows);
+      answered += rows.size();
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    const double c2 = ThreadSeconds();
+    benchmark::DoNotOptimize(answered);
+    if (processor->GetResultCount() != static_cast<int32_t>(rows.size()))
+      state.SkipWithError("the search and the bare statement disagree");
+    searchSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    searchCpu += c1 - c0;
+    bareCpu += c2 - c1;
+  }
+  const double searches = static_cast<double>(state.iterations()) * kSearchRuns;
+  state.counters["search_us"] = searchSeconds / searches * 1e6;
+  state.counters["bare_us"] = bareSeconds / searches * 1e6;
+  state.counters["search_over_bare"] = bareSeconds > 0 ? searchSeconds / bareSeconds : 0;
+  state.counters["search_over_bare_cpu"] = bareCpu > 0 ? searchCpu / bareCpu : 0;
+  sqlite3_close(db);
+  processor = nullptr;
+  manager = nullptr;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ImportAgainstBareInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchLargeAgainstSmall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAgainstBareSQLite)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_CachedAgainstRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoAgainstFileCache)->Unit(benchmark::kMillisecond);
 
@@ -291,7 +392,7 @@ int main(int argc, char** argv) {
       [] {
         std::printf(
             "targets: round_trip_over_cached >= 10, file_over_memo >= 5, import_over_bare <= 2, "
-            "large_over_small <= 5\n");
+            "large_over_small <= 5, search_over_bare <= 2\n");
         ReleaseSMCache();
         ReleaseSMFileCache();
       });

@@ -2,8 +2,13 @@
 // 10^6 Integer GenericAdd calls (each answers a new Integer) against 10^6
 // long double additions, and the collections' "sort" of 10^5 Integers
 // against std::sort of the same numbers. Divide each pair's times for the
-// ratio.
+// ratio. BM_EngineAddAgainstPlainAdd times the pairs itself, in CPU time:
+// GenericAdd (generic_add_over_plain) and the tree's "+" node over two
+// Integers, whose answer the node reuses (tree_add_over_plain, target <= 4),
+// against the long double additions.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <random>
@@ -13,6 +18,8 @@
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/runtime/registertypes.h"
 #include "zudaz_engine/datatypes/numbers.h"
+#include "zudaz_engine/tree/expr.h"
+#include "zudaz_engine/types/registry.h"
 
 namespace {
 constexpr int kAdds = 1000000;
@@ -77,6 +84,60 @@ void BM_LongDoubleAdd(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAdds);
 }
 
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_EngineAddAgainstPlainAdd(benchmark::State& state) {
+  Zudaz::RegisterZudazTypes();
+  using ZudazDatatypes::TOCLInteger;
+  Ref<ZudazTypes::IOCLAny> one = TOCLInteger::CreateWithValue(1);
+  Ref<ZudazExpressions::IZudazExpression> left(new ZudazExpr::TZudazLiteral(TOCLInteger::CreateWithValue(41)));
+  Ref<ZudazExpressions::IZudazExpression> right(new ZudazExpr::TZudazLiteral(one));
+  Ref<ZudazExpressions::IZudazExpression> add(
+      new ZudazExpr::TZudazGenericAdd(left, ZudazRegistration::GetZudazRegistry()->Find("Integer"), right));
+  ZudazExpr::TZudazExpression* node = ZudazExpr::AsTreeNode(add);
+  double generic = 0, tree = 0, plain = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadSeconds();
+    Ref<ZudazTypes::IOCLAny> sum = TOCLInteger::CreateWithValue(0);
+    for (int i = 0; i < kAdds; ++i) sum = sum->GenericAdd(one);
+    benchmark::DoNotOptimize(sum);
+    const double t1 = ThreadSeconds();
+    int64_t total = 0;
+    for (int i = 0; i < kAdds; ++i) {
+      Ref<ZudazTypes::IOCLAny> holder;
+      bool lasting = false;
+      int64_t value = 0;
+      ZudazDatatypes::ExactInteger(node->EvaluateHeld(holder, lasting))->GetDefinedInt64(value);
+      total += value;
+    }
+    benchmark::DoNotOptimize(total);
+    const double t2 = ThreadSeconds();
+    long double plainSum = 0;
+    const long double plainOne = 1;
+    for (int i = 0; i < kAdds; ++i) {
+      plainSum += plainOne;
+      benchmark::DoNotOptimize(plainSum);
+    }
+    const double t3 = ThreadSeconds();
+    if (sum->AsString() != std::to_string(kAdds) || total != int64_t{42} * kAdds)
+      state.SkipWithError("the engine's sums are wrong");
+    generic += t1 - t0;
+    tree += t2 - t1;
+    plain += t3 - t2;
+  }
+  const double adds = static_cast<double>(state.iterations()) * kAdds;
+  state.counters["generic_add_ns"] = generic / adds * 1e9;
+  state.counters["tree_add_ns"] = tree / adds * 1e9;
+  state.counters["plain_add_ns"] = plain / adds * 1e9;
+  state.counters["generic_add_over_plain"] = plain > 0 ? generic / plain : 0;
+  state.counters["tree_add_over_plain"] = plain > 0 ? tree / plain : 0;
+}
+
+BENCHMARK(BM_EngineAddAgainstPlainAdd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineIntegerGenericAdd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongDoubleAdd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineSequenceSort)->Unit(benchmark::kMillisecond);

@@ -4,12 +4,52 @@
 #include <algorithm>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/core/exceptions.h"
 #include "framework/core/strutils.h"
 #include "hl7/message/hl7message.h"
 #include "hl7/message/hl7treememory.h"
 
 using namespace hl7_tree_memory;
+
+namespace {
+
+// Calls each(offset, role) for every character of text from offset from on
+// whose role is not 0, in order, until each answers false; answers where
+// the scan stopped (text.size() when it ran through). The characters with a
+// role are the separators (a character below 0 is none) and CR and LF,
+// which SSE2 finds sixteen bytes at a time.
+template <class Each>
+size_t ScanRoles(std::string_view text, size_t from, const uint8_t* roles, const int (&separators)[4], Each each) {
+  const char* chars = text.data();
+  const size_t n = text.size();
+  size_t at = from;
+#if defined(__SSE2__)
+  auto splat = [](int c) { return _mm_set1_epi8(static_cast<char>(c >= 0 ? c : '\r')); };
+  const __m128i s0 = splat(separators[0]), s1 = splat(separators[1]), s2 = splat(separators[2]),
+                s3 = splat(separators[3]), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; at + 16 <= n; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s0), _mm_cmpeq_epi8(v, s1)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, s2), _mm_cmpeq_epi8(v, s3))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+      const size_t i = at + static_cast<size_t>(__builtin_ctz(mask));
+      if (!each(i, roles[static_cast<unsigned char>(chars[i])])) return i;
+    }
+  }
+#endif
+  for (; at < n; ++at)
+    if (const uint8_t r = roles[static_cast<unsigned char>(chars[at])])
+      if (!each(at, r)) return at;
+  return n;
+}
+
+}  // namespace
 
 void THL7List::SetHL7MessageString(const std::string& text) {
   // The encoding characters of a header segment are its first stored field
@@ -49,12 +89,15 @@ void THL7_Message::ShareSlab(THL7List* list, size_t bytes) {
 void THL7List::Split(std::string_view text, bool headerRule) {
   ClearItems();
   THL7_Message& m = *message_;
-  const uint8_t* roles = m.SetOf(this).roles;
+  const THL7_Message::TDelimiters& d = m.SetOf(this);
   std::vector<uint64_t>& tokens = m.tokens_;
   tokens.clear();
-  for (size_t i = 0; i < text.size(); ++i)
-    if (const uint8_t r = roles[static_cast<unsigned char>(text[i])] & THL7_Message::TDelimiters::kSeparators)
-      tokens.push_back(static_cast<uint64_t>(i) << 5 | r);
+  ScanRoles(text, 0, d.roles, {d.fieldC, d.repetitionC, d.componentC, d.subComponentC}, [&tokens](size_t i, uint8_t r) {
+    // Line ends within a segment's text are no separators.
+    if (r & THL7_Message::TDelimiters::kSeparators)
+      tokens.push_back(static_cast<uint64_t>(i) << 5 | (r & THL7_Message::TDelimiters::kSeparators));
+    return true;
+  });
   text = Adopt(text, tokens.size());
   m.Fill(this, this, text, 0, text.size(), tokens.data(), tokens.data() + tokens.size(), headerRule);
 }
@@ -208,16 +251,13 @@ size_t THL7_Message::ParseLine(std::string_view text, size_t start) {
 
   // One pass over the fields records each separator with its roles.
   const size_t fieldsStart = start + (head > 3 ? 4 : 3);
-  const uint8_t* roles = d.roles;
-  const char* chars = text.data();
   tokens_.clear();
-  size_t end = fieldsStart;
-  for (; end < text.size(); ++end) {
-    const uint8_t r = roles[static_cast<unsigned char>(chars[end])];
-    if (r == 0) continue;
-    if (r & TDelimiters::kLineEnd) break;
-    tokens_.push_back(static_cast<uint64_t>(end - fieldsStart) << 5 | r);
-  }
+  const size_t end = ScanRoles(text, fieldsStart, d.roles, {d.fieldC, d.repetitionC, d.componentC, d.subComponentC},
+                               [this, fieldsStart](size_t i, uint8_t r) {
+                                 if (r & TDelimiters::kLineEnd) return false;
+                                 tokens_.push_back(static_cast<uint64_t>(i - fieldsStart) << 5 | r);
+                                 return true;
+                               });
 
   THL7List* fields = new THL7List(this);
   fields->SetDelimiter(d.field);

@@ -64,24 +64,54 @@ const char* const kSelectLine =
     "SELECT DISTINCT CONCEPTID, TOP_LEVEL_CONCEPT, Content, SEGMENT_STRING FROM CONCEPT_TEXT, CONCEPTS";
 const char* const kSearchCaption = "TSnomedLiteProcessor.SimpleSearch";
 
-// Runs the search's statement and collects its rows as ZSN segments of a
-// new "SNO" message; answers the result text in format.
-std::string RunSearch(TebSQLQuery& query, const std::string& text, const std::string& format, int32_t& resultCount) {
-  THL7ComboBase message(nullptr);
-  message.AddMSH()->GetMessage_Type()->SetMessageType("SNO");
-  Ref<IHL7Message> raw = message.GetHL7Decoder()->GetMessageIntf();
-  for (bool eof = query.OpenQueryLogged(kSearchCaption); !eof; eof = query.Next()) {
-    const std::string segment = query.FieldByIndex(3).AsTrimmedString();
-    const int32_t index = raw->AddSegment("ZSN");
-    // The stored text starts with the segment id and field separator.
-    raw->SetSegmentText(index, segment.size() > 4 ? segment.substr(4) : std::string());
-    ++resultCount;
-  }
-  THL7MsgTranslator& translator = *message.GetHL7Decoder();
-  translator.Refresh();
-  snomedlite::OrderResults(translator, text);
-  return snomedlite::FormatResults(translator, message.GetMessageText(), format);
+// The found rows' answer in format, ordered for text.
+std::string Answer(std::vector<snomedlite::TFoundConcept>& rows, const std::string& text, const std::string& format) {
+  snomedlite::ReadConcepts(rows);
+  snomedlite::OrderResults(rows, text);
+  return snomedlite::FormatResults(rows, format);
 }
+
+// A row's stored segment text starts with the segment id and field separator.
+void AddRow(std::vector<snomedlite::TFoundConcept>& rows, const std::string& segment, int32_t& resultCount) {
+  rows.push_back({segment.size() > 4 ? segment.substr(4) : std::string(), {}, {}});
+  ++resultCount;
+}
+
+// Runs the search's statement and answers its rows in format.
+std::string RunSearch(TebSQLQuery& query, const std::string& text, const std::string& format, int32_t& resultCount) {
+  std::vector<snomedlite::TFoundConcept> rows;
+  for (bool eof = query.OpenQueryLogged(kSearchCaption); !eof; eof = query.Next())
+    AddRow(rows, query.FieldByIndex(3).AsTrimmedString(), resultCount);
+  return Answer(rows, text, format);
+}
+
+const TStringList& SimpleSearchLines(bool withinTopLevel) {
+  auto lines = [](bool topLevel) {
+    TStringList sql;
+    sql.Add(kSelectLine);
+    sql.Add("WHERE CONCEPT_TEXT.RowID = CONCEPTS.CONCEPT_KEY");
+    sql.Add("AND CONCEPT_TEXT MATCH ?");
+    if (topLevel) sql.Add("AND CONCEPTS.TOP_LEVEL_CONCEPT = ?");
+    sql.Add("ORDER BY Content ASC");
+    sql.Add("LIMIT " + IntToStr(kSnomedLiteSearchLimit));
+    return sql;
+  };
+  static const TStringList kLines[2] = {lines(false), lines(true)};
+  return kLines[withinTopLevel ? 1 : 0];
+}
+
+// Resets a kept statement however its search ends, so that the pooled
+// connection holds no read transaction open.
+class TStatementReset {
+ public:
+  explicit TStatementReset(TSQLiteStatement& statement) : statement_(statement) {}
+  ~TStatementReset() { statement_.Reset(); }
+  TStatementReset(const TStatementReset&) = delete;
+  TStatementReset& operator=(const TStatementReset&) = delete;
+
+ private:
+  TSQLiteStatement& statement_;
+};
 
 }  // namespace
 
@@ -332,23 +362,34 @@ void TSnomedLiteManager::CreateProcessor(Ref<ISnomedLiteProcessor>& processor) {
 
 TSnomedLiteProcessor::TSnomedLiteProcessor(Ref<ISnomedLiteManager> manager) : manager_(std::move(manager)) {}
 
+const std::string& snomedlite::SimpleSearchSQL(bool withinTopLevel) {
+  // Joined as TebSQLQuery joins them.
+  auto joined = [](const TStringList& lines) {
+    std::string text;
+    for (int32_t i = 0; i < lines.Count(); ++i) text += (i ? "\n" : "") + lines[i];
+    return text;
+  };
+  static const std::string kTexts[2] = {joined(SimpleSearchLines(false)), joined(SimpleSearchLines(true))};
+  return kTexts[withinTopLevel ? 1 : 0];
+}
+
+// Each pooled connection keeps the search's statement prepared.
 std::string TSnomedLiteProcessor::SimpleSearch(const std::string& text, const std::string& format,
                                                int64_t topLevelConcept) {
   resultCount_ = 0;
-  TConnectionLease connection(*manager_);
-  TebSQLQuery query(nullptr);
-  query.SetDatabase(&connection.Database());
-  TStringList& sql = query.GetSQL();
-  sql.Add(kSelectLine);
-  sql.Add("WHERE CONCEPT_TEXT.RowID = CONCEPTS.CONCEPT_KEY");
-  sql.Add("AND CONCEPT_TEXT MATCH ?");
-  if (topLevelConcept != 0) sql.Add("AND CONCEPTS.TOP_LEVEL_CONCEPT = ?");
-  sql.Add("ORDER BY Content ASC");
-  sql.Add("LIMIT " + IntToStr(kSnomedLiteSearchLimit));
-  query.Prepare();
-  query.ParamByIndex(0).SetString(text);
-  if (topLevelConcept != 0) query.ParamByIndex(1).SetInt64(topLevelConcept);
-  return RunSearch(query, text, format, resultCount_);
+  const bool withinTopLevel = topLevelConcept != 0;
+  std::vector<snomedlite::TFoundConcept> rows;
+  {
+    TConnectionLease connection(*manager_);
+    TSQLiteStatement& statement = connection.Database().Prepared(snomedlite::SimpleSearchSQL(withinTopLevel));
+    TStatementReset reset(statement);
+    statement.BindText(1, text);
+    if (withinTopLevel) statement.BindInt64(2, topLevelConcept);
+    for (bool eof = StepLogged(statement, kSearchCaption, SimpleSearchLines(withinTopLevel), nullptr); !eof;
+         eof = !statement.Step())
+      AddRow(rows, Trim(ColumnText(statement.Handle(), 3)), resultCount_);
+  }
+  return Answer(rows, text, format);
 }
 
 std::string TSnomedLiteProcessor::ChildOfSearch(const std::string& text, const std::string& parentCodes,

@@ -162,17 +162,29 @@ namespace snomedlite {
 std::vector<int64_t> ParseParentCodes(const std::string& parentCodes);
 // The three scripts that make a new database's tables, in their order.
 void AddSchemaScripts(TStringList& scripts);
+// SimpleSearch's SELECT: the search text its first parameter, with
+// withinTopLevel the top-level concept its second.
+const std::string& SimpleSearchSQL(bool withinTopLevel);
 // Stores every ZSN segment of the translator's message in one deferred
 // transaction, rolled back when any of them fails (a concept id that is not
 // a whole number raises EConvertError); the message's parent fields are
 // emptied on the way.
 void ImportZSNMessage(TSQLiteDatabase& database, THL7MsgTranslator& translator);
-// Moves the results of message (segment 0 the MSH, then one ZSN segment per
-// result) with an exact or prefix description match of text to the front.
-void OrderResults(THL7MsgTranslator& translator, const std::string& text);
-// The result text of the ordered message in format ("", "hl7", "json",
-// "html", anything else XML; case ignored).
-std::string FormatResults(THL7MsgTranslator& translator, const std::string& messageText, const std::string& format);
+// One row a search found: its segment's fields as stored (after "ZSN|"),
+// and the concept id and descriptions the segment reads as.
+struct TFoundConcept {
+  std::string fields;
+  std::string conceptId;
+  std::vector<std::string> descriptions;
+  std::string Title() const { return descriptions.empty() ? std::string() : descriptions.front(); }
+};
+// Fills in every row's concept id and descriptions from its fields.
+void ReadConcepts(std::vector<TFoundConcept>& rows);
+// Moves the rows with an exact or prefix description match of text to the front.
+void OrderResults(std::vector<TFoundConcept>& rows, const std::string& text);
+// The answer of the ordered rows in format ("" or "hl7": an "SNO" message
+// of one ZSN segment a row, "json", "html", anything else XML; case ignored).
+std::string FormatResults(const std::vector<TFoundConcept>& rows, const std::string& format);
 // The 13 lines of the HTML page's style, each with its line break.
 std::string HTMLStyleText();
 

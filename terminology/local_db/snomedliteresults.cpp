@@ -9,9 +9,12 @@
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/json/json.h"
+#include "framework/xml/xmlcodec.h"
 #include "framework/xml/xmldoc.h"
+#include "hl7/core/hl7combobase.h"
 #include "hl7/core/hl7translator.h"
-#include "hl7/typed/gen/system-segments.h"
+#include "hl7/message/hl7message.h"
+#include "hl7/typed/gen/header.h"
 #include "platform/sysutils.h"
 #include "terminology/local_db/nativehtml.h"
 #include "terminology/local_db/snomedlite.h"
@@ -22,22 +25,7 @@ namespace {
 
 Ref<IebLog> Log() { return GetFramework()->GetLog(); }
 
-struct TResult {
-  std::string conceptId;
-  std::string title;
-};
-
-std::vector<TResult> Results(THL7MsgTranslator& translator) {
-  std::vector<TResult> results;
-  for (int32_t s = 1; s < translator.GetSegmentCount(); ++s) {
-    Ref<IZSN> zsn = Supports<IZSN>(translator.GetSegment(s));
-    if (!zsn) continue;
-    results.push_back({zsn->GetConceptID(), zsn->GetDescriptions_Count() > 0 ? zsn->GetDescriptions(0) : ""});
-  }
-  return results;
-}
-
-std::string JSONResults(const std::vector<TResult>& results) {
+std::string JSONResults(const std::vector<TFoundConcept>& results) {
   TJSONEncoder encoder;
   encoder.BeginObject();
   encoder.WriteInteger("totalResultsAvailable", static_cast<int64_t>(results.size()));
@@ -46,10 +34,10 @@ std::string JSONResults(const std::vector<TResult>& results) {
     TJSONEncoder list(&encoder);
     list.BeginArray();
     TJSONEncoder item(&list);
-    for (const TResult& r : results) {
+    for (const TFoundConcept& r : results) {
       list.BeginElement();
       item.BeginObject();
-      item.WriteString("title", r.title);
+      item.WriteString("title", r.Title());
       item.WriteString("conceptID", r.conceptId);
       item.WriteString("mimeType", "text/plain");
       item.EndObject();
@@ -61,35 +49,49 @@ std::string JSONResults(const std::vector<TResult>& results) {
   return encoder.GetText();
 }
 
-std::string HTMLResults(const std::vector<TResult>& results) {
+std::string HTMLResults(const std::vector<TFoundConcept>& results) {
   TNativeHTML page;
   page.SetStyleText(HTMLStyleText());
   TXMLNode* table = page.Body()->AddChild("table");
   TXMLNode* header = table->AddChild("tr");
   header->AddChild("th")->SetText("Concept ID");
   header->AddChild("th")->SetText("Preferred term");
-  for (const TResult& r : results) {
+  for (const TFoundConcept& r : results) {
     TXMLNode* row = table->AddChild("tr");
     row->AddChild("td")->SetText(r.conceptId);
-    row->AddChild("td")->SetText(r.title);
+    row->AddChild("td")->SetText(r.Title());
   }
   std::string text = page.GetHTMLText();
   Log()->Log(3, "html result", text);
   return text;
 }
 
-std::string XMLResults(const std::vector<TResult>& results) {
-  TXMLDoc doc;
-  TXMLNode* root = doc.GetRoot();
-  root->SetName("ResultSet");
-  root->AddIntAttribute("totalResultsAvailable", static_cast<int32_t>(results.size()));
-  for (const TResult& r : results) {
-    TXMLNode* result = root->AddChild("Result");
-    result->AddChild("Title")->SetText(r.title);
-    result->AddChild("ConceptID")->SetText(r.conceptId);
-    result->AddChild("MimeType")->SetText("text/html");
+// An element of the answer's XML as TXMLDoc writes one of a text (a
+// document that is not UTF-8): empty, it closes itself.
+void AppendElement(std::string& xml, const char* name, const std::string& text) {
+  const std::string encoded = XMLEncode(text);
+  xml.append("<").append(name);
+  if (encoded.empty()) {
+    xml.append(" />");
+    return;
   }
-  return doc.AsXML();
+  xml.append(">").append(encoded).append("</").append(name).append(">");
+}
+
+// Written straight as TXMLDoc writes the same tree; one document node a
+// value would cost more than the search itself.
+std::string XMLResults(const std::vector<TFoundConcept>& results) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<ResultSet totalResultsAvailable=\"" +
+                    std::to_string(static_cast<int32_t>(results.size())) + "\"";
+  if (results.empty()) return xml + " />";
+  xml += '>';
+  for (const TFoundConcept& r : results) {
+    xml += "<Result>";
+    AppendElement(xml, "Title", r.Title());
+    AppendElement(xml, "ConceptID", r.conceptId);
+    xml += "<MimeType>text/html</MimeType></Result>";
+  }
+  return xml + "</ResultSet>";
 }
 
 bool IsDecimalId(const std::string& text) {
@@ -119,43 +121,65 @@ std::vector<int64_t> ParseParentCodes(const std::string& parentCodes) {
   return ids;
 }
 
-void OrderResults(THL7MsgTranslator& translator, const std::string& text) {
+void ReadConcepts(std::vector<TFoundConcept>& rows) {
+  if (rows.empty()) return;
+  // One parse of every row, read as the ZSN segment reads its fields.
+  std::string text = "MSH|^~\\&|\r";
+  for (const TFoundConcept& row : rows) text.append("ZSN|").append(row.fields).append("\r");
+  Ref<IHL7Message> message(new THL7_Message);
+  message->SetHL7MessageString(text);
+  auto value = [&](int32_t segment, int32_t field, int32_t repetition) {
+    message->ResetPosition();
+    message->SetSegmentIndex(segment);
+    message->SetRepeatNo(repetition);
+    message->SetFieldNo(field);
+    message->SetComponentNo(0);
+    message->SetSubComponentNo(0);
+    return message->GetValue();
+  };
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const int32_t segment = static_cast<int32_t>(r) + 1;
+    TFoundConcept& row = rows[r];
+    row.conceptId = value(segment, 1, 0);
+    message->ResetPosition();
+    message->SetSegmentIndex(segment);
+    message->SetFieldNo(5);
+    const int32_t descriptions = message->GetRepeatCount();
+    row.descriptions.clear();
+    for (int32_t d = 0; d < descriptions; ++d) row.descriptions.push_back(value(segment, 5, d + 1));
+  }
+}
+
+void OrderResults(std::vector<TFoundConcept>& rows, const std::string& text) {
   const auto started = std::chrono::steady_clock::now();
-  Ref<IHL7Message> raw = translator.GetMessageIntf();
-  if (raw && raw->GetSegmentCount() > 3) {
+  if (rows.size() > 2) {
     std::string key;
     for (char c : text)
       if (c != '*' && c != '?') key += c;
     key = LowerCase(key);
     enum TMark { kPrefix, kExact };
-    std::vector<std::pair<int32_t, TMark>> marks;
-    const int32_t count = raw->GetSegmentCount();
-    for (int32_t s = 1; s < count; ++s) {
-      Ref<IZSN> zsn = Supports<IZSN>(translator.GetSegment(s));
-      if (!zsn) continue;
+    std::vector<std::pair<size_t, TMark>> marks;
+    for (size_t r = 0; r < rows.size(); ++r) {
       bool marked = false;
-      const int32_t descriptions = zsn->GetDescriptions_Count();
-      for (int32_t d = 0; d < descriptions; ++d) {
-        const std::string description = LowerCase(zsn->GetDescriptions(d));
+      for (const std::string& stored : rows[r].descriptions) {
+        const std::string description = LowerCase(stored);
         if (description == key) {
           if (marked)
             marks.back().second = kExact;
           else
-            marks.emplace_back(s, kExact);
+            marks.emplace_back(r, kExact);
           break;
         }
         if (!marked && description.compare(0, key.size(), key) == 0) {
-          marks.emplace_back(s, kPrefix);
+          marks.emplace_back(r, kPrefix);
           marked = true;
         }
       }
     }
-    // From the last mark back: each marked segment moves to the front, a
-    // prefix match behind the exact match already moved there. The order is
-    // worked out on positions, then the segments are exchanged into it, which
-    // fires nothing: each insert or delete would refresh the translator's
-    // whole segment list.
-    std::list<int32_t> front;
+    // From the last mark back: each marked row moves to the front, a prefix
+    // match behind the exact match already moved there. The order is worked
+    // out on positions in one pass, then the rows are moved into it once.
+    std::list<size_t> front;
     bool seenExact = false;
     for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {
       if (mark->second == kExact) seenExact = true;
@@ -165,42 +189,32 @@ void OrderResults(THL7MsgTranslator& translator, const std::string& text) {
         front.insert(std::next(front.begin()), mark->first);
     }
     if (!marks.empty()) {
-      Ref<IHL7MessageEx> segments = As<IHL7MessageEx>(raw);
-      std::vector<int32_t> order{0};  // MSH stays first
-      order.reserve(static_cast<size_t>(count));
-      order.insert(order.end(), front.begin(), front.end());
-      std::vector<bool> marked(static_cast<size_t>(count), false);
-      for (const auto& mark : marks) marked[static_cast<size_t>(mark.first)] = true;
-      for (int32_t s = 1; s < count; ++s)
-        if (!marked[static_cast<size_t>(s)]) order.push_back(s);
-      // held[p]: the segment now at p; place[s]: where segment s now is.
-      std::vector<int32_t> held(static_cast<size_t>(count)), place(static_cast<size_t>(count));
-      for (int32_t s = 0; s < count; ++s) held[static_cast<size_t>(s)] = place[static_cast<size_t>(s)] = s;
-      for (int32_t at = 1; at < count; ++at) {
-        const int32_t wanted = order[static_cast<size_t>(at)];
-        const int32_t from = place[static_cast<size_t>(wanted)];
-        if (from == at) continue;
-        segments->ExchangeSegments(at, from);
-        const int32_t displaced = held[static_cast<size_t>(at)];
-        held[static_cast<size_t>(from)] = displaced;
-        place[static_cast<size_t>(displaced)] = from;
-        held[static_cast<size_t>(at)] = wanted;
-        place[static_cast<size_t>(wanted)] = at;
-      }
+      std::vector<bool> marked(rows.size(), false);
+      for (const auto& mark : marks) marked[mark.first] = true;
+      std::vector<TFoundConcept> ordered;
+      ordered.reserve(rows.size());
+      for (size_t r : front) ordered.push_back(std::move(rows[r]));
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (!marked[r]) ordered.push_back(std::move(rows[r]));
+      rows = std::move(ordered);
     }
-    if (!marks.empty()) translator.Refresh();
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
   Log()->LogInteger(3, "Sort time",
                     static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
 }
 
-std::string FormatResults(THL7MsgTranslator& translator, const std::string& messageText, const std::string& format) {
-  if (format.empty() || SameText(format, "hl7")) return messageText;
-  const std::vector<TResult> results = Results(translator);
-  if (SameText(format, "JSON")) return JSONResults(results);
-  if (SameText(format, "HTML")) return HTMLResults(results);
-  return XMLResults(results);
+std::string FormatResults(const std::vector<TFoundConcept>& rows, const std::string& format) {
+  if (format.empty() || SameText(format, "hl7")) {
+    THL7ComboBase message(nullptr);
+    message.AddMSH()->GetMessage_Type()->SetMessageType("SNO");
+    Ref<IHL7Message> raw = message.GetHL7Decoder()->GetMessageIntf();
+    for (const TFoundConcept& row : rows) raw->SetSegmentText(raw->AddSegment("ZSN"), row.fields);
+    return message.GetMessageText();
+  }
+  if (SameText(format, "JSON")) return JSONResults(rows);
+  if (SameText(format, "HTML")) return HTMLResults(rows);
+  return XMLResults(rows);
 }
 
 std::string HTMLStyleText() {

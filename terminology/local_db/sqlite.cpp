@@ -28,7 +28,10 @@ void TSQLiteDatabase::Open(const std::string& fileName, bool create) {
   transactionDepth_ = 0;
 }
 
+TSQLiteDatabase::~TSQLiteDatabase() { Close(); }
+
 void TSQLiteDatabase::Close() {
+  prepared_.clear();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   fileName_.clear();
@@ -52,6 +55,18 @@ void TSQLiteDatabase::Execute(const std::string& sql) {
     sqlite3_free(error);
     throw ESQLiteError(message, code);
   }
+}
+
+TSQLiteStatement& TSQLiteDatabase::Prepared(const std::string& sql) {
+  for (auto& [text, statement] : prepared_) {
+    if (text != sql) continue;
+    statement->Reset();
+    sqlite3_clear_bindings(statement->Handle());
+    return *statement;
+  }
+  auto statement = std::make_unique<TSQLiteStatement>(*this, sql);
+  prepared_.emplace_back(sql, std::move(statement));
+  return *prepared_.back().second;
 }
 
 int64_t TSQLiteDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(Handle()); }

@@ -13,7 +13,10 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/core/exceptions.h"
 
@@ -26,10 +29,12 @@ class ESQLiteError : public Exception {
   int code_;
 };
 
+class TSQLiteStatement;
+
 class TSQLiteDatabase {
  public:
   TSQLiteDatabase() = default;
-  ~TSQLiteDatabase() { Close(); }
+  ~TSQLiteDatabase();
   TSQLiteDatabase(const TSQLiteDatabase&) = delete;
   TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
 
@@ -42,6 +47,10 @@ class TSQLiteDatabase {
 
   // Every statement of the text in turn.
   void Execute(const std::string& sql);
+  // The statement of sql, prepared on first use and kept until Close:
+  // reset, its parameters cleared. Reset it once its rows are read, so that
+  // it holds no read transaction open.
+  TSQLiteStatement& Prepared(const std::string& sql);
   void SetPragma(const std::string& name, const std::string& value) { Execute("PRAGMA " + name + "=" + value + ";"); }
   int64_t LastInsertRowId() const;
   // The FTS3 full-text tables: SQLite as installed carries the module; a
@@ -59,6 +68,7 @@ class TSQLiteDatabase {
   sqlite3* db_ = nullptr;
   std::string fileName_;
   int32_t transactionDepth_ = 0;
+  std::vector<std::pair<std::string, std::unique_ptr<TSQLiteStatement>>> prepared_;
 };
 
 // A prepared statement; 1-based parameters, 0-based columns as SQLite counts them.

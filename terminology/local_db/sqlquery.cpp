@@ -44,21 +44,22 @@ void SetSQLQueryClock(TQueryClock clock) {
 
 // ---- Fields and parameters ------------------------------------------------
 
-std::string TebField::AsString() const {
-  sqlite3_stmt* s = query_->Statement().Handle();
-  switch (sqlite3_column_type(s, index_)) {
+std::string ColumnText(sqlite3_stmt* s, int32_t index) {
+  switch (sqlite3_column_type(s, index)) {
     case SQLITE_INTEGER:
-      return IntToStr(sqlite3_column_int64(s, index_));
+      return IntToStr(sqlite3_column_int64(s, index));
     case SQLITE_FLOAT:
-      return FloatToGeneralText(sqlite3_column_double(s, index_), 15, -4, '.');
+      return FloatToGeneralText(sqlite3_column_double(s, index), 15, -4, '.');
     case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index_));
-      return Utf8ToLatin1(std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(s, index_))));
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
+      return Utf8ToLatin1(std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(s, index))));
     }
     default:
       return {};
   }
 }
+
+std::string TebField::AsString() const { return ColumnText(query_->Statement().Handle(), index_); }
 
 std::string TebField::AsTrimmedString() const { return Trim(AsString()); }
 
@@ -143,36 +144,53 @@ TebParam& TebSQLQuery::ParamByIndex(int32_t index) {
   return params_[static_cast<size_t>(index)];
 }
 
-bool TebSQLQuery::OpenQueryLogged(const std::string& caption) {
-  const int64_t start = NowMs();
-  bool eof = true;
-  try {
-    Prepare();
-    database_->SetPragma("count_changes", "0");
-    executed_ = true;
-    eof = Open();
-  } catch (const std::exception& e) {
-    Log()->LogException(&e, "TebSQLQuery.OpenQueryLogged");
-    Log()->LogStrings(2, "SQLite SQL failed", sql_);
-    TimingStep(caption, start);
-    throw;
-  }
-  TimingStep(caption, start);
-  return eof;
-}
+namespace {
 
 // A failure to save the slow statement is logged: the query's own outcome
 // (its rows, or its first error) stays what the caller sees.
-void TebSQLQuery::TimingStep(const std::string& caption, int64_t start) {
+void TimingStep(const TComponent* owner, const std::string& caption, const TStringList& sql, int64_t start) {
   try {
     const int64_t elapsed = NowMs() - start;
     if (elapsed <= kLoggedMs) return;
-    const std::string owner = Owner() ? Owner()->ClassName() : "No Owner";
-    Log()->LogStrings(1, " Execution Time(ms): " + IntToStr(NowMs() - start) + "->" + owner + ":" + caption, sql_);
-    if (elapsed > kSavedMs) GetSQLPerformanceLog()->LogSlowSQL(caption, sql_, elapsed, "");
+    const std::string name = owner ? owner->ClassName() : "No Owner";
+    Log()->LogStrings(1, " Execution Time(ms): " + IntToStr(NowMs() - start) + "->" + name + ":" + caption, sql);
+    if (elapsed > kSavedMs) GetSQLPerformanceLog()->LogSlowSQL(caption, sql, elapsed, "");
   } catch (const std::exception& e) {
     Log()->LogException(&e, "TebSQLQuery.OpenQueryLogged: the SQL timing log");
   }
+}
+
+// Runs open timed; a failure is logged with the statement's lines and raised again.
+template <class Open>
+bool OpenTimed(const TComponent* owner, const std::string& caption, const TStringList& sql, Open open) {
+  const int64_t start = NowMs();
+  bool eof = true;
+  try {
+    eof = open();
+  } catch (const std::exception& e) {
+    Log()->LogException(&e, "TebSQLQuery.OpenQueryLogged");
+    Log()->LogStrings(2, "SQLite SQL failed", sql);
+    TimingStep(owner, caption, sql, start);
+    throw;
+  }
+  TimingStep(owner, caption, sql, start);
+  return eof;
+}
+
+}  // namespace
+
+bool TebSQLQuery::OpenQueryLogged(const std::string& caption) {
+  return OpenTimed(Owner(), caption, sql_, [this] {
+    Prepare();
+    database_->SetPragma("count_changes", "0");
+    executed_ = true;
+    return Open();
+  });
+}
+
+bool StepLogged(TSQLiteStatement& statement, const std::string& caption, const TStringList& sql,
+                const TComponent* owner) {
+  return OpenTimed(owner, caption, sql, [&statement] { return !statement.Step(); });
 }
 
 // ---- The SQL timing log ----------------------------------------------------

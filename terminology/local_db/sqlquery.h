@@ -85,8 +85,6 @@ class TebSQLQuery : public TComponent {
   TSQLiteStatement& Statement();
 
  private:
-  void TimingStep(const std::string& caption, int64_t start);
-
   TSQLiteDatabase* database_ = nullptr;
   TStringList sql_;
   std::string preparedText_;
@@ -97,6 +95,14 @@ class TebSQLQuery : public TComponent {
   std::vector<TebParam> params_;
   std::vector<TebField> fields_;
 };
+
+// A column of the statement's current row as TebField::AsString reads it.
+std::string ColumnText(sqlite3_stmt* statement, int32_t index);
+// The first step of a prepared statement, timed and logged as
+// OpenQueryLogged times and logs a query (sql its lines, owner the caller
+// the slow-statement line names); answers Eof.
+bool StepLogged(TSQLiteStatement& statement, const std::string& caption, const TStringList& sql,
+                const TComponent* owner);
 
 // Milliseconds of a steady clock; tests set their own (nullptr: the system's).
 using TQueryClock = std::function<int64_t()>;

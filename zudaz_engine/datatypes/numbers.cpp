@@ -96,9 +96,9 @@ Ref<IOCLReal> NewReal(long double value) {
 }
 
 Ref<IOCLInteger> NewInteger(int64_t value) {
-  Ref<IOCLInteger> r(new TOCLInteger);
-  r->SetAsInt64(value);
-  return r;
+  auto* integer = new TOCLInteger;
+  integer->SetWhole(value);
+  return Ref<IOCLInteger>(static_cast<IOCLInteger*>(integer));
 }
 
 Ref<IOCLReal> UndefinedReal() { return TOCLAny::CreateUndefined<TOCLReal>(); }
@@ -144,6 +144,26 @@ char NumberDecimalSeparator() {
 }
 
 // ---- Real ----
+
+bool TOCLReal::GetWholeInt64(int64_t& out) { return !TOCLAny::IsUndefined() && WholeInt64(value_, out); }
+
+void TOCLReal::SetWhole(int64_t value) {
+  // The bits the conversion would give: +0, or the magnitude normalized
+  // with its explicit integer bit; the padding zeroed.
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  uint64_t significand = 0;
+  uint16_t signExponent = 0;
+  if (magnitude != 0) {
+    const int shift = __builtin_clzll(magnitude);
+    significand = magnitude << shift;
+    signExponent = static_cast<uint16_t>((16383 + 63 - shift) | (value < 0 ? 0x8000 : 0));
+  }
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &signExponent, 2);
+  std::memcpy(&value_, bytes, sizeof value_);
+  TOCLAny::SetUndefined(false);
+}
 
 Ref<IOCLReal> TOCLReal::CreateWithValue(long double value) { return NewReal(value); }
 
@@ -397,15 +417,34 @@ void TOCLInteger::WriteJSON(TJSONEncoder& encoder, const std::string& memberName
   encoder.WriteInteger(memberName, AsInt64());
 }
 
+namespace {
+
+// Both numbers when this and other are defined Integers of the class
+// itself holding whole numbers: what Add, Subtract and Multiply then answer
+// depends on them alone, read here without an interface query or a count.
+bool WholeIntegers(TOCLInteger* self, IOCLAny* other, int64_t& a, int64_t& b) {
+  TOCLInteger* left = ExactInteger(self);
+  TOCLInteger* right = left ? ExactInteger(other) : nullptr;
+  return right && left->GetWholeInt64(a) && right->GetWholeInt64(b);
+}
+
+}  // namespace
+
 Ref<IOCLAny> TOCLInteger::GenericAdd(const Ref<IOCLAny>& other) {
+  int64_t a = 0, b = 0;
+  if (WholeIntegers(this, other.get(), a, b)) return NewInteger(WholeSum(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Add(i);
   return AddReal(As<IOCLReal>(other));
 }
 Ref<IOCLAny> TOCLInteger::GenericSubtract(const Ref<IOCLAny>& other) {
+  int64_t a = 0, b = 0;
+  if (WholeIntegers(this, other.get(), a, b)) return NewInteger(WholeDifference(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Subtract(i);
   return SubtractReal(As<IOCLReal>(other));
 }
 Ref<IOCLAny> TOCLInteger::GenericMultiply(const Ref<IOCLAny>& other) {
+  int64_t a = 0, b = 0;
+  if (WholeIntegers(this, other.get(), a, b)) return NewInteger(WholeProduct(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Multiply(i);
   return MultiplyReal(As<IOCLReal>(other));
 }
@@ -426,7 +465,7 @@ int32_t TOCLInteger::AsInteger() {
 
 Ref<IOCLInteger> TOCLInteger::Subtract(const Ref<IOCLInteger>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedInteger();
-  return NewInteger(Truncate64(GetValue() - other->GetValue()));
+  return NewInteger(IntegerDifference(GetValue(), other->GetValue()));
 }
 
 Ref<IOCLInteger> TOCLInteger::NegateInteger() {
@@ -436,12 +475,31 @@ Ref<IOCLInteger> TOCLInteger::NegateInteger() {
 
 Ref<IOCLInteger> TOCLInteger::Multiply(const Ref<IOCLInteger>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedInteger();
-  return NewInteger(Truncate64(other->GetValue() * GetValue()));
+  return NewInteger(IntegerProduct(GetValue(), other->GetValue()));
 }
 
 Ref<IOCLInteger> TOCLInteger::Add(const Ref<IOCLInteger>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedInteger();
-  return NewInteger(Truncate64(other->GetValue() + GetValue()));
+  return NewInteger(IntegerSum(GetValue(), other->GetValue()));
+}
+
+int64_t IntegerSum(long double a, long double b) { return Truncate64(b + a); }
+int64_t IntegerDifference(long double a, long double b) { return Truncate64(a - b); }
+int64_t IntegerProduct(long double a, long double b) { return Truncate64(b * a); }
+
+// Within 64 bits the extended sum, difference and product are exact; beyond
+// them the extended rules raise as they do for any other operands.
+int64_t WholeSum(int64_t a, int64_t b) {
+  int64_t r = 0;
+  return __builtin_add_overflow(a, b, &r) ? IntegerSum(a, b) : r;
+}
+int64_t WholeDifference(int64_t a, int64_t b) {
+  int64_t r = 0;
+  return __builtin_sub_overflow(a, b, &r) ? IntegerDifference(a, b) : r;
+}
+int64_t WholeProduct(int64_t a, int64_t b) {
+  int64_t r = 0;
+  return __builtin_mul_overflow(a, b, &r) ? IntegerProduct(a, b) : r;
 }
 
 int64_t IntegerQuotient(int64_t a, int64_t b) {

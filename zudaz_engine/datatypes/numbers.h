@@ -87,6 +87,13 @@ class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
   }
   // !IsUndefined() for this class and TOCLInteger, without a virtual call.
   bool IsDefinedNumber() { return !TOCLAny::IsUndefined() && !std::isnan(value_); }
+  // The whole number within 64 bits a defined value stores, read from its
+  // bits (not through the floating-point unit, whose store of a result the
+  // next read of it would wait for); false for an undefined value, a
+  // fraction and anything beyond 64 bits. Same callers as GetDefinedValue.
+  bool GetWholeInt64(int64_t& out);
+  // Stores value, defined, as SetValue would, written as bits.
+  void SetWhole(int64_t value);
 
  protected:
   // The stored value whatever the version (the marker when never set).
@@ -140,6 +147,15 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
 // (minimum div -1) EInvalidOp.
 int64_t IntegerModulo(int64_t a, int64_t b);
 int64_t IntegerQuotient(int64_t a, int64_t b);
+// The Integer operations' sum, difference and product of two defined
+// Integers' stored numbers, truncated to 64 bits: beyond them EInvalidOp.
+int64_t IntegerSum(long double a, long double b);
+int64_t IntegerDifference(long double a, long double b);
+int64_t IntegerProduct(long double a, long double b);
+// The same of two whole numbers (GetWholeInt64): exact within 64 bits.
+int64_t WholeSum(int64_t a, int64_t b);
+int64_t WholeDifference(int64_t a, int64_t b);
+int64_t WholeProduct(int64_t a, int64_t b);
 
 // The value as the number class itself when its class is exactly TOCLReal
 // or TOCLInteger, whose operations depend on the stored numbers alone;

@@ -263,9 +263,6 @@ ZUDAZ_COMPARISON_BODY(TZudazGe, a >= b, left->GreaterOrEqual(right))
 ZUDAZ_TWO_OP_BODY(TZudazAnd, As<IOCLBoolean>(left)->LogicalAnd(As<IOCLBoolean>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazOr, As<IOCLBoolean>(left)->LogicalOr(As<IOCLBoolean>(right)))
 ZUDAZ_TWO_OP_BODY(TZudazXor, As<IOCLBoolean>(left)->LogicalXor(As<IOCLBoolean>(right)))
-ZUDAZ_TWO_OP_BODY(TZudazGenericAdd, left->GenericAdd(right))
-ZUDAZ_TWO_OP_BODY(TZudazGenericSub, left->GenericSubtract(right))
-ZUDAZ_TWO_OP_BODY(TZudazGenericMul, left->GenericMultiply(right))
 ZUDAZ_TWO_OP_BODY(TZudazGenericDiv, left->GenericDivide(right))
 #undef ZUDAZ_TWO_OP_BODY
 
@@ -277,8 +274,7 @@ IOCLAny* TZudazIntegerOp::IntegerResult(int64_t value) {
     spare_ = Ref<IOCLAny>(static_cast<IOCLAny*>(spareObject_));
   }
   // A former holder may have changed it.
-  spareObject_->SetUndefined(false);
-  spareObject_->SetAsInt64(value);
+  spareObject_->SetWhole(value);
   return spare_.get();
 }
 
@@ -298,18 +294,40 @@ IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRu
   return holder.get();
 }
 
-#define ZUDAZ_INTEGER_OP_BODY(Name, Rule, Call)                                 \
+// Two defined Integers of the class itself holding whole numbers combine
+// here, answering the node's spare; anything else through Left's generic
+// operation (into holder).
+IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TGenericCall call) {
+  TOperands v(*this);
+  ZudazDatatypes::TOCLInteger* l = ZudazDatatypes::ExactInteger(v.left.Get());
+  ZudazDatatypes::TOCLInteger* r = l ? ZudazDatatypes::ExactInteger(v.right.Get()) : nullptr;
+  int64_t a = 0, b = 0;
+  if (r && l->GetWholeInt64(a) && r->GetWholeInt64(b)) {
+    lasting = false;
+    return IntegerResult(rule(a, b));
+  }
+  const Ref<IOCLAny>& right = v.right.Own();
+  const Ref<IOCLAny>& left = v.left.Own();
+  holder = (left.get()->*call)(right);
+  lasting = true;
+  return holder.get();
+}
+
+#define ZUDAZ_INTEGER_OP_BODY(Name, Operation, Rule, Call)                      \
   IOCLAny* Name::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {            \
-    return Delivered(Divide(holder, lasting, Rule, Call));                      \
+    return Delivered(Operation(holder, lasting, Rule, Call));                   \
   }                                                                             \
   Ref<IOCLAny> Name::Evaluate() {                                               \
     Ref<IOCLAny> holder;                                                        \
     bool lasting = false;                                                       \
-    IOCLAny* value = Divide(holder, lasting, Rule, Call);                       \
+    IOCLAny* value = Operation(holder, lasting, Rule, Call);                    \
     return Counted(value, holder);                                              \
   }
-ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, &ZudazDatatypes::IntegerQuotient, &IOCLInteger::Div)
-ZUDAZ_INTEGER_OP_BODY(TZudazIMod, &ZudazDatatypes::IntegerModulo, &IOCLInteger::Mod)
+ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, Divide, &ZudazDatatypes::IntegerQuotient, &IOCLInteger::Div)
+ZUDAZ_INTEGER_OP_BODY(TZudazIMod, Divide, &ZudazDatatypes::IntegerModulo, &IOCLInteger::Mod)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericAdd, Combine, &ZudazDatatypes::WholeSum, &IOCLAny::GenericAdd)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericSub, Combine, &ZudazDatatypes::WholeDifference, &IOCLAny::GenericSubtract)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericMul, Combine, &ZudazDatatypes::WholeProduct, &IOCLAny::GenericMultiply)
 #undef ZUDAZ_INTEGER_OP_BODY
 
 Ref<IOCLAny> TZudazTupleRef::Evaluate() {

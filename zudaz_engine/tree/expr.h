@@ -177,7 +177,8 @@ class TZudazTwoOp : public TZudazExpression {
 };
 
 // div and mod: 64-bit quotient and remainder truncated toward zero; a zero
-// divisor raises EDivByZero.
+// divisor raises EDivByZero. +, - and * of two Integers answer a spare
+// result the same way.
 class TZudazIntegerOp : public TZudazTwoOp {
  public:
   using TZudazTwoOp::TZudazTwoOp;
@@ -191,6 +192,9 @@ class TZudazIntegerOp : public TZudazTwoOp {
   using TIntegerCall = Ref<ZudazTypes::IOCLInteger> (ZudazTypes::IOCLInteger::*)(const Ref<ZudazTypes::IOCLInteger>&);
   // Rule over two Integers' numbers, else Left's operation Call into holder.
   IOCLAny* Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TIntegerCall call);
+  using TGenericCall = Ref<IOCLAny> (IOCLAny::*)(const Ref<IOCLAny>&);
+  // Rule over two Integers' whole numbers, else Left's Call into holder.
+  IOCLAny* Combine(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TGenericCall call);
 
  private:
   Ref<IOCLAny> spare_;
@@ -237,10 +241,10 @@ ZUDAZ_TWO_OP(TZudazOr)
 ZUDAZ_TWO_OP(TZudazXor)
 ZUDAZ_HELD_OP(TZudazIDiv, TZudazIntegerOp)
 ZUDAZ_HELD_OP(TZudazIMod, TZudazIntegerOp)
+ZUDAZ_HELD_OP(TZudazGenericAdd, TZudazIntegerOp)
+ZUDAZ_HELD_OP(TZudazGenericSub, TZudazIntegerOp)
+ZUDAZ_HELD_OP(TZudazGenericMul, TZudazIntegerOp)
 #undef ZUDAZ_HELD_OP
-ZUDAZ_TWO_OP(TZudazGenericAdd)
-ZUDAZ_TWO_OP(TZudazGenericSub)
-ZUDAZ_TWO_OP(TZudazGenericMul)
 ZUDAZ_TWO_OP(TZudazGenericDiv)
 
 #undef ZUDAZ_ONE_OP

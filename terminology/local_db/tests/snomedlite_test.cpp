@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -19,6 +20,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/filelist.h"
 #include "framework/core/framework.h"
+#include "framework/xml/xmldoc.h"
 #include "hl7/core/hl7combobase.h"
 #include "terminology/local_db/snomedlite.h"
 
@@ -250,11 +252,10 @@ TEST_F(SnomedLite, ResultsWithExactAndPrefixMatchesComeFirst) {
   EXPECT_GE(JournalCount("LogInteger 3 Sort time "), std::size(cases));
 }
 
-// The ordering over a message in a known order: each exact match leads the
+// The ordering over rows in a known order: each exact match leads the
 // prefix matches between it and the exact match before it, the last one also
-// those after it; the rest keep their order behind. A child-of search has
-// no row limit: the message is reordered without a notice per moved row
-// (each refreshes the translator's whole segment list).
+// those after it; the rest keep their order behind. A child-of search has no
+// row limit, so the order is worked out in one pass and every row moved once.
 TEST_F(SnomedLite, OrderingMovesEachMarkedResultOnce) {
   struct Case {
     const char* name;
@@ -269,20 +270,13 @@ TEST_F(SnomedLite, OrderingMovesEachMarkedResultOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text = "MSH|^~\\&|TEST|SITE|||20260101||MFN^M01|1|P|2.3\r";
-    for (size_t i = 0; i < c.concepts.size(); ++i) text += ZSN(std::to_string(i + 1), c.concepts[i]) + "\r";
-    THL7ComboBase message(nullptr);
-    message.SetMessageText(text);
-    const TNotifyEvent refresh = message.GetHL7Message()->GetOnNewMessages();
-    int notices = 0;
-    message.GetHL7Message()->SetOnNewMessages([&](TObject* sender) {
-      ++notices;
-      refresh(sender);
-    });
-    snomedlite::OrderResults(*message.GetHL7Decoder(), "heart");
-    message.GetHL7Message()->SetOnNewMessages(refresh);
-    EXPECT_EQ(Ids(message.GetMessageText()), c.expected);
-    EXPECT_LE(notices, 1);
+    std::vector<snomedlite::TFoundConcept> rows;
+    for (size_t i = 0; i < c.concepts.size(); ++i)
+      rows.push_back({ZSN(std::to_string(i + 1), c.concepts[i]), std::to_string(i + 1), c.concepts[i]});
+    snomedlite::OrderResults(rows, "heart");
+    std::vector<std::string> ids;
+    for (const auto& row : rows) ids.push_back(row.conceptId);
+    EXPECT_EQ(ids, c.expected);
   }
 }
 
@@ -342,6 +336,50 @@ TEST_F(SnomedLite, EveryFormatIsWrittenExactly) {
   EXPECT_EQ(processor->SimpleSearch("lung", "xml", 0),
             "<?xml version=\"1.0\"?>\n<ResultSet totalResultsAvailable=\"0\" />");
   EXPECT_EQ(processor->GetResultCount(), 0);
+}
+
+// The XML answer is written straight; it must be what the document writer
+// makes of the same tree, for the texts that need escapes or are empty.
+TEST(SnomedLiteResults, TheXMLAnswerIsTheDocumentWritersText) {
+  auto viaDocument = [](const std::vector<snomedlite::TFoundConcept>& rows) {
+    TXMLDoc doc;
+    TXMLNode* root = doc.GetRoot();
+    root->SetName("ResultSet");
+    root->AddIntAttribute("totalResultsAvailable", static_cast<int32_t>(rows.size()));
+    for (const snomedlite::TFoundConcept& r : rows) {
+      TXMLNode* result = root->AddChild("Result");
+      result->AddChild("Title")->SetText(r.Title());
+      result->AddChild("ConceptID")->SetText(r.conceptId);
+      result->AddChild("MimeType")->SetText("text/html");
+    }
+    return doc.AsXML();
+  };
+  const std::vector<std::vector<snomedlite::TFoundConcept>> cases = {
+      {},
+      {{"", "1", {"Plain"}}},
+      {{"", "2", {}}, {"", "", {""}}},
+      {{"", "3&4", {"<a href='x'>\"quoted\" & more</a>"}}},
+      {{"", "5", {std::string("caf\xE9 \x01\x1F tab\t end"), "second"}}},
+  };
+  for (const auto& rows : cases) {
+    SCOPED_TRACE(rows.size());
+    EXPECT_EQ(snomedlite::FormatResults(rows, "xml"), viaDocument(rows));
+  }
+}
+
+// Each pooled connection keeps the search's statement: a later import on
+// the manager's own connection commits and the next search sees its rows.
+TEST_F(SnomedLite, AKeptSearchStatementSeesALaterImport) {
+  Build({ZSN("1", {"Heart attack"})});
+  Ref<ISnomedLiteProcessor> processor = Processor();
+  EXPECT_EQ(Ids(processor->SimpleSearch("heart", "", 0)), (std::vector<std::string>{"1"}));
+  THL7ComboBase message(nullptr);
+  message.SetMessageText("MSH|^~\\&|TEST|SITE|||20260101||MFN^M01|1|P|2.3\r" + ZSN("2", {"Heart"}) + "\r");
+  const auto started = std::chrono::steady_clock::now();
+  manager_->ImportMessage(message.GetHL7Decoder());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));  // no wait for a reader
+  EXPECT_EQ(Ids(processor->SimpleSearch("heart", "", 0)), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(Ids(processor->SimpleSearch("heart", "", 404684003)), std::vector<std::string>{});
 }
 
 TEST_F(SnomedLite, SearchesRestrictAndLimit) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <typeinfo>
 
 #include "framework/json/json.h"
 #include "zudaz_engine/datatypes/tests/engine_values.h"
@@ -91,6 +93,39 @@ TEST_F(Numbers, FloatingPointFaultsRaiseInsteadOfQuietValues) {
   EXPECT_THROW(Int(9223372036854775807)->GenericAdd(Int(1)), EInvalidOp);
   EXPECT_THROW(I(Int(-9223372036854775807 - 1))->Div(I(Int(-1))), EInvalidOp);
   EXPECT_EQ(I(Int(-9223372036854775807 - 1))->Mod(I(Int(-1)))->AsInt64(), 0);
+}
+
+// GenericAdd, GenericSubtract and GenericMultiply of two whole Integers
+// work in 64 bits; they must answer (or raise) as Add, Subtract and
+// Multiply, which work in extended precision, and store what the
+// conversion to extended stores.
+TEST_F(Numbers, WholeIntegerArithmeticAnswersAsTheExtendedOperations) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  const int64_t values[] = {0, 1, -1, 7, -3, int64_t{1} << 31, int64_t{1} << 32, (int64_t{1} << 53) + 1,
+                            int64_t{1} << 62, kMax, kMax - 1, kMin, kMin + 1, 3037000499, -3037000500};
+  auto outcome = [](const std::function<Ref<IOCLAny>()>& run) -> std::string {
+    try {
+      const Ref<IOCLAny> v = run();
+      const long double value = R(v)->GetValue();
+      const long double converted = static_cast<long double>(I(v)->AsInt64());
+      // The ten bytes of the extended value, as the conversion writes them.
+      return Shown(v) + (std::memcmp(&value, &converted, 10) == 0 ? "" : " (other bits)");
+    } catch (const std::exception& e) {
+      return std::string("raises ") + typeid(e).name();
+    }
+  };
+  for (int64_t a : values) {
+    for (int64_t b : values) {
+      SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+      EXPECT_EQ(outcome([&] { return Int(a)->GenericAdd(Int(b)); }),
+                outcome([&] { return Ref<IOCLAny>(I(Int(a))->Add(I(Int(b)))); }));
+      EXPECT_EQ(outcome([&] { return Int(a)->GenericSubtract(Int(b)); }),
+                outcome([&] { return Ref<IOCLAny>(I(Int(a))->Subtract(I(Int(b)))); }));
+      EXPECT_EQ(outcome([&] { return Int(a)->GenericMultiply(Int(b)); }),
+                outcome([&] { return Ref<IOCLAny>(I(Int(a))->Multiply(I(Int(b)))); }));
+    }
+    EXPECT_EQ(outcome([&] { return Int(a); }), Shown(Int(a)));
+  }
 }
 
 // An Integer holding any stored number reads as that number truncated

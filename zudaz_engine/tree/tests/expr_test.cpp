@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,7 @@ TEST_F(TreeTest, OperatorNodesAnswerAsTheValuesOperations) {
       {"subclass 7", [] { return Odd(7); }},
       {"Integer holding 1e30", [] { return IntHolding(1e30L); }},
       {"Integer holding 7.75", [] { return IntHolding(7.75L); }},
+      {"2^63-1", [] { return Int(std::numeric_limits<int64_t>::max()); }},
       {"'7'", [] { return Str("7"); }},
       {"the undefined value", [] { return Undefined("u"); }},
   };
@@ -340,6 +342,12 @@ TEST_F(TreeTest, OperatorNodesAnswerAsTheValuesOperations) {
        [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) -> Ref<IOCLAny> {
          return As<IOCLInteger>(a)->Mod(As<IOCLInteger>(b));
        }},
+      {"+", [](Node l, Node r) { return Two<TZudazGenericAdd>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) { return a->GenericAdd(b); }},
+      {"-", [](Node l, Node r) { return Two<TZudazGenericSub>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) { return a->GenericSubtract(b); }},
+      {"*", [](Node l, Node r) { return Two<TZudazGenericMul>(l, r); },
+       [](const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) { return a->GenericMultiply(b); }},
   };
   int fast = 0;
   std::vector<std::string> log;
@@ -414,34 +422,53 @@ TEST_F(TreeTest, ARightOperandVariableSurvivesTheLeftOperandAssigningIt) {
   }
 }
 
-// div and mod hand out one Integer again and again while nobody else holds
-// it; a result somebody keeps is never changed by a later evaluation.
+// The Integer nodes (div, mod, +, -, *) hand out one Integer again and
+// again while nobody else holds it; a result somebody keeps is never
+// changed by a later evaluation.
 TEST_F(TreeTest, IntegerNodesReuseOnlyAResultNobodyElseHolds) {
-  const Ref<Zudaz::IZudazVariable> x = Var(Types().Integer, Int(7));
-  const Node mod = Two<TZudazIMod>(Load(x), LitInt(4));
-  Ref<IOCLAny> first = mod->Evaluate();
-  x->SetValue(Int(9));
-  Ref<IOCLAny> second = mod->Evaluate();
-  EXPECT_EQ(first->AsString(), "3");
-  EXPECT_EQ(second->AsString(), "1");
-  EXPECT_NE(first.get(), second.get());
-  // Dropped, and spoilt by its last holder: the next result is sound.
-  IOCLAny* const spare = second.get();
-  second->SetUndefined(true);
-  second = nullptr;
-  x->SetValue(Int(10));
-  const Ref<IOCLAny> third = mod->Evaluate();
-  EXPECT_EQ(third.get(), spare);
-  EXPECT_FALSE(third->IsUndefined());
-  EXPECT_EQ(third->AsString(), "2");
-  EXPECT_EQ(first->AsString(), "3");
-  // Results a collection keeps stay as they were.
-  Ref<IOCLCollection> kept = As<IOCLCollection>(ZudazCollection::TOCLSequence::Create());
-  for (int i = 1; i <= 6; ++i) {
-    x->SetValue(Int(i));
-    kept->Add(mod->Evaluate());
+  struct Row {
+    const char* what;
+    Node (*node)(Node, Node);
+    const char* answers[3];  // of x = 7, 9 and 10 with 4
+    const char* kept;        // of x = 1 to 6 with 4
+  };
+  const Row rows[] = {
+      {"x mod 4", [](Node l, Node r) { return Two<TZudazIMod>(l, r); }, {"3", "1", "2"}, "Sequence{1, 2, 3, 0, 1, 2}"},
+      {"x + 4", [](Node l, Node r) { return Two<TZudazGenericAdd>(l, r); }, {"11", "13", "14"},
+       "Sequence{5, 6, 7, 8, 9, 10}"},
+      {"x - 4", [](Node l, Node r) { return Two<TZudazGenericSub>(l, r); }, {"3", "5", "6"},
+       "Sequence{-3, -2, -1, 0, 1, 2}"},
+      {"x * 4", [](Node l, Node r) { return Two<TZudazGenericMul>(l, r); }, {"28", "36", "40"},
+       "Sequence{4, 8, 12, 16, 20, 24}"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const Ref<Zudaz::IZudazVariable> x = Var(Types().Integer, Int(7));
+    const Node node = r.node(Load(x), LitInt(4));
+    Ref<IOCLAny> first = node->Evaluate();
+    x->SetValue(Int(9));
+    Ref<IOCLAny> second = node->Evaluate();
+    EXPECT_EQ(first->AsString(), r.answers[0]);
+    EXPECT_EQ(second->AsString(), r.answers[1]);
+    EXPECT_NE(first.get(), second.get());
+    // Dropped, and spoilt by its last holder: the next result is sound.
+    IOCLAny* const spare = second.get();
+    second->SetUndefined(true);
+    second = nullptr;
+    x->SetValue(Int(10));
+    const Ref<IOCLAny> third = node->Evaluate();
+    EXPECT_EQ(third.get(), spare);
+    EXPECT_FALSE(third->IsUndefined());
+    EXPECT_EQ(third->AsString(), r.answers[2]);
+    EXPECT_EQ(first->AsString(), r.answers[0]);
+    // Results a collection keeps stay as they were.
+    Ref<IOCLCollection> kept = As<IOCLCollection>(ZudazCollection::TOCLSequence::Create());
+    for (int i = 1; i <= 6; ++i) {
+      x->SetValue(Int(i));
+      kept->Add(node->Evaluate());
+    }
+    EXPECT_EQ(kept->AsString(), r.kept);
   }
-  EXPECT_EQ(kept->AsString(), "Sequence{1, 2, 3, 0, 1, 2}");
 }
 
 }  // namespace
