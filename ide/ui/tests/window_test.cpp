@@ -243,7 +243,7 @@ TEST_F(WindowTest, ServerConfigurationEditsEveryRegisteredPage) {
   });
   Act("actServerConfig")->trigger();
   EXPECT_EQ(pages, (std::vector<std::string>{"Specific Servers", "Logging", "Server Setup", "Server Groups",
-                                             "Snomed Lookup"}));
+                                             "Auto-upgrade", "Snomed Lookup"}));
   EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
 }
 
