@@ -235,8 +235,11 @@ bool TThreadmanager::CloseAll() {
   bool result = true;
   if (GetTaskCount() > 0 && !WaitForShutdown(timings_.ShutdownWait, window.get())) {
     shutdownEvent_.ResetEvent();
-    CloseAllConnections();
+    // Ask first, then cut: a task woken by its closed connection finds itself
+    // asked to stop, instead of starting another send on a new connection
+    // that nothing would close.
     TerminateAll();
+    CloseAllConnections();
     std::this_thread::sleep_for(std::chrono::milliseconds(timings_.TerminatePause));
     if (GetTaskCount() > 0 && !WaitForShutdown(timings_.TerminateWait, window.get())) result = false;
   }

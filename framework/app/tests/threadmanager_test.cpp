@@ -347,16 +347,21 @@ TEST(ThreadManagerClose, ClosingWaitsThenTerminatesThenGivesUp) {
       {"nothing running", 0, TTask::kStuck, true, {}},
       {"a task that ends by itself", 1, TTask::kEndsAfter100ms, true, {"shown", "closed after events"}},
       {"tasks that end when asked", 2, TTask::kEndsOnTerminate, true,
-       {"shown", "connections closed", "closed after events"}},
-      {"a stuck task", 1, TTask::kStuck, false, {"shown", "connections closed", "closed after events"}},
+       {"shown", "connections closed after every task was asked to stop", "closed after events"}},
+      {"a stuck task", 1, TTask::kStuck, false,
+       {"shown", "connections closed after every task was asked to stop", "closed after events"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TNotes j;
     SetCloseThreadsWindowHook([&j] { return std::make_unique<TRecordingWindow>(j); });
-    SetCloseAllConnectionsHook([&j] { j.Note("connections closed"); });
-    Ref<TThreadmanager> tm(new TThreadmanager(Now, {300, 20, 300}));
     std::vector<std::unique_ptr<TTask>> tasks;
+    SetCloseAllConnectionsHook([&j, &tasks] {
+      bool asked = true;
+      for (const auto& t : tasks) asked = asked && t->Terminated();
+      j.Note(asked ? "connections closed after every task was asked to stop" : "connections closed first");
+    });
+    Ref<TThreadmanager> tm(new TThreadmanager(Now, {300, 20, 300}));
     for (int i = 0; i < row.tasks; ++i) {
       tasks.push_back(std::make_unique<TTask>(*tm, row.kind));
       tm->AddTask(tasks.back().get(), "task");

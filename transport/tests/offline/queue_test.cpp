@@ -306,8 +306,8 @@ TEST_F(OfflineTest, TheThreadRelaysAsATaskAndEndsWithTheThreadManagersClose) {
   ASSERT_TRUE(WaitUntil([&] { return listener_.Requests().size() == 1; }));
   EXPECT_EQ(tasks->GetTaskCount(), before + 1);  // waiting for the silent server
   // What the thread manager's close does once its wait is over.
-  CloseAllConnections();
   tasks->TerminateAll();
+  CloseAllConnections();
   ASSERT_TRUE(WaitUntil([&] { return !offline_.ThreadRunning(); }, 3000));
   EXPECT_EQ(tasks->GetTaskCount(), before);
   EXPECT_EQ(Queued().size(), 1u);  // no reply: it goes again
