@@ -59,10 +59,14 @@ void CopyToNewHD(IHL7HD* from, IHL7HD* to) {
   if (!from || !to) return;
   const int32_t stored = StoredHDParts(from);
   int32_t part = 0;
-  for (auto [get, set] : {std::pair{&IHL7HD::GetNameSpaceID, &IHL7HD::SetNameSpaceID},
-                          std::pair{&IHL7HD::GetUniversalID, &IHL7HD::SetUniversalID},
-                          std::pair{&IHL7HD::GetUniversalIDType, &IHL7HD::SetUniversalIDType}}) {
+  for (const auto& accessors : {std::pair{&IHL7HD::GetNameSpaceID, &IHL7HD::SetNameSpaceID},
+                                 std::pair{&IHL7HD::GetUniversalID, &IHL7HD::SetUniversalID},
+                                 std::pair{&IHL7HD::GetUniversalIDType, &IHL7HD::SetUniversalIDType}}) {
     if (++part > stored) break;
+    // Named, not bound: clang 14 (the fuzz build's) cannot capture a
+    // structured binding in a lambda.
+    const auto get = accessors.first;
+    const auto set = accessors.second;
     // A part that does not decode is left out: the header may be that of
     // a message failing for it.
     const std::optional<std::string> value = ReadReceivedField([&] { return HL7CopiedText(from, get); });

@@ -705,7 +705,11 @@ Ref<IOCLBoolean> TOCLTuple::Equals(const Ref<IOCLAny>& other) {
   Ref<IZudazTuple> theirs = Supports<IZudazTuple>(other);
   if (!theirs || theirs->MemberCount() != MemberCount()) return NewBoolean(false);
   ZudazTypes::TZudazNestingGuard guard;
-  for (const auto& [name, value] : members_) {
+  for (const auto& member : members_) {
+    // Named, not bound: clang 14, which builds the fuzz harnesses, cannot
+    // capture a structured binding in a lambda.
+    const auto& name = member.first;
+    const auto& value = member.second;
     const int at = [&] {
       for (int i = 0; i < theirs->MemberCount(); ++i)
         if (SameText(theirs->MemberName(i)->AsString(), name)) return i;
