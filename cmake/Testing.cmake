@@ -144,11 +144,34 @@ ${calls}${run}}
     ${properties})
 endfunction()
 
+# zudaz_header_checked_by_source(<header> <out>)
+# Sets <out> to TRUE when <header> is guarded by "#pragma once" and the
+# first include of the source beside it of the same name is that header.
+function(zudaz_header_checked_by_source header out)
+  set(${out} FALSE PARENT_SCOPE)
+  get_filename_component(dir ${header} DIRECTORY)
+  get_filename_component(stem ${header} NAME_WE)
+  set(source ${dir}/${stem}.cpp)
+  if(NOT EXISTS ${source})
+    return()
+  endif()
+  file(STRINGS ${header} guard REGEX "^[ \t]*#[ \t]*pragma[ \t]+once" LIMIT_COUNT 1)
+  file(STRINGS ${source} first REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]" LIMIT_COUNT 1)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
+  if(guard AND first MATCHES "[\"<](${rel}|${stem}\\.h)[\">]")
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # zudaz_add_header_check(<name> LIBS <libs...> HEADERS <headers...>)
 # An object library of one source per header that includes only that header,
 # so a header that leans on what its includers happened to include first
-# fails the build. Only the plain build checks: the sanitized builds run the
-# tests, and a header compiles alike under them.
+# fails the build. A header whose own source (same folder, same name, .cpp)
+# includes it first and that is guarded by "#pragma once" is already checked
+# by that source's compile, so it gets no source here: most headers are, and
+# compiling them twice was a sixth of the plain build. Only the plain build
+# checks: the sanitized builds run the tests, and a header compiles alike
+# under them.
 function(zudaz_add_header_check name)
   if(NOT ZUDAZ_BUILD_TESTS OR ZUDAZ_SANITIZE OR ZUDAZ_SANITIZE_THREAD)
     return()
@@ -156,6 +179,10 @@ function(zudaz_add_header_check name)
   cmake_parse_arguments(H "" "" "LIBS;HEADERS" ${ARGN})
   set(srcs)
   foreach(h ${H_HEADERS})
+    zudaz_header_checked_by_source(${h} checked)
+    if(checked)
+      continue()
+    endif()
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${h})
     string(MAKE_C_IDENTIFIER ${rel} id)
     set(src ${CMAKE_CURRENT_BINARY_DIR}/${name}/${id}.cpp)
