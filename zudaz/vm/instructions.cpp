@@ -62,33 +62,50 @@ void ForEachElement(const Ref<IOCLCollection>& source, Visit visit) {
   }
 }
 
-// Sets an iterator's local to element as viewId sees it: a plain Integer or
-// Real unboxed (it answers every number view by itself), anything else
-// through QueryValue. False, with the local untouched, where skipNull and
-// that view is null; item, when given, receives the view.
-bool BindElement(TZudazVM& vm, int32_t offset, const Ref<IOCLAny>& element, const TGUID& viewId, bool skipNull,
-                 Ref<IOCLAny>* item = nullptr) {
-  const bool realView = viewId == IOCLAny::IID || viewId == IOCLReal::IID;
-  if (realView || viewId == IOCLInteger::IID) {
-    int64_t integer = 0;
-    long double real = 0;
-    if (TZudazVM::PlainInteger(element.get(), integer)) {
-      vm.StoreLocalInteger(offset, integer);
-      if (item) *item = element;
-      return true;
+// Sets an iterator's local to each element as viewId sees it: a plain
+// Integer or Real unboxed (it answers every number view by itself),
+// anything else through QueryValue. The view is worked out once per run,
+// not per element.
+class TElementBinder {
+ public:
+  TElementBinder(int32_t offset, const TGUID& viewId, bool skipNull)
+      : offset_(offset),
+        viewId_(viewId),
+        realView_(viewId == IOCLAny::IID || viewId == IOCLReal::IID),
+        integerView_(realView_ || viewId == IOCLInteger::IID),
+        skipNull_(skipNull) {}
+
+  // False, with the local untouched, where skipNull and the element's view
+  // is null; item, when given, receives the view.
+  bool Bind(TZudazVM& vm, const Ref<IOCLAny>& element, Ref<IOCLAny>* item = nullptr) const {
+    if (integerView_) {
+      int64_t integer = 0;
+      long double real = 0;
+      if (TZudazVM::PlainInteger(element.get(), integer)) {
+        vm.StoreLocalInteger(offset_, integer);
+        if (item) *item = element;
+        return true;
+      }
+      if (realView_ && TZudazVM::PlainReal(element.get(), real)) {
+        vm.StoreLocalReal(offset_, real);
+        if (item) *item = element;
+        return true;
+      }
     }
-    if (realView && TZudazVM::PlainReal(element.get(), real)) {
-      vm.StoreLocalReal(offset, real);
-      if (item) *item = element;
-      return true;
-    }
+    Ref<IOCLAny> view = QueryValue(element, viewId_);
+    if (!view && skipNull_) return false;
+    vm.StoreLocal(offset_, view);
+    if (item) *item = std::move(view);
+    return true;
   }
-  Ref<IOCLAny> view = QueryValue(element, viewId);
-  if (!view && skipNull) return false;
-  vm.StoreLocal(offset, view);
-  if (item) *item = std::move(view);
-  return true;
-}
+
+ private:
+  int32_t offset_;
+  const TGUID& viewId_;
+  bool realView_;
+  bool integerView_;
+  bool skipNull_;
+};
 
 std::string ClassNameOf(const Ref<IRTTIClass>& cls) { return cls ? cls->GetName() : "<nil>"; }
 std::string RuntimeNameOf(const TRTTIRuntimeClass* rc) { return rc ? rc->name : "<none>"; }
@@ -377,9 +394,10 @@ void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(TZudazVM& vm)) const {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewResult();
+  const TElementBinder binder(IteratorOffset, ElementId, true);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
     Ref<IOCLAny> item;  // held: the body may change the source
-    if (!BindElement(vm, IteratorOffset, element, ElementId, true, &item)) return true;
+    if (!binder.Bind(vm, element, &item)) return true;
     vm.RunAt(BodyAddress);
     if (keep(vm)) result->Add(item);
     return true;
@@ -395,8 +413,9 @@ void T_EXISTS::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   bool found = false;
+  const TElementBinder binder(IteratorOffset, ElementId, true);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    if (!BindElement(vm, IteratorOffset, element, ElementId, true)) return true;
+    if (!binder.Bind(vm, element)) return true;
     vm.RunAt(BodyAddress);
     found = IsTrue(vm);
     return !found;
@@ -408,8 +427,9 @@ void T_FORALL::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   bool all = true;
+  const TElementBinder binder(IteratorOffset, ElementId, true);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    if (!BindElement(vm, IteratorOffset, element, ElementId, true)) return true;
+    if (!binder.Bind(vm, element)) return true;
     vm.RunAt(BodyAddress);
     all = !IsFalse(vm);
     return all;
@@ -421,8 +441,9 @@ void T_COLLECT::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewCollection(ImplementingClass, ResultClass);
+  const TElementBinder binder(IteratorOffset, ElementId, false);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    BindElement(vm, IteratorOffset, element, ElementId, false);
+    binder.Bind(vm, element);
     result->Add(vm.CallAt(BodyAddress));
     return true;
   });
@@ -432,8 +453,9 @@ void T_COLLECT::Execute(TZudazVM& vm) {
 void T_ITERATE::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
+  const TElementBinder binder(IteratorOffset, ElementId, false);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    BindElement(vm, IteratorOffset, element, ElementId, false);
+    binder.Bind(vm, element);
     vm.RunAt(BodyAddress);
     vm.PopToLocal(AccumulatorOffset);
     return true;

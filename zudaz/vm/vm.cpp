@@ -72,22 +72,6 @@ Ref<IOCLAny> TZudazVM::Pop() {
   return std::move(valueStack_[i]);
 }
 
-void TZudazVM::PushInt(int32_t value) {
-  if (static_cast<size_t>(top_ + 1) >= intStack_.size()) Grow(top_ + 1);
-  const size_t i = static_cast<size_t>(++top_);
-  intStack_[i] = value;
-  raw_[i].Kind = TZudazEntryKind::Value;
-}
-
-void TZudazVM::Drop(int32_t n) {
-  assert(n >= 0 && top_ - n >= -1);
-  for (int32_t k = 0; k < n; ++k) {
-    const size_t i = static_cast<size_t>(top_--);
-    valueStack_[i] = nullptr;
-    raw_[i].Kind = TZudazEntryKind::Value;
-  }
-}
-
 const Ref<IOCLAny>& TZudazVM::LoadProgramLocal(int32_t offset) const {
   const int32_t index = programFrame_ + offset;
   if (programFrame_ < 0 || index < 0 || index > top_)
@@ -161,34 +145,11 @@ bool TZudazVM::PlainReal(IOCLAny* value, long double& number) {
   return true;
 }
 
-bool TZudazVM::IntegerAt(int32_t k, int64_t& value) const {
-  const TZudazEntry& e = RawAt(k);
-  if (e.Kind == TZudazEntryKind::Integer) {
-    value = e.Integer;
-    return true;
-  }
-  return e.Kind == TZudazEntryKind::Value && PlainInteger(ValueAt(k), value);
-}
-
-bool TZudazVM::RealAt(int32_t k, long double& value) const {
-  const TZudazEntry& e = RawAt(k);
-  switch (e.Kind) {
-    case TZudazEntryKind::Real:
-      value = e.Real;
-      return true;
-    case TZudazEntryKind::Integer:
-      value = static_cast<long double>(e.Integer);
-      return true;
-    case TZudazEntryKind::Boolean:
-      return false;
-    case TZudazEntryKind::Value:
-      break;
-  }
-  IOCLAny* v = ValueAt(k);
-  TOCLAny* object = ExactlyOf<TOCLReal>(v);
-  if (!object) object = ExactlyOf<TOCLInteger>(v);
+bool TZudazVM::PlainNumber(IOCLAny* value, long double& number) {
+  TOCLAny* object = ExactlyOf<TOCLReal>(value);
+  if (!object) object = ExactlyOf<TOCLInteger>(value);
   if (!object) return false;
-  value = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
+  number = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
   return true;
 }
 
@@ -203,39 +164,6 @@ bool TZudazVM::BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const {
   if (!object) return false;
   value = static_cast<TOCLBooleanValue*>(object)->TOCLBooleanValue::GetasExtendedBoolean();
   return true;
-}
-
-void TZudazVM::PushLocal(int32_t offset) {
-  if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
-  const size_t from = Index(offset);
-  const size_t to = static_cast<size_t>(++top_);
-  raw_[to] = raw_[from];
-  if (raw_[from].Kind == TZudazEntryKind::Value) valueStack_[to] = valueStack_[from];
-}
-
-void TZudazVM::PopToLocal(int32_t offset) {
-  assert(top_ >= 0);
-  const size_t to = Index(offset);
-  const size_t from = static_cast<size_t>(top_--);
-  if (to == from) return;
-  raw_[to] = raw_[from];
-  valueStack_[to] = std::move(valueStack_[from]);
-  raw_[from].Kind = TZudazEntryKind::Value;
-}
-
-TZudazSlot TZudazVM::TakeTop() {
-  assert(top_ >= 0);
-  const size_t i = static_cast<size_t>(top_--);
-  TZudazSlot slot{std::move(valueStack_[i]), raw_[i]};
-  raw_[i].Kind = TZudazEntryKind::Value;
-  return slot;
-}
-
-void TZudazVM::PushSlot(TZudazSlot&& slot) {
-  if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
-  const size_t i = static_cast<size_t>(++top_);
-  valueStack_[i] = std::move(slot.Value);
-  raw_[i] = slot.Raw;
 }
 
 TRTTIExtendedBoolean TZudazVM::PopCondition(bool& isBoolean) {
@@ -273,9 +201,11 @@ void TZudazVM::RunAt(int32_t address) {
   const int32_t returnAddress = pc_;
   PushInt(returnAddress);
   pc_ = address;
-  const int32_t count = CodeCount();
-  while (pc_ != returnAddress && running_) {
-    if (pc_ < 0 || pc_ >= count) throw EOCLException("code address out of range: " + std::to_string(pc_));
+  // Nothing clears running_ once a run has set it: the loop need not look again.
+  const size_t count = code_.size();
+  while (pc_ != returnAddress) {
+    if (static_cast<size_t>(static_cast<uint32_t>(pc_)) >= count)
+      throw EOCLException("code address out of range: " + std::to_string(pc_));
     TZudazInstruction* instruction = code_[static_cast<size_t>(pc_)].get();
     ++pc_;
     ++steps_;

@@ -105,7 +105,12 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   void Push(const Ref<IOCLAny>& value) override;
 
   // ---- Stack primitives ---------------------------------------------------
-  void PushInt(int32_t value);
+  void PushInt(int32_t value) {
+    if (static_cast<size_t>(top_ + 1) >= intStack_.size()) Grow(top_ + 1);
+    const size_t i = static_cast<size_t>(++top_);
+    intStack_[i] = value;
+    raw_[i].Kind = TZudazEntryKind::Value;
+  }
   int32_t PopInt() {
     assert(top_ >= 0);
     return intStack_[static_cast<size_t>(top_--)];
@@ -121,7 +126,14 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     valueStack_[i] = value;
     raw_[i].Kind = TZudazEntryKind::Value;
   }
-  void Drop(int32_t n);
+  void Drop(int32_t n) {
+    assert(n >= 0 && top_ - n >= -1);
+    for (int32_t k = 0; k < n; ++k) {
+      const size_t i = static_cast<size_t>(top_--);
+      valueStack_[i] = nullptr;
+      raw_[i].Kind = TZudazEntryKind::Value;
+    }
+  }
   void Reserve(int32_t n);
   const Ref<IOCLAny>& LoadLocal(int32_t offset) const { return Boxed(Index(offset)); }
   // A local of the frame the main program opened; raises before it opened one.
@@ -152,9 +164,31 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   }
   // The Integer k below Top, when it is a defined Integer of the runtime's
   // own class (unboxed or not); false otherwise.
-  bool IntegerAt(int32_t k, int64_t& value) const;
+  bool IntegerAt(int32_t k, int64_t& value) const {
+    const TZudazEntry& e = RawAt(k);
+    if (e.Kind == TZudazEntryKind::Integer) {
+      value = e.Integer;
+      return true;
+    }
+    return e.Kind == TZudazEntryKind::Value && PlainInteger(ValueAt(k), value);
+  }
   // The same for a Real or Integer, as a Real.
-  bool RealAt(int32_t k, long double& value) const;
+  bool RealAt(int32_t k, long double& value) const {
+    const TZudazEntry& e = RawAt(k);
+    switch (e.Kind) {
+      case TZudazEntryKind::Real:
+        value = e.Real;
+        return true;
+      case TZudazEntryKind::Integer:
+        value = static_cast<long double>(e.Integer);
+        return true;
+      case TZudazEntryKind::Boolean:
+        return false;
+      case TZudazEntryKind::Value:
+        break;
+    }
+    return PlainNumber(ValueAt(k), value);
+  }
   // The same for a Boolean of the runtime's own class.
   bool BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const;
   void PushInteger(int64_t value, IOCLAny* box = nullptr) {
@@ -197,6 +231,8 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   // Integer (Real) class: a descendant may answer the operations differently.
   static bool PlainInteger(IOCLAny* value, int64_t& number);
   static bool PlainReal(IOCLAny* value, long double& number);
+  // The same for either class, as a Real.
+  static bool PlainNumber(IOCLAny* value, long double& number);
   void StoreLocalInteger(int32_t offset, int64_t value) {
     const size_t i = Index(offset);
     valueStack_[i] = nullptr;
@@ -212,12 +248,37 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     raw_[i].Real = value;
   }
   // Pushes a copy of a local as it is held (LDL): an unboxed local stays so.
-  void PushLocal(int32_t offset);
+  void PushLocal(int32_t offset) {
+    if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+    const size_t from = Index(offset);
+    const size_t to = static_cast<size_t>(++top_);
+    raw_[to] = raw_[from];
+    if (raw_[from].Kind == TZudazEntryKind::Value) valueStack_[to] = valueStack_[from];
+  }
   // Moves the top entry into a local (STL).
-  void PopToLocal(int32_t offset);
+  void PopToLocal(int32_t offset) {
+    assert(top_ >= 0);
+    const size_t to = Index(offset);
+    const size_t from = static_cast<size_t>(top_--);
+    if (to == from) return;
+    raw_[to] = raw_[from];
+    valueStack_[to] = std::move(valueStack_[from]);
+    raw_[from].Kind = TZudazEntryKind::Value;
+  }
   // Takes the top entry off, as it is held; PushSlot puts one back.
-  TZudazSlot TakeTop();
-  void PushSlot(TZudazSlot&& slot);
+  TZudazSlot TakeTop() {
+    assert(top_ >= 0);
+    const size_t i = static_cast<size_t>(top_--);
+    TZudazSlot slot{std::move(valueStack_[i]), raw_[i]};
+    raw_[i].Kind = TZudazEntryKind::Value;
+    return slot;
+  }
+  void PushSlot(TZudazSlot&& slot) {
+    if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+    const size_t i = static_cast<size_t>(++top_);
+    valueStack_[i] = std::move(slot.Value);
+    raw_[i] = slot.Raw;
+  }
   // slot's counted value, made first when it is unboxed.
   static const Ref<IOCLAny>& Boxed(TZudazSlot& slot);
   // The top entry as a condition, then dropped: its extended Boolean, or
