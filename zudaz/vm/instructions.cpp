@@ -130,7 +130,8 @@ Ref<IOCLAny> QueryValue(const Ref<IRTTIClassInstance>& value, const TGUID& iid) 
 
 // ---- Constants ------------------------------------------------------------------
 
-T_ICONST::T_ICONST(int64_t value) : Value(value), Box(TOCLInteger::Create(value)) {}
+T_ICONST::T_ICONST(int64_t value)
+    : TZudazInstruction(TZudazOpcode::IntegerConstant), Value(value), Box(TOCLInteger::Create(value)) {}
 
 T_RCONST::T_RCONST(long double value) : Value(value), Box(TOCLReal::Create(value)) {}
 std::string T_RCONST::Text() const { return "RCONST " + FloatToGeneralText(Value, 15, -4, '.'); }
@@ -322,7 +323,7 @@ void T_EXIT::Execute(TZudazVM& vm) {
   vm.PushSlot(std::move(result));
 }
 
-void T_RETURN::Execute(TZudazVM& vm) {
+void T_RETURN::ExecuteDropping(TZudazVM& vm) {
   TZudazSlot result = vm.TakeTop();
   vm.SetPC(vm.PopInt());
   if (DropCount > 0) vm.Drop(DropCount);
@@ -595,36 +596,6 @@ bool T_ARITHMETIC::OperationOf(const Ref<IRTTIClass>& receiverClass, int32_t slo
 }
 
 namespace {
-int64_t Wrapped(uint64_t v) { return static_cast<int64_t>(v); }
-
-// The Integer operation of a and b as the runtime computes it; false where
-// the runtime raises (a zero divisor).
-bool IntegerResult(TZudazArithmetic operation, int64_t a, int64_t b, int64_t& result) {
-  const uint64_t x = static_cast<uint64_t>(a);
-  const uint64_t y = static_cast<uint64_t>(b);
-  switch (operation) {
-    case TZudazArithmetic::Add:
-      result = Wrapped(x + y);
-      return true;
-    case TZudazArithmetic::Subtract:
-      result = Wrapped(x - y);
-      return true;
-    case TZudazArithmetic::Multiply:
-      result = Wrapped(x * y);
-      return true;
-    case TZudazArithmetic::Div:
-      if (b == 0) return false;
-      result = b == -1 ? Wrapped(0 - x) : a / b;  // the lowest value wraps to itself
-      return true;
-    case TZudazArithmetic::Mod:
-      if (b == 0) return false;
-      result = b == -1 ? 0 : a % b;
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The Real operation of finite x and y; false where the runtime's result is
 // not a finite number (it raises, or the caller leaves it to the runtime).
 bool RealResult(TZudazArithmetic operation, long double x, long double y, long double& result) {
@@ -672,25 +643,9 @@ TRTTIExtendedBoolean BooleanResult(TZudazArithmetic operation, TRTTIExtendedBool
   }
 }
 
-bool Compare(TZudazArithmetic operation, long double x, long double y) {
-  switch (operation) {
-    case TZudazArithmetic::Equal:
-      return x == y;
-    case TZudazArithmetic::NotEqual:
-      return x != y;
-    case TZudazArithmetic::Less:
-      return x < y;
-    case TZudazArithmetic::LessEqual:
-      return x <= y;
-    case TZudazArithmetic::Greater:
-      return x > y;
-    default:
-      return x >= y;
-  }
-}
 }  // namespace
 
-void T_ARITHMETIC::Execute(TZudazVM& vm) {
+void T_ARITHMETIC::ExecuteAny(TZudazVM& vm) {
   if (Operation == TZudazArithmetic::Not) {
     TRTTIExtendedBoolean a = rtti_unknown;
     if (vm.BooleanAt(0, a)) return vm.SetTopBoolean(BooleanResult(Operation, a, a));

@@ -7,6 +7,7 @@
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/rtticlass.h"
+#include "zudaz/vm/instructions.h"
 
 namespace {
 TZudazCodeGenHook gCodeGenerator = nullptr;
@@ -209,7 +210,27 @@ void TZudazVM::RunAt(int32_t address) {
     TZudazInstruction* instruction = code_[static_cast<size_t>(pc_)].get();
     ++pc_;
     ++steps_;
-    instruction->Execute(*this);
+    // The kinds of every body run here, called directly: their classes are final.
+    switch (instruction->Opcode()) {
+      case TZudazOpcode::LoadLocal:
+        static_cast<T_LDL*>(instruction)->T_LDL::Execute(*this);
+        break;
+      case TZudazOpcode::StoreLocal:
+        static_cast<T_STL*>(instruction)->T_STL::Execute(*this);
+        break;
+      case TZudazOpcode::IntegerConstant:
+        static_cast<T_ICONST*>(instruction)->T_ICONST::Execute(*this);
+        break;
+      case TZudazOpcode::Arithmetic:
+        static_cast<T_ARITHMETIC*>(instruction)->T_ARITHMETIC::Execute(*this);
+        break;
+      case TZudazOpcode::Return:
+        static_cast<T_RETURN*>(instruction)->T_RETURN::Execute(*this);
+        break;
+      case TZudazOpcode::Other:
+        instruction->Execute(*this);
+        break;
+    }
   }
 }
 

@@ -48,12 +48,25 @@ struct TZudazSlot {
   TZudazEntry Raw;
 };
 
+// The kinds of instruction the run loop executes itself, without a
+// virtual call: those every iterator body and expression runs. Each is
+// the one final class that answers it; every other kind is Other.
+enum class TZudazOpcode : uint8_t { Other, LoadLocal, StoreLocal, IntegerConstant, Arithmetic, Return };
+
 class TZudazInstruction {
  public:
+  TZudazInstruction() = default;
   virtual ~TZudazInstruction() = default;
   // The listing text ("ENTER 1").
   virtual std::string Text() const = 0;
   virtual void Execute(TZudazVM& vm) = 0;
+  TZudazOpcode Opcode() const { return opcode_; }
+
+ protected:
+  explicit TZudazInstruction(TZudazOpcode opcode) : opcode_(opcode) {}
+
+ private:
+  TZudazOpcode opcode_ = TZudazOpcode::Other;
 };
 
 // One ZUDAZ method the program calls.
@@ -227,6 +240,40 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     e.Box = nullptr;
     e.Boolean = value;
   }
+  // The two top entries when both are unboxed Integers (a below b).
+  bool TopIntegers(int64_t& a, int64_t& b) const {
+    if (top_ < 1) return false;
+    const TZudazEntry& below = raw_[static_cast<size_t>(top_ - 1)];
+    const TZudazEntry& above = raw_[static_cast<size_t>(top_)];
+    if (below.Kind != TZudazEntryKind::Integer || above.Kind != TZudazEntryKind::Integer) return false;
+    a = below.Integer;
+    b = above.Integer;
+    return true;
+  }
+  // Replaces the two top entries, both unboxed (their value slots are
+  // null), with one unboxed Integer or Boolean.
+  void ReplaceUnboxedPair(int64_t value) {
+    TZudazEntry& e = PopUnboxedPair();
+    e.Kind = TZudazEntryKind::Integer;
+    e.Integer = value;
+  }
+  void ReplaceUnboxedPair(TRTTIExtendedBoolean value) {
+    TZudazEntry& e = PopUnboxedPair();
+    e.Kind = TZudazEntryKind::Boolean;
+    e.Boolean = value;
+  }
+  // An iterator body's return: the return address below the result goes,
+  // the result moves down into its place as it is held.
+  void ReturnFromBody() {
+    assert(top_ >= 1);
+    const size_t result = static_cast<size_t>(top_--);
+    const size_t i = static_cast<size_t>(top_);
+    pc_ = intStack_[i];
+    assert(!valueStack_[i]);
+    raw_[i] = raw_[result];
+    valueStack_[i] = std::move(valueStack_[result]);
+    raw_[result].Kind = TZudazEntryKind::Value;
+  }
   // value's number when it is a defined value of exactly the runtime's own
   // Integer (Real) class: a descendant may answer the operations differently.
   static bool PlainInteger(IOCLAny* value, int64_t& number);
@@ -328,6 +375,13 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     return valueStack_[i];
   }
   void MakeBox(size_t i) const;
+  TZudazEntry& PopUnboxedPair() {
+    assert(top_ >= 1 && !valueStack_[static_cast<size_t>(top_)] && !valueStack_[static_cast<size_t>(top_ - 1)]);
+    raw_[static_cast<size_t>(top_--)].Kind = TZudazEntryKind::Value;
+    TZudazEntry& e = raw_[static_cast<size_t>(top_)];
+    e.Box = nullptr;
+    return e;
+  }
   TZudazEntry& PushRaw() {
     if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
     return raw_[static_cast<size_t>(++top_)];
