@@ -124,11 +124,13 @@ namespace {
 // value's implementing object when it is a defined value of exactly the
 // C++ class T: a descendant (registered or not) may answer the operations
 // differently.
+// Asked of exactly T, whether it is defined is T's own answer: no call
+// through the interface.
 template <class T>
 TOCLAny* ExactlyOf(IOCLAny* value) {
-  if (!value || value->GetunDefined()) return nullptr;
   TOCLAny* object = TOCLAny::Of(value);
-  return object && typeid(*object) == typeid(T) ? object : nullptr;
+  if (!object || typeid(*object) != typeid(T)) return nullptr;
+  return static_cast<T*>(object)->T::GetunDefined() ? nullptr : object;
 }
 }  // namespace
 
@@ -167,14 +169,7 @@ bool TZudazVM::BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const {
   return true;
 }
 
-TRTTIExtendedBoolean TZudazVM::PopCondition(bool& isBoolean) {
-  const TZudazEntry& e = RawAt(0);
-  if (e.Kind == TZudazEntryKind::Boolean) {
-    const TRTTIExtendedBoolean value = e.Boolean;
-    Drop(1);
-    isBoolean = true;
-    return value;
-  }
+TRTTIExtendedBoolean TZudazVM::PopBoxedCondition(bool& isBoolean) {
   Ref<IOCLBoolean> condition = Supports<IOCLBoolean>(Pop());
   isBoolean = condition != nullptr;
   return condition ? condition->GetasExtendedBoolean() : rtti_unknown;

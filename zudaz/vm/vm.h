@@ -330,7 +330,14 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   static const Ref<IOCLAny>& Boxed(TZudazSlot& slot);
   // The top entry as a condition, then dropped: its extended Boolean, or
   // false in isBoolean when it is no Boolean.
-  TRTTIExtendedBoolean PopCondition(bool& isBoolean);
+  TRTTIExtendedBoolean PopCondition(bool& isBoolean) {
+    const TZudazEntry& e = RawAt(0);
+    if (e.Kind != TZudazEntryKind::Boolean) return PopBoxedCondition(isBoolean);
+    const TRTTIExtendedBoolean value = e.Boolean;
+    Drop(1);
+    isBoolean = true;
+    return value;
+  }
 
   int32_t Top() const { return top_; }
   int32_t FramePointer() const { return framePointer_; }
@@ -375,6 +382,7 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     return valueStack_[i];
   }
   void MakeBox(size_t i) const;
+  TRTTIExtendedBoolean PopBoxedCondition(bool& isBoolean);
   TZudazEntry& PopUnboxedPair() {
     assert(top_ >= 1 && !valueStack_[static_cast<size_t>(top_)] && !valueStack_[static_cast<size_t>(top_ - 1)]);
     raw_[static_cast<size_t>(top_--)].Kind = TZudazEntryKind::Value;
