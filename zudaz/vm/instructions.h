@@ -13,6 +13,7 @@
 //   iterators: collection -> result    ASTYPE: value, type -> value
 //   CALL: receiver, arguments -> result (through ENTER ... LEAVE)
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -169,6 +170,7 @@ class T_ARITHMETIC final : public TZudazInstruction {
     if (Operation > TZudazArithmetic::GreaterEqual || !vm.TopIntegers(a, b)) return false;
     if (Operation >= TZudazArithmetic::Equal) {
       // A 64-bit integer is exact as a Real: its comparison is the Real one.
+      static_assert(std::numeric_limits<long double>::digits >= 64);
       vm.ReplaceUnboxedPair(Compare(Operation, a, b) ? rtti_true : rtti_false);
       return true;
     }

@@ -123,9 +123,8 @@ const Ref<IOCLAny>& TZudazVM::Boxed(TZudazSlot& slot) {
 namespace {
 // value's implementing object when it is a defined value of exactly the
 // C++ class T: a descendant (registered or not) may answer the operations
-// differently.
-// Asked of exactly T, whether it is defined is T's own answer: no call
-// through the interface.
+// differently. Whether it is defined is then T's own answer, asked without
+// a call through the interface.
 template <class T>
 TOCLAny* ExactlyOf(IOCLAny* value) {
   TOCLAny* object = TOCLAny::Of(value);

@@ -15,7 +15,7 @@
 // of them. The unboxed slot keeps an Integer, Real or Boolean without a
 // counted value; the counted form is made only where the value leaves the
 // machine's own instructions (Pop, Peek, LoadLocal, Entries). Value slots
-// above Top always hold null.
+// above Top, and those of unboxed entries, always hold null.
 #include <cassert>
 #include <cstdint>
 #include <memory>
