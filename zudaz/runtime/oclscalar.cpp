@@ -183,6 +183,71 @@ int64_t IntOf(const Ref<IOCLInteger>& rhs) { return Need(rhs).GetasInt64(); }
 Ref<IOCLInteger> TOCLInteger::Create(int64_t value) { return NewInteger(value); }
 
 namespace {
+// The blocks of a thread's freed Integers. Trivially destructible, so that
+// an Integer freed while the thread ends (by another thread-local object's
+// destructor, or a static one's after main) still finds it.
+struct TIntegerBlocks {
+  struct TBlock {
+    TBlock* next;
+  };
+  TBlock* head = nullptr;
+  int32_t count = 0;
+  bool watched = false;   // the thread's release below is set up
+  bool released = false;  // the thread is ending: blocks go straight back
+};
+// At most about 7 MB a thread; a run of a hundred thousand elements frees
+// the Integers of its results at its end.
+constexpr int32_t kMaxIntegerBlocks = 1 << 16;
+constinit thread_local TIntegerBlocks tIntegerBlocks;
+
+struct TIntegerBlocksRelease {
+  ~TIntegerBlocksRelease() {
+    TIntegerBlocks& blocks = tIntegerBlocks;
+    blocks.released = true;
+    while (TIntegerBlocks::TBlock* block = blocks.head) {
+      blocks.head = block->next;
+      ::operator delete(block, sizeof(TOCLInteger));
+    }
+    blocks.count = 0;
+  }
+};
+thread_local TIntegerBlocksRelease tIntegerBlocksRelease;
+}  // namespace
+
+void* TOCLInteger::operator new(size_t size) {
+#ifndef ZUDAZ_SANITIZED
+  TIntegerBlocks& blocks = tIntegerBlocks;
+  if (size == sizeof(TOCLInteger) && blocks.head) {
+    TIntegerBlocks::TBlock* block = blocks.head;
+    blocks.head = block->next;
+    --blocks.count;
+    return block;
+  }
+#endif
+  return ::operator new(size);
+}
+
+void TOCLInteger::operator delete(void* block, size_t size) {
+#ifndef ZUDAZ_SANITIZED
+  // Under the sanitizers every block goes back, so a use after free shows.
+  TIntegerBlocks& blocks = tIntegerBlocks;
+  if (size == sizeof(TOCLInteger) && !blocks.released && blocks.count < kMaxIntegerBlocks) {
+    if (!blocks.watched) {
+      blocks.watched = true;
+      TIntegerBlocksRelease* release = &tIntegerBlocksRelease;  // constructs it: frees the blocks at the thread's end
+      static_cast<void>(release);
+    }
+    auto* freed = static_cast<TIntegerBlocks::TBlock*>(block);
+    freed->next = blocks.head;
+    blocks.head = freed;
+    ++blocks.count;
+    return;
+  }
+#endif
+  ::operator delete(block, size);
+}
+
+namespace {
 // x rounded to the nearest, ties to even, saturated to 64 bits; NaN is 0.
 int64_t RoundedInt64(long double x) {
   const long double r = std::nearbyintl(x);

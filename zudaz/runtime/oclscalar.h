@@ -76,6 +76,12 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
   explicit TOCLInteger(int64_t value) : integer_(value) { value_ = static_cast<long double>(value); }
   static Ref<IOCLInteger> Create(int64_t value);
 
+  // A run makes and frees Integers by the hundred thousand: each thread
+  // keeps the blocks of those it frees for the next ones it makes.
+  // Descendants, of other sizes, go to the general allocator.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
+
   // The integer of an Integer known to be one (the machine's fast paths).
   int64_t Value() const { return integer_; }
 

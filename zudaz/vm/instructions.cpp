@@ -62,33 +62,50 @@ void ForEachElement(const Ref<IOCLCollection>& source, Visit visit) {
   }
 }
 
-// Sets an iterator's local to element as viewId sees it: a plain Integer or
-// Real unboxed (it answers every number view by itself), anything else
-// through QueryValue. False, with the local untouched, where skipNull and
-// that view is null; item, when given, receives the view.
-bool BindElement(TZudazVM& vm, int32_t offset, const Ref<IOCLAny>& element, const TGUID& viewId, bool skipNull,
-                 Ref<IOCLAny>* item = nullptr) {
-  const bool realView = viewId == IOCLAny::IID || viewId == IOCLReal::IID;
-  if (realView || viewId == IOCLInteger::IID) {
-    int64_t integer = 0;
-    long double real = 0;
-    if (TZudazVM::PlainInteger(element.get(), integer)) {
-      vm.StoreLocalInteger(offset, integer);
-      if (item) *item = element;
-      return true;
+// Sets an iterator's local to each element as viewId sees it: a plain
+// Integer or Real unboxed (it answers every number view by itself),
+// anything else through QueryValue. The view is worked out once per run,
+// not per element.
+class TElementBinder {
+ public:
+  TElementBinder(int32_t offset, const TGUID& viewId, bool skipNull)
+      : offset_(offset),
+        viewId_(viewId),
+        realView_(viewId == IOCLAny::IID || viewId == IOCLReal::IID),
+        integerView_(realView_ || viewId == IOCLInteger::IID),
+        skipNull_(skipNull) {}
+
+  // False, with the local untouched, where skipNull and the element's view
+  // is null; item, when given, receives the view.
+  bool Bind(TZudazVM& vm, const Ref<IOCLAny>& element, Ref<IOCLAny>* item = nullptr) const {
+    if (integerView_) {
+      int64_t integer = 0;
+      long double real = 0;
+      if (TZudazVM::PlainInteger(element.get(), integer)) {
+        vm.StoreLocalInteger(offset_, integer);
+        if (item) *item = element;
+        return true;
+      }
+      if (realView_ && TZudazVM::PlainReal(element.get(), real)) {
+        vm.StoreLocalReal(offset_, real);
+        if (item) *item = element;
+        return true;
+      }
     }
-    if (realView && TZudazVM::PlainReal(element.get(), real)) {
-      vm.StoreLocalReal(offset, real);
-      if (item) *item = element;
-      return true;
-    }
+    Ref<IOCLAny> view = QueryValue(element, viewId_);
+    if (!view && skipNull_) return false;
+    vm.StoreLocal(offset_, view);
+    if (item) *item = std::move(view);
+    return true;
   }
-  Ref<IOCLAny> view = QueryValue(element, viewId);
-  if (!view && skipNull) return false;
-  vm.StoreLocal(offset, view);
-  if (item) *item = std::move(view);
-  return true;
-}
+
+ private:
+  int32_t offset_;
+  const TGUID& viewId_;
+  bool realView_;
+  bool integerView_;
+  bool skipNull_;
+};
 
 std::string ClassNameOf(const Ref<IRTTIClass>& cls) { return cls ? cls->GetName() : "<nil>"; }
 std::string RuntimeNameOf(const TRTTIRuntimeClass* rc) { return rc ? rc->name : "<none>"; }
@@ -113,7 +130,8 @@ Ref<IOCLAny> QueryValue(const Ref<IRTTIClassInstance>& value, const TGUID& iid) 
 
 // ---- Constants ------------------------------------------------------------------
 
-T_ICONST::T_ICONST(int64_t value) : Value(value), Box(TOCLInteger::Create(value)) {}
+T_ICONST::T_ICONST(int64_t value)
+    : TZudazInstruction(TZudazOpcode::IntegerConstant), Value(value), Box(TOCLInteger::Create(value)) {}
 
 T_RCONST::T_RCONST(long double value) : Value(value), Box(TOCLReal::Create(value)) {}
 std::string T_RCONST::Text() const { return "RCONST " + FloatToGeneralText(Value, 15, -4, '.'); }
@@ -305,7 +323,7 @@ void T_EXIT::Execute(TZudazVM& vm) {
   vm.PushSlot(std::move(result));
 }
 
-void T_RETURN::Execute(TZudazVM& vm) {
+void T_RETURN::ExecuteDropping(TZudazVM& vm) {
   TZudazSlot result = vm.TakeTop();
   vm.SetPC(vm.PopInt());
   if (DropCount > 0) vm.Drop(DropCount);
@@ -377,9 +395,10 @@ void T_SelectLike::Filter(TZudazVM& vm, bool (*keep)(TZudazVM& vm)) const {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewResult();
+  const TElementBinder binder(IteratorOffset, ElementId, true);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
     Ref<IOCLAny> item;  // held: the body may change the source
-    if (!BindElement(vm, IteratorOffset, element, ElementId, true, &item)) return true;
+    if (!binder.Bind(vm, element, &item)) return true;
     vm.RunAt(BodyAddress);
     if (keep(vm)) result->Add(item);
     return true;
@@ -395,8 +414,9 @@ void T_EXISTS::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   bool found = false;
+  const TElementBinder binder(IteratorOffset, ElementId, true);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    if (!BindElement(vm, IteratorOffset, element, ElementId, true)) return true;
+    if (!binder.Bind(vm, element)) return true;
     vm.RunAt(BodyAddress);
     found = IsTrue(vm);
     return !found;
@@ -408,8 +428,9 @@ void T_FORALL::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   bool all = true;
+  const TElementBinder binder(IteratorOffset, ElementId, true);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    if (!BindElement(vm, IteratorOffset, element, ElementId, true)) return true;
+    if (!binder.Bind(vm, element)) return true;
     vm.RunAt(BodyAddress);
     all = !IsFalse(vm);
     return all;
@@ -421,8 +442,9 @@ void T_COLLECT::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
   Ref<IOCLCollection> result = NewCollection(ImplementingClass, ResultClass);
+  const TElementBinder binder(IteratorOffset, ElementId, false);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    BindElement(vm, IteratorOffset, element, ElementId, false);
+    binder.Bind(vm, element);
     result->Add(vm.CallAt(BodyAddress));
     return true;
   });
@@ -432,8 +454,9 @@ void T_COLLECT::Execute(TZudazVM& vm) {
 void T_ITERATE::Execute(TZudazVM& vm) {
   Ref<IOCLCollection> source = As<IOCLCollection>(vm.Peek());
   if (!source) return vm.SetTop(nullptr);
+  const TElementBinder binder(IteratorOffset, ElementId, false);
   ForEachElement(source, [&](const Ref<IOCLAny>& element) {
-    BindElement(vm, IteratorOffset, element, ElementId, false);
+    binder.Bind(vm, element);
     vm.RunAt(BodyAddress);
     vm.PopToLocal(AccumulatorOffset);
     return true;
@@ -573,36 +596,6 @@ bool T_ARITHMETIC::OperationOf(const Ref<IRTTIClass>& receiverClass, int32_t slo
 }
 
 namespace {
-int64_t Wrapped(uint64_t v) { return static_cast<int64_t>(v); }
-
-// The Integer operation of a and b as the runtime computes it; false where
-// the runtime raises (a zero divisor).
-bool IntegerResult(TZudazArithmetic operation, int64_t a, int64_t b, int64_t& result) {
-  const uint64_t x = static_cast<uint64_t>(a);
-  const uint64_t y = static_cast<uint64_t>(b);
-  switch (operation) {
-    case TZudazArithmetic::Add:
-      result = Wrapped(x + y);
-      return true;
-    case TZudazArithmetic::Subtract:
-      result = Wrapped(x - y);
-      return true;
-    case TZudazArithmetic::Multiply:
-      result = Wrapped(x * y);
-      return true;
-    case TZudazArithmetic::Div:
-      if (b == 0) return false;
-      result = b == -1 ? Wrapped(0 - x) : a / b;  // the lowest value wraps to itself
-      return true;
-    case TZudazArithmetic::Mod:
-      if (b == 0) return false;
-      result = b == -1 ? 0 : a % b;
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The Real operation of finite x and y; false where the runtime's result is
 // not a finite number (it raises, or the caller leaves it to the runtime).
 bool RealResult(TZudazArithmetic operation, long double x, long double y, long double& result) {
@@ -650,25 +643,9 @@ TRTTIExtendedBoolean BooleanResult(TZudazArithmetic operation, TRTTIExtendedBool
   }
 }
 
-bool Compare(TZudazArithmetic operation, long double x, long double y) {
-  switch (operation) {
-    case TZudazArithmetic::Equal:
-      return x == y;
-    case TZudazArithmetic::NotEqual:
-      return x != y;
-    case TZudazArithmetic::Less:
-      return x < y;
-    case TZudazArithmetic::LessEqual:
-      return x <= y;
-    case TZudazArithmetic::Greater:
-      return x > y;
-    default:
-      return x >= y;
-  }
-}
 }  // namespace
 
-void T_ARITHMETIC::Execute(TZudazVM& vm) {
+void T_ARITHMETIC::ExecuteAny(TZudazVM& vm) {
   if (Operation == TZudazArithmetic::Not) {
     TRTTIExtendedBoolean a = rtti_unknown;
     if (vm.BooleanAt(0, a)) return vm.SetTopBoolean(BooleanResult(Operation, a, a));

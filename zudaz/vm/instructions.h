@@ -13,6 +13,7 @@
 //   iterators: collection -> result    ASTYPE: value, type -> value
 //   CALL: receiver, arguments -> result (through ENTER ... LEAVE)
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,7 +30,7 @@ Ref<IOCLAny> QueryValue(const Ref<IRTTIClassInstance>& value, const TGUID& iid);
 
 class T_LDL final : public TZudazInstruction {
  public:
-  explicit T_LDL(int32_t offset) : Offset(offset) {}
+  explicit T_LDL(int32_t offset) : TZudazInstruction(TZudazOpcode::LoadLocal), Offset(offset) {}
   std::string Text() const override { return "LDL " + std::to_string(Offset); }
   void Execute(TZudazVM& vm) override { vm.PushLocal(Offset); }
   int32_t Offset;
@@ -45,7 +46,7 @@ class T_LDG final : public TZudazInstruction {
 
 class T_STL final : public TZudazInstruction {
  public:
-  explicit T_STL(int32_t offset) : Offset(offset) {}
+  explicit T_STL(int32_t offset) : TZudazInstruction(TZudazOpcode::StoreLocal), Offset(offset) {}
   std::string Text() const override { return "STL " + std::to_string(Offset); }
   void Execute(TZudazVM& vm) override { vm.PopToLocal(Offset); }
   int32_t Offset;
@@ -152,14 +153,77 @@ enum class TZudazArithmetic : uint8_t {
 class T_ARITHMETIC final : public TZudazInstruction {
  public:
   T_ARITHMETIC(TZudazArithmetic operation, std::unique_ptr<T_NATIVE_METHOD> call)
-      : Operation(operation), Call(std::move(call)) {}
+      : TZudazInstruction(TZudazOpcode::Arithmetic), Operation(operation), Call(std::move(call)) {}
   // The operation the slot call of (receiverClass, slot) stands for; false
   // when it is none of them.
   static bool OperationOf(const Ref<IRTTIClass>& receiverClass, int32_t slot, TZudazArithmetic& operation);
   // The arguments after the receiver: 0 for Not, else 1.
   static int32_t ArgumentsOf(TZudazArithmetic operation) { return operation == TZudazArithmetic::Not ? 0 : 1; }
   std::string Text() const override { return Call->Text(); }
-  void Execute(TZudazVM& vm) override;
+  void Execute(TZudazVM& vm) override {
+    if (!ExecuteOnIntegers(vm)) ExecuteAny(vm);
+  }
+  // The case of two unboxed Integers, in place; false, with the stack
+  // untouched, for any other (and where the runtime raises).
+  bool ExecuteOnIntegers(TZudazVM& vm) const {
+    int64_t a = 0, b = 0, result = 0;
+    if (Operation > TZudazArithmetic::GreaterEqual || !vm.TopIntegers(a, b)) return false;
+    if (Operation >= TZudazArithmetic::Equal) {
+      // A 64-bit integer is exact as a Real: its comparison is the Real one.
+      static_assert(std::numeric_limits<long double>::digits >= 64);
+      vm.ReplaceUnboxedPair(Compare(Operation, a, b) ? rtti_true : rtti_false);
+      return true;
+    }
+    if (!IntegerResult(Operation, a, b, result)) return false;
+    vm.ReplaceUnboxedPair(result);
+    return true;
+  }
+  void ExecuteAny(TZudazVM& vm);
+  // The Integer operation of a and b as the runtime computes it; false for
+  // a Real operation and where the runtime raises (a zero divisor).
+  static bool IntegerResult(TZudazArithmetic operation, int64_t a, int64_t b, int64_t& result) {
+    const uint64_t x = static_cast<uint64_t>(a);
+    const uint64_t y = static_cast<uint64_t>(b);
+    switch (operation) {
+      case TZudazArithmetic::Add:
+        result = static_cast<int64_t>(x + y);
+        return true;
+      case TZudazArithmetic::Subtract:
+        result = static_cast<int64_t>(x - y);
+        return true;
+      case TZudazArithmetic::Multiply:
+        result = static_cast<int64_t>(x * y);
+        return true;
+      case TZudazArithmetic::Div:
+        if (b == 0) return false;
+        result = b == -1 ? static_cast<int64_t>(0 - x) : a / b;  // the lowest value wraps to itself
+        return true;
+      case TZudazArithmetic::Mod:
+        if (b == 0) return false;
+        result = b == -1 ? 0 : a % b;
+        return true;
+      default:
+        return false;
+    }
+  }
+  // The comparisons, Equal to GreaterEqual.
+  template <class T>
+  static bool Compare(TZudazArithmetic operation, T x, T y) {
+    switch (operation) {
+      case TZudazArithmetic::Equal:
+        return x == y;
+      case TZudazArithmetic::NotEqual:
+        return x != y;
+      case TZudazArithmetic::Less:
+        return x < y;
+      case TZudazArithmetic::LessEqual:
+        return x <= y;
+      case TZudazArithmetic::Greater:
+        return x > y;
+      default:
+        return x >= y;
+    }
+  }
   TZudazArithmetic Operation;
   std::unique_ptr<T_NATIVE_METHOD> Call;
 };
@@ -374,9 +438,13 @@ class T_EXIT final : public TZudazInstruction {
 // Leaves an iterator body, which has no frame of its own.
 class T_RETURN final : public TZudazInstruction {
  public:
-  explicit T_RETURN(int32_t dropCount) : DropCount(dropCount) {}
+  explicit T_RETURN(int32_t dropCount) : TZudazInstruction(TZudazOpcode::Return), DropCount(dropCount) {}
   std::string Text() const override { return "RETURN " + std::to_string(DropCount); }
-  void Execute(TZudazVM& vm) override;
+  void Execute(TZudazVM& vm) override {
+    if (DropCount == 0) return vm.ReturnFromBody();
+    ExecuteDropping(vm);
+  }
+  void ExecuteDropping(TZudazVM& vm);
   int32_t DropCount;
 };
 

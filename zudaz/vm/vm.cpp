@@ -7,6 +7,7 @@
 #include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/rtticlass.h"
+#include "zudaz/vm/instructions.h"
 
 namespace {
 TZudazCodeGenHook gCodeGenerator = nullptr;
@@ -72,22 +73,6 @@ Ref<IOCLAny> TZudazVM::Pop() {
   return std::move(valueStack_[i]);
 }
 
-void TZudazVM::PushInt(int32_t value) {
-  if (static_cast<size_t>(top_ + 1) >= intStack_.size()) Grow(top_ + 1);
-  const size_t i = static_cast<size_t>(++top_);
-  intStack_[i] = value;
-  raw_[i].Kind = TZudazEntryKind::Value;
-}
-
-void TZudazVM::Drop(int32_t n) {
-  assert(n >= 0 && top_ - n >= -1);
-  for (int32_t k = 0; k < n; ++k) {
-    const size_t i = static_cast<size_t>(top_--);
-    valueStack_[i] = nullptr;
-    raw_[i].Kind = TZudazEntryKind::Value;
-  }
-}
-
 const Ref<IOCLAny>& TZudazVM::LoadProgramLocal(int32_t offset) const {
   const int32_t index = programFrame_ + offset;
   if (programFrame_ < 0 || index < 0 || index > top_)
@@ -138,12 +123,13 @@ const Ref<IOCLAny>& TZudazVM::Boxed(TZudazSlot& slot) {
 namespace {
 // value's implementing object when it is a defined value of exactly the
 // C++ class T: a descendant (registered or not) may answer the operations
-// differently.
+// differently. Whether it is defined is then T's own answer, asked without
+// a call through the interface.
 template <class T>
 TOCLAny* ExactlyOf(IOCLAny* value) {
-  if (!value || value->GetunDefined()) return nullptr;
   TOCLAny* object = TOCLAny::Of(value);
-  return object && typeid(*object) == typeid(T) ? object : nullptr;
+  if (!object || typeid(*object) != typeid(T)) return nullptr;
+  return static_cast<T*>(object)->T::GetunDefined() ? nullptr : object;
 }
 }  // namespace
 
@@ -161,34 +147,11 @@ bool TZudazVM::PlainReal(IOCLAny* value, long double& number) {
   return true;
 }
 
-bool TZudazVM::IntegerAt(int32_t k, int64_t& value) const {
-  const TZudazEntry& e = RawAt(k);
-  if (e.Kind == TZudazEntryKind::Integer) {
-    value = e.Integer;
-    return true;
-  }
-  return e.Kind == TZudazEntryKind::Value && PlainInteger(ValueAt(k), value);
-}
-
-bool TZudazVM::RealAt(int32_t k, long double& value) const {
-  const TZudazEntry& e = RawAt(k);
-  switch (e.Kind) {
-    case TZudazEntryKind::Real:
-      value = e.Real;
-      return true;
-    case TZudazEntryKind::Integer:
-      value = static_cast<long double>(e.Integer);
-      return true;
-    case TZudazEntryKind::Boolean:
-      return false;
-    case TZudazEntryKind::Value:
-      break;
-  }
-  IOCLAny* v = ValueAt(k);
-  TOCLAny* object = ExactlyOf<TOCLReal>(v);
-  if (!object) object = ExactlyOf<TOCLInteger>(v);
+bool TZudazVM::PlainNumber(IOCLAny* value, long double& number) {
+  TOCLAny* object = ExactlyOf<TOCLReal>(value);
+  if (!object) object = ExactlyOf<TOCLInteger>(value);
   if (!object) return false;
-  value = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
+  number = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
   return true;
 }
 
@@ -205,47 +168,7 @@ bool TZudazVM::BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const {
   return true;
 }
 
-void TZudazVM::PushLocal(int32_t offset) {
-  if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
-  const size_t from = Index(offset);
-  const size_t to = static_cast<size_t>(++top_);
-  raw_[to] = raw_[from];
-  if (raw_[from].Kind == TZudazEntryKind::Value) valueStack_[to] = valueStack_[from];
-}
-
-void TZudazVM::PopToLocal(int32_t offset) {
-  assert(top_ >= 0);
-  const size_t to = Index(offset);
-  const size_t from = static_cast<size_t>(top_--);
-  if (to == from) return;
-  raw_[to] = raw_[from];
-  valueStack_[to] = std::move(valueStack_[from]);
-  raw_[from].Kind = TZudazEntryKind::Value;
-}
-
-TZudazSlot TZudazVM::TakeTop() {
-  assert(top_ >= 0);
-  const size_t i = static_cast<size_t>(top_--);
-  TZudazSlot slot{std::move(valueStack_[i]), raw_[i]};
-  raw_[i].Kind = TZudazEntryKind::Value;
-  return slot;
-}
-
-void TZudazVM::PushSlot(TZudazSlot&& slot) {
-  if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
-  const size_t i = static_cast<size_t>(++top_);
-  valueStack_[i] = std::move(slot.Value);
-  raw_[i] = slot.Raw;
-}
-
-TRTTIExtendedBoolean TZudazVM::PopCondition(bool& isBoolean) {
-  const TZudazEntry& e = RawAt(0);
-  if (e.Kind == TZudazEntryKind::Boolean) {
-    const TRTTIExtendedBoolean value = e.Boolean;
-    Drop(1);
-    isBoolean = true;
-    return value;
-  }
+TRTTIExtendedBoolean TZudazVM::PopBoxedCondition(bool& isBoolean) {
   Ref<IOCLBoolean> condition = Supports<IOCLBoolean>(Pop());
   isBoolean = condition != nullptr;
   return condition ? condition->GetasExtendedBoolean() : rtti_unknown;
@@ -273,13 +196,35 @@ void TZudazVM::RunAt(int32_t address) {
   const int32_t returnAddress = pc_;
   PushInt(returnAddress);
   pc_ = address;
-  const int32_t count = CodeCount();
-  while (pc_ != returnAddress && running_) {
-    if (pc_ < 0 || pc_ >= count) throw EOCLException("code address out of range: " + std::to_string(pc_));
+  // Nothing clears running_ once a run has set it: the loop need not look again.
+  const size_t count = code_.size();
+  while (pc_ != returnAddress) {
+    if (static_cast<size_t>(static_cast<uint32_t>(pc_)) >= count)
+      throw EOCLException("code address out of range: " + std::to_string(pc_));
     TZudazInstruction* instruction = code_[static_cast<size_t>(pc_)].get();
     ++pc_;
     ++steps_;
-    instruction->Execute(*this);
+    // The kinds of every body run here, called directly: their classes are final.
+    switch (instruction->Opcode()) {
+      case TZudazOpcode::LoadLocal:
+        static_cast<T_LDL*>(instruction)->T_LDL::Execute(*this);
+        break;
+      case TZudazOpcode::StoreLocal:
+        static_cast<T_STL*>(instruction)->T_STL::Execute(*this);
+        break;
+      case TZudazOpcode::IntegerConstant:
+        static_cast<T_ICONST*>(instruction)->T_ICONST::Execute(*this);
+        break;
+      case TZudazOpcode::Arithmetic:
+        static_cast<T_ARITHMETIC*>(instruction)->T_ARITHMETIC::Execute(*this);
+        break;
+      case TZudazOpcode::Return:
+        static_cast<T_RETURN*>(instruction)->T_RETURN::Execute(*this);
+        break;
+      case TZudazOpcode::Other:
+        instruction->Execute(*this);
+        break;
+    }
   }
 }
 

@@ -15,7 +15,7 @@
 // of them. The unboxed slot keeps an Integer, Real or Boolean without a
 // counted value; the counted form is made only where the value leaves the
 // machine's own instructions (Pop, Peek, LoadLocal, Entries). Value slots
-// above Top always hold null.
+// above Top, and those of unboxed entries, always hold null.
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -48,12 +48,25 @@ struct TZudazSlot {
   TZudazEntry Raw;
 };
 
+// The kinds of instruction the run loop executes itself, without a
+// virtual call: those every iterator body and expression runs. Each is
+// the one final class that answers it; every other kind is Other.
+enum class TZudazOpcode : uint8_t { Other, LoadLocal, StoreLocal, IntegerConstant, Arithmetic, Return };
+
 class TZudazInstruction {
  public:
+  TZudazInstruction() = default;
   virtual ~TZudazInstruction() = default;
   // The listing text ("ENTER 1").
   virtual std::string Text() const = 0;
   virtual void Execute(TZudazVM& vm) = 0;
+  TZudazOpcode Opcode() const { return opcode_; }
+
+ protected:
+  explicit TZudazInstruction(TZudazOpcode opcode) : opcode_(opcode) {}
+
+ private:
+  TZudazOpcode opcode_ = TZudazOpcode::Other;
 };
 
 // One ZUDAZ method the program calls.
@@ -105,7 +118,12 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   void Push(const Ref<IOCLAny>& value) override;
 
   // ---- Stack primitives ---------------------------------------------------
-  void PushInt(int32_t value);
+  void PushInt(int32_t value) {
+    if (static_cast<size_t>(top_ + 1) >= intStack_.size()) Grow(top_ + 1);
+    const size_t i = static_cast<size_t>(++top_);
+    intStack_[i] = value;
+    raw_[i].Kind = TZudazEntryKind::Value;
+  }
   int32_t PopInt() {
     assert(top_ >= 0);
     return intStack_[static_cast<size_t>(top_--)];
@@ -121,7 +139,14 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     valueStack_[i] = value;
     raw_[i].Kind = TZudazEntryKind::Value;
   }
-  void Drop(int32_t n);
+  void Drop(int32_t n) {
+    assert(n >= 0 && top_ - n >= -1);
+    for (int32_t k = 0; k < n; ++k) {
+      const size_t i = static_cast<size_t>(top_--);
+      valueStack_[i] = nullptr;
+      raw_[i].Kind = TZudazEntryKind::Value;
+    }
+  }
   void Reserve(int32_t n);
   const Ref<IOCLAny>& LoadLocal(int32_t offset) const { return Boxed(Index(offset)); }
   // A local of the frame the main program opened; raises before it opened one.
@@ -152,9 +177,31 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   }
   // The Integer k below Top, when it is a defined Integer of the runtime's
   // own class (unboxed or not); false otherwise.
-  bool IntegerAt(int32_t k, int64_t& value) const;
+  bool IntegerAt(int32_t k, int64_t& value) const {
+    const TZudazEntry& e = RawAt(k);
+    if (e.Kind == TZudazEntryKind::Integer) {
+      value = e.Integer;
+      return true;
+    }
+    return e.Kind == TZudazEntryKind::Value && PlainInteger(ValueAt(k), value);
+  }
   // The same for a Real or Integer, as a Real.
-  bool RealAt(int32_t k, long double& value) const;
+  bool RealAt(int32_t k, long double& value) const {
+    const TZudazEntry& e = RawAt(k);
+    switch (e.Kind) {
+      case TZudazEntryKind::Real:
+        value = e.Real;
+        return true;
+      case TZudazEntryKind::Integer:
+        value = static_cast<long double>(e.Integer);
+        return true;
+      case TZudazEntryKind::Boolean:
+        return false;
+      case TZudazEntryKind::Value:
+        break;
+    }
+    return PlainNumber(ValueAt(k), value);
+  }
   // The same for a Boolean of the runtime's own class.
   bool BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const;
   void PushInteger(int64_t value, IOCLAny* box = nullptr) {
@@ -193,10 +240,46 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     e.Box = nullptr;
     e.Boolean = value;
   }
+  // The two top entries when both are unboxed Integers (a below b).
+  bool TopIntegers(int64_t& a, int64_t& b) const {
+    if (top_ < 1) return false;
+    const TZudazEntry& below = raw_[static_cast<size_t>(top_ - 1)];
+    const TZudazEntry& above = raw_[static_cast<size_t>(top_)];
+    if (below.Kind != TZudazEntryKind::Integer || above.Kind != TZudazEntryKind::Integer) return false;
+    a = below.Integer;
+    b = above.Integer;
+    return true;
+  }
+  // Replaces the two top entries, both unboxed (their value slots are
+  // null), with one unboxed Integer or Boolean.
+  void ReplaceUnboxedPair(int64_t value) {
+    TZudazEntry& e = PopUnboxedPair();
+    e.Kind = TZudazEntryKind::Integer;
+    e.Integer = value;
+  }
+  void ReplaceUnboxedPair(TRTTIExtendedBoolean value) {
+    TZudazEntry& e = PopUnboxedPair();
+    e.Kind = TZudazEntryKind::Boolean;
+    e.Boolean = value;
+  }
+  // An iterator body's return: the return address below the result goes,
+  // the result moves down into its place as it is held.
+  void ReturnFromBody() {
+    assert(top_ >= 1);
+    const size_t result = static_cast<size_t>(top_--);
+    const size_t i = static_cast<size_t>(top_);
+    pc_ = intStack_[i];
+    assert(!valueStack_[i]);
+    raw_[i] = raw_[result];
+    valueStack_[i] = std::move(valueStack_[result]);
+    raw_[result].Kind = TZudazEntryKind::Value;
+  }
   // value's number when it is a defined value of exactly the runtime's own
   // Integer (Real) class: a descendant may answer the operations differently.
   static bool PlainInteger(IOCLAny* value, int64_t& number);
   static bool PlainReal(IOCLAny* value, long double& number);
+  // The same for either class, as a Real.
+  static bool PlainNumber(IOCLAny* value, long double& number);
   void StoreLocalInteger(int32_t offset, int64_t value) {
     const size_t i = Index(offset);
     valueStack_[i] = nullptr;
@@ -212,17 +295,49 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     raw_[i].Real = value;
   }
   // Pushes a copy of a local as it is held (LDL): an unboxed local stays so.
-  void PushLocal(int32_t offset);
+  void PushLocal(int32_t offset) {
+    if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+    const size_t from = Index(offset);
+    const size_t to = static_cast<size_t>(++top_);
+    raw_[to] = raw_[from];
+    if (raw_[from].Kind == TZudazEntryKind::Value) valueStack_[to] = valueStack_[from];
+  }
   // Moves the top entry into a local (STL).
-  void PopToLocal(int32_t offset);
+  void PopToLocal(int32_t offset) {
+    assert(top_ >= 0);
+    const size_t to = Index(offset);
+    const size_t from = static_cast<size_t>(top_--);
+    if (to == from) return;
+    raw_[to] = raw_[from];
+    valueStack_[to] = std::move(valueStack_[from]);
+    raw_[from].Kind = TZudazEntryKind::Value;
+  }
   // Takes the top entry off, as it is held; PushSlot puts one back.
-  TZudazSlot TakeTop();
-  void PushSlot(TZudazSlot&& slot);
+  TZudazSlot TakeTop() {
+    assert(top_ >= 0);
+    const size_t i = static_cast<size_t>(top_--);
+    TZudazSlot slot{std::move(valueStack_[i]), raw_[i]};
+    raw_[i].Kind = TZudazEntryKind::Value;
+    return slot;
+  }
+  void PushSlot(TZudazSlot&& slot) {
+    if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+    const size_t i = static_cast<size_t>(++top_);
+    valueStack_[i] = std::move(slot.Value);
+    raw_[i] = slot.Raw;
+  }
   // slot's counted value, made first when it is unboxed.
   static const Ref<IOCLAny>& Boxed(TZudazSlot& slot);
   // The top entry as a condition, then dropped: its extended Boolean, or
   // false in isBoolean when it is no Boolean.
-  TRTTIExtendedBoolean PopCondition(bool& isBoolean);
+  TRTTIExtendedBoolean PopCondition(bool& isBoolean) {
+    const TZudazEntry& e = RawAt(0);
+    if (e.Kind != TZudazEntryKind::Boolean) return PopBoxedCondition(isBoolean);
+    const TRTTIExtendedBoolean value = e.Boolean;
+    Drop(1);
+    isBoolean = true;
+    return value;
+  }
 
   int32_t Top() const { return top_; }
   int32_t FramePointer() const { return framePointer_; }
@@ -267,6 +382,14 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     return valueStack_[i];
   }
   void MakeBox(size_t i) const;
+  TRTTIExtendedBoolean PopBoxedCondition(bool& isBoolean);
+  TZudazEntry& PopUnboxedPair() {
+    assert(top_ >= 1 && !valueStack_[static_cast<size_t>(top_)] && !valueStack_[static_cast<size_t>(top_ - 1)]);
+    raw_[static_cast<size_t>(top_--)].Kind = TZudazEntryKind::Value;
+    TZudazEntry& e = raw_[static_cast<size_t>(top_)];
+    e.Box = nullptr;
+    return e;
+  }
   TZudazEntry& PushRaw() {
     if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
     return raw_[static_cast<size_t>(++top_)];

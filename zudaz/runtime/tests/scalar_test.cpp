@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "zudaz/runtime/tests/values.h"
@@ -129,6 +131,62 @@ TEST_F(Scalars, AnIntegerKeepsItsIntegerBesideItsRealView) {
   Ref<IOCLInteger> a = I(kMin)->absInt();
   EXPECT_EQ(a->GetasInt64(), kMax);
   EXPECT_EQ(a->GetasExtended(), 9223372036854775808.0L);
+}
+
+// An Integer of its own with more fields: its blocks are larger than a
+// plain Integer's.
+class TWideInteger : public TOCLInteger {
+ public:
+  explicit TWideInteger(int64_t value) : TOCLInteger(value) {
+    for (int64_t& word : words_) word = value;
+  }
+  bool Intact() const {
+    for (int64_t word : words_)
+      if (word != Value()) return false;
+    return true;
+  }
+
+ private:
+  int64_t words_[8];
+};
+
+// Freed Integers' blocks serve the next ones a thread makes: plain and wider
+// Integers side by side, made on one thread and freed on another, keep their
+// values, and a thread that ends with blocks kept gives them back.
+TEST_F(Scalars, IntegersMadeAndFreedAcrossThreadsKeepTheirValues) {
+  constexpr int kCount = 20000;
+  std::vector<Ref<IOCLInteger>> plain;
+  std::vector<Ref<TWideInteger>> wide;
+  for (int round = 0; round < 3; ++round) {
+    std::thread maker([&] {
+      for (int i = 0; i < kCount; ++i) {
+        plain.push_back(I(i));
+        wide.push_back(Ref<TWideInteger>(new TWideInteger(-i)));
+      }
+    });
+    maker.join();
+    for (int i = 0; i < kCount; ++i) {
+      ASSERT_EQ(plain[i]->GetasInt64(), i);
+      ASSERT_TRUE(wide[i]->Intact());
+      ASSERT_EQ(wide[i]->GetasInt64(), -i);
+    }
+    std::thread freer([&] {
+      plain.clear();
+      wide.clear();
+      // Made where the blocks just came back: each in a block of its own size.
+      std::vector<Ref<IOCLInteger>> again;
+      std::vector<Ref<TWideInteger>> wider;
+      for (int i = 0; i < kCount; ++i) {
+        wider.push_back(Ref<TWideInteger>(new TWideInteger(i)));
+        again.push_back(I(i * 3));
+      }
+      for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(again[i]->GetasInt64(), i * 3);
+        ASSERT_TRUE(wider[i]->Intact());
+      }
+    });
+    freer.join();
+  }
 }
 
 TEST_F(Scalars, ArithmeticAndItsFailures) {
