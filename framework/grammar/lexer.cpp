@@ -93,14 +93,18 @@ void TLexer::ScanToken() {
           start = in->start_, end = in->end_, data = in->data_;
           if (!more) break;
         }
-        const uint8_t c = data[p];
+        uint8_t c = data[p];
         const int32_t n = next[at + classOf[c]];
         if (n == at && at < restart) {
           // A run in one state (the body of a string, a number, blanks): the
           // next byte's lookup then need not wait for this one.
-          ++p;
-          if (c == '\n') [[unlikely]]
-            ++breaks, afterBreak = p - start;
+          do {
+            ++p;
+            if (c == '\n') [[unlikely]]
+              ++breaks, afterBreak = p - start;
+            if (p == end) break;
+            c = data[p];
+          } while (next[at + classOf[c]] == at);
           continue;
         }
         if (n < 0) break;
