@@ -174,7 +174,7 @@ bool TYaccParser::Parse() {
       case kActionShift: {
         if (value >= states) InvalidTable();
         if (token == kEofToken) eofShifted_ = true;
-        stack_.push_back(Entry{value, true, nullptr, *lookahead_});
+        stack_.PushToken(value, *lookahead_);
         if (parseTree_ || !lookahead_->inInput) MakeElement(stack_.back())->MakeLexeme();
         lookahead_ = nullptr;
         state = value;
@@ -210,7 +210,7 @@ bool TYaccParser::Parse() {
           state = TYaccTable::GotoIn(base, stack_.back().state, SignedWord(rules + 8 * value + 4));
         }
         if (state < 0 || state >= states) InvalidTable();
-        stack_.push_back(Entry{state, false, result.detach(), {}});  // the reference moves to the stack
+        stack_.PushElement(state, result.detach());
         if (!run.Reduced(reduceBase_, stack_.size(), state, states)) InvalidTable();
         break;
       }

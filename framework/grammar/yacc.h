@@ -164,19 +164,33 @@ class TYaccParser {
     const Entry& operator[](size_t i) const { return entries_[i]; }
     const Entry* begin() const { return entries_.data(); }
     const Entry* end() const { return entries_.data() + size_; }
-    void push_back(const Entry& entry) {
-      if (size_ == entries_.size()) entries_.resize(entries_.size() * 2 + 64);
-      entries_[size_++] = entry;
+    // A shifted token, or an element (whose reference moves to the stack).
+    void PushToken(int32_t state, const TTokenView& token) {
+      Entry& e = Add();
+      e.state = state;
+      e.shifted = true;
+      e.element = nullptr;
+      e.token = token;
+    }
+    void PushElement(int32_t state, TYaccStackElement* element) {
+      Entry& e = Add();
+      e.state = state;
+      e.shifted = false;
+      e.element = element;
     }
     void pop_back() { --size_; }
 
    private:
+    Entry& Add() {
+      if (size_ == entries_.size()) entries_.resize(entries_.size() * 2 + 64);
+      return entries_[size_++];
+    }
     std::vector<Entry> entries_;
     size_t size_ = 0;
   };
   void Push(int32_t state, TYaccStackElement* element) {
     if (element) element->_AddRef();
-    stack_.push_back(Entry{state, false, element, {}});
+    stack_.PushElement(state, element);
   }
   // The element of a shifted token's entry, made from NewStackElement.
   TYaccStackElement* MakeElement(Entry& entry) const;
