@@ -160,6 +160,8 @@ TEST(LexConsumers, TextModeInPlaceAcrossDroppedBytes) {
       "1 " + longComment.substr(0, 300) + "\r\n" + longComment.substr(300) + " 2",
       longNumber.substr(0, 10) + "\r" + longNumber.substr(10) + "\r\n;" + longNumber + "\r",
       "1;\r\n2;\r\n3 -- a\r\n4 /* \r\n */ 5\r\n",
+      // A lexeme ends before a dropped byte where the byte after cannot go on, or goes on across it.
+      "4 /\r\n 2", "4 /\r* c */ 5", "4 -\r- a\r\n5", "4 -\r\n5", "4\r\x1a\r", "12\r\r34\r\r",
   };
   for (const std::string& text : texts) {
     std::string dropped;
