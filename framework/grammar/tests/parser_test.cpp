@@ -177,6 +177,7 @@ class TTokenReadingParser : public TYaccParser {
       EXPECT_EQ(after->line, before.line);
       EXPECT_EQ(after->offset, before.offset);
       EXPECT_EQ(TokenFromProduction(1), after);
+      semicolon->Lexeme();  // kept past the parse, so taken while it runs
     }
     return Ref<TYaccStackElement>(NewStackElement());
   }
@@ -190,7 +191,7 @@ TEST(GenericParser, TokensAreReadWithoutElementsUntilOneIsAskedFor) {
                                                    "?", ";@2,8", "?", "?"}));
   // One element per reduction (eight) and the semicolon's: none for the other tokens.
   EXPECT_EQ(parser.made, 9);
-  // The element taken keeps its text past the parse.
+  // The element kept has its own text past the parse.
   ASSERT_TRUE(parser.semicolon && parser.semicolon->Lexeme());
   EXPECT_EQ(parser.semicolon->Lexeme()->Text(), ";");
 }
