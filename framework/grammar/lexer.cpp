@@ -85,10 +85,13 @@ void TLexer::ScanToken() {
       for (;;) {
         if (p == end) {
           // A window that stops at a dropped byte: where the byte after it
-          // cannot go on, the lexeme ends here, and the window need not be
-          // put together past it.
-          const int32_t after = in->AfterDropped();
-          if (after == TLexConsumer::kNoByte || (after >= 0 && next[at + classOf[after]] < 0)) break;
+          // cannot go on, the lexeme in progress ends here, and the window
+          // need not be put together past it. With nothing scanned the
+          // window moves on, so the byte after is read (or refused) there.
+          if (p > start) {
+            const int32_t after = in->AfterDropped();
+            if (after == TLexConsumer::kNoByte || (after >= 0 && next[at + classOf[after]] < 0)) break;
+          }
           const bool more = in->More(p);
           start = in->start_, end = in->end_, data = in->data_;
           if (!more) break;

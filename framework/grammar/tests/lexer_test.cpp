@@ -170,6 +170,24 @@ TEST(LexConsumers, TextModeInPlaceAcrossDroppedBytes) {
     TLexStringConsumer input(text, true);
     EXPECT_EQ(Lexemes(input), Lexemes(dropped)) << text.substr(0, 40);
   }
+  // A byte no lexeme takes after dropped ones is refused where it stands, as without them.
+  auto raised = [](TLexConsumer& input) {
+    try {
+      Lexemes(input);
+    } catch (const EGrammarError& e) {
+      return e.Message();
+    }
+    return std::string("(nothing raised)");
+  };
+  for (const std::string text : {"1\r#", "1 \r#", "12\r\r\x1a#", "1\r\n\r#"}) {
+    std::string dropped;
+    for (char c : text)
+      if (c != '\r' && c != '\x1a') dropped += c;
+    TLexStringConsumer input(text, true), plain(dropped);
+    const std::string expected = raised(plain);
+    EXPECT_NE(expected, "(nothing raised)");
+    EXPECT_EQ(raised(input), expected) << text;
+  }
   // Whether a token's text lies in the text or was put together.
   TCalcLexer lexer(CalcTable());
   const std::string blanks(300, ' ');
