@@ -55,6 +55,17 @@ class TLexConsumer {
       column_ += static_cast<int64_t>(length);
     }
   }
+  // For a window read in place in text mode that stops at a dropped byte:
+  // the byte after the dropped ones there, or kNoByte at the end of the
+  // input. kUnknown for any other window.
+  static constexpr int32_t kNoByte = -1;
+  static constexpr int32_t kUnknown = -2;
+  int32_t AfterDropped() const {
+    if (!inPlace_ || !text_ || end_ != src_) return kUnknown;
+    for (size_t i = src_; i < textSize_; ++i)
+      if (text_[i] != 13 && text_[i] != 26) return text_[i];
+    return kNoByte;
+  }
   // Passes length bytes from start_ on, counting their line breaks.
   void Consume(size_t length);
   // Where the window's bytes [at, at + length) lie in the caller's text,

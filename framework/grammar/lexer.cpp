@@ -84,18 +84,30 @@ void TLexer::ScanToken() {
       int32_t at = first << dense.shift;  // the state's row
       for (;;) {
         if (p == end) {
+          // A window that stops at a dropped byte: where the byte after it
+          // cannot go on, the lexeme in progress ends here, and the window
+          // need not be put together past it. With nothing scanned the
+          // window moves on, so the byte after is read (or refused) there.
+          if (p > start) {
+            const int32_t after = in->AfterDropped();
+            if (after == TLexConsumer::kNoByte || (after >= 0 && next[at + classOf[after]] < 0)) break;
+          }
           const bool more = in->More(p);
           start = in->start_, end = in->end_, data = in->data_;
           if (!more) break;
         }
-        const uint8_t c = data[p];
+        uint8_t c = data[p];
         const int32_t n = next[at + classOf[c]];
         if (n == at && at < restart) {
           // A run in one state (the body of a string, a number, blanks): the
           // next byte's lookup then need not wait for this one.
-          ++p;
-          breaks += c == '\n';
-          afterBreak = c == '\n' ? p - start : afterBreak;
+          do {
+            ++p;
+            if (c == '\n') [[unlikely]]
+              ++breaks, afterBreak = p - start;
+            if (p == end) break;
+            c = data[p];
+          } while (next[at + classOf[c]] == at);
           continue;
         }
         if (n < 0) break;
@@ -107,8 +119,8 @@ void TLexer::ScanToken() {
         afterBreakBefore = restarted ? afterBreak : afterBreakBefore;
         at = n;
         ++p;
-        breaks += c == '\n';
-        afterBreak = c == '\n' ? p - start : afterBreak;
+        if (c == '\n') [[unlikely]]
+          ++breaks, afterBreak = p - start;
       }
       state = (at >= restart ? at - restart : at) >> dense.shift;
       // The usual end: the scan stopped in an accepting state that keeps the

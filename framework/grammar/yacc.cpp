@@ -48,6 +48,7 @@ class TReductionRun {
 }  // namespace
 
 TYaccStackElement::~TYaccStackElement() {
+  if (children_.empty()) return;
   // A tree is as deep as its input: the children each last holder would
   // free are taken into one list first, so no release recurses.
   std::vector<Ref<TYaccStackElement>> pending = std::move(children_);
@@ -110,6 +111,16 @@ void TYaccParser::BadIndex(int32_t index) const {
 
 void TYaccParser::ReadPastEof() { throw EGrammarError("ZYacc0103e: Attempted read past eof"); }
 
+TYaccStackElement* TYaccParser::MakeElement(Entry& entry) const {
+  // Making an element changes no state the grammar sees.
+  TYaccStackElement* e = const_cast<TYaccParser*>(this)->NewStackElement();
+  e->_AddRef();
+  e->SetToken(entry.token);
+  entry.element = e;
+  entry.shifted = false;
+  return e;
+}
+
 void TYaccParser::KeepTokens() {
   for (const Entry& entry : stack_)
     if (entry.element) entry.element->Lexeme();
@@ -162,12 +173,10 @@ bool TYaccParser::Parse() {
     switch (action & kActionKindMask) {
       case kActionShift: {
         if (value >= states) InvalidTable();
-        TYaccStackElement* e = NewStackElement();
         if (token == kEofToken) eofShifted_ = true;
-        e->SetToken(*lookahead_);
-        if (parseTree_ || !lookahead_->inInput) e->MakeLexeme();
+        stack_.PushToken(value, *lookahead_);
+        if (parseTree_ || !lookahead_->inInput) MakeElement(stack_.back())->MakeLexeme();
         lookahead_ = nullptr;
-        Push(value, e);
         state = value;
         recovered_ = false;
         run.Start(stack_.size());
@@ -190,7 +199,8 @@ bool TYaccParser::Parse() {
           for (size_t i = reduceBase_; i < stack_.size(); ++i) passedOn |= stack_[i].element == result.get();
           // An element handed up unchanged cannot be its own child.
           if (!passedOn)
-            for (size_t i = reduceBase_; i < stack_.size(); ++i) result->AddChild(stack_[i].element);
+            for (size_t i = reduceBase_; i < stack_.size(); ++i)
+              result->AddChild(stack_[i].element ? stack_[i].element : MakeElement(stack_[i]));
         }
         PopTo(reduceBase_);
         if (denseGotos) {
@@ -200,7 +210,7 @@ bool TYaccParser::Parse() {
           state = TYaccTable::GotoIn(base, stack_.back().state, SignedWord(rules + 8 * value + 4));
         }
         if (state < 0 || state >= states) InvalidTable();
-        stack_.push_back(Entry{state, result.detach()});  // the reference moves to the stack
+        stack_.PushElement(state, result.detach());
         if (!run.Reduced(reduceBase_, stack_.size(), state, states)) InvalidTable();
         break;
       }

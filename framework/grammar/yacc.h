@@ -26,6 +26,9 @@
 // An entry of the parse stack. Shifted tokens (and the error token) carry
 // their token; with a parse tree, a reduction's element holds the
 // right-hand-side elements as children, leftmost first.
+// A shifted token's element is made when the grammar first asks for it
+// (ElementFromProduction), or at the shift with a parse tree or where the
+// input's buffer moves on; TokenFromProduction reads the token without it.
 // A shifted token's text is a view of the input while the parse runs
 // (Token); Lexeme makes the counted lexeme, which stays valid, on first use.
 // With a parse tree, and where the input's buffer moves on, the lexeme is
@@ -130,18 +133,67 @@ class TYaccParser {
   // During Reduce: the right-hand-side element index, 0 the leftmost.
   TYaccStackElement* ElementFromProduction(int32_t index) const {
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(reduceLength_)) BadIndex(index);
-    return stack_[reduceBase_ + index].element;
+    Entry& entry = stack_[reduceBase_ + index];
+    return entry.element ? entry.element : MakeElement(entry);
+  }
+  // During Reduce: the shifted token at the index, nullptr for a
+  // reduction's element; no element is made for it.
+  const TTokenView* TokenFromProduction(int32_t index) const {
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(reduceLength_)) BadIndex(index);
+    const Entry& entry = stack_[reduceBase_ + index];
+    if (entry.element) return entry.element->Token();
+    return entry.shifted ? &entry.token : nullptr;
   }
 
  private:
   struct Entry {
     int32_t state;
+    bool shifted;                // a token whose element is not made yet
     TYaccStackElement* element;  // holds a reference; none for the bottom entry
+    TTokenView token;            // while shifted
+  };
+  // The parse stack: entries are copied into storage that only grows, so a
+  // push is a store and a count, with no call.
+  class TStack {
+   public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Entry& back() { return entries_[size_ - 1]; }
+    const Entry& back() const { return entries_[size_ - 1]; }
+    Entry& operator[](size_t i) { return entries_[i]; }
+    const Entry& operator[](size_t i) const { return entries_[i]; }
+    const Entry* begin() const { return entries_.data(); }
+    const Entry* end() const { return entries_.data() + size_; }
+    // A shifted token, or an element (whose reference moves to the stack).
+    void PushToken(int32_t state, const TTokenView& token) {
+      Entry& e = Add();
+      e.state = state;
+      e.shifted = true;
+      e.element = nullptr;
+      e.token = token;
+    }
+    void PushElement(int32_t state, TYaccStackElement* element) {
+      Entry& e = Add();
+      e.state = state;
+      e.shifted = false;
+      e.element = element;
+    }
+    void pop_back() { --size_; }
+
+   private:
+    Entry& Add() {
+      if (size_ == entries_.size()) entries_.resize(entries_.size() * 2 + 64);
+      return entries_[size_++];
+    }
+    std::vector<Entry> entries_;
+    size_t size_ = 0;
   };
   void Push(int32_t state, TYaccStackElement* element) {
     if (element) element->_AddRef();
-    stack_.push_back(Entry{state, element});
+    stack_.PushElement(state, element);
   }
+  // The element of a shifted token's entry, made from NewStackElement.
+  TYaccStackElement* MakeElement(Entry& entry) const;
   void PopTo(size_t size) {
     while (stack_.size() > size) {
       TYaccStackElement* e = stack_.back().element;
@@ -171,7 +223,7 @@ class TYaccParser {
 
   TLexer* lexer_;
   const TYaccTable& table_;
-  std::vector<Entry> stack_;
+  mutable TStack stack_;  // token elements are made on demand
   // The lexer's token (valid until its next scan); nullptr when none is pending.
   const TTokenView* lookahead_ = nullptr;
   size_t reduceBase_ = 0;  // stack index of the first right-hand-side element

@@ -4,6 +4,8 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/core/strutils.h"
 #include "framework/grammar/consumer.h"
@@ -72,12 +74,6 @@ std::string PositionedError(const std::string& message, int32_t line, int32_t of
   return "JSON parse error[" + message + "] at line " + std::to_string(line) + " offset " + std::to_string(offset);
 }
 
-class TjsonStackElement : public TYaccStackElement {
- public:
-  Ref<IJSONValue> Value;
-  std::string Name;  // set for an object member
-};
-
 // The value of the four hex digits at p, or -1 when they are not all there.
 int32_t Hex4(std::string_view s, size_t p) {
   if (p + 4 > s.size()) return -1;
@@ -100,12 +96,13 @@ std::string DecodeString(std::string_view token) {
   out.reserve(token.size());
   size_t i = token.empty() ? 0 : 1;  // the opening quote
   const size_t n = token.size();
-  while (i < n && token[i] != '"') {
-    const char c = token[i++];
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
+  for (;;) {
+    size_t plain = i;  // the run up to the next escape or the closing quote goes at once
+    while (plain < n && token[plain] != '"' && token[plain] != '\\') ++plain;
+    out.append(token.data() + i, plain - i);
+    i = plain;
+    if (i >= n || token[i] == '"') break;
+    ++i;  // the backslash
     if (i >= n) break;
     const char e = token[i++];
     switch (e) {
@@ -190,9 +187,14 @@ bool QuickNumber(std::string_view text, long double& value) {
   return true;
 }
 
+// The values are built on stacks of their own beside the parser's: each
+// reduction takes its right-hand side's values from the top and leaves the
+// left side's there, so no stack element is made per token or value; the
+// parser's stack holds one shared element for every reduction.
 class jsonYaccClass : public TYaccParser {
  public:
-  jsonYaccClass(TLexer* lexer, const TYaccTable& table, TValuePool& pool) : TYaccParser(lexer, table), pool_(pool) {}
+  jsonYaccClass(TLexer* lexer, const TYaccTable& table, TValuePool& pool)
+      : TYaccParser(lexer, table), pool_(pool), reduced_(new TYaccStackElement) {}
 
   int32_t ErrorLine = 0;
   int32_t ErrorOffset = 0;
@@ -204,6 +206,8 @@ class jsonYaccClass : public TYaccParser {
     ErrorLine = ErrorOffset = 0;
     ErrorText.clear();
     Root = nullptr;
+    values_.clear();
+    names_.clear();
   }
 
   // The syntax-error event: where the offending token stands.
@@ -214,102 +218,104 @@ class jsonYaccClass : public TYaccParser {
   }
 
  protected:
-  TYaccStackElement* NewStackElement() override { return new TjsonStackElement(); }
-
   void Error(const TLexeme& lexeme) override { EventError(lexeme); }
 
-  // Every production hands up one of its right-hand-side elements with the
-  // value moved onto it, so reductions allocate only the values.
+  // A right-hand side whose values are not all on the stacks (only a
+  // damaged table gets there) aborts the parse.
   Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
     switch (production) {
       case 1:  // text -> object
       case 2:  // text -> array
-        Root = Item(0).Value;
-        return Element(0);
-      case 4:   // member list option -> member list
-      case 10:  // item list option -> item list
-      case 17:  // value -> object
-      case 18:  // value -> array
-        return Element(0);
-      case 5:   // member list option -> (empty)
+        if (values_.empty()) return nullptr;
+        Root = Pop();
+        break;
+      case 5:  // member list option -> (empty)
+        values_.push_back(Ref<IJSONValue>(new (pool_) TJSONObject()));
+        break;
       case 11:  // item list option -> (empty)
-      {
-        Ref<TYaccStackElement> made(NewStackElement());
-        static_cast<TjsonStackElement&>(*made).Value =
-            production == 5 ? Ref<IJSONValue>(new (pool_) TJSONObject()) : Ref<IJSONValue>(new (pool_) TJSONArray());
-        return made;
-      }
+        values_.push_back(Ref<IJSONValue>(new (pool_) TJSONArray()));
+        break;
       case 6: {  // member list -> member list "," member
-        TjsonStackElement& member = Item(2);
-        static_cast<TJSONObject*>(Item(0).Value.get())->AddMoved(std::move(member.Name), std::move(member.Value));
-        return Element(0);
+        if (values_.size() < 2 || names_.empty()) return nullptr;
+        Ref<IJSONValue> value = Pop();
+        static_cast<TJSONObject*>(values_.back().get())->AddMoved(std::move(names_.back()), std::move(value));
+        names_.pop_back();
+        break;
       }
       case 7: {  // member list -> member
-        TjsonStackElement& member = Item(0);
+        if (values_.empty() || names_.empty()) return nullptr;
         auto* object = new (pool_) TJSONObject();
         Ref<IJSONValue> made(static_cast<IJSONValue*>(object));
         object->Reserve(kFirstCapacity);
-        object->AddMoved(std::move(member.Name), std::move(member.Value));
-        member.Value = std::move(made);
-        return Element(0);
+        object->AddMoved(std::move(names_.back()), std::move(values_.back()));
+        names_.pop_back();
+        values_.back() = std::move(made);
+        break;
       }
-      case 8:   // object -> "{" member list option "}"
-      case 14:  // array -> "[" item list option "]"
-        return Element(1);
-      case 9: {  // member -> string ":" value
-        TjsonStackElement& value = Item(2);
-        value.Name = DecodeString(Text(0));
-        return Element(2);
+      case 9:  // member -> string ":" value
+        names_.push_back(DecodeString(Text(0)));
+        break;
+      case 12: {  // item list -> item list "," value
+        if (values_.size() < 2) return nullptr;
+        Ref<IJSONValue> value = Pop();
+        static_cast<TJSONArray*>(values_.back().get())->AddMoved(std::move(value));
+        break;
       }
-      case 12:  // item list -> item list "," value
-        static_cast<TJSONArray*>(Item(0).Value.get())->AddMoved(std::move(Item(2).Value));
-        return Element(0);
       case 13: {  // item list -> value
-        TjsonStackElement& value = Item(0);
+        if (values_.empty()) return nullptr;
         auto* array = new (pool_) TJSONArray();
         Ref<IJSONValue> made(static_cast<IJSONValue*>(array));
         array->Reserve(kFirstCapacity);
-        array->AddMoved(std::move(value.Value));
-        value.Value = std::move(made);
-        return Element(0);
+        array->AddMoved(std::move(values_.back()));
+        values_.back() = std::move(made);
+        break;
       }
       case 15:  // value -> string
-        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONString(DecodeString(Text(0))));
-        return Element(0);
+        values_.push_back(Ref<IJSONValue>(new (pool_) TJSONString(DecodeString(Text(0)))));
+        break;
       case 16: {  // value -> number
         long double number = 0;
         // Underflow reads as the tiny value or zero; only overflow fails.
         if (!QuickNumber(Text(0), number) && !TryDecimalTextToFloat(Text(0), '.', number)) {
-          const TTokenView& token = *ElementFromProduction(0)->Token();
+          const TTokenView& token = *TokenFromProduction(0);
           throw EJSONError(PositionedError("'" + std::string(token.text) + "' is not a valid floating point value",
                                            token.line, token.offset));
         }
-        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONNumber(number));
-        return Element(0);
+        values_.push_back(Ref<IJSONValue>(new (pool_) TJSONNumber(number)));
+        break;
       }
       case 19:  // value -> "true"
       case 20:  // value -> "false"
-        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONBoolean(production == 19));
-        return Element(0);
+        values_.push_back(Ref<IJSONValue>(new (pool_) TJSONBoolean(production == 19)));
+        break;
       case 21:  // value -> "null"
-        Item(0).Value = Ref<IJSONValue>(new (pool_) TJSONNull());
-        return Element(0);
-      default:  // 3: text -> error
-        return Ref<TYaccStackElement>(NewStackElement());
+        values_.push_back(Ref<IJSONValue>(new (pool_) TJSONNull()));
+        break;
+      default:  // 3: text -> error; the rest hand their one value up as it is
+        break;
     }
+    return reduced_;
   }
 
  private:
-  TjsonStackElement& Item(int32_t index) const {
-    return static_cast<TjsonStackElement&>(*ElementFromProduction(index));
+  Ref<IJSONValue> Pop() {
+    Ref<IJSONValue> value = std::move(values_.back());
+    values_.pop_back();
+    return value;
   }
-  Ref<TYaccStackElement> Element(int32_t index) const { return Ref<TYaccStackElement>(ElementFromProduction(index)); }
-  std::string_view Text(int32_t index) const { return ElementFromProduction(index)->TokenText(); }
+  // A terminal's text; empty where the table put a non-terminal.
+  std::string_view Text(int32_t index) const {
+    const TTokenView* token = TokenFromProduction(index);
+    return token ? token->text : std::string_view();
+  }
 
   // Room made at an object's or array's first entry: most have a few, and
   // growing one entry at a time costs more than the spare room.
   static constexpr size_t kFirstCapacity = 4;
   TValuePool& pool_;
+  Ref<TYaccStackElement> reduced_;  // the element of every reduction
+  std::vector<Ref<IJSONValue>> values_;
+  std::vector<std::string> names_;  // of the members whose values are on values_
 };
 
 // Feeds the lexer from a stream through the engine's buffer.

@@ -160,6 +160,8 @@ TEST(LexConsumers, TextModeInPlaceAcrossDroppedBytes) {
       "1 " + longComment.substr(0, 300) + "\r\n" + longComment.substr(300) + " 2",
       longNumber.substr(0, 10) + "\r" + longNumber.substr(10) + "\r\n;" + longNumber + "\r",
       "1;\r\n2;\r\n3 -- a\r\n4 /* \r\n */ 5\r\n",
+      // A lexeme ends before a dropped byte where the byte after cannot go on, or goes on across it.
+      "4 /\r\n 2", "4 /\r* c */ 5", "4 -\r- a\r\n5", "4 -\r\n5", "4\r\x1a\r", "12\r\r34\r\r",
   };
   for (const std::string& text : texts) {
     std::string dropped;
@@ -167,6 +169,24 @@ TEST(LexConsumers, TextModeInPlaceAcrossDroppedBytes) {
       if (c != '\r' && c != '\x1a') dropped += c;
     TLexStringConsumer input(text, true);
     EXPECT_EQ(Lexemes(input), Lexemes(dropped)) << text.substr(0, 40);
+  }
+  // A byte no lexeme takes after dropped ones is refused where it stands, as without them.
+  auto raised = [](TLexConsumer& input) {
+    try {
+      Lexemes(input);
+    } catch (const EGrammarError& e) {
+      return e.Message();
+    }
+    return std::string("(nothing raised)");
+  };
+  for (const std::string text : {"1\r#", "1 \r#", "12\r\r\x1a#", "1\r\n\r#"}) {
+    std::string dropped;
+    for (char c : text)
+      if (c != '\r' && c != '\x1a') dropped += c;
+    TLexStringConsumer input(text, true), plain(dropped);
+    const std::string expected = raised(plain);
+    EXPECT_NE(expected, "(nothing raised)");
+    EXPECT_EQ(raised(input), expected) << text;
   }
   // Whether a token's text lies in the text or was put together.
   TCalcLexer lexer(CalcTable());

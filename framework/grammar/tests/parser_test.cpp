@@ -150,6 +150,52 @@ TEST(GenericParser, ExceptionsReachTheCallerAndTheInputIsDetached) {
   EXPECT_EQ(p->GetLexer()->Consumer(), nullptr);
 }
 
+// A grammar that reads tokens without their elements: only the reductions
+// and the one token it takes as an element make elements.
+class TTokenReadingParser : public TYaccParser {
+ public:
+  using TYaccParser::TYaccParser;
+  int made = 0;
+  std::vector<std::string> seen;  // text@line,offset of the tokens read, and ? for a non-terminal
+  Ref<TYaccStackElement> semicolon;
+
+ protected:
+  TYaccStackElement* NewStackElement() override {
+    ++made;
+    return TYaccParser::NewStackElement();
+  }
+  Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
+    for (int32_t i = 0; i < length; ++i) {
+      const TTokenView* t = TokenFromProduction(i);
+      seen.push_back(t ? std::string(t->text) + "@" + std::to_string(t->line) + "," + std::to_string(t->offset) : "?");
+    }
+    if (production == 4) {  // stmt -> expr SEMI: the token's element carries what the view showed
+      const TTokenView before = *TokenFromProduction(1);
+      semicolon = ElementFromProduction(1);
+      const TTokenView* after = semicolon->Token();
+      EXPECT_EQ(after->text, before.text);
+      EXPECT_EQ(after->line, before.line);
+      EXPECT_EQ(after->offset, before.offset);
+      EXPECT_EQ(TokenFromProduction(1), after);
+      semicolon->Lexeme();  // kept past the parse, so taken while it runs
+    }
+    return Ref<TYaccStackElement>(NewStackElement());
+  }
+};
+
+TEST(GenericParser, TokensAreReadWithoutElementsUntilOneIsAskedFor) {
+  Ref<TGenericParser> p = new TGenericParser("Calc", LexerClassOf<TCalcLexer>(), YaccClassOf<TTokenReadingParser>());
+  ASSERT_TRUE(p->ParseString("1 +\n 22 * 3;"));
+  auto& parser = *static_cast<TTokenReadingParser*>(p->GetParser());
+  EXPECT_EQ(parser.seen, (std::vector<std::string>{"1@1,0", "22@2,2", "3@2,7", "?", "*@2,5", "?", "?", "+@1,2", "?",
+                                                   "?", ";@2,8", "?", "?"}));
+  // One element per reduction (eight) and the semicolon's: none for the other tokens.
+  EXPECT_EQ(parser.made, 9);
+  // The element kept has its own text past the parse.
+  ASSERT_TRUE(parser.semicolon && parser.semicolon->Lexeme());
+  EXPECT_EQ(parser.semicolon->Lexeme()->Text(), ";");
+}
+
 TEST(GenericParser, ParsesFiles) {
   hand::Cleanup files;
   std::string path = hand::TempPath("program.calc");
