@@ -76,12 +76,11 @@ class TOperand {
       value_ = EvaluateNode(node);
       return;
     }
-    Ref<IOCLAny> holder;
+    // An answer the node kept in holder is counted in value_ itself.
     bool held = false;
-    IOCLAny* value = cls->EvaluateHeld(holder, held);
-    if (holder) {
-      value_ = std::move(holder);
-    } else if (lasting && !held) {
+    IOCLAny* value = cls->EvaluateHeld(value_, held);
+    if (value_) return;
+    if (lasting && !held) {
       value_ = Ref<IOCLAny>(value);
     } else {
       value_ = Ref<IOCLAny>::adopt(value);
@@ -269,23 +268,25 @@ ZUDAZ_TWO_OP_BODY(TZudazGenericDiv, left->GenericDivide(right))
 IOCLAny* TZudazIntegerOp::IntegerResult(int64_t value) {
   // A count of 1 is this node's own: nobody can see the spare change. The
   // count is read atomically, after any other holder's release.
-  if (!spareObject_ || spareObject_->GetRefCount() != 1) {
-    spareObject_ = new ZudazDatatypes::TOCLInteger;
-    spare_ = Ref<IOCLAny>(static_cast<IOCLAny*>(spareObject_));
+  if (spareObject_ && spareObject_->GetRefCount() == 1) {
+    // A former holder may have changed it.
+    spareObject_->SetWhole(value);
+    return spare_.get();
   }
-  // A former holder may have changed it.
-  spareObject_->SetWhole(value);
+  spare_ = ZudazDatatypes::TOCLInteger::CreateWithValue(value);
+  spareObject_ = ZudazDatatypes::ExactInteger(spare_.get());
   return spare_.get();
 }
 
 // Two defined Integers of the class itself divide here, answering the
 // node's spare; anything else through Left's operation (into holder).
-IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TIntegerCall call) {
+template <TZudazIntegerOp::TIntegerRule Rule>
+IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerCall call) {
   TOperands v(*this);
   int64_t a = 0, b = 0;
   if (BothIntegers(v, a, b)) {
     lasting = false;
-    return IntegerResult(rule(a, b));
+    return IntegerResult(Rule(a, b));
   }
   const Ref<IOCLAny>& right = v.right.Own();
   const Ref<IOCLAny>& left = v.left.Own();
@@ -297,14 +298,15 @@ IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRu
 // Two defined Integers of the class itself holding whole numbers combine
 // here, answering the node's spare; anything else through Left's generic
 // operation (into holder).
-IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TGenericCall call) {
+template <TZudazIntegerOp::TIntegerRule Rule>
+IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TGenericCall call) {
   TOperands v(*this);
   ZudazDatatypes::TOCLInteger* l = ZudazDatatypes::ExactInteger(v.left.Get());
   ZudazDatatypes::TOCLInteger* r = l ? ZudazDatatypes::ExactInteger(v.right.Get()) : nullptr;
   int64_t a = 0, b = 0;
   if (r && l->GetWholeInt64(a) && r->GetWholeInt64(b)) {
     lasting = false;
-    return IntegerResult(rule(a, b));
+    return IntegerResult(Rule(a, b));
   }
   const Ref<IOCLAny>& right = v.right.Own();
   const Ref<IOCLAny>& left = v.left.Own();
@@ -313,21 +315,21 @@ IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TIntegerR
   return holder.get();
 }
 
-#define ZUDAZ_INTEGER_OP_BODY(Name, Operation, Rule, Call)                      \
+#define ZUDAZ_INTEGER_OP_BODY(Name, Operation, Call)                            \
   IOCLAny* Name::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {            \
-    return Delivered(Operation(holder, lasting, Rule, Call));                   \
+    return Delivered(Operation(holder, lasting, Call));                         \
   }                                                                             \
   Ref<IOCLAny> Name::Evaluate() {                                               \
     Ref<IOCLAny> holder;                                                        \
     bool lasting = false;                                                       \
-    IOCLAny* value = Operation(holder, lasting, Rule, Call);                    \
+    IOCLAny* value = Operation(holder, lasting, Call);                          \
     return Counted(value, holder);                                              \
   }
-ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, Divide, &ZudazDatatypes::IntegerQuotient, &IOCLInteger::Div)
-ZUDAZ_INTEGER_OP_BODY(TZudazIMod, Divide, &ZudazDatatypes::IntegerModulo, &IOCLInteger::Mod)
-ZUDAZ_INTEGER_OP_BODY(TZudazGenericAdd, Combine, &ZudazDatatypes::WholeSum, &IOCLAny::GenericAdd)
-ZUDAZ_INTEGER_OP_BODY(TZudazGenericSub, Combine, &ZudazDatatypes::WholeDifference, &IOCLAny::GenericSubtract)
-ZUDAZ_INTEGER_OP_BODY(TZudazGenericMul, Combine, &ZudazDatatypes::WholeProduct, &IOCLAny::GenericMultiply)
+ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, Divide<&ZudazDatatypes::IntegerQuotient>, &IOCLInteger::Div)
+ZUDAZ_INTEGER_OP_BODY(TZudazIMod, Divide<&ZudazDatatypes::IntegerModulo>, &IOCLInteger::Mod)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericAdd, Combine<&ZudazDatatypes::WholeSum>, &IOCLAny::GenericAdd)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericSub, Combine<&ZudazDatatypes::WholeDifference>, &IOCLAny::GenericSubtract)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericMul, Combine<&ZudazDatatypes::WholeProduct>, &IOCLAny::GenericMultiply)
 #undef ZUDAZ_INTEGER_OP_BODY
 
 Ref<IOCLAny> TZudazTupleRef::Evaluate() {
