@@ -410,7 +410,7 @@ int32_t TOCLInteger::_Release() {
   // release, as a last release's decrement would be.
   TIntegerPool& pool = tIntegerPool;
   if (pool.count < TIntegerPool::kSize && !pool.closed && GetRefCount() == 1 && !Controller() &&
-      typeid(*this) == typeid(TOCLInteger)) {
+      IsClass<TOCLInteger>(typeid(*this))) {
     if (!pool.armed) {
       pool.armed = true;
       static_cast<void>(&tIntegerPoolCloser);  // registers its destruction at the thread's end

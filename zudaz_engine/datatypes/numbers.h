@@ -241,11 +241,19 @@ TOCLInteger* ExactInteger(I* value);
 // order otherwise).
 bool GetRealSortValue(IOCLAny* value, long double& out);
 
+// Whether cls is T's: the one type_info object of the program, compared
+// inline, else the library's comparison of names (its call costs as much
+// as the rest of the test).
+template <class T>
+[[gnu::always_inline]] inline bool IsClass(const std::type_info& cls) {
+  return &cls == &typeid(T) || cls == typeid(T);
+}
+
 // Always inline: a call costs as much as the test itself.
 template <class I>
 [[gnu::always_inline]] inline TOCLInteger* ExactInteger(I* value) {
   // The exact class known, the most derived object is a TOCLInteger.
-  if (!value || typeid(*value) != typeid(TOCLInteger)) return nullptr;
+  if (!value || !IsClass<TOCLInteger>(typeid(*value))) return nullptr;
   return static_cast<TOCLInteger*>(dynamic_cast<void*>(value));
 }
 
@@ -253,8 +261,8 @@ template <class I>
 [[gnu::always_inline]] inline TOCLReal* ExactNumber(I* value) {
   if (!value) return nullptr;
   const std::type_info& cls = typeid(*value);
-  if (cls == typeid(TOCLInteger)) return static_cast<TOCLInteger*>(dynamic_cast<void*>(value));
-  if (cls == typeid(TOCLReal)) return static_cast<TOCLReal*>(dynamic_cast<void*>(value));
+  if (IsClass<TOCLInteger>(cls)) return static_cast<TOCLInteger*>(dynamic_cast<void*>(value));
+  if (IsClass<TOCLReal>(cls)) return static_cast<TOCLReal*>(dynamic_cast<void*>(value));
   return nullptr;
 }
 

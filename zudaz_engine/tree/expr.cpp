@@ -17,8 +17,8 @@
 //   integer node's spare result, alive only until another node runs (a
 //   later operand may assign the variable, or run the node again). A value
 //   in holder is counted there and lasts while holder does.
-// - TOperand borrows a held value: it takes the pointer into a Ref with
-//   adopt and gives it back with detach, never releasing what it never
+// - TOperand borrows a held value: it keeps the bare pointer and counts
+//   only what it takes a Ref to, so it never releases what it never
 //   counted. A borrowed value is read at once (the number fast paths);
 //   every other use calls Own first, which counts it, so an operation that
 //   keeps its argument or answers it keeps a counted value.
@@ -65,41 +65,33 @@ class TOperand {
   TOperand() = default;
   TOperand(const TOperand&) = delete;
   TOperand& operator=(const TOperand&) = delete;
-  ~TOperand() {
-    if (borrowed_) (void)value_.detach();
-  }
 
   // The node's value; one that is valid only until another node runs is
   // counted when lasting is asked (later operands may assign a variable).
   void Evaluate(const Ref<IZudazExpression>& node, TZudazExpression* cls, bool lasting) {
     if (!cls) {
-      value_ = EvaluateNode(node);
+      owned_ = EvaluateNode(node);
+      value_ = owned_.get();
       return;
     }
-    // An answer the node kept in holder is counted in value_ itself.
+    // An answer the node kept in holder is counted in owned_ itself.
     bool held = false;
-    IOCLAny* value = cls->EvaluateHeld(value_, held);
-    if (value_) return;
-    if (lasting && !held) {
-      value_ = Ref<IOCLAny>(value);
-    } else {
-      value_ = Ref<IOCLAny>::adopt(value);
-      borrowed_ = true;
-    }
+    value_ = cls->EvaluateHeld(owned_, held);
+    if (owned_)
+      value_ = owned_.get();
+    else if (lasting && !held)
+      owned_ = Ref<IOCLAny>(value_);
   }
-  IOCLAny* Get() const { return value_.get(); }
+  IOCLAny* Get() const { return value_; }
   // The value as a counted reference of its own.
   const Ref<IOCLAny>& Own() {
-    if (borrowed_) {
-      borrowed_ = false;
-      value_->_AddRef();
-    }
-    return value_;
+    if (!owned_) owned_ = Ref<IOCLAny>(value_);
+    return owned_;
   }
 
  private:
-  Ref<IOCLAny> value_;
-  bool borrowed_ = false;
+  IOCLAny* value_ = nullptr;  // counted in owned_, or borrowed
+  Ref<IOCLAny> owned_;
 };
 
 // Right's value, then Left's, as EvaluateOperands has them.
@@ -265,16 +257,23 @@ ZUDAZ_TWO_OP_BODY(TZudazXor, As<IOCLBoolean>(left)->LogicalXor(As<IOCLBoolean>(r
 ZUDAZ_TWO_OP_BODY(TZudazGenericDiv, left->GenericDivide(right))
 #undef ZUDAZ_TWO_OP_BODY
 
+namespace {
+
+// A new spare of value, out of the nodes' way.
+[[gnu::noinline]] IOCLAny* NewSpare(Ref<IOCLAny>& spare, ZudazDatatypes::TOCLInteger*& object, int64_t value) {
+  spare = ZudazDatatypes::TOCLInteger::CreateWithValue(value);
+  object = ZudazDatatypes::ExactInteger(spare.get());
+  return spare.get();
+}
+
+}  // namespace
+
 IOCLAny* TZudazIntegerOp::IntegerResult(int64_t value) {
   // A count of 1 is this node's own: nobody can see the spare change. The
   // count is read atomically, after any other holder's release.
-  if (spareObject_ && spareObject_->GetRefCount() == 1) {
-    // A former holder may have changed it.
-    spareObject_->SetWhole(value);
-    return spare_.get();
-  }
-  spare_ = ZudazDatatypes::TOCLInteger::CreateWithValue(value);
-  spareObject_ = ZudazDatatypes::ExactInteger(spare_.get());
+  if (!spareObject_ || spareObject_->GetRefCount() != 1) return NewSpare(spare_, spareObject_, value);
+  // A former holder may have changed it.
+  spareObject_->SetWhole(value);
   return spare_.get();
 }
 
