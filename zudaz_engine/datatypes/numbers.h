@@ -209,9 +209,9 @@ int64_t IntegerQuotient(int64_t a, int64_t b);
 int64_t IntegerSum(long double a, long double b);
 int64_t IntegerDifference(long double a, long double b);
 int64_t IntegerProduct(long double a, long double b);
-// The same of two whole numbers (GetWholeInt64): exact within 64 bits.
-// Within 64 bits the extended sum, difference and product are exact; beyond
-// them the extended rules raise as they do for any other operands.
+// The same of two whole numbers (GetWholeInt64), worked out in 64 bits,
+// where the extended results are exact; beyond them the extended rules
+// raise as they do for any other operands. Inline for the nodes' rules.
 inline int64_t WholeSum(int64_t a, int64_t b) {
   int64_t r = 0;
   return __builtin_add_overflow(a, b, &r) ? IntegerSum(a, b) : r;
