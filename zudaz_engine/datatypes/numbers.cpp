@@ -54,52 +54,65 @@ long double Checked(long double result, long double a, long double b = 0) {
   return result;
 }
 
-// The whole number an extended value holds within 64 bits, read from its
-// bits: no conversion through the floating-point unit, whose truncation
-// switches the control word (stalling the pipeline). False for a fraction,
-// a number beyond 64 bits and the special values.
-bool WholeInt64(const long double& value, int64_t& out) {
-  const TExtendedWords w = WordsOf(value);
-  const int exponent = w.signExponent & 0x7FFF;
-  const bool negative = (w.signExponent & 0x8000) != 0;
-  if (w.significand == 0) {
-    if (exponent != 0) return false;  // a pseudo-denormal or an unnormal zero
-    out = 0;
-    return true;
-  }
-  constexpr int kBias = 16383;
-  // Below 1 (denormals included) or at least 2^64, infinities, NaNs; an
-  // unnormal lacks the explicit integer bit.
-  if (exponent < kBias || exponent > kBias + 63 || !(w.significand >> 63)) return false;
-  const int shift = 63 - (exponent - kBias);
-  if (shift > 0 && (w.significand << (64 - shift)) != 0) return false;  // a fraction
-  const uint64_t magnitude = w.significand >> shift;
-  constexpr uint64_t kMaxMagnitude = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  if (magnitude > kMaxMagnitude + (negative ? 1 : 0)) return false;
-  out = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-  return true;
-}
-
-// Truncation toward zero to 64 bits; beyond them the unit's invalid operation.
-int64_t Truncate64(const long double& value) {
-  int64_t whole = 0;
-  if (WholeInt64(value, whole)) return whole;
-  const long double t = std::trunc(value);
-  if (!(t >= -9223372036854775808.0L && t < 9223372036854775808.0L)) throw EInvalidOp();
-  return static_cast<int64_t>(t);
-}
-
 Ref<IOCLReal> NewReal(long double value) {
   Ref<IOCLReal> r(new TOCLReal);
   r->SetValue(value);
   return r;
 }
 
-Ref<IOCLInteger> NewInteger(int64_t value) {
+// Integers let go of on this thread, each still holding the count of 1 its
+// last reference had: the next one handed out takes that count over.
+// Bounded, so a burst of freed values goes back to the heap. Under
+// AddressSanitizer every Integer is freed, so that the sanitizer sees each
+// one's lifetime.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUDAZ_INTEGER_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUDAZ_INTEGER_POOL 0
+#endif
+#endif
+#ifndef ZUDAZ_INTEGER_POOL
+#define ZUDAZ_INTEGER_POOL 1
+#endif
+
+struct TIntegerPool {
+  static constexpr int kSize = 64;
+  TOCLInteger* items[kSize];
+  int count;
+  bool armed;   // the thread's closer is registered
+  bool closed;  // the thread is ending: Integers are freed again
+};
+// Trivially destroyed, so it stays readable while the thread's other
+// thread-locals are destroyed and release their Integers.
+thread_local constinit TIntegerPool tIntegerPool{};
+
+// Frees the pooled Integers when the thread ends.
+struct TIntegerPoolCloser {
+  ~TIntegerPoolCloser() {
+    TIntegerPool& pool = tIntegerPool;
+    pool.closed = true;
+    while (pool.count > 0) static_cast<IOCLInteger*>(pool.items[--pool.count])->_Release();
+  }
+};
+thread_local TIntegerPoolCloser tIntegerPoolCloser;
+
+// A defined Integer of value counted once for the caller, taken from the
+// pool where it has one.
+template <class I>
+Ref<I> NewIntegerAs(int64_t value) {
+  TIntegerPool& pool = tIntegerPool;
+  if (pool.count > 0) {
+    TOCLInteger* integer = pool.items[--pool.count];
+    integer->SetWhole(value);
+    return Ref<I>::adopt(static_cast<I*>(integer));
+  }
   auto* integer = new TOCLInteger;
   integer->SetWhole(value);
-  return Ref<IOCLInteger>(static_cast<IOCLInteger*>(integer));
+  return Ref<I>(static_cast<I*>(integer));
 }
+
+Ref<IOCLInteger> NewInteger(int64_t value) { return NewIntegerAs<IOCLInteger>(value); }
 
 Ref<IOCLReal> UndefinedReal() { return TOCLAny::CreateUndefined<TOCLReal>(); }
 Ref<IOCLInteger> UndefinedInteger() { return TOCLAny::CreateUndefined<TOCLInteger>(); }
@@ -143,27 +156,37 @@ char NumberDecimalSeparator() {
   return separator;
 }
 
-// ---- Real ----
-
-bool TOCLReal::GetWholeInt64(int64_t& out) { return !TOCLAny::IsUndefined() && WholeInt64(value_, out); }
-
-void TOCLReal::SetWhole(int64_t value) {
-  // The bits the conversion would give: +0, or the magnitude normalized
-  // with its explicit integer bit; the padding zeroed.
-  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  uint64_t significand = 0;
-  uint16_t signExponent = 0;
-  if (magnitude != 0) {
-    const int shift = __builtin_clzll(magnitude);
-    significand = magnitude << shift;
-    signExponent = static_cast<uint16_t>((16383 + 63 - shift) | (value < 0 ? 0x8000 : 0));
+bool WholeInt64Decoded(const long double& value, int64_t& out) {
+  const TExtendedWords w = WordsOf(value);
+  const int exponent = w.signExponent & 0x7FFF;
+  const bool negative = (w.signExponent & 0x8000) != 0;
+  if (w.significand == 0) {
+    if (exponent != 0) return false;  // a pseudo-denormal or an unnormal zero
+    out = 0;
+    return true;
   }
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &signExponent, 2);
-  std::memcpy(&value_, bytes, sizeof value_);
-  TOCLAny::SetUndefined(false);
+  constexpr int kBias = 16383;
+  // Below 1 (denormals included) or at least 2^64, infinities, NaNs; an
+  // unnormal lacks the explicit integer bit.
+  if (exponent < kBias || exponent > kBias + 63 || !(w.significand >> 63)) return false;
+  const int shift = 63 - (exponent - kBias);
+  if (shift > 0 && (w.significand << (64 - shift)) != 0) return false;  // a fraction
+  const uint64_t magnitude = w.significand >> shift;
+  constexpr uint64_t kMaxMagnitude = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (magnitude > kMaxMagnitude + (negative ? 1 : 0)) return false;
+  out = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
 }
+
+int64_t Truncate64(const long double& value) {
+  int64_t whole = 0;
+  if (WholeInt64(value, whole)) return whole;
+  const long double t = std::trunc(value);
+  if (!(t >= -9223372036854775808.0L && t < 9223372036854775808.0L)) throw EInvalidOp();
+  return static_cast<int64_t>(t);
+}
+
+// ---- Real ----
 
 Ref<IOCLReal> TOCLReal::CreateWithValue(long double value) { return NewReal(value); }
 
@@ -380,6 +403,25 @@ Ref<IOCLInteger> TOCLReal::round() {
 
 Ref<IOCLInteger> TOCLInteger::CreateWithValue(int64_t value) { return NewInteger(value); }
 
+int32_t TOCLInteger::_Release() {
+#if ZUDAZ_INTEGER_POOL
+  // A count of 1 is the caller's own: nobody else can take a reference
+  // meanwhile. The count is read atomically, after any other holder's
+  // release, as a last release's decrement would be.
+  TIntegerPool& pool = tIntegerPool;
+  if (pool.count < TIntegerPool::kSize && !pool.closed && GetRefCount() == 1 && !Controller() &&
+      IsClass<TOCLInteger>(typeid(*this))) {
+    if (!pool.armed) {
+      pool.armed = true;
+      static_cast<void>(&tIntegerPoolCloser);  // registers its destruction at the thread's end
+    }
+    pool.items[pool.count++] = this;
+    return 0;
+  }
+#endif
+  return ImplementsValue::_Release();
+}
+
 Ref<IZudazType> TOCLInteger::RegisterType(const Ref<ZudazRegistration::IZudazRegistry>& registry) {
   Ref<IZudazType> integer = registry->Register("Integer", ZudazTypes::zkClass, ZudazTypeVariables().Real,
                                                &kOCLIntegerClass, IOCLInteger::IID);
@@ -432,19 +474,19 @@ bool WholeIntegers(TOCLInteger* self, IOCLAny* other, int64_t& a, int64_t& b) {
 
 Ref<IOCLAny> TOCLInteger::GenericAdd(const Ref<IOCLAny>& other) {
   int64_t a = 0, b = 0;
-  if (WholeIntegers(this, other.get(), a, b)) return NewInteger(WholeSum(a, b));
+  if (WholeIntegers(this, other.get(), a, b)) return NewIntegerAs<IOCLAny>(WholeSum(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Add(i);
   return AddReal(As<IOCLReal>(other));
 }
 Ref<IOCLAny> TOCLInteger::GenericSubtract(const Ref<IOCLAny>& other) {
   int64_t a = 0, b = 0;
-  if (WholeIntegers(this, other.get(), a, b)) return NewInteger(WholeDifference(a, b));
+  if (WholeIntegers(this, other.get(), a, b)) return NewIntegerAs<IOCLAny>(WholeDifference(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Subtract(i);
   return SubtractReal(As<IOCLReal>(other));
 }
 Ref<IOCLAny> TOCLInteger::GenericMultiply(const Ref<IOCLAny>& other) {
   int64_t a = 0, b = 0;
-  if (WholeIntegers(this, other.get(), a, b)) return NewInteger(WholeProduct(a, b));
+  if (WholeIntegers(this, other.get(), a, b)) return NewIntegerAs<IOCLAny>(WholeProduct(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Multiply(i);
   return MultiplyReal(As<IOCLReal>(other));
 }
@@ -487,21 +529,6 @@ int64_t IntegerSum(long double a, long double b) { return Truncate64(b + a); }
 int64_t IntegerDifference(long double a, long double b) { return Truncate64(a - b); }
 int64_t IntegerProduct(long double a, long double b) { return Truncate64(b * a); }
 
-// Within 64 bits the extended sum, difference and product are exact; beyond
-// them the extended rules raise as they do for any other operands.
-int64_t WholeSum(int64_t a, int64_t b) {
-  int64_t r = 0;
-  return __builtin_add_overflow(a, b, &r) ? IntegerSum(a, b) : r;
-}
-int64_t WholeDifference(int64_t a, int64_t b) {
-  int64_t r = 0;
-  return __builtin_sub_overflow(a, b, &r) ? IntegerDifference(a, b) : r;
-}
-int64_t WholeProduct(int64_t a, int64_t b) {
-  int64_t r = 0;
-  return __builtin_mul_overflow(a, b, &r) ? IntegerProduct(a, b) : r;
-}
-
 int64_t IntegerQuotient(int64_t a, int64_t b) {
   if (b == 0) throw EDivByZero();
   // The one quotient beyond 64 bits: the unit's invalid operation.
@@ -514,12 +541,6 @@ int64_t IntegerModulo(int64_t a, int64_t b) {
   // Minimum mod -1 would trap in the division unit; the remainder is 0.
   if (b == -1) return 0;
   return a % b;
-}
-
-bool TOCLInteger::GetDefinedInt64(int64_t& out) {
-  if (!IsDefinedNumber()) return false;
-  out = Truncate64(Stored());
-  return true;
 }
 
 Ref<IOCLInteger> TOCLInteger::Div(const Ref<IOCLInteger>& divisor) {

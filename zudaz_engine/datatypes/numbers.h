@@ -14,6 +14,8 @@
 //   seven->GenericDivide(TOCLInteger::CreateWithValue(2))->AsString();   // "3.5"
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <typeinfo>
 
 #include "zudaz_engine/datatypes/oclany.h"
@@ -31,6 +33,31 @@ long double NotANumberMarker();
 // The decimal separator of numbers shown and read, taken from the user's
 // format settings on first use and kept.
 char NumberDecimalSeparator();
+
+// The whole number an extended value holds within 64 bits, read from its
+// bits: no conversion through the floating-point unit, whose truncation
+// switches the control word (stalling the pipeline). False for a fraction,
+// a number beyond 64 bits and the special values.
+bool WholeInt64Decoded(const long double& value, int64_t& out);
+// The same, inline for the magnitudes from 1 up to 2^63 (the number fast
+// paths read two operands per operation); zero, -2^63 and whatever is no
+// such whole number go to WholeInt64Decoded.
+inline bool WholeInt64(const long double& value, int64_t& out) {
+  uint64_t significand = 0;
+  uint16_t signExponent = 0;
+  std::memcpy(&significand, &value, 8);
+  std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  // The integer part's bits less one; wraps around below 1.
+  const unsigned high = (signExponent & 0x7FFFu) - 16383u;
+  if (high > 62 || !(significand >> 63)) return WholeInt64Decoded(value, out);
+  if ((significand << high << 1) != 0) return false;  // a fraction
+  const uint64_t magnitude = significand >> (63 - high);
+  out = (signExponent & 0x8000) ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+// Truncation toward zero to 64 bits; beyond them the unit's invalid
+// operation (EInvalidOp).
+int64_t Truncate64(const long double& value);
 
 class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
  public:
@@ -91,9 +118,25 @@ class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
   // bits (not through the floating-point unit, whose store of a result the
   // next read of it would wait for); false for an undefined value, a
   // fraction and anything beyond 64 bits. Same callers as GetDefinedValue.
-  bool GetWholeInt64(int64_t& out);
-  // Stores value, defined, as SetValue would, written as bits.
-  void SetWhole(int64_t value);
+  bool GetWholeInt64(int64_t& out) { return !TOCLAny::IsUndefined() && WholeInt64(value_, out); }
+  // Stores value, defined, as SetValue would, written as bits: +0, or the
+  // magnitude normalized with its explicit integer bit; the padding zeroed.
+  void SetWhole(int64_t value) {
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    uint64_t significand = 0;
+    uint16_t signExponent = 0;
+    if (magnitude != 0) {
+      const int shift = __builtin_clzll(magnitude);
+      significand = magnitude << shift;
+      signExponent = static_cast<uint16_t>((16383 + 63 - shift) | (value < 0 ? 0x8000 : 0));
+    }
+    // Two stores, which the integer reads of WholeInt64 take over directly.
+    const uint64_t upper = signExponent;
+    static_assert(sizeof value_ == 16);
+    std::memcpy(&value_, &significand, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value_) + 8, &upper, 8);
+    TOCLAny::SetUndefined(false);
+  }
 
  protected:
   // The stored value whatever the version (the marker when never set).
@@ -139,7 +182,21 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
 
   // AsInt64 of a defined value; false for an undefined one. Only for a
   // value whose class is exactly this one (ExactInteger).
-  bool GetDefinedInt64(int64_t& out);
+  bool GetDefinedInt64(int64_t& out) {
+    // A whole number is no NaN: read from its bits, without loading it
+    // into the floating-point unit, which would wait for the integer
+    // stores of a value just written (SetWhole) to complete.
+    if (GetWholeInt64(out)) return true;
+    if (!IsDefinedNumber()) return false;
+    out = Truncate64(Stored());
+    return true;
+  }
+
+  // A plain Integer whose last reference goes stays constructed for the
+  // thread's next new Integer (CreateWithValue and the operations' answers):
+  // no constructor, which sets the tables of every virtual base, and no
+  // heap call. A subclass's or an aggregated object is freed as usual.
+  int32_t _Release() override;
 };
 
 // The Integer operations' remainder and quotient, truncated toward zero:
@@ -152,10 +209,21 @@ int64_t IntegerQuotient(int64_t a, int64_t b);
 int64_t IntegerSum(long double a, long double b);
 int64_t IntegerDifference(long double a, long double b);
 int64_t IntegerProduct(long double a, long double b);
-// The same of two whole numbers (GetWholeInt64): exact within 64 bits.
-int64_t WholeSum(int64_t a, int64_t b);
-int64_t WholeDifference(int64_t a, int64_t b);
-int64_t WholeProduct(int64_t a, int64_t b);
+// The same of two whole numbers (GetWholeInt64), worked out in 64 bits,
+// where the extended results are exact; beyond them the extended rules
+// raise as they do for any other operands. Inline for the nodes' rules.
+inline int64_t WholeSum(int64_t a, int64_t b) {
+  int64_t r = 0;
+  return __builtin_add_overflow(a, b, &r) ? IntegerSum(a, b) : r;
+}
+inline int64_t WholeDifference(int64_t a, int64_t b) {
+  int64_t r = 0;
+  return __builtin_sub_overflow(a, b, &r) ? IntegerDifference(a, b) : r;
+}
+inline int64_t WholeProduct(int64_t a, int64_t b) {
+  int64_t r = 0;
+  return __builtin_mul_overflow(a, b, &r) ? IntegerProduct(a, b) : r;
+}
 
 // The value as the number class itself when its class is exactly TOCLReal
 // or TOCLInteger, whose operations depend on the stored numbers alone;
@@ -173,19 +241,28 @@ TOCLInteger* ExactInteger(I* value);
 // order otherwise).
 bool GetRealSortValue(IOCLAny* value, long double& out);
 
+// Whether cls is T's: the one type_info object of the program, compared
+// inline, else the library's comparison of names (its call costs as much
+// as the rest of the test).
+template <class T>
+[[gnu::always_inline]] inline bool IsClass(const std::type_info& cls) {
+  return &cls == &typeid(T) || cls == typeid(T);
+}
+
+// Always inline: a call costs as much as the test itself.
 template <class I>
-TOCLInteger* ExactInteger(I* value) {
+[[gnu::always_inline]] inline TOCLInteger* ExactInteger(I* value) {
   // The exact class known, the most derived object is a TOCLInteger.
-  if (!value || typeid(*value) != typeid(TOCLInteger)) return nullptr;
+  if (!value || !IsClass<TOCLInteger>(typeid(*value))) return nullptr;
   return static_cast<TOCLInteger*>(dynamic_cast<void*>(value));
 }
 
 template <class I>
-TOCLReal* ExactNumber(I* value) {
+[[gnu::always_inline]] inline TOCLReal* ExactNumber(I* value) {
   if (!value) return nullptr;
   const std::type_info& cls = typeid(*value);
-  if (cls == typeid(TOCLInteger)) return static_cast<TOCLInteger*>(dynamic_cast<void*>(value));
-  if (cls == typeid(TOCLReal)) return static_cast<TOCLReal*>(dynamic_cast<void*>(value));
+  if (IsClass<TOCLInteger>(cls)) return static_cast<TOCLInteger*>(dynamic_cast<void*>(value));
+  if (IsClass<TOCLReal>(cls)) return static_cast<TOCLReal*>(dynamic_cast<void*>(value));
   return nullptr;
 }
 

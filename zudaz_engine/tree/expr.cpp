@@ -17,8 +17,8 @@
 //   integer node's spare result, alive only until another node runs (a
 //   later operand may assign the variable, or run the node again). A value
 //   in holder is counted there and lasts while holder does.
-// - TOperand borrows a held value: it takes the pointer into a Ref with
-//   adopt and gives it back with detach, never releasing what it never
+// - TOperand borrows a held value: it keeps the bare pointer and counts
+//   only what it takes a Ref to, so it never releases what it never
 //   counted. A borrowed value is read at once (the number fast paths);
 //   every other use calls Own first, which counts it, so an operation that
 //   keeps its argument or answers it keeps a counted value.
@@ -65,42 +65,33 @@ class TOperand {
   TOperand() = default;
   TOperand(const TOperand&) = delete;
   TOperand& operator=(const TOperand&) = delete;
-  ~TOperand() {
-    if (borrowed_) (void)value_.detach();
-  }
 
   // The node's value; one that is valid only until another node runs is
   // counted when lasting is asked (later operands may assign a variable).
   void Evaluate(const Ref<IZudazExpression>& node, TZudazExpression* cls, bool lasting) {
     if (!cls) {
-      value_ = EvaluateNode(node);
+      owned_ = EvaluateNode(node);
+      value_ = owned_.get();
       return;
     }
-    Ref<IOCLAny> holder;
+    // An answer the node kept in holder is counted in owned_ itself.
     bool held = false;
-    IOCLAny* value = cls->EvaluateHeld(holder, held);
-    if (holder) {
-      value_ = std::move(holder);
-    } else if (lasting && !held) {
-      value_ = Ref<IOCLAny>(value);
-    } else {
-      value_ = Ref<IOCLAny>::adopt(value);
-      borrowed_ = true;
-    }
+    value_ = cls->EvaluateHeld(owned_, held);
+    if (owned_)
+      value_ = owned_.get();
+    else if (lasting && !held)
+      owned_ = Ref<IOCLAny>(value_);
   }
-  IOCLAny* Get() const { return value_.get(); }
+  IOCLAny* Get() const { return value_; }
   // The value as a counted reference of its own.
   const Ref<IOCLAny>& Own() {
-    if (borrowed_) {
-      borrowed_ = false;
-      value_->_AddRef();
-    }
-    return value_;
+    if (!owned_) owned_ = Ref<IOCLAny>(value_);
+    return owned_;
   }
 
  private:
-  Ref<IOCLAny> value_;
-  bool borrowed_ = false;
+  IOCLAny* value_ = nullptr;  // counted in owned_, or borrowed
+  Ref<IOCLAny> owned_;
 };
 
 // Right's value, then Left's, as EvaluateOperands has them.
@@ -266,13 +257,21 @@ ZUDAZ_TWO_OP_BODY(TZudazXor, As<IOCLBoolean>(left)->LogicalXor(As<IOCLBoolean>(r
 ZUDAZ_TWO_OP_BODY(TZudazGenericDiv, left->GenericDivide(right))
 #undef ZUDAZ_TWO_OP_BODY
 
+namespace {
+
+// A new spare of value, out of the nodes' way.
+[[gnu::noinline]] IOCLAny* NewSpare(Ref<IOCLAny>& spare, ZudazDatatypes::TOCLInteger*& object, int64_t value) {
+  spare = ZudazDatatypes::TOCLInteger::CreateWithValue(value);
+  object = ZudazDatatypes::ExactInteger(spare.get());
+  return spare.get();
+}
+
+}  // namespace
+
 IOCLAny* TZudazIntegerOp::IntegerResult(int64_t value) {
   // A count of 1 is this node's own: nobody can see the spare change. The
   // count is read atomically, after any other holder's release.
-  if (!spareObject_ || spareObject_->GetRefCount() != 1) {
-    spareObject_ = new ZudazDatatypes::TOCLInteger;
-    spare_ = Ref<IOCLAny>(static_cast<IOCLAny*>(spareObject_));
-  }
+  if (!spareObject_ || spareObject_->GetRefCount() != 1) return NewSpare(spare_, spareObject_, value);
   // A former holder may have changed it.
   spareObject_->SetWhole(value);
   return spare_.get();
@@ -280,12 +279,13 @@ IOCLAny* TZudazIntegerOp::IntegerResult(int64_t value) {
 
 // Two defined Integers of the class itself divide here, answering the
 // node's spare; anything else through Left's operation (into holder).
-IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TIntegerCall call) {
+template <TZudazIntegerOp::TIntegerRule Rule>
+IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerCall call) {
   TOperands v(*this);
   int64_t a = 0, b = 0;
   if (BothIntegers(v, a, b)) {
     lasting = false;
-    return IntegerResult(rule(a, b));
+    return IntegerResult(Rule(a, b));
   }
   const Ref<IOCLAny>& right = v.right.Own();
   const Ref<IOCLAny>& left = v.left.Own();
@@ -297,14 +297,15 @@ IOCLAny* TZudazIntegerOp::Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRu
 // Two defined Integers of the class itself holding whole numbers combine
 // here, answering the node's spare; anything else through Left's generic
 // operation (into holder).
-IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TGenericCall call) {
+template <TZudazIntegerOp::TIntegerRule Rule>
+IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TGenericCall call) {
   TOperands v(*this);
   ZudazDatatypes::TOCLInteger* l = ZudazDatatypes::ExactInteger(v.left.Get());
   ZudazDatatypes::TOCLInteger* r = l ? ZudazDatatypes::ExactInteger(v.right.Get()) : nullptr;
   int64_t a = 0, b = 0;
   if (r && l->GetWholeInt64(a) && r->GetWholeInt64(b)) {
     lasting = false;
-    return IntegerResult(rule(a, b));
+    return IntegerResult(Rule(a, b));
   }
   const Ref<IOCLAny>& right = v.right.Own();
   const Ref<IOCLAny>& left = v.left.Own();
@@ -313,21 +314,21 @@ IOCLAny* TZudazIntegerOp::Combine(Ref<IOCLAny>& holder, bool& lasting, TIntegerR
   return holder.get();
 }
 
-#define ZUDAZ_INTEGER_OP_BODY(Name, Operation, Rule, Call)                      \
+#define ZUDAZ_INTEGER_OP_BODY(Name, Operation, Call)                            \
   IOCLAny* Name::EvaluateHeld(Ref<IOCLAny>& holder, bool& lasting) {            \
-    return Delivered(Operation(holder, lasting, Rule, Call));                   \
+    return Delivered(Operation(holder, lasting, Call));                         \
   }                                                                             \
   Ref<IOCLAny> Name::Evaluate() {                                               \
     Ref<IOCLAny> holder;                                                        \
     bool lasting = false;                                                       \
-    IOCLAny* value = Operation(holder, lasting, Rule, Call);                    \
+    IOCLAny* value = Operation(holder, lasting, Call);                          \
     return Counted(value, holder);                                              \
   }
-ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, Divide, &ZudazDatatypes::IntegerQuotient, &IOCLInteger::Div)
-ZUDAZ_INTEGER_OP_BODY(TZudazIMod, Divide, &ZudazDatatypes::IntegerModulo, &IOCLInteger::Mod)
-ZUDAZ_INTEGER_OP_BODY(TZudazGenericAdd, Combine, &ZudazDatatypes::WholeSum, &IOCLAny::GenericAdd)
-ZUDAZ_INTEGER_OP_BODY(TZudazGenericSub, Combine, &ZudazDatatypes::WholeDifference, &IOCLAny::GenericSubtract)
-ZUDAZ_INTEGER_OP_BODY(TZudazGenericMul, Combine, &ZudazDatatypes::WholeProduct, &IOCLAny::GenericMultiply)
+ZUDAZ_INTEGER_OP_BODY(TZudazIDiv, Divide<&ZudazDatatypes::IntegerQuotient>, &IOCLInteger::Div)
+ZUDAZ_INTEGER_OP_BODY(TZudazIMod, Divide<&ZudazDatatypes::IntegerModulo>, &IOCLInteger::Mod)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericAdd, Combine<&ZudazDatatypes::WholeSum>, &IOCLAny::GenericAdd)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericSub, Combine<&ZudazDatatypes::WholeDifference>, &IOCLAny::GenericSubtract)
+ZUDAZ_INTEGER_OP_BODY(TZudazGenericMul, Combine<&ZudazDatatypes::WholeProduct>, &IOCLAny::GenericMultiply)
 #undef ZUDAZ_INTEGER_OP_BODY
 
 Ref<IOCLAny> TZudazTupleRef::Evaluate() {

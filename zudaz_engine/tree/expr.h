@@ -191,10 +191,13 @@ class TZudazIntegerOp : public TZudazTwoOp {
   using TIntegerRule = int64_t (*)(int64_t, int64_t);
   using TIntegerCall = Ref<ZudazTypes::IOCLInteger> (ZudazTypes::IOCLInteger::*)(const Ref<ZudazTypes::IOCLInteger>&);
   // Rule over two Integers' numbers, else Left's operation Call into holder.
-  IOCLAny* Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TIntegerCall call);
+  // The rule is a template argument, so that it is inlined.
+  template <TIntegerRule Rule>
+  IOCLAny* Divide(Ref<IOCLAny>& holder, bool& lasting, TIntegerCall call);
   using TGenericCall = Ref<IOCLAny> (IOCLAny::*)(const Ref<IOCLAny>&);
   // Rule over two Integers' whole numbers, else Left's Call into holder.
-  IOCLAny* Combine(Ref<IOCLAny>& holder, bool& lasting, TIntegerRule rule, TGenericCall call);
+  template <TIntegerRule Rule>
+  IOCLAny* Combine(Ref<IOCLAny>& holder, bool& lasting, TGenericCall call);
 
  private:
   Ref<IOCLAny> spare_;

@@ -201,6 +201,47 @@ TEST_F(Numbers, ExactNumberReadsOnlyTheNumberClassesThemselves) {
   EXPECT_EQ(BoolText(integer->Equals(sub)), "True");
 }
 
+// An Integer whose last reference goes is kept for the thread's next one:
+// a new Integer never shows what the one before it held, carries only its
+// holder's count, and an Integer still held elsewhere or of a subclass is
+// never handed out again.
+TEST_F(Numbers, NewIntegersNeverShowWhatAnEarlierOneHeld) {
+  const std::function<void(IOCLInteger&)> changes[] = {
+      [](IOCLInteger& i) { i.SetUndefined(true); },
+      [](IOCLInteger& i) { i.SetValue(2.5L); },
+      [](IOCLInteger& i) { i.SetValue(ZudazDatatypes::NotANumberMarker()); },
+      [](IOCLInteger& i) { i.SetAsString("-12"); },
+  };
+  for (const auto& change : changes) {
+    for (int n = 0; n < 3; ++n) change(*I(Int(9)));
+    change(*I(Zudaz::TOCLAny::CreateUndefined<TOCLInteger>()));
+    const Ref<IOCLAny> fresh = Int(5);
+    EXPECT_EQ(Shown(fresh), "Integer 5");
+    TOCLInteger* object = ZudazDatatypes::ExactInteger(fresh.get());
+    ASSERT_NE(object, nullptr);
+    int64_t whole = 0;
+    EXPECT_TRUE(object->GetWholeInt64(whole));
+    EXPECT_EQ(whole, 5);
+    EXPECT_EQ(object->GetRefCount(), 1);
+    EXPECT_EQ(Shown(fresh->GenericAdd(Int(1))), "Integer 6");
+  }
+
+  const Ref<IOCLAny> kept = Int(7);
+  Ref<IOCLAny>(kept).reset();  // a release that is not the last
+  const Ref<IOCLAny> other = Int(8);
+  EXPECT_NE(other.get(), kept.get());
+  EXPECT_EQ(kept->AsString(), "7");
+
+  struct TCountedInteger : TOCLInteger {
+    explicit TCountedInteger(int& freed) : freed_(freed) {}
+    ~TCountedInteger() override { ++freed_; }
+    int& freed_;
+  };
+  int freed = 0;
+  Ref<IOCLAny>(static_cast<IOCLAny*>(new TCountedInteger(freed))).reset();
+  EXPECT_EQ(freed, 1);
+}
+
 TEST_F(Numbers, ThirtyTwoBitReadsRefuseTheMostNegative) {
   EXPECT_EQ(I(Int(2147483647))->AsInteger(), 2147483647);
   EXPECT_EQ(I(Int(-2147483647))->AsInteger(), -2147483647);

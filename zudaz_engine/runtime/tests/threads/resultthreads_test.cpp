@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -78,6 +79,51 @@ TEST(TreeThreads, ResultsHeldOnAnotherThreadKeepTheirValues) {
   int right = 0;
   for (const auto& [i, result] : kept) right += result->AsString() == std::to_string(i % 1000);
   EXPECT_EQ(right, static_cast<int>(kept.size()));
+}
+
+// Integers go back and forth between two threads: each drops what it
+// receives, which it keeps for its own next Integers, and sends new ones
+// back, so every Integer a thread makes was let go of on it last after the
+// other thread made and wrote it.
+TEST(TreeThreads, IntegersLetGoOfOnAnotherThreadServeItsNewOnes) {
+  Zudaz::RegisterZudazTypes();
+  constexpr int kRounds = 2000, kBatch = 8;
+  struct TChannel {
+    std::mutex lock;
+    std::condition_variable ready;
+    std::deque<Ref<IOCLAny>> items;
+    void Send(Ref<IOCLAny> item) {
+      std::lock_guard<std::mutex> hold(lock);
+      items.push_back(std::move(item));
+      ready.notify_one();
+    }
+    Ref<IOCLAny> Receive() {
+      std::unique_lock<std::mutex> hold(lock);
+      ready.wait(hold, [&] { return !items.empty(); });
+      Ref<IOCLAny> item = std::move(items.front());
+      items.pop_front();
+      return item;
+    }
+  } toOther, toFirst;
+  // Sends a batch of numbers base + k, then checks and drops the batch that
+  // comes back (numbers base + k + 1); the answer counts the wrong ones.
+  auto side = [](TChannel& out, TChannel& in, int64_t base) {
+    int wrong = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      for (int k = 0; k < kBatch; ++k) out.Send(TOCLInteger::CreateWithValue(base + round * kBatch + k));
+      for (int k = 0; k < kBatch; ++k) {
+        Ref<IOCLAny> item = in.Receive();
+        const Ref<IOCLAny> next = item->GenericAdd(TOCLInteger::CreateWithValue(1));
+        item = nullptr;
+        if (next->AsString() != std::to_string(-base + round * kBatch + k + 1)) ++wrong;
+      }
+    }
+    return wrong;
+  };
+  auto other = std::async(std::launch::async, side, std::ref(toFirst), std::ref(toOther), int64_t{-1000000});
+  const int wrongHere = side(toOther, toFirst, 1000000);
+  EXPECT_EQ(wrongHere, 0);
+  EXPECT_EQ(other.get(), 0);
 }
 
 TEST(TreeThreads, TwoThreadsSelectFromOneCollection) {
