@@ -58,6 +58,8 @@ TZudazEnvironment::~TZudazEnvironment() {
 
 void TZudazEnvironment::Bind(const Ref<IOCLSequence>& parameters, const Ref<IOCLModel>& model,
                              const Ref<ZudazLib::IOCLLib>& lib) {
+  // Raises before anything changes while the engine is not registered.
+  const TZudazEngineHooks& hooks = ZudazEngineHooks();
   parameters_ = parameters ? parameters : ZudazCollection::TOCLSequence::Create();
   library_ = lib ? lib : Supports<ZudazLib::IOCLLib>(NewByClassName("TOCLLib"));
   // Without a host's model, the default one over the environment's message
@@ -66,7 +68,6 @@ void TZudazEnvironment::Bind(const Ref<IOCLSequence>& parameters, const Ref<IOCL
     model_ = model;
     defaultModel_ = false;
   }
-  const TZudazEngineHooks& hooks = ZudazEngineHooks();
   const bool stale = defaultModel_ && (defaultMessageText_ != messageText_ || defaultHistoryText_ != historyText_);
   if ((!model_ || stale) && ZudazTypeVariables().Model) {
     model_ = hooks.newDefaultModel(messageText_, historyText_);
