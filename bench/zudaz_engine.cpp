@@ -38,7 +38,7 @@
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/numbers.h"
-#include "zudaz_engine/runtime/register.h"
+#include "zudaz_engine/engine/register.h"
 #include "zudaz_engine/terminology/pqconversions.h"
 // Subsystem 2's compiler, machine and values.
 #include "framework/app/register.h"

@@ -24,7 +24,7 @@
 #include "zudaz/units/registry.h"
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/classregistry.h"
-#include "zudaz_engine/runtime/register.h"
+#include "zudaz_engine/engine/register.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/runtime/register.h"
+#include "zudaz_engine/engine/register.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
-#include "zudaz_engine/runtime/registertypes.h"
 #include "zudaz_engine/datatypes/numbers.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/tree/expr.h"
 #include "zudaz_engine/types/registry.h"
 

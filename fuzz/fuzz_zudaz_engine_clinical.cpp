@@ -16,8 +16,8 @@
 #include "zudaz_engine/clinical/observation.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/runtime/register.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/register.h"
+#include "zudaz_engine/engine/registertypes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/register.h"
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/classregistry.h"
-#include "zudaz_engine/runtime/register.h"
+#include "zudaz_engine/engine/register.h"
 
 namespace {
 Ref<ZudazParser::IZudazParser> gParser;

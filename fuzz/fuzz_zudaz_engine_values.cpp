@@ -11,7 +11,7 @@
 #include "platform/register.h"
 #include "platform/sysutils.h"
 #include "zudaz_engine/datatypes/globals.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/types/tests/values.h"
 
 using namespace zudaz_engine_test;

@@ -22,8 +22,8 @@
 #include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/classregistry.h"
-#include "zudaz_engine/runtime/register.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/register.h"
+#include "zudaz_engine/engine/registertypes.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterPlatform();

@@ -13,10 +13,10 @@
 
 #include "framework/threads/mclsync.h"
 #include "zudaz_engine/clinical/history.h"
-#include "zudaz_engine/clinical/model.h"
 #include "zudaz_engine/clinical/observationmanager.h"
 #include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/runtime/lib.h"
+#include "zudaz_engine/runtime/model.h"
 #include "zudaz_engine/terminology/cts.h"
 
 namespace Zudaz {
@@ -75,5 +75,10 @@ class TOCLModel : public ImplementsValue<TOCLAny, IOCLModel> {
 };
 
 inline const TZudazValueClass kOCLModelClass{"TOCLModel", &TOCLAny::New<TOCLModel>};
+
+// The environment's default model: a manager over the message text (empty
+// when there is none), a patient over it and, with history text, the
+// history loaded.
+Ref<IOCLModel> NewDefaultModel(const std::string& messageText, const std::string& historyText);
 
 }  // namespace Zudaz

@@ -5,7 +5,7 @@
 #include "zudaz_engine/compiler/grammar.h"
 #include "zudaz_engine/compiler/tokens.h"
 #include "zudaz_engine/datatypes/languageversion.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/runtime/hooks.h"
 #include "zudaz_engine/types/trace.h"
 
 namespace ZudazParser {
@@ -130,7 +130,7 @@ void TZudazParser::Bind() {
   }
 }
 
-void TZudazParser::Initialize() { Zudaz::RegisterZudazTypes(); }
+void TZudazParser::Initialize() { Zudaz::ZudazEngineHooks().declareTypes(); }
 
 Ref<IZudazParser> CreateZudazParser() {
   Ref<TZudazParser> parser =

@@ -4,18 +4,14 @@
 #include "framework/xml/xmlcodec.h"
 #include "framework/xml/xmldoc.h"
 #include "platform/classes.h"
-#include "zudaz_engine/clinical/history.h"
-#include "zudaz_engine/clinical/managerproxy.h"
-#include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
-#include "zudaz_engine/types/registry.h"
+#include "zudaz_engine/runtime/hooks.h"
 
 namespace Zudaz {
 
 using ZudazTypes::IOCLSequence;
-using ZudazTypes::TZudazTypeVariables;
 using ZudazTypes::ZudazTypeVariables;
 
 void TZudazVariable::WriteToXML(TXMLNode* node) {
@@ -39,90 +35,11 @@ bool TZudazVarList::RemoveVariable(const std::string& name) {
 
 namespace {
 
-// What Bind binds, for the value makers below.
-struct TBindParts {
-  Ref<IOCLSequence> parameters;
-  Ref<IOCLModel> model;
-  Ref<ZudazLib::IOCLLib> lib;
-};
-
 // A new value of the class registered under the name in the engine's class
 // registry, or nothing while the engine has no such class.
 Ref<IOCLAny> NewByClassName(const char* className) {
   const ZudazTypes::TZudazValueClass* cls = GetZudazClass(className);
   return cls ? Supports<IOCLAny>(cls->create()) : Ref<IOCLAny>();
-}
-
-// A predefined variable: its name, its declared type (a registered name or a
-// kept type) and its value. The value maker answers false when the source of
-// the value is not in the engine yet (the variable is then not made); a
-// source that delivers nothing gives a variable without a value.
-struct TPredefined {
-  const char* name;
-  const char* typeName;
-  Ref<IZudazType> TZudazTypeVariables::*kept;
-  bool (*value)(const TBindParts& parts, Ref<IOCLAny>& value);
-};
-
-bool FactoryValue(const TBindParts&, Ref<IOCLAny>& value) {
-  value = NewByClassName("TOCLFactory");
-  return static_cast<bool>(value);
-}
-bool ParameterValue(const TBindParts& parts, Ref<IOCLAny>& value) {
-  value = parts.parameters;
-  return true;
-}
-bool ModelValue(const TBindParts& parts, Ref<IOCLAny>& value) {
-  value = parts.model;
-  return static_cast<bool>(value);
-}
-bool LibValue(const TBindParts& parts, Ref<IOCLAny>& value) {
-  value = parts.lib;
-  return static_cast<bool>(value);
-}
-// The model's parts; a part the model has none of gives a variable
-// without a value.
-template <class R, R (IOCLModel::*Part)()>
-bool ModelPart(const TBindParts& parts, Ref<IOCLAny>& value) {
-  if (!parts.model) return false;
-  value = As<IOCLAny>((parts.model.get()->*Part)());
-  return true;
-}
-bool ObservationsValue(const TBindParts& parts, Ref<IOCLAny>& value) {
-  if (!parts.model) return false;
-  value = As<IOCLAny>(parts.model->GetObservations());
-  return true;
-}
-bool ManagerValue(const TBindParts& parts, Ref<IOCLAny>& value) {
-  if (!parts.model) return false;
-  value = TOCLObservationManagerProxy::CreateForManager(parts.model->GetObservations());
-  return true;
-}
-
-using V = TZudazTypeVariables;
-
-// In the order they are added. The observation manager's proxy and the
-// model's parts wait for the model's accessors (value maker nullptr).
-const TPredefined kPredefined[] = {
-    {"Factory", "Factory", nullptr, &FactoryValue},
-    {"Parameter", "Sequence", nullptr, &ParameterValue},
-    {"Model", "Model", nullptr, &ModelValue},
-    {"Observation", nullptr, &V::Observations, &ObservationsValue},
-    {"ObservationManager", "ObservationManager", nullptr, &ManagerValue},
-    {"Patient", "Patient", nullptr, &ModelPart<Ref<ZudazTypes::IOCLPatient>, &IOCLModel::GetPatient>},
-    {"Lib", nullptr, &V::Lib, &LibValue},
-    {"ProblemList", nullptr, &V::ProblemList, &ModelPart<Ref<IOCLSequence>, &IOCLModel::GetProblemList>},
-    {"FamilyHistory", nullptr, &V::FamilyHistory,
-     &ModelPart<Ref<ZudazTypes::IOCLFamilyHistory>, &IOCLModel::GetFamilyHistory>},
-    {"Procedures", nullptr, &V::Procedures, &ModelPart<Ref<IOCLSequence>, &IOCLModel::GetProcedures>},
-    {"Allergies", nullptr, &V::Allergies, &ModelPart<Ref<IOCLSequence>, &IOCLModel::GetAllergies>},
-    {"Medications", nullptr, &V::Medications, &ModelPart<Ref<IOCLSequence>, &IOCLModel::GetMedications>},
-};
-
-Ref<IZudazType> PredefinedType(const TPredefined& p) {
-  if (p.kept) return ZudazTypeVariables().*p.kept;
-  Ref<ZudazRegistration::IZudazRegistry> registry = ZudazRegistration::GetZudazRegistry();
-  return registry->Contains(p.typeName) ? registry->Find(p.typeName) : Ref<IZudazType>();
 }
 
 Ref<IOCLAny> SharedUndefined() { return GetZudazGlobals()->GetUndefined(); }
@@ -141,6 +58,8 @@ TZudazEnvironment::~TZudazEnvironment() {
 
 void TZudazEnvironment::Bind(const Ref<IOCLSequence>& parameters, const Ref<IOCLModel>& model,
                              const Ref<ZudazLib::IOCLLib>& lib) {
+  // Raises before anything changes while the engine is not registered.
+  const TZudazEngineHooks& hooks = ZudazEngineHooks();
   parameters_ = parameters ? parameters : ZudazCollection::TOCLSequence::Create();
   library_ = lib ? lib : Supports<ZudazLib::IOCLLib>(NewByClassName("TOCLLib"));
   // Without a host's model, the default one over the environment's message
@@ -151,20 +70,12 @@ void TZudazEnvironment::Bind(const Ref<IOCLSequence>& parameters, const Ref<IOCL
   }
   const bool stale = defaultModel_ && (defaultMessageText_ != messageText_ || defaultHistoryText_ != historyText_);
   if ((!model_ || stale) && ZudazTypeVariables().Model) {
-    model_ = NewDefaultModel(messageText_, historyText_);
+    model_ = hooks.newDefaultModel(messageText_, historyText_);
     defaultModel_ = true;
     defaultMessageText_ = messageText_;
     defaultHistoryText_ = historyText_;
   }
-  const TBindParts parts{parameters_, model_, library_};
-  for (const TPredefined& p : kPredefined) {
-    if (!p.value) continue;
-    Ref<IZudazType> type = PredefinedType(p);
-    if (!type) continue;
-    Ref<IOCLAny> value;
-    if (!p.value(parts, value)) continue;
-    AddVariable(p.name, Ref<IZudazVariable>(new TZudazVariable(type, value)));
-  }
+  hooks.bindPredefined(*this, TZudazBindParts{parameters_, model_, library_});
   globals_ = current_;
   PushScope();
 }

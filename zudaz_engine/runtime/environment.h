@@ -22,8 +22,8 @@
 
 #include "framework/core/ebobject.h"
 #include "framework/core/interfacemap.h"
-#include "zudaz_engine/clinical/model.h"
 #include "zudaz_engine/runtime/lib.h"
+#include "zudaz_engine/runtime/model.h"
 #include "zudaz_engine/types/oclintf.h"
 
 class TStringList;

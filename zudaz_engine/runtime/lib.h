@@ -5,7 +5,7 @@
 // classes are in modules.h.
 //
 //   Ref<IOCLAny> r = lib->Run(TOCLString::CreateWithText("check"), model, parameters);
-#include "zudaz_engine/clinical/model.h"
+#include "zudaz_engine/runtime/model.h"
 #include "zudaz_engine/types/oclintf.h"
 
 namespace ZudazLib {

@@ -1,9 +1,9 @@
 #include "zudaz_engine/runtime/modules.h"
 
-#include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/languageversion.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/runtime/hooks.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 
 namespace ZudazLib {
@@ -33,9 +33,8 @@ Ref<IOCLAny> TOCLModule::Run(const Ref<Zudaz::IOCLModel>& model, const Ref<IOCLS
     }
   } restore{previous};
   Zudaz::SetLanguageVersion(2);
-  Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
   Ref<IOCLAny> result;
-  parser->RunVersioned(code_ ? code_->AsString() : std::string(), model, parameters, 2, result);
+  Zudaz::ZudazEngineHooks().runVersioned(code_ ? code_->AsString() : std::string(), model, parameters, 2, result);
   return result ? result : Zudaz::GetZudazGlobals()->GetUndefined();
 }
 

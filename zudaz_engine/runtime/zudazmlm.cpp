@@ -5,8 +5,8 @@
 
 #include "framework/core/strutils.h"
 #include "platform/interface.h"
-#include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/runtime/hooks.h"
 #include "zudaz_engine/types/registry.h"
 
 namespace ZudazMLM {
@@ -86,9 +86,7 @@ void TOCLMLM::ExecuteAsAny(const Ref<IOCLAny>& parameters, Ref<IOCLAny>& result)
     result = ZudazDatatypes::TOCLBoolean::CreateFromFlag(false);
     return;
   }
-  Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
-  Ref<IZudaz> environment;
-  parser->RunWithMessage("", code_, result, environment);
+  Zudaz::ZudazEngineHooks().runText(code_, result);
 }
 
 void TOCLMLM::Execute(Ref<IOCLBoolean>& result) {

@@ -8,7 +8,7 @@
 #include "platform/classes.h"
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/globals.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
 

@@ -11,7 +11,7 @@
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/types/registry.h"
 
 namespace {

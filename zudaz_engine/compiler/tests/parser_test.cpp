@@ -2,9 +2,9 @@
 // run operations and the restored language version.
 #include <gtest/gtest.h>
 
+#include "zudaz_engine/clinical/patientmodel.h"
 #include "zudaz_engine/compiler/tests/compiler_test.h"
 #include "zudaz_engine/datatypes/languageversion.h"
-#include "zudaz_engine/clinical/model.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/runtime/modules.h"
 

@@ -9,7 +9,7 @@
 #include "platform/tests/timezone_guard.h"
 #include "zudaz_engine/datatypes/absolutetimes.h"
 #include "zudaz_engine/datatypes/durations.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "zudaz_engine/datatypes/globals.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/datatypes/languageversion.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"

@@ -10,7 +10,7 @@
 #include "zudaz_engine/datatypes/languageversion.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/oclany.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/types/registry.h"
 #include "zudaz_engine/types/trace.h"
 

@@ -11,7 +11,7 @@
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/languageversion.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/streams.h"
 #include "platform/sysutils.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/runtime/environment.h"
-#include "zudaz_engine/runtime/registertypes.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/types/trace.h"
 #include "zudaz_engine/runtime/environment.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/tree/expr.h"
 #include "zudaz_engine/tree/statements.h"
 

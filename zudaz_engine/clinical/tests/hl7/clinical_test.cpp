@@ -16,7 +16,7 @@
 #include "zudaz_engine/clinical/structurednumeric.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/terminology/physicalquantity.h"
 #include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/types/registry.h"

@@ -14,7 +14,7 @@
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/terminology/snomedct.h"
 #include "zudaz_engine/types/registry.h"
 #include "hl7/core/hl7combobase.h"

@@ -10,7 +10,7 @@
 #include "zudaz_engine/clinical/history.h"
 #include "zudaz_engine/clinical/patient.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/terminology/snomedct.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "zudaz_engine/clinical/structuralnode.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/terminology/codedvalue.h"
 #include "zudaz_engine/terminology/physicalquantity.h"
 #include "zudaz_engine/terminology/snomedct.h"

@@ -10,8 +10,8 @@
 
 #include "framework/core/strutils.h"
 #include "zudaz_engine/compiler/zudazparser.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
-#include "zudaz_engine/runtime/registertypes.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
 
 namespace {

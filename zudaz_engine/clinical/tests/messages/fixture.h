@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "hl7/core/hl7combobase.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 
 namespace clinical_testing {
 

@@ -6,7 +6,7 @@
 
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/datatypes/languageversion.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 
 using namespace ZudazParser;
 

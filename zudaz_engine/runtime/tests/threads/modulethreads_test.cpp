@@ -7,8 +7,8 @@
 
 #include "zudaz_engine/datatypes/languageversion.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/runtime/modules.h"
-#include "zudaz_engine/runtime/registertypes.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/numbers.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/tree/collectionops.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "terminology/snomed/tests/fixture.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/terminology/pqconversions.h"
 
 namespace pqtest {

@@ -11,7 +11,7 @@
 
 #include "terminology/expressions/tests/hierarchy.h"
 #include "zudaz_engine/datatypes/globals.h"
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/types/oclintf.h"
 #include "zudaz_engine/types/registry.h"
 

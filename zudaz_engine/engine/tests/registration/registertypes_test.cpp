@@ -1,7 +1,7 @@
 // The first declaration of the built-in types in a process. Each test runs
 // its body in a fresh process (the program started again for that test
 // alone), so it starts undeclared whatever ran before it.
-#include "zudaz_engine/runtime/registertypes.h"
+#include "zudaz_engine/engine/registertypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The patient model's interface, bound as the predefined variable Model:
 // the environment holds a model and binds its parts (patient, observations,
-// history) as predefined variables. The class is TOCLModel (patientmodel.h).
+// history) as predefined variables. The class is TOCLModel
+// (clinical/patientmodel.h), above the runtime.
 #include <string>
 
 #include "zudaz_engine/types/oclintf.h"
@@ -73,10 +74,5 @@ struct IOCLModel : virtual ZudazTypes::IOCLAny {
   virtual void EnsurePatient() = 0;
   virtual void VisitReports() = 0;
 };
-
-// The environment's default model: a manager over the message text (empty
-// when there is none), a patient over it and, with history text, the
-// history loaded.
-Ref<IOCLModel> NewDefaultModel(const std::string& messageText, const std::string& historyText);
 
 }  // namespace Zudaz

@@ -1,4 +1,4 @@
-#include "zudaz_engine/runtime/register.h"
+#include "zudaz_engine/engine/register.h"
 
 #include <mutex>
 
@@ -19,6 +19,9 @@
 #include "zudaz_engine/datatypes/classregistry.h"
 #include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/oclany.h"
+#include "zudaz_engine/engine/bindings.h"
+#include "zudaz_engine/engine/registertypes.h"
+#include "zudaz_engine/runtime/hooks.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/modules.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
@@ -29,6 +32,25 @@
 #include "zudaz_engine/terminology/pqconversions.h"
 
 void RegisterZudazEngineConversionTable();
+
+namespace {
+
+void RunVersioned(const std::string& source, const Ref<Zudaz::IOCLModel>& model,
+                  const Ref<ZudazTypes::IOCLAny>& parameter, uint8_t version, Ref<ZudazTypes::IOCLAny>& result) {
+  ZudazParser::CreateZudazParser()->RunVersioned(source, model, parameter, version, result);
+}
+
+void RunText(const std::string& source, Ref<ZudazTypes::IOCLAny>& result) {
+  Ref<Zudaz::IZudaz> environment;
+  ZudazParser::CreateZudazParser()->RunWithMessage("", source, result, environment);
+}
+
+// What the lower units call in the higher ones.
+const Zudaz::TZudazEngineHooks kHooks{
+    &Zudaz::RegisterZudazTypes, &RunVersioned, &RunText, &Zudaz::NewDefaultModel, &Zudaz::BindPredefinedVariables,
+};
+
+}  // namespace
 
 void RegisterZudazEngine() {
   static std::once_flag once;
@@ -76,6 +98,7 @@ void RegisterZudazEngine() {
         &ZudazCTS::kOCL_CTSClass,
     };
     for (const ZudazTypes::TZudazValueClass* cls : classes) Zudaz::RegisterZudazClass(*cls);
+    Zudaz::InstallZudazEngineHooks(kHooks);
     ZudazParser::RegisterZudazCompiler();
     ZudazMLMWrapper::RegisterArdenWrapper();
     RegisterZudazEngineConversionTable();

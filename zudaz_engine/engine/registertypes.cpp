@@ -1,6 +1,4 @@
-#include "zudaz_engine/runtime/registertypes.h"
-#include "zudaz_engine/runtime/modules.h"
-#include "zudaz_engine/runtime/zudazmlm.h"
+#include "zudaz_engine/engine/registertypes.h"
 
 #include <atomic>
 #include <mutex>
@@ -29,6 +27,8 @@
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/runtime/modules.h"
+#include "zudaz_engine/runtime/zudazmlm.h"
 #include "zudaz_engine/terminology/codedvalue.h"
 #include "zudaz_engine/terminology/cts.h"
 #include "zudaz_engine/terminology/physicalquantity.h"
