@@ -111,7 +111,8 @@ std::string Shape(const THL7List& list) {
 
 TEST(HL7MessageParse, EachItemGoesDownTheLevelsItsOwnSeparatorsCallFor) {
   // Neighbouring items holding different separators; texts of 15 and 16
-  // characters, also at the very end of the text, where they are read.
+  // characters, also where the text ends (a short text is read 16 bytes at
+  // a time).
   const std::string t15 = "abcdefghijklmno", t16 = t15 + "p";
   const struct {
     std::string segment;
