@@ -190,6 +190,20 @@ class THL7Item {
     bytes_[kTag] = tag;
   }
   friend class THL7List;  // relocates copied items
+  friend class THL7_Message;  // makes parsed items in place
+  // For an empty item of a parse: n characters at p, where 16 can be read
+  // (the tree's memory chunks end in spare room for this). A short text is
+  // copied whole in one move.
+  void SetParsedView(const char* p, size_t n) {
+    if (n > kTag) {
+      SetView({p, n});
+      return;
+    }
+    char moved[sizeof bytes_];  // the 16 bytes read may reach the item's own
+    std::memcpy(moved, p, sizeof moved);
+    std::memcpy(bytes_, moved, sizeof bytes_);
+    bytes_[kTag] = static_cast<char>(n);
+  }
   void AssignPlainText(std::string_view s);  // for an item without a sub-list
   void Release() noexcept;
 
@@ -335,8 +349,10 @@ class THL7List : public TObject {
   // views into one copy of text that the list keeps.
   void Split(std::string_view text, bool headerRule);
   // Starts the list's block with a copy of text for the items' views, and
-  // room for a tree of about that many separators; gives the copy.
-  std::string_view Adopt(std::string_view text, size_t separators);
+  // room for a tree of about that many separators; gives the copy. A short
+  // text without separators, whose one item holds it in place, is copied to
+  // small instead (16 characters readable, as for every parsed text).
+  std::string_view Adopt(std::string_view text, size_t separators, char (&small)[16]);
   // Memory from the list's block, 16-aligned; freed with the block.
   void* Carve(size_t bytes);
   void ReleaseBlock() noexcept;
@@ -536,9 +552,11 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   size_t ParseLine(std::string_view text, size_t start);
   // Fills list (empty, with its delimiter) from line[start, end), whose
   // separators are the tokens [first, last); long texts become views. The
-  // sub-lists and item arrays are placed in owner's block, as line is.
+  // sub-lists and item arrays are placed in owner's block, as line is, which
+  // has 16 characters readable from each offset up to end. count is the
+  // number of items the list gets when the caller knows it, else 0.
   void Fill(THL7List* owner, THL7List* list, std::string_view line, size_t start, size_t end, const uint64_t* first,
-            const uint64_t* last, bool headerRule);
+            const uint64_t* last, bool headerRule, size_t count);
   void FireNewMessages();
   // CopyFrom with the plan's ranges, or finding each segment's range.
   void CopySegmentsFrom(const THL7_Message& source, const THL7CopyPlan* plan);

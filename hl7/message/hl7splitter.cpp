@@ -57,9 +57,13 @@ void THL7List::SetHL7MessageString(const std::string& text) {
   Split(text, message_->headerRule_ && THL7_Message::IsLevel(this, message_->SetOf(this).fieldC));
 }
 
-std::string_view THL7List::Adopt(std::string_view text, size_t separators) {
+std::string_view THL7List::Adopt(std::string_view text, size_t separators, char (&small)[16]) {
   assert(!block_ && items_.empty());
-  if (text.size() <= 15 && separators == 0) return text;  // every item fits in place
+  if (text.size() < sizeof small && separators == 0) {
+    // The one item holds the text in place.
+    if (!text.empty()) std::memcpy(small, text.data(), text.size());
+    return {small, text.size()};
+  }
   const size_t expected = Aligned(text.size()) + kTreeBytesPerSeparator * separators + 64;
   if (expected <= kMostShared) {
     // Most segments: a slice of the message's slab, one allocation for many.
@@ -98,27 +102,40 @@ void THL7List::Split(std::string_view text, bool headerRule) {
       tokens.push_back(static_cast<uint64_t>(i) << 5 | (r & THL7_Message::TDelimiters::kSeparators));
     return true;
   });
-  text = Adopt(text, tokens.size());
-  m.Fill(this, this, text, 0, text.size(), tokens.data(), tokens.data() + tokens.size(), headerRule);
+  char small[16];
+  text = Adopt(text, tokens.size(), small);
+  m.Fill(this, this, text, 0, text.size(), tokens.data(), tokens.data() + tokens.size(), headerRule, 0);
 }
 
 void THL7_Message::Fill(THL7List* owner, THL7List* list, std::string_view line, size_t start, size_t end,
-                        const uint64_t* first, const uint64_t* last, bool headerRule) {
+                        const uint64_t* first, const uint64_t* last, bool headerRule, size_t count) {
   const TDelimiters& d = SetOf(list);
   const char delimiter = list->hasDelimiter_ ? list->delimiter_ : '\0';
   const uint8_t mine = list->hasDelimiter_ ? d.roles[static_cast<unsigned char>(delimiter)] & TDelimiters::kSeparators : 0;
-  size_t count = 1;
-  if (mine != 0)
-    for (const uint64_t* p = first; p != last; ++p) count += (*p & TDelimiters::kSeparators) == mine;
-  if (list->items_.capacity() == 0) list->items_.Borrow(owner->Carve(count * sizeof(THL7Item)), count);
-  else list->items_.reserve(list->items_.size() + count);
+  // The items of a list whose separators have the roles r, over the tokens [from, to).
+  const auto countItems = [](uint8_t r, const uint64_t* from, const uint64_t* to) {
+    size_t n = 1;
+    if (r != 0)
+      for (const uint64_t* p = from; p != to; ++p) n += (*p & TDelimiters::kSeparators) == r;
+    return n;
+  };
+  if (count == 0) count = countItems(mine, first, last);
+  THL7Items& items = list->items_;
+  if (items.capacity() - items.size() < count) {
+    if (items.capacity() == 0) items.Borrow(owner->Carve(count * sizeof(THL7Item)), count);
+    else items.reserve(items.size() + count);
+  }
 
   // The room is there: each item is made in place, in the one pass that
   // finds where it ends and which other separators it holds.
-  THL7Items& items = list->items_;
+  const char* chars = line.data();
   size_t itemStart = start;
   const uint64_t* itemFirst = first;
   uint8_t held = 0;
+  // Items of a list mostly hold the same separators: the level below is
+  // looked up once for a run of them.
+  uint8_t lastHeld = 0;
+  int lastNext = -1;
   for (const uint64_t* p = first;; ++p) {
     const bool atEnd = p == last;
     if (!atEnd) {
@@ -129,17 +146,43 @@ void THL7_Message::Fill(THL7List* owner, THL7List* list, std::string_view line, 
       }
     }
     const size_t itemEnd = atEnd ? end : static_cast<size_t>(*p >> 5);
-    const int next = held != 0 && !(headerRule && items.empty()) ? d.NextDelimiter(delimiter, held) : -1;
+    int next = -1;
+    if (held != 0 && !(headerRule && items.empty())) {
+      if (held != lastHeld) {
+        lastHeld = held;
+        lastNext = d.NextDelimiter(delimiter, held);
+      }
+      next = lastNext;
+    }
     THL7Item& item = items.AppendInPlace();
     if (next < 0) {
-      item.SetView(line.substr(itemStart, itemEnd - itemStart));
+      item.SetParsedView(chars + itemStart, itemEnd - itemStart);
     } else {
-      THL7List* sub = new (owner->Carve(sizeof(THL7List))) THL7List(this, list->delimiterSet_);
+      // The sub-list and its items in one piece of the block. Roles belong
+      // to one character each: an item holding only the sub-list's own
+      // separator makes a sub-list of plain texts, made here.
+      const uint8_t subRoles = d.roles[next] & TDelimiters::kSeparators;
+      const bool plain = held == subRoles;
+      const size_t subCount = plain ? static_cast<size_t>(p - itemFirst) + 1 : countItems(subRoles, itemFirst, p);
+      char* room = static_cast<char*>(owner->Carve(sizeof(THL7List) + subCount * sizeof(THL7Item)));
+      THL7List* sub = new (room) THL7List(this, list->delimiterSet_);
       sub->inBlock_ = true;
       sub->delimiter_ = static_cast<char>(next);
       sub->hasDelimiter_ = true;
-      item.SetSub(sub);
-      Fill(owner, sub, line, itemStart, itemEnd, itemFirst, p, false);
+      sub->items_.Borrow(room + sizeof(THL7List), subCount);
+      item.SetPointer(sub, THL7Item::kSubList);
+      if (plain) {
+        size_t from = itemStart;
+        for (const uint64_t* q = itemFirst; q != p; ++q) {
+          const size_t to = static_cast<size_t>(*q >> 5);
+          sub->items_.AppendInPlace().SetParsedView(chars + from, to - from);
+          from = to + 1;
+        }
+        sub->items_.AppendInPlace().SetParsedView(chars + from, itemEnd - from);
+        sub->itemIndex_ = static_cast<int32_t>(subCount) - 1;
+      } else {
+        Fill(owner, sub, line, itemStart, itemEnd, itemFirst, p, false, subCount);
+      }
     }
     if (atEnd) break;
     itemStart = itemEnd + 1;
@@ -249,22 +292,27 @@ size_t THL7_Message::ParseLine(std::string_view text, size_t start) {
                                                                         "Field separator not found after segment name");
   currentSegmentId_ = id;
 
-  // One pass over the fields records each separator with its roles.
+  // One pass over the fields records each separator with its roles, and
+  // counts the fields.
   const size_t fieldsStart = start + (head > 3 ? 4 : 3);
+  const uint8_t fieldRoles = d.fieldC >= 0 ? d.roles[d.fieldC] & TDelimiters::kSeparators : 0;
+  size_t fieldCount = 1;
   tokens_.clear();
   const size_t end = ScanRoles(text, fieldsStart, d.roles, {d.fieldC, d.repetitionC, d.componentC, d.subComponentC},
-                               [this, fieldsStart](size_t i, uint8_t r) {
+                               [&](size_t i, uint8_t r) {
                                  if (r & TDelimiters::kLineEnd) return false;
                                  tokens_.push_back(static_cast<uint64_t>(i - fieldsStart) << 5 | r);
+                                 fieldCount += r == fieldRoles;
                                  return true;
                                });
 
   THL7List* fields = new THL7List(this);
   fields->SetDelimiter(d.field);
   segments_.AddObject(currentSegmentId_, fields);
-  const std::string_view body = fields->Adopt(text.substr(fieldsStart, end - fieldsStart), tokens_.size());
+  char small[16];
+  const std::string_view body = fields->Adopt(text.substr(fieldsStart, end - fieldsStart), tokens_.size(), small);
   Fill(fields, fields, body, 0, body.size(), tokens_.data(), tokens_.data() + tokens_.size(),
-       headerRule_ && IsLevel(fields, d.fieldC));
+       headerRule_ && IsLevel(fields, d.fieldC), fieldCount);
   return end;
 }
 

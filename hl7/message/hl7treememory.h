@@ -23,8 +23,12 @@ constexpr size_t kSmallestSlab = 1024;
 constexpr size_t kLargestSlab = 64 * 1024;
 constexpr size_t kMostShared = 16 * 1024;
 
+// Spare bytes after each chunk's room: a parse copies a short item's text
+// in one 16-byte move, which may read past the end of what was carved.
+constexpr size_t kReadSlack = 16;
+
 inline TChunk* NewChunk(size_t size, void* next) {
-  TChunk* chunk = static_cast<TChunk*>(std::malloc(kChunkHeader + size));
+  TChunk* chunk = static_cast<TChunk*>(std::malloc(kChunkHeader + size + kReadSlack));
   if (!chunk) throw std::bad_alloc();
   *chunk = TChunk{next, size, 0, 1};
   return chunk;

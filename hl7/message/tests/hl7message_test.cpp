@@ -97,6 +97,52 @@ TEST(HL7MessageParse, BuildsTheValueTree) {
   EXPECT_EQ(m->GetRepeatCount(), 2);
 }
 
+// A list's tree as text: items between commas, a sub-list as its delimiter
+// and its items in brackets.
+std::string Shape(const THL7List& list) {
+  std::string out;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    if (i > 0) out += ',';
+    if (const THL7List* sub = list.SubList(i)) out += sub->Delimiter() + "(" + Shape(*sub) + ")";
+    else out += list.Text(i);
+  }
+  return out;
+}
+
+TEST(HL7MessageParse, EachItemGoesDownTheLevelsItsOwnSeparatorsCallFor) {
+  // Neighbouring items holding different separators; texts of 15 and 16
+  // characters, also where the text ends (a short text is read 16 bytes at
+  // a time).
+  const std::string t15 = "abcdefghijklmno", t16 = t15 + "p";
+  const struct {
+    std::string segment;
+    bool readDelimitors;
+    std::string shape;
+  } rows[] = {
+      {"ZZZ|a^b|a^b&c^d|a&b|x~y^z~w|x~y&z|plain|^&|~", false,
+       "^(a,b),^(a,&(b,c),d),^(&(a,b)),~(x,^(y,z),w),~(x,^(&(y,z))),plain,^(,&(,)),~(,)"},
+      {"ZZZ|" + t15 + "^" + t16 + "|" + t16 + "&" + t15 + "~" + t15, false,
+       "^(" + t15 + "," + t16 + "),~(^(&(" + t16 + "," + t15 + ")),"+ t15 + ")"},
+      {"ZZZ|" + t15, false, t15},
+      {"ZZZ|" + t16, false, t16},
+      {"ZZZ|" + t15 + "|" + t15.substr(1) + "^", false, t15 + ",^(" + t15.substr(1) + ",)"},
+      {"ZZZ|", false, ""},
+      // Delimiters serving several roles nest no deeper than their highest.
+      {"PID|a:b&c|&O+:x", true, ":(a,b&c),:(&O+,x)"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.segment);
+    const std::string header = r.readDelimitors ? "MSH|::\\&|A\r" : "MSH|^~\\&|A\r";
+    // The segment last, where the text ends, and followed by another.
+    for (const std::string& text : {header + r.segment, header + r.segment + "\rZZ1|x"}) {
+      Ref<THL7_Message> m = Parsed(text, r.readDelimitors);
+      EXPECT_EQ(Shape(*m->GetSegmentFields(1)), r.shape);
+      m->SetSegmentText(1, r.segment);
+      EXPECT_EQ(Shape(*m->GetSegmentFields(1)), r.shape);
+    }
+  }
+}
+
 TEST(HL7MessageParse, ReadDelimitorsTakesEachHeadersDelimiters) {
   Ref<THL7_Message> m = Parsed("FHS@#*!$@F1\rMSH#!*$%#A$F$B", true);
   EXPECT_EQ(m->GetField_Sep(), "#");
