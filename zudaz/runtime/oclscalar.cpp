@@ -200,19 +200,24 @@ struct TIntegerBlocks {
 constexpr int32_t kMaxIntegerBlocks = 1 << 16;
 constinit thread_local TIntegerBlocks tIntegerBlocks;
 
+void FreeIntegerBlocks(TIntegerBlocks& blocks) {
+  while (TIntegerBlocks::TBlock* block = blocks.head) {
+    blocks.head = block->next;
+    ::operator delete(block, sizeof(TOCLInteger));
+  }
+  blocks.count = 0;
+}
+
 struct TIntegerBlocksRelease {
   ~TIntegerBlocksRelease() {
-    TIntegerBlocks& blocks = tIntegerBlocks;
-    blocks.released = true;
-    while (TIntegerBlocks::TBlock* block = blocks.head) {
-      blocks.head = block->next;
-      ::operator delete(block, sizeof(TOCLInteger));
-    }
-    blocks.count = 0;
+    tIntegerBlocks.released = true;
+    FreeIntegerBlocks(tIntegerBlocks);
   }
 };
 thread_local TIntegerBlocksRelease tIntegerBlocksRelease;
 }  // namespace
+
+void TOCLInteger::FreeKeptBlocks() { FreeIntegerBlocks(tIntegerBlocks); }
 
 void* TOCLInteger::operator new(size_t size) {
 #ifndef ZUDAZ_SANITIZED

@@ -81,6 +81,9 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
   // Descendants, of other sizes, go to the general allocator.
   static void* operator new(size_t size);
   static void operator delete(void* block, size_t size);
+  // Gives the blocks this thread keeps back to the general allocator, so a
+  // count of its live blocks shows only Integers still held.
+  static void FreeKeptBlocks();
 
   // The integer of an Integer known to be one (the machine's fast paths).
   int64_t Value() const { return integer_; }

@@ -89,13 +89,18 @@ TEST_F(StavrelModel, TenThousandFilledInstancesLeakNothing) {
   const std::vector<Ref<IRTTIClass>> classes = Classes();
   ASSERT_EQ(classes.size(), 420u);
   for (const Ref<IRTTIClass>& cls : classes) Filled(cls);  // whatever is made once
+  // The blocks of freed Integers that the thread keeps for new ones are not
+  // leaks: they go back before each count.
+  TOCLInteger::FreeKeptBlocks();
   const long before = gLiveBlocks;
   {
     Ref<IOCLAny> held = Filled(Class("PatientTO"));  // the hook sees what is held
     EXPECT_GT(gLiveBlocks - before, 40);
   }
+  TOCLInteger::FreeKeptBlocks();
   EXPECT_EQ(gLiveBlocks - before, 0);
   for (int round = 0; round < 10000; ++round) Filled(classes[round % classes.size()]);
+  TOCLInteger::FreeKeptBlocks();
   EXPECT_EQ(gLiveBlocks - before, 0);
 }
 
