@@ -5,6 +5,7 @@
 
 #include "zudaz_engine/compiler/tests/compiler_test.h"
 #include "zudaz_engine/datatypes/languageversion.h"
+#include "zudaz_engine/datatypes/numbers.h"
 #include "platform/datetime.h"
 
 using namespace zudaz_compiler_test;
@@ -215,6 +216,9 @@ TEST(ZudazCompiler, LetWidensAnIntegerIntoADeclaredReal) {
 
 // The lexeme's point is the literal's, whatever the number format says.
 TEST(ZudazCompiler, RealLiteralsIgnoreTheLocale) {
+  // The engine reads the separator once, on first use: that must not be
+  // under the comma set below, or every later test prints with it.
+  ZudazDatatypes::NumberDecimalSeparator();
   const char decimal = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = ',';
   const TOutcome out = Compile("2.5 * 2");
