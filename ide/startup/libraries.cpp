@@ -31,6 +31,8 @@
 #include "zudaz/units/register.h"
 #include "zudaz/vm/register.h"
 #include "zudaz/wizardlookup.h"
+#include "zudaz_engine/datatypes/classregistry.h"
+#include "zudaz_engine/engine/register.h"
 
 #define ZUDAZ_LIBRARY(library, registration, ...) {library, #registration, &registration, ##__VA_ARGS__}
 
@@ -53,6 +55,10 @@ const std::vector<TProgramLibrary>& ProgramLibraries() {
       ZUDAZ_LIBRARY("transport", RegisterTransport),
       ZUDAZ_LIBRARY("terminology_snomed", RegisterTerminologySnomed),
       ZUDAZ_LIBRARY("terminology_expressions", RegisterTerminologyExpressions),
+      // The framework's own ZUDAZ engine: its data types' classes, then the
+      // engine over them, the messaging side and the terminology.
+      ZUDAZ_LIBRARY("zudaz_engine_datatypes", RegisterZudazEngineDatatypes),
+      ZUDAZ_LIBRARY("zudaz_engine", RegisterZudazEngine),
       ZUDAZ_LIBRARY("config", RegisterConfig),
       ZUDAZ_LIBRARY("transport", RegisterTransportConfigSettings),
       ZUDAZ_LIBRARY("config_ui", RegisterConfigUi),

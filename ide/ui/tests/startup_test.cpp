@@ -1,7 +1,8 @@
 // The program's start-up as the window tests run it (RegisterProgramLibraries,
 // then the framework): every library the program links that has a
 // registration is registered, and the PKI is there, with its engine, its
-// pages and its forms, whether or not its toolkit module can be loaded.
+// pages and its forms, whether or not its toolkit module can be loaded, and
+// the framework's ZUDAZ engine runs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "security/pki/signing/pkisigner.h"
 #include "security/pki/toolkit/pkiobjects.h"
 #include "security/pki/ui/pkisetup.h"
+#include "zudaz_engine/compiler/zudazparser.h"
 
 namespace {
 
@@ -56,6 +58,26 @@ TEST(ProgramStartup, RegistersEveryLinkedLibraryThatHasARegistration) {
   for (const auto& [library, registrations] : kLinked)
     EXPECT_TRUE(registered.count(library)) << library << " is linked into the program but none of its registrations ("
                                            << registrations << ") runs at start-up";
+}
+
+// The framework's own ZUDAZ engine runs in the program as registered: a
+// rule over an HL7 result message, through the factory's physical quantities
+// (the conversion table) and the clinical classes.
+TEST(ProgramEngine, RunsARuleOverAnHL7Message) {
+  App();
+  const std::string message =
+      "MSH|^~\\&|LAB|PATHLAB|GP|CLINIC|20240102||ORU^R01|M1|P|2.3.1\r"
+      "PID|1||123^^^LAB||Smith^Ann||19600101|F\r"
+      "OBX|1|NM|2823-3^Potassium^LN||5.9|mmol/L|||||F\r";
+  Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
+  Ref<ZudazTypes::IOCLAny> result;
+  Ref<Zudaz::IZudaz> environment;
+  parser->RunWithMessage(message,
+                         "Observation->exists(o | o.code.code = '2823-3' and "
+                         "o.value > Factory.PhysicalQuantity('5.0 mmol/L'))",
+                         result, environment);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->AsString(), "True");
 }
 
 // The PKI toolkit module named in the settings, put back after the test.
