@@ -203,7 +203,7 @@ constinit thread_local TIntegerBlocks tIntegerBlocks;
 void FreeIntegerBlocks(TIntegerBlocks& blocks) {
   while (TIntegerBlocks::TBlock* block = blocks.head) {
     blocks.head = block->next;
-    ::operator delete(block, sizeof(TOCLInteger));
+    ::operator delete(block);
   }
   blocks.count = 0;
 }
@@ -249,7 +249,7 @@ void TOCLInteger::operator delete(void* block, size_t size) {
     return;
   }
 #endif
-  ::operator delete(block, size);
+  ::operator delete(block);  // unsized: clang declares no sized form by default
 }
 
 namespace {
