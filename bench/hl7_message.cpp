@@ -6,12 +6,15 @@
 // against the text's size, and the converter's fast path against its
 // formatting decoder on 10^6 short plain values. BM_ParseAgainstOffsetSplit
 // times the parse and the one-pass offset split in one loop, in wall and
-// CPU time (parse_over_split, parse_over_split_cpu; target <= 3).
+// CPU time (parse_over_split, parse_over_split_cpu; target <= 3);
+// BM_ParseAndFreeAgainstSimdSplit the parse with the freeing of its tree
+// against a split that tests 16 bytes at a time (SSE2), in CPU time.
 //   build/bench/bench_hl7_message [--batch-file=PATH] [benchmark flags]
 // With --batch-file the batch is kept at PATH (bench/hl7_peer.sh parses it
 // with an outside HL7 library); the last line gives our parse time as
 // "parse_seconds=".
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
@@ -139,6 +142,41 @@ TOffsets SplitOffsets(std::string_view text) {
   return out;
 }
 
+// The same split as one who writes it for speed would: 16 bytes compared
+// with the six separators at once (SSE2), each set bit of the mask taken in
+// turn; arrays sized for the text once and grown only past that.
+TOffsets SplitOffsetsSimd(std::string_view text) {
+  TOffsets out;
+  out.separators.reserve(text.size() / 4);
+  out.lines.reserve(text.size() / 64);
+  const char* const base = text.data();
+  const size_t n = text.size();
+  const __m128i field = _mm_set1_epi8('|'), repetition = _mm_set1_epi8('~'), component = _mm_set1_epi8('^'),
+                sub = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const auto take = [&](size_t at) {
+    switch (base[at]) {
+      case '|': out.separators.push_back(static_cast<uint32_t>(at) << 2 | 0u); break;
+      case '~': out.separators.push_back(static_cast<uint32_t>(at) << 2 | 1u); break;
+      case '^': out.separators.push_back(static_cast<uint32_t>(at) << 2 | 2u); break;
+      case '&': out.separators.push_back(static_cast<uint32_t>(at) << 2 | 3u); break;
+      default: out.lines.push_back(static_cast<uint32_t>(out.separators.size())); break;
+    }
+  };
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, field), _mm_cmpeq_epi8(bytes, repetition)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, component), _mm_cmpeq_epi8(bytes, sub))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
+      take(i + static_cast<size_t>(__builtin_ctz(mask)));
+  }
+  for (; i < n; ++i)
+    if (std::string_view("|~^&\r\n").find(base[i]) != std::string_view::npos) take(i);
+  return out;
+}
+
 template <class List, class Each>
 void JoinWith(const List& list, char c, std::string& out, Each&& each) {
   for (size_t i = 0; i < list.size(); ++i) {
@@ -235,6 +273,42 @@ void BM_ParseAgainstOffsetSplit(benchmark::State& state) {
   state.counters["parse_over_split_cpu"] = splitCpu > 0 ? parseCpu / splitCpu : 0;
 }
 
+// The parse with the freeing of its tree against the 16-byte split with the
+// freeing of its arrays, each side timed whole, in CPU time
+// (parse_and_free_over_simd_split_cpu, target <= 3); and the freeing of the
+// tree against its parse (free_over_parse_cpu, target <= 0.5).
+void BM_ParseAndFreeAgainstSimdSplit(benchmark::State& state) {
+  {
+    const TOffsets plain = SplitOffsets(*gText), simd = SplitOffsetsSimd(*gText);
+    if (plain.separators != simd.separators || plain.lines != simd.lines)
+      state.SkipWithError("the 16-byte split finds other separators");
+  }
+  double parseCpu = 0, freeCpu = 0, splitCpu = 0;
+  for (auto _ : state) {
+    const double c0 = ThreadSeconds();
+    Ref<THL7_Message> m(new THL7_Message);
+    m->SetHL7MessageString(*gText);
+    benchmark::DoNotOptimize(m.get());
+    const double c1 = ThreadSeconds();
+    m = nullptr;
+    const double c2 = ThreadSeconds();
+    {
+      TOffsets offsets = SplitOffsetsSimd(*gText);
+      benchmark::DoNotOptimize(offsets.separators.data());
+    }
+    const double c3 = ThreadSeconds();
+    parseCpu += c1 - c0;
+    freeCpu += c2 - c1;
+    splitCpu += c3 - c2;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["parse_ms"] = parseCpu / runs * 1e3;
+  state.counters["free_ms"] = freeCpu / runs * 1e3;
+  state.counters["simd_split_ms"] = splitCpu / runs * 1e3;
+  state.counters["parse_and_free_over_simd_split_cpu"] = splitCpu > 0 ? (parseCpu + freeCpu) / splitCpu : 0;
+  state.counters["free_over_parse_cpu"] = parseCpu > 0 ? freeCpu / parseCpu : 0;
+}
+
 void BM_EncodeMessage(benchmark::State& state) {
   Ref<THL7_Message> m(new THL7_Message);
   m->SetHL7MessageString(*gText);
@@ -288,6 +362,7 @@ BENCHMARK(BM_ParseMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitNested)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitOffsets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAgainstOffsetSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndFreeAgainstSimdSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JoinNested)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFastPath)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // JSON reading and writing on a generated 5 MB document, against SQLite's
-// json functions, and RapidJSON's and nlohmann::json's documents where their
-// headers were found, on the same text in the same run.
+// json functions, and RapidJSON's, nlohmann::json's and simdjson's documents
+// where they were found, on the same text in the same run.
 //   build/bench/bench_json
 // Bytes per second are those of the input text (reads) or of the written
 // text (writes).
@@ -8,7 +8,8 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,9 @@
 #endif
 #ifdef ZUDAZ_BENCH_NLOHMANN
 #include <nlohmann/json.hpp>
+#endif
+#ifdef ZUDAZ_BENCH_SIMDJSON
+#include <simdjson.h>
 #endif
 
 namespace {
@@ -185,52 +189,104 @@ void BM_NlohmannRead(benchmark::State& state) {
 BENCHMARK(BM_NlohmannRead)->Unit(benchmark::kMillisecond);
 #endif
 
+#ifdef ZUDAZ_BENCH_SIMDJSON
+// simdjson's DOM as its users keep it: one parser reused for every document,
+// the text in a padded buffer made once.
+class TSimdJSONRead {
+ public:
+  explicit TSimdJSONRead(const std::string& text) : padded_(text) {}
+  size_t Run() {
+    simdjson::dom::element doc;
+    if (parser_.parse(padded_).get(doc) != simdjson::SUCCESS)
+      throw std::runtime_error("simdjson refused the document");
+    simdjson::dom::array records;
+    if (doc["records"].get_array().get(records) != simdjson::SUCCESS)
+      throw std::runtime_error("simdjson found no records");
+    return records.size();
+  }
+
+ private:
+  simdjson::padded_string padded_;
+  simdjson::dom::parser parser_;
+};
+
+void BM_SimdJSONRead(benchmark::State& state) {
+  const std::string& text = Document();
+  TSimdJSONRead simd(text);
+  for (auto _ : state) benchmark::DoNotOptimize(simd.Run());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SimdJSONRead)->Unit(benchmark::kMillisecond);
+#endif
+
+// The thread's CPU time, so that a core shared with other work does not
+// count against either side.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Reading, json_valid, the lexer-only pass and the peers found in turn on
-// the same bytes; the ratios are reading time over each of the others.
+// the same bytes; the ratios are reading CPU time over each of the others'.
 // Between the timed runs, untimed, malloc_trim sorts the heap: it defers
 // sorting the small blocks a run freed to the next large request, which
 // would otherwise charge one run's frees to the next.
 void BM_ReadJSONRatios(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const std::string& text = Document();
   SQLiteJSON q("SELECT json_valid(?1)");
   TJSONLexOnly lex;
-  Clock::duration read{}, valid{}, lexed{}, rapid{}, nlohmann{};
+  double read = 0, valid = 0, lexed = 0, rapid = 0, nlohmann = 0, simd = 0;
+#ifdef ZUDAZ_BENCH_SIMDJSON
+  TSimdJSONRead simdReader(text);
+#endif
+  size_t records = 0;
   for (auto _ : state) {
     malloc_trim(0);
-    auto t0 = Clock::now();
+    double t = ThreadSeconds();
     {
       Ref<IJSONText> doc = TJSONText::CreateFromText(text);
       benchmark::DoNotOptimize(doc.get());
     }
-    read += Clock::now() - t0;
+    read += ThreadSeconds() - t;
     malloc_trim(0);
-    auto t1 = Clock::now();
+    t = ThreadSeconds();
     benchmark::DoNotOptimize(q.Run(text));
-    valid += Clock::now() - t1;
+    valid += ThreadSeconds() - t;
     malloc_trim(0);
-    auto t2 = Clock::now();
+    t = ThreadSeconds();
     benchmark::DoNotOptimize(lex.Run(text));
-    lexed += Clock::now() - t2;
+    lexed += ThreadSeconds() - t;
 #ifdef ZUDAZ_BENCH_RAPIDJSON
     malloc_trim(0);
-    auto t3 = Clock::now();
+    t = ThreadSeconds();
     benchmark::DoNotOptimize(RapidJSONRead(text));
-    rapid += Clock::now() - t3;
+    rapid += ThreadSeconds() - t;
 #endif
 #ifdef ZUDAZ_BENCH_NLOHMANN
     malloc_trim(0);
-    auto t4 = Clock::now();
+    t = ThreadSeconds();
     benchmark::DoNotOptimize(NlohmannRead(text));
-    nlohmann += Clock::now() - t4;
+    nlohmann += ThreadSeconds() - t;
+#endif
+#ifdef ZUDAZ_BENCH_SIMDJSON
+    malloc_trim(0);
+    t = ThreadSeconds();
+    records = simdReader.Run();
+    simd += ThreadSeconds() - t;
 #endif
   }
-  const double r = std::chrono::duration<double>(read).count();
-  state.counters["over_json_valid"] = r / std::chrono::duration<double>(valid).count();
-  state.counters["over_lexer_only"] = r / std::chrono::duration<double>(lexed).count();
-  if (rapid.count()) state.counters["over_rapidjson"] = r / std::chrono::duration<double>(rapid).count();
-  if (nlohmann.count()) state.counters["over_nlohmann"] = r / std::chrono::duration<double>(nlohmann).count();
-  state.counters["read_MB/s"] = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / r / 1e6;
+  (void)records;
+#ifdef ZUDAZ_BENCH_SIMDJSON
+  if (records != static_cast<size_t>(TJSONText::CreateFromText(text)->GetArray(".records")->Count()))
+    state.SkipWithError("simdjson read another number of records");
+#endif
+  state.counters["over_json_valid"] = read / valid;
+  state.counters["over_lexer_only"] = read / lexed;
+  if (rapid > 0) state.counters["over_rapidjson"] = read / rapid;
+  if (nlohmann > 0) state.counters["over_nlohmann"] = read / nlohmann;
+  if (simd > 0) state.counters["over_simdjson"] = read / simd;
+  state.counters["read_MB/s"] = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / read / 1e6;
 }
 
 }  // namespace

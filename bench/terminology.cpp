@@ -9,7 +9,9 @@
 // target <= 5); a search at 1000, 10000 and 100000 concepts against the
 // same SELECT prepared, stepped and finalized on a bare read-only SQLite
 // handle of the same file, copying the same columns (search / bare ratio,
-// wall and CPU time, target <= 2).
+// wall and CPU time, target <= 2), and against that SELECT prepared once and
+// reset and bound per search, as a program that searches often keeps it
+// (search_over_kept_statement_cpu, target <= 1.5).
 //   build/bench/bench_terminology [benchmark flags]
 #include <benchmark/benchmark.h>
 
@@ -283,11 +285,10 @@ struct TBareRow {
   std::string segment;
 };
 
-void BareSearch(sqlite3* db, const std::string& sql, const std::string& text, std::vector<TBareRow>& rows) {
+// Binds text to statement, steps it to its end copying the rows, and resets it.
+void StepRows(sqlite3_stmt* statement, const std::string& text, std::vector<TBareRow>& rows) {
   rows.clear();
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
-  sqlite3_bind_text(statement, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(statement, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
   while (sqlite3_step(statement) == SQLITE_ROW) {
     auto column = [&](int i) {
       return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
@@ -295,8 +296,31 @@ void BareSearch(sqlite3* db, const std::string& sql, const std::string& text, st
     };
     rows.push_back({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1), column(2), column(3)});
   }
+  sqlite3_reset(statement);
+}
+
+void BareSearch(sqlite3* db, const std::string& sql, const std::string& text, std::vector<TBareRow>& rows) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+  StepRows(statement, text, rows);
   sqlite3_finalize(statement);
 }
+
+// The same SELECT as a program that searches often would hold it: prepared
+// once, then bound, stepped and reset per search.
+class TKeptStatement {
+ public:
+  TKeptStatement(sqlite3* db, const std::string& sql) {
+    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
+  }
+  ~TKeptStatement() { sqlite3_finalize(statement_); }
+  TKeptStatement(const TKeptStatement&) = delete;
+  TKeptStatement& operator=(const TKeptStatement&) = delete;
+  void Search(const std::string& text, std::vector<TBareRow>& rows) { StepRows(statement_, text, rows); }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
 
 // The search's XML answer names the bare rows' concepts, in their order.
 bool SameConcepts(const std::string& xml, const std::vector<TBareRow>& rows) {
@@ -331,11 +355,15 @@ void BM_SearchAgainstBareSQLite(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(manager->DatabaseFileName().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   const std::string sql = snomedlite::SimpleSearchSQL(false);
-  std::vector<TBareRow> rows;
+  TKeptStatement kept(db, sql);
+  std::vector<TBareRow> rows, keptRows;
   BareSearch(db, sql, "needle", rows);
-  if (rows.size() != 50 || !SameConcepts(processor->SimpleSearch("needle", "xml", 0), rows))
+  kept.Search("needle", keptRows);
+  if (rows.size() != 50 || keptRows.size() != rows.size() ||
+      !SameConcepts(processor->SimpleSearch("needle", "xml", 0), rows) ||
+      !SameConcepts(processor->SimpleSearch("needle", "xml", 0), keptRows))
     state.SkipWithError("the search and the bare statement disagree");
-  double searchSeconds = 0, bareSeconds = 0, searchCpu = 0, bareCpu = 0;
+  double searchSeconds = 0, bareSeconds = 0, keptSeconds = 0, searchCpu = 0, bareCpu = 0, keptCpu = 0;
   for (auto _ : state) {
     size_t answered = 0;
     const auto t0 = std::chrono::steady_clock::now();
@@ -349,19 +377,29 @@ void BM_SearchAgainstBareSQLite(benchmark::State& state) {
     }
     const auto t2 = std::chrono::steady_clock::now();
     const double c2 = ThreadSeconds();
+    for (int i = 0; i < kSearchRuns; ++i) {
+      kept.Search("needle", keptRows);
+      answered += keptRows.size();
+    }
+    const auto t3 = std::chrono::steady_clock::now();
+    const double c3 = ThreadSeconds();
     benchmark::DoNotOptimize(answered);
-    if (processor->GetResultCount() != static_cast<int32_t>(rows.size()))
+    if (processor->GetResultCount() != static_cast<int32_t>(rows.size()) || keptRows.size() != rows.size())
       state.SkipWithError("the search and the bare statement disagree");
     searchSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    keptSeconds += std::chrono::duration<double>(t3 - t2).count();
     searchCpu += c1 - c0;
     bareCpu += c2 - c1;
+    keptCpu += c3 - c2;
   }
   const double searches = static_cast<double>(state.iterations()) * kSearchRuns;
   state.counters["search_us"] = searchSeconds / searches * 1e6;
   state.counters["bare_us"] = bareSeconds / searches * 1e6;
   state.counters["search_over_bare"] = bareSeconds > 0 ? searchSeconds / bareSeconds : 0;
   state.counters["search_over_bare_cpu"] = bareCpu > 0 ? searchCpu / bareCpu : 0;
+  state.counters["kept_us"] = keptSeconds / searches * 1e6;
+  state.counters["search_over_kept_statement_cpu"] = keptCpu > 0 ? searchCpu / keptCpu : 0;
   sqlite3_close(db);
   processor = nullptr;
   manager = nullptr;

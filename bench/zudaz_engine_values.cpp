@@ -5,7 +5,9 @@
 // ratio. BM_EngineAddAgainstPlainAdd times the pairs itself, in CPU time:
 // GenericAdd (generic_add_over_plain) and the tree's "+" node over two
 // Integers, whose answer the node reuses (tree_add_over_plain, target <= 4),
-// against the long double additions.
+// against the long double additions, and both against Lua 5.4's
+// `s = s + one` loop where its headers are installed (add_over_lua and
+// tree_add_over_lua, target <= 2).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -20,6 +22,12 @@
 #include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/tree/expr.h"
 #include "zudaz_engine/types/registry.h"
+
+#ifdef ZUDAZ_BENCH_LUA
+#include <lua.hpp>
+
+#include <stdexcept>
+#endif
 
 namespace {
 constexpr int kAdds = 1000000;
@@ -84,6 +92,39 @@ void BM_LongDoubleAdd(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAdds);
 }
 
+#ifdef ZUDAZ_BENCH_LUA
+// Lua 5.4 adding one to a sum kAdds times, its integers boxed in its own
+// values as the engine's are.
+class TLuaAdd {
+ public:
+  TLuaAdd() : state_(luaL_newstate()) {
+    static const char* const kProgram = R"(
+      function add(n, one)
+        local s = 0
+        for _ = 1, n do s = s + one end
+        return s
+      end
+    )";
+    if (luaL_dostring(state_, kProgram) != LUA_OK) throw std::runtime_error(lua_tostring(state_, -1));
+  }
+  ~TLuaAdd() { lua_close(state_); }
+  TLuaAdd(const TLuaAdd&) = delete;
+  TLuaAdd& operator=(const TLuaAdd&) = delete;
+  int64_t Run(int64_t n) {
+    lua_getglobal(state_, "add");
+    lua_pushinteger(state_, n);
+    lua_pushinteger(state_, 1);
+    if (lua_pcall(state_, 2, 1, 0) != LUA_OK) throw std::runtime_error(lua_tostring(state_, -1));
+    const int64_t result = lua_tointeger(state_, -1);
+    lua_pop(state_, 1);
+    return result;
+  }
+
+ private:
+  lua_State* state_;
+};
+#endif
+
 double ThreadSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -99,7 +140,10 @@ void BM_EngineAddAgainstPlainAdd(benchmark::State& state) {
   Ref<ZudazExpressions::IZudazExpression> add(
       new ZudazExpr::TZudazGenericAdd(left, ZudazRegistration::GetZudazRegistry()->Find("Integer"), right));
   ZudazExpr::TZudazExpression* node = ZudazExpr::AsTreeNode(add);
-  double generic = 0, tree = 0, plain = 0;
+  double generic = 0, tree = 0, plain = 0, lua = 0;
+#ifdef ZUDAZ_BENCH_LUA
+  TLuaAdd luaAdd;
+#endif
   for (auto _ : state) {
     const double t0 = ThreadSeconds();
     Ref<ZudazTypes::IOCLAny> sum = TOCLInteger::CreateWithValue(0);
@@ -123,6 +167,12 @@ void BM_EngineAddAgainstPlainAdd(benchmark::State& state) {
       benchmark::DoNotOptimize(plainSum);
     }
     const double t3 = ThreadSeconds();
+#ifdef ZUDAZ_BENCH_LUA
+    const int64_t luaSum = luaAdd.Run(kAdds);
+    const double t4 = ThreadSeconds();
+    if (luaSum != kAdds) state.SkipWithError("Lua's sum is wrong");
+    lua += t4 - t3;
+#endif
     if (sum->AsString() != std::to_string(kAdds) || total != int64_t{42} * kAdds)
       state.SkipWithError("the engine's sums are wrong");
     generic += t1 - t0;
@@ -135,6 +185,11 @@ void BM_EngineAddAgainstPlainAdd(benchmark::State& state) {
   state.counters["plain_add_ns"] = plain / adds * 1e9;
   state.counters["generic_add_over_plain"] = plain > 0 ? generic / plain : 0;
   state.counters["tree_add_over_plain"] = plain > 0 ? tree / plain : 0;
+  if (lua > 0) {
+    state.counters["lua_add_ns"] = lua / adds * 1e9;
+    state.counters["add_over_lua"] = generic / lua;
+    state.counters["tree_add_over_lua"] = tree / lua;
+  }
 }
 
 BENCHMARK(BM_EngineAddAgainstPlainAdd)->Unit(benchmark::kMillisecond);

@@ -4,14 +4,18 @@
 //   pipeline: items->select(e | e mod 2 = 0)->collect(e | e * 3)->iterate(e; acc = 0 | acc + e)
 //   size:     items->select(e | e mod 2 = 0)->size()
 // Each iteration runs the program on the machine, the same program in
-// Lua 5.4 (where its headers are installed: scripts/install-deps bench), a
+// Lua 5.4 (where its headers are installed: scripts/install-deps bench)
+// written plainly (ipairs, r[#r + 1]) and tuned (numeric for, locals,
+// appends by a counter; vs_tuned_lua, target <= 2), a
 // plain C++ loop over int64_t and a C++ loop calling the runtime's methods
 // on the boxed values; the time shown is the machine's and the counters
-// are its time over each peer's, measured in the same run. "instructions"
+// are its CPU time over each peer's, measured in the same run. "instructions"
 // is the machine's rate.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <string>
 #include <vector>
 
 #include "framework/app/register.h"
@@ -194,6 +198,34 @@ class TLua {
         return acc
       end
       function size() return #select_even(items) end
+
+      -- The same programs as one who knows Lua writes them: a numeric for,
+      -- the source in a local, appends by a counter.
+      function iterate_tuned()
+        local t, acc = items, 0
+        for i = 1, #t do acc = acc + t[i] * 3 end
+        return acc
+      end
+      local function select_even_tuned(t)
+        local r, n = {}, 0
+        for i = 1, #t do
+          local e = t[i]
+          if e % 2 == 0 then n = n + 1; r[n] = e end
+        end
+        return r, n
+      end
+      function pipeline_tuned()
+        local s, n = select_even_tuned(items)
+        local c = {}
+        for i = 1, n do c[i] = s[i] * 3 end
+        local acc = 0
+        for i = 1, n do acc = acc + c[i] end
+        return acc
+      end
+      function size_tuned()
+        local _, n = select_even_tuned(items)
+        return n
+      end
     )";
     if (luaL_dostring(state_, kPrograms) != LUA_OK) throw std::runtime_error(lua_tostring(state_, -1));
   }
@@ -211,7 +243,15 @@ class TLua {
 };
 #endif
 
-using TClock = std::chrono::steady_clock;
+// The thread's CPU time: a core shared with other work does not count
+// against either side.
+struct TClock {
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+};
 
 // Runs program on the machine and beside its peers; the machine's time is
 // the iteration time.
@@ -222,8 +262,9 @@ void RunProgram(benchmark::State& state, const Ref<IRTTIValue>& program, const c
   Ref<IOCLCollection> items = As<IOCLCollection>(s.items);
 #ifdef ZUDAZ_BENCH_LUA
   TLua lua(s.plain);
+  const std::string tunedLua = std::string(luaFunction) + "_tuned";
 #endif
-  double vmSeconds = 0, luaSeconds = 0, plainSeconds = 0, boxedSeconds = 0;
+  double vmSeconds = 0, luaSeconds = 0, tunedLuaSeconds = 0, plainSeconds = 0, boxedSeconds = 0;
   const uint64_t before = vm->Steps();
   for (auto _ : state) {
     auto t0 = TClock::now();
@@ -236,21 +277,25 @@ void RunProgram(benchmark::State& state, const Ref<IRTTIValue>& program, const c
 #ifdef ZUDAZ_BENCH_LUA
     const int64_t viaLua = lua.Run(luaFunction);
     auto t4 = TClock::now();
-    luaSeconds += std::chrono::duration<double>(t4 - t3).count();
-    if (viaLua != expected) state.SkipWithError("Lua's result differs");
+    const int64_t viaTunedLua = lua.Run(tunedLua.c_str());
+    auto t5 = TClock::now();
+    luaSeconds += t4 - t3;
+    tunedLuaSeconds += t5 - t4;
+    if (viaLua != expected || viaTunedLua != expected) state.SkipWithError("Lua's result differs");
 #else
     (void)luaFunction;
 #endif
     Ref<IOCLInteger> integer = Supports<IOCLInteger>(result);
     if (!integer || integer->GetasInt64() != expected || viaBoxes != expected) state.SkipWithError("results differ");
-    const double vmTime = std::chrono::duration<double>(t1 - t0).count();
+    const double vmTime = t1 - t0;
     vmSeconds += vmTime;
-    plainSeconds += std::chrono::duration<double>(t2 - t1).count();
-    boxedSeconds += std::chrono::duration<double>(t3 - t2).count();
+    plainSeconds += t2 - t1;
+    boxedSeconds += t3 - t2;
     state.SetIterationTime(vmTime);
   }
   auto ratio = [&](double peer) { return peer > 0 ? vmSeconds / peer : 0; };
   state.counters["vs_lua"] = ratio(luaSeconds);
+  state.counters["vs_tuned_lua"] = ratio(tunedLuaSeconds);
   state.counters["vs_cpp"] = ratio(plainSeconds);
   state.counters["vs_boxed"] = ratio(boxedSeconds);
   state.counters["instructions"] = vmSeconds > 0 ? static_cast<double>(vm->Steps() - before) / vmSeconds : 0;
