@@ -166,6 +166,63 @@ TEST_F(Unboxed, ArithmeticAnswersWhatTheSlotCallAnswers) {
   }
 }
 
+// Two unboxed Integers at the 64-bit edges: the program form (two literals,
+// or two locals stored from them) and the in-place step itself answer what
+// the slot call over the boxed values answers, wrapping as the runtime's
+// Integer does; only a zero divisor leaves the in-place step to the call.
+TEST_F(Unboxed, TwoUnboxedIntegersAtTheEdgesAnswerInPlaceWhatTheSlotCallAnswers) {
+  const int64_t edges[] = {kMax, kMax - 1, kMin, kMin + 1, -1, 0, 1, 2, 3037000500, -3037000500};
+  const char* const names[] = {"+", "-", "*", "div", "mod", "=", "<>", "<", "<=", ">", ">="};
+  for (const char* name : names) {
+    const int32_t slot = Slot(Integer(), name, Integer());
+    ASSERT_GT(slot, 0) << name;
+    TZudazArithmetic operation;
+    ASSERT_TRUE(T_ARITHMETIC::OperationOf(Integer(), slot, operation)) << name;
+    Ref<IRTTIElementList> args(new TRTTIElementList);
+    args->Add(Ref<IRTTIElement>(new TRTTIValue(Integer())));
+    const Ref<IRTTIClass> resultClass = Integer()->ResolveMember(name, args)->GetResultType();
+    auto call = [&] { return std::make_unique<T_NATIVE_METHOD>(false, name, 1, resultClass, slot, Integer()); };
+    for (const int64_t a : edges) {
+      for (const int64_t b : edges) {
+        SCOPED_TRACE(std::to_string(a) + " " + name + " " + std::to_string(b));
+        // The slot call on a boxed receiver (the context) and a literal.
+        const std::string expected =
+            Describe(RunOperation(IntegerOperand(a), TFrom::Context, IntegerOperand(b), TFrom::Constant, call()));
+        EXPECT_EQ(Describe(RunOperation(IntegerOperand(a), TFrom::Constant, IntegerOperand(b), TFrom::Constant,
+                                        std::make_unique<T_ARITHMETIC>(operation, call()))),
+                  expected);
+
+        Ref<TZudazVM> locals(new TZudazVM);
+        locals->Emit<T_ENTER>(2);
+        locals->Emit<T_ICONST>(a);
+        locals->Emit<T_STL>(1);
+        locals->Emit<T_ICONST>(b);
+        locals->Emit<T_STL>(2);
+        locals->Emit<T_LDL>(1);
+        locals->Emit<T_LDL>(2);
+        locals->Append(std::make_unique<T_ARITHMETIC>(operation, call()));
+        locals->Emit<T_EXIT>(1);
+        EXPECT_EQ(Describe(locals->Execute(nullptr, nullptr)), expected) << "through locals";
+
+        // The in-place step on a stack holding the two bare numbers.
+        const bool zeroDivisor = b == 0 && (std::string(name) == "div" || std::string(name) == "mod");
+        Ref<TZudazVM> stack(new TZudazVM);
+        stack->PushInteger(a);
+        stack->PushInteger(b);
+        const T_ARITHMETIC step(operation, call());
+        ASSERT_EQ(step.ExecuteOnIntegers(*stack), !zeroDivisor);
+        if (zeroDivisor) {
+          EXPECT_EQ(stack->Top(), 1);  // untouched for the call
+          stack->Drop(2);
+          continue;
+        }
+        ASSERT_EQ(stack->Top(), 0);
+        EXPECT_EQ(Describe(stack->Pop()), expected) << "in place";
+      }
+    }
+  }
+}
+
 TEST_F(Unboxed, BooleanOperationsAnswerWhatTheSlotCallAnswers) {
   const Ref<IRTTIClass> boolean = OCLSystemClass(scBoolean);
   const TRTTIExtendedBoolean values[] = {rtti_false, rtti_true, rtti_unknown};
