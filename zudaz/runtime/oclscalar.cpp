@@ -195,6 +195,18 @@ struct TIntegerBlocks {
   bool watched = false;   // the thread's release below is set up
   bool released = false;  // the thread is ending: blocks go straight back
 };
+// Off under AddressSanitizer, so that every Integer's lifetime shows to it;
+// on under ThreadSanitizer, which sees the blocks change threads.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUDAZ_INTEGER_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUDAZ_INTEGER_BLOCKS 0
+#endif
+#endif
+#ifndef ZUDAZ_INTEGER_BLOCKS
+#define ZUDAZ_INTEGER_BLOCKS 1
+#endif
 // At most about 7 MB a thread; a run of a hundred thousand elements frees
 // the Integers of its results at its end.
 constexpr int32_t kMaxIntegerBlocks = 1 << 16;
@@ -220,7 +232,7 @@ thread_local TIntegerBlocksRelease tIntegerBlocksRelease;
 void TOCLInteger::FreeKeptBlocks() { FreeIntegerBlocks(tIntegerBlocks); }
 
 void* TOCLInteger::operator new(size_t size) {
-#ifndef ZUDAZ_SANITIZED
+#if ZUDAZ_INTEGER_BLOCKS
   TIntegerBlocks& blocks = tIntegerBlocks;
   if (size == sizeof(TOCLInteger) && blocks.head) {
     TIntegerBlocks::TBlock* block = blocks.head;
@@ -233,8 +245,7 @@ void* TOCLInteger::operator new(size_t size) {
 }
 
 void TOCLInteger::operator delete(void* block, size_t size) {
-#ifndef ZUDAZ_SANITIZED
-  // Under the sanitizers every block goes back, so a use after free shows.
+#if ZUDAZ_INTEGER_BLOCKS
   TIntegerBlocks& blocks = tIntegerBlocks;
   if (size == sizeof(TOCLInteger) && !blocks.released && blocks.count < kMaxIntegerBlocks) {
     if (!blocks.watched) {

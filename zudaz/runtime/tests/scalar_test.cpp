@@ -5,7 +5,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <atomic>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -187,6 +189,65 @@ TEST_F(Scalars, IntegersMadeAndFreedAcrossThreadsKeepTheirValues) {
     });
     freer.join();
   }
+}
+
+// Threads running at once, each making Integers and handing them to the
+// next, which frees them into its own kept blocks while it makes more from
+// them; each thread ends while the others still hold Integers it made. Every
+// value read is the one it was made with (ThreadSanitizer watches the blocks
+// pass between the threads).
+TEST_F(Scalars, IntegersPassedBetweenRunningThreadsKeepTheirValues) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 50;
+  constexpr int kBatch = 500;
+  struct TInbox {
+    std::mutex lock;
+    std::vector<std::vector<Ref<IOCLInteger>>> batches;
+  };
+  std::vector<TInbox> inboxes(kThreads);
+  std::vector<std::vector<Ref<IOCLInteger>>> leftOver(kThreads);
+  std::atomic<int> wrong{0};
+  auto valueOf = [](int thread, int round, int i) { return (int64_t{thread} << 40) + round * kBatch + i; };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::vector<Ref<IOCLInteger>> made;
+        made.reserve(kBatch);
+        for (int i = 0; i < kBatch; ++i) made.push_back(I(valueOf(t, round, i)));
+        {
+          std::lock_guard<std::mutex> hold(inboxes[(t + 1) % kThreads].lock);
+          inboxes[(t + 1) % kThreads].batches.push_back(std::move(made));
+        }
+        std::vector<std::vector<Ref<IOCLInteger>>> received;
+        {
+          std::lock_guard<std::mutex> hold(inboxes[t].lock);
+          received.swap(inboxes[t].batches);
+        }
+        const int from = (t + kThreads - 1) % kThreads;
+        for (const auto& batch : received)
+          for (size_t i = 0; i < batch.size(); ++i)
+            if ((batch[i]->GetasInt64() - valueOf(from, 0, 0)) % kBatch != static_cast<int64_t>(i)) ++wrong;
+        received.clear();  // freed here: these blocks serve this thread's next round
+      }
+      // What is still on its way to this thread outlives the thread.
+      std::lock_guard<std::mutex> hold(inboxes[t].lock);
+      for (auto& batch : inboxes[t].batches)
+        for (auto& value : batch) leftOver[t].push_back(std::move(value));
+      inboxes[t].batches.clear();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    const int from = (t + kThreads - 1) % kThreads;
+    for (const Ref<IOCLInteger>& value : leftOver[t]) {
+      const int64_t offset = value->GetasInt64() - valueOf(from, 0, 0);
+      ASSERT_GE(offset, 0);
+      ASSERT_LT(offset, int64_t{kRounds} * kBatch);
+    }
+  }
+  for (TInbox& inbox : inboxes) inbox.batches.clear();  // made after a thread emptied its inbox
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(Scalars, ArithmeticAndItsFailures) {
