@@ -3,7 +3,8 @@
 #
 # zudaz_add_grammar(<target> NAME <name> LEXER <description> PARSER <bison file>
 #     LEX_RESOURCE <resource> YACC_RESOURCE <resource>
-#     [FUNCTION <registration function>] [C_PARSER <variable>])
+#     [FUNCTION <registration function>] [C_PARSER <variable>]
+#     [PRODUCTIONS <namespace>])
 #
 # Runs zudaz_lexgen on the description (-> <name>.dfa) and bison plus
 # zudaz_lalrgen on the grammar (-> <name>.llr) in <binary dir>/grammars, and
@@ -11,8 +12,11 @@
 # function (default Register<name>Grammar) registers them; the library's
 # registration function must call it. C_PARSER receives the path of the C
 # parser that the same bison run writes (used by cross-checks and benchmarks).
+# PRODUCTIONS has zudaz_lalrgen also write <name>.productions.h, the
+# grammar's tokens and productions in that namespace, for <target>'s sources
+# to name productions by their symbols (framework/grammar/productions.h).
 function(zudaz_add_grammar target)
-  cmake_parse_arguments(G "" "NAME;LEXER;PARSER;LEX_RESOURCE;YACC_RESOURCE;FUNCTION;C_PARSER" "" ${ARGN})
+  cmake_parse_arguments(G "" "NAME;LEXER;PARSER;LEX_RESOURCE;YACC_RESOURCE;FUNCTION;C_PARSER;PRODUCTIONS" "" ${ARGN})
   foreach(arg NAME LEXER PARSER LEX_RESOURCE YACC_RESOURCE)
     if(NOT G_${arg})
       message(FATAL_ERROR "zudaz_add_grammar: ${arg} is required")
@@ -44,11 +48,22 @@ function(zudaz_add_grammar target)
     DEPENDS ${G_PARSER}
     COMMENT "Bison automaton ${G_NAME}.xml"
     VERBATIM)
-  add_custom_command(OUTPUT ${llr}
-    COMMAND zudaz_lalrgen ${xml} ${llr}
-    DEPENDS zudaz_lalrgen ${xml}
-    COMMENT "Parser table ${G_NAME}.llr"
-    VERBATIM)
+  if(G_PRODUCTIONS)
+    set(header ${dir}/${G_NAME}.productions.h)
+    add_custom_command(OUTPUT ${llr} ${header}
+      COMMAND zudaz_lalrgen ${xml} ${llr} ${header} ${G_PRODUCTIONS}
+      DEPENDS zudaz_lalrgen ${xml}
+      COMMENT "Parser table ${G_NAME}.llr and its productions"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${header})
+    target_include_directories(${target} PRIVATE ${dir})
+  else()
+    add_custom_command(OUTPUT ${llr}
+      COMMAND zudaz_lalrgen ${xml} ${llr}
+      DEPENDS zudaz_lalrgen ${xml}
+      COMMENT "Parser table ${G_NAME}.llr"
+      VERBATIM)
+  endif()
   zudaz_add_resources(${target} ${G_FUNCTION}
     RESOURCE BIN ${G_LEX_RESOURCE} ${dfa}
     RESOURCE BIN ${G_YACC_RESOURCE} ${llr})

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/strutils.h"
@@ -13,23 +14,66 @@
 #include "framework/grammar/sharedtables.h"
 #include "framework/grammar/tables.h"
 #include "framework/grammar/yacc.h"
+#include "JSON.productions.h"
 
 namespace {
 
-// Token codes of the JSON tables.
+namespace gp = grammar_productions;
+
+// The tokens and productions the reader acts on, found by their symbols in
+// the grammar the tables are built from: a changed grammar that no longer
+// has one stops the build instead of handing values to the wrong action.
+consteval int32_t Token(std::string_view name) { return gp::TokenOf(json_grammar::kTokens, name); }
+consteval int32_t Production(std::string_view lhs, std::string_view rhs) {
+  return gp::ProductionOf(json_grammar::kProductions, lhs, rhs);
+}
+
 enum : int32_t {
-  kString = 52,
-  kNumber = 53,
-  kLeftBrace = 54,
-  kComma = 55,
-  kRightBrace = 56,
-  kColon = 57,
-  kLeftBracket = 58,
-  kRightBracket = 59,
-  kTrue = 60,
-  kFalse = 61,
-  kNull = 62,
+  kString = Token("\"string\""),
+  kNumber = Token("\"number\""),
+  kLeftBrace = Token("\"{\""),
+  kComma = Token("\",\""),
+  kRightBrace = Token("\"}\""),
+  kColon = Token("\":\""),
+  kLeftBracket = Token("\"[\""),
+  kRightBracket = Token("\"]\""),
+  kTrue = Token("\"true\""),
+  kFalse = Token("\"false\""),
+  kNull = Token("\"null\""),
 };
+
+enum : int32_t {
+  kTextObject = Production("text", "object"),
+  kTextArray = Production("text", "array"),
+  kTextError = Production("text", "error"),
+  kMembersOption = Production("member_list_option", "member_list"),
+  kNoMembers = Production("member_list_option", ""),
+  kMoreMembers = Production("member_list", "member_list \",\" member"),
+  kFirstMember = Production("member_list", "member"),
+  kObject = Production("object", "\"{\" member_list_option \"}\""),
+  kMember = Production("member", "\"string\" \":\" value"),
+  kItemsOption = Production("item_list_option", "item_list"),
+  kNoItems = Production("item_list_option", ""),
+  kMoreItems = Production("item_list", "item_list \",\" value"),
+  kFirstItem = Production("item_list", "value"),
+  kArray = Production("array", "\"[\" item_list_option \"]\""),
+  kStringValue = Production("value", "\"string\""),
+  kNumberValue = Production("value", "\"number\""),
+  kObjectValue = Production("value", "object"),
+  kArrayValue = Production("value", "array"),
+  kTrueValue = Production("value", "\"true\""),
+  kFalseValue = Production("value", "\"false\""),
+  kNullValue = Production("value", "\"null\""),
+};
+
+// Every production has its action below, or hands its one value up as it is.
+constexpr int32_t kKnownProductions[] = {
+    kTextObject, kTextArray, kTextError, kMembersOption, kNoMembers, kMoreMembers, kFirstMember,
+    kObject, kMember, kItemsOption, kNoItems, kMoreItems, kFirstItem, kArray,
+    kStringValue, kNumberValue, kObjectValue, kArrayValue, kTrueValue, kFalseValue, kNullValue,
+};
+static_assert(gp::AllProductionsKnown(json_grammar::kProductions, kKnownProductions),
+              "a production of the JSON grammar has no action in the reader");
 
 // The process's shared tables of the built-in resources.
 constinit TSharedGrammarTables gJSONTables("JSONLEX", "JSONYACC");
@@ -224,25 +268,25 @@ class jsonYaccClass : public TYaccParser {
   // damaged table gets there) aborts the parse.
   Ref<TYaccStackElement> Reduce(int32_t production, int32_t length) override {
     switch (production) {
-      case 1:  // text -> object
-      case 2:  // text -> array
+      case kTextObject:
+      case kTextArray:
         if (values_.empty()) return nullptr;
         Root = Pop();
         break;
-      case 5:  // member list option -> (empty)
+      case kNoMembers:
         values_.push_back(Ref<IJSONValue>(new (pool_) TJSONObject()));
         break;
-      case 11:  // item list option -> (empty)
+      case kNoItems:
         values_.push_back(Ref<IJSONValue>(new (pool_) TJSONArray()));
         break;
-      case 6: {  // member list -> member list "," member
+      case kMoreMembers: {
         if (values_.size() < 2 || names_.empty()) return nullptr;
         Ref<IJSONValue> value = Pop();
         static_cast<TJSONObject*>(values_.back().get())->AddMoved(std::move(names_.back()), std::move(value));
         names_.pop_back();
         break;
       }
-      case 7: {  // member list -> member
+      case kFirstMember: {
         if (values_.empty() || names_.empty()) return nullptr;
         auto* object = new (pool_) TJSONObject();
         Ref<IJSONValue> made(static_cast<IJSONValue*>(object));
@@ -252,16 +296,16 @@ class jsonYaccClass : public TYaccParser {
         values_.back() = std::move(made);
         break;
       }
-      case 9:  // member -> string ":" value
+      case kMember:
         names_.push_back(DecodeString(Text(0)));
         break;
-      case 12: {  // item list -> item list "," value
+      case kMoreItems: {
         if (values_.size() < 2) return nullptr;
         Ref<IJSONValue> value = Pop();
         static_cast<TJSONArray*>(values_.back().get())->AddMoved(std::move(value));
         break;
       }
-      case 13: {  // item list -> value
+      case kFirstItem: {
         if (values_.empty()) return nullptr;
         auto* array = new (pool_) TJSONArray();
         Ref<IJSONValue> made(static_cast<IJSONValue*>(array));
@@ -270,10 +314,10 @@ class jsonYaccClass : public TYaccParser {
         values_.back() = std::move(made);
         break;
       }
-      case 15:  // value -> string
+      case kStringValue:
         values_.push_back(Ref<IJSONValue>(new (pool_) TJSONString(DecodeString(Text(0)))));
         break;
-      case 16: {  // value -> number
+      case kNumberValue: {
         long double number = 0;
         // Underflow reads as the tiny value or zero; only overflow fails.
         if (!QuickNumber(Text(0), number) && !TryDecimalTextToFloat(Text(0), '.', number)) {
@@ -284,14 +328,21 @@ class jsonYaccClass : public TYaccParser {
         values_.push_back(Ref<IJSONValue>(new (pool_) TJSONNumber(number)));
         break;
       }
-      case 19:  // value -> "true"
-      case 20:  // value -> "false"
-        values_.push_back(Ref<IJSONValue>(new (pool_) TJSONBoolean(production == 19)));
+      case kTrueValue:
+      case kFalseValue:
+        values_.push_back(Ref<IJSONValue>(new (pool_) TJSONBoolean(production == kTrueValue)));
         break;
-      case 21:  // value -> "null"
+      case kNullValue:
         values_.push_back(Ref<IJSONValue>(new (pool_) TJSONNull()));
         break;
-      default:  // 3: text -> error; the rest hand their one value up as it is
+      case kTextError:
+      case kMembersOption:
+      case kObject:
+      case kItemsOption:
+      case kArray:
+      case kObjectValue:
+      case kArrayValue:
+      default:  // their one value goes up as it is
         break;
     }
     return reduced_;

@@ -1,6 +1,7 @@
-/* JSON text: one object or one array. The rules are numbered in the order
-   they appear (1 to 21); the reader's reduce actions are keyed by these
-   numbers, so keep the order. Token codes are those of the JSON lexer. */
+/* JSON text: one object or one array. The reader finds each rule's number
+   by its symbols when it is compiled (framework/json/jsonreader.cpp), and a
+   rule it has no action for stops its build. Token codes are those of the
+   JSON lexer. The numbers below are bison's, for reading the report. */
 %token STRING 52 "string"
 %token NUMBER 53 "number"
 %token LBRACE 54 "{"
