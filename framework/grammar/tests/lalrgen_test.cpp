@@ -165,3 +165,43 @@ TEST(LalrGen, RefusesGrammarsOutsideTheConventions) {
   EXPECT_NE(std::system((std::string(ZUDAZ_LALRGEN) + " " + notReport + " " + output + " 2>/dev/null").c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(output));
 }
+
+// The header written beside the table names every production with the
+// table's number and every token with its code (by name), quoted names
+// escaped.
+TEST(LalrGen, TheProductionsHeaderListsTheTablesProductionsAndTokens) {
+  hand::Cleanup files;
+  const std::string grammar = WriteGrammar(
+      "%token NUM 70\n%token QUOTE 71 \"\\\"\"\n%%\n"
+      "list: list NUM | %empty | list QUOTE ;\n");
+  const std::string xml = hand::TempPath("header-report.xml"), llr = hand::TempPath("header.llr");
+  const std::string header = hand::TempPath("header.productions.h");
+  files.paths.insert(files.paths.end(), {grammar, xml, llr, header, hand::TempPath("header-report.c")});
+  ASSERT_EQ(std::system((std::string(ZUDAZ_BISON) + " --xml=" + xml + " -o " + hand::TempPath("header-report.c") +
+                         " " + grammar + " 2>/dev/null")
+                            .c_str()),
+            0);
+  ASSERT_EQ(std::system((std::string(ZUDAZ_LALRGEN) + " " + xml + " " + llr + " " + header + " list_grammar").c_str()),
+            0);
+  std::stringstream text;
+  text << std::ifstream(header).rdbuf();
+  const std::string expected =
+      "namespace list_grammar {\n\n"
+      "inline constexpr grammar_productions::TGrammarToken kTokens[] = {\n"
+      "    {\"\\\"\\\\\\\"\\\"\", 71},\n"
+      "    {\"NUM\", 70},\n"
+      "};\n\n"
+      "inline constexpr grammar_productions::TGrammarProduction kProductions[] = {\n"
+      "    {0, \"$accept\", \"list $end\"},\n"
+      "    {1, \"list\", \"list NUM\"},\n"
+      "    {2, \"list\", \"\"},\n"
+      "    {3, \"list\", \"list \\\"\\\\\\\"\\\"\"},\n"
+      "};\n";
+  EXPECT_NE(text.str().find(expected), std::string::npos) << text.str();
+  // The numbers are the table's.
+  const std::unique_ptr<TYaccTable> table = TYaccTable::LoadFromFile(llr);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->ProductionCount(), 4);
+  EXPECT_EQ(table->RhsLength(1), 2);
+  EXPECT_EQ(table->RhsLength(2), 0);
+}
