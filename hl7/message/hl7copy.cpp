@@ -78,6 +78,7 @@ bool THL7List::PlainTreeRange(const char*& low, const char*& high) const {
 }
 
 void THL7List::RelocateFrom(const THL7List& source, ptrdiff_t shift) {
+  Changed();
   delimiter_ = source.delimiter_;
   hasDelimiter_ = source.hasDelimiter_;
   itemIndex_ = source.itemIndex_;
@@ -100,6 +101,7 @@ void THL7List::RelocateFrom(const THL7List& source, ptrdiff_t shift) {
 }
 
 void THL7List::CopyItemsFrom(const THL7List& source) {
+  Changed();
   delimiter_ = source.delimiter_;
   hasDelimiter_ = source.hasDelimiter_;
   items_.reserve(source.items_.size());

@@ -268,7 +268,10 @@ void* THL7List::Carve(size_t bytes) {
   return p;
 }
 
+void THL7List::Changed() const noexcept { ++message_->treeChanges_; }
+
 void THL7List::SetDelimiter(const std::string& d) {
+  // No change to the items: the parse sets each new segment's.
   hasDelimiter_ = !d.empty();
   delimiter_ = hasDelimiter_ ? d[0] : 0;
 }
@@ -278,6 +281,7 @@ namespace {
 }  // namespace
 
 THL7Item& THL7List::Item(int32_t index) {
+  Changed();
   if (index < 0 || index >= Count()) ItemIndexError(index);
   return items_[static_cast<size_t>(index)];
 }
@@ -288,6 +292,7 @@ const THL7Item& THL7List::Item(int32_t index) const {
 }
 
 void THL7List::AddText(std::string_view text) {
+  Changed();
   items_.emplace_back();
   items_.back().SetText(text);
 }
@@ -303,18 +308,21 @@ THL7List* THL7List::NewSubList(int delimiter) const {
 }
 
 void THL7List::Delete(int32_t index) {
+  Changed();
   if (index < 0 || index >= Count()) ItemIndexError(index);
   items_.erase(static_cast<size_t>(index));
   if (itemIndex_ >= Count()) itemIndex_ = Count() - 1;
 }
 
 void THL7List::Exchange(int32_t a, int32_t b) {
+  Changed();
   if (a < 0 || a >= Count()) ItemIndexError(a);
   if (b < 0 || b >= Count()) ItemIndexError(b);
   std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
 }
 
 void THL7List::SetItemIndex(int32_t index) {
+  Changed();
   itemIndex_ = index < -1 ? -1 : index;
   if (itemIndex_ >= Count()) items_.resize(static_cast<size_t>(itemIndex_) + 1);
 }
@@ -327,6 +335,7 @@ THL7List* THL7List::GetSubList() {
 }
 
 void THL7List::ClearItems() {
+  Changed();
   items_.Forget();
   itemIndex_ = -1;
   ReleaseBlock();

@@ -270,6 +270,9 @@ class THL7Items {
   }
   bool Borrowed() const { return borrowed_; }
   const THL7Item* data() const { return data_; }
+  // Empties the array without destroying its items, which own nothing (a
+  // parsed tree no change has reached): their memory goes with the block.
+  void Abandon() noexcept { count_ = 0; }
   // Empties the array and lets go of borrowed storage, which is about to be freed.
   void Forget() {
     clear();
@@ -338,9 +341,18 @@ class THL7List : public TObject {
 
   THL7_Message* Message() const { return message_; }
 
+ protected:
+  // For a parsed segment's fields whose tree no change has reached since
+  // the parse: its items and sub-lists own nothing beyond the block, which
+  // the destructor frees without visiting them.
+  void AbandonUnchangedTree() noexcept { items_.Abandon(); }
+
  private:
   friend class THL7_Message;
   THL7List(THL7_Message* message, uint16_t delimiterSet) : message_(message), delimiterSet_(delimiterSet) {}
+  // Any change to the items of any list of the message (see
+  // THL7_Message::treeChanges_).
+  void Changed() const noexcept;
   THL7Item& Item(int32_t index);
   const THL7Item& Item(int32_t index) const;
   // A new empty sub-list of this list's delimiter set.
@@ -580,6 +592,8 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void* TakeListSlot();
   void ReturnListSlot(void* slot) noexcept;
   void ReleaseListPool() noexcept;
+  // The fields of a parsed segment, freed without a walk while unchanged.
+  friend class THL7ParsedFields;
 
   // The delimiter sets in use, the current one (the message's) among them;
   // an index in each list says which set the list was made under.
@@ -590,6 +604,10 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void* freeSlots_ = nullptr;     // the list pool's free slots, each holding the next
   std::vector<void*> slotChunks_;
   size_t slotsInUse_ = 0;
+  // Counts the changes made to any list's items since the message was made;
+  // a parsed segment whose count at its parse still stands holds a tree
+  // that owns nothing beyond its block.
+  uint64_t treeChanges_ = 0;
   void* slab_ = nullptr;          // where the next segments' trees are carved; counted
   size_t slabSize_ = 1024;        // the size of the next slab
   int32_t componentNo_ = 0;

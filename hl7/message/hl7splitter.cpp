@@ -51,6 +51,27 @@ size_t ScanRoles(std::string_view text, size_t from, const uint8_t* roles, const
 
 }  // namespace
 
+// The fields of a segment the parse made. A parsed tree holds texts in its
+// items, views into its block and sub-lists placed in that block; only a
+// change (counted by the message) gives any part of it memory of its own,
+// so an unchanged one is freed with its block alone, never visited.
+class THL7ParsedFields final : public THL7List {
+ public:
+  using THL7List::THL7List;
+  ~THL7ParsedFields() override {
+    if (parsed_ && Message()->treeChanges_ == changesAtParse_) AbandonUnchangedTree();
+  }
+  // The parse has filled the tree: from here on a change shows in the count.
+  void Parsed() noexcept {
+    parsed_ = true;
+    changesAtParse_ = Message()->treeChanges_;
+  }
+
+ private:
+  uint64_t changesAtParse_ = 0;
+  bool parsed_ = false;
+};
+
 void THL7List::SetHL7MessageString(const std::string& text) {
   // The encoding characters of a header segment are its first stored field
   // and are never split.
@@ -306,13 +327,15 @@ size_t THL7_Message::ParseLine(std::string_view text, size_t start) {
                                  return true;
                                });
 
-  THL7List* fields = new THL7List(this);
+  auto* fields = new THL7ParsedFields(this);
   fields->SetDelimiter(d.field);
   segments_.AddObject(currentSegmentId_, fields);
   char small[16];
   const std::string_view body = fields->Adopt(text.substr(fieldsStart, end - fieldsStart), tokens_.size(), small);
   Fill(fields, fields, body, 0, body.size(), tokens_.data(), tokens_.data() + tokens_.size(),
        headerRule_ && IsLevel(fields, d.fieldC), fieldCount);
+  // Texts beyond 32 bits are kept on the heap, not viewed in the block.
+  if (body.size() <= UINT32_MAX) fields->Parsed();
   return end;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -712,6 +713,63 @@ TEST(HL7MessageEncode, AShortMessageHoldsMemoryInProportion) {
   const size_t perMessage = (heapInUse() - before) / held.size();
   EXPECT_LT(perMessage, 40 * text.size()) << perMessage << " bytes for a message of " << text.size();
   EXPECT_EQ(held.back()->GetHL7MessageString(), text);
+}
+
+// A parsed tree is freed with its blocks; each kind of change that gives a
+// part of it memory of its own (a long text written deep down, items
+// appended past their room, a sub-list split anew, a copied segment) is
+// given back with the message, in whichever segment it was made.
+TEST(HL7MessageFree, EveryChangeToAParsedTreeIsGivenBackWithIt) {
+  const auto heapInUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  std::string text = "MSH|^~\\&|A\r";
+  for (int i = 0; i < 50; ++i)
+    text += "OBX|" + std::to_string(i) + "|NM|2800^Analyte^LN~2801^Other&sub^LN||4.2|mmol/L^mmol/L^UCUM\r";
+  const std::string longText(50000, 'q');
+  const struct {
+    const char* name;
+    std::function<void(THL7_Message&)> change;
+  } cases[] = {
+      {"none", [](THL7_Message&) {}},
+      {"a long text deep in the first segment",
+       [&](THL7_Message& m) { Write(m, 1, 3, 2, 2, 2, longText); }},
+      {"a long text in the last segment", [&](THL7_Message& m) { Write(m, 50, 5, 0, 0, 0, longText); }},
+      {"items appended past their room",
+       [&](THL7_Message& m) {
+         THL7List* components = m.GetSegmentFields(10)->SubList(2)->SubList(0);
+         for (int i = 0; i < 20; ++i) components->AddText(longText);
+       }},
+      {"fields added past their room", [](THL7_Message& m) { m.GetSegmentFields(20)->SetItemIndex(5000); }},
+      {"a sub-list split anew",
+       [&](THL7_Message& m) { m.GetSegmentFields(30)->SubList(5)->SetHL7MessageString("a^b^" + longText); }},
+      {"a sub-list made on a plain field",
+       [&](THL7_Message& m) {
+         THL7List* fields = m.GetSegmentFields(40);
+         fields->SetItemIndex(3);
+         fields->GetSubList()->AddText(longText);
+       }},
+      {"a segment copied from another message",
+       [&](THL7_Message& m) {
+         Ref<THL7_Message> other = Parsed(text);
+         Write(*other, 2, 3, 1, 1, 0, longText);
+         ASSERT_TRUE(m.CopySegmentFrom(2, *other, 2));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int run = 0; run < 2; ++run) {  // the first run makes what stays for later ones
+      const size_t before = heapInUse();
+      {
+        Ref<THL7_Message> m = Parsed(text);
+        c.change(*m);
+      }
+      const size_t after = heapInUse();
+      // The allocator keeps a few freed blocks counted as in use.
+      if (run == 1) EXPECT_LT(after, before + 4096) << after - before << " bytes more";
+    }
+  }
 }
 
 TEST(HL7MessageObject, DefaultsSwitchesAndCreationByName) {
