@@ -322,9 +322,11 @@ void THL7List::Exchange(int32_t a, int32_t b) {
 }
 
 void THL7List::SetItemIndex(int32_t index) {
-  Changed();
   itemIndex_ = index < -1 ? -1 : index;
-  if (itemIndex_ >= Count()) items_.resize(static_cast<size_t>(itemIndex_) + 1);
+  if (itemIndex_ >= Count()) {
+    Changed();
+    items_.resize(static_cast<size_t>(itemIndex_) + 1);
+  }
 }
 
 THL7List* THL7List::GetSubList() {
