@@ -20,24 +20,31 @@ bool NeedsReference(unsigned char b) { return (b >= 1 && b <= 8) || b == 11 || (
 std::string XMLEncode(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
+  // Runs of characters written as they are go out in one append each.
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char* entity = nullptr;
     switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&apos;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
+      case '"': entity = "&quot;"; break;
+      case '&': entity = "&amp;"; break;
+      case '\'': entity = "&apos;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
       default:
-        if (NeedsReference(b)) {
-          out += "&#";
-          out += std::to_string(b);
-          out += ';';
-        } else {
-          out += c;
-        }
+        if (!NeedsReference(static_cast<unsigned char>(c))) continue;
+    }
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    if (entity) {
+      out += entity;
+    } else {
+      out += "&#";
+      out += std::to_string(static_cast<unsigned char>(c));
+      out += ';';
     }
   }
+  out.append(text.data() + run, text.size() - run);
   return out;
 }
 

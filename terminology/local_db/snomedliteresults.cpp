@@ -94,6 +94,16 @@ std::string XMLResults(const std::vector<TFoundConcept>& results) {
   return xml + "</ResultSet>";
 }
 
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Whether the first n characters of stored, lowered as LowerCase lowers
+// them, are the lowered key's first n; without a lowered copy of stored.
+bool LowersTo(const std::string& stored, const std::string& key, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (AsciiLower(stored[i]) != key[i]) return false;
+  return true;
+}
+
 bool IsDecimalId(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text)
@@ -162,15 +172,15 @@ void OrderResults(std::vector<TFoundConcept>& rows, const std::string& text) {
     for (size_t r = 0; r < rows.size(); ++r) {
       bool marked = false;
       for (const std::string& stored : rows[r].descriptions) {
-        const std::string description = LowerCase(stored);
-        if (description == key) {
+        const bool prefix = stored.size() >= key.size() && LowersTo(stored, key, key.size());
+        if (prefix && stored.size() == key.size()) {
           if (marked)
             marks.back().second = kExact;
           else
             marks.emplace_back(r, kExact);
           break;
         }
-        if (!marked && description.compare(0, key.size(), key) == 0) {
+        if (!marked && prefix) {
           marks.emplace_back(r, kPrefix);
           marked = true;
         }

@@ -29,6 +29,10 @@ TEST(XMLCodec, EncodeTable) {
       {"\t\n\f\r\x7F\xE9", "\t\n\f\r\x7F\xE9"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
       {"", ""},
+      // Plain runs before, between and after the references.
+      {"plain text stays", "plain text stays"},
+      {"&start, middle<and>end\"", "&amp;start, middle&lt;and&gt;end&quot;"},
+      {"x\x01y\x02\x03z", "x&#1;y&#2;&#3;z"},
   };
   for (const auto& c : cases) EXPECT_EQ(XMLEncode(c.in), c.out) << c.in;
 }

@@ -267,6 +267,7 @@ TEST_F(SnomedLite, OrderingMovesEachMarkedResultOnce) {
        {"2", "1", "4", "3", "5", "6"}},
       {"prefixes only", {{"Weak heart"}, {"Heart attack"}, {"Big heart"}, {"Heart failure"}}, {"2", "4", "1", "3"}},
       {"the exact match last", {{"Heart attack"}, {"Big heart"}, {"Heart"}}, {"3", "1", "2"}},
+      {"shorter descriptions and mixed case", {{"He"}, {"hEaRt"}, {"Hear"}, {"HEARTS"}}, {"2", "4", "1", "3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
