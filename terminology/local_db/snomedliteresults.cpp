@@ -1,7 +1,10 @@
 // The local SNOMED database's search results: the parent list a child-of
 // search accepts, the order that puts exact and prefix matches first, and
 // the four result formats.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <list>
 
@@ -13,6 +16,7 @@
 #include "framework/xml/xmldoc.h"
 #include "hl7/core/hl7combobase.h"
 #include "hl7/core/hl7translator.h"
+#include "hl7/message/ftconverter.h"
 #include "hl7/message/hl7message.h"
 #include "hl7/typed/gen/header.h"
 #include "platform/sysutils.h"
@@ -131,9 +135,56 @@ std::vector<int64_t> ParseParentCodes(const std::string& parentCodes) {
   return ids;
 }
 
-void ReadConcepts(std::vector<TFoundConcept>& rows) {
-  if (rows.empty()) return;
-  // One parse of every row, read as the ZSN segment reads its fields.
+namespace {
+
+// Piece n (from 0) of text between the separators c; false when text has
+// fewer pieces.
+bool PieceOf(std::string_view text, char c, size_t n, std::string_view& piece) {
+  size_t start = 0;
+  for (; n > 0; --n) {
+    const size_t at = text.find(c, start);
+    if (at == std::string_view::npos) return false;
+    start = at + 1;
+  }
+  const size_t end = text.find(c, start);
+  piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  return true;
+}
+
+// What the raw message (default delimiters) answers for a ZSN segment of
+// these fields with its cursor at field and repetition, component and
+// subcomponent 0: the repetition (a field without one has only the first),
+// its first component, that one's first subcomponent, decoded. segment is
+// the cursor's segment index, for the decoder's error context.
+std::string FieldValue(std::string_view fields, size_t field, size_t repetition, int32_t segment,
+                       TFTConverter& converter) {
+  std::string_view text;
+  if (!PieceOf(fields, '|', field - 1, text)) return {};
+  if (text.find('~') != std::string_view::npos) {
+    if (!PieceOf(text, '~', repetition - 1, text)) return {};
+  } else if (repetition != 1) {
+    return {};
+  }
+  text = text.substr(0, text.find('^'));
+  text = text.substr(0, text.find('&'));
+  if (text.empty() || converter.DecodesUnchanged(text, false)) return std::string(text);
+  char context[160];
+  std::snprintf(context, sizeof context, "Segment:%d;Field%d:Repeat:%d:Component:%dSubComponent:%d", segment + 1,
+                static_cast<int>(field), static_cast<int>(repetition), 1, 1);
+  return converter.Decode(text, false, context);
+}
+
+// The raw message's repetition count of a ZSN segment's field.
+size_t RepeatCount(std::string_view fields, size_t field) {
+  std::string_view text;
+  if (!PieceOf(fields, '|', field - 1, text)) return 0;
+  if (text.find('~') != std::string_view::npos) return static_cast<size_t>(std::count(text.begin(), text.end(), '~')) + 1;
+  return text.empty() ? 0 : 1;
+}
+
+// The same read through a message of every row: fields holding a line end
+// or a NUL, which the parse of such a message treats apart.
+void ReadConceptsThroughMessage(std::vector<TFoundConcept>& rows) {
   std::string text = "MSH|^~\\&|\r";
   for (const TFoundConcept& row : rows) text.append("ZSN|").append(row.fields).append("\r");
   Ref<IHL7Message> message(new THL7_Message);
@@ -157,6 +208,30 @@ void ReadConcepts(std::vector<TFoundConcept>& rows) {
     const int32_t descriptions = message->GetRepeatCount();
     row.descriptions.clear();
     for (int32_t d = 0; d < descriptions; ++d) row.descriptions.push_back(value(segment, 5, d + 1));
+  }
+}
+
+}  // namespace
+
+void ReadConcepts(std::vector<TFoundConcept>& rows) {
+  if (rows.empty()) return;
+  // Each row read as the ZSN segment of its fields reads them (concept id in
+  // field 1, descriptions the repetitions of field 5), without a message.
+  const auto apart = [](const std::string& fields) {
+    for (const char c : {'\r', '\n', '\0'})
+      if (std::memchr(fields.data(), c, fields.size())) return true;
+    return false;
+  };
+  for (const TFoundConcept& row : rows)
+    if (apart(row.fields)) return ReadConceptsThroughMessage(rows);
+  TFTConverter converter("|^~\\&", true, 85);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const int32_t segment = static_cast<int32_t>(r) + 1;
+    TFoundConcept& row = rows[r];
+    row.conceptId = FieldValue(row.fields, 1, 1, segment, converter);
+    const size_t descriptions = RepeatCount(row.fields, 5);
+    row.descriptions.clear();
+    for (size_t d = 0; d < descriptions; ++d) row.descriptions.push_back(FieldValue(row.fields, 5, d + 1, segment, converter));
   }
 }
 

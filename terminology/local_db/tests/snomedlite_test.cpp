@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "framework/core/framework.h"
 #include "framework/xml/xmldoc.h"
 #include "hl7/core/hl7combobase.h"
+#include "hl7/message/hl7message.h"
 #include "terminology/local_db/snomedlite.h"
 
 namespace {
@@ -279,6 +281,78 @@ TEST_F(SnomedLite, OrderingMovesEachMarkedResultOnce) {
     for (const auto& row : rows) ids.push_back(row.conceptId);
     EXPECT_EQ(ids, c.expected);
   }
+}
+
+// Each row's concept id and descriptions are what the raw message reads
+// from a ZSN segment of its fields with its cursor: repetitions, the first
+// component and subcomponent, escapes decoded, fields missing or empty, and
+// rows whose fields hold a line end.
+TEST_F(SnomedLite, ConceptsAreReadAsTheMessageReadsTheirFields) {
+  const std::vector<std::string> fieldTexts = {
+      "22298006||404684003||Myocardial infarction~Heart attack~MI||||||X1^^READ|||1~2",
+      "1||||A \\T\\ B~C \\S\\ D~\\E\\x",
+      "id^comp&sub||||first^second~sub&only~~last&x^y",
+      "&lead||||~~",
+      "2||||\"\"",
+      "3||||^",
+      "4||||plain",
+      "5",
+      "",
+      "6|||",
+      "7||||a~b\rZSN|8||||c",
+      "9||||line\nZZZ|x",
+      "10||||line\nbreak",  // the message refuses the line "break"
+  };
+  std::vector<snomedlite::TFoundConcept> rows;
+  for (const std::string& fields : fieldTexts) rows.push_back({fields, "stale", {"stale"}});
+  // One row at a time, so a row with a line end leaves the others as they
+  // are; the answer, or the error raised.
+  const auto described = [](const std::function<std::pair<std::string, std::vector<std::string>>()>& read) {
+    try {
+      auto [id, descriptions] = read();
+      std::string text = id;
+      for (const std::string& d : descriptions) text += "|" + d;
+      return text;
+    } catch (const std::exception& e) {
+      return std::string("raised: ") + e.what();
+    }
+  };
+  for (size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(fieldTexts[r]);
+    const std::string read = described([&] {
+      std::vector<snomedlite::TFoundConcept> one = {rows[r]};
+      snomedlite::ReadConcepts(one);
+      return std::make_pair(one[0].conceptId, one[0].descriptions);
+    });
+    const std::string expected = described([&] {
+      Ref<THL7_Message> message(new THL7_Message);
+      message->SetHL7MessageString("MSH|^~\\&|\rZSN|" + fieldTexts[r] + "\r");
+      auto value = [&](int32_t field, int32_t repetition) {
+        message->ResetPosition();
+        message->SetSegmentIndex(1);
+        message->SetFieldNo(field);
+        message->SetRepeatNo(repetition);
+        return message->GetValue();
+      };
+      const std::string id = value(1, 0);
+      message->ResetPosition();
+      message->SetSegmentIndex(1);
+      message->SetFieldNo(5);
+      std::vector<std::string> descriptions;
+      for (int32_t d = 1; d <= message->GetRepeatCount(); ++d) descriptions.push_back(value(5, d));
+      return std::make_pair(id, descriptions);
+    });
+    EXPECT_EQ(read, expected);
+  }
+  // All at once, as a search reads them.
+  std::vector<snomedlite::TFoundConcept> all(rows.begin(), rows.begin() + 10);
+  snomedlite::ReadConcepts(all);
+  EXPECT_EQ(all[0].conceptId, "22298006");
+  EXPECT_EQ(all[0].descriptions, (std::vector<std::string>{"Myocardial infarction", "Heart attack", "MI"}));
+  EXPECT_EQ(all[1].descriptions, (std::vector<std::string>{"A & B", "C ^ D", "\\x"}));
+  EXPECT_EQ(all[2].conceptId, "id");
+  EXPECT_EQ(all[2].descriptions, (std::vector<std::string>{"first", "sub", "", "last"}));
+  EXPECT_EQ(all[7].descriptions, std::vector<std::string>{});
 }
 
 TEST_F(SnomedLite, EveryFormatIsWrittenExactly) {
