@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/tests/tempfolder.h"
+
 class EnvGuard {
  public:
   EnvGuard(const char* name, const std::string& value) : name_(name) {
@@ -33,11 +35,11 @@ class EnvGuard {
 
 class TestFolder {
  public:
-  TestFolder() {
-    char tmpl[] = "/tmp/zudaz-launch-XXXXXX";
-    if (::mkdtemp(tmpl)) path_ = tmpl;
+  TestFolder() : path_(testing_files::MakeTempFolder("zudaz-launch-")) {}
+  ~TestFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
   }
-  ~TestFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
   TestFolder(const TestFolder&) = delete;
   TestFolder& operator=(const TestFolder&) = delete;
   const std::string& Path() const { return path_; }

@@ -17,6 +17,7 @@
 #include "framework/app/tests/fakes.h"
 #include "framework/core/strutils.h"
 #include "platform/sysutils.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ std::string Slurp(const std::string& name) {
 class MessageFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = "/tmp/zudaz-received-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern.data()));
-    root_ = pattern + "/";
+    root_ = testing_files::MakeTempFolder("zudaz-received-") + "/";
     fakes::ClearJournal();
   }
   void TearDown() override {

@@ -28,6 +28,7 @@
 #include "hl7/typed/gen/values.h"
 #include "platform/sysutils.h"
 #include "transport/tests/connection/fixture.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -87,9 +88,7 @@ class STFCacheTest : public conntest::ConnectionTest {
     for (const char* name : {"reply", "staff", "stall", "fail"}) Peer().Remove(name);
     gMinutes = 0;
     SetSTFCacheClock([] { return kStart + static_cast<double>(gMinutes.load()) / 1440; });
-    std::string pattern = "/tmp/zudaz-stf-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern.data()));
-    folder_ = pattern + "/";
+    folder_ = testing_files::MakeTempFolder("zudaz-stf-") + "/";
     file_ = folder_ + "tests.STF";
     cache_ = Ref<TSTFCache>(new TSTFCache(file_));
     cache_->LoadOnce();
