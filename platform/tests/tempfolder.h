@@ -26,17 +26,20 @@ inline std::string MakeTempFolder(const std::string& prefix) {
 // object goes: also when an assertion ends the test early.
 class TTempFolder {
  public:
-  explicit TTempFolder(const std::string& prefix) : path_(MakeTempFolder(prefix) + "/") {}
+  explicit TTempFolder(const std::string& prefix) : dir_(MakeTempFolder(prefix)), path_(dir_ + "/") {}
   ~TTempFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(dir_, ignored);
   }
   TTempFolder(const TTempFolder&) = delete;
   TTempFolder& operator=(const TTempFolder&) = delete;
   // Ends in "/".
   const std::string& Path() const { return path_; }
+  // The same folder without the "/".
+  const std::string& Dir() const { return dir_; }
 
  private:
+  std::string dir_;
   std::string path_;
 };
 
