@@ -116,13 +116,21 @@ TServerAnswer HTTPStatusAnswer(int32_t status) {
     case 502:  // Bad Gateway
     case 503:  // Service Unavailable
     case 504:  // Gateway Timeout
+    case 507:  // Insufficient Storage, "considered to be temporary"
       return TServerAnswer::TryLater;
+    // The other 5xx with a meaning of their own say what is wrong with the
+    // request or the server's set-up.
+    case 500:
+    case 501:
+    case 505:
+    case 506:
+    case 508:
+    case 510:
+    case 511: return TServerAnswer::Refused;
     default: break;
   }
-  // The 5xx statuses with a meaning of their own say what is wrong with the
-  // request or the server's set-up; the rest (a proxy's own) name no cause.
-  if (status >= 520 && status <= 599) return TServerAnswer::TryLater;
-  return TServerAnswer::Refused;
+  // A 5xx of no registered meaning (a proxy's own) names no cause.
+  return status / 100 == 5 ? TServerAnswer::TryLater : TServerAnswer::Refused;
 }
 
 TServerAnswer SmtpReplyAnswer(int32_t code) {

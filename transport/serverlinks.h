@@ -46,8 +46,9 @@ enum class TServerAnswer {
 };
 
 // An HTTP status: 2xx Sent; TryLater for those that say the request was not
-// acted on and may be repeated (408, 429, 502, 503, 504) and for a 5xx of no
-// defined meaning (a gateway's own, 520-599); every other Refused.
+// acted on and may be repeated (408, 429, 502, 503, 504, 507) and for a 5xx
+// of no registered meaning (a proxy's own: 509, 512-599); every other
+// Refused (3xx, the other 4xx, 500, 501, 505, 506, 508, 510, 511).
 TServerAnswer HTTPStatusAnswer(int32_t status);
 // An SMTP reply code: 2xx and 3xx Sent, 4xx TryLater, 5xx Refused.
 TServerAnswer SmtpReplyAnswer(int32_t code);

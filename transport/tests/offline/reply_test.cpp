@@ -153,9 +153,10 @@ TEST_F(OfflineReplyTest, NoReplyAtAllLeavesTheMessageQueuedAndTheRoundEnds) {
 // queued, the round ends as after a time-out, and the messages go once the
 // server takes them again.
 TEST_F(OfflineReplyTest, AStatusThatSaysTryLaterLeavesTheMessagesQueuedUntilTheServerTakesThem) {
-  const std::vector<std::string> statuses = {"408 Request Timeout",     "429 Too Many Requests",
-                                             "502 Bad Gateway",         "503 Service Unavailable",
-                                             "504 Gateway Timeout",     "520 Unknown Error"};
+  const std::vector<std::string> statuses = {"408 Request Timeout", "429 Too Many Requests", "502 Bad Gateway",
+                                             "503 Service Unavailable", "504 Gateway Timeout",
+                                             "507 Insufficient Storage", "509 Bandwidth Limit Exceeded",
+                                             "520 Unknown Error"};
   int n = 0;
   for (const std::string& status : statuses) {
     SCOPED_TRACE(status);
