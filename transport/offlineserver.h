@@ -9,13 +9,18 @@
 //
 //   | The relay                                          | The file                      |
 //   |----------------------------------------------------|-------------------------------|
-//   | a reply whose MSA-1 is "AA" or "CA"                | deleted                       |
+//   | a reply whose MSA-1 is "AA" or "CA" and whose      | deleted                       |
+//   | MSA-2 is the message's MSH-10                      |                               |
 //   | another reply, a reply-check or encryption error,  | renamed to name + ".Failed"   |
 //   | a reply that cannot be used (EHL7BadReply: no MLLP |                               |
-//   | frame, over MAX_REPLY, HTTP status outside 2xx)    |                               |
-//   | no server reachable, no reply (time-out, cut off)  | left; the round ends          |
+//   | frame, over MAX_REPLY, an HTTP status refusing it) |                               |
+//   | no server reachable, no reply (time-out, cut off), | left; the round ends          |
+//   | an HTTP status saying "try later" (408, 429,       |                               |
+//   | 502-504), the acknowledgement of another message   |                               |
 //   | a name no longer defined, or defined wrongly       | left; the next file is tried  |
 //
+// The server's answer is read as HTTPStatusAnswer, FailureAnswer and
+// AcknowledgementAnswer (transport/serverlinks.h) read it.
 // The log line of a file set aside names the server or group and why.
 //
 // Once a send has answered the local reply, the message has reached the
