@@ -182,7 +182,8 @@ TEST_F(ConfigPagesTest, ServerConfigurationOpensPKISetupAndItsOptionsWhichShowAn
       return;
     }
     // What the settings hold, the toolkit module missing in this process.
-    if (setup->edKeyring->text().toStdString() != keyring) faults.push_back("keyring " + setup->edKeyring->text().toStdString());
+    const std::string shownKeyring = setup->edKeyring->text().toStdString();
+    if (shownKeyring != keyring) faults.push_back("keyring " + shownKeyring);
     if (setup->cbPKIAvailable->isChecked()) faults.push_back("PKI Available checked");
     if (setup->btnKeyring->isEnabled()) faults.push_back("Edit Keyring enabled without the toolkit");
     if (setup->cbxSign->isChecked() || !setup->cbReferrals->isChecked() || !setup->cbxHash->isChecked())

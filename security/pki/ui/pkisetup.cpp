@@ -74,7 +74,9 @@ std::string TPKIRadioGroup::ItemText() const {
 
 // ---- The page contract ------------------------------------------------------------
 
-void TPKIConfigFrame::Help() { MessageBox("Sorry no help is available.", kPKISetupCaption, MB_OK | MB_ICONINFORMATION); }
+void TPKIConfigFrame::Help() {
+  MessageBox("Sorry no help is available.", kPKISetupCaption, MB_OK | MB_ICONINFORMATION);
+}
 
 void TPKIConfigFrame::Activate() {
   if (controller_ && controller_->HelpButton) controller_->HelpButton->setEnabled(false);

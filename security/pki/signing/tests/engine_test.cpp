@@ -166,7 +166,8 @@ TEST_F(EngineTest, AMissingSigningKeyNamesThePageThatProvidesOne) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.road);
-    EXPECT_EQ(Raised(row.send), (TRaised{"EPKISigningCertificateNotFound", "Signing key not found:" + row.signer + hint, ""}));
+    EXPECT_EQ(Raised(row.send),
+              (TRaised{"EPKISigningCertificateNotFound", "Signing key not found:" + row.signer + hint, ""}));
   }
   EXPECT_TRUE(bay.Received().empty());
 }
