@@ -234,6 +234,12 @@ Ref<IOCLBoolean> TOCLAbsoluteTime::Equals(const Ref<IOCLAny>& other) {
   return Shared(mine.wall == theirs.wall);
 }
 
+uint32_t TOCLAbsoluteTime::HashCode() {
+  TMoment moment;
+  if (!TextToMoment(text_, moment)) return TOCLAny::HashCode();
+  return ZudazDatatypes::NumberKey(static_cast<long double>(moment.wall));
+}
+
 Ref<IOCLAny> TOCLAbsoluteTime::CallMethod(const std::string& name, const Ref<IZudazList>& arguments) {
   if (Ref<IOCLAny> r = TOCLAny::CallMethod(name, arguments)) return r;
   const std::string upper = UpperCase(name);

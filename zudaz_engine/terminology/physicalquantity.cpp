@@ -118,6 +118,11 @@ Ref<IOCLBoolean> TOCLPhysicalQuantity::Equals(const Ref<IOCLAny>& other) {
   return GetZudazGlobals()->GetBoolean(measure_->Equals(q->GetMeasure().get()));
 }
 
+uint32_t TOCLPhysicalQuantity::HashCode() {
+  Ref<IZudazMeasureUnits> units = measure_ ? measure_->GetUnits() : nullptr;
+  return units ? units->GetHash() : TOCLAny::HashCode();
+}
+
 Ref<IOCLBoolean> TOCLPhysicalQuantity::Ordered(const Ref<IOCLAny>& other, bool (*test)(int),
                                                Ref<IOCLBoolean> (*base)(TOCLAny*, const Ref<IOCLAny>&)) {
   if (!Usable() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
