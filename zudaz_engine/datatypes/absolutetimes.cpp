@@ -234,10 +234,11 @@ Ref<IOCLBoolean> TOCLAbsoluteTime::Equals(const Ref<IOCLAny>& other) {
   return Shared(mine.wall == theirs.wall);
 }
 
+// The wall time TextToMoment reads, without the zone it looks up.
 uint32_t TOCLAbsoluteTime::HashCode() {
-  TMoment moment;
-  if (!TextToMoment(text_, moment)) return TOCLAny::HashCode();
-  return ZudazDatatypes::NumberKey(static_cast<long double>(moment.wall));
+  const TDateTime wall = HL7DateTimeToDateTime(text_);
+  if (wall == kHL7NullDate) return TOCLAny::HashCode();
+  return ZudazDatatypes::NumberKey(static_cast<long double>(wall));
 }
 
 Ref<IOCLAny> TOCLAbsoluteTime::CallMethod(const std::string& name, const Ref<IZudazList>& arguments) {
