@@ -38,11 +38,11 @@ class EAbstractError : public Exception {
   EAbstractError() : Exception("Abstract Error") {}
 };
 
-// Membership, decided here for every collection. Two elements are one (SameElement) when they are
-// the same object, both undefined, or the first's Equals answers True.
-// ElementKey picks the candidates: one key for every undefined value, a
-// hash of the whole text for a String, else the value's HashCode, which
-// gives values its class's Equals calls equal one code (zudaztypes.h).
+// Membership of every collection. Two elements are one (SameElement) when
+// they are the same object, both undefined, or the first's Equals answers
+// True; only values stored under the same key are asked. ElementKey: one
+// key for every undefined value, a hash of the whole text for a String,
+// else the HashCode, which equal values share (zudaztypes.h).
 bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b);
 uint32_t ElementKey(const Ref<IOCLAny>& value);
 

@@ -212,6 +212,9 @@ TEST_F(ValueKeys, EqualQuantitiesAreOneElementOfASet) {
       {"let s = Bag{a, a} let t = Bag{b, b} s = t", "True"},
       {"let s = Set{a} s->including(b)->size()", "1"},
       {"let s = Bag{a, b} s->count(a)", "2"},
+      // Quantities of another dimension are never compared, which would raise.
+      {"let s = Set{a, Factory.PhysicalQuantity('5 N'), Factory.PhysicalQuantity('5 W')} s->size()", "3"},
+      {"let s = Set{a, Factory.PhysicalQuantity('5 V'), Factory.PhysicalQuantity('5 H')} s->size()", "3"},
   };
   for (const auto& pair : pairs) {
     const std::string lets = std::string("let a = Factory.PhysicalQuantity('") + pair.a +
