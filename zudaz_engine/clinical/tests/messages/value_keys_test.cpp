@@ -227,4 +227,28 @@ TEST_F(ValueKeys, EqualQuantitiesAreOneElementOfASet) {
   }
 }
 
+// Observations share their class's key and are compared by their
+// properties: a Set of a message's results holds each once, and set
+// operations over them answer rather than fail.
+TEST_F(ValueKeys, ObservationsOfOneMessageAreElementsOfASet) {
+  const std::string message = std::string(kMessage) + "OBX|2|NM|2823-3^Potassium^LN||4.1|mmol/L|3.5-5.0||||F\r" +
+                              "OBX|3|ST|X^Note^L||text||||||F\r";
+  const struct {
+    const char* program;
+    const char* value;
+  } cases[] = {
+      {"let s = Set{Observation->first(), Observation->last(), Observation->first()} s->size()", "2"},
+      {"let s = Observation->select(o | true) s->intersection(Observation->select(o | true))->size()", "3"},
+      {"let s = Observation->select(o | true) let t = Observation->select(o | true) s = t", "True"},
+  };
+  for (const auto& c : cases) {
+    Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
+    Ref<IOCLAny> result;
+    Ref<Zudaz::IZudaz> environment;
+    parser->RunWithMessage(message, c.program, result, environment);
+    ASSERT_TRUE(result) << c.program;
+    EXPECT_EQ(result->AsString(), c.value) << c.program;
+  }
+}
+
 }  // namespace
