@@ -59,7 +59,9 @@ struct TSample {
   bool alike;  // two values it makes are equal
 };
 
-TSample Program(const std::string& program) { return {program, [program] { return RunOverMessage(program); }, true}; }
+TSample Program(const std::string& program) {
+  return {program, [program] { return RunOverMessage(program); }, true};
+}
 TSample Made(const std::string& what, TMaker make, bool alike = true) { return {what, std::move(make), alike}; }
 TSample Unlike(TSample sample) {
   sample.alike = false;
@@ -68,7 +70,8 @@ TSample Unlike(TSample sample) {
 
 template <class T>
 TSample IntervalOf(const std::string& what, TMaker lower, TMaker upper) {
-  return Made(what, [=] { return Ref<IOCLAny>(ZudazDatatypes::TOCLInterval::CreateWithLimits<T>(lower(), upper(), true)); });
+  return Made(what,
+              [=] { return Ref<IOCLAny>(ZudazDatatypes::TOCLInterval::CreateWithLimits<T>(lower(), upper(), true)); });
 }
 
 // The values each class is tried with, by the class's registered name. A
@@ -99,8 +102,9 @@ std::map<std::string, std::vector<TSample>> Samples() {
       {"TOCLAbsoluteTimeInterval", {Program("Factory.AbsoluteTimeInterval('20240101', '20240201')")}},
       {"TOCLIntegerInterval", {IntervalOf<TOCLIntegerInterval>("{1, 2} of Integers", one, two)}},
       {"TOCLRealInterval",
-       {IntervalOf<TOCLRealInterval>("{1.0, 2.0} of Reals", [] { return Ref<IOCLAny>(TOCLReal::CreateWithValue(1)); },
-                                     [] { return Ref<IOCLAny>(TOCLReal::CreateWithValue(2)); })}},
+       {IntervalOf<TOCLRealInterval>(
+           "{1.0, 2.0} of Reals", [] { return Ref<IOCLAny>(TOCLReal::CreateWithValue(1)); },
+           [] { return Ref<IOCLAny>(TOCLReal::CreateWithValue(2)); })}},
       {"TOCLDurationInterval", {IntervalOf<TOCLDurationInterval>("{1 hour, 60 minutes}", hour, minutes)}},
       {"TOCLRatioInterval", {Unlike(IntervalOf<TOCLRatioInterval>("{1:2, 1:2}", half, half))}},
       {"TOCLGTS", {}},
@@ -109,18 +113,20 @@ std::map<std::string, std::vector<TSample>> Samples() {
       {"TOCLSequence",
        {Program("Sequence{Factory.AbsoluteTime('20240101')}"), Program("Sequence{Factory.PhysicalQuantity('0.1 g')}")}},
       {"TOCLBag", {Program("Bag{Factory.Duration(2, 'hour'), Factory.Duration(2, 'hour')}")}},
-      {"TOCLSet", {Program("Set{Factory.HD('LAB', '1.2.3', 'ISO')}"), Program("Set{Factory.PhysicalQuantity('100 mg')}")}},
+      {"TOCLSet",
+       {Program("Set{Factory.HD('LAB', '1.2.3', 'ISO')}"), Program("Set{Factory.PhysicalQuantity('100 mg')}")}},
       {"TOCLTuple", {Program("Tuple{x = Factory.AbsoluteTime('20240101'), y = 2.0}")}},
       {"TOCLObservationList", {}},
       {"THDValue", {Program("Factory.HD('LAB', '1.2.3', 'ISO')")}},
-      {"TOCLConcept", {Program("Factory.CodedValue('2951-2', 'LN')"), Program("Factory.CodedValue('71878006', 'SNOMED-CT')")}},
+      {"TOCLConcept",
+       {Program("Factory.CodedValue('2951-2', 'LN')"), Program("Factory.CodedValue('71878006', 'SNOMED-CT')")}},
       {"TOCLSnomedUtterance", {Program("Factory.SnomedCodedValue('71878006', 'Calcium')")}},
       {"TOCLCodedvalue", {}},
       {"TOCLPhysicalQuantity",
        {Program("Factory.PhysicalQuantity('0.1 g')"), Program("Factory.PhysicalQuantity('100 mg')"),
         Program("Factory.PhysicalQuantity('5 mmol/L')"), Program("Factory.PhysicalQuantity('5000 umol/L')")}},
       {"TOCLPhysicalQuantityInterval", {Program("Factory.PhysicalQuantityInterval('1 mmol/L', '2 mmol/L')")}},
-            // Equal by their properties, some of which are undefined.
+      // Equal by their properties, some of which are undefined.
       {"TOCLObservation", {Unlike(Program("Observation->first()"))}},
       {"TOCLConceptRelationship", {}},
       {"TOCLSnomedAttribute", {}},
@@ -168,7 +174,9 @@ TEST_F(ValueKeys, EqualValuesOfEveryRegisteredClassShareOneKey) {
       continue;
     }
     std::vector<TSample> tried = row->second;
-    if (tried.empty()) tried.push_back(Made(std::string("a new ") + cls->name, [cls] { return As<IOCLAny>(cls->create()); }, false));
+    if (tried.empty())
+      tried.push_back(Made(
+          std::string("a new ") + cls->name, [cls] { return As<IOCLAny>(cls->create()); }, false));
     for (const TSample& sample : tried) {
       const Ref<IOCLAny> a = sample.make(), b = sample.make();
       ASSERT_TRUE(a && b) << sample.what;
