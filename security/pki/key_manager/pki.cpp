@@ -155,14 +155,14 @@ Ref<TPKIInterface> GetPKIInterface() {
   TPKILockGuard lock;
   if (Ref<TPKIInterface> made = GetPKIInterfaceIfMade()) return made;
   Ref<TPKIInterface> pki(new TPKIInterface);
-  {
-    std::lock_guard<std::mutex> guard(gInstances);
-    gPKI = pki;
-  }
   Ref<IPKIConfig> config(new TPKIConfig);
   pki->SetOptions(config->GetOptions());
   pki->OpenKeyRing(config->GetKeyringFile(), config->GetPassphrase());
   pki->SetDefaultKey(config->GetDefaultKey());
+  // The process's only once its store is open: a first use that fails
+  // (the folder not there yet, a damaged file) is tried again on the next.
+  std::lock_guard<std::mutex> guard(gInstances);
+  gPKI = pki;
   return pki;
 }
 

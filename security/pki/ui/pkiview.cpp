@@ -722,7 +722,7 @@ void TfrmPKIView::P12Export() {
   AskPassphraseOrAbort("Exported Private Key Password", password);
   const std::string data = PKI1.ExportP12(certificate, PasswordAnswer(password));
   std::fill(password.begin(), password.end(), '\0');
-  SaveStringToFile(file, data);
+  SavePrivateKeyFile(file, data);
 }
 
 void TfrmPKIView::DeleteCertificate() {
