@@ -441,6 +441,10 @@ Ref<IPKICRLs> TPKI::GetCRLs() { TPKI_CALL(GetCRLs()) }
 void TPKI::ImportCertificate(const std::string& data) { TPKI_CALL(ImportCertificate(data)) }
 void TPKI::ImportCRL(const std::string& data) { TPKI_CALL(ImportCRL(data)) }
 void TPKI::ImportP12(const std::string& data, const std::string& password) { TPKI_CALL(ImportP12(data, password)) }
+void TPKI::ImportP12(const std::string& data, const std::string& password,
+                     std::vector<Ref<IPKICertificate>>& rootsLeftOut) {
+  TPKI_CALL(ImportP12(data, password, rootsLeftOut))
+}
 bool TPKI::VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
                              std::string& detail) {
   TPKI_CALL(VerifyClearSigned(content, signature, signer, detail))
