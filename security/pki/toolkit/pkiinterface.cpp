@@ -36,6 +36,17 @@ void LogLine(int32_t level, const std::string& caption, const std::string& text)
   }
 }
 
+// A name as the toolkit prints it inside a distinguished name: the
+// specials of RFC 2253 escaped, so "Lo, Dr" is found as "CN=Lo\, Dr".
+std::string EscapedNameValue(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    if (std::string_view(",+\"\\<>;").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 // A pass phrase lives no longer than the store it opened.
 void Wipe(std::string& secret) {
   std::fill(secret.begin(), secret.end(), '\0');
@@ -230,7 +241,7 @@ void TPKIInterface::SearchCertificates(const std::string& name, uint8_t kind, co
   if (name.empty()) RaisePKIError(kArgumentCode, "You must specify a key name");
   if (kind == pkiAllCertificates) RaisePKIError(kArgumentCode, "You must specify what certificate type to look for");
   auto criteria = CertificateKindCriteria(kind);
-  criteria.emplace_back("Subject", "*CN=" + name + "*");
+  criteria.emplace_back("Subject", "*CN=" + EscapedNameValue(name) + "*");
   TPKIAPI& binding = *binding_;
   Ref<IPKIReleaseList> releases(new TPKIReleaseList(binding));
   const TPKIHandle list = releases->Add(binding.PsiNewList(), "List");
@@ -286,7 +297,7 @@ bool TPKIInterface::FindCRL(const std::string& issuer) {
   TPKIAPI& binding = *binding_;
   Ref<IPKIReleaseList> releases(new TPKIReleaseList(binding));
   const TPKIHandle list = releases->Add(binding.PsiNewList(), "List");
-  binding.PsiAdd(list, releases->Add(binding.PsiNewAttribute("Issuer", "*CN=" + issuer + "*"), "Attribute"));
+  binding.PsiAdd(list, releases->Add(binding.PsiNewAttribute("Issuer", "*CN=" + EscapedNameValue(issuer) + "*"), "Attribute"));
   const TPKIHandle search = releases->Add(binding.PsiFindCRLs(store, list), "PsiFindCRLs");
   const TPKIHandle found = releases->Add(binding.PsiGetCRLs(search), "PsiGetCRLs");
   const TPKIHandle iterator = releases->Add(binding.PsiGetIterator(found), "Iterator");

@@ -141,6 +141,14 @@ TEST_F(Identity, ASignerIsNamedByItsOwnCommonNameOnEveryRoad) {
   EXPECT_EQ(found->CommonName(), "Bay Locum");
   EXPECT_EQ(found->Organisation(), "Bay Lab, CN=Dr Lo");
   EXPECT_FALSE(pki_->FindCertificate("Dr Lo", pkiSigningCertificates, found)) << "Bay Locum was found as Dr Lo";
+
+  // A common name that holds a comma itself is found by it, whole.
+  const KeyPtr commaKey = Key(64);
+  pki_->ImportCertificate(tsltest::ToDER(
+      Issue({{"C", "AU"}, {"CN", "Lo, Dr"}}, "digitalSignature", commaKey.get(), 72).get()));
+  ASSERT_TRUE(pki_->FindCertificate("Lo, Dr", pkiSigningCertificates, found));
+  EXPECT_EQ(found->CommonName(), "Lo, Dr");
+  EXPECT_EQ(found->GetSubject(), "C=AU, CN=Lo\\, Dr");
 }
 
 TEST_F(Identity, AMessageForANameIsEncryptedOnlyToThatNamesCertificates) {
