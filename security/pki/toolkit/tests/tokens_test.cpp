@@ -507,6 +507,9 @@ TEST_F(Tokens, ATokenDeletedWhileListedAnswersTokenRemoved) {
         }();
         const bool failed = HasFailure();
         TearDownTestSuite();
+        // The child's own store folder: its fixture never tears down.
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
         std::exit(failed ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
