@@ -250,8 +250,10 @@ void TPKIEncryptionEngine::SmimeEncryptAndSign(const std::string& data, const Re
   Ref<IPKI> pki = GetPKI();
 
   const std::string keyName = email->GetPublic_Key_Name();
-  Ref<IPKICertificate> encryption;
-  if (!pki->FindCertificate(keyName, pkiEncryptionCertificates, encryption)) {
+  Ref<IPKIFreeCertificates> encryption(new TPKIFreeCertificates);
+  try {
+    pki->FindRecipients(keyName, encryption);
+  } catch (const EPKIEncryptionCertificateNotFound&) {
     Status("Could not find Encryption Certificate " + Quoted(keyName));
     Raise("No Encryption Certificate");
   }
@@ -275,7 +277,7 @@ void TPKIEncryptionEngine::SmimeEncryptAndSign(const std::string& data, const Re
   message->SetSubject(kSubjectPrefix + format);
   message->SetFrom(from);
   message->SetTo(email->GetEmail_Address());
-  message->AddCertificate(encryption);
+  for (int32_t i = 0; i < encryption->Count(); ++i) message->AddCertificate(encryption->GetCertificate(i));
   message->SetSigningCertificate(signing);
   if (email->GetAsAttachment() != "N") {
     message->AddPart("Quendrix " + format + " attached", "", kDefaultEncoding);
@@ -292,15 +294,19 @@ void TPKIEncryptionEngine::SMIME_EncryptAndSign(const std::string& data, const s
                                                 const std::string& from, const std::string& signer) {
   TPKILockGuard lock;
   Ref<IPKI> pki = GetPKI();
-  Ref<IPKICertificate> encryption, signing;
-  if (!pki->FindCertificate(encryptionCertificate, pkiEncryptionCertificates, encryption))
+  Ref<IPKIFreeCertificates> encryption(new TPKIFreeCertificates);
+  try {
+    pki->FindRecipients(encryptionCertificate, encryption);
+  } catch (const EPKIEncryptionCertificateNotFound&) {
     Raise("No Encryption Certificate");
+  }
+  Ref<IPKICertificate> signing;
   if (!pki->FindCertificate(signer, pkiSigningCertificates, signing)) Raise("No Signing Certificate");
   Ref<IPKIMimeMessage> message = pki->NewMimeMessage();
   message->SetSubject(kSubjectPrefix + description);
   message->SetFrom(from);
   message->SetTo(to);
-  message->AddCertificate(encryption);
+  for (int32_t i = 0; i < encryption->Count(); ++i) message->AddCertificate(encryption->GetCertificate(i));
   message->SetSigningCertificate(signing);
   message->AddPart(kSubjectPrefix + description + " attached", "", kDefaultEncoding);
   message->AddPart(data, attachmentName, kDefaultEncoding);

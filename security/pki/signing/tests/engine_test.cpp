@@ -342,9 +342,16 @@ TEST_F(EngineTest, SmimeWithoutEitherCertificateIsRefusedWithItsStatus) {
   };
   const std::vector<Row> rows = {
       {"Gone Away", "Ann Clinic", "Could not find Encryption Certificate \"Gone Away\"", "No Encryption Certificate"},
+      // Its one certificate expired: no message goes to it.
+      {"Old Lab", "Ann Clinic", "Could not find Encryption Certificate \"Old Lab\"", "No Encryption Certificate"},
       {"Bay Lab", " ", "Could not find Signing Certificate \" \"", "No Signing Certificate"},
       {"Bay Lab", "Gone Away", "Could not find Signing Certificate \"Gone Away\"", "No Signing Certificate"},
   };
+  GetPKI()->ImportCertificate(tsltest::ToDER(
+      tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Old Lab"}}, .keyUsage = "keyEncipherment",
+                                .notBefore = -2L * 86400, .notAfter = -86400},
+                               Kit().rogue.encryptKey.get(), Kit().ca.get(), Kit().caKey.get())
+          .get()));
   for (const Row& row : rows) {
     GetPKI()->SetDefaultKey(row.defaultKey);
     status_->Clear();
