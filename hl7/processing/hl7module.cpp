@@ -43,10 +43,10 @@ std::string RawControlID(std::string_view msh) {
 }
 
 // The received text with each message the parser refuses replaced by a
-// bare header carrying its MSH-10, batch headers and trailers kept; the
-// refused messages by index with the parser's exception, and the number of
-// messages. Raises whole's exception when the text cannot be taken apart
-// into messages.
+// bare header carrying its MSH-10, batch headers and trailers kept, and
+// lines outside every message left out; the refused messages by index with
+// the parser's exception, and the number of messages. Raises whole's
+// exception when the text holds no message.
 std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr whole,
                                    std::map<int32_t, std::exception_ptr>& refused, int32_t& messages) {
   text = text.substr(0, text.find('\0'));  // where the parser stops too
@@ -80,7 +80,7 @@ std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr who
       kept.append(line) += '\r';
       continue;
     } else if (index < 0 || message.empty()) {
-      std::rethrow_exception(whole);  // a line that belongs to no message
+      continue;  // a line that belongs to no message is no message's answer
     }
     message.append(line) += '\r';
   }

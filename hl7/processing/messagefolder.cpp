@@ -61,18 +61,23 @@ std::string TMessageFolder::CreateNext(int64_t first) {
     if (taken != gTaken.end()) number = std::max(number, taken->second + 1);
   }
   std::string name;
+  // Made first, the archive asked after: another process's file of the
+  // number is either still here (the create fails) or already moved (the
+  // archive holds it), since the move is a rename. Asked the other way
+  // round, a number archived in between would be taken twice.
   for (;; ++number) {
     const std::string digits = Digits(number);
-    if (std::any_of(std::begin(kSideFiles), std::end(kSideFiles),
-                    [&](const char* ext) { return FileExists(archive_ + digits + ext); }))
-      continue;
     name = folder_ + digits + ".ark";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
+    if (fd < 0) {
+      if (errno != EEXIST) throw EInOutError("Cannot create " + name + ": " + std::strerror(errno));
+      continue;
     }
-    if (errno != EEXIST) throw EInOutError("Cannot create " + name + ": " + std::strerror(errno));
+    ::close(fd);
+    if (std::none_of(std::begin(kSideFiles), std::end(kSideFiles),
+                     [&](const char* ext) { return FileExists(archive_ + digits + ext); }))
+      break;
+    ::unlink(name.c_str());  // ours: the number is the archive's
   }
   std::lock_guard<std::mutex> guard(gTakenLock);
   int64_t& taken = gTaken.try_emplace(folder_, number).first->second;

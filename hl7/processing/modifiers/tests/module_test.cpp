@@ -291,6 +291,55 @@ TEST_F(ModuleTest, AMixedBatchWithAMessageThatCannotBeReadIsStillKept) {
   EXPECT_EQ(FilesIn(dir_ + "ARCHIVE/").size(), 3u);
 }
 
+// Damage on a line that belongs to no message (after the batch header,
+// between the trailers, after the file trailer, before the first message of
+// a plain batch) costs no message: the answers are those of the text
+// without the line, and a mixed batch is kept as it was received.
+TEST_F(ModuleTest, DamageOutsideEveryMessageLeavesEachMessageAnswered) {
+  const std::string head = "FHS|^~\\&|LAB\rBHS|^~\\&|LAB\r", damaged = ORU("2") + "PID1\r";
+  const struct {
+    const char* what;
+    std::string text, without;  // the received text, and it without the damaged lines
+  } rows[] = {
+      {"a line the parser refuses after the batch header", head + "X\r" + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r",
+       head + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r"},
+      {"a line the parser refuses between the trailers", head + ORU("1") + ORU("2") + "BTS|2\r|2\rFTS|1\r",
+       head + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r"},
+      {"a line after the file trailer", head + ORU("1") + ORU("2") + "BTS|2\rFTS|1\rX\r",
+       head + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r"},
+      {"a line the parser takes after the batch header, and damage inside a message",
+       head + "~\\&|LAB\r" + ORU("1") + damaged + "BTS|2\rFTS|1\r", head + ORU("1") + damaged + "BTS|2\rFTS|1\r"},
+      {"a line before the first message of a plain batch", "X\r" + ORU("1") + ADT("2"), ORU("1") + ADT("2")},
+      {"a line between two batches of a file",
+       head + ORU("1") + "BTS|1\r|X\rBHS|^~\\&|LAB\r" + ADT("2") + "BTS|1\rFTS|2\r",
+       head + ORU("1") + "BTS|1\rBHS|^~\\&|LAB\r" + ADT("2") + "BTS|1\rFTS|2\r"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    std::string expected, reply, raised;
+    ProcessMessageAsRoot(row.without, expected);
+    const std::set<std::string> archivedWithout = FilesIn(dir_ + "ARCHIVE/");
+    fs::remove_all(dir_, ignored);
+    try {
+      ProcessMessageAsRoot(row.text, reply);
+    } catch (const std::exception& e) {
+      raised = ExceptionClassName(e) + ": " + e.what();
+    }
+    EXPECT_EQ(raised, "") << row.what << ": no message was answered";
+    EXPECT_EQ(Masked(reply), Masked(expected)) << row.what;
+    const std::set<std::string> archived = FilesIn(dir_ + "ARCHIVE/");
+    EXPECT_EQ(archived.size(), archivedWithout.size()) << row.what;
+    if (!archived.empty()) {
+      EXPECT_EQ(Slurp(dir_ + "ARCHIVE/" + archived.begin()->substr(0, 10) + ".ark"), row.text) << row.what;
+    }
+  }
+  // Damage alone is still no message.
+  std::string reply;
+  EXPECT_THROW(ProcessMessageAsRoot(head + "X\rBTS|0\rFTS|1\r", reply), EHL7ParserException);
+}
+
 TEST_F(ModuleTest, AFileIsAnsweredInsideBatchHeaders) {
   const std::string file = "FHS|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260101|||results.hl7\rBHS|^~\\&|LAB\r" + ORU("5") +
                            "BTS|1\rFTS|1\r";
