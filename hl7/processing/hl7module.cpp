@@ -42,11 +42,21 @@ std::string RawControlID(std::string_view msh) {
   return std::string(id);
 }
 
+bool Parses(const std::string& text) {
+  try {
+    THL7ComboBase alone(nullptr);
+    alone.SetMessageText(text);
+    return true;
+  } catch (const EHL7ParserException&) {
+    return false;
+  }
+}
+
 // The received text with each message the parser refuses replaced by a
-// bare header carrying its MSH-10, batch headers and trailers kept, and
-// lines outside every message left out; the refused messages by index with
-// the parser's exception, and the number of messages. Raises whole's
-// exception when the text holds no message.
+// bare header carrying its MSH-10, the batch headers and trailers it reads
+// kept, and lines outside every message left out; the refused messages by
+// index with the parser's exception, and the number of messages. Raises
+// whole's exception when the text holds no message.
 std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr whole,
                                    std::map<int32_t, std::exception_ptr>& refused, int32_t& messages) {
   text = text.substr(0, text.find('\0'));  // where the parser stops too
@@ -58,6 +68,8 @@ std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr who
   }
   std::string kept;
   std::string message;  // the current message's lines, "\r" after each
+  std::string fileHeader;  // the FHS line kept, "\r" after it
+  bool noFileHeader = false;  // the first line was an FHS the parser refuses
   int32_t index = -1;
   const auto close = [&] {
     if (message.empty()) return;
@@ -77,7 +89,20 @@ std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr who
       ++index;
     } else if (IsBatchSegment(line)) {
       close();
-      kept.append(line) += '\r';
+      // A batch line the parser refuses is no message's either. It is read
+      // after the file header, whose delimiters it shares; without that
+      // header the file's other batch lines go too, since a text opens
+      // with FHS or MSH only.
+      if (StartsWithSegment(line, "FHS") && kept.empty() && fileHeader.empty() && !noFileHeader) {
+        if (Parses(std::string(line) + '\r')) {
+          fileHeader.assign(line) += '\r';
+          kept = fileHeader;
+        } else {
+          noFileHeader = true;
+        }
+      } else if (!noFileHeader && (fileHeader.empty() || Parses(fileHeader + std::string(line) + '\r'))) {
+        kept.append(line) += '\r';
+      }
       continue;
     } else if (index < 0 || message.empty()) {
       continue;  // a line that belongs to no message is no message's answer

@@ -293,8 +293,9 @@ TEST_F(ModuleTest, AMixedBatchWithAMessageThatCannotBeReadIsStillKept) {
 
 // Damage on a line that belongs to no message (after the batch header,
 // between the trailers, after the file trailer, before the first message of
-// a plain batch) costs no message: the answers are those of the text
-// without the line, and a mixed batch is kept as it was received.
+// a plain batch, a batch header or trailer itself) costs no message: the
+// answers are those of the text without the line, and a mixed batch is kept
+// as it was received.
 TEST_F(ModuleTest, DamageOutsideEveryMessageLeavesEachMessageAnswered) {
   const std::string head = "FHS|^~\\&|LAB\rBHS|^~\\&|LAB\r", damaged = ORU("2") + "PID1\r";
   const struct {
@@ -310,6 +311,12 @@ TEST_F(ModuleTest, DamageOutsideEveryMessageLeavesEachMessageAnswered) {
       {"a line the parser takes after the batch header, and damage inside a message",
        head + "~\\&|LAB\r" + ORU("1") + damaged + "BTS|2\rFTS|1\r", head + ORU("1") + damaged + "BTS|2\rFTS|1\r"},
       {"a line before the first message of a plain batch", "X\r" + ORU("1") + ADT("2"), ORU("1") + ADT("2")},
+      {"a batch trailer the parser refuses", head + ORU("1") + ORU("2") + "BTSX\rFTS|1\r",
+       head + ORU("1") + ORU("2") + "FTS|1\r"},
+      {"a batch header too short", "FHS|^~\\&|LAB\rBHS\r" + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r",
+       "FHS|^~\\&|LAB\r" + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r"},
+      {"a file header too short: the messages go as a plain batch",
+       "FHS\rBHS|^~\\&|LAB\r" + ORU("1") + ADT("2") + "BTS|2\rFTS|1\r", ORU("1") + ADT("2")},
       {"a line between two batches of a file",
        head + ORU("1") + "BTS|1\r|X\rBHS|^~\\&|LAB\r" + ADT("2") + "BTS|1\rFTS|2\r",
        head + ORU("1") + "BTS|1\rBHS|^~\\&|LAB\r" + ADT("2") + "BTS|1\rFTS|2\r"},
