@@ -14,8 +14,9 @@
 
 namespace {
 
+// As the translator tells messages and batch lines apart: by the exact id.
 bool StartsWithSegment(std::string_view line, const char* id) {
-  return line.size() >= 3 && SameText(std::string(line.substr(0, 3)), id);
+  return line.size() >= 3 && line.substr(0, 3) == id;
 }
 
 bool IsBatchSegment(std::string_view line) {
@@ -69,7 +70,7 @@ std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr who
   std::string kept;
   std::string message;  // the current message's lines, "\r" after each
   std::string fileHeader;  // the FHS line kept, "\r" after it
-  bool noFileHeader = false;  // the first line was an FHS the parser refuses
+  bool noFileHeader = false;  // the text opened with a batch line that is no file header it reads
   int32_t index = -1;
   const auto close = [&] {
     if (message.empty()) return;
@@ -89,18 +90,19 @@ std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr who
       ++index;
     } else if (IsBatchSegment(line)) {
       close();
-      // A batch line the parser refuses is no message's either. It is read
-      // after the file header, whose delimiters it shares; without that
-      // header the file's other batch lines go too, since a text opens
-      // with FHS or MSH only.
-      if (StartsWithSegment(line, "FHS") && kept.empty() && fileHeader.empty() && !noFileHeader) {
-        if (Parses(std::string(line) + '\r')) {
+      // A batch line the parser refuses is no message's either, and a text
+      // opens with FHS or MSH only: without its file header the file's
+      // other batch lines go too. The others are read after the file
+      // header (or a plain one), as they stand in the text.
+      if (kept.empty() && !noFileHeader) {
+        if (StartsWithSegment(line, "FHS") && Parses(std::string(line) + '\r')) {
           fileHeader.assign(line) += '\r';
           kept = fileHeader;
         } else {
           noFileHeader = true;
         }
-      } else if (!noFileHeader && (fileHeader.empty() || Parses(fileHeader + std::string(line) + '\r'))) {
+      } else if (!noFileHeader &&
+                 Parses((fileHeader.empty() ? std::string("FHS|^~\\&\r") : fileHeader) + std::string(line) + '\r')) {
         kept.append(line) += '\r';
       }
       continue;
