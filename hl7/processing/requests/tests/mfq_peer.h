@@ -18,7 +18,7 @@
 class TMFQPeer {
  public:
   explicit TMFQPeer(const char* script = ZUDAZ_MFQ_PEER) {
-    std::string pattern = "/tmp/zudaz-mfq-peer-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "zudaz-mfq-peer-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return;
     folder_ = pattern + "/";
     int fds[2];

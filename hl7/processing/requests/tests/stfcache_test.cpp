@@ -87,7 +87,7 @@ class STFCacheTest : public conntest::ConnectionTest {
     for (const char* name : {"reply", "staff", "stall", "fail"}) Peer().Remove(name);
     gMinutes = 0;
     SetSTFCacheClock([] { return kStart + static_cast<double>(gMinutes.load()) / 1440; });
-    std::string pattern = "/tmp/zudaz-stf-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "zudaz-stf-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(pattern.data()));
     folder_ = pattern + "/";
     file_ = folder_ + "tests.STF";
