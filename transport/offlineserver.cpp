@@ -115,6 +115,30 @@ std::string TOfflineServer::Queue(const std::string& server, const std::string& 
                      file);
 }
 
+size_t TOfflineServer::RenameServers(const std::vector<std::pair<std::string, std::string>>& renames) {
+  if (renames.empty()) return 0;
+  size_t renamed = 0;
+  for (const std::string& name : folder_.Names(kOfflineExtension)) {
+    TQueuedFile file;
+    std::string content, server, text;
+    if (!file.Take(folder_, name)) {
+      if (FileExists(folder_.Path() + name))
+        LogToFramework(1, "Offline message not given the server's new name: " + name, "held by another holder");
+      continue;
+    }
+    if (!file.Read(content, kMaxOfflineFile) || !ReadOfflineFile(content, server, text)) continue;
+    const auto rename = std::find_if(renames.begin(), renames.end(),
+                                     [&](const auto& pair) { return SameText(pair.first, server); });
+    if (rename == renames.end()) continue;
+    if (!file.Replace(OfflineFileText(rename->second, text))) {
+      LogToFramework(1, "Offline message not given the server's new name: " + name, SysErrorMessage(errno));
+      continue;
+    }
+    ++renamed;
+  }
+  return renamed;
+}
+
 void TOfflineServer::HandOver(const std::string& server, const std::string& text, std::string& reply) {
   const std::string name = Queue(server, text);
   LogToFramework(2, "Message queued for the offline server: " + name, server);

@@ -39,6 +39,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "transport/offlinefile.h"
 #include "transport/queuefolder.h"
@@ -71,6 +73,13 @@ class TOfflineServer {
   // and answers its name. EHL7ParameterError for a server name with a line
   // break; EFCreateError when the file cannot be written.
   std::string Queue(const std::string& server, const std::string& text);
+
+  // Each queued message meant for a server of renames (pairs of the old and
+  // the new name, compared ignoring case) names the new one, in one pass, so
+  // that servers trading names trade their messages; the queue's order
+  // stays. A file another holder has at the moment (a relay sending it) is
+  // passed over and logged. Answers how many were rewritten.
+  size_t RenameServers(const std::vector<std::pair<std::string, std::string>>& renames);
 
   // One round: the queued files in name order, until stopped() answers
   // true or a server cannot be reached.
