@@ -224,6 +224,9 @@ void TcADLStatement::WriteADL(TStringBuffer& buffer, int32_t indent, const Ref<I
     std::string code, text;
     GetConceptCode(code);
     if (ontology) ontology->GetText(code, "en", text);
+    // The comment ends at the line's end: a text of several lines is written on one.
+    for (char& c : text)
+      if (c == '\n' || c == '\r') c = ' ';
     buffer.Append("   --");
     buffer.Append(text);
   }

@@ -45,17 +45,13 @@ std::string FormatADLReal(long double value) {
 
 // ---- TMatch ---------------------------------------------------------------
 
-void TMatch::WriteADL(TStringBuffer& buffer, int32_t, uint8_t flags) {
+void TMatch::WriteADL(TStringBuffer& buffer, int32_t, uint8_t) {
+  // The flags belong to the cardinality written before the match; the
+  // grammars take none after a constraint.
   std::string constraint;
   GetADLConstraint(constraint);
   buffer.Append(" matches {");
   buffer.Append(constraint);
-  // The grammars take no flags after a bare "*"; the cardinality written
-  // before it keeps them.
-  if (!IsBareAny()) {
-    if (flags & 4) buffer.Append("; ordered");
-    if (flags & 2) buffer.Append("; unique");
-  }
   buffer.AppendLine("}");
 }
 

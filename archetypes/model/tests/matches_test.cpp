@@ -150,7 +150,8 @@ TEST_F(MatchFixture, FlagsAndElementChoices) {
   TIntegerRange range(owner, 1, 3);
   TStringBuffer buffer(0, 64);
   range.WriteADL(buffer, 0, 6);
-  EXPECT_EQ(buffer.GetText(), " matches {|1..3|; ordered; unique}\r\n");
+  // The flags go with the cardinality before the match, never after its constraint.
+  EXPECT_EQ(buffer.GetText(), " matches {|1..3|}\r\n");
 
   TArchetypeElement element;
   TReferenceSectionMatch codes(owner, Codes());

@@ -1,0 +1,89 @@
+// What the archetype writer writes must read back as the same archetype:
+// read, written, read and written again, the two written texts are equal
+// and so are the constraints of the two readings. Shared by the reading
+// and conversion tests and the ADL fuzz harnesses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "archetypes/model/archetype.h"
+#include "archetypes/model/factory.h"
+#include "archetypes/model/matches.h"
+#include "archetypes/reading/adlloader.h"
+#include "platform/streams.h"
+
+namespace adlreadback {
+
+// The archetype the loader reads from text, or none with the error's message.
+inline Ref<IArchetype> Load(const std::string& text, std::string& error) {
+  Ref<IArchetype> archetype;
+  try {
+    TStringStream stream(text);
+    LoadADLStream(stream, "Autodetect", archetype);
+  } catch (const std::exception& e) {
+    error = e.what();
+    archetype = nullptr;
+  }
+  ResetADLFactory();
+  return archetype;
+}
+
+inline std::string Written(const Ref<IArchetype>& archetype) {
+  std::string text;
+  archetype->AsADL("1.2", text);
+  return text;
+}
+
+// Each statement of the definition in document order: its name, flags and,
+// when it has a match, the match's kind, value and constraint texts.
+inline std::vector<std::string> Constraints(const Ref<IArchetype>& archetype) {
+  std::vector<std::string> out;
+  Ref<IcADL> definition;
+  archetype->GetDefinition(definition);
+  if (!definition) return out;
+  std::vector<Ref<IcADLStatement>> pending;
+  for (int32_t i = definition->Count() - 1; i >= 0; --i) {
+    Ref<IcADLStatement> statement;
+    definition->GetStatement(i, statement);
+    pending.push_back(statement);
+  }
+  while (!pending.empty()) {
+    Ref<IcADLStatement> statement = pending.back();
+    pending.pop_back();
+    std::string line;
+    statement->GetName(line);
+    // "unordered" is the default and never written: only ordered and unique count.
+    line += " flags " + std::to_string(statement->GetFlags() & 6);
+    Ref<IMatch> match;
+    statement->GetMatch(match);
+    if (match) {
+      std::string value, constraint;
+      match->GetValue(value);
+      match->GetConstraintText(constraint);
+      line += " " + MatchTypeName(match->GetMatchType()) + " <" + value + "> <" + constraint + ">";
+    }
+    out.push_back(line);
+    for (int32_t i = statement->ChildCount() - 1; i >= 0; --i) {
+      Ref<IcADLStatement> child;
+      statement->GetChild(i, child);
+      pending.push_back(child);
+    }
+  }
+  return out;
+}
+
+// Empty when first, an archetype read, writes a text that reads back as the
+// same archetype; otherwise what went wrong, with the texts concerned.
+inline std::string Failure(const Ref<IArchetype>& first) {
+  const std::string once = Written(first);
+  std::string error;
+  const Ref<IArchetype> second = Load(once, error);
+  if (!second) return "the written archetype does not read back: " + error + "\n" + once;
+  const std::string twice = Written(second);
+  if (twice != once) return "written again, the text differs:\n" + once + "\nagain:\n" + twice;
+  if (Constraints(second) != Constraints(first)) return "read back, the constraints differ:\n" + once;
+  return "";
+}
+
+}  // namespace adlreadback
