@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archetypes/model/archetype.h"
+#include "archetypes/model/dadl.h"
 #include "archetypes/model/factory.h"
 #include "archetypes/model/matches.h"
 #include "archetypes/reading/adlloader.h"
@@ -71,6 +72,57 @@ inline std::vector<std::string> Constraints(const Ref<IArchetype>& archetype) {
     }
   }
   return out;
+}
+
+// Whether the archetype holds a part the writer writes, as designed, in a
+// form that does not read back as it was read: a use_archetype object (its
+// line the keyword and the key alone, which the grammars do not read) or a
+// dADL reference list (written as its last code alone, which reads as an
+// attribute of that name). Such an archetype is not expected to read back.
+inline bool HoldsFormsWrittenOtherwise(const Ref<IArchetype>& archetype) {
+  std::vector<Ref<IdADLStatement>> data;
+  Ref<IdADL> sections[3];
+  archetype->GetDescription(sections[0]);
+  archetype->GetLanguage(sections[1]);
+  archetype->GetOntology(sections[2]);
+  for (const Ref<IdADL>& section : sections) {
+    for (int32_t i = 0; section && i < section->Count(); ++i) {
+      Ref<IdADLStatement> statement;
+      section->GetStatement(i, statement);
+      data.push_back(statement);
+    }
+  }
+  while (!data.empty()) {
+    Ref<IdADLStatement> statement = data.back();
+    data.pop_back();
+    if (!statement) continue;
+    if (statement->GetDataType() == kDataReferences) return true;
+    for (int32_t i = 0; i < statement->ChildCount(); ++i) {
+      Ref<IdADLStatement> child;
+      statement->GetChild(i, child);
+      data.push_back(child);
+    }
+  }
+  Ref<IcADL> definition;
+  archetype->GetDefinition(definition);
+  if (!definition) return false;
+  std::vector<Ref<IcADLStatement>> pending;
+  for (int32_t i = 0; i < definition->Count(); ++i) {
+    Ref<IcADLStatement> statement;
+    definition->GetStatement(i, statement);
+    pending.push_back(statement);
+  }
+  while (!pending.empty()) {
+    Ref<IcADLStatement> statement = pending.back();
+    pending.pop_back();
+    if (statement->GetNodeType() == kcADLUseArchetype) return true;
+    for (int32_t i = 0; i < statement->ChildCount(); ++i) {
+      Ref<IcADLStatement> child;
+      statement->GetChild(i, child);
+      pending.push_back(child);
+    }
+  }
+  return false;
 }
 
 // Empty when first, an archetype read, writes a text that reads back as the
