@@ -15,7 +15,7 @@
 
 namespace {
 template <class Parser>
-void ReadWith(const std::string& text) {
+void ReadWith(const std::string& text, bool adl11) {
   ResetADLFactory();
   Ref<IArchetype> archetype;
   try {
@@ -31,14 +31,14 @@ void ReadWith(const std::string& text) {
   }
   ResetADLFactory();
   if (!archetype || adlreadback::HoldsFormsWrittenOtherwise(archetype)) return;
-  const std::string failure = adlreadback::Failure(archetype);
+  const std::string failure = adlreadback::Failure(archetype, adl11);
   FUZZ_CHECK(failure.empty(), failure + "\nread from:\n" + text);
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  ReadWith<TADL11Parser>(text);
-  ReadWith<TADL12Parser>(text);
+  ReadWith<TADL11Parser>(text, true);
+  ReadWith<TADL12Parser>(text, false);
   return 0;
 }

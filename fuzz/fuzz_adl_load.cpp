@@ -26,7 +26,7 @@ void LoadOnce(const std::string& text, bool& refused) {
     archetype->AsADL("1.2", adl);
     ResetADLFactory();
     if (!adlreadback::HoldsFormsWrittenOtherwise(archetype)) {
-      const std::string failure = adlreadback::Failure(archetype);
+      const std::string failure = adlreadback::Failure(archetype, grammar == "1.1");
       FUZZ_CHECK(failure.empty(), failure + "\nread from:\n" + text);
     }
   } catch (const Exception& e) {

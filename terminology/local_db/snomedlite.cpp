@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 // How long any connection waits for another's lock: a search for a build's
 // commit (or its write once the cache spills), the build for the searches.
 constexpr int kBusyTimeoutMs = 5000;
+// The page cache of the manager's connection, which builds the database.
+constexpr int kBuildCacheKiB = 64 * 1024;
 constexpr double kCheckMemoMinutes = 2;
 
 Ref<IebLog> Log() { return GetFramework()->GetLog(); }
@@ -208,6 +210,11 @@ void TSnomedLiteManager::OpenDatabase() {
       existing = false;
     }
     if (!existing) snomedlite::OpenConnection(database_, fileName, true);
+    // A build's transaction takes the file's exclusive lock, which holds
+    // every search out, from its first spill of the page cache to its
+    // commit; with room for a release file's pages it spills none and holds
+    // searches out only while it commits.
+    database_.SetPragma("cache_size", std::to_string(-kBuildCacheKiB));
     // A file without tables (new, or left by a creation that was cut
     // short) gets the schema; its scripts run as one transaction.
     if (!existing || !HasTables()) CreateSchema();

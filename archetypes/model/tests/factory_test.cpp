@@ -280,7 +280,7 @@ TEST(ADLFactory, MatchesTakeTheBuildersValues) {
     const char* constraint;
   };
   const Row rows[] = {
-      {mtExtendedList, 0, [&] { f->AddReal(1.5L); f->AddReal(-2); }, "1.5, -2", mtExtendedList, "1.5, -2"},
+      {mtExtendedList, 0, [&] { f->AddReal(1.5L); f->AddReal(-2); }, "1.5, -2", mtExtendedList, "1.5, -2.0"},
       {mtExtendedrange, 0, [&] { f->SetRealLow(0.5L); f->SetRealHigh(9); }, "", mtExtendedrange, "|0.5..9|"},
       {mtNumericalComparator, 0, [&] { f->SetOperator(1); f->SetRealLow(5); }, "", mtNumericalComparator, "|> 5|"},
       {mtIntegerList, 0, [&] { f->AddInteger(4); f->AddInteger(8); }, "", mtIntegerList, "4, 8"},

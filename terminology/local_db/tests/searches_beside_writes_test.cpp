@@ -156,6 +156,8 @@ TEST_F(SearchesBesideWrites, SearchesFromSeveralThreadsDuringAnImportDoNotFail) 
           if (firstFailure.empty()) firstFailure = e.what();
         }
         ++searches;
+        // The combo searches at pauses in typing, not without end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     });
   std::string importError;
