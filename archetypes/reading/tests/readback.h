@@ -78,12 +78,14 @@ inline std::vector<std::string> Constraints(const Ref<IArchetype>& archetype) {
 // form that does not read back as it was read: a use_archetype object (its
 // line the keyword and the key alone, which the grammars do not read) or a
 // dADL reference list (written as its last code alone, which reads as an
-// attribute of that name), or a text the loader's ADL 1.2 preparation
-// rewrites wherever it stands ("language = <", " = <>"). Such an archetype
-// is not expected to read back.
+// attribute of that name), or a text the loader looks for wherever it
+// stands: "adl_version = <\"1.1\">" picks the ADL 1.1 grammar, and its
+// ADL 1.2 preparation rewrites "language = <" and " = <>". Such an
+// archetype is not expected to read back.
 inline bool HoldsFormsWrittenOtherwise(const Ref<IArchetype>& archetype) {
   const std::string written = Written(archetype);
-  if (written.find("language = <") != std::string::npos || written.find(" = <>") != std::string::npos) return true;
+  for (const char* text : {"adl_version = <\"1.1\">", "language = <", " = <>"})
+    if (written.find(text) != std::string::npos) return true;
   std::vector<Ref<IdADLStatement>> data;
   Ref<IdADL> sections[3];
   archetype->GetDescription(sections[0]);

@@ -345,10 +345,12 @@ class TArchetypeGenerator {
     static const char* const leaves[] = {
         "{*}", "{1..3}", "{|0..*|}", "{1, 2, 3}", "{|0.5..2.0|}", "{|<= 5|}", "{true}", "{\"x\", \"say \\\"hi\\\"\"}",
         "{/a.b/}", "{=~/[a-z]+/}", "{'ABC'}", "{PT1M30S}", "{yyyy-mm-dd}", "{[local::at0001, at0002]}",
-        "{[local::]}", "{1|[local::at0003], 2|[local::at0004]}", "{C_QUANTITY < units = <\"mm[Hg]\"> >}"};
+        "{[local::]}", "{1|[local::at0003], 2|[local::at0004]}", "{C_QUANTITY < units = <\"mm[Hg]\"> >}",
+        "{1.0, 2.0}", "{|1.0..2.0|}", "{|0.5..2|}"};
     const std::string indent(2 * depth, ' ');
     std::string line = indent + "a" + std::to_string(index) + (Below(2) ? Cardinality() : "");
     if (depth > 3 || Below(3)) return line + " matches " + Pick(leaves) + "\n";
+    if (!Below(4)) return line + "\n";  // an object without children
     const std::string code = "at" + std::string(code_digits(codes_++));
     terms_.emplace_back(code, Text());
     static const char* const occurrences[] = {"", " occurrences matches {0..1}", " occurrences matches {1}",
