@@ -1,5 +1,7 @@
 #include "config/launch/configwiki.h"
 
+#include <cerrno>
+
 #include "platform/process.h"
 
 const char* const kConfigWikiBase = "http://help.zudaz.org/index.php/";
@@ -18,14 +20,42 @@ std::string ConfigHelpAddress(const std::string& programName, const std::string&
   return address + "/" + section + "/" + cleaned;
 }
 
+namespace {
+
+// Long enough for xdg-open to hand the page to a running browser or to find
+// none; a browser it runs itself (its generic road) is not waited for.
+constexpr uint32_t kOpenerWait = 2000;
+
+}  // namespace
+
 TConfigWiki::TConfigWiki() { launcher_.SetCheckExists(false); }
 
 void TConfigWiki::OpenPage(const std::string& item, const std::string& section) {
-  launcher_.SetFileName(ConfigHelpAddress(ChangeFileExt(ExecutableName(), ""), item, section));
+  const std::string address = ConfigHelpAddress(ChangeFileExt(ExecutableName(), ""), item, section);
+  launcher_.SetFileName(address);
   launcher_.SetAction("Open");
   launcher_.SetCaptureScreen(false);
-  launcher_.SetTimeout(kInfiniteWait);
-  launcher_.Execute();
+  launcher_.SetTimeout(kOpenerWait);
+  bool ended = false;
+  launcher_.OnFinished = [&ended](TObject*) { ended = true; };
+  const std::string where = ". Open it in a web browser: " + address;
+  try {
+    launcher_.Execute();
+  } catch (const EWinExError& e) {
+    launcher_.OnFinished = nullptr;
+    throw EWinExError("The help page could not be opened: xdg-open, which opens it in the desktop's browser, " +
+                          (e.Code() == ENOENT ? std::string("is not installed") : "could not start (" + e.Message() + ")") +
+                          where,
+                      e.Code());
+  }
+  launcher_.OnFinished = nullptr;
+  // Still running after the wait: a browser it started, left to run.
+  if (!ended || launcher_.ExitCode() == 0) return;
+  const int32_t code = launcher_.ExitCode();
+  throw EWinExError(std::string("The help page could not be opened: ") +
+                        (code == 3 ? "no web browser was found" : "xdg-open failed") + " (xdg-open exit code " +
+                        std::to_string(code) + ")" + where,
+                    code);
 }
 
 void ShowConfigHelp(const std::string& item, const std::string& section) {

@@ -34,8 +34,8 @@ class EnvGuard {
 class TestFolder {
  public:
   TestFolder() {
-    char tmpl[] = "/tmp/zudaz-launch-XXXXXX";
-    if (::mkdtemp(tmpl)) path_ = tmpl;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zudaz-launch-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path_ = tmpl;
   }
   ~TestFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
   TestFolder(const TestFolder&) = delete;
