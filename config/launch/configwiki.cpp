@@ -1,6 +1,8 @@
 #include "config/launch/configwiki.h"
 
 #include <cerrno>
+#include <optional>
+#include <vector>
 
 #include "platform/process.h"
 
@@ -25,35 +27,36 @@ namespace {
 // Long enough for xdg-open to hand the page to a running browser or to find
 // none; a browser it runs itself (its generic road) is not waited for.
 constexpr uint32_t kOpenerWait = 2000;
+// setsid's exit code when the program it was to run is not there.
+constexpr int kNotFound = 127;
 
 }  // namespace
 
-TConfigWiki::TConfigWiki() { launcher_.SetCheckExists(false); }
-
 void TConfigWiki::OpenPage(const std::string& item, const std::string& section) {
   const std::string address = ConfigHelpAddress(ChangeFileExt(ExecutableName(), ""), item, section);
-  launcher_.SetFileName(address);
-  launcher_.SetAction("Open");
-  launcher_.SetCaptureScreen(false);
-  launcher_.SetTimeout(kOpenerWait);
-  bool ended = false;
-  launcher_.OnFinished = [&ended](TObject*) { ended = true; };
+  const std::string failed = "The help page could not be opened: ";
   const std::string where = ". Open it in a web browser: " + address;
+  const std::string missing = failed + "xdg-open, which opens it in the desktop's browser, is not installed" + where;
+  // In a session of its own, so that a browser it starts is no child of this
+  // program's terminal; where setsid is missing, as it is.
+  std::optional<TChildProcess> opener;
   try {
-    launcher_.Execute();
-  } catch (const EWinExError& e) {
-    launcher_.OnFinished = nullptr;
-    throw EWinExError("The help page could not be opened: xdg-open, which opens it in the desktop's browser, " +
-                          (e.Code() == ENOENT ? std::string("is not installed") : "could not start (" + e.Message() + ")") +
-                          where,
-                      e.Code());
+    opener.emplace("setsid", std::vector<std::string>{"-w", "xdg-open", address});
+  } catch (const EProcessError&) {
+    try {
+      opener.emplace("xdg-open", std::vector<std::string>{address});
+    } catch (const EProcessError& e) {
+      if (e.Error() == ENOENT) throw EWinExError(missing, e.Error());
+      throw EWinExError(failed + "xdg-open could not start (" + e.Message() + ")" + where, e.Error());
+    }
   }
-  launcher_.OnFinished = nullptr;
-  // Still running after the wait: a browser it started, left to run.
-  if (!ended || launcher_.ExitCode() == 0) return;
-  const int32_t code = launcher_.ExitCode();
-  throw EWinExError(std::string("The help page could not be opened: ") +
-                        (code == 3 ? "no web browser was found" : "xdg-open failed") + " (xdg-open exit code " +
+  // Still running after the wait: a browser it started, left to run (and
+  // reaped in the background once it ends).
+  if (opener->Wait(kOpenerWait) != wrSignaled) return;
+  const int code = opener->ExitCode();
+  if (code == 0) return;
+  if (code == kNotFound) throw EWinExError(missing, code);
+  throw EWinExError(failed + (code == 3 ? "no web browser was found" : "xdg-open failed") + " (xdg-open exit code " +
                         std::to_string(code) + ")" + where,
                     code);
 }

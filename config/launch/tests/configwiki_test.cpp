@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,6 +19,13 @@ void StandInOpener(const std::string& folder, const std::string& body) {
   const std::string path = folder + "/xdg-open";
   std::ofstream(path) << "#!/bin/sh\n" << body;
   ::chmod(path.c_str(), 0700);
+}
+
+// The system's setsid, found on the PATH the test started with.
+std::string SetsidProgram() {
+  for (const char* folder : {"/usr/bin", "/bin"})
+    if (std::filesystem::exists(std::string(folder) + "/setsid")) return std::string(folder) + "/setsid";
+  return "setsid";
 }
 
 const std::string kServerSetupPage = std::string(kConfigWikiBase) + "config_launch_tests/Configuration/Server_Setup";
@@ -66,23 +74,26 @@ TEST(ConfigWiki, APageNothingCanOpenIsToldWithItsAddress) {
        "The help page could not be opened: xdg-open, which opens it in the desktop's browser, is not installed"},
       {"opened", "exit 0\n", ""},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    TestFolder folder;
-    if (row.opener) StandInOpener(folder.Path(), row.opener);
-    EnvGuard path("PATH", folder.Path());
-    std::string told;
-    try {
-      ShowConfigHelp("Server Setup", "Configuration");
-    } catch (const EWinExError& e) {
-      told = e.Message();
+  // Through setsid (the opener in a session of its own), and without it.
+  for (const bool setsid : {true, false})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (setsid ? ", through setsid" : ", without setsid"));
+      TestFolder folder;
+      if (row.opener) StandInOpener(folder.Path(), row.opener);
+      if (setsid) std::filesystem::create_symlink(SetsidProgram(), folder.Path() + "/setsid");
+      EnvGuard path("PATH", folder.Path());
+      std::string told;
+      try {
+        ShowConfigHelp("Server Setup", "Configuration");
+      } catch (const EWinExError& e) {
+        told = e.Message();
+      }
+      if (!*row.told) {
+        EXPECT_EQ(told, "");
+        continue;
+      }
+      EXPECT_EQ(told, std::string(row.told) + ". Open it in a web browser: " + kServerSetupPage);
     }
-    if (!*row.told) {
-      EXPECT_EQ(told, "");
-      continue;
-    }
-    EXPECT_EQ(told, std::string(row.told) + ". Open it in a web browser: " + kServerSetupPage);
-  }
 }
 
 // xdg-open waits for a browser it runs itself ($BROWSER, or one not yet
@@ -92,8 +103,9 @@ TEST(ConfigWiki, HelpReturnsWhileTheBrowserItOpenedRuns) {
   TestFolder folder;
   const std::string started = folder.Path() + "/started", release = folder.Path() + "/release",
                     ended = folder.Path() + "/ended";
-  // The "browser" runs until released (60 s at the most), then says it ended.
-  StandInOpener(folder.Path(), "touch '" + started + "'\ni=0\nwhile [ ! -f '" + release +
+  // The "browser" notes its session, runs until released (60 s at the
+  // most), then says it ended.
+  StandInOpener(folder.Path(), "cut -d' ' -f6 /proc/$$/stat > '" + started + "'\ni=0\nwhile [ ! -f '" + release +
                                    "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\ntouch '" + ended +
                                    "'\nexit 0\n");
   EnvGuard path("PATH", folder.Path() + ":/usr/bin:/bin");
@@ -110,6 +122,8 @@ TEST(ConfigWiki, HelpReturnsWhileTheBrowserItOpenedRuns) {
   const bool stillRunning = !std::filesystem::exists(ended);
   std::ofstream(release) << "go\n";
   help.get();
-  EXPECT_TRUE(std::filesystem::exists(started)) << "the stand-in opener never ran";
+  ASSERT_TRUE(std::filesystem::exists(started)) << "the stand-in opener never ran";
   EXPECT_TRUE(returned && stillRunning) << "Help held its caller for as long as the browser it opened ran";
+  EXPECT_NE(std::stoi("0" + ReadWholeFile(started)), static_cast<int>(::getsid(0)))
+      << "the browser runs in this program's session";
 }
