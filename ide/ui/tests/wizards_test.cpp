@@ -120,17 +120,44 @@ TEST_F(WizardsMenuTest, TheSamplesLookupFindsTheRecordTermMap) {
   EXPECT_TRUE(combo);
 }
 
+// A provider that is missing, and faulty templates a small file makes: a
+// text past the bound inside a check box's own children (512 uses of a
+// 4 MiB macro, 75 KB of file), and 120,000 references to a macro the file
+// lacks. Each is refused at once with its box.
 TEST_F(WizardsMenuTest, AWizardFailingAtItsStartShowsTheBoxAndDropsItsNewTab) {
+  std::string text = "<T><Macro name='leaf'><Code text='" + std::string(64 * 1024, 'x') + "'/></Macro><Macro name='m'>";
+  for (int i = 0; i < 64; ++i) text += "<Macro ref='leaf'/>";
+  text += "</Macro><Template title='Broken'><Checkbox title='p'>";
+  for (int i = 0; i < 512; ++i) text += "<Macro ref='m'/>";
+  text += "</Checkbox></Template></T>";
+  std::string missing = "<T><Macro name='z'>";
+  for (int i = 0; i < 2000; ++i) missing += "<Macro ref='none'/>";
+  missing += "</Macro><Template title='Broken'>";
+  for (int i = 0; i < 60; ++i) missing += "<Macro ref='z'/>";
+  missing += "</Template></T>";
+  const struct {
+    const char* name;
+    std::string xml;
+    const char* told;
+  } rows[] = {
+      {"a missing provider", "<T><Template title='Broken'><Lookup source='NOWHERE'/></Template></T>",
+       "Terminology source \"NOWHERE\" not found."},
+      {"a text past the bound inside a parameter", text, "template is faulty: it expands to more than 4194304 bytes"},
+      {"references to a missing macro", missing, "template is faulty: more than 100000 macro uses"},
+  };
   Open();
   window->OpenFile(files.Write("saved.zudaz", "x"), false);
   const int tabs = window->TabCount();
-  window->TemplateFile = files.Write("broken.xml", "<T><Template title='Broken'><Lookup source='NOWHERE'/></Template></T>");
-  OpenWizards();
-  TBoxScript boxes;
-  Item(window->WizardsMenu(), "Broken")->trigger();
-  ASSERT_EQ(boxes.asked.size(), 1u);
-  EXPECT_EQ(boxes.asked[0].text, "Terminology source \"NOWHERE\" not found.");
-  EXPECT_EQ(window->TabCount(), tabs);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    window->TemplateFile = files.Write("broken.xml", row.xml);
+    OpenWizards();
+    TBoxScript boxes;
+    Item(window->WizardsMenu(), "Broken")->trigger();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, row.told);
+    EXPECT_EQ(window->TabCount(), tabs);
+  }
 }
 
 }  // namespace
