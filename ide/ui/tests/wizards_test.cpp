@@ -266,6 +266,8 @@ TEST_F(SampleTemplatesTest, EachWritesATabThatCompilesAndFindsWhatItSays) {
        "c.code.code = '401.9') -- Synthetic hypertension, essential", {{"conditions", "Integer 0"}}},
       {"Condition from the record", "hypertension, with a source", {PickRow("hypertension"), Tick()}, "8",
        "c.code.code = '401.9')", {{"conditions", "Integer 0"}}},
+      {"Concept", "the first answers, the explorer cancelled", {}, "8", "let concept : String = ''",
+       {{"concept", "String "}}},
       {"Concept", "a typed concept", {TypeConcept("22298006")}, "8", "let concept : String = '22298006'",
        {{"concept", "String 22298006"}}},
   };
