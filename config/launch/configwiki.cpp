@@ -37,8 +37,8 @@ void TConfigWiki::OpenPage(const std::string& item, const std::string& section) 
   const std::string failed = "The help page could not be opened: ";
   const std::string where = ". Open it in a web browser: " + address;
   const std::string missing = failed + "xdg-open, which opens it in the desktop's browser, is not installed" + where;
-  // In a session of its own, so that a browser it starts is no child of this
-  // program's terminal; where setsid is missing, as it is.
+  // In a session of its own (setsid), so that a browser it starts does not
+  // share this program's terminal and its signals; without setsid, directly.
   std::optional<TChildProcess> opener;
   try {
     opener.emplace("setsid", std::vector<std::string>{"-w", "xdg-open", address});

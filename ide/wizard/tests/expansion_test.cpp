@@ -342,7 +342,7 @@ TBounded ExpandBounded(const std::string& xml) {
 // Macro "m" uses "leaf" (64 KiB) 64 times: 4 MiB, just inside the text
 // bound. The template's one parameter, inside its own children, uses "m"
 // 512 times (65 macro uses each, under the bound on uses): 75 KB of file
-// that used to build gigabytes before the template's own loop refused it.
+// whose text, unbounded inside the parameter, would reach 2 GiB.
 TEST_F(ExpansionTest, TheTextBoundHoldsInsideEveryParameter) {
   const struct {
     const char* road;
