@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "config/launch/tests/launchertesting.h"
@@ -103,20 +104,23 @@ TEST(ConfigWiki, HelpReturnsWhileTheBrowserItOpenedRuns) {
   TestFolder folder;
   const std::string started = folder.Path() + "/started", release = folder.Path() + "/release",
                     ended = folder.Path() + "/ended";
-  // The "browser" notes its session, runs until released (60 s at the
-  // most), then says it ended.
-  StandInOpener(folder.Path(), "cut -d' ' -f6 /proc/$$/stat > '" + started + "'\ni=0\nwhile [ ! -f '" + release +
-                                   "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\ntouch '" + ended +
+  // The "browser" notes its process and session, runs until released (60 s
+  // at the most), then says it ended.
+  StandInOpener(folder.Path(), "echo $$ $(cut -d' ' -f6 /proc/$$/stat) > '" + started + "'\ni=0\nwhile [ ! -f '" +
+                                   release + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\ntouch '" + ended +
                                    "'\nexit 0\n");
   EnvGuard path("PATH", folder.Path() + ":/usr/bin:/bin");
-  struct TRelease {  // the stand-in ends with the test, whatever the test found
-    std::string release, ended;
+  // The stand-in ends, and is reaped, with the test, whatever the test found.
+  struct TRelease {
+    std::string release, started;
     ~TRelease() {
       std::ofstream(release) << "go\n";
-      for (int i = 0; i < 300 && !std::filesystem::exists(ended); ++i)
+      int pid = 0;
+      std::istringstream(ReadWholeFile(started)) >> pid;
+      for (int i = 0; pid > 0 && i < 300 && std::filesystem::exists("/proc/" + std::to_string(pid)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-  } stop{release, ended};
+  } stop{release, started};
   auto help = std::async(std::launch::async, [] { ShowConfigHelp("Server Setup", "Configuration"); });
   const bool returned = help.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   const bool stillRunning = !std::filesystem::exists(ended);
@@ -124,6 +128,7 @@ TEST(ConfigWiki, HelpReturnsWhileTheBrowserItOpenedRuns) {
   help.get();
   ASSERT_TRUE(std::filesystem::exists(started)) << "the stand-in opener never ran";
   EXPECT_TRUE(returned && stillRunning) << "Help held its caller for as long as the browser it opened ran";
-  EXPECT_NE(std::stoi("0" + ReadWholeFile(started)), static_cast<int>(::getsid(0)))
-      << "the browser runs in this program's session";
+  int pid = 0, session = 0;
+  std::istringstream(ReadWholeFile(started)) >> pid >> session;
+  EXPECT_NE(session, static_cast<int>(::getsid(0))) << "the browser runs in this program's session";
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,10 +99,10 @@ TEST_F(ConfigPagesTest, ThePKISetupPageFitsItsOwnForm) {
 // with $BROWSER or a browser not yet running.
 TEST_F(ConfigPagesTest, HelpTellsAPageNothingOpensAndNeverHoldsTheWindow) {
   RegisterApplicationConfigFrames();
-  const std::string release = files.File("release"), ended = files.File("ended");
-  // Runs until released (60 s at the most), then says it ended.
-  const std::string browser = "i=0\nwhile [ ! -f '" + release + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                              "touch '" + ended + "'\n";
+  const std::string release = files.File("release"), ended = files.File("ended"), pid = files.File("pid");
+  // Notes its process, runs until released (60 s at the most), then says it ended.
+  const std::string browser = "echo $$ > '" + pid + "'\ni=0\nwhile [ ! -f '" + release +
+                              "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\ntouch '" + ended + "'\n";
   const struct {
     const char* name;
     std::string opener;
@@ -111,23 +112,24 @@ TEST_F(ConfigPagesTest, HelpTellsAPageNothingOpensAndNeverHoldsTheWindow) {
       {"a browser the opener waits for", browser, false},
   };
   const std::string page = ConfigHelpAddress(ChangeFileExt(ExecutableName(), ""), "Server Setup", "Configuration");
-  struct TRestore {  // PATH back, and no stand-in left running, whatever the test found
-    std::string path, release, ended;
+  struct TRestore {  // PATH back, and no stand-in left running or unreaped, whatever the test found
+    std::string path, release, pid;
     void Release() const {
       std::ofstream(release) << "go\n";
-      for (int i = 0; i < 300 && !std::filesystem::exists(ended); ++i)
+      int running = 0;
+      std::istringstream(TTestFolder::Read(pid)) >> running;
+      for (int i = 0; running > 0 && i < 300 && std::filesystem::exists("/proc/" + std::to_string(running)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ~TRestore() {
       ::setenv("PATH", path.c_str(), 1);
       Release();
     }
-  } restore{std::getenv("PATH"), release, ended};
+  } restore{std::getenv("PATH"), release, pid};
   Open();
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    std::filesystem::remove(release);
-    std::filesystem::remove(ended);
+    for (const std::string& file : {release, ended, pid}) std::filesystem::remove(file);
     const std::string opener = files.Write("xdg-open", "#!/bin/sh\n" + row.opener);
     ::chmod(opener.c_str(), 0700);
     ::setenv("PATH", (files.Dir() + ":" + restore.path).c_str(), 1);
