@@ -15,13 +15,12 @@ std::string ConfigHelpAddress(const std::string& programName, const std::string&
 
 class TConfigWiki : public TObject {
  public:
-  TConfigWiki();
-  // Opens the page of this program's item in the desktop's browser and
-  // waits for xdg-open only. Raises EWinExError when xdg-open cannot start.
+  // Opens the page of this program's item in the desktop's browser through
+  // xdg-open, started in a session of its own and waited for two seconds at
+  // most: a browser it runs itself goes on running. Raises EWinExError
+  // naming the page's address when xdg-open is missing or ends with an
+  // error (3: no browser).
   void OpenPage(const std::string& item, const std::string& section);
-
- private:
-  TebLauncher launcher_{nullptr};
 };
 
 void ShowConfigHelp(const std::string& item, const std::string& section);

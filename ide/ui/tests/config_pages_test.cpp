@@ -6,7 +6,10 @@
 // Options show and save their settings; with the toolkit module, Edit
 // Keyring opens the key store view, and from it the directory lookup and
 // the pass-phrase change.
+// Help tells a page that nothing could open, and never holds the window.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,11 +20,17 @@
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "config/launch/configwiki.h"
 #include "config/ui/configeditor.h"
 #include "config/ui/configforms.h"
 #include "framework/app/framework.h"
@@ -297,6 +306,68 @@ TEST_F(ConfigPagesTest, EditKeyringOpensTheKeyStoreViewWithItsDirectoryLookupAnd
                           tokens ? std::filesystem::path(tokens).parent_path().string() : std::string()});
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Over a stand-in xdg-open first on PATH: one that finds no browser (exit
+// 3), and one that runs a browser itself and waits for it, as xdg-open does
+// with $BROWSER or a browser not yet running.
+TEST_F(ConfigPagesTest, HelpTellsAPageNothingOpensAndNeverHoldsTheWindow) {
+  RegisterApplicationConfigFrames();
+  const std::string release = files.File("release"), ended = files.File("ended"), pid = files.File("pid");
+  // Notes its process, runs until released (60 s at the most), then says it ended.
+  const std::string browser = "echo $$ > '" + pid + "'\ni=0\nwhile [ ! -f '" + release +
+                              "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\ntouch '" + ended + "'\n";
+  const struct {
+    const char* name;
+    std::string opener;
+    bool told;
+  } rows[] = {
+      {"no browser", "exit 3\n", true},
+      {"a browser the opener waits for", browser, false},
+  };
+  const std::string page = ConfigHelpAddress(ChangeFileExt(ExecutableName(), ""), "Server Setup", "Configuration");
+  struct TRestore {  // PATH back, and no stand-in left running or unreaped, whatever the test found
+    std::string path, release, pid;
+    void Release() const {
+      std::ofstream(release) << "go\n";
+      int running = 0;
+      std::istringstream(TTestFolder::Read(pid)) >> running;
+      for (int i = 0; running > 0 && i < 300 && std::filesystem::exists("/proc/" + std::to_string(running)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~TRestore() {
+      ::setenv("PATH", path.c_str(), 1);
+      Release();
+    }
+  } restore{std::getenv("PATH"), release, pid};
+  Open();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::string& file : {release, ended, pid}) std::filesystem::remove(file);
+    const std::string opener = files.Write("xdg-open", "#!/bin/sh\n" + row.opener);
+    ::chmod(opener.c_str(), 0700);
+    ::setenv("PATH", (files.Dir() + ":" + restore.path).c_str(), 1);
+    TBoxScript boxes;
+    bool browserRan = false;
+    WhenModal([&](QWidget* form) {
+      auto* entries = form->findChild<QListWidget*>("ListBox1");
+      const QList<QListWidgetItem*> setup = entries->findItems("Server Setup", Qt::MatchExactly);
+      if (!setup.isEmpty()) entries->setCurrentItem(setup.front());
+      form->findChild<QPushButton*>("btnHelp")->click();
+      browserRan = !std::filesystem::exists(ended);  // Help came back while the "browser" still ran
+      form->close();
+    });
+    Act("actServerConfig")->trigger();
+    if (row.told) {
+      ASSERT_EQ(boxes.asked.size(), 1u);
+      EXPECT_EQ(boxes.asked[0].text, "The help page could not be opened: no web browser was found (xdg-open exit code "
+                                     "3). Open it in a web browser: " + page);
+    } else {
+      EXPECT_TRUE(browserRan) << "Help held the window for as long as the browser ran";
+      EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
+      restore.Release();
+    }
+  }
 }
 
 }  // namespace
