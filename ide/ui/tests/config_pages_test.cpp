@@ -35,6 +35,7 @@
 #include "config/ui/configforms.h"
 #include "framework/app/framework.h"
 #include "framework/settings/storeintf.h"
+#include "platform/mainthread.h"
 #include "ide/ui/tests/lumorafixture.h"
 #include "security/pki/key_manager/pki.h"
 #include "security/pki/toolkit/interfacetests/softhsm.h"
@@ -309,8 +310,10 @@ TEST_F(ConfigPagesTest, EditKeyringOpensTheKeyStoreViewWithItsDirectoryLookupAnd
 }
 
 // Over a stand-in xdg-open first on PATH: one that finds no browser (exit
-// 3), and one that runs a browser itself and waits for it, as xdg-open does
-// with $BROWSER or a browser not yet running.
+// 3), told in a box once the window's loop has pumped the main thread's
+// queue, and one that runs a browser itself and waits for it, as xdg-open
+// does with $BROWSER or a browser not yet running. Help returns at once in
+// both.
 TEST_F(ConfigPagesTest, HelpTellsAPageNothingOpensAndNeverHoldsTheWindow) {
   RegisterApplicationConfigFrames();
   const std::string release = files.File("release"), ended = files.File("ended"), pid = files.File("pid");
@@ -354,11 +357,17 @@ TEST_F(ConfigPagesTest, HelpTellsAPageNothingOpensAndNeverHoldsTheWindow) {
       const QList<QListWidgetItem*> setup = entries->findItems("Server Setup", Qt::MatchExactly);
       if (!setup.isEmpty()) entries->setCurrentItem(setup.front());
       form->findChild<QPushButton*>("btnHelp")->click();
-      browserRan = !std::filesystem::exists(ended);  // Help came back while the "browser" still ran
+      browserRan = !std::filesystem::exists(ended);  // Help came back before the "browser" was released
+      // A failure comes later, through the main thread's queue, as the window's loop pumps it.
+      for (int i = 0; row.told && i < 300 && boxes.asked.empty(); ++i) {
+        ProcessMainThreadQueue(100);
+        QApplication::processEvents();
+      }
       form->close();
     });
     Act("actServerConfig")->trigger();
     if (row.told) {
+      EXPECT_TRUE(browserRan);
       ASSERT_EQ(boxes.asked.size(), 1u);
       EXPECT_EQ(boxes.asked[0].text, "The help page could not be opened: no web browser was found (xdg-open exit code "
                                      "3). Open it in a web browser: " + page);
