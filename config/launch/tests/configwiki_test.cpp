@@ -31,20 +31,8 @@ void StandInOpener(const std::string& folder, const std::string& body) {
   ::chmod(path.c_str(), 0700);
 }
 
-// Waits (30 s at the most) until count stand-ins of folder have run and
-// they, and a setsid between this process and them, are gone: reaped, so
-// that what their end is to bring is on its way.
-void WaitUntilOpenersEnded(const std::string& folder, size_t count) {
-  const auto ended = [&] {
-    std::istringstream lines(ReadWholeFile(OpenersFile(folder)));
-    size_t seen = 0;
-    for (int pid = 0, parent = 0; lines >> pid >> parent; ++seen)
-      for (const int p : {pid, parent})
-        if (p != static_cast<int>(::getpid()) && std::filesystem::exists("/proc/" + std::to_string(p))) return false;
-    return seen >= count;
-  };
-  for (int i = 0; i < 1500 && !ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
+// Waits until count stand-ins of folder have run and ended.
+void WaitUntilOpenersEnded(const std::string& folder, size_t count) { WaitUntilNotedEnded(OpenersFile(folder), count); }
 
 // The message boxes shown while the object lives; inside is called while
 // each box is open.
@@ -115,17 +103,8 @@ TEST(ConfigWiki, ShowConfigHelpOpensThisProgramsPageThroughXdgOpen) {
   ShowConfigHelp("Server Setup", "Configuration");
   TConfigWiki wiki;
   wiki.OpenPage("a; b", "");
-  // Both openers run at once, each writing its line.
-  const auto lines = [&] {
-    std::vector<std::string> found;
-    std::istringstream log(desktop.Log());
-    for (std::string line; std::getline(log, line);) found.push_back(line);
-    std::sort(found.begin(), found.end());
-    return found;
-  };
-  for (int i = 0; i < 1500 && lines().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(lines(), (std::vector<std::string>{"[" + std::string(kConfigWikiBase) + "config_launch_tests/Configuration/Server_Setup]",
-                                               "[" + std::string(kConfigWikiBase) + "config_launch_tests/a_b]"}));
+  EXPECT_EQ(desktop.SortedLog(2), "[" + std::string(kConfigWikiBase) + "config_launch_tests/Configuration/Server_Setup]\n[" +
+                                      kConfigWikiBase + "config_launch_tests/a_b]\n");
 }
 
 // xdg-open exits 3 when nothing on the machine opens an address (no
