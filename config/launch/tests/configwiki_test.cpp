@@ -103,8 +103,8 @@ TEST(ConfigWiki, ShowConfigHelpOpensThisProgramsPageThroughXdgOpen) {
   ShowConfigHelp("Server Setup", "Configuration");
   TConfigWiki wiki;
   wiki.OpenPage("a; b", "");
-  EXPECT_EQ(desktop.SortedLog(2), "[" + std::string(kConfigWikiBase) + "config_launch_tests/Configuration/Server_Setup]\n[" +
-                                      kConfigWikiBase + "config_launch_tests/a_b]\n");
+  const std::string pages = std::string(kConfigWikiBase) + "config_launch_tests/";
+  EXPECT_EQ(desktop.SortedLog(2), "[" + pages + "Configuration/Server_Setup]\n[" + pages + "a_b]\n");
 }
 
 // xdg-open exits 3 when nothing on the machine opens an address (no
@@ -194,8 +194,8 @@ TEST(ConfigWiki, FailuresOfHelpsAtOnceAreToldOneAfterTheOther) {
   ASSERT_TRUE(secondArrived) << "the second failure never came";
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.maxDepth, 1) << "a box was shown over another";
-  const std::string failed = "The help page could not be opened: no web browser was found (xdg-open exit code 3)" + kWhere +
-                             kConfigWikiBase + "config_launch_tests/";
+  const std::string failed = "The help page could not be opened: no web browser was found (xdg-open exit code 3)" +
+                             kWhere + kConfigWikiBase + "config_launch_tests/";
   EXPECT_EQ(boxes.shown[0].text, failed + "First");
   EXPECT_EQ(boxes.shown[1].text, failed + "Second");
 }

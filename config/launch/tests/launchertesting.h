@@ -101,8 +101,9 @@ class FakeXdgOpen {
  public:
   FakeXdgOpen() : path_("PATH", folder_.Path() + ":/usr/bin:/bin") {
     const std::string script = folder_.Path() + "/xdg-open";
-    std::ofstream(script) << "#!/bin/sh\necho $$ $PPID >> '" << PidsPath() << "'\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '"
-                          << LogPath() << "'; done\n[ \"$1\" != fail ] || exit 4\n";
+    std::ofstream(script) << "#!/bin/sh\necho $$ $PPID >> '" << PidsPath()
+                          << "'\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" << LogPath()
+                          << "'; done\n[ \"$1\" != fail ] || exit 4\n";
     ::chmod(script.c_str(), 0700);
   }
   ~FakeXdgOpen() { WaitUntilNotedEnded(PidsPath(), 0); }
@@ -120,7 +121,8 @@ class FakeXdgOpen {
       std::sort(found.begin(), found.end());
       return found;
     };
-    for (int i = 0; i < 1500 && sorted().size() < lines; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1500 && sorted().size() < lines; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     WaitUntilNotedEnded(PidsPath(), lines);
     std::string log;
     for (const std::string& line : sorted()) log += line;
