@@ -1,13 +1,16 @@
 // Any bytes through the loader as a file or a download is read: the version
 // detected, ADL 1.2 text prepared, the grammar run under the parser guard.
 // A text either gives an archetype marked with its grammar that writes
-// itself, or fails with an exception; the guard is left either way (a
-// second read on this thread is not refused as nested).
+// itself as a text that reads back as the same archetype (read, written,
+// read and written again: equal texts, equal constraints), or fails with an
+// exception; the guard is left either way (a second read on this thread is
+// not refused as nested).
 #include <cstdint>
 #include <string>
 
 #include "archetypes/model/factory.h"
 #include "archetypes/reading/adlloader.h"
+#include "archetypes/reading/tests/readback.h"
 #include "fuzz/check.h"
 
 namespace {
@@ -21,6 +24,11 @@ void LoadOnce(const std::string& text, bool& refused) {
     archetype->GetReadGrammar(grammar);
     FUZZ_CHECK(grammar == "1.1" || grammar == "1.2", text);
     archetype->AsADL("1.2", adl);
+    ResetADLFactory();
+    if (!adlreadback::HoldsFormsWrittenOtherwise(archetype)) {
+      const std::string failure = adlreadback::Failure(archetype, grammar == "1.1");
+      FUZZ_CHECK(failure.empty(), failure + "\nread from:\n" + text);
+    }
   } catch (const Exception& e) {
     if (std::string(e.what()) == "Parsing recursion is not allowed") refused = true;
   }

@@ -10,6 +10,7 @@
 #include "framework/core/csvfile.h"
 #include "framework/core/register.h"
 #include "fuzz/check.h"
+#include "fuzz/tempfolder.h"
 #include "platform/register.h"
 #include "platform/sysutils.h"
 
@@ -20,8 +21,7 @@ std::string gFile;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterPlatform();
   RegisterFrameworkCore();
-  const char* dir = std::getenv("TMPDIR");
-  gFile = std::string(dir && *dir ? dir : "/tmp") + "/fuzz_csv_" + std::to_string(getpid()) + ".csv";
+  gFile = FuzzTempFolder("fuzz_csv_") + "input.csv";
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/check.h"
+#include "fuzz/tempfolder.h"
 #include "platform/psicore/certinfo.h"
 #include "platform/psicore/psicore.h"
 #include "platform/psicore/verify.h"
@@ -32,12 +33,9 @@ void RemoveAll() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_psicore_XXXXXX";
-  if (!::mkdtemp(pattern.data())) std::abort();
   const PsiHandle creation = PsiCreateSession();
   const PsiHandle session = PsiGetSession(creation);
-  const PsiHandle created = PsiCreateStore(session, (pattern + "/import.psi").c_str(), "fuzz store");
+  const PsiHandle created = PsiCreateStore(session, (FuzzTempFolder("fuzz_psicore_") + "import.psi").c_str(), "fuzz store");
   gStore = PsiGetStore(created);
   if (!PsiIsCallSuccessful(gStore)) std::abort();
   return 0;

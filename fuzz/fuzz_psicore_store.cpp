@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz/check.h"
+#include "fuzz/tempfolder.h"
 #include "platform/psicore/psicore.h"
 
 namespace {
@@ -53,10 +54,7 @@ void Walk(PsiHandle store, bool crls) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_psicore_XXXXXX";
-  if (!::mkdtemp(pattern.data())) std::abort();
-  gFile = pattern + "/store.psi";
+  gFile = FuzzTempFolder("fuzz_psicore_") + "store.psi";
   const PsiHandle creation = PsiCreateSession();
   gSession = PsiGetSession(creation);
   return 0;

@@ -8,6 +8,7 @@
 
 #include "framework/settings/secretvalue.h"
 #include "fuzz/check.h"
+#include "fuzz/tempfolder.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -15,10 +16,7 @@ std::string gDir;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_secret_XXXXXX";
-  if (!::mkdtemp(pattern.data())) std::abort();
-  gDir = pattern + "/";
+  gDir = FuzzTempFolder("fuzz_secret_");
   return 0;
 }
 

@@ -233,6 +233,9 @@ bool TConnectionManager::TrySend(const THL7ServerDef& server, const THL7Request&
       E_Factory()->RaiseError<EHL7EncryptionError>(this, "Reply from " + server.Name + " (" + server.Address() +
                                                              ") is signed by \"" + signer + "\", not by its key \"" +
                                                              server.KeyName + "\"");
+    // The acknowledgement of an earlier message: the connection is out of
+    // step, and what it carries next answers earlier requests.
+    if (!request.Admin && AcknowledgesAnother(text, plain)) lease.Drop();
     entry->Response(plain);
     reply = std::move(plain);
     return true;

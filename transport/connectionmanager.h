@@ -5,7 +5,9 @@
 // registrar. Servers and groups come from the settings store
 // (transport/serverdefs.h, docs/transport.md); each send is encrypted and
 // signed by the server's engine, travels over MLLP or HTTP(S), and its reply
-// is decrypted and its signer checked against the server's key.
+// is decrypted and its signer checked against the server's key. A
+// connection whose reply acknowledges another message than the one sent
+// (AcknowledgesAnother, transport/serverlinks.h) is closed, not kept.
 //
 //   Ref<IHL7Connect> site = GetConnectionManager()->GetConnection("SITE");
 //   site->SendMessage(text, 2, reply);   // the group's MASTER when it can be reached

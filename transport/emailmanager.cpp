@@ -34,6 +34,12 @@ constexpr int32_t kShortestWaitMs = 100;
 // Base64); anything much larger was not written by this manager.
 constexpr size_t kMaxMailFile = 64 << 20;
 
+std::string AddressList(const std::vector<std::string>& addresses) {
+  std::string list;
+  for (const std::string& address : addresses) list += (list.empty() ? "" : ", ") + address;
+  return list;
+}
+
 int32_t SettingMs(const std::string& key, int32_t fallback) {
   const int32_t value = GetFramework()->GetGlobalStorage()->ReadInteger("EMAIL", key, fallback);
   return std::max(value, kShortestWaitMs);
@@ -147,17 +153,32 @@ TQueueVerdict TEMailManager::DeliverFile(TQueuedFile& file, TSmtpClient& client)
   }
   switch (result.Outcome) {
     case TSmtpOutcome::Sent:
-      if (!result.Refused.empty()) {
-        std::string refused;
-        for (const std::string& address : result.Refused) refused += (refused.empty() ? "" : ", ") + address;
+      if (!result.Refused.empty())
         LogToFramework(1, "Email message not sent to every recipient: " + file.Name(),
-                       HeaderValue("Refused: " + refused));
-      }
+                       HeaderValue("Refused: " + AddressList(result.Refused)));
+      if (!result.Deferred.empty()) KeepForDeferred(file.Name(), text, result);
       return {Done, {}};
     case TSmtpOutcome::Failed: return {Failed, HeaderValue(result.Text)};
     case TSmtpOutcome::Retry: break;
   }
+  // The server takes mail, only not for these recipients now: the mails
+  // behind this one go on.
+  if (!result.Deferred.empty())
+    return {Skip, HeaderValue("Try later: " + AddressList(result.Deferred) + ": " + result.Text), 2};
   return {Wait, HeaderValue(result.Text), 3};
+}
+
+void TEMailManager::KeepForDeferred(const std::string& name, const std::string& text, const TSmtpResult& result) {
+  const std::string deferred = HeaderValue("Try later: " + AddressList(result.Deferred));
+  try {
+    // A copy of its own, so the recipients who have the mail do not get it again.
+    const std::string copy =
+        queue_.Add([this] { return namer_.Next() + kMailExtension; }, WithRecipients(text, result.Deferred));
+    LogToFramework(1, "Email message not sent yet to every recipient: " + name + ", kept as " + copy, deferred);
+  } catch (const std::exception& e) {
+    LogToFramework(1, "Email message not kept for the recipients told to try later: " + name,
+                   deferred + "; " + HeaderValue(ExceptionMessage(e)));
+  }
 }
 
 void TEMailManager::StartThread() {

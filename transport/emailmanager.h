@@ -5,8 +5,12 @@
 // over SMTP in name order (the round of transport/queuefolder.h). A sent
 // file is deleted; one the server refuses (a 5xx reply, or every recipient
 // refused) is renamed to name + ".Failed" with a log line; anything else (no
-// connection, a time-out, a 4xx reply) leaves it for the next round. The
-// recipients refused beside one the server took are named in a log line.
+// connection, a time-out, a 4xx reply) leaves it, and the files behind it,
+// for the next round. The recipients refused beside one the server took are
+// named in a log line. Recipients told to try later (a 4xx to their RCPT)
+// hold nothing else: beside one taken, a copy of the mail for them alone
+// (its To naming them) is queued with a log line naming them; with none
+// taken, the file is left for the next round and the round goes on.
 // Files left by an earlier run, or by another program on the same data
 // directory, go out the same way; two senders never send one file twice
 // (each holds a lock on the file while sending it).
@@ -38,6 +42,7 @@ inline constexpr size_t kMaxMailAttachment = 2047999;
 
 class TEMailThread;
 class TSmtpClient;
+struct TSmtpResult;
 
 class TEMailManager : public Implements<TebInterfacedObject, IEMailManager> {
  public:
@@ -71,6 +76,8 @@ class TEMailManager : public Implements<TebInterfacedObject, IEMailManager> {
   // Writes the file: temporary name, synced, then linked to its final name.
   void Queue(const TMailParts& mail);
   TQueueVerdict DeliverFile(TQueuedFile& file, TSmtpClient& client);
+  // Queues a copy of a mail sent to some recipients for those told to try later.
+  void KeepForDeferred(const std::string& name, const std::string& text, const TSmtpResult& result);
 
   const TQueueFolder queue_;
   TQueueNamer namer_;

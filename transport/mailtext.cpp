@@ -140,7 +140,9 @@ std::string EncodedWords(std::string_view text) {
 std::string SubjectValue(const std::string& subject) {
   std::string value = HeaderValue(subject);
   if (value.size() > kMaxSubject) value.resize(kMaxSubject);
-  return IsAscii(value) ? value : EncodedWords(value);
+  // Text that looks like an encoded word would be decoded by the reader:
+  // such a subject is encoded words itself, which read back as written.
+  return IsAscii(value) && value.find("=?") == std::string::npos ? value : EncodedWords(value);
 }
 
 // "To: a, b" folded before an address that would pass 78 characters.
@@ -223,6 +225,31 @@ std::string ComposeMail(const TMailParts& mail, std::time_t when, const std::str
   text += Base64Lines(mail.Attachment);
   text += "--" + boundary + "--\r\n";
   return text;
+}
+
+std::string WithRecipients(std::string_view text, const std::vector<std::string>& recipients) {
+  std::string out;
+  out.reserve(text.size());
+  bool inTo = false, placed = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::string_view line = text.substr(at, end - at);
+    std::string_view bare = line;
+    while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) bare.remove_suffix(1);
+    if (bare.empty()) return out.append(text.substr(at));  // the header's end: the rest as it is
+    at = end;
+    if (bare.front() != ' ' && bare.front() != '\t') {
+      const size_t colon = bare.find(':');
+      inTo = colon != std::string_view::npos && SameText(std::string(bare.substr(0, colon)), "To");
+      if (inTo && !placed) {
+        out += ToHeader(recipients);
+        placed = true;
+      }
+    }
+    if (!inTo) out.append(line);
+  }
+  return out;
 }
 
 TMailEnvelope ReadMailEnvelope(std::string_view text) {

@@ -48,8 +48,14 @@ std::string NewMessageId(const std::string& from);
 // a multipart/mixed message whose second part is the attachment in Base64.
 // Header values pass through HeaderValue; a subject is cut at 900
 // characters so its line stays within the 998 SMTP allows, and one outside
-// ASCII is RFC 2047 encoded words of ISO-8859-1, one per folded line.
+// ASCII or holding "=?" (which a reader would take for the start of an
+// encoded word) is RFC 2047 encoded words of ISO-8859-1, one per folded line.
 std::string ComposeMail(const TMailParts& mail, std::time_t when, const std::string& messageId);
+
+// The mail with its To headers replaced by one naming recipients, every
+// other byte as it was: the copy of a queued mail kept for the recipients
+// the server told to try later.
+std::string WithRecipients(std::string_view text, const std::vector<std::string>& recipients);
 
 // The sender of the From header and the recipients of the To headers, in
 // order. Reads only the header block, at most kMaxMailHeaderBytes of it;

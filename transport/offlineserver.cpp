@@ -12,14 +12,13 @@
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
 #include "framework/settings/storeintf.h"
-#include "hl7/core/hl7combobase.h"
 #include "hl7/core/hl7reg.h"
 #include "hl7/processing/connection.h"
 #include "hl7/processing/hl7module.h"
-#include "hl7/typed/hl7types.h"
 #include "platform/sysutils.h"
 #include "platform/thread.h"
 #include "transport/connectionmanager.h"
+#include "transport/serverlinks.h"
 
 namespace {
 
@@ -36,31 +35,6 @@ std::string FileNamePart(const std::string& id) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_')
       part += c;
   return part;
-}
-
-// Empty when the reply acknowledges the message (MSA-1 "AA" or "CA", and
-// no error the reply check finds); else why not.
-std::string ReplyProblem(const std::string& reply) {
-  THL7ComboBase combo(nullptr);
-  try {
-    combo.SetMessageText(reply);
-    combo.CheckResponse();
-  } catch (const std::exception& e) {
-    return ExceptionClassName(e) + ": " + ExceptionMessage(e);
-  }
-  THL7MsgTranslator& t = *combo.GetHL7Decoder();
-  t.SetIndividualMessages(true);
-  for (int32_t m = 0; m < t.GetMessageCount(); ++m) {
-    t.SetCurrentMessage(m);
-    for (int32_t i = 0; i < t.GetSegmentCount(); ++i) {
-      if (UpperCase(t.GetSegmentName(i)) != "MSA") continue;
-      Ref<IMSA> msa = As<IMSA>(t.GetSegment(i));
-      const std::string code = msa ? msa->GetAcknowledgement_Code() : std::string();
-      if (code == "AA" || code == "CA") return {};
-      return "Acknowledgement code \"" + code + "\"";
-    }
-  }
-  return "No acknowledgement in the reply";
 }
 
 int32_t RelayIntervalMs() {
@@ -141,6 +115,30 @@ std::string TOfflineServer::Queue(const std::string& server, const std::string& 
                      file);
 }
 
+size_t TOfflineServer::RenameServers(const std::vector<std::pair<std::string, std::string>>& renames) {
+  if (renames.empty()) return 0;
+  size_t renamed = 0;
+  for (const std::string& name : folder_.Names(kOfflineExtension)) {
+    TQueuedFile file;
+    std::string content, server, text;
+    if (!file.Take(folder_, name)) {
+      if (FileExists(folder_.Path() + name))
+        LogToFramework(1, "Offline message not given the server's new name: " + name, "held by another holder");
+      continue;
+    }
+    if (!file.Read(content, kMaxOfflineFile) || !ReadOfflineFile(content, server, text)) continue;
+    const auto rename = std::find_if(renames.begin(), renames.end(),
+                                     [&](const auto& pair) { return SameText(pair.first, server); });
+    if (rename == renames.end()) continue;
+    if (!file.Replace(OfflineFileText(rename->second, text))) {
+      LogToFramework(1, "Offline message not given the server's new name: " + name, SysErrorMessage(errno));
+      continue;
+    }
+    ++renamed;
+  }
+  return renamed;
+}
+
 void TOfflineServer::HandOver(const std::string& server, const std::string& text, std::string& reply) {
   const std::string name = Queue(server, text);
   LogToFramework(2, "Message queued for the offline server: " + name, server);
@@ -173,21 +171,22 @@ TQueueVerdict TOfflineServer::RelayFile(TQueuedFile& file) {
   std::string reply;
   try {
     connection->SendMessage(text, 1, reply);
-  } catch (const EHL7ServerNotAccessible& e) {
-    // The rest wait with it, keeping their order.
-    return {Wait, ExceptionMessage(e), 3};
-  } catch (const EHL7BadReply& e) {
-    // The server answered: it has the message, and would answer the same again.
-    return {Failed, to + ExceptionClassName(e) + ": " + ExceptionMessage(e)};
-  } catch (const EHL7NetworkError& e) {
-    // No reply: the server may or may not have it; it goes again.
-    return {Wait, ExceptionMessage(e), 2};
   } catch (const std::exception& e) {
-    return {Failed, to + ExceptionClassName(e) + ": " + ExceptionMessage(e)};
+    if (FailureAnswer(e) == TServerAnswer::Refused)
+      // The server answered: it has the message, and would answer the same again.
+      return {Failed, to + ExceptionClassName(e) + ": " + ExceptionMessage(e)};
+    // No reply, or none to act on: the server may or may not have it; it
+    // goes again, and the rest wait with it, keeping their order.
+    return {Wait, ExceptionMessage(e), dynamic_cast<const EHL7ServerNotAccessible*>(&e) ? 3 : 2};
   }
-  const std::string problem = ReplyProblem(reply);
-  if (!problem.empty()) return {Failed, to + problem};
-  return {Done, {}};
+  std::string why;
+  switch (AcknowledgementAnswer(text, reply, why)) {
+    case TServerAnswer::Sent: return {Done, {}};
+    case TServerAnswer::Refused: return {Failed, to + why};
+    // The acknowledgement of another message: this one has no answer yet.
+    case TServerAnswer::TryLater: break;
+  }
+  return {Wait, to + why, 2};
 }
 
 void TOfflineServer::StartThread() {

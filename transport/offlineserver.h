@@ -9,13 +9,18 @@
 //
 //   | The relay                                          | The file                      |
 //   |----------------------------------------------------|-------------------------------|
-//   | a reply whose MSA-1 is "AA" or "CA"                | deleted                       |
+//   | a reply whose MSA-1 is "AA" or "CA" and whose      | deleted                       |
+//   | MSA-2 is the message's MSH-10                      |                               |
 //   | another reply, a reply-check or encryption error,  | renamed to name + ".Failed"   |
 //   | a reply that cannot be used (EHL7BadReply: no MLLP |                               |
-//   | frame, over MAX_REPLY, HTTP status outside 2xx)    |                               |
-//   | no server reachable, no reply (time-out, cut off)  | left; the round ends          |
+//   | frame, over MAX_REPLY, an HTTP status refusing it) |                               |
+//   | no server reachable, no reply (time-out, cut off), | left; the round ends          |
+//   | an HTTP status saying "try later" (408, 429,       |                               |
+//   | 502-504), the acknowledgement of another message   |                               |
 //   | a name no longer defined, or defined wrongly       | left; the next file is tried  |
 //
+// The server's answer is read as HTTPStatusAnswer, FailureAnswer and
+// AcknowledgementAnswer (transport/serverlinks.h) read it.
 // The log line of a file set aside names the server or group and why.
 //
 // Once a send has answered the local reply, the message has reached the
@@ -34,6 +39,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "transport/offlinefile.h"
 #include "transport/queuefolder.h"
@@ -66,6 +73,13 @@ class TOfflineServer {
   // and answers its name. EHL7ParameterError for a server name with a line
   // break; EFCreateError when the file cannot be written.
   std::string Queue(const std::string& server, const std::string& text);
+
+  // Each queued message meant for a server of renames (pairs of the old and
+  // the new name, compared ignoring case) names the new one, in one pass, so
+  // that servers trading names trade their messages; the queue's order
+  // stays. A file another holder has at the moment (a relay sending it) is
+  // passed over and logged. Answers how many were rewritten.
+  size_t RenameServers(const std::vector<std::pair<std::string, std::string>>& renames);
 
   // One round: the queued files in name order, until stopped() answers
   // true or a server cannot be reached.

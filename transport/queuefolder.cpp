@@ -212,6 +212,30 @@ bool TQueuedFile::MarkFailed() {
   return true;
 }
 
+bool TQueuedFile::Replace(std::string_view text) {
+  const std::string temp = path_.substr(0, path_.size() - name_.size()) + "." + name_ + kTempExtension;
+  TFileHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (file.get() < 0) return false;
+  // Held until the close: RemoveLeftovers takes only files nobody holds.
+  ::flock(file.get(), LOCK_EX);
+  try {
+    WriteAllTo(file.get(), temp, text);
+  } catch (const EFCreateError&) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return false;
+  }
+  if (::fsync(file.get()) != 0 || ::rename(temp.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return false;
+  }
+  SyncFolderOf(path_);
+  return true;
+}
+
 // ---- The round ---------------------------------------------------------
 
 TQueueCounts RunQueueRound(const TQueueFolder& folder, const TQueueRoundWords& words,

@@ -91,6 +91,11 @@ class TQueuedFile {
   // Renames it to name + kQueueFailedSuffix, then syncs the folder; false
   // (errno set) when it could not.
   bool MarkFailed();
+  // Puts text in its place under its name (written and synced under a
+  // hidden name, then renamed over it; the folder synced), so the queue's
+  // order stays. The lock held is the old file's: done with it, let the
+  // object go. False (errno set) when it could not, leaving the file as it was.
+  bool Replace(std::string_view text);
   const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }
 

@@ -20,7 +20,33 @@ bool PathIsSafe(const std::string& path) {
   return true;
 }
 
+// The path as the reader takes it: trimmed, and led by "/".
+std::string ReadPath(const std::string& stored) {
+  std::string path = Trim(stored);
+  if (path.empty() || path[0] != '/') path = "/" + path;
+  return path;
+}
+
+std::string ReadProtocol(const std::string& stored) {
+  const std::string protocol = UpperCase(Trim(stored));
+  return protocol.empty() ? "MLLP" : protocol;
+}
+
 }  // namespace
+
+std::vector<THL7FieldFault> CheckServerFields(const THL7ServerFields& fields) {
+  std::vector<THL7FieldFault> faults;
+  if (Trim(fields.Host).empty()) faults.push_back({"HOST", "Host", "is empty"});
+  int32_t port = 0;
+  if (!TryStrToInt(Trim(fields.Port), port) || port < 1 || port > 65535)
+    faults.push_back({"PORT", "Port", "must be 1 to 65535"});
+  const std::string protocol = ReadProtocol(fields.Protocol);
+  if (protocol != "MLLP" && protocol != "HTTP" && protocol != "HTTPS")
+    faults.push_back({"PROTOCOL", "Protocol", protocol + " is not MLLP, HTTP or HTTPS"});
+  if (!PathIsSafe(ReadPath(fields.Path)))
+    faults.push_back({"PATH", "Path", "holds blanks, control characters or characters outside ASCII"});
+  return faults;
+}
 
 std::string ServerNameProblem(const std::string& name) {
   if (name.empty()) return "has no name";
@@ -58,6 +84,12 @@ THL7DefinitionNames ReadDefinitionNames(IebStorage& storage) {
     }
   }
   names.Default = Trim(storage.ReadString(kServersSection, "DEFAULT", ""));
+  for (const THL7NameSetting& setting : kServerNameSettings) {
+    THL7NamedBy named{&setting, Trim(storage.ReadString(setting.Section, setting.Key, ""))};
+    if (named.Value.empty()) continue;
+    named.Named = NamesServerOrGroup(names, named.Value);
+    names.Others.push_back(std::move(named));
+  }
   return names;
 }
 
@@ -113,6 +145,9 @@ std::vector<std::string> CheckDefinitionNames(const THL7DefinitionNames& names) 
   }
   if (!names.Default.empty() && !NamesServerOrGroup(names, names.Default))
     faults.push_back("Default server or group: " + names.Default + " is neither a server nor a group");
+  for (const THL7NamedBy& named : names.Others)
+    if (named.Named && !NamesServerOrGroup(names, named.Value))
+      faults.push_back(std::string(named.Setting->Caption) + ": " + named.Value + " is neither a server nor a group");
   return faults;
 }
 
@@ -141,18 +176,16 @@ THL7ServerDef THL7ServerSettings::ReadServer(const std::string& name) {
   if (!ServerExists(name)) RaiseConfig(what + " is not defined");
   THL7ServerDef s;
   s.Name = name;
-  s.Host = Trim(storage_->ReadString(section, "HOST", ""));
-  if (s.Host.empty()) RaiseConfig(what + ": no HOST");
-  s.Port = storage_->ReadInteger(section, "PORT", 0);
-  if (s.Port < 1 || s.Port > 65535) RaiseConfig(what + ": PORT must be 1 to 65535");
-  const std::string protocol = UpperCase(Trim(storage_->ReadString(section, "PROTOCOL", "MLLP")));
-  if (protocol == "MLLP") s.Protocol = THL7Protocol::MLLP;
-  else if (protocol == "HTTP") s.Protocol = THL7Protocol::HTTP;
-  else if (protocol == "HTTPS") s.Protocol = THL7Protocol::HTTPS;
-  else RaiseConfig(what + ": PROTOCOL " + protocol + " is not MLLP, HTTP or HTTPS");
-  s.Path = Trim(storage_->ReadString(section, "PATH", s.Path));
-  if (s.Path.empty() || s.Path[0] != '/') s.Path = "/" + s.Path;
-  if (!PathIsSafe(s.Path)) RaiseConfig(what + ": PATH holds blanks or control characters");
+  const THL7ServerFields fields{storage_->ReadString(section, "HOST", ""), storage_->ReadString(section, "PORT", ""),
+                                storage_->ReadString(section, "PROTOCOL", "MLLP"),
+                                storage_->ReadString(section, "PATH", s.Path)};
+  if (const std::vector<THL7FieldFault> faults = CheckServerFields(fields); !faults.empty())
+    RaiseConfig(what + ": " + faults.front().Key + " " + faults.front().Problem);
+  s.Host = Trim(fields.Host);
+  TryStrToInt(Trim(fields.Port), s.Port);
+  const std::string protocol = ReadProtocol(fields.Protocol);
+  s.Protocol = protocol == "HTTPS" ? THL7Protocol::HTTPS : protocol == "HTTP" ? THL7Protocol::HTTP : THL7Protocol::MLLP;
+  s.Path = ReadPath(fields.Path);
   s.Encryption = Trim(storage_->ReadString(section, "ENCRYPTION", s.Encryption));
   if (s.Encryption.empty()) s.Encryption = "None";
   s.KeyName = Trim(storage_->ReadString(section, "KEY_NAME", ""));

@@ -52,6 +52,28 @@ struct THL7GroupDef {
 // True for "None" and "etNone" in any case.
 bool IsNullEngineName(const std::string& engineName);
 
+// ---- A server's fields, and their one check -------------------------------
+//
+// What the reader refuses in a server's section, field by field: the
+// settings reader raises the first fault, the set-up frame lists them all.
+
+// A server's fields as stored or typed, before they are read.
+struct THL7ServerFields {
+  std::string Host, Port, Protocol, Path;
+};
+// One refused field: its key in the server's section ("PATH"), how the
+// set-up frame calls it ("Path"), and what is wrong ("holds ...").
+struct THL7FieldFault {
+  const char* Key;
+  const char* Caption;
+  std::string Problem;
+};
+// The faults in field order; none when the reader takes the fields. Port is
+// a whole number 1 to 65535; Protocol MLLP, HTTP or HTTPS in any case (empty
+// is MLLP); Path, trimmed and led by "/" as the reader takes it, holds only
+// visible ASCII (it goes into the HTTP request line as it is).
+std::vector<THL7FieldFault> CheckServerFields(const THL7ServerFields& fields);
+
 // ---- The names the definitions use, and their one check ----------------
 //
 // What the connection manager resolves by name: servers, groups (their
@@ -73,10 +95,41 @@ struct THL7GroupNames {
   std::string Master, Second;  // empty when none
 };
 
+// A setting outside the server and group sections that names a server or
+// group: its section and key, and how the pages call it.
+struct THL7NameSetting {
+  const char* Section;
+  const char* Key;
+  const char* Caption;
+};
+// Every one of them, listed once: a rename carries them to the new name,
+// and a save may not leave one that named a server or group naming nothing.
+// (DEFAULT of [HL7SERVERS] and a group's MEMBERS, MASTER and SECOND are the
+// definitions' own: THL7DefinitionNames::Default and THL7GroupNames.)
+inline constexpr THL7NameSetting kServerNameSettings[] = {
+    {"SERVER", "MASTER_FILES", "Master files"},
+    {"SERVER", "GATEWAY_TO_FORWARD_ALL_MESSAGES_FOR_ZDLS_MANAGED_BY_THIS_GATEWAY", "Gateway for its directory entries"},
+    {"SERVER", "MIMS", "MIMS"},
+    {"SERVER", "STF_SERVER", "Provider directory (STF)"},
+    {"SERVER", "ZV_SERVER", "Central messaging server"},
+    {"SERVER", "TERMINOLOGY", "Terminology"},
+    {"SERVER", "CORVANEEHR_SERVER", "Health record server"},
+    {"UPGRADE_CONFIG", "SERVER_NAME", "Upgrade server"},
+};
+
+// The value of one name setting, trimmed; Named tells whether it named a
+// server or group as stored (one that named nothing then is no save's doing).
+struct THL7NamedBy {
+  const THL7NameSetting* Setting;
+  std::string Value;
+  bool Named = false;
+};
+
 struct THL7DefinitionNames {
   std::vector<std::string> Servers;
   std::vector<THL7GroupNames> Groups;
-  std::string Default;  // empty when none
+  std::string Default;             // empty when none
+  std::vector<THL7NamedBy> Others;  // the set ones of kServerNameSettings, in its order
 };
 
 // The names as the storage holds them, sections in stored order.
@@ -86,7 +139,8 @@ bool NamesServerOrGroup(const THL7DefinitionNames& names, const std::string& nam
 // One message per fault, naming the server or group and the field: a name
 // ServerNameProblem refuses or used twice (ignoring case, servers and groups
 // apart); a group without members, among its own members, or whose member,
-// MASTER or SECOND is no server; a DEFAULT that is neither a server nor a group.
+// MASTER or SECOND is no server; a DEFAULT that is neither a server nor a
+// group; one of Others that named one as stored and names neither now.
 std::vector<std::string> CheckDefinitionNames(const THL7DefinitionNames& names);
 
 // Reads the definitions from a storage. Every malformed definition raises

@@ -12,6 +12,9 @@
 #include <utility>
 
 #include "framework/core/exceptions.h"
+#include "hl7/core/hl7combobase.h"
+#include "hl7/typed/hl7types.h"
+#include "platform/sysutils.h"
 #include "transport/mllpframe.h"
 
 namespace {
@@ -50,7 +53,126 @@ class TBoundedStream : public TStringStream {
   std::string address_;
 };
 
+// Field n of every segment named name (three letters) in an HL7 text, as
+// written: segments end at CR or LF, each message's separator is the one
+// its MSH gives, and MSH-1 is that separator itself.
+std::vector<std::string> FieldsOf(std::string_view text, std::string_view name, size_t n) {
+  std::vector<std::string> found;
+  char bar = '|';
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view segment = text.substr(at, end - at);
+    at = end + 1;
+    if (segment.size() < 4) continue;
+    const bool header = segment.substr(0, 3) == "MSH";
+    if (header) bar = segment[3];
+    if (segment.substr(0, 3) != name || segment[3] != bar) continue;
+    // Field k starts after the k-th separator; MSH-k after the (k-1)-th.
+    const size_t count = header ? n - 1 : n;
+    size_t sep = 3;
+    for (size_t k = 1; k < count && sep != std::string_view::npos; ++k) sep = segment.find(bar, sep + 1);
+    if (sep == std::string_view::npos) continue;
+    const size_t next = segment.find(bar, sep + 1);
+    found.emplace_back(segment.substr(sep + 1, next == std::string_view::npos ? next : next - sep - 1));
+  }
+  return found;
+}
+
+// Empty when the reply acknowledges (MSA-1 "AA" or "CA", and no error the
+// reply check finds); else why not.
+std::string ReplyProblem(const std::string& reply) {
+  THL7ComboBase combo(nullptr);
+  try {
+    combo.SetMessageText(reply);
+    combo.CheckResponse();
+  } catch (const std::exception& e) {
+    return ExceptionClassName(e) + ": " + ExceptionMessage(e);
+  }
+  THL7MsgTranslator& t = *combo.GetHL7Decoder();
+  t.SetIndividualMessages(true);
+  for (int32_t m = 0; m < t.GetMessageCount(); ++m) {
+    t.SetCurrentMessage(m);
+    for (int32_t i = 0; i < t.GetSegmentCount(); ++i) {
+      if (UpperCase(t.GetSegmentName(i)) != "MSA") continue;
+      Ref<IMSA> msa = As<IMSA>(t.GetSegment(i));
+      const std::string code = msa ? msa->GetAcknowledgement_Code() : std::string();
+      if (code == "AA" || code == "CA") return {};
+      return "Acknowledgement code \"" + code + "\"";
+    }
+  }
+  return "No acknowledgement in the reply";
+}
+
 }  // namespace
+
+// ---- What a server's answer says -----------------------------------------
+
+TServerAnswer HTTPStatusAnswer(int32_t status) {
+  if (status / 100 == 2) return TServerAnswer::Sent;
+  switch (status) {
+    case 408:  // Request Timeout
+    case 429:  // Too Many Requests
+    case 502:  // Bad Gateway
+    case 503:  // Service Unavailable
+    case 504:  // Gateway Timeout
+    case 507:  // Insufficient Storage, "considered to be temporary"
+      return TServerAnswer::TryLater;
+    // The other 5xx with a meaning of their own say what is wrong with the
+    // request or the server's set-up.
+    case 500:
+    case 501:
+    case 505:
+    case 506:
+    case 508:
+    case 510:
+    case 511: return TServerAnswer::Refused;
+    default: break;
+  }
+  // A 5xx of no registered meaning (a proxy's own) names no cause.
+  return status / 100 == 5 ? TServerAnswer::TryLater : TServerAnswer::Refused;
+}
+
+TServerAnswer SmtpReplyAnswer(int32_t code) {
+  switch (code / 100) {
+    case 2:
+    case 3: return TServerAnswer::Sent;
+    case 5: return TServerAnswer::Refused;
+    default: return TServerAnswer::TryLater;
+  }
+}
+
+TServerAnswer FailureAnswer(const std::exception& error) {
+  if (dynamic_cast<const EHL7BadReply*>(&error)) return TServerAnswer::Refused;
+  if (dynamic_cast<const EHL7NetworkError*>(&error) || dynamic_cast<const EHL7ServerNotAccessible*>(&error))
+    return TServerAnswer::TryLater;
+  return TServerAnswer::Refused;
+}
+
+std::vector<std::string> ControlIds(std::string_view text) {
+  std::vector<std::string> ids = FieldsOf(text, "MSH", 10);
+  ids.erase(std::remove(ids.begin(), ids.end(), std::string()), ids.end());
+  return ids;
+}
+
+bool AcknowledgesAnother(std::string_view request, std::string_view reply) {
+  const std::vector<std::string> named = FieldsOf(reply, "MSA", 2);
+  if (named.empty() || named.front().empty()) return false;
+  const std::vector<std::string> ids = ControlIds(request);
+  return !ids.empty() && std::find(ids.begin(), ids.end(), named.front()) == ids.end();
+}
+
+TServerAnswer AcknowledgementAnswer(const std::string& request, const std::string& reply, std::string& why) {
+  why.clear();
+  // Before the reply check: a refusal of the earlier message says nothing of this one.
+  if (AcknowledgesAnother(request, reply)) {
+    why = "The reply acknowledges message \"" + FieldsOf(reply, "MSA", 2).front() + "\", not \"" +
+          ControlIds(request).front() + "\"";
+    return TServerAnswer::TryLater;
+  }
+  why = ReplyProblem(reply);
+  return why.empty() ? TServerAnswer::Sent : TServerAnswer::Refused;
+}
 
 // ---- TMLLPLink ---------------------------------------------------------
 
@@ -195,9 +317,14 @@ std::string THTTPLink::Post(const std::string& document, const std::string& cont
   if (code == 999)
     E_Factory()->RaiseError<EHL7NetworkError>(nullptr,
                                               "HTTP server " + address_ + ": " + http_.ResponseInfo().StatusText);
-  if (code / 100 != 2)
-    E_Factory()->RaiseError<EHL7BadReply>(
-        nullptr, "HTTP server " + address_ + ": " + std::to_string(code) + " " + http_.ResponseInfo().StatusText);
+  const std::string status = "HTTP server " + address_ + ": " + std::to_string(code) + " " +
+                             http_.ResponseInfo().StatusText;
+  switch (HTTPStatusAnswer(code)) {
+    case TServerAnswer::Sent: break;
+    // Not acted on: as if no reply had come, the request may go again.
+    case TServerAnswer::TryLater: E_Factory()->RaiseError<EHL7NetworkError>(nullptr, status);
+    case TServerAnswer::Refused: E_Factory()->RaiseError<EHL7BadReply>(nullptr, status);
+  }
   return reply.DataString();
 }
 

@@ -14,7 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/exceptions.h"
@@ -24,14 +26,49 @@
 
 // The two network failures after a request was written differ in what the
 // server has. EHL7NetworkError itself: no reply (a time-out, the connection
-// closed or cut off), so the server may or may not have the request.
-// EHL7BadReply: the server answered, but with something that cannot be used
-// (not an MLLP frame, over MAX_REPLY, an unreadable HTTP response or a
-// status outside 2xx), so sending the same request again gets the same.
+// closed or cut off, an HTTP status saying the request was not acted on),
+// so the server may or may not have the request. EHL7BadReply: the server
+// answered, but with something that cannot be used (not an MLLP frame, over
+// MAX_REPLY, an unreadable HTTP response or a status refusing the request),
+// so sending the same request again gets the same.
 class EHL7BadReply : public THL7ExceptionKind<EHL7BadReply, EHL7NetworkError> {
  public:
   using THL7ExceptionKind::THL7ExceptionKind;
 };
+
+// What a server's answer says of the request it answers: one reading for
+// the links, the connection manager and the senders that keep a request to
+// send again (the offline relay, the e-mail thread).
+enum class TServerAnswer {
+  Sent,      // the server took the request
+  Refused,   // the server refused this request: sent again, it is refused again
+  TryLater,  // the request was not acted on (or no answer came): it may go again
+};
+
+// An HTTP status: 2xx Sent; TryLater for those that say the request was not
+// acted on and may be repeated (408, 429, 502, 503, 504, 507) and for a 5xx
+// of no registered meaning (a proxy's own: 509, 512-599); every other
+// Refused (3xx, the other 4xx, 500, 501, 505, 506, 508, 510, 511).
+TServerAnswer HTTPStatusAnswer(int32_t status);
+// An SMTP reply code: 2xx and 3xx Sent, 4xx TryLater, 5xx Refused.
+TServerAnswer SmtpReplyAnswer(int32_t code);
+// A send that raised: TryLater when no reply came (EHL7NetworkError itself,
+// EHL7ServerNotAccessible); Refused for a reply that cannot be used
+// (EHL7BadReply) and every other error (reply checks, encryption).
+TServerAnswer FailureAnswer(const std::exception& error);
+// The control ids (MSH-10) of the messages of an HL7 text, as written,
+// empty ones left out.
+std::vector<std::string> ControlIds(std::string_view text);
+// The reply's first MSA names (MSA-2) a message that is not one of the
+// request's: an acknowledgement of an earlier message, so the connection is
+// out of step and the request has no answer yet. False when either names
+// nothing.
+bool AcknowledgesAnother(std::string_view request, std::string_view reply);
+// An HL7 reply to request: TryLater when it acknowledges another message;
+// Refused when the reply check (THL7ComboBase::CheckResponse) raises, no
+// MSA is found or MSA-1 is neither "AA" nor "CA"; else Sent. why: the
+// reason when not Sent.
+TServerAnswer AcknowledgementAnswer(const std::string& request, const std::string& reply, std::string& why);
 
 class TServerLink {
  public:
@@ -86,8 +123,9 @@ class THTTPLink : public TServerLink {
   // Posts body to document (path and query) and answers the reply body.
   // EtslSocketError when no connection could be made (nothing was sent);
   // naming host and port, EHL7BadReply for an unreadable response, a status
-  // outside 200-299 and a reply over the server's MAX_REPLY, and
-  // EHL7NetworkError for every other later failure.
+  // HTTPStatusAnswer calls Refused and a reply over the server's MAX_REPLY,
+  // and EHL7NetworkError for a status it calls TryLater and every other
+  // later failure.
   std::string Post(const std::string& document, const std::string& contentType, const std::string& body);
   // Reconnects on the next post when the kept connection went stale.
   bool UsableAfterIdle() override;

@@ -9,6 +9,7 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/net/tsl_socket.h"
+#include "transport/serverlinks.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct TSmtpStop {
   TSmtpOutcome Outcome;
   std::string Text;
   bool Answered = false;  // the server replied (and may be told goodbye)
+  std::vector<std::string> Refused, Deferred;
 };
 
 // The name this host greets with: its host name when that is a plain
@@ -81,7 +83,8 @@ class TConversation {
   void Expect(int wanted, const std::string& after) {
     const int code = ReadReply();
     if (code / 100 == wanted) return;
-    throw TSmtpStop{code / 100 == 5 ? TSmtpOutcome::Failed : TSmtpOutcome::Retry, Refusal(after), true};
+    const bool refused = SmtpReplyAnswer(code) == TServerAnswer::Refused;
+    throw TSmtpStop{refused ? TSmtpOutcome::Failed : TSmtpOutcome::Retry, Refusal(after), true};
   }
 
   // The last reply and the command it answered, for the log.
@@ -177,7 +180,7 @@ TSmtpResult TSmtpClient::Send(const TMailEnvelope& envelope, std::string_view te
   try {
     session.Connect();
   } catch (const std::exception& e) {
-    return {TSmtpOutcome::Retry, ExceptionMessage(e), {}};
+    return {TSmtpOutcome::Retry, ExceptionMessage(e), {}, {}};
   }
   TConversation talk(session.Connection(), timeoutMs_, stopped_);
   try {
@@ -189,25 +192,32 @@ TSmtpResult TSmtpClient::Send(const TMailEnvelope& envelope, std::string_view te
       talk.Command("HELO " + GreetingName(), 2);
     }
     talk.Command("MAIL FROM:<" + envelope.From + ">", 2);
-    // A recipient the server refuses for good is passed over; the mail goes
-    // to the others, and fails only when it has nobody left to go to.
-    std::vector<std::string> refused;
-    std::string refusal;
+    // A recipient the server refuses for good, or tells to try later, is
+    // passed over; the mail goes to the others. With nobody taken it fails
+    // when every recipient was refused, else it waits for those deferred.
+    std::vector<std::string> refused, deferred;
+    std::string refusal, deferral;
     for (const std::string& recipient : envelope.Recipients) {
       const std::string command = "RCPT TO:<" + recipient + ">";
       talk.Write(command + "\r\n");
       const int code = talk.ReadReply();
       if (code / 100 == 2) continue;
-      if (code / 100 != 5) throw TSmtpStop{TSmtpOutcome::Retry, talk.Refusal(command), true};
-      refused.push_back(recipient);
-      refusal = talk.Refusal(command);
+      if (SmtpReplyAnswer(code) == TServerAnswer::Refused) {
+        refused.push_back(recipient);
+        refusal = talk.Refusal(command);
+      } else {
+        deferred.push_back(recipient);
+        deferral = talk.Refusal(command);
+      }
     }
-    if (refused.size() == envelope.Recipients.size())
-      throw TSmtpStop{TSmtpOutcome::Failed, refusal.empty() ? "No recipient" : refusal, true};
+    if (refused.size() + deferred.size() == envelope.Recipients.size()) {
+      if (deferred.empty()) throw TSmtpStop{TSmtpOutcome::Failed, refusal.empty() ? "No recipient" : refusal, true};
+      throw TSmtpStop{TSmtpOutcome::Retry, deferral, true, std::move(refused), std::move(deferred)};
+    }
     talk.Command("DATA", 3);
     talk.Write(SmtpDataText(text) + ".\r\n");
     talk.Expect(2, "data");
-    TSmtpResult sent{TSmtpOutcome::Sent, talk.LastReply, std::move(refused)};
+    TSmtpResult sent{TSmtpOutcome::Sent, talk.LastReply, std::move(refused), std::move(deferred)};
     try {
       talk.Command("QUIT", 2);
     } catch (...) {
@@ -225,9 +235,9 @@ TSmtpResult TSmtpClient::Send(const TMailEnvelope& envelope, std::string_view te
       }
     }
     Drop(session);
-    return {stop.Outcome, stop.Text, {}};
+    return {stop.Outcome, stop.Text, stop.Refused, stop.Deferred};
   } catch (const std::exception& e) {
     Drop(session);
-    return {TSmtpOutcome::Retry, ExceptionMessage(e), {}};
+    return {TSmtpOutcome::Retry, ExceptionMessage(e), {}, {}};
   }
 }

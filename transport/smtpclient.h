@@ -1,8 +1,9 @@
 #pragma once
 // Hands one message to an SMTP server: greeting, EHLO (HELO when the server
-// refuses it), MAIL FROM, one RCPT TO per recipient (one refused for good is
-// passed over while another is taken), DATA with the text
-// dot-stuffed, QUIT. Every reply is awaited at most the time-out; a stop
+// refuses it), MAIL FROM, one RCPT TO per recipient (one refused for good,
+// or told to try later, is passed over while another is taken), DATA with
+// the text dot-stuffed, QUIT. Replies are read as SmtpReplyAnswer
+// (transport/serverlinks.h) reads them. Every reply is awaited at most the time-out; a stop
 // request is seen within a tenth of a second while waiting.
 //
 //   TSmtpClient client(ParseSmtpHost("mail.site.org:2525"), 30000, [&] { return thread.Terminated(); });
@@ -36,16 +37,19 @@ struct TSmtpHost {
 TSmtpHost ParseSmtpHost(const std::string& text);
 
 enum class TSmtpOutcome {
-  Sent,    // the server took the message
-  Retry,   // no connection, a time-out, a 4xx reply or a reply that is no SMTP: try again later
+  Sent,    // the server took the message, for one recipient at least
+  Retry,   // no connection, a time-out, a 4xx reply, a reply that is no SMTP, or
+           // no recipient taken and one told to try later: try again later
   Failed,  // a 5xx reply, or every recipient refused: the server will not take it
 };
 
 struct TSmtpResult {
   TSmtpOutcome Outcome = TSmtpOutcome::Retry;
   std::string Text;  // the last reply, or what went wrong
-  // Sent: the recipients the server refused (5xx) while it took others.
+  // The recipients the server refused (5xx), and those it told to try
+  // later (4xx), while it took others (Sent) or none (Retry).
   std::vector<std::string> Refused;
+  std::vector<std::string> Deferred;
 };
 
 class TSmtpClient {

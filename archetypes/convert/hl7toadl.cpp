@@ -24,6 +24,11 @@ namespace {
 
 bool IsMeasured(const std::string& name) { return name == "numeric" || name == "count"; }
 
+// The terminology a code is bound under: its coding system, or for a code
+// sent without one HL7's name for local codes, "L" (a term reference needs
+// a terminology name).
+std::string BindingSystem(const std::string& codingSystem) { return codingSystem.empty() ? "L" : codingSystem; }
+
 }  // namespace
 
 std::string OBXValueTypeName(const std::string& valueType, const std::string& units) {
@@ -90,7 +95,7 @@ std::string THL7toADL::ObservationCode(IOBX* obx) {
     }
   }
   terms->Add("en", text, "Describes Test", false);
-  const std::string system = ce->GetNameOfCodingSystem();
+  const std::string system = BindingSystem(ce->GetNameOfCodingSystem());
   if (!ce->GetIdentifier().empty()) terms->Add(system, ADLTermReference(system, ce->GetIdentifier()), "", true);
   if (system == "LN") AddSnomedBinding(*terms, ce->GetIdentifier());
   const std::string alternate = ce->GetAlternateIdentifier();
@@ -132,7 +137,7 @@ void THL7toADL::ObservationOBR(IOBR* obr, int32_t obxCount) {
   obrTerms_ = Ref<ITermList>(new TTermList);
   const std::string system = service->GetNameOfCodingSystem();
   obrTerms_->Add("en", service->GetText(), "Main Test name", false);
-  const std::string binding = nata && system == filler->GetUniversalID() ? "NATA-" + system : system;
+  const std::string binding = nata && system == filler->GetUniversalID() ? "NATA-" + system : BindingSystem(system);
   obrTerms_->Add(binding, ADLTermReference(binding, service->GetIdentifier()), service->GetText(), true);
   std::string code;
   object_->OntologyManager()->AddTerms(obrTerms_, code);
@@ -206,7 +211,7 @@ void THL7toADL::DataGroupOBR(IOBR* obr) {
   top_ = group;
   obrTerms_ = Ref<ITermList>(new TTermList);
   obrTerms_->Add("en", service->GetText(), "Main Test name", false);
-  obrTerms_->Add(system, system, "", true);
+  obrTerms_->Add(BindingSystem(system), BindingSystem(system), "", true);
   std::string code;
   object_->OntologyManager()->AddTerms(obrTerms_, code);
   SetConcept(group, code);

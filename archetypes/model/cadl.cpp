@@ -219,15 +219,22 @@ void TcADLStatement::WriteADL(TStringBuffer& buffer, int32_t indent, const Ref<I
     match_->WriteADL(buffer, indent, flags_);
     return;
   }
-  buffer.Append(" matches");
+  // An object without children has no block to write ("{" "}" does not
+  // read); without a matches clause it reads back as such an object.
+  const bool block = children_.Count() > 0;
+  if (block) buffer.Append(" matches");
   if (referenceList_->Count() > 0) {
     std::string code, text;
     GetConceptCode(code);
     if (ontology) ontology->GetText(code, "en", text);
+    // The comment ends at the line's end: a text of several lines is written on one.
+    for (char& c : text)
+      if (c == '\n' || c == '\r') c = ' ';
     buffer.Append("   --");
     buffer.Append(text);
   }
   buffer.AppendLine("");
+  if (!block) return;
   WriteIndent(buffer, indent);
   buffer.AppendLine("{");
   for (int32_t i = 0; i < children_.Count(); ++i) children_.At(i)->WriteADL(buffer, indent + 1, ontology);

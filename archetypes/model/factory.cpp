@@ -209,7 +209,7 @@ void TADLFactory::PushKeyedNodeName(const std::string& valueText, uint8_t kind) 
   if (kind != kNodeNamePlain) throw Exception("Unknown TdADLNodeType");
   TdADLNode* open = dStatements_.Peek();
   const std::string name = open ? open->NodeName().Name() : std::string();
-  nodeNames_.Push(std::make_unique<TdADLNodeName>(name, valueText, kNodeNamePlain));
+  nodeNames_.Push(TdADLNodeName::WithKey(name, valueText));
   strings_.clear();
 }
 
@@ -236,6 +236,21 @@ void TADLFactory::EnddADLStatement() {
 void TADLFactory::SetOccurrences(uint8_t kind, int32_t low, int32_t high) {
   TcADLStackItem& item = Current();
   IInterface* owner = Owner();
+  // Exactly one, stated as "{1}" or as a list of one whose flags are not
+  // written back ("{1; unordered}"; occurrences are written without flags),
+  // is read in the form the writer writes it back in: left unstated for
+  // occurrences, whose default it is, and as "1..1" for a cardinality, which
+  // reads as 1..* when unstated.
+  const bool flagsWritten = occurrencesMode_ != 1 && (item.flags & 6) != 0;
+  if (kind == 1 && !flagsWritten && integers_ && integers_->Count() == 1 && integers_->GetItem(0) == 1) {
+    kind = 0;
+    low = 1;
+    integers_.reset();
+  }
+  if (kind == 0 && low == 1 && occurrencesMode_ != 1) {
+    kind = 2;
+    high = 1;
+  }
   std::unique_ptr<TOccurrences> made;
   switch (kind) {
     case 0: made = std::make_unique<TOccurrences>(owner, low); break;

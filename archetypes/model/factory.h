@@ -113,6 +113,7 @@ struct IADLFactory : IInterface {
   // Kinds 0 single, 1 list, 2 range; "Unknown Occurrences type" otherwise.
   virtual void SetOccurrences(uint8_t kind, int32_t low, int32_t high) = 0;
   virtual void PushcADLStackItem() = 0;
+  // A keyed name (["key"]): valueText is the key as the scanner unquoted it.
   virtual void PushKeyedNodeName(const std::string& valueText, uint8_t kind) = 0;
   virtual void PushReferenceList() = 0;
   virtual void TakeArchetype(Ref<IArchetype>& archetype) = 0;

@@ -45,17 +45,13 @@ std::string FormatADLReal(long double value) {
 
 // ---- TMatch ---------------------------------------------------------------
 
-void TMatch::WriteADL(TStringBuffer& buffer, int32_t, uint8_t flags) {
+void TMatch::WriteADL(TStringBuffer& buffer, int32_t, uint8_t) {
+  // The flags belong to the cardinality written before the match; the
+  // grammars take none after a constraint.
   std::string constraint;
   GetADLConstraint(constraint);
   buffer.Append(" matches {");
   buffer.Append(constraint);
-  // The grammars take no flags after a bare "*"; the cardinality written
-  // before it keeps them.
-  if (!IsBareAny()) {
-    if (flags & 4) buffer.Append("; ordered");
-    if (flags & 2) buffer.Append("; unique");
-  }
   buffer.AppendLine("}");
 }
 
@@ -102,7 +98,23 @@ void TIntegerMatchList::GetConstraintText(std::string& text) {
   }
 }
 
-void TExtendedRange::GetConstraintText(std::string& text) { text = "|" + FormatADLReal(low_) + ".." + FormatADLReal(high_) + "|"; }
+namespace {
+// A real as it reads back as a real: "2" would read as an integer, and a
+// list of reals does not take one (an interval of integers is another kind
+// of constraint).
+std::string RealText(long double value) {
+  std::string text = FormatADLReal(value);
+  if (text.find_first_not_of("+-0123456789") == std::string::npos) text += ".0";
+  return text;
+}
+}  // namespace
+
+void TExtendedRange::GetConstraintText(std::string& text) {
+  // One real end keeps the interval one of reals ("|1.0..2|").
+  const std::string high = FormatADLReal(high_);
+  const bool wholeHigh = high.find_first_not_of("+-0123456789") == std::string::npos;
+  text = "|" + (wholeHigh ? RealText(low_) : FormatADLReal(low_)) + ".." + high + "|";
+}
 
 void TExtendedRange::GetValue(std::string& text) { text = FormatADLReal(low_) + ".." + FormatADLReal(high_); }
 
@@ -110,7 +122,7 @@ void TExtendedList::GetConstraintText(std::string& text) {
   text.clear();
   for (size_t i = 0; i < numbers_.size(); ++i) {
     if (i > 0) text += ", ";
-    text += FormatADLReal(numbers_[i]);
+    text += RealText(numbers_[i]);
   }
 }
 

@@ -42,8 +42,8 @@ class TMatch : public Implements<TADLPart, IMatch> {
   TMatch(IInterface* controller, std::string text) : Implements(controller), text_(std::move(text)) {}
 
   bool IsValid(const std::string& value) override { return true; }
-  // " matches {" constraint "; ordered" (flags 4) "; unique" (flags 2) "}",
-  // no flags after "*".
+  // " matches {" constraint "}"; the flags are the cardinality's, written
+  // before the match.
   void WriteADL(TStringBuffer& buffer, int32_t indent, uint8_t flags) override;
   void GetValue(std::string& text) override { text = text_; }
   TADLPart* GetInstance() override { return this; }

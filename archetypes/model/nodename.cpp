@@ -10,6 +10,12 @@ TdADLNodeName::TdADLNodeName(std::string name, const std::string& key, uint8_t t
 
 void TdADLNodeName::SetKey(const std::string& key) { key_ = UnquoteADLString(key); }
 
+std::unique_ptr<TdADLNodeName> TdADLNodeName::WithKey(std::string name, std::string key) {
+  auto made = std::make_unique<TdADLNodeName>(std::move(name), "", kNodeNamePlain);
+  made->key_ = std::move(key);
+  return made;
+}
+
 TdADLNodenameStringList::TdADLNodenameStringList(std::string name, std::vector<std::string> strings)
     : TdADLNodeName(std::move(name), "", kNodeNameStringList), strings_(std::move(strings)) {}
 

@@ -29,6 +29,10 @@ class TdADLNodeName {
   TdADLNodeName(const TdADLNodeName&) = delete;
   TdADLNodeName& operator=(const TdADLNodeName&) = delete;
 
+  // A plain key taken as given: the scanner has already unquoted a keyed
+  // name's string, and a second unquoting would change it.
+  static std::unique_ptr<TdADLNodeName> WithKey(std::string name, std::string key);
+
   virtual std::string GetKey() const { return key_; }
   void SetKey(const std::string& key);
   const std::string& Name() const { return name_; }

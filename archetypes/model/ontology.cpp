@@ -130,7 +130,13 @@ void TOntologyManager::AddBinding(const TTermItem& item, std::string& code) {
     return;
   }
   if (code.empty()) code = NewCode();
-  items->AddChild(Ref<IdADLStatement>(new TdADLLeaf(Controller(), "items", code, item.text, kDataTermReference)));
+  // A binding to a term is written as its reference ("[LN::718-7]"); any
+  // other text (a coding system's name) as a string, which reads back
+  // whatever it holds.
+  const bool reference = item.text.size() > 2 && item.text.front() == '[' && item.text.back() == ']' &&
+                         item.text.find("::") != std::string::npos;
+  items->AddChild(Ref<IdADLStatement>(
+      new TdADLLeaf(Controller(), "items", code, item.text, reference ? kDataTermReference : kDataText)));
 }
 
 void TOntologyManager::AddTerms(const Ref<ITermList>& list, std::string& code) {

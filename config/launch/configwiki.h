@@ -15,13 +15,14 @@ std::string ConfigHelpAddress(const std::string& programName, const std::string&
 
 class TConfigWiki : public TObject {
  public:
-  TConfigWiki();
-  // Opens the page of this program's item in the desktop's browser and
-  // waits for xdg-open only. Raises EWinExError when xdg-open cannot start.
+  // Opens the page of this program's item in the desktop's browser through
+  // xdg-open, started in a session of its own, and returns at once: a
+  // browser it runs itself goes on running. The opener is waited for (two
+  // seconds at most) off the calling thread; when it is missing or ends
+  // with an error (3: no browser) a box on the main thread (its queue,
+  // platform/mainthread.h) names the page's address. Raises EWinExError,
+  // with the same text, when xdg-open cannot be started at all.
   void OpenPage(const std::string& item, const std::string& section);
-
- private:
-  TebLauncher launcher_{nullptr};
 };
 
 void ShowConfigHelp(const std::string& item, const std::string& section);

@@ -23,9 +23,13 @@ HRESULT TConfigPage::QueryInterface(const TGUID& iid, void** obj) {
 // ---- Page classes by name ----------------------------------------------
 
 namespace {
+struct TPageClass {
+  std::string name;  // as registered
+  TPageCreator creator;
+};
 struct TPageRegistry {
   std::mutex lock;
-  std::map<std::string, TPageCreator> creators;  // by upper-cased name
+  std::map<std::string, TPageClass> creators;  // by upper-cased name
 };
 TPageRegistry& Pages() {
   static TNoDestructor<TPageRegistry> registry;
@@ -36,7 +40,7 @@ TPageRegistry& Pages() {
 void RegisterConfigPage(const std::string& className, TPageCreator creator) {
   TPageRegistry& r = Pages();
   std::lock_guard<std::mutex> guard(r.lock);
-  r.creators[UpperCase(className)] = std::move(creator);
+  r.creators[UpperCase(className)] = TPageClass{className, std::move(creator)};
 }
 
 QWidget* CreateConfigPage(const std::string& className) {
@@ -45,10 +49,18 @@ QWidget* CreateConfigPage(const std::string& className) {
     TPageRegistry& r = Pages();
     std::lock_guard<std::mutex> guard(r.lock);
     const auto it = r.creators.find(UpperCase(className));
-    if (it != r.creators.end()) creator = it->second;
+    if (it != r.creators.end()) creator = it->second.creator;
   }
   if (!creator) throw EClassNotFound("Class " + className + " not found");
   return creator();
+}
+
+std::vector<std::string> RegisteredConfigPages() {
+  TPageRegistry& r = Pages();
+  std::lock_guard<std::mutex> guard(r.lock);
+  std::vector<std::string> names;
+  for (const auto& [key, page] : r.creators) names.push_back(page.name);
+  return names;
 }
 
 // ---- The controller ----------------------------------------------------

@@ -72,6 +72,8 @@ void RegisterConfigPage(const std::string& className = TypeNameOf(typeid(T))) {
 }
 // A new page; raises EClassNotFound "Class <name> not found".
 QWidget* CreateConfigPage(const std::string& className);
+// The registered class names as registered, in no particular order.
+std::vector<std::string> RegisteredConfigPages();
 
 // The pages of one editor window that hold unsaved changes.
 class TConfigController : public QObject {

@@ -13,6 +13,11 @@ constexpr char kNamedChars[] = {'&', '\'', '<', '>', '"'};
 
 bool NeedsReference(unsigned char b) { return (b >= 1 && b <= 8) || b == 11 || (b >= 14 && b <= 31); }
 
+bool NotInXML(unsigned char b) { return b < 32 && b != 9 && b != 10 && b != 13; }
+
+// U+E000 + code in UTF-8: EE, 80, 80 + code (codes below 64).
+constexpr unsigned char kPrivateLead = 0xEE, kPrivateSecond = 0x80;
+
 [[noreturn]] void UtfFailed(const char* why) { throw Exception(std::string("UTF decode failed : ") + why); }
 
 }  // namespace
@@ -228,3 +233,38 @@ std::string WideToUtf8(std::u16string_view text) {
 std::string XMLBase64Encode(std::string_view bytes) { return Base64Encode(bytes); }
 
 std::string XMLBase64Decode(std::string_view text) { return Base64DecodeStrict(text); }
+
+std::string EncodeXMLControls(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (NotInXML(b)) {
+      out += static_cast<char>(kPrivateLead);
+      out += static_cast<char>(kPrivateSecond);
+      out += static_cast<char>(0x80 + b);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string DecodeXMLControls(std::string_view utf8) {
+  if (utf8.find(static_cast<char>(kPrivateLead)) == std::string_view::npos) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i]) == kPrivateLead &&
+        static_cast<unsigned char>(utf8[i + 1]) == kPrivateSecond) {
+      const unsigned char code = static_cast<unsigned char>(utf8[i + 2]) - 0x80;
+      if (static_cast<unsigned char>(utf8[i + 2]) >= 0x80 && NotInXML(code)) {
+        out += static_cast<char>(code);
+        i += 2;
+        continue;
+      }
+    }
+    out += utf8[i];
+  }
+  return out;
+}

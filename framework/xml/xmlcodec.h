@@ -16,6 +16,12 @@ std::string XMLEncode(std::string_view text);
 std::string XMLDecode(std::string_view text, bool utf8References = false);
 
 std::string Latin1ToUtf8(std::string_view text);
+// A UTF-8 document's text: the characters XML 1.0 has no form for, not
+// even a character reference (0-8, 11, 12, 14-31), as the private-use
+// characters U+E000 plus their code, which single-byte text (ISO 8859-1)
+// never holds; the rest as it is. DecodeXMLControls gives them back.
+std::string EncodeXMLControls(std::string_view utf8);
+std::string DecodeXMLControls(std::string_view utf8);
 // Lenient: what does not fit one byte becomes "?" or is left out.
 std::string Utf8ToLatin1(std::string_view text);
 // Strict: "UTF decode failed : " + "bad encoding" / "overlong sequence" /

@@ -89,15 +89,16 @@ std::string TXMLObj::GetXML(bool format) const {
 // ---- Attributes ----------------------------------------------------------------
 
 std::string TXMLAttribute::GetValue() const {
-  if (document_ && document_->UTF8) return XMLDecode(Utf8ToLatin1(value_));
+  if (document_ && document_->UTF8) return XMLDecode(Utf8ToLatin1(DecodeXMLControls(value_)));
   return XMLDecode(value_);
 }
 
 void TXMLAttribute::SetValue(const std::string& value) {
   // A reader turns raw line ends and tabs in an attribute into blanks, so
   // they go as character references to read back as they were.
+  const bool utf8 = document_ && document_->UTF8;
   value_.clear();
-  for (const char c : XMLEncode(value)) {
+  for (const char c : XMLEncode(utf8 ? EncodeXMLControls(Latin1ToUtf8(value)) : value)) {
     switch (c) {
       case '\t': value_ += "&#9;"; break;
       case '\n': value_ += "&#10;"; break;
@@ -105,7 +106,6 @@ void TXMLAttribute::SetValue(const std::string& value) {
       default: value_ += c;
     }
   }
-  if (document_ && document_->UTF8) value_ = Latin1ToUtf8(value_);
 }
 
 void TXMLAttribute::WriteTo(TXMLWriter& writer) const {
@@ -350,12 +350,12 @@ int32_t TXMLTextNode::GetAsInteger() const { return StrToInt(text_); }
 // References above 127 stand for characters, so in a UTF-8 document they
 // are decoded into UTF-8 too, before the whole text is converted.
 std::string TXMLTextNode::GetText() const {
-  if (IsUTF8()) return Utf8ToLatin1(XMLDecode(text_, true));
+  if (IsUTF8()) return Utf8ToLatin1(DecodeXMLControls(XMLDecode(text_, true)));
   return XMLDecode(text_);
 }
 
 std::u16string TXMLTextNode::GetWideText() const {
-  if (IsUTF8()) return Utf8ToWide(XMLDecode(text_, true));
+  if (IsUTF8()) return Utf8ToWide(DecodeXMLControls(XMLDecode(text_, true)));
   return WidenText(XMLDecode(text_));
 }
 
@@ -367,11 +367,11 @@ void TXMLTextNode::SetAsInt64(int64_t value) { text_ = std::to_string(value); }
 void TXMLTextNode::SetAsInteger(int32_t value) { text_ = std::to_string(value); }
 
 void TXMLTextNode::SetText(const std::string& text) {
-  text_ = XMLEncode(IsUTF8() ? Latin1ToUtf8(text) : text);
+  text_ = XMLEncode(IsUTF8() ? EncodeXMLControls(Latin1ToUtf8(text)) : text);
 }
 
 void TXMLTextNode::SetWideText(std::u16string_view text) {
-  text_ = XMLEncode(IsUTF8() ? WideToUtf8(text) : NarrowText(text));
+  text_ = XMLEncode(IsUTF8() ? EncodeXMLControls(WideToUtf8(text)) : NarrowText(text));
 }
 
 void TXMLTextNode::WriteTo(TXMLWriter& writer) const { writer.WriteString(text_); }

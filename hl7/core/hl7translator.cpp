@@ -1,5 +1,6 @@
 #include "hl7/core/hl7translator.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "framework/core/exceptions.h"
@@ -38,17 +39,27 @@ TebMessageMap::TEntry& TebMessageMap::Entry() {
 // ---- TSegmentCache -------------------------------------------------------
 
 THL7MessageSegment* TSegmentCache::Acquire(const Ref<IHL7Message>& message) {
-  for (THL7MessageSegment* segment : objects_) {
+  // A bounded probe from the object found or made last: a walk that keeps
+  // every object it was given (a message read into collections) would
+  // otherwise scan all of them for each new segment, a cost in the square of
+  // the message's size. A free object the probe misses only costs a new one.
+  const size_t probes = std::min(objects_.size(), kAcquireProbes);
+  for (size_t i = 0; i < probes; ++i) {
+    if (next_ >= objects_.size()) next_ = 0;
+    THL7MessageSegment* segment = objects_[next_];
+    ++probeCount_;
     if (!segment->IsShared()) {
       segment->SetMessage(message);
       return segment;
     }
+    ++next_;
   }
   if (!class_.NewObject) return nullptr;
   std::unique_ptr<TObject> made(class_.NewObject());
   auto* segment = dynamic_cast<THL7MessageSegment*>(made.get());
   if (!segment) return nullptr;
   made.release();
+  next_ = objects_.size();
   objects_.push_back(segment);
   segment->SetMessage(message);
   return segment;
@@ -59,6 +70,7 @@ void TSegmentCache::Clear() {
   // find the list half emptied.
   std::vector<THL7MessageSegment*> objects;
   objects.swap(objects_);
+  next_ = 0;
   for (THL7MessageSegment* segment : objects) segment->_Release();
 }
 
@@ -94,6 +106,12 @@ void TSegmentStore::Clear() {
 size_t TSegmentStore::ObjectCount() const {
   size_t n = 0;
   for (const auto& [key, cache] : caches_) n += cache->ObjectCount();
+  return n;
+}
+
+size_t TSegmentStore::ProbeCount() const {
+  size_t n = 0;
+  for (const auto& [key, cache] : caches_) n += cache->ProbeCount();
   return n;
 }
 

@@ -70,16 +70,23 @@ class TSegmentCache {
   TSegmentCache& operator=(const TSegmentCache&) = delete;
   ~TSegmentCache() { Clear(); }
 
-  // The first object nobody else holds, rebound to message; else a new
-  // one. nullptr when the class does not make segment objects.
+  // An object nobody else holds, rebound to message, found among at most
+  // kAcquireProbes objects from the one found or made last; else a new one.
+  // nullptr when the class does not make segment objects.
   THL7MessageSegment* Acquire(const Ref<IHL7Message>& message);
   // Gives up the cache's reference of each object.
   void Clear();
   size_t ObjectCount() const { return objects_.size(); }
+  // The objects Acquire has looked at so far: a walk's cost, for tests.
+  size_t ProbeCount() const { return probeCount_; }
+
+  static constexpr size_t kAcquireProbes = 16;
 
  private:
   TClassInfo class_;
   std::vector<THL7MessageSegment*> objects_;
+  size_t next_ = 0;
+  size_t probeCount_ = 0;
 };
 
 // Segment caches keyed by the class name they make.
@@ -102,6 +109,8 @@ class TSegmentStore {
   void Clear();
   // Segment objects made so far, over all caches.
   size_t ObjectCount() const;
+  // The objects looked at by the caches' Acquire so far, over all caches.
+  size_t ProbeCount() const;
 
  private:
   std::map<std::string, std::unique_ptr<TSegmentCache>> caches_;

@@ -14,8 +14,9 @@
 
 namespace {
 
+// As the translator tells messages and batch lines apart: by the exact id.
 bool StartsWithSegment(std::string_view line, const char* id) {
-  return line.size() >= 3 && SameText(std::string(line.substr(0, 3)), id);
+  return line.size() >= 3 && line.substr(0, 3) == id;
 }
 
 bool IsBatchSegment(std::string_view line) {
@@ -42,11 +43,21 @@ std::string RawControlID(std::string_view msh) {
   return std::string(id);
 }
 
+bool Parses(const std::string& text) {
+  try {
+    THL7ComboBase alone(nullptr);
+    alone.SetMessageText(text);
+    return true;
+  } catch (const EHL7ParserException&) {
+    return false;
+  }
+}
+
 // The received text with each message the parser refuses replaced by a
-// bare header carrying its MSH-10, batch headers and trailers kept; the
-// refused messages by index with the parser's exception, and the number of
-// messages. Raises whole's exception when the text cannot be taken apart
-// into messages.
+// bare header carrying its MSH-10, the batch headers and trailers it reads
+// kept, and lines outside every message left out; the refused messages by
+// index with the parser's exception, and the number of messages. Raises
+// whole's exception when the text holds no message.
 std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr whole,
                                    std::map<int32_t, std::exception_ptr>& refused, int32_t& messages) {
   text = text.substr(0, text.find('\0'));  // where the parser stops too
@@ -58,6 +69,8 @@ std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr who
   }
   std::string kept;
   std::string message;  // the current message's lines, "\r" after each
+  std::string fileHeader;  // the FHS line kept, "\r" after it
+  bool noFileHeader = false;  // the text opened with a batch line that is no file header it reads
   int32_t index = -1;
   const auto close = [&] {
     if (message.empty()) return;
@@ -77,10 +90,24 @@ std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr who
       ++index;
     } else if (IsBatchSegment(line)) {
       close();
-      kept.append(line) += '\r';
+      // A batch line the parser refuses is no message's either, and a text
+      // opens with FHS or MSH only: without its file header the file's
+      // other batch lines go too. The others are read after the file
+      // header (or a plain one), as they stand in the text.
+      if (kept.empty() && !noFileHeader) {
+        if (StartsWithSegment(line, "FHS") && Parses(std::string(line) + '\r')) {
+          fileHeader.assign(line) += '\r';
+          kept = fileHeader;
+        } else {
+          noFileHeader = true;
+        }
+      } else if (!noFileHeader &&
+                 Parses((fileHeader.empty() ? std::string("FHS|^~\\&\r") : fileHeader) + std::string(line) + '\r')) {
+        kept.append(line) += '\r';
+      }
       continue;
     } else if (index < 0 || message.empty()) {
-      std::rethrow_exception(whole);  // a line that belongs to no message
+      continue;  // a line that belongs to no message is no message's answer
     }
     message.append(line) += '\r';
   }

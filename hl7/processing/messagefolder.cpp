@@ -61,18 +61,26 @@ std::string TMessageFolder::CreateNext(int64_t first) {
     if (taken != gTaken.end()) number = std::max(number, taken->second + 1);
   }
   std::string name;
+  const auto archived = [&](const std::string& digits) {
+    return std::any_of(std::begin(kSideFiles), std::end(kSideFiles),
+                       [&](const char* ext) { return FileExists(archive_ + digits + ext); });
+  };
   for (;; ++number) {
     const std::string digits = Digits(number);
-    if (std::any_of(std::begin(kSideFiles), std::end(kSideFiles),
-                    [&](const char* ext) { return FileExists(archive_ + digits + ext); }))
-      continue;
+    if (archived(digits)) continue;  // the cheap pass over a long archive
     name = folder_ + digits + ".ark";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
+    if (fd < 0) {
+      if (errno != EEXIST) throw EInOutError("Cannot create " + name + ": " + std::strerror(errno));
+      continue;
     }
-    if (errno != EEXIST) throw EInOutError("Cannot create " + name + ": " + std::strerror(errno));
+    ::close(fd);
+    // Asked again once made: another process's file of the number is
+    // either still here (the create failed) or moved by now (the archive
+    // holds it), since the move is a rename. The first question alone
+    // misses a number archived in between.
+    if (!archived(digits)) break;
+    ::unlink(name.c_str());  // ours: the number is the archive's
   }
   std::lock_guard<std::mutex> guard(gTakenLock);
   int64_t& taken = gTaken.try_emplace(folder_, number).first->second;

@@ -64,55 +64,75 @@ Ref<IZudazWizardLookup> FindSource(const std::string& source) {
 TTemplateExpansion::TTemplateExpansion(TParameterList& parameters, IWizardPresenter* presenter, const TXMLNode* root)
     : parameters_(parameters), presenter_(presenter), root_(root) {}
 
-std::string TTemplateExpansion::Children(const TXMLNode& element, int32_t& counter, int32_t page) {
+std::string TTemplateExpansion::Expand(const TXMLNode& element, int32_t& counter, int32_t page) {
   std::string text;
-  const TXMLNodeList& children = element.Children();
-  for (int32_t i = 0; i < children.ElementCount(); ++i) {
-    text += Expand(*children.GetElement(i), counter, page);
-    if (text.size() > kMaxExpansionText)
-      throw Exception("template is faulty: it expands to more than " + std::to_string(kMaxExpansionText) + " bytes");
-  }
+  Emit(element, counter, page, text);
   return text;
 }
 
-const TXMLNode* TTemplateExpansion::FindMacro(const std::string& name) const {
-  if (!root_) return nullptr;
-  const TXMLNodeList& children = root_->Children();
-  for (int32_t i = 0; i < children.ElementCount(); ++i) {
-    const TXMLNode* child = children.GetElement(i);
-    if (child->Name() == "Macro" && child->GetAttribute("name") == name) return child;
-  }
-  return nullptr;
+void TTemplateExpansion::Visit() {
+  if (++work_.elements > kMaxExpansionElements)
+    throw Exception("template is faulty: it visits more than " + std::to_string(kMaxExpansionElements) +
+                    " elements");
 }
 
-std::string TTemplateExpansion::LookupChildren(const TXMLNode& element, int32_t& counter, int32_t page,
-                                               bool fields) {
-  std::string text;
+void TTemplateExpansion::Append(std::string& out, const std::string& text) {
+  if (text.size() > kMaxExpansionText - out.size())
+    throw Exception("template is faulty: it expands to more than " + std::to_string(kMaxExpansionText) + " bytes");
+  out += text;
+  work_.bytes += static_cast<int64_t>(text.size());
+}
+
+void TTemplateExpansion::Children(const TXMLNode& element, int32_t& counter, int32_t page, std::string& out) {
+  const TXMLNodeList& children = element.Children();
+  for (int32_t i = 0; i < children.ElementCount(); ++i) Emit(*children.GetElement(i), counter, page, out);
+}
+
+const TXMLNode* TTemplateExpansion::FindMacro(const std::string& name) {
+  if (!root_) return nullptr;
+  if (!macrosIndexed_) {
+    // Once per expansion: a template may name macros many times over.
+    const TXMLNodeList& children = root_->Children();
+    for (int32_t i = 0; i < children.ElementCount(); ++i) {
+      const TXMLNode* child = children.GetElement(i);
+      if (child->Name() == "Macro") macros_.emplace(child->GetAttribute("name"), child);  // the first of a name
+    }
+    macrosIndexed_ = true;
+  }
+  const auto found = macros_.find(name);
+  return found == macros_.end() ? nullptr : found->second;
+}
+
+void TTemplateExpansion::LookupChildren(const TXMLNode& element, int32_t& counter, int32_t page, bool fields,
+                                        std::string& out) {
   const TXMLNodeList& children = element.Children();
   for (int32_t i = 0; i < children.ElementCount(); ++i) {
     const TXMLNode& child = *children.GetElement(i);
     const bool open = counter <= page;
     if (child.Name() == "Display") {
+      Visit();
       // The running counter: a parameter met before makes it that one's.
-      if (open && counter >= 0 && counter < parameters_.Count()) text += parameters_.GetState(counter).Value;
+      if (open && counter >= 0 && counter < parameters_.Count()) Append(out, parameters_.GetState(counter).Value);
     } else if (child.Name() == "Field") {
+      Visit();
       if (!fields || !open || counter < 0 || counter >= parameters_.Count()) continue;
       TParameterState& state = parameters_.GetState(counter);
       if (!state.Results || state.Choice < 0 || state.Choice >= state.Results->Count()) continue;
       const int32_t column = WizardNumber(child.GetAttribute("index"));
+      std::string value;
       try {
-        text += state.Results->GetItems(state.Choice)->GetValue(column);
+        value = state.Results->GetItems(state.Choice)->GetValue(column);
       } catch (const EListError&) {
         // A column past the item's values yields nothing.
       }
+      Append(out, value);
     } else {
-      text += Expand(child, counter, page);
+      Emit(child, counter, page, out);
     }
   }
-  return text;
 }
 
-std::string TTemplateExpansion::Parameter(const TXMLNode& element, int32_t& counter, int32_t page) {
+void TTemplateExpansion::Parameter(const TXMLNode& element, int32_t& counter, int32_t page, std::string& out) {
   const std::string& name = element.Name();
   ++counter;
   if (parameters_.Count() <= counter) parameters_.SetCount(counter + 1);
@@ -120,7 +140,6 @@ std::string TTemplateExpansion::Parameter(const TXMLNode& element, int32_t& coun
   const bool presented = n == page && presenter_;
   const std::string title = element.GetAttribute("title");
   const TXMLNodeList& children = element.Children();
-  std::string text;
 
   if (name == "Select") {
     std::vector<const TXMLNode*> whens;
@@ -139,12 +158,15 @@ std::string TTemplateExpansion::Parameter(const TXMLNode& element, int32_t& coun
       const TXMLNode& child = *children.GetElement(i);
       if (child.Name() == "When") {
         // Only the chosen option is visited: the others' parameters are not counted.
-        if (when++ == parameters_.GetState(n).Choice) text += Children(child, counter, page);
+        if (when++ == parameters_.GetState(n).Choice) {
+          Visit();
+          Children(child, counter, page, out);
+        }
       } else {
-        text += Expand(child, counter, page);
+        Emit(child, counter, page, out);
       }
     }
-    return text;
+    return;
   }
 
   if (name == "Checkbox") {
@@ -152,15 +174,14 @@ std::string TTemplateExpansion::Parameter(const TXMLNode& element, int32_t& coun
     for (int32_t i = 0; i < children.ElementCount(); ++i) {
       const TXMLNode& child = *children.GetElement(i);
       const int32_t choice = parameters_.GetState(n).Choice;
-      if (child.Name() == "IfChecked") {
-        if (choice == 1) text += Children(child, counter, page);
-      } else if (child.Name() == "Else") {
-        if (choice == 0) text += Children(child, counter, page);
+      if (child.Name() == "IfChecked" || child.Name() == "Else") {
+        Visit();
+        if (choice == (child.Name() == "IfChecked" ? 1 : 0)) Children(child, counter, page, out);
       } else {
-        text += Expand(child, counter, page);
+        Emit(child, counter, page, out);
       }
     }
-    return text;
+    return;
   }
 
   if (name == "Lookup") {
@@ -180,7 +201,8 @@ std::string TTemplateExpansion::Parameter(const TXMLNode& element, int32_t& coun
         presenter_->SetLookupRows(rows, state.Value);
       }
     }
-    return LookupChildren(element, counter, page, true);
+    LookupChildren(element, counter, page, true, out);
+    return;
   }
 
   // "LookupDialog"
@@ -190,34 +212,42 @@ std::string TTemplateExpansion::Parameter(const TXMLNode& element, int32_t& coun
     presenter_->ShowLookupEdit(title, state.Value, lookup);
     if (state.Value.empty()) presenter_->OpenLookupDialog();
   }
-  return LookupChildren(element, counter, page, false);
+  LookupChildren(element, counter, page, false, out);
 }
 
-std::string TTemplateExpansion::Expand(const TXMLNode& element, int32_t& counter, int32_t page) {
+void TTemplateExpansion::Emit(const TXMLNode& element, int32_t& counter, int32_t page, std::string& out) {
+  Visit();
+  if (depth_ >= kMaxExpansionDepth)
+    throw Exception("template is faulty: elements nest deeper than " + std::to_string(kMaxExpansionDepth));
+  TDepth inside{depth_};
   const std::string& name = element.Name();
   if (name == "Code") {
-    if (counter > page) return "";
+    if (counter > page) return;
     const std::string attribute = element.GetAttribute("text");
-    return attribute.empty() ? element.GetText() : attribute;
+    Append(out, attribute.empty() ? element.GetText() : attribute);
+    return;
   }
   if (name == "Checkbox" ||
-      (counter < kParameterLimit && (name == "Select" || name == "Lookup" || name == "LookupDialog")))
-    return Parameter(element, counter, page);
+      (counter < kParameterLimit && (name == "Select" || name == "Lookup" || name == "LookupDialog"))) {
+    Parameter(element, counter, page, out);
+    return;
+  }
   if (name == "Macro") {
     const std::string ref = element.GetAttribute("ref");
-    if (ref.empty()) return Children(element, counter, page);
+    if (ref.empty()) {
+      Children(element, counter, page, out);
+      return;
+    }
+    // Counted before the look-up: a reference to a macro the file lacks costs a look-up too.
+    if (++work_.macroUses > kMaxMacroExpansions)
+      throw Exception("template is faulty: more than " + std::to_string(kMaxMacroExpansions) + " macro uses");
     const TXMLNode* macro = FindMacro(ref);
-    if (!macro) return "";
+    if (!macro) return;
     if (macroDepth_ >= kMaxMacroNesting)
       throw Exception("template is faulty: macro nesting deeper than " + std::to_string(kMaxMacroNesting));
-    if (++macroExpansions_ > kMaxMacroExpansions)
-      throw Exception("template is faulty: more than " + std::to_string(kMaxMacroExpansions) + " macro uses");
-    ++macroDepth_;
-    struct TLeave {
-      int32_t& depth;
-      ~TLeave() { --depth; }
-    } leave{macroDepth_};
-    return Children(*macro, counter, page);
+    TDepth macroInside{macroDepth_};
+    Children(*macro, counter, page, out);
+    return;
   }
-  return Children(element, counter, page);
+  Children(element, counter, page, out);
 }

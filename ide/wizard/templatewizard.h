@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/xml/xmldoc.h"
@@ -76,9 +77,20 @@ class IWizardPresenter {
 constexpr int32_t kMaxMacroNesting = 64;
 // The template file is outside input: macros that each use the one below
 // twice stay inside the nesting bound yet double the work per level, so one
-// expansion is bounded in macro uses and in the text it builds as well.
+// expansion is bounded in macro references (found or not), in the elements
+// it visits, in the text it builds and in how deep its elements nest (the
+// expansion recurses).
 constexpr int32_t kMaxMacroExpansions = 100000;
+constexpr int64_t kMaxExpansionElements = 1000000;
 constexpr size_t kMaxExpansionText = 4u << 20;
+constexpr int32_t kMaxExpansionDepth = 1000;
+
+// What one expansion has cost so far.
+struct TExpansionWork {
+  int64_t elements = 0;   // elements visited
+  int64_t macroUses = 0;  // macro references met, to a macro the file holds or not
+  int64_t bytes = 0;      // text written
+};
 
 class TTemplateExpansion {
  public:
@@ -90,21 +102,36 @@ class TTemplateExpansion {
   // ends as the number of the last parameter met. Raises Exception
   // "Terminology source "x" not found." for a lookup without provider,
   // "template is faulty: macro nesting deeper than 64" and "template is
-  // faulty: ..." past kMaxMacroExpansions macro uses or kMaxExpansionText
-  // bytes of text.
+  // faulty: ..." past any other of the bounds above.
   std::string Expand(const TXMLNode& element, int32_t& counter, int32_t page);
+  const TExpansionWork& Work() const { return work_; }
 
  private:
-  std::string Children(const TXMLNode& element, int32_t& counter, int32_t page);
-  std::string Parameter(const TXMLNode& element, int32_t& counter, int32_t page);
-  std::string LookupChildren(const TXMLNode& element, int32_t& counter, int32_t page, bool fields);
-  const TXMLNode* FindMacro(const std::string& name) const;
+  struct TDepth {
+    explicit TDepth(int32_t& depth) : depth_(depth) { ++depth_; }
+    ~TDepth() { --depth_; }
+    TDepth(const TDepth&) = delete;
+    TDepth& operator=(const TDepth&) = delete;
+    int32_t& depth_;
+  };
+  // Every element visited counts here, and every text goes through Append,
+  // so no road past the bounds remains; the text is one buffer throughout.
+  void Visit();
+  void Append(std::string& out, const std::string& text);
+  void Emit(const TXMLNode& element, int32_t& counter, int32_t page, std::string& out);
+  void Children(const TXMLNode& element, int32_t& counter, int32_t page, std::string& out);
+  void Parameter(const TXMLNode& element, int32_t& counter, int32_t page, std::string& out);
+  void LookupChildren(const TXMLNode& element, int32_t& counter, int32_t page, bool fields, std::string& out);
+  const TXMLNode* FindMacro(const std::string& name);
 
   TParameterList& parameters_;
   IWizardPresenter* presenter_;
   const TXMLNode* root_;
+  std::unordered_map<std::string, const TXMLNode*> macros_;
+  bool macrosIndexed_ = false;
   int32_t macroDepth_ = 0;
-  int32_t macroExpansions_ = 0;
+  int32_t depth_ = 0;
+  TExpansionWork work_;
 };
 
 // Parses the decimal attribute, 0 when absent or not a number.

@@ -36,7 +36,7 @@ PsiHandle PsiExportCertificate(PsiHandle storeHandle, PsiHandle certificate) {
 }
 
 PsiHandle PsiExportP12(PsiHandle storeHandle, PsiHandle certificate, const char* passPhrase) {
-  return WithStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
+  return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     PsiHandle failure = 0;
     auto cert = CertOf(certificate, failure);
     if (!cert) return failure;
@@ -72,7 +72,7 @@ int32_t PsiIsPrivateKeyAvailable(PsiHandle storeHandle, PsiHandle certificate) {
 }
 
 PsiHandle PsiFindCertificates(PsiHandle storeHandle, PsiHandle criteriaList) {
-  return WithStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
+  return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     TAttributes criteria;
     if (!ReadCriteria(criteriaList, criteria)) return FailureHandle(kInvalidList, "The criteria are not a list of attributes");
     auto search = std::make_shared<TObject>(TKind::kSearch);
@@ -87,7 +87,7 @@ PsiHandle PsiFindCertificates(PsiHandle storeHandle, PsiHandle criteriaList) {
 }
 
 PsiHandle PsiFindCRLs(PsiHandle storeHandle, PsiHandle criteriaList) {
-  return WithStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
+  return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     TAttributes criteria;
     if (!ReadCriteria(criteriaList, criteria)) return FailureHandle(kInvalidList, "The criteria are not a list of attributes");
     auto search = std::make_shared<TObject>(TKind::kSearch);
@@ -98,7 +98,7 @@ PsiHandle PsiFindCRLs(PsiHandle storeHandle, PsiHandle criteriaList) {
 }
 
 PsiHandle PsiFindModules(PsiHandle storeHandle, PsiHandle criteriaList) {
-  return WithStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
+  return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     TAttributes criteria;
     if (!ReadCriteria(criteriaList, criteria)) return FailureHandle(kInvalidList, "The criteria are not a list of attributes");
     auto search = std::make_shared<TObject>(TKind::kSearch);
@@ -115,7 +115,7 @@ PsiHandle PsiGetCRLs(PsiHandle search) { return ListOfSearch(search); }
 PsiHandle PsiGetModules(PsiHandle search) { return ListOfSearch(search); }
 
 PsiHandle PsiVerify(PsiHandle storeHandle, PsiHandle certificate) {
-  return WithStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
+  return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     PsiHandle failure = 0;
     auto cert = CertOf(certificate, failure);
     if (!cert) return failure;

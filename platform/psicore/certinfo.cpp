@@ -130,9 +130,12 @@ TCRLPtr ParseCRL(std::string_view bytes) {
   return crl;
 }
 
+// The specials of values escaped (RFC 2253): an organisation "Bay Lab, CN=Dr
+// Lo" prints "O=Bay Lab\, CN=Dr Lo", never as an entry of its own.
 std::string NameText(const X509_NAME* name) {
   BIO* bio = BIO_new(BIO_s_mem());
-  X509_NAME_print_ex(bio, name, 0, XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_FN_SN | ASN1_STRFLGS_ESC_CTRL | ASN1_STRFLGS_UTF8_CONVERT);
+  X509_NAME_print_ex(bio, name, 0, XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_FN_SN | ASN1_STRFLGS_ESC_CTRL | ASN1_STRFLGS_ESC_2253 |
+                                   ASN1_STRFLGS_UTF8_CONVERT);
   std::string text = BioText(bio);
   BIO_free(bio);
   return text;

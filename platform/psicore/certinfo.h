@@ -18,7 +18,8 @@ TCRLPtr ParseCRL(std::string_view bytes);
 std::shared_ptr<TCertEntry> MakeCertEntry(TX509Ptr cert, std::string location);
 std::shared_ptr<TCRLEntry> MakeCRLEntry(TCRLPtr crl);
 
-// "C=AU, O=Harbour Clinic, CN=Night Nurse:907": forward, whole.
+// "C=AU, O=Harbour Clinic, CN=Night Nurse:907": forward, whole, the
+// specials inside values escaped ("O=Bay Lab\, CN=Dr Lo" is one entry).
 std::string NameText(const X509_NAME* name);
 // The value of the first CN of a name; empty when it has none.
 std::string CommonNameOf(const X509_NAME* name);

@@ -12,6 +12,7 @@
 
 #include "platform/psicore/objects.h"
 #include "platform/psicore/psicore.h"
+#include "platform/psicore/storefile.h"
 
 namespace psicore {
 
@@ -31,6 +32,22 @@ PsiHandle WithStore(PsiHandle handle, F f) {
   PsiHandle failure = 0;
   const std::shared_ptr<TStoreData> store = StoreOf(handle, failure);
   if (!store) return failure;
+  return f(store);
+}
+
+// WithStore, the store first brought up to its file as it is now: another
+// instance may have written it since (a revocation list, a removal), and
+// what that one wrote counts in this one's answer. For every entry point
+// whose answer depends on what the store holds; when the file is unchanged
+// it costs a read of its last line.
+template <class F>
+PsiHandle WithFreshStore(PsiHandle handle, F f) {
+  TGuard g(ModuleLock());
+  PsiHandle failure = 0;
+  const std::shared_ptr<TStoreData> store = StoreOf(handle, failure);
+  if (!store) return failure;
+  std::string error;
+  if (!RefreshStore(*store, error)) return FailureHandle(kNoStore, error);
   return f(store);
 }
 

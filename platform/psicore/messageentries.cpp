@@ -65,7 +65,7 @@ PsiHandle PsiSetOption(PsiHandle storeHandle, const char* name, const char* valu
 }
 
 static PsiHandle SignWith(PsiHandle storeHandle, PsiHandle certificate, const char* data, int32_t length, bool detached) {
-  return WithStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
+  return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     PsiHandle failure = 0;
     auto cert = CertOf(certificate, failure);
     if (!cert) return failure;
@@ -92,7 +92,7 @@ PsiHandle PsiSignClear(PsiHandle store, PsiHandle certificate, const char* data,
 }
 
 PsiHandle PsiDecodeOpaque(PsiHandle storeHandle, const char* data, int32_t length) {
-  return WithStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
+  return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     if (!data) return FailureHandle(kNullArgument, "No data");
     TCMSOutcome outcome = DecodeOpaque(Bytes(data, length), StoreKeys(*store));
     if (!outcome.ok && outcome.code == kNoPrivateKey && !store->connected && !store->keys.empty())

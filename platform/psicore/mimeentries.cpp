@@ -95,7 +95,7 @@ PsiHandle PsiMimeAttach(PsiHandle messageHandle, PsiHandle part, const char* con
 }
 
 PsiHandle PsiMimeFinish(PsiHandle storeHandle, PsiHandle messageHandle) {
-  return WithStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
+  return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     PsiHandle failure = 0;
     auto message = MimeOf(messageHandle, failure);
     if (!message) return failure;
@@ -125,7 +125,7 @@ PsiHandle PsiMimeFinish(PsiHandle storeHandle, PsiHandle messageHandle) {
 }
 
 PsiHandle PsiMimeDecode(PsiHandle storeHandle, const char* text, int32_t length) {
-  return WithStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
+  return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     if (!text) return FailureHandle(kNullArgument, "No message text");
     auto message = std::make_shared<TMimeData>();
     message->store = store;

@@ -95,7 +95,12 @@ struct TRegisteredToken {
 };
 
 struct TStoreData {
+  // The file itself, links followed when the store was opened: its lock,
+  // its temporary file and its rename are those of the file another
+  // instance reaches by any name.
   std::string fileName;
+  // The name the store was opened by, as shown.
+  std::string shownName;
   // PBKDF2-HMAC-SHA256 of the pass phrase, to tell a wrong one from a right one.
   int32_t iterations = 0;
   std::string salt;

@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 
@@ -80,14 +81,17 @@ PsiHandle PsiCreateStore(PsiHandle session, const char* fileName, const char* pa
   if (!OfKind(session, TKind::kSession)) return FailureHandle(kWrongObject, "Not a session");
   if (!fileName || !*fileName || !passPhrase) return FailureHandle(kNullArgument, "A file name and pass phrase are needed");
   if (!*passPhrase) return FailureHandle(kInvalidPassword, "The store needs a pass phrase");
+  const std::string file = ResolveStorePath(fileName);
   // Under the lock, so that of two instances making the store one makes it.
-  TStoreLock lock(fileName);
+  TStoreLock lock(file);
   std::string error;
   if (!lock.Held(error)) return FailureHandle(kStoreWriteFailed, error);
   struct stat st;
-  if (::stat(fileName, &st) == 0) return FailureHandle(kInvalidArgument, std::string("The store file exists: ") + fileName);
+  if (::stat(file.c_str(), &st) == 0)
+    return FailureHandle(kInvalidArgument, std::string("The store file exists: ") + fileName);
   auto store = std::make_shared<TStoreData>();
-  store->fileName = fileName;
+  store->fileName = file;
+  store->shownName = fileName;
   SetPassPhrase(*store, passPhrase);
   // Its maker knows the pass phrase: the new store is connected.
   store->connected = true;
@@ -103,8 +107,9 @@ PsiHandle PsiOpenStore(PsiHandle session, const char* fileName) {
   if (!OfKind(session, TKind::kSession)) return FailureHandle(kWrongObject, "Not a session");
   if (!fileName || !*fileName) return FailureHandle(kNullArgument, "A file name is needed");
   auto store = std::make_shared<TStoreData>();
+  store->shownName = fileName;
   std::string error;
-  if (!LoadStore(fileName, *store, error)) return FailureHandle(kNoStore, error);
+  if (!LoadStore(ResolveStorePath(fileName), *store, error)) return FailureHandle(kNoStore, error);
   auto o = std::make_shared<TObject>(TKind::kStoreOpening);
   o->store = store;
   return Answer(o);
@@ -117,8 +122,8 @@ PsiHandle PsiGetStore(PsiHandle opening) {
   auto o = std::make_shared<TObject>(TKind::kStore);
   o->store = from->store;
   o->name = "Store";
-  o->value = from->store->fileName;
-  o->attributes = {{"File Name", from->store->fileName}};
+  o->value = from->store->shownName;
+  o->attributes = {{"File Name", from->store->shownName}};
   return Answer(o);
 }
 
@@ -259,10 +264,17 @@ PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, 
 
     auto entry = MakeCertEntry(std::move(cert), "STORE");
     if (!entry) return FailureHandle(kInvalidArgument, "The PKCS #12 certificate does not read");
-    std::vector<std::shared_ptr<TCertEntry>> caEntries;
-    for (TX509Ptr& ca : authorities)
-      if (auto caEntry = MakeCertEntry(std::move(ca), "STORE")) caEntries.push_back(std::move(caEntry));
-    return ChangeStoreFile(*store, "PKCS #12 imported", [&]() -> PsiHandle {
+    // A self-signed authority would be a root of the store, trusted for
+    // everything it issues: a key file does not install one. It is named
+    // in the answer, for its own import once the user confirmed it.
+    std::vector<std::shared_ptr<TCertEntry>> caEntries, rootEntries;
+    for (TX509Ptr& ca : authorities) {
+      const bool root = X509_check_issued(ca.get(), ca.get()) == X509_V_OK;
+      if (auto caEntry = MakeCertEntry(std::move(ca), "STORE"))
+        (root ? rootEntries : caEntries).push_back(std::move(caEntry));
+    }
+    TAttributes rootsLeftOut = {{"Roots Left Out", "0"}};
+    const PsiHandle answer = ChangeStoreFile(*store, "PKCS #12 imported", [&]() -> PsiHandle {
       // Connected as the file is now: its pass phrase seals the key.
       if (!store->connected) return FailureHandle(kStoreNotConnected, "Connect to the store before importing a key");
       if (!KeyOf(*store, entry->keyId)) {
@@ -275,8 +287,13 @@ PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, 
       if (!HasCert(*store, entry->der)) store->certs.push_back(entry);
       for (const auto& caEntry : caEntries)
         if (!HasCert(*store, caEntry->der)) store->certs.push_back(caEntry);
+      for (const auto& rootEntry : rootEntries)
+        if (!HasCert(*store, rootEntry->der)) rootsLeftOut.emplace_back("Root Authority", rootEntry->der);
+      rootsLeftOut.front().second = std::to_string(rootsLeftOut.size() - 1);
       return 0;
     });
+    if (TObjectPtr o = FindObject(answer); o && o->success) o->attributes = std::move(rootsLeftOut);
+    return answer;
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -151,6 +152,12 @@ TKeyPtr OpenKey(const std::string& pem, const std::string& passPhrase) {
   return key;
 }
 
+std::string ResolveStorePath(const std::string& fileName) {
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(fileName, ec);
+  return ec || resolved.empty() ? fileName : resolved.string();
+}
+
 bool LoadStore(const std::string& fileName, TStoreData& store, std::string& error) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
@@ -232,6 +239,7 @@ bool LoadStore(const std::string& fileName, TStoreData& store, std::string& erro
     }
   }
   if (!verifierSeen) return damaged("no VERIFIER line");
+  loaded.shownName = store.shownName.empty() ? fileName : store.shownName;
   store = std::move(loaded);
   return true;
 }

@@ -9,6 +9,11 @@
 
 namespace psicore {
 
+// The file a store's name reaches: symbolic links followed, relative names
+// made absolute; a name that reaches no file yet is resolved up to its
+// folder. The name as given when it cannot be resolved.
+std::string ResolveStorePath(const std::string& fileName);
+
 // False with the reason when the file is missing, unreadable or damaged;
 // store is then unchanged.
 bool LoadStore(const std::string& fileName, TStoreData& store, std::string& error);

@@ -57,25 +57,37 @@ const TCRLEntry* FindCRL(const TStoreData& store, const X509_NAME* name) {
 
 // True when the chain from cert runs through certificate authorities of
 // the store to a self-signed root the store holds, whose signatures all
-// verify.
+// verify, by the rules of `openssl verify`: an authority between the two
+// is one by its basic constraints (CA:TRUE; key usage alone does not make
+// one), the root may lack them where its key usage allows signing
+// certificates, and an authority's path length bounds the authorities
+// below it that are not self-issued.
 bool ChainComplete(const TStoreData& store, X509* cert, std::string& endsAt) {
   X509* current = cert;
+  size_t below = 0;  // authorities between cert and current, self-issued ones not counted
+  auto refuse = [&](X509* at) {
+    endsAt = NameText(X509_get_subject_name(at));
+    return false;
+  };
+  auto withinPathLength = [&](X509* authority, size_t depth) {
+    const long pathLength = X509_get_pathlen(authority);
+    return depth < 2 || pathLength < 0 || below <= static_cast<size_t>(pathLength);
+  };
   for (size_t depth = 0; depth < kMaxChain; ++depth) {
     if (SelfSigned(current)) {
       endsAt = NameText(X509_get_subject_name(current));
       return HeldByStore(store, current) && X509_verify(current, X509_get0_pubkey(current)) == 1 &&
-             (current == cert || X509_check_ca(current) > 0);
+             (current == cert || (X509_check_ca(current) > 0 && withinPathLength(current, depth)));
     }
+    if (depth > 0 && (X509_check_ca(current) != 1 || !withinPathLength(current, depth))) return refuse(current);
     const TCertEntry* issuer = FindIssuer(store, current);
     if (!issuer || X509_check_ca(issuer->cert.get()) <= 0 ||
-        X509_verify(current, X509_get0_pubkey(issuer->cert.get())) != 1) {
-      endsAt = NameText(X509_get_subject_name(current));
-      return false;
-    }
+        X509_verify(current, X509_get0_pubkey(issuer->cert.get())) != 1)
+      return refuse(current);
+    if (depth > 0 && (X509_get_extension_flags(current) & EXFLAG_SI) == 0) ++below;
     current = issuer->cert.get();
   }
-  endsAt = NameText(X509_get_subject_name(current));
-  return false;
+  return refuse(current);
 }
 
 }  // namespace

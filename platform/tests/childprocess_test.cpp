@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 const std::string kChild = ZUDAZ_PROCESS_CHILD;
@@ -25,11 +26,12 @@ const std::string kChild = ZUDAZ_PROCESS_CHILD;
 class ChildProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zudaz-childproc-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = testing_files::MakeTempFolder("zudaz-childproc-");
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
 
   // Runs the child with its output in a file; answers the output.
   std::string Run(const std::vector<std::string>& args, TProcessOptions options = {}, int* exitCode = nullptr) {

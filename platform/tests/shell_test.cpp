@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/shell.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -15,9 +16,7 @@ namespace fs = std::filesystem;
 class DocumentsFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zudaz_home_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    home_ = pattern;
+    home_ = testing_files::MakeTempFolder("zudaz_home_");
   }
   void TearDown() override { fs::remove_all(home_); }
   void UserDirs(const std::string& folder, const std::string& text) {

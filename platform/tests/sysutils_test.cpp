@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/sysutils.h"
+#include "platform/tests/tempfolder.h"
 
 TEST(SysUtils, CaseRulesAreAsciiOnly) {
   EXPECT_EQ(CompareText("abc", "ABC"), 0);
@@ -103,8 +104,8 @@ TEST(SysUtils, FileNameParts) {
 
 TEST(SysUtils, RenameNoReplaceNeverOverwrites) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("rename_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing_files::TTempFolder temp("rename_test_");
+  const fs::path dir = temp.Dir();
   const std::string a = (dir / "a").string(), b = (dir / "b").string(), c = (dir / "c").string();
   auto write = [](const std::string& name, const char* text) { std::ofstream(name) << text; };
   auto read = [](const std::string& name) {
@@ -123,7 +124,6 @@ TEST(SysUtils, RenameNoReplaceNeverOverwrites) {
   EXPECT_EQ(read(c), "first");
   EXPECT_FALSE(RenameNoReplace(a, (dir / "d").string()));  // nothing to move
   EXPECT_EQ(errno, ENOENT);
-  fs::remove_all(dir);
 }
 
 TEST(SysUtils, FloatToGeneralTextTable) {

@@ -1,5 +1,6 @@
 #include "terminology/local_db/snomedlite.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -21,8 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How long the manager waits for the pooled readers to let its commit through.
-constexpr int kWriterBusyTimeoutMs = 5000;
+// How long any connection waits for another's lock: a search for a build's
+// commit (or its write once the cache spills), the build for the searches.
+constexpr int kBusyTimeoutMs = 5000;
+// The page cache of the manager's connection, which builds the database.
+constexpr int kBuildCacheKiB = 64 * 1024;
 constexpr double kCheckMemoMinutes = 2;
 
 Ref<IebLog> Log() { return GetFramework()->GetLog(); }
@@ -115,13 +119,41 @@ class TStatementReset {
 
 }  // namespace
 
+// ---- Connections -----------------------------------------------------------
+
+void snomedlite::OpenConnection(TSQLiteDatabase& database, const std::string& fileName, bool create) {
+  database.Open(fileName, create);
+  sqlite3_busy_timeout(database.Handle(), kBusyTimeoutMs);
+  database.RegisterFullText();
+}
+
+std::string snomedlite::FullTextQuery(const std::string& text) {
+  // The table's "simple" tokenizer keeps ASCII letters and digits and every
+  // byte above 127 (UTF-8 sequences) in its words; all else separates them.
+  auto inWord = [](unsigned char c) { return c >= 0x80 || std::isalnum(c); };
+  std::string query;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!inWord(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < text.size() && inWord(static_cast<unsigned char>(text[i]))) ++i;
+    // Quoted, a word is never an operator (OR, NEAR) or other query syntax.
+    query += (query.empty() ? "\"" : " \"") + text.substr(start, i - start);
+    if (i < text.size() && text[i] == '*') query += '*';
+    query += '"';
+  }
+  return query;
+}
+
 // ---- Pooled connections ----------------------------------------------------
 
 TSQLiteDatabase& TSQLiteDBConnection::Database(const std::string& fileName, uint64_t generation) {
   if (!database_.IsOpen() || generation_ != generation || database_.FileName() != fileName) {
     database_.Close();
-    database_.Open(fileName, false);
-    database_.RegisterFullText();
+    snomedlite::OpenConnection(database_, fileName, false);
     generation_ = generation;
   }
   return database_;
@@ -173,13 +205,16 @@ void TSnomedLiteManager::OpenDatabase() {
     const std::string fileName = DatabaseFileName();
     bool existing = true;
     try {
-      database_.Open(fileName, false);
-      database_.RegisterFullText();
+      snomedlite::OpenConnection(database_, fileName, false);
     } catch (const std::exception&) {
       existing = false;
     }
-    if (!existing) database_.Open(fileName, true);
-    sqlite3_busy_timeout(database_.Handle(), kWriterBusyTimeoutMs);
+    if (!existing) snomedlite::OpenConnection(database_, fileName, true);
+    // A build's transaction takes the file's exclusive lock, which holds
+    // every search out, from its first spill of the page cache to its
+    // commit; with room for a release file's pages it spills none and holds
+    // searches out only while it commits.
+    database_.SetPragma("cache_size", std::to_string(-kBuildCacheKiB));
     // A file without tables (new, or left by a creation that was cut
     // short) gets the schema; its scripts run as one transaction.
     if (!existing || !HasTables()) CreateSchema();
@@ -379,11 +414,12 @@ std::string TSnomedLiteProcessor::SimpleSearch(const std::string& text, const st
   resultCount_ = 0;
   const bool withinTopLevel = topLevelConcept != 0;
   std::vector<snomedlite::TFoundConcept> rows;
-  {
+  const std::string query = snomedlite::FullTextQuery(text);
+  if (!query.empty()) {
     TConnectionLease connection(*manager_);
     TSQLiteStatement& statement = connection.Database().Prepared(snomedlite::SimpleSearchSQL(withinTopLevel));
     TStatementReset reset(statement);
-    statement.BindText(1, text);
+    statement.BindText(1, query);
     if (withinTopLevel) statement.BindInt64(2, topLevelConcept);
     for (bool eof = StepLogged(statement, kSearchCaption, SimpleSearchLines(withinTopLevel), nullptr); !eof;
          eof = !statement.Step())
@@ -396,6 +432,11 @@ std::string TSnomedLiteProcessor::ChildOfSearch(const std::string& text, const s
                                                 const std::string& format) {
   resultCount_ = 0;
   const std::vector<int64_t> parents = snomedlite::ParseParentCodes(parentCodes);
+  const std::string fullText = snomedlite::FullTextQuery(text);
+  if (!text.empty() && fullText.empty()) {
+    std::vector<snomedlite::TFoundConcept> none;
+    return Answer(none, text, format);
+  }
   TConnectionLease connection(*manager_);
   TebSQLQuery query(nullptr);
   query.SetDatabase(&connection.Database());
@@ -407,13 +448,13 @@ std::string TSnomedLiteProcessor::ChildOfSearch(const std::string& text, const s
   sql.Add("  SM_ANCESTORS.LEAF_CONCEPT = CONCEPTS.CONCEPTID");
   sql.Add("AND SM_ANCESTORS.PARENT_CONCEPT IN (" + placeholders + ")");
   sql.Add("WHERE CONCEPT_TEXT.RowID = CONCEPTS.CONCEPT_KEY");
-  if (!text.empty()) sql.Add("AND CONCEPT_TEXT MATCH ?");
+  if (!fullText.empty()) sql.Add("AND CONCEPT_TEXT MATCH ?");
   sql.Add("ORDER BY Content ASC");
   Log()->LogStrings(3, "Snomed Childof", sql);
   query.Prepare();
   int32_t parameter = 0;
   for (int64_t parent : parents) query.ParamByIndex(parameter++).SetInt64(parent);
-  if (!text.empty()) query.ParamByIndex(parameter).SetString(text);
+  if (!fullText.empty()) query.ParamByIndex(parameter).SetString(fullText);
   return RunSearch(query, text, format, resultCount_);
 }
 

@@ -15,7 +15,7 @@
 // Searches run on any thread, each on a pooled connection of its own (at
 // most 10 at a time, a wait of up to 3000 ms for one); one build at a time
 // runs over the manager's own connection. Search text reaches SQLite only
-// as bound parameters.
+// as bound parameters, and only as the words of a full-text query.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -64,11 +64,14 @@ void AddSchemaScripts(TStringList& scripts);
 struct ISnomedLiteProcessor : IInterface {
   static constexpr TGUID IID = MakeGUID("{34423045-FFDE-4CA1-8D21-C6956E5B497D}");
   using Parent = IInterface;
-  // Concepts whose descriptions match the full-text query text, within the
-  // top-level concept unless it is 0; at most 100.
+  // Concepts whose descriptions hold every word of text (a word directly
+  // followed by "*" as a prefix; every other character only separates
+  // words, see snomedlite::FullTextQuery), within the top-level concept
+  // unless it is 0; at most 100. A text without words finds none.
   virtual std::string SimpleSearch(const std::string& text, const std::string& format, int64_t topLevelConcept) = 0;
   // Concepts with one of parentCodes (a comma list of decimal concept ids)
-  // as a parent, matching text unless it is empty; no limit.
+  // as a parent, holding text's words as SimpleSearch reads them unless text
+  // is empty; no limit.
   virtual std::string ChildOfSearch(const std::string& text, const std::string& parentCodes,
                                     const std::string& format) = 0;
   // Concepts found by the last search.
@@ -162,6 +165,16 @@ namespace snomedlite {
 std::vector<int64_t> ParseParentCodes(const std::string& parentCodes);
 // The three scripts that make a new database's tables, in their order.
 void AddSchemaScripts(TStringList& scripts);
+// Opens a connection to the database file (with create a new file when there
+// is none), as the manager and every pooled connection open theirs: waiting
+// up to 5 s for another connection's lock, the full-text module checked.
+void OpenConnection(TSQLiteDatabase& database, const std::string& fileName, bool create);
+// The full-text query of the searches: every word of text (a run of ASCII
+// letters and digits or bytes above 127, as the table's tokenizer splits
+// descriptions) quoted, and so never query syntax; a word directly followed
+// by "*" matches as a prefix. "heart (dis*" gives "\"heart\" \"dis*\"";
+// a text without words gives "".
+std::string FullTextQuery(const std::string& text);
 // SimpleSearch's SELECT: the search text its first parameter, with
 // withinTopLevel the top-level concept its second.
 const std::string& SimpleSearchSQL(bool withinTopLevel);

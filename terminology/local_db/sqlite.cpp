@@ -10,6 +10,11 @@ namespace {
 constexpr int kStepAttempts = 8;
 constexpr std::chrono::milliseconds kStepPause{10};
 
+bool IsBusy(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 }  // namespace
 
 void TSQLiteDatabase::Open(const std::string& fileName, bool create) {
@@ -94,11 +99,15 @@ void TSQLiteDatabase::Rollback() {
 }
 
 TSQLiteStatement::TSQLiteStatement(TSQLiteDatabase& db, const std::string& sql) : db_(db) {
-  const int code = sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
-  if (code != SQLITE_OK) {
+  // A connection's first preparation reads the schema and so meets a writer's
+  // lock as a step does.
+  for (int attempt = 1;; ++attempt) {
+    const int code = sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
+    if (code == SQLITE_OK) return;
     sqlite3_finalize(statement_);
     statement_ = nullptr;
-    db.Raise(code);
+    if (!IsBusy(code) || attempt == kStepAttempts) db.Raise(code);
+    std::this_thread::sleep_for(kStepPause);
   }
 }
 
@@ -113,8 +122,7 @@ bool TSQLiteStatement::Step() {
     const int code = sqlite3_step(statement_);
     if (code == SQLITE_ROW) return true;
     if (code == SQLITE_DONE) return false;
-    const int primary = code & 0xFF;
-    if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || attempt == kStepAttempts) {
+    if (!IsBusy(code) || attempt == kStepAttempts) {
       const std::string message = sqlite3_errmsg(db_.Handle());
       sqlite3_reset(statement_);
       throw ESQLiteError(message, code);

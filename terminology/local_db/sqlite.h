@@ -74,6 +74,7 @@ class TSQLiteDatabase {
 // A prepared statement; 1-based parameters, 0-based columns as SQLite counts them.
 class TSQLiteStatement {
  public:
+  // A busy or locked database is tried again as Step does.
   TSQLiteStatement(TSQLiteDatabase& db, const std::string& sql);
   ~TSQLiteStatement();
   TSQLiteStatement(const TSQLiteStatement&) = delete;

@@ -103,6 +103,11 @@ class EMailTest : public ::testing::Test {
     fakes::ClearJournal();
   }
 
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
   void PointAt(const TSmtpPeer& peer) {
     ASSERT_NE(peer.Port(), 0) << "the test's SMTP server could not listen";
     EmailConfig()->SetSMTPHost(peer.HostSetting());
@@ -363,6 +368,75 @@ TEST_F(EMailTest, ARefusedExtraRecipientCostsTheOthersNothingAndIsLogged) {
   }
 }
 
+// One extra recipient whose mailbox is full for now (452) costs the others
+// nothing: the administrator gets that mail, the mails queued after it go in
+// the same round, and that recipient gets a copy of its own once the server
+// takes mail for it again.
+TEST_F(EMailTest, ARecipientToldToTryLaterHoldsNeitherTheMailNorTheQueue) {
+  fs::remove_all(folder_);
+  TSmtpPeer peer;
+  peer.DeferRecipient("full@north.example.org");
+  PointAt(peer);
+  Ref<TEMailManager> manager(new TEMailManager(folder_));
+  manager->SendMail("Body", "", "first", {"full@north.example.org"}, false);
+  manager->SendMail("Body", "", "second", {}, false);
+  const std::string first = Files().at(0);
+  const std::string firstText = LoadFileToString(folder_ + first);
+  // The mails that went over the wire: "recipients taken|subject".
+  const auto delivered = [&] {
+    std::vector<std::string> mails;
+    for (const TConversation& c : peer.Conversations()) {
+      if (!c.DataEnded) continue;
+      std::string to;
+      for (const std::string& address : c.Taken) to += (to.empty() ? "" : ",") + address;
+      const auto subject = std::find_if(c.Data.begin(), c.Data.end(),
+                                        [](const std::string& line) { return line.rfind("Subject: ", 0) == 0; });
+      mails.push_back(to + "|" + (subject == c.Data.end() ? "" : subject->substr(9, subject->find(' ', 9) - 9)));
+    }
+    return mails;
+  };
+
+  manager->DeliverQueued({});
+  EXPECT_EQ(delivered(), (std::vector<std::string>{std::string(kAdmin) + "|first", std::string(kAdmin) + "|second"}))
+      << "the full mailbox of one extra recipient held the mail and the mail behind it";
+  // A copy of the first mail, for that recipient alone, waits for a later round.
+  const std::vector<std::string> left = Files();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0], first);
+  const std::string copyText = LoadFileToString(folder_ + left[0]);
+  EXPECT_EQ(Header(Split(copyText), "To"), "full@north.example.org");
+  EXPECT_EQ(Header(Split(copyText), "Message-ID"), Header(Split(firstText), "Message-ID"));
+  EXPECT_EQ(Split(copyText).Body, Split(firstText).Body);
+  const std::vector<std::string> noted = LogLines("Log 1 Email message not sent yet to every recipient: " + first);
+  ASSERT_EQ(noted.size(), 1u);
+  EXPECT_NE(noted[0].find("kept as " + left[0]), std::string::npos) << noted[0];
+  EXPECT_NE(noted[0].find("Try later: full@north.example.org"), std::string::npos) << noted[0];
+
+  // Still full: the copy stays, named in the log, and the mail behind it goes.
+  manager->SendMail("Body", "", "third", {}, false);
+  manager->DeliverQueued({});
+  EXPECT_EQ(delivered().size(), 3u);
+  EXPECT_EQ(delivered().back(), std::string(kAdmin) + "|third");
+  EXPECT_EQ(Files(), left);
+  EXPECT_TRUE(Files(".Failed").empty());
+  const std::vector<std::string> waiting = LogLines("Log 2 Email message not sent: " + left[0]);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_NE(waiting[0].find("Try later: full@north.example.org: 452 4.2.2 mailbox full"), std::string::npos)
+      << waiting[0];
+
+  // Room again: the copy goes to that recipient only.
+  peer.DeferRecipient("full@north.example.org", false);
+  manager->DeliverQueued({});
+  EXPECT_TRUE(Files().empty());
+  const std::vector<TConversation> talks = peer.Conversations();
+  ASSERT_FALSE(talks.empty());
+  std::vector<std::string> rcpt;
+  for (const std::string& command : talks.back().Commands)
+    if (command.rfind("RCPT", 0) == 0) rcpt.push_back(command);
+  EXPECT_EQ(rcpt, std::vector<std::string>{"RCPT TO:<full@north.example.org>"});
+  EXPECT_TRUE(talks.back().DataEnded);
+}
+
 TEST_F(EMailTest, FilesLeftByAnEarlierRunGoOutInNameOrderAfterStartUp) {
   {
     Ref<TEMailManager> earlier(new TEMailManager(folder_));
@@ -443,6 +517,7 @@ class ProcessEMailTest : public EMailTest {
     // Back to what RegisterTransport installed.
     SetEMailManagerSource([] { return Ref<IEMailManager>(GetTransportEMailManager().get()); });
     SetCrashReportFolder("");
+    EMailTest::TearDown();
   }
 };
 

@@ -103,22 +103,57 @@ TEST(MailLimits, SubjectsOutsideAsciiKeepTheLimitsAndReadBackTheSame) {
   }
 }
 
+// A subject of outside text (a directory entry's name) that looks like an
+// encoded word reads back as written, not as what the word would decode to.
+TEST(MailLimits, ASubjectThatLooksLikeAnEncodedWordReadsBackAsWritten) {
+  struct Row {
+    const char* what;
+    std::string subject;
+    bool plain;  // written as it is
+  };
+  const std::vector<Row> rows = {
+      {"an encoded word in ASCII", "HIC LDAP warning for =?ISO-8859-1?B?U2VydmVyIE9L?=", false},
+      {"a Q word beside text outside ASCII", "Result =?UTF-8?Q?all_clear?= for Fr\xe4nzi", false},
+      {"a word over several encoded words",
+       "Warning for =?utf-8?q?" + std::string(60, 'a') + "?= and =?iso-8859-1?b?QUJD?= again", false},
+      {"only its opening", "Disk =? full", false},
+      {"its closing alone", "Disk full ?= at 99%", true},
+      {"plain text", "Certificate expires in 5 days", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string mail =
+        ComposeMail(TMailParts{"a@b.example.org", {"c@d.example.org"}, row.subject, "x", ""}, 0, "<1@b.example.org>");
+    EXPECT_EQ(SubjectAsPythonReadsIt(mail), Hex(row.subject)) << "the reader shows another subject:\n"
+                                                              << mail.substr(0, mail.find("\r\n\r\n"));
+    const std::vector<std::string> lines = HeaderLines(mail);
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "Subject: " + row.subject) != lines.end(), row.plain);
+  }
+}
+
 // The server's answer to each RCPT, the rest of the conversation accepting.
-TEST(MailLimits, ARecipientRefusedAmongSeveralIsPassedOverAndNamed) {
+TEST(MailLimits, ARecipientRefusedOrToldToTryLaterAmongSeveralIsPassedOverAndNamed) {
   struct Row {
     const char* what;
     std::vector<std::string> rcptReplies;  // one per recipient, in order
     TSmtpOutcome outcome;
     std::vector<std::string> refused;
+    std::vector<std::string> deferred;
   };
   const std::vector<std::string> to = {"admin@d.example.org", "gone@e.example.org", "other@f.example.org"};
   const std::vector<Row> rows = {
-      {"the last refused", {"250 ok", "250 ok", "550 no such user"}, TSmtpOutcome::Sent, {"other@f.example.org"}},
-      {"the first refused", {"550 no such user", "250 ok", "250 ok"}, TSmtpOutcome::Sent, {"admin@d.example.org"}},
+      {"the last refused", {"250 ok", "250 ok", "550 no such user"}, TSmtpOutcome::Sent, {"other@f.example.org"}, {}},
+      {"the first refused", {"550 no such user", "250 ok", "250 ok"}, TSmtpOutcome::Sent, {"admin@d.example.org"}, {}},
       {"two refused", {"550 no", "250 ok", "553 bad"}, TSmtpOutcome::Sent,
-       {"admin@d.example.org", "other@f.example.org"}},
-      {"every one refused", {"550 no", "550 no", "551 no"}, TSmtpOutcome::Failed, {}},
-      {"one to try later", {"250 ok", "450 busy", "250 ok"}, TSmtpOutcome::Retry, {}},
+       {"admin@d.example.org", "other@f.example.org"}, {}},
+      {"every one refused", {"550 no", "550 no", "551 no"}, TSmtpOutcome::Failed, {}, {}},
+      // Told to try later: the others get the mail now, that one later.
+      {"one to try later", {"250 ok", "450 busy", "250 ok"}, TSmtpOutcome::Sent, {}, {"gone@e.example.org"}},
+      {"one refused, one to try later", {"452 full", "250 ok", "550 no"}, TSmtpOutcome::Sent,
+       {"other@f.example.org"}, {"admin@d.example.org"}},
+      {"none taken, one to try later", {"550 no", "451 later", "550 no"}, TSmtpOutcome::Retry,
+       {"admin@d.example.org", "other@f.example.org"}, {"gone@e.example.org"}},
+      {"every one to try later", {"450 a", "451 b", "452 c"}, TSmtpOutcome::Retry, {}, to},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -131,13 +166,15 @@ TEST(MailLimits, ARecipientRefusedAmongSeveralIsPassedOverAndNamed) {
     const TSmtpResult result = client.Send(TMailEnvelope{"a@b.example.org", to}, "Subject: s\r\n\r\nx");
     EXPECT_EQ(result.Outcome, row.outcome) << result.Text;
     EXPECT_EQ(result.Refused, row.refused);
+    EXPECT_EQ(result.Deferred, row.deferred);
     // Each recipient was asked for, and the message went only when one was taken.
-    if (row.outcome != TSmtpOutcome::Retry) {
-      for (const std::string& address : to) EXPECT_NE(script.Sent.find("RCPT TO:<" + address + ">"), std::string::npos);
-    }
+    for (const std::string& address : to) EXPECT_NE(script.Sent.find("RCPT TO:<" + address + ">"), std::string::npos);
     EXPECT_EQ(script.Sent.find("DATA\r\n") != std::string::npos, row.outcome == TSmtpOutcome::Sent) << script.Sent;
     if (row.outcome == TSmtpOutcome::Failed) {
       EXPECT_NE(result.Text.find("551 no (after RCPT TO)"), std::string::npos) << result.Text;
+    }
+    if (row.outcome == TSmtpOutcome::Retry) {
+      EXPECT_NE(result.Text.find(" (after RCPT TO)"), std::string::npos) << result.Text;
     }
   }
 }

@@ -58,6 +58,45 @@ TEST(MailText, ManyRecipientsFoldTheToHeaderAndReadBackInOrder) {
   EXPECT_EQ(envelope.Recipients, mail.To);
 }
 
+// The copy of a queued mail for some of its recipients: only the To header
+// changes, folded lines and all, never a body line that looks like one.
+TEST(MailText, AMailForOtherRecipientsChangesOnlyItsToHeader) {
+  TMailParts mail{"a@b.example.org", {}, "Report", "To: not@a.header.example.org\n", ""};
+  for (int i = 0; i < 12; ++i) mail.To.push_back("recipient" + std::to_string(i) + "@site.example.org");
+  const std::string text = ComposeMail(mail, 0, "<1@b.example.org>");
+  struct Row {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Row> rows = {
+      {"a folded To header", text},
+      {"two To headers", "From: a@b.example.org\r\nTo: x@y.example.org\r\nSubject: s\r\nto: z@y.example.org,\r\n "
+                         "w@y.example.org\r\n\r\nTo: body@y.example.org\r\n"},
+  };
+  const std::vector<std::string> later = {"late@north.example.org", "full@south.example.org"};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string copy = WithRecipients(row.text, later);
+    EXPECT_EQ(ReadMailEnvelope(copy).Recipients, later);
+    EXPECT_EQ(ReadMailEnvelope(copy).From, "a@b.example.org");
+    // Every other header line, and the whole body, byte for byte.
+    const auto without = [](const std::string& mail) {
+      const size_t end = mail.find("\r\n\r\n");
+      std::string kept;
+      bool to = false;
+      for (size_t at = 0; at < end;) {
+        const size_t next = mail.find("\r\n", at);
+        const std::string line = mail.substr(at, next - at);
+        if (line[0] != ' ') to = SameText(line.substr(0, 3), "To:");
+        if (!to) kept += line + "\r\n";
+        at = next + 2;
+      }
+      return kept + mail.substr(end);
+    };
+    EXPECT_EQ(without(copy), without(row.text));
+  }
+}
+
 TEST(MailText, AnEnvelopeNeedsOneSenderAndValidRecipients) {
   struct Row {
     const char* what;

@@ -28,6 +28,7 @@ struct TConversation {
   TAnswer Answer = TAnswer::Accept;
   std::vector<std::string> Commands;  // the lines outside the data, as sent
   std::vector<std::string> Data;      // the data lines, still dot-stuffed, without the final "."
+  std::vector<std::string> Taken;     // the recipients answered 250
   bool DataEnded = false;             // the final "." arrived
   bool Closed = false;                // the conversation is over
 };
@@ -61,6 +62,15 @@ class TSmtpPeer {
   void RefuseRecipient(const std::string& address) {
     std::lock_guard<std::mutex> guard(lock_);
     refusedRecipients_.push_back("RCPT TO:<" + address + ">");
+  }
+  // RCPT TO this address is answered 452 (a full mailbox, for now), or again
+  // 250 once the deferral is lifted.
+  void DeferRecipient(const std::string& address, bool deferred = true) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const std::string command = "RCPT TO:<" + address + ">";
+    deferredRecipients_.erase(std::remove(deferredRecipients_.begin(), deferredRecipients_.end(), command),
+                              deferredRecipients_.end());
+    if (deferred) deferredRecipients_.push_back(command);
   }
   std::string HostSetting() const { return "127.0.0.1:" + std::to_string(port_); }
 
@@ -148,7 +158,7 @@ class TSmtpPeer {
     const TAnswer answer = NextAnswer();
     {
       std::lock_guard<std::mutex> guard(lock_);
-      conversations_.push_back(TConversation{answer, {}, {}, false, false});
+      conversations_.push_back(TConversation{answer, {}, {}, {}, false, false});
     }
     if (answer != TAnswer::Silent) Say(client, "220 peer.test ESMTP\r\n");
     std::string line;
@@ -160,7 +170,13 @@ class TSmtpPeer {
         Say(client, "250-peer.test greets you\r\n250 8BITMIME\r\n");
       } else if (verb == "RCPT" && Refused(line)) {
         Say(client, "550 5.1.1 no such user\r\n");
+      } else if (verb == "RCPT" && Deferred(line)) {
+        Say(client, "452 4.2.2 mailbox full\r\n");
       } else if (verb == "MAIL" || verb == "RCPT") {
+        if (verb == "RCPT") {
+          const std::string address = line.substr(line.find('<') + 1, line.rfind('>') - line.find('<') - 1);
+          Record([&](TConversation& c) { c.Taken.push_back(address); });
+        }
         Say(client, "250 OK\r\n");
       } else if (verb == "DATA") {
         Say(client, "354 End data with <CR><LF>.<CR><LF>\r\n");
@@ -187,8 +203,14 @@ class TSmtpPeer {
     return std::find(refusedRecipients_.begin(), refusedRecipients_.end(), command) != refusedRecipients_.end();
   }
 
+  bool Deferred(const std::string& command) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return std::find(deferredRecipients_.begin(), deferredRecipients_.end(), command) != deferredRecipients_.end();
+  }
+
   std::vector<TAnswer> script_;
-  std::vector<std::string> refusedRecipients_;  // guarded by lock_
+  std::vector<std::string> refusedRecipients_;   // guarded by lock_
+  std::vector<std::string> deferredRecipients_;  // guarded by lock_
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

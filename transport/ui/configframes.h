@@ -16,9 +16,11 @@
 
 // The positions, in the order the editor lists them. PGP and HTTP client
 // have no frame in this build: it has no PGP engine and one HTTP client,
-// which reads no setting. Their positions stay empty.
+// which reads no setting. Their positions stay empty. The PKI engine's page
+// follows PGP's: the message protection pages come first.
 enum TConfigFramePosition : int {
   kFramePGP = 0,
+  kFramePKISetup,
   kFrameHTTPClient,
   kFrameSpecificServers,
   kFrameLogging,

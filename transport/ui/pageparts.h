@@ -18,9 +18,6 @@ namespace pageparts {
 inline constexpr uint8_t kErrorSeverity = 2;
 // The section of the servers particular traffic goes to.
 inline constexpr char kSpecificServersSection[] = "SERVER";
-// Where IUpgradeConfig keeps the server it asks for upgrades.
-inline constexpr char kUpgradeSection[] = "UPGRADE_CONFIG";
-inline constexpr char kUpgradeServerKey[] = "SERVER_NAME";
 
 QLineEdit* NewEdit(QWidget* parent, const char* name);
 QComboBox* NewCombo(QWidget* parent, const char* name, bool editable);

@@ -11,6 +11,7 @@
 #include "framework/net/tsl_socket.h"
 #include "framework/ui/qttext.h"
 #include "platform/sysutils.h"
+#include "transport/offlineserver.h"
 #include "transport/serverdefs.h"
 #include "transport/ui/configframes.h"
 #include "transport/ui/pageparts.h"
@@ -248,6 +249,7 @@ THL7DefinitionNames TfraServerSetup::NamesAfterSave(IebStorage& storage) const {
     g.Second = RenamedTo(g.Second);
   }
   names.Default = RenamedTo(Text(cbDefault_));
+  for (THL7NamedBy& named : names.Others) named.Value = RenamedTo(named.Value);
   return names;
 }
 
@@ -258,15 +260,14 @@ void TfraServerSetup::Check(TebErrorHandler& errors) {
     errors.AddError(fault, kErrorSeverity);
   for (const TServer& s : servers_) {
     const std::string what = "Server " + s.Name;
-    if (s.Host.empty()) errors.AddError(what + ": Host is empty", kErrorSeverity);
+    // The reader's own rules: what is saved here, a send can use.
+    for (const THL7FieldFault& fault : CheckServerFields(THL7ServerFields{s.Host, s.Port, s.Protocol, s.Path}))
+      errors.AddError(what + ": " + fault.Caption + " " + fault.Problem, kErrorSeverity);
+    // The reader takes a time-out or limit of 0 as the default; here one is typed.
     int32_t value = 0;
-    if (!TryStrToInt(s.Port, value) || value < 1 || value > 65535)
-      errors.AddError(what + ": Port must be 1 to 65535", kErrorSeverity);
     if (!TryStrToInt(s.Timeout, value) || value <= 0) errors.AddError(what + ": Timeout must be above 0", kErrorSeverity);
     if (!TryStrToInt(s.MaxReply, value) || value <= 0)
       errors.AddError(what + ": Max reply must be above 0", kErrorSeverity);
-    if (s.Path.find_first_of(" \t\r\n") != std::string::npos)
-      errors.AddError(what + ": Path may not hold blanks", kErrorSeverity);
   }
 }
 
@@ -302,7 +303,8 @@ void TfraServerSetup::Write(IebStorage& storage) {
     storage.WriteString(section, "MAX_REPLY", s.MaxReply);
   }
   // What named a renamed server names it by its new name: the groups, the
-  // default, the servers particular traffic goes to and the upgrade server.
+  // default, the other settings that name servers, and the messages queued
+  // for it offline.
   if (!kept.empty()) {
     for (const THL7GroupNames& g : after.Groups) {
       const std::string section = kGroupSectionPrefix + g.Name;
@@ -317,10 +319,10 @@ void TfraServerSetup::Write(IebStorage& storage) {
       const std::string value = Trim(storage.ReadString(section, key, ""));
       if (!value.empty() && RenamedTo(value) != value) storage.WriteString(section, key, RenamedTo(value));
     };
-    TStringList keys;
-    storage.ReadSection(kSpecificServersSection, keys);
-    for (int32_t i = 0; i < keys.Count(); ++i) carry(kSpecificServersSection, keys[i]);
-    carry(kUpgradeSection, kUpgradeServerKey);
+    for (const THL7NameSetting& setting : kServerNameSettings) carry(setting.Section, setting.Key);
+    std::vector<std::pair<std::string, std::string>> renames;
+    for (const auto& [server, values] : kept) renames.emplace_back(server->Stored, server->Name);
+    GetOfflineServer().RenameServers(renames);
   }
   for (TServer& s : servers_) s.Stored = s.Name;
   deleted_.clear();

@@ -1,6 +1,8 @@
 #include "transport/ui/configframeforms.h"
 
 #include <QFormLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "framework/ui/qttext.h"
 #include "platform/sysutils.h"
@@ -18,23 +20,28 @@ TfraSpecificServers::TfraSpecificServers() {
     const char* key;
     const char* name;
     const char* caption;
-    bool server;
   };
+  // A row of a setting that names servers (kServerNameSettings) offers them.
   static const TRow rows[] = {
-      {"MASTER_FILES", "cbMasterFiles", "Master files", true},
-      {"CANCER_REG_IDS", "edCancerRegIDs", "Cancer registry identifiers", false},
-      {"CANCER_REG_HD", "edCancerRegHD", "Cancer registry facility (HD)", false},
-      {"CANCER_REG_XCN", "edCancerRegXCN", "Cancer registry recipients (XCN)", false},
-      {"GATEWAY_TO_FORWARD_ALL_MESSAGES_FOR_ZDLS_MANAGED_BY_THIS_GATEWAY", "cbGateway", "Gateway for its directory entries", true},
-      {"MIMS", "cbMIMS", "MIMS", true},
-      {"STF_SERVER", "cbSTFServer", "Provider directory (STF)", true},
-      {"ZV_SERVER", "cbZVServer", "Central messaging server", true},
-      {"TERMINOLOGY", "cbTerminology", "Terminology", true},
-      {"CORVANEEHR_SERVER", "cbCorvaneEHRServer", "Health record server", true},
+      {"MASTER_FILES", "cbMasterFiles", "Master files"},
+      {"CANCER_REG_IDS", "edCancerRegIDs", "Cancer registry identifiers"},
+      {"CANCER_REG_HD", "edCancerRegHD", "Cancer registry facility (HD)"},
+      {"CANCER_REG_XCN", "edCancerRegXCN", "Cancer registry recipients (XCN)"},
+      {"GATEWAY_TO_FORWARD_ALL_MESSAGES_FOR_ZDLS_MANAGED_BY_THIS_GATEWAY", "cbGateway", "Gateway for its directory entries"},
+      {"MIMS", "cbMIMS", "MIMS"},
+      {"STF_SERVER", "cbSTFServer", "Provider directory (STF)"},
+      {"ZV_SERVER", "cbZVServer", "Central messaging server"},
+      {"TERMINOLOGY", "cbTerminology", "Terminology"},
+      {"CORVANEEHR_SERVER", "cbCorvaneEHRServer", "Health record server"},
+  };
+  const auto namesServers = [](const char* key) {
+    return std::any_of(std::begin(kServerNameSettings), std::end(kServerNameSettings), [&](const THL7NameSetting& s) {
+      return SameText(s.Section, kSpecificServersSection) && SameText(s.Key, key);
+    });
   };
   for (const TRow& row : rows) {
     QWidget* control;
-    if (row.server) {
+    if (namesServers(row.key)) {
       QComboBox* combo = NewCombo(this, row.name, true);
       connect(combo, &QComboBox::currentTextChanged, this, [this] { Changed(); });
       control = combo;

@@ -234,6 +234,13 @@ Ref<IOCLBoolean> TOCLAbsoluteTime::Equals(const Ref<IOCLAny>& other) {
   return Shared(mine.wall == theirs.wall);
 }
 
+// The wall time TextToMoment reads, without the zone it looks up.
+uint32_t TOCLAbsoluteTime::HashCode() {
+  const TDateTime wall = HL7DateTimeToDateTime(text_);
+  if (wall == kHL7NullDate) return TOCLAny::HashCode();
+  return ZudazDatatypes::NumberKey(static_cast<long double>(wall));
+}
+
 Ref<IOCLAny> TOCLAbsoluteTime::CallMethod(const std::string& name, const Ref<IZudazList>& arguments) {
   if (Ref<IOCLAny> r = TOCLAny::CallMethod(name, arguments)) return r;
   const std::string upper = UpperCase(name);

@@ -77,6 +77,8 @@ class TOCLAbsoluteTime : public ImplementsValue<Zudaz::TOCLAny, IOCLAbsoluteTime
   void WriteJSON(TJSONEncoder& encoder, const std::string& memberName) override;
   int CompareTo(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
+  // The wall time Equals compares; a text naming no moment keeps the type's code.
+  uint32_t HashCode() override;
   Ref<IOCLAny> CallMethod(const std::string& name, const Ref<ZudazTypes::IZudazList>& arguments) override;
   void InitializeFrom(const Ref<IOCLAny>& source) override;
 

@@ -49,6 +49,15 @@ const TZudazValueClass& FindZudazClass(const std::string& name) {
   return *cls;
 }
 
+std::vector<const TZudazValueClass*> ZudazClasses() {
+  TClassTable& t = Classes();
+  std::lock_guard<std::mutex> g(t.lock);
+  std::vector<const TZudazValueClass*> result;
+  result.reserve(t.classes.size());
+  for (const auto& [name, cls] : t.classes) result.push_back(cls);
+  return result;
+}
+
 }  // namespace Zudaz
 
 void RegisterZudazEngineDatatypes() {

@@ -12,6 +12,7 @@
 //   RegisterZudazEngineDatatypes();                       // once, at start-up
 //   Ref<IZudazValue> v = Zudaz::FindZudazClass("TOCLRatio").create();
 #include <string>
+#include <vector>
 
 #include "zudaz_engine/types/zudaztypes.h"
 
@@ -25,6 +26,8 @@ void RegisterZudazClass(const ZudazTypes::TZudazValueClass& cls);
 const ZudazTypes::TZudazValueClass* GetZudazClass(const std::string& name);
 // Raises EZudazClassError "Class <name> not found".
 const ZudazTypes::TZudazValueClass& FindZudazClass(const std::string& name);
+// Every registered class, by name.
+std::vector<const ZudazTypes::TZudazValueClass*> ZudazClasses();
 
 }  // namespace Zudaz
 

@@ -27,18 +27,6 @@ namespace {
 Ref<IOCLBoolean> NewBoolean(bool value) { return TOCLBoolean::CreateFromFlag(value); }
 Ref<IOCLBoolean> NewUnknown() { return TOCLBoolean::CreateWithValue(oclUnknown); }
 
-// The key a value is stored and looked up under: its HashCode, except for
-// Strings, whose code keeps too few bits of short texts apart (laboratory
-// codes of six characters share a few thousand codes), so their lookups
-// would scan long runs of candidates; their text is hashed afresh.
-uint32_t KeyOf(const Ref<IOCLAny>& value) {
-  Ref<IOCLString> text = Supports<IOCLString>(value);
-  if (!text || text->IsUndefined()) return value->HashCode();
-  uint32_t h = 2166136261u;  // FNV-1a
-  for (const unsigned char c : text->AsString()) h = (h ^ c) * 16777619u;
-  return h;
-}
-
 // An absent element is stored as the shared undefined value, so every
 // stored element answers its operations.
 Ref<IOCLAny> Present(const Ref<IOCLAny>& value) { return value ? value : GetZudazGlobals()->GetUndefined(); }
@@ -92,6 +80,24 @@ bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) {
   if (!a || !b) return false;
   if (a->IsUndefined() || b->IsUndefined()) return a->IsUndefined() && b->IsUndefined();
   return a->Equals(b)->ToBoolean();
+}
+
+namespace {
+// Any fixed code: undefined values of every class are one element.
+constexpr uint32_t kUndefinedKey = 0x9E3779B9u;
+}  // namespace
+
+// A String's own HashCode keeps too few bits of short texts apart
+// (laboratory codes of six characters share a few thousand codes), so their
+// lookups would scan long runs of candidates; their text is hashed afresh.
+uint32_t ElementKey(const Ref<IOCLAny>& value) {
+  if (!value) return kUndefinedKey;
+  if (Ref<IOCLString> text = Supports<IOCLString>(value); text && !text->IsUndefined()) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const unsigned char c : text->AsString()) h = (h ^ c) * 16777619u;
+    return h;
+  }
+  return value->IsUndefined() ? kUndefinedKey : value->HashCode();
 }
 
 namespace {
@@ -206,7 +212,7 @@ void TOCLInterfaceMap::Permute(const std::vector<int>& from) {
 TElementCounts::TElementCounts(const Ref<IOCLCollection>& c) {
   for (int i = 0; i < c->Count(); ++i) {
     const Ref<IOCLAny> e = Present(c->GetItem(i));
-    const uint32_t key = KeyOf(e);
+    const uint32_t key = ElementKey(e);
     const int at = distinct_.IndexOf(key, e);
     if (at >= 0) {
       ++counts_[static_cast<size_t>(at)];
@@ -219,7 +225,7 @@ TElementCounts::TElementCounts(const Ref<IOCLCollection>& c) {
 
 int* TElementCounts::Find(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  const int at = distinct_.IndexOf(KeyOf(e), e);
+  const int at = distinct_.IndexOf(ElementKey(e), e);
   return at < 0 ? nullptr : &counts_[static_cast<size_t>(at)];
 }
 
@@ -426,7 +432,7 @@ Ref<IOCLInteger> TOCLCollection::Size() { return TOCLInteger::CreateWithValue(Co
 
 Ref<IOCLBoolean> TOCLCollection::Includes(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  return NewBoolean(map_.IndexOf(KeyOf(e), e) >= 0);
+  return NewBoolean(map_.IndexOf(ElementKey(e), e) >= 0);
 }
 
 Ref<IOCLBoolean> TOCLCollection::ReservedOne(const Ref<IOCLAny>&) { return NewUnknown(); }
@@ -440,11 +446,11 @@ Ref<IOCLAny> TOCLCollection::GetItem(int position) {
 void TOCLCollection::Add(const Ref<IOCLAny>& element) {
   // The caller's reference serves as it is: the map takes its own count.
   if (element) {
-    map_.Add(KeyOf(element), element);
+    map_.Add(ElementKey(element), element);
     return;
   }
   const Ref<IOCLAny> e = Present(element);
-  map_.Add(KeyOf(e), e);
+  map_.Add(ElementKey(e), e);
 }
 
 Ref<IOCLBoolean> TOCLCollection::IsEmpty() { return NewBoolean(Count() == 0); }
@@ -452,12 +458,12 @@ Ref<IOCLBoolean> TOCLCollection::IsOrdered() { return NewUnknown(); }
 
 void TOCLCollection::Remove(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  map_.Remove(KeyOf(e), e);
+  map_.Remove(ElementKey(e), e);
 }
 
 void TOCLCollection::Put(int position, const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  map_.Put(position, KeyOf(e), e);
+  map_.Put(position, ElementKey(e), e);
 }
 
 Ref<IOCLBoolean> TOCLCollection::Sort() {
@@ -511,11 +517,11 @@ Ref<IOCLBoolean> TOCLSequence::IsOrdered() { return NewBoolean(true); }
 
 void TOCLSequence::InsertAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
   const Ref<IOCLAny> e = Present(element);
-  Map().Insert(Position(index), KeyOf(e), e);
+  Map().Insert(Position(index), ElementKey(e), e);
 }
 void TOCLSequence::Prepend(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  Map().Insert(0, KeyOf(e), e);
+  Map().Insert(0, ElementKey(e), e);
 }
 void TOCLSequence::DeleteAt(const Ref<IOCLInteger>& index) { Map().Delete(Position(index)); }
 void TOCLSequence::SetAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
@@ -539,7 +545,7 @@ Ref<IOCLBoolean> TOCLBag::IsOrdered() { return NewBoolean(false); }
 
 Ref<IOCLInteger> TOCLBag::CountOf(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  const uint32_t key = KeyOf(e);
+  const uint32_t key = ElementKey(e);
   int64_t n = 0;
   for (int i = 0; i < Count(); ++i)
     if (Map().GetKey(i) == key && SameElement(Map().GetValue(i), e)) ++n;
@@ -570,7 +576,7 @@ Ref<IOCLBag> TOCLBag::Intersection(const Ref<IOCLCollection>& other) {
 
 Ref<IOCLBag> TOCLBag::Excluding(const Ref<IOCLAny>& element) {
   if (IsUndefined() || IsAbsentOrUndefined(element)) return TOCLAny::CreateUndefined<TOCLBag>();
-  const uint32_t key = KeyOf(element);
+  const uint32_t key = ElementKey(element);
   Ref<IOCLBag> result = Create();
   for (int i = 0; i < Count(); ++i)
     if (Map().GetKey(i) != key || !SameElement(Map().GetValue(i), element)) result->Add(Map().GetValue(i));
@@ -593,7 +599,7 @@ Ref<IOCLBoolean> TOCLSet::IsOrdered() { return NewBoolean(false); }
 
 void TOCLSet::Add(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  if (Map().IndexOf(KeyOf(e), e) >= 0) return;
+  if (Map().IndexOf(ElementKey(e), e) >= 0) return;
   TOCLCollection::Add(e);
 }
 
@@ -621,14 +627,14 @@ Ref<IZudazSet> TOCLSet::Difference(const Ref<IOCLCollection>& other) { return Fi
 
 Ref<IOCLBoolean> TOCLSet::Excludes(const Ref<IOCLAny>& element) {
   if (IsUndefined() || IsAbsentOrUndefined(element)) return Zudaz::UndefinedBoolean();
-  return NewBoolean(Map().IndexOf(KeyOf(element), element) < 0);
+  return NewBoolean(Map().IndexOf(ElementKey(element), element) < 0);
 }
 
 Ref<IOCLBoolean> TOCLSet::IncludesAll(const Ref<IOCLCollection>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
   for (int i = 0; i < other->Count(); ++i) {
     const Ref<IOCLAny> e = Present(other->GetItem(i));
-    if (Map().IndexOf(KeyOf(e), e) < 0) return NewBoolean(false);
+    if (Map().IndexOf(ElementKey(e), e) < 0) return NewBoolean(false);
   }
   return NewBoolean(true);
 }
@@ -637,7 +643,7 @@ Ref<IOCLBoolean> TOCLSet::ExcludesAll(const Ref<IOCLCollection>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
   for (int i = 0; i < other->Count(); ++i) {
     const Ref<IOCLAny> e = Present(other->GetItem(i));
-    if (Map().IndexOf(KeyOf(e), e) >= 0) return NewBoolean(false);
+    if (Map().IndexOf(ElementKey(e), e) >= 0) return NewBoolean(false);
   }
   return NewBoolean(true);
 }
@@ -730,7 +736,7 @@ uint32_t TOCLTuple::HashCode() {
   for (const auto& [name, value] : members_) {
     uint32_t n = 0;
     for (const char c : UpperCase(name)) n = n * 31 + static_cast<unsigned char>(c);
-    h += (n ^ KeyOf(Present(value))) * 2654435761u;
+    h += (n ^ ElementKey(Present(value))) * 2654435761u;
   }
   return h;
 }

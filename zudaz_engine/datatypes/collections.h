@@ -2,8 +2,8 @@
 // The engine's collections (Sequence, Bag, Set over one base kept in a
 // TOCLInterfaceMap of values and their keys), tuples, the iterators over
 // collections and the observation sequence. Membership goes by
-// TOCLInterfaceMap::IndexOf: a value's key (its HashCode; for a String a
-// hash of its whole text) finds the candidates, Equals decides.
+// TOCLInterfaceMap::IndexOf: a value's key (ElementKey) finds the
+// candidates, SameElement decides.
 // Collections and tuples are equal when their elements are.
 //
 // These derive from Zudaz::TOCLAny, so they sit with the data types rather
@@ -38,9 +38,13 @@ class EAbstractError : public Exception {
   EAbstractError() : Exception("Abstract Error") {}
 };
 
-// Whether two stored elements are one: the same object, two undefined
-// values, or values whose Equals answers true.
+// Membership of every collection. Two elements are one (SameElement) when
+// they are the same object, both undefined, or the first's Equals answers
+// True; only values stored under the same key are asked. ElementKey: one
+// key for every undefined value, a hash of the whole text for a String,
+// else the HashCode, which equal values share (zudaztypes.h).
 bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b);
+uint32_t ElementKey(const Ref<IOCLAny>& value);
 
 // Values with the key each had when stored, in order; keys repeat. The one
 // membership routine is IndexOf.

@@ -153,6 +153,12 @@ Ref<IOCLBoolean> TOCLDuration::Equals(const Ref<IOCLAny>& other) {
   return GetZudazGlobals()->GetFalse();
 }
 
+uint32_t TOCLDuration::HashCode() {
+  if (IsUndefined() || !amount_) return TOCLAny::HashCode();
+  if (IsScalable()) return ZudazDatatypes::NumberKey(static_cast<long double>(AsMicroseconds()));
+  return ZudazDatatypes::NumberKey(static_cast<long double>(amount_->AsInt64())) ^ (uint32_t{units_} * 0x9E3779B1u);
+}
+
 Ref<IOCLDuration> TOCLDuration::cast(const Ref<IOCLString>& units) {
   return ConvertTo(DurationUnitsFromText(units ? units->AsString() : std::string(kUndefinedStringText)));
 }

@@ -82,6 +82,9 @@ class TOCLDuration : public ImplementsValue<Zudaz::TOCLAny, IOCLDuration> {
   std::string GetTypeName() override { return "Duration"; }
   int CompareTo(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
+  // Scalable units by their microseconds (1 hour is 60 minutes), the
+  // others by amount and unit.
+  uint32_t HashCode() override;
 
   Ref<IOCLDuration> cast(const Ref<IOCLString>& units) override;
   Ref<IOCLDuration> ConvertTo(TDurationUnits units) override;

@@ -4,6 +4,7 @@
 
 #include "framework/xml/xmldoc.h"
 
+#include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
@@ -132,6 +133,10 @@ Ref<IOCLBoolean> TOCLInterval::Equals(const Ref<IOCLAny>& other) {
   Ref<IOCLInterval> i = Supports<IOCLInterval>(other);
   if (!i) return GetZudazGlobals()->GetFalse();
   return lower_limit()->Equals(i->lower_limit())->LogicalAnd(upper_limit()->Equals(i->upper_limit()));
+}
+
+uint32_t TOCLInterval::HashCode() {
+  return ZudazCollection::ElementKey(lower_limit()) * 31u + ZudazCollection::ElementKey(upper_limit());
 }
 
 #define ZUDAZ_INTERVAL_ORDER(Op, limit)                                        \

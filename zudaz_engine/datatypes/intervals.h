@@ -58,7 +58,9 @@ class TOCLInterval : public ImplementsValue<Zudaz::TOCLAny, IOCLInterval> {
 
   std::string AsString() override;
   std::string GetTypeName() override { return "Interval"; }
+  // Equal limits, whatever the interval's class or the ends' openness.
   Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
+  uint32_t HashCode() override;
   Ref<IOCLBoolean> GreaterThan(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> GreaterOrEqual(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> LessThan(const Ref<IOCLAny>& other) override;

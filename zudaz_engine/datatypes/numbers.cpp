@@ -229,10 +229,16 @@ void TOCLReal::SetAsString(const std::string& text) {
   value_ = v;
 }
 
-uint32_t TOCLReal::HashCode() {
-  const TExtendedWords w = WordsOf(value_);
+uint32_t NumberKey(const long double& value) {
+  if (int64_t v = 0; WholeInt64(value, v)) {
+    const auto low = static_cast<uint32_t>(v);
+    return v == static_cast<int32_t>(v) ? low : low ^ static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32);
+  }
+  const TExtendedWords w = WordsOf(value);
   return static_cast<uint32_t>(w.significand) ^ static_cast<uint32_t>(w.significand >> 32) ^ w.signExponent;
 }
+
+uint32_t TOCLReal::HashCode() { return NumberKey(value_); }
 
 Ref<IJSONValue> TOCLReal::AsJSONValue() {
   const double d = static_cast<double>(value_);
@@ -447,13 +453,9 @@ void TOCLInteger::SetAsString(const std::string& text) {
   SetAsInt64(v);
 }
 
-// Within 32 bits the value itself; beyond them both halves folded, so any
-// Integer can be stored in a collection.
-uint32_t TOCLInteger::HashCode() {
-  const int64_t v = AsInt64();
-  const auto low = static_cast<uint32_t>(v);
-  return v == static_cast<int32_t>(v) ? low : low ^ static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32);
-}
+// Read from the stored number, so an Integer beyond 64 bits can be stored
+// in a collection too.
+uint32_t TOCLInteger::HashCode() { return NumberKey(Stored()); }
 
 void TOCLInteger::WriteJSON(TJSONEncoder& encoder, const std::string& memberName) {
   encoder.WriteInteger(memberName, AsInt64());

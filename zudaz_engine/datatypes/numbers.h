@@ -58,6 +58,10 @@ inline bool WholeInt64(const long double& value, int64_t& out) {
 // Truncation toward zero to 64 bits; beyond them the unit's invalid
 // operation (EInvalidOp).
 int64_t Truncate64(const long double& value);
+// The hash code of a number, whichever class holds it (Integer, Real,
+// Ratio), since they are equal by value: a whole number within 32 bits is
+// itself, within 64 bits its halves folded; any other its stored bits.
+uint32_t NumberKey(const long double& value);
 
 class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
  public:

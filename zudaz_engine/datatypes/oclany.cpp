@@ -1,5 +1,7 @@
 #include "zudaz_engine/datatypes/oclany.h"
 
+#include <typeinfo>
+
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
@@ -160,7 +162,10 @@ int TOCLAny::CompareTo(const Ref<IOCLAny>&) {
 Ref<IOCLBoolean> TOCLAny::Equals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedBoolean();
   Ref<IZudazType> mine = GetZudazType();
-  if (mine.get() != other->GetZudazType().get()) return GetZudazGlobals()->GetFalse();
+  // The same class too: classes that answer no type of their own share "Any",
+  // and an HD value is not an interval or a factory.
+  if (mine.get() != other->GetZudazType().get() || typeid(*this) != typeid(*other.get()))
+    return GetZudazGlobals()->GetFalse();
   Ref<IOCLBoolean> result = GetZudazGlobals()->GetTrue();
   if (!mine) return result;
   Ref<ZudazTypes::ISymbolTable> properties = mine->GetProperties();

@@ -99,6 +99,8 @@ Ref<IOCLBoolean> TOCLRatio::Equals(const Ref<IOCLAny>& other) {
   return Compared(RatioValue(), real->GetValue(), EqualTo);
 }
 
+uint32_t TOCLRatio::HashCode() { return NumberKey(RatioValue()); }
+
 Ref<IOCLBoolean> TOCLRatio::NotEquals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
   Ref<IOCLRatio> ratio = Supports<IOCLRatio>(other);

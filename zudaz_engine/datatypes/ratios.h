@@ -44,6 +44,8 @@ class TOCLRatio : public ImplementsValue<Zudaz::TOCLAny, IOCLRatio> {
   Ref<ZudazTypes::IZudazType> GetZudazType() override;
   std::string GetTypeName() override { return "Ratio"; }
   Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
+  // The code of the Real the ratio equals (NumberKey of its value).
+  uint32_t HashCode() override;
   Ref<IOCLBoolean> GreaterThan(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> GreaterOrEqual(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> LessThan(const Ref<IOCLAny>& other) override;

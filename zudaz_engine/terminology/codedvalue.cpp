@@ -112,12 +112,7 @@ void TOCLConcept::SetAsString(const std::string& text) {
   SetCodeSystem(TakeToken(rest, '^'));
 }
 
-uint32_t TOCLConcept::HashCode() {
-  const std::string key = CodeValue()->AsString() + ":" + CodeSystemValue()->AsString();
-  uint32_t h = 0;
-  for (const char c : key) h = (h * 2) ^ static_cast<uint8_t>(c);
-  return h;
-}
+uint32_t TOCLConcept::HashCode() { return kCodedValueKey; }
 
 void TOCLConcept::ReadFromXML(TXMLNode* element) {
   SetCode(element->GetAttribute("code"));

@@ -81,6 +81,9 @@ using ZudazTypes::IOCLConceptRelationship;
 using ZudazTypes::IOCLInteger;
 using ZudazTypes::IOCLString;
 
+// The hash code of every coded value (TOCLConcept::HashCode).
+inline constexpr uint32_t kCodedValueKey = 0xC0DEDu;
+
 class TOCLConcept : public ImplementsValue<Zudaz::TOCLAny, IOCLCodedValue> {
  public:
   TOCLConcept() = default;
@@ -102,6 +105,9 @@ class TOCLConcept : public ImplementsValue<Zudaz::TOCLAny, IOCLCodedValue> {
   void SetAsString(const std::string& text) override;
   std::string GetTypeName() override { return "CodedValue"; }
   // Over code ":" code system, h := h*2 xor byte in 32 bits.
+  // One code for every coded value: a value read from an HL7 coded element
+  // equals the concepts of its alternate code too, a local code system
+  // equals the system it was hashed from, and an SD equals its concept.
   uint32_t HashCode() override;
   void ReadFromXML(TXMLNode* element) override;
   void WriteToXML(TXMLNode* element) override;

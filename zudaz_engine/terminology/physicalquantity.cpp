@@ -118,6 +118,26 @@ Ref<IOCLBoolean> TOCLPhysicalQuantity::Equals(const Ref<IOCLAny>& other) {
   return GetZudazGlobals()->GetBoolean(measure_->Equals(q->GetMeasure().get()));
 }
 
+// The units' own dimension hash is a sum in which other dimensions meet
+// (N and W, V and H), and it leaves the substance out: their quantities
+// would be compared, which raises for another dimension.
+uint32_t TOCLPhysicalQuantity::HashCode() {
+  Ref<IZudazMeasureUnits> units = measure_ ? measure_->GetUnits() : nullptr;
+  if (!units) return TOCLAny::HashCode();
+  uint32_t h = 0;
+  // A sum over the base units, which ignores their order as SameDimension does.
+  for (size_t i = 0; i < units->Count(); ++i) {
+    Ref<IZudazBaseUnit> base = units->GetBaseUnit(i);
+    uint64_t x = (uint64_t{base->GetHash()} << 32) | static_cast<uint32_t>(units->GetExponent(base.get()));
+    x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDull;
+    x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    h += static_cast<uint32_t>(x ^ (x >> 33));
+  }
+  if (Ref<IZudazSubstance> substance = units->GetSubstance())
+    for (const unsigned char c : substance->GetName()) h = (h ^ c) * 16777619u;
+  return h;
+}
+
 Ref<IOCLBoolean> TOCLPhysicalQuantity::Ordered(const Ref<IOCLAny>& other, bool (*test)(int),
                                                Ref<IOCLBoolean> (*base)(TOCLAny*, const Ref<IOCLAny>&)) {
   if (!Usable() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();

@@ -120,6 +120,10 @@ class TOCLPhysicalQuantity : public ImplementsValue<Zudaz::TOCLAny, IOCLPhysical
   // IOCLAny
   int CompareTo(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
+  // The code of the dimension and substance: equal quantities share them,
+  // while their numbers, each converted in its own way (0.1 g and 100 mg),
+  // need not round alike in any one unit.
+  uint32_t HashCode() override;
   Ref<IOCLAny> GenericAdd(const Ref<IOCLAny>& other) override;
   Ref<IOCLAny> GenericDivide(const Ref<IOCLAny>& other) override;
   Ref<IOCLAny> GenericMultiply(const Ref<IOCLAny>& other) override;

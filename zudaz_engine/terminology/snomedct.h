@@ -147,6 +147,8 @@ class TOCLSnomedUtterance : public ImplementsValue<Zudaz::TOCLAny, IOCLSnomedUtt
   // are SD values with focus concepts.
   int CompareTo(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
+  // A coded value's code (kCodedValueKey): an SD equals its concept.
+  uint32_t HashCode() override { return ZudazDomainOntology::kCodedValueKey; }
   void InitializeFrom(const Ref<IOCLAny>& source) override;
   // The expression text in "zudazValue" ("<undefined>" for an undefined
   // value), read back with SetAsString: the properties would ask the

@@ -87,6 +87,11 @@ struct IZudazValue : IInterface {
   virtual std::string AsString() = 0;
   virtual Ref<IZudazType> GetZudazType() = 0;
   virtual bool IsUndefined() = 0;
+  // Values the engine's Equals calls equal answer one code, also across
+  // classes (an Integer and a Real of one number), since membership in a
+  // collection looks among the values of a key only. A class whose Equals
+  // compares values declares its HashCode beside it; the others keep one
+  // code for the whole class, among whose values Equals decides.
   virtual uint32_t HashCode() = 0;
   virtual void ReadFromXML(TXMLNode* element) = 0;
   virtual Ref<IZudazValue> ReadProperty(const Ref<IZudazProperty>& property) = 0;

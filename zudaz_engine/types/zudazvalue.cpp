@@ -1,6 +1,7 @@
 // The JSON and XML forms every value gets from the properties of its type.
 #include <cassert>
 #include <cstdint>
+#include <typeinfo>
 
 #include "framework/json/json.h"
 #include "framework/xml/xmldoc.h"
@@ -37,9 +38,12 @@ std::string TZudazValue::GetTypeName() {
   return t ? t->GetName() : std::string();
 }
 
+// One code for the class: the values' Equals (same type and class, then
+// the properties) decides among them.
 uint32_t TZudazValue::HashCode() {
-  const auto p = reinterpret_cast<uintptr_t>(static_cast<IZudazValue*>(this));
-  return static_cast<uint32_t>(p ^ (static_cast<uint64_t>(p) >> 32));
+  uint32_t h = 2166136261u;  // FNV-1a over the class's name
+  for (const char* c = typeid(*this).name(); *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+  return h;
 }
 
 Ref<IZudazValue> TZudazValue::ReadProperty(const Ref<IZudazProperty>& property) {

@@ -9,6 +9,7 @@
 
 #include "archetypes/model/factory.h"
 #include "archetypes/reading/adlloader.h"
+#include "archetypes/reading/tests/readback.h"
 #include "framework/app/tests/fakes.h"
 #include "hl7/core/hl7combobase.h"
 #include "terminology/snomed/tests/fixture.h"
@@ -184,6 +185,42 @@ TEST_F(Conversion, SkipsAResultBeforeAnyRequestAndStartsEachMessageFromAnEmptyId
 
   EXPECT_EQ(Id(Convert(kMSH + "OBX|1|ST|A^Alpha^L||x\r", false)), "");
   EXPECT_EQ(converter_.ArchetypeId(), "");
+}
+
+// Whatever an outside laboratory puts into its codes and names, the
+// converted archetype reads back, in both forms, as it was written: local
+// codes sent without a coding system or under a local one ("99" and
+// letters, as HL7 names them), names of two lines (HL7's "\X0A\" escape).
+TEST_F(Conversion, ResultsWithAnyCodesAndNamesReadBack) {
+  const struct {
+    const char* name;
+    const char* obr;
+    const char* obx;
+  } cases[] = {
+      {"a result code without a coding system", "OBR|1||123^LAB^X^L|FBC^Full blood count^L",
+       "OBX|1|NM|K^Potassium||4.1|mmol/L"},
+      {"a request code without a coding system", "OBR|1||123^LAB^X^L|FBC^Full blood count",
+       "OBX|1|NM|K^Potassium^L||4.1|mmol/L"},
+      {"local coding systems", "OBR|1||123^LAB^X^L|FBC^Full blood count^99LAB", "OBX|1|NM|K^Potassium^99LAB||4.1|mmol/L"},
+      {"a coding system with a blank", "OBR|1||123^LAB^X^L|FBC^Full blood count^L",
+       "OBX|1|NM|K^Potassium^LOCAL LAB||4.1|mmol/L"},
+      {"names of two lines", "OBR|1||123^LAB^X^L|FBC^Full blood\\X0A\\count^L",
+       "OBX|1|NM|K^Potassium\\X0A\\serum^L||4.1|mmol/L"},
+      {"a name ending in a carriage return", "OBR|1||123^LAB^X^L|FBC^Full blood count\\X0D\\^L",
+       "OBX|1|ST|NOTE^Remark\\X0D\\^L||fine"},
+  };
+  for (const auto& c : cases) {
+    for (const bool dataGroups : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (dataGroups ? " (data groups)" : " (observation)"));
+      const std::string adl = ADL(Convert(kMSH + c.obr + "\r" + c.obx + "\r", dataGroups));
+      std::string error;
+      const Ref<IArchetype> read = adlreadback::Load(adl, error);
+      ASSERT_TRUE(read) << "the converted archetype does not read back: " << error << "\n" << adl;
+      EXPECT_EQ(adlreadback::Failure(read), "");
+    }
+  }
+  // A code without a coding system is bound as HL7's local code.
+  EXPECT_EQ(Bindings(ADL(Convert(kMSH + cases[0].obr + "\r" + cases[0].obx + "\r", false))), "L::FBC\nL::K\n");
 }
 
 }  // namespace

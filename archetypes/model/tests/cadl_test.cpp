@@ -129,8 +129,9 @@ TEST_F(CadlFixture, StatementWriter) {
          return s;
        },
        "  OBSERVATION[at0000] matches   --Blood pressure\r\n  {\r\n    data matches {\"numeric\"}\r\n  }\r\n"},
-      // A code without ontology text.
-      {[&] { return Statement("CLUSTER", kcADLPlain, "at0009"); }, "  CLUSTER[at0009] matches   --\r\n  {\r\n  }\r\n"},
+      // A code without ontology text; an object without children has no
+      // block (an empty one does not read back), so no matches clause.
+      {[&] { return Statement("CLUSTER", kcADLPlain, "at0009"); }, "  CLUSTER[at0009]   --\r\n"},
       // Cardinality with its flags; occurrences never carry them.
       {[&] {
          TcADLStatement* s = Statement("items");
@@ -139,14 +140,14 @@ TEST_F(CadlFixture, StatementWriter) {
          s->SetFlags(4);
          return s;
        },
-       "  items occurrences matches {3} cardinality matches {1..*; ordered} matches\r\n  {\r\n  }\r\n"},
+       "  items occurrences matches {3} cardinality matches {1..*; ordered}\r\n"},
       {[&] {
          TcADLStatement* s = Statement("items");
          s->SetCardinality(Ref<IOccurrences>(new TRangeOccurrences(owner, 0, 2)));
          s->SetFlags(2 | 1);
          return s;
        },
-       "  items cardinality matches {0..2; unique} matches\r\n  {\r\n  }\r\n"},
+       "  items cardinality matches {0..2; unique}\r\n"},
       // use_node: the keyword and type once, then the path.
       {[&] {
          TcADLStatement* s = Statement("ELEMENT", kcADLUseNode);

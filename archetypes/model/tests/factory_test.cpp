@@ -32,7 +32,8 @@ void Leaf(IADLFactory* f, const std::string& name, const std::string& value, uin
   f->EnddADLStatement();
 }
 
-// name = <["key"] = <...>> as the 1.2 grammar reads it; body reads the inside.
+// name = <["key"] = <...>> as the 1.2 grammar reads it (the key as the
+// scanner unquoted it); body reads the inside.
 void Keyed(IADLFactory* f, const std::string& name, const std::string& key, const std::function<void()>& body) {
   f->PushdADLNodeName(name, "", kNodeNamePlain);
   f->PushKeyedNodeName(key, kNodeNamePlain);
@@ -64,7 +65,7 @@ Ref<IArchetype> BuildByCalls(const std::string& id) {
   archetype->SetConcept(Ref<IReferenceList>(f->PopReferenceList().release()));
 
   f->NewdADL();
-  Keyed(f.get(), "original_author", "\"name\"", [&] {
+  Keyed(f.get(), "original_author", "name", [&] {
     f->SetValueText("Sam");
     f->SetDataType(kDataText);
     f->NewdADLLeaf();
@@ -101,8 +102,8 @@ Ref<IArchetype> BuildByCalls(const std::string& id) {
   archetype->SetDefinition(Ref<IcADL>(f->TakecADL().release()));
 
   f->NewdADL();
-  Keyed(f.get(), "term_definitions", "\"en\"", [&] {
-    Keyed(f.get(), "items", "\"at0000\"", [&] { Leaf(f.get(), "text", "Blood pressure", kDataText); });
+  Keyed(f.get(), "term_definitions", "en", [&] {
+    Keyed(f.get(), "items", "at0000", [&] { Leaf(f.get(), "text", "Blood pressure", kDataText); });
   });
   archetype->SetOntology(Ref<IdADL>(f->TakedADL().release()));
 
@@ -279,7 +280,7 @@ TEST(ADLFactory, MatchesTakeTheBuildersValues) {
     const char* constraint;
   };
   const Row rows[] = {
-      {mtExtendedList, 0, [&] { f->AddReal(1.5L); f->AddReal(-2); }, "1.5, -2", mtExtendedList, "1.5, -2"},
+      {mtExtendedList, 0, [&] { f->AddReal(1.5L); f->AddReal(-2); }, "1.5, -2", mtExtendedList, "1.5, -2.0"},
       {mtExtendedrange, 0, [&] { f->SetRealLow(0.5L); f->SetRealHigh(9); }, "", mtExtendedrange, "|0.5..9|"},
       {mtNumericalComparator, 0, [&] { f->SetOperator(1); f->SetRealLow(5); }, "", mtNumericalComparator, "|> 5|"},
       {mtIntegerList, 0, [&] { f->AddInteger(4); f->AddInteger(8); }, "", mtIntegerList, "4, 8"},

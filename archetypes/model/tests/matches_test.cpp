@@ -69,8 +69,9 @@ TEST_F(MatchFixture, EveryClassByItsTexts) {
        " matches {1, 3}\r\n", "<c />"},
       {[&] { return new TExtendedRange(owner, 0.5L, 2.25L); }, mtExtendedrange, "|0.5..2.25|", "0.5..2.25", nullptr,
        nullptr, " matches {|0.5..2.25|}\r\n", "<c />"},
-      {[&] { return new TExtendedList(owner, "1.5, 2", {1.5L, 2.0L}); }, mtExtendedList, "1.5, 2", "1.5, 2",
-       nullptr, nullptr, " matches {1.5, 2}\r\n", "<c />"},
+      // Every number of a list of reals written as a real ("2" would not read).
+      {[&] { return new TExtendedList(owner, "1.5, 2", {1.5L, 2.0L}); }, mtExtendedList, "1.5, 2.0", "1.5, 2.0",
+       nullptr, nullptr, " matches {1.5, 2.0}\r\n", "<c />"},
       {[&] { return new TBooleanMatch(owner, "TRUE"); }, mtBoolean, "TRUE", "Y", "true", "false",
        " matches {TRUE}\r\n", "<c />"},
       {[&] { return new TCharacter(owner, "abc"); }, mtCharacter, "'[abc]'", "abc", "b", "z",
@@ -150,7 +151,8 @@ TEST_F(MatchFixture, FlagsAndElementChoices) {
   TIntegerRange range(owner, 1, 3);
   TStringBuffer buffer(0, 64);
   range.WriteADL(buffer, 0, 6);
-  EXPECT_EQ(buffer.GetText(), " matches {|1..3|; ordered; unique}\r\n");
+  // The flags go with the cardinality before the match, never after its constraint.
+  EXPECT_EQ(buffer.GetText(), " matches {|1..3|}\r\n");
 
   TArchetypeElement element;
   TReferenceSectionMatch codes(owner, Codes());

@@ -247,7 +247,7 @@ TEST(ADL11Grammar, CorpusWritesWhatItRead) {
       {"definition", "a matches {*}; b matches {*}",
        "    a cardinality matches {1..*} matches {*}\r\n    b cardinality matches {1..*} matches {*}\r\n"},
       {"definition", "a[at0001] occurrences matches {0..1}",
-       "    a[at0001] occurrences matches {0..1} cardinality matches {1..*} matches   --\r\n    {\r\n    }\r\n"},
+       "    a[at0001] occurrences matches {0..1} cardinality matches {1..*}   --\r\n"},
       {"definition", "a matches {1..3}", "    a cardinality matches {1..*} matches {|1..3|}\r\n"},
       {"definition", "a matches {|1..*|}", "    a cardinality matches {1..*} matches {|1..2147483647|}\r\n"},
       {"definition", "a matches {1, 2, 3}", "    a cardinality matches {1..*} matches {1, 2, 3}\r\n"},

@@ -11,6 +11,7 @@
 #include "archetypes/model/factory.h"
 #include "platform/lexyacc/lexyacc.h"
 #include "platform/sysutils.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -146,7 +147,8 @@ TEST(ADLLoader, AFailedReadLeavesTheGuardAndTheResultAsEachGrammarDoes) {
 }
 
 TEST(ADLLoader, ReadsFilesAndNamesThoseItCannotOpen) {
-  const std::string path = "/tmp/zudaz_adlloader_" + IntToStr(static_cast<int32_t>(getpid())) + ".adl";
+  const testing_files::TTempFolder folder("zudaz_adlloader_");
+  const std::string path = folder.Path() + "archetype.adl";
   {
     TFileStream file(path, fmCreate);
     const std::string text = Text("", "");

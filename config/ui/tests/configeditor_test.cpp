@@ -336,7 +336,7 @@ TEST_F(EditorTest, HelpAndF1OpenTheItemsHelpPage) {
   });
   list->EditAll();
   const std::string base = std::string(kConfigWikiBase) + "config_ui_tests/Configuration/";
-  EXPECT_EQ(desktop.Log(), "[" + base + "Mail__SMTP_2]\n[" + base + "Page_B]\n");
+  EXPECT_EQ(desktop.SortedLog(2), "[" + base + "Mail__SMTP_2]\n[" + base + "Page_B]\n");
 }
 
 TEST_F(EditorTest, TabFormForOnePage) {
@@ -467,7 +467,7 @@ TEST_F(EditorTest, SingleFormRefusalHelpAndAMissingItem) {
   EXPECT_FALSE(list->EditItem("TRefusingPage"));
   EXPECT_EQ(Take(), Concat({Made("R"), {"R.Deactivate", "R.Cancel", "R.Free"}}));
   EXPECT_EQ(boxes_.Boxes(), Log{"Finish this page first"});
-  EXPECT_EQ(desktop.Log(), "[" + std::string(kConfigWikiBase) + "config_ui_tests/Configuration/Server_Setup]\n");
+  EXPECT_EQ(desktop.SortedLog(1), "[" + std::string(kConfigWikiBase) + "config_ui_tests/Configuration/Server_Setup]\n");
   try {
     list->EditItem("TPageA");
     ADD_FAILURE() << "no error";

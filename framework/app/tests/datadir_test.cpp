@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/app/datadir.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -42,9 +43,7 @@ TEST(TargetOptionTest, FirstMatchingArgumentGivesThePathAsTyped) {
 class DataDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zudaz_datadir_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testing_files::MakeTempFolder("zudaz_datadir_");
     exe_ = dir_ + "/bin/zudaz_ide";
     fs::create_directories(dir_ + "/bin");
   }

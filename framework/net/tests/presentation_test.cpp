@@ -10,12 +10,13 @@
 #include "framework/net/tsl_tls.h"
 #include "platform/crashreport.h"
 #include "platform/dialogs.h"
+#include "platform/tests/tempfolder.h"
 
 namespace fs = std::filesystem;
 
 TEST(SocketErrorPresentation, MainThreadShowsTheConnectionProblem) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("net_presentation_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing_files::TTempFolder temp("net_presentation_");
+  const fs::path dir = temp.Dir();
   SetCrashReportFolder(dir.string());
   std::vector<std::string> dialogs;
   SetMessageBoxHook([&](const std::string& text, const std::string&, uint32_t) {
@@ -51,5 +52,4 @@ TEST(SocketErrorPresentation, MainThreadShowsTheConnectionProblem) {
   EXPECT_EQ(dialogs[0], "Server connection problem\r\n" + refused.Message());
   SetMessageBoxHook({});
   SetCrashReportFolder("");
-  fs::remove_all(dir);
 }

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -224,8 +225,8 @@ class TestPKI {
 
   const std::string& CAFile() {
     if (caFile_.empty()) {
-      char name[] = "/tmp/tsl_test_ca_XXXXXX";
-      int fd = mkstemp(name);
+      std::string name = (std::filesystem::temp_directory_path() / "tsl_test_ca_XXXXXX").string();
+      int fd = mkstemp(name.data());
       FILE* f = fdopen(fd, "w");
       PEM_write_X509(f, caCert_);
       std::fclose(f);

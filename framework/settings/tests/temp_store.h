@@ -8,6 +8,7 @@
 //   void RegisterMyTestStore() { testing_settings::RegisterTempIniStore("/opt/zudaz/my_tests"); }
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,11 +18,22 @@
 
 namespace testing_settings {
 
+// A death test's child (the program started again for one test) ends with
+// _exit, which skips this destructor: its folder is made inside the parent's,
+// named to it in kParentVariable, and goes when the parent removes its own.
 class TTempDataDirectory {
  public:
+  static constexpr const char* kParentVariable = "ZUDAZ_TEST_STORE_PARENT";
+
   TTempDataDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zudaz_store_XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern + "/";
+    const char* parent = std::getenv(kParentVariable);
+    const bool child = parent && *parent && std::filesystem::is_directory(parent);
+    std::string pattern =
+        ((child ? std::filesystem::path(parent) : std::filesystem::temp_directory_path()) / "zudaz_store_XXXXXX")
+            .string();
+    if (!::mkdtemp(pattern.data())) return;
+    path_ = pattern + "/";
+    if (!child) ::setenv(kParentVariable, pattern.c_str(), 1);
   }
   ~TTempDataDirectory() {
     std::error_code ignored;

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "platform/sysutils.h"
 
@@ -272,6 +280,71 @@ TEST(XMLDoc, Utf8DocumentConvertsOnAccess) {
   EXPECT_EQ(loose.Attributes().Find("n")->Value(), "\xE9");
   // The byte-order mark keeps the document UTF-8 when it is read again.
   EXPECT_EQ(doc.AsXML().substr(0, 9), "\xEF\xBB\xBF<?xml ");
+}
+
+bool LibXml2Reads(const std::string& xml) {
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) return false;
+  xmlFreeDoc(doc);
+  return true;
+}
+
+// python3's own XML reader (expat), run on the document written to a file.
+bool PythonReads(const std::string& xml) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("xmldoc_controls_" + std::to_string(::getpid()) + ".xml");
+  struct TRemove {
+    std::filesystem::path path;
+    ~TRemove() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } remove{file};
+  std::ofstream(file, std::ios::binary) << xml;
+  const std::string command =
+      "python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' '" + file.string() + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+// Texts may hold any byte (a report's form feed, an escape through HL7's hex
+// escapes); a UTF-8 document holding them stays one other readers read,
+// and reads back with the texts it held. XML 1.0 has no form for most
+// control characters, not even a reference.
+TEST(XMLDoc, ControlCharactersLeaveAUtf8DocumentReadable) {
+  for (int code = 0; code < 32; ++code) {
+    const std::string text = "page" + std::string(1, static_cast<char>(code)) + "\xE9 end";
+    SCOPED_TRACE(code);
+    TXMLDoc doc("results");
+    doc.UTF8 = true;
+    TXMLNode* node = doc.GetRoot()->AddChild("value");
+    node->AddAttribute("text", text);
+    node->SetText(text);
+    const std::string xml = doc.AsXML();
+    EXPECT_TRUE(LibXml2Reads(xml)) << xml;
+    TXMLDoc again;
+    again.LoadFromString(xml);
+    ASSERT_TRUE(again.Root() && again.Root()->FindChild("value"));
+    EXPECT_EQ(again.Root()->FindChild("value")->GetAttribute("text"), text);
+    // A carriage return in element text is a line end, which XML readers
+    // normalise (attributes carry it as a reference).
+    if (code != 13) {
+      EXPECT_EQ(again.Root()->FindChild("value")->GetText(), text);
+    }
+  }
+  // One document with all of them, for python3's reader.
+  std::string every;
+  for (int code = 0; code < 32; ++code) every += static_cast<char>(code);
+  TXMLDoc doc("results");
+  doc.UTF8 = true;
+  doc.GetRoot()->AddAttribute("text", every);
+  doc.GetRoot()->SetText(every);
+  EXPECT_TRUE(PythonReads(doc.AsXML())) << doc.AsXML();
+  // Control characters written as references by other writers still read.
+  TXMLDoc other;
+  other.LoadFromString("<a k=\"x&#27;\">y&#1;</a>");
+  EXPECT_EQ(other.Root()->GetAttribute("k"), "x\x1B");
+  EXPECT_EQ(other.Root()->GetText(), "y\x01");
 }
 
 TEST(XMLDoc, StringWriterIsTheWriteTarget) {

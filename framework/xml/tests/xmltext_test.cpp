@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/streams.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -182,8 +183,8 @@ TEST(XMLTextReader, ErrorComesAtTheNodeWhereLibxmlFails) {
 }
 
 TEST(XMLTextReader, NoExternalEntityOrDtdIsLoaded) {
-  auto dir = std::filesystem::temp_directory_path() / ("xmltext_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing_files::TTempFolder temp("xmltext_");
+  const std::filesystem::path dir = temp.Dir();
   auto secret = dir / "secret.txt";
   std::ofstream(secret) << "SECRET-CONTENT";
   auto dtd = dir / "ext.dtd";
@@ -216,7 +217,6 @@ TEST(XMLTextReader, NoExternalEntityOrDtdIsLoaded) {
   }
   xmlSubstituteEntitiesDefault(savedSubstitute);
   xmlLoadExtDtdDefaultValue = savedLoadDtd;
-  std::filesystem::remove_all(dir);
 }
 
 std::string ReadErrorIn(const std::string& xml, int32_t chunk) {

@@ -21,6 +21,7 @@
 #include "hl7/core/uniquefiles.h"
 #include "platform/process.h"
 #include "platform/sysutils.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ namespace fs = std::filesystem;
 class UniqueFiles : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zudaz-unique-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testing_files::MakeTempFolder("zudaz-unique-");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

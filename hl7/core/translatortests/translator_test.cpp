@@ -170,12 +170,56 @@ TEST(TSegmentStore, HeldObjectsAreNotReused) {
   ASSERT_TRUE(first && second);
   EXPECT_NE(first.get(), second.get());
   IInterface* const firstObject = first.get();
+  IInterface* const secondObject = second.get();
   first = nullptr;
   second = nullptr;
+  // One of the freed objects is reused; no third is made.
   Ref<IInterface> third = b.translator.GetSegment(1);
-  EXPECT_EQ(third.get(), firstObject);
+  EXPECT_TRUE(third.get() == firstObject || third.get() == secondObject);
   EXPECT_EQ(As<hl7test::ITestFields>(third)->GetField(1), "b");
   EXPECT_EQ(b.translator.Store().ObjectCount(), 2u);
+}
+
+// A walk that keeps every segment object it is given (as a message read into
+// collections does) looks at a bounded number of objects per segment, so
+// its cost grows with the message, not with its square; a walk that gives
+// each object back reuses one.
+TEST(TSegmentStore, AWalkLooksAtABoundedNumberOfObjectsPerSegment) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "every object kept" : "each object given back");
+    size_t probes[2] = {0, 0};
+    const int sizes[2] = {1000, 10000};
+    for (int s = 0; s < 2; ++s) {
+      TBound b;
+      for (int i = 0; i < sizes[s]; ++i) b.translator.AddSegment("ZY1");
+      std::vector<Ref<IInterface>> kept;
+      for (int32_t i = 0; i < b.translator.GetSegmentCount(); ++i) {
+        Ref<IInterface> segment = b.translator.GetSegment(i);
+        ASSERT_TRUE(segment);
+        if (keep) kept.push_back(segment);
+      }
+      probes[s] = b.translator.Store().ProbeCount();
+      EXPECT_LE(probes[s], TSegmentCache::kAcquireProbes * static_cast<size_t>(sizes[s]));
+      EXPECT_EQ(b.translator.Store().ObjectCount(), keep ? static_cast<size_t>(sizes[s]) : 1u);
+    }
+    // Ten times the segments, about ten times the look-ups (a scan of every
+    // object made would be a hundred times).
+    EXPECT_LE(probes[1], 11 * probes[0]) << probes[0] << " then " << probes[1];
+  }
+}
+
+// Objects given back while others stay held are found again within a few
+// walks: the cache does not grow while free objects wait.
+TEST(TSegmentStore, FreedObjectsAmongHeldOnesAreReused) {
+  TBound b;
+  for (int i = 0; i < 100; ++i) b.translator.AddSegment("ZY1");
+  std::vector<Ref<IInterface>> held;
+  for (int32_t i = 0; i < 100; ++i) held.push_back(b.translator.GetSegment(i));
+  // Every other object given back: each probe meets a free one at once or next.
+  for (size_t i = 0; i < held.size(); i += 2) held[i] = nullptr;
+  std::vector<Ref<IInterface>> again;
+  for (int32_t i = 0; i < 50; ++i) again.push_back(b.translator.GetSegment(i));
+  EXPECT_EQ(b.translator.Store().ObjectCount(), 100u);
 }
 
 TEST(TSegmentStore, ObjectsOutliveTheStore) {

@@ -1,6 +1,7 @@
 #include "hl7/processing/requests/mfqcreate.h"
 
 #include "framework/core/exceptions.h"
+#include "framework/core/framework.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -162,12 +163,22 @@ void TMFQCreate::GetSTFList(const std::vector<std::string>& providerNumbers, uin
   std::string reply;
   Execute(mode, serverName, reply);
   const int32_t count = GetHL7Decoder()->GetSegmentCount();
-  for (int32_t i = 0; i < count; ++i)
-    if (GetHL7Decoder()->GetSegmentName(i) == "STF") {
+  for (int32_t i = 0; i < count; ++i) {
+    if (GetHL7Decoder()->GetSegmentName(i) != "STF") continue;
+    // A record that cannot be read is left out alone: the server's other
+    // records still count, and the caller keeps what it had of that one.
+    Ref<ISTF> copy;
+    try {
       // A copy of its own: the list outlives the next request's Clear.
-      Ref<ISTF> copy = Supports<ISTF>(CreateHL7Segment("STF", GetSTFSegment(i).get()));
-      list->Add(copy.get());
+      copy = Supports<ISTF>(CreateHL7Segment("STF", GetSTFSegment(i).get()));
+    } catch (const std::exception& e) {
+      LogToFramework(2, "TMFQCreate.GetSTFList",
+                     "Record left out: " + GetHL7Decoder()->GetMessageIntf()->GetSegmentText(i) + ": " +
+                         ExceptionClassName(e) + ": " + ExceptionMessage(e));
+      continue;
     }
+    list->Add(copy.get());
+  }
 }
 
 Ref<ISTFList> TMFQCreate::GetSTFList(const std::vector<std::string>& providerNumbers, uint8_t mode,

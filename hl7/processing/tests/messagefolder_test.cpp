@@ -17,6 +17,7 @@
 #include "framework/app/tests/fakes.h"
 #include "framework/core/strutils.h"
 #include "platform/sysutils.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ std::string Slurp(const std::string& name) {
 class MessageFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = "/tmp/zudaz-received-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern.data()));
-    root_ = pattern + "/";
+    root_ = testing_files::MakeTempFolder("zudaz-received-") + "/";
     fakes::ClearJournal();
   }
   void TearDown() override {
@@ -104,6 +103,67 @@ TEST_F(MessageFolderTest, TwoProcessesNeverTakeOneName) {
     for (std::string name; std::getline(in, name);) EXPECT_TRUE(names.insert(name).second) << name << " taken twice";
   }
   EXPECT_EQ(names.size(), 2u * kEach);
+}
+
+// Processes saving, answering and archiving batches on one folder at once,
+// as program instances on one data directory do: a number archived by one
+// while another looks for a free one is not taken again, so each batch
+// reaches the archive with its own side files.
+TEST_F(MessageFolderTest, TwoProcessesSavingAndArchivingKeepEachBatchWhole) {
+  const std::string folder = root_ + "SHARED/";
+  TMessageFolder(folder).CreateNext(1);  // made, and a number remembered before the fork
+  ::unlink((folder + Numbered(1, ".ark")).c_str());
+  constexpr int kChildren = 3, kEach = 400;
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int child = 0; child < kChildren; ++child) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      ::close(gate[1]);
+      char c;
+      (void)!::read(gate[0], &c, 1);  // all start together, when the gate closes
+      try {
+        TMessageFolder mine(folder);
+        for (int i = 0; i < kEach; ++i) {
+          const std::string tag = "batch " + std::to_string(child) + "." + std::to_string(i);
+          const std::string saved = mine.CreateNext(1);
+          SaveStringToFile(saved, tag);
+          mine.WriteSideFile(saved, ".Username", tag);
+          mine.WriteSideFile(saved, ".ack", tag);
+          mine.Archive(saved);
+        }
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(0);
+    }
+    if (pid > 0) children.push_back(pid);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ASSERT_EQ(children.size(), static_cast<size_t>(kChildren)) << "fork failed";
+
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) left.push_back(entry.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.size() << " files were never archived, e.g. " << (left.empty() ? "" : left[0]);
+  int mixed = 0;
+  std::set<std::string> tags;
+  for (const auto& entry : fs::directory_iterator(folder + "ARCHIVE/")) {
+    const std::string name = entry.path().string();
+    if (entry.path().extension() != ".ark") continue;
+    const std::string tag = Slurp(name);
+    tags.insert(tag);
+    if (Slurp(ChangeFileExt(name, ".Username")) != tag || Slurp(ChangeFileExt(name, ".ack")) != tag) ++mixed;
+  }
+  EXPECT_EQ(mixed, 0) << "archived batches whose user or acknowledgement file is another batch's";
+  EXPECT_EQ(tags.size(), static_cast<size_t>(kChildren * kEach)) << "batches missing from the archive";
 }
 
 TEST_F(MessageFolderTest, TheArchiveNeverReplacesAFile) {

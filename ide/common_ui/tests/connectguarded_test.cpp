@@ -10,12 +10,20 @@
 #include "framework/core/exceptions.h"
 #include "framework/ui/tests/uitesting.h"
 #include "ide/common_ui/tests/dialogscripts.h"
+#include "platform/crashreport.h"
 #include "platform/sysutils.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
 TEST(ConnectGuarded, WhatTheBodyRaisesEndsInABoxNeverInTheEmitter) {
   App();
+  // What is not our own exception also leaves a crash report: in a folder of the test's.
+  const testing_files::TTempFolder reports("zudaz_reports_");
+  SetCrashReportFolder(reports.Path());
+  struct TRestore {
+    ~TRestore() { SetCrashReportFolder(""); }
+  } restore;
   struct Row {
     const char* label;
     std::function<void()> body;

@@ -1,23 +1,69 @@
 // Tools > Server Configuration over the program's pages: the editor opens at
 // its widest page's size and lays each page over its page area, so that no
 // page (Server Setup's fields and Test result among them) is cut. The PKI
-// Setup page, opened on its own, fits its form too.
+// Setup page, opened on its own, fits its form too. The PKI pages as a user
+// reaches them from the menu: PKI Setup and, through its Options, PKI
+// Options show and save their settings; with the toolkit module, Edit
+// Keyring opens the key store view, and from it the directory lookup and
+// the pass-phrase change.
+// Help tells a page that nothing could open, and never holds the window.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "config/launch/configwiki.h"
 #include "config/ui/configeditor.h"
+#include "config/ui/configforms.h"
 #include "framework/app/framework.h"
+#include "framework/settings/storeintf.h"
+#include "platform/mainthread.h"
 #include "ide/ui/tests/lumorafixture.h"
+#include "security/pki/key_manager/pki.h"
+#include "security/pki/toolkit/interfacetests/softhsm.h"
 #include "security/pki/ui/pkisetup.h"
+#include "security/pki/ui/pkiview.h"
 
 namespace {
 
 class ConfigPagesTest : public TLumoraTest {
  protected:
+  // Selects the row of caption in the list form; its page, or nullptr when
+  // the list has no such row.
+  static QWidget* SelectPage(QWidget* form, const std::string& caption, std::vector<std::string>* captions = nullptr) {
+    auto* entries = form->findChild<QListWidget*>("ListBox1");
+    if (!entries) return nullptr;
+    int found = -1;
+    for (int row = 0; row < entries->count(); ++row) {
+      if (captions) captions->push_back(entries->item(row)->text().toStdString());
+      if (entries->item(row)->text().toStdString() == caption) found = row;
+    }
+    if (found < 0) return nullptr;
+    entries->setCurrentRow(found);
+    QApplication::processEvents();
+    return ShownConfigPage(form);
+  }
+  // The key store view's road, in a process of its own; the faults found.
+  std::string KeyStoreRoadFaults();
+
   // Each shown page of the form's area: the page's caption and what is wrong with it.
   static void CheckShownPage(QWidget* area, const std::string& caption, std::vector<std::string>& faults) {
     int shown = 0;
@@ -81,6 +127,256 @@ TEST_F(ConfigPagesTest, ThePKISetupPageFitsItsOwnForm) {
   });
   EditConfigFrame(kPKISetupFrame, "PKI Setup", nullptr, GetFramework());
   EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// The PKI settings as a test found them, put back when it ends: the
+// process-wide settings object's and the settings store's section.
+class TPKISettingsKept {
+ public:
+  TPKISettingsKept()
+      : config_(GetPKIConfig()),
+        store_(GetFramework()->GetGlobalStorage()),
+        keyring_(config_->GetKeyringFile()),
+        sign_(config_->GetSignMessages()),
+        referrals_(config_->GetSignReferrals()),
+        signature_(config_->GetDefaultSignature()),
+        hash_(config_->GetDefaultHash()),
+        options_(config_->GetOptions()) {
+    store_->ReadSectionValues("PKI", section_);
+  }
+  ~TPKISettingsKept() {
+    config_->SetKeyringFile(keyring_);
+    config_->SetSignMessages(sign_);
+    config_->SetSignReferrals(referrals_);
+    config_->SetDefaultSignature(signature_);
+    config_->SetDefaultHash(hash_);
+    config_->SetOptions(options_);
+    store_->EraseSection("PKI");
+    for (int32_t i = 0; i < section_.Count(); ++i)
+      store_->WriteString("PKI", section_.Names(i), section_.ValueFromIndex(i));
+  }
+  TPKISettingsKept(const TPKISettingsKept&) = delete;
+  TPKISettingsKept& operator=(const TPKISettingsKept&) = delete;
+
+ private:
+  Ref<IPKIConfig> config_;
+  Ref<IebStorage> store_;
+  std::string keyring_;
+  bool sign_, referrals_;
+  uint8_t signature_, hash_, options_;
+  TStringList section_;
+};
+
+TEST_F(ConfigPagesTest, ServerConfigurationOpensPKISetupAndItsOptionsWhichShowAndSaveTheirSettings) {
+  TPKISettingsKept kept;
+  Ref<IPKIConfig> config = GetPKIConfig();
+  const std::string keyring = files.File("site.psi");
+  config->SetKeyringFile(keyring);
+  config->SetSignMessages(false);
+  config->SetSignReferrals(true);
+  config->SetDefaultSignature(2);
+  config->SetDefaultHash(4);
+  config->SetOptions(pkiAllowExpiredCRL);
+  config->Save();
+
+  RegisterApplicationConfigFrames();  // as the program does once the framework runs
+  Open();
+  TBoxScript boxes;
+  std::vector<std::string> captions, faults;
+  std::string optionsTab;
+  WhenModal([&](QWidget* form) {
+    auto* editor = dynamic_cast<TConfigFormBase*>(form);
+    auto* setup = dynamic_cast<TFrPKISetup*>(SelectPage(form, "PKI Setup", &captions));
+    if (!editor || !setup) {
+      form->close();
+      return;
+    }
+    // What the settings hold, the toolkit module missing in this process.
+    const std::string shownKeyring = setup->edKeyring->text().toStdString();
+    if (shownKeyring != keyring) faults.push_back("keyring " + shownKeyring);
+    if (setup->cbPKIAvailable->isChecked()) faults.push_back("PKI Available checked");
+    if (setup->btnKeyring->isEnabled()) faults.push_back("Edit Keyring enabled without the toolkit");
+    if (setup->cbxSign->isChecked() || !setup->cbReferrals->isChecked() || !setup->cbxHash->isChecked())
+      faults.push_back("the check boxes do not show the settings");
+    if (setup->rgSigning->ItemText() != "Quendrix V2" || setup->rgHash->ItemText() != "SHA1 Hash")
+      faults.push_back("signing " + setup->rgSigning->ItemText() + ", hash " + setup->rgHash->ItemText());
+    if (editor->btnApply()->isEnabled()) faults.push_back("Apply enabled before a change");
+    setup->cbxSign->click();
+    setup->rgSigning->Item(2)->click();
+    if (!editor->btnApply()->isEnabled()) faults.push_back("Apply not enabled by a change");
+
+    // Options opens PKI Options on its own, near the page.
+    WhenModal([&](QWidget* modal) {
+      auto* tabs = dynamic_cast<TConfigEditForm*>(modal);
+      auto* options = dynamic_cast<TframePKIConfigOptions*>(ShownConfigPage(modal));
+      if (!tabs || !options) {
+        faults.push_back("Options opened " + modal->objectName().toStdString());
+        modal->close();
+        return;
+      }
+      optionsTab = tabs->TabControl()->tabText(0).toStdString();
+      const bool shown[] = {true, false, false, false};  // Allow Expired CRL only
+      for (size_t i = 0; i < options->Items.size(); ++i)
+        if (options->Items[i]->isChecked() != shown[i]) faults.push_back("option " + std::to_string(i) + " wrong");
+      options->Items[3]->click();  // Disable Chain Checking
+      tabs->btnOK()->click();
+    });
+    setup->ebButton2->click();
+    editor->btnOK()->click();
+  });
+  Act("actServerConfig")->trigger();
+
+  ASSERT_FALSE(captions.empty()) << "Server Configuration did not open";
+  ASSERT_TRUE(std::find(captions.begin(), captions.end(), "PKI Setup") != captions.end())
+      << "Server Configuration lists " << ::testing::PrintToString(captions) << ": no PKI Setup";
+  EXPECT_EQ(optionsTab, "PKI Options");
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  // Written to the settings store: a new settings object reads them.
+  Ref<IPKIConfig> saved(new TPKIConfig);
+  EXPECT_EQ(saved->GetKeyringFile(), keyring);
+  EXPECT_TRUE(saved->GetSignMessages());
+  EXPECT_TRUE(saved->GetSignReferrals());
+  EXPECT_EQ(saved->GetDefaultSignature(), 5);
+  EXPECT_EQ(saved->GetDefaultHash(), 4);
+  EXPECT_EQ(saved->GetOptions(), pkiAllowExpiredCRL | pkiDisableChainChecking);
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
+}
+
+std::string ConfigPagesTest::KeyStoreRoadFaults() {
+  const std::string tokens = softhsmtest::SoftHsmSetup();
+  if (!tokens.empty()) return tokens;
+  Ref<IebStorage> store = GetFramework()->GetGlobalStorage();
+  store->WriteString("PKI", "TOOLKIT", PSICORE_MODULE);
+  store->WriteString("PKI", "IKEY MODULE", SOFTHSM2_MODULE);
+  store->WriteString("PKI", "AET MODULE", "");
+  RegisterApplicationConfigFrames();
+  Open();
+  TBoxScript boxes;
+  std::vector<std::string> opened;  // the windows' titles, in order
+  std::string faults;
+  WhenModal([&](QWidget* form) {
+    auto* setup = dynamic_cast<TFrPKISetup*>(SelectPage(form, "PKI Setup"));
+    if (!setup) {
+      faults += "Server Configuration shows no PKI Setup\n";
+      form->close();
+      return;
+    }
+    if (!setup->cbPKIAvailable->isChecked()) faults += "PKI Setup says the toolkit is missing\n";
+    WhenModal([&](QWidget* modal) {
+      opened.push_back(modal->windowTitle().toStdString());
+      auto* view = dynamic_cast<TfrmPKIView*>(modal);
+      if (!view) {
+        modal->close();
+        return;
+      }
+      TPKITreeModel& model = *view->Model;
+      if (!QTest::qWaitFor([&] { return model.rowCount(model.CategoryIndex(pkcTokens)) > 0; }, 5000))
+        faults += "the key store view lists no token\n";
+      view->Select(model.index(0, 0, model.CategoryIndex(pkcTokens)));
+      if (!view->actChangePassword->isVisible()) faults += "no Change Password on a token\n";
+      for (QAction* action : {view->actHicLdapImport, view->actChangePassword}) {
+        WhenModal([&](QWidget* dialog) {
+          opened.push_back(dialog->windowTitle().toStdString());
+          dialog->close();
+        });
+        action->trigger();
+      }
+      view->close();
+    });
+    setup->btnKeyring->click();
+    form->close();
+  });
+  Act("actServerConfig")->trigger();
+  const std::vector<std::string> expected = {"PKI Key Manager", "HIC Directory Lookup", "Change Passphrase"};
+  if (opened != expected) faults += "opened " + ::testing::PrintToString(opened) + "\n";
+  for (const TAskedBox& box : boxes.asked) faults += "box: " + box.text + "\n";
+  return faults;
+}
+
+TEST_F(ConfigPagesTest, EditKeyringOpensTheKeyStoreViewWithItsDirectoryLookupAndPassPhraseChange) {
+  // The toolkit module, once loaded, stays loaded: a process of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string faults = KeyStoreRoadFaults();
+        std::fprintf(stderr, "%s", faults.c_str());
+        window.reset();
+        const char* tokens = std::getenv("SOFTHSM2_CONF");
+        ExitChildProcess(faults.empty() ? 0 : 1,
+                         {settings.Dir(), files.Dir(),
+                          tokens ? std::filesystem::path(tokens).parent_path().string() : std::string()});
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Over a stand-in xdg-open first on PATH: one that finds no browser (exit
+// 3), told in a box once the window's loop has pumped the main thread's
+// queue, and one that runs a browser itself and waits for it, as xdg-open
+// does with $BROWSER or a browser not yet running. Help returns at once in
+// both.
+TEST_F(ConfigPagesTest, HelpTellsAPageNothingOpensAndNeverHoldsTheWindow) {
+  RegisterApplicationConfigFrames();
+  const std::string release = files.File("release"), ended = files.File("ended"), pid = files.File("pid");
+  // Notes its process, runs until released (60 s at the most), then says it ended.
+  const std::string browser = "echo $$ > '" + pid + "'\ni=0\nwhile [ ! -f '" + release +
+                              "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\ntouch '" + ended + "'\n";
+  const struct {
+    const char* name;
+    std::string opener;
+    bool told;
+  } rows[] = {
+      {"no browser", "exit 3\n", true},
+      {"a browser the opener waits for", browser, false},
+  };
+  const std::string page = ConfigHelpAddress(ChangeFileExt(ExecutableName(), ""), "Server Setup", "Configuration");
+  struct TRestore {  // PATH back, and no stand-in left running or unreaped, whatever the test found
+    std::string path, release, pid;
+    void Release() const {
+      std::ofstream(release) << "go\n";
+      int running = 0;
+      std::istringstream(TTestFolder::Read(pid)) >> running;
+      for (int i = 0; running > 0 && i < 300 && std::filesystem::exists("/proc/" + std::to_string(running)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~TRestore() {
+      ::setenv("PATH", path.c_str(), 1);
+      Release();
+    }
+  } restore{std::getenv("PATH"), release, pid};
+  Open();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::string& file : {release, ended, pid}) std::filesystem::remove(file);
+    const std::string opener = files.Write("xdg-open", "#!/bin/sh\n" + row.opener);
+    ::chmod(opener.c_str(), 0700);
+    ::setenv("PATH", (files.Dir() + ":" + restore.path).c_str(), 1);
+    TBoxScript boxes;
+    bool browserRan = false;
+    WhenModal([&](QWidget* form) {
+      auto* entries = form->findChild<QListWidget*>("ListBox1");
+      const QList<QListWidgetItem*> setup = entries->findItems("Server Setup", Qt::MatchExactly);
+      if (!setup.isEmpty()) entries->setCurrentItem(setup.front());
+      form->findChild<QPushButton*>("btnHelp")->click();
+      browserRan = !std::filesystem::exists(ended);  // Help came back before the "browser" was released
+      // A failure comes later, through the main thread's queue, as the window's loop pumps it.
+      for (int i = 0; row.told && i < 300 && boxes.asked.empty(); ++i) {
+        ProcessMainThreadQueue(100);
+        QApplication::processEvents();
+      }
+      form->close();
+    });
+    Act("actServerConfig")->trigger();
+    if (row.told) {
+      EXPECT_TRUE(browserRan);
+      ASSERT_EQ(boxes.asked.size(), 1u);
+      EXPECT_EQ(boxes.asked[0].text, "The help page could not be opened: no web browser was found (xdg-open exit code "
+                                     "3). Open it in a web browser: " + page);
+    } else {
+      EXPECT_TRUE(browserRan) << "Help held the window for as long as the browser ran";
+      EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
+      restore.Release();
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Shared by the window tests: a window over a settings folder of its own;
 // message boxes and file dialogs are answered by dialogscripts.h.
 #include <Qsci/qsciscintilla.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,13 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/settings/tests/temp_store.h"
 #include "framework/ui/tests/uitesting.h"
 #include "ide/tests/testfolder.h"
 #include "framework/ui/filedialogs.h"
@@ -26,6 +29,28 @@
 #include "ide/ui/memotabsheet.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
+
+// The page a configuration editor's form shows: in the list form's page
+// area ("pnlFrame") or the tab form's ("TabPanel"); nullptr for none.
+inline QWidget* ShownConfigPage(QWidget* form) {
+  for (const char* name : {"pnlFrame", "TabPanel"}) {
+    QWidget* area = form->findChild<QWidget*>(name);
+    if (!area) continue;
+    for (QObject* child : area->children())
+      if (auto* page = qobject_cast<QWidget*>(child); page && page->isVisible()) return page;
+  }
+  return nullptr;
+}
+
+// Ends a death test's child process with code, first removing folders and
+// the process's own settings store, which no destructor removes after _exit.
+[[noreturn]] inline void ExitChildProcess(int code, const std::vector<std::string>& folders = {}) {
+  std::error_code ignored;
+  for (const std::string& folder : folders)
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  std::filesystem::remove_all(testing_settings::TempDataDirectory(), ignored);
+  ::_exit(code);
+}
 
 class TLumoraTest : public ::testing::Test {
  protected:

@@ -1,29 +1,35 @@
 // The program's start-up as the window tests run it (RegisterProgramLibraries,
 // then the framework): every library the program links that has a
-// registration is registered, and the PKI is there, with its engine, its
-// pages and its forms, whether or not its toolkit module can be loaded, and
-// the framework's ZUDAZ engine runs.
+// registration is registered, every configuration page class registered is
+// offered to the user, and the PKI is there, with its engine, its pages and
+// its forms, whether or not its toolkit module can be loaded, and the
+// framework's ZUDAZ engine runs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QListWidget>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "config/ui/configeditor.h"
 #include "framework/app/encryption.h"
+#include "framework/app/framework.h"
 #include "framework/core/framework.h"
 #include "framework/settings/storeintf.h"
 #include "framework/ui/tests/uitesting.h"
 #include "hl7/processing/modifiers/removesignature.h"
 #include "ide/startup/libraries.h"
+#include "ide/ui/tests/lumorafixture.h"
 #include "platform/dialogs.h"
 #include "security/pki/key_manager/pki.h"
 #include "security/pki/signing/pkisigner.h"
@@ -58,6 +64,59 @@ TEST(ProgramStartup, RegistersEveryLinkedLibraryThatHasARegistration) {
   for (const auto& [library, registrations] : kLinked)
     EXPECT_TRUE(registered.count(library)) << library << " is linked into the program but none of its registrations ("
                                            << registrations << ") runs at start-up";
+}
+
+// A configuration page class that a library registers is of use only when
+// the user can reach it: listed in Server Configuration, or opened by a page
+// listed there. Each page is found by its class, as the program shows it.
+class ProgramPages : public TLumoraTest {};
+
+TEST_F(ProgramPages, EveryRegisteredConfigurationPageIsOfferedToTheUser) {
+  // The pages that open from a listed page: its caption and the action.
+  const std::pair<const char*, const char*> openedFrom[] = {{"PKI Setup", "actOptions"}};
+  RegisterApplicationConfigFrames();  // as the program does once the framework runs
+  Open();
+  TBoxScript boxes;
+  std::set<std::string> offered;  // the shown pages' class names
+  std::vector<std::string> faults;
+  auto note = [&](QWidget* page, const std::string& road) {
+    if (page) offered.insert(typeid(*page).name());
+    else faults.push_back(road + " shows no page");
+  };
+  WhenModal([&](QWidget* form) {
+    auto* entries = form->findChild<QListWidget*>("ListBox1");
+    for (int row = 0; entries && row < entries->count(); ++row) {
+      entries->setCurrentRow(row);
+      QApplication::processEvents();
+      const std::string caption = entries->item(row)->text().toStdString();
+      QWidget* page = ShownConfigPage(form);
+      note(page, caption);
+      for (const auto& [listed, actionName] : openedFrom) {
+        if (caption != listed || !page) continue;
+        auto* action = page->findChild<QAction*>(actionName);
+        if (!action) {
+          faults.push_back(caption + " has no " + actionName);
+          continue;
+        }
+        WhenModal([&](QWidget* inner) {
+          note(ShownConfigPage(inner), caption + " " + actionName);
+          inner->close();
+        });
+        action->trigger();
+      }
+    }
+    form->close();
+  });
+  Act("actServerConfig")->trigger();
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  const std::vector<std::string> registered = RegisteredConfigPages();
+  ASSERT_FALSE(registered.empty());
+  for (const std::string& name : registered) {
+    std::unique_ptr<QWidget> page(CreateConfigPage(name));
+    EXPECT_TRUE(offered.count(typeid(*page).name()))
+        << name << " is registered as a configuration page, but neither Server Configuration nor a page it lists "
+        << "opens it";
+  }
 }
 
 // The framework's own ZUDAZ engine runs in the program as registered: a
@@ -169,10 +228,10 @@ TEST_F(ProgramPKI, WithoutTheToolkitModuleThePagesSaySo) {
   store->WriteString("PKI", "TOOLKIT", PSICORE_MODULE);
   std::unique_ptr<QWidget> page(CreateConfigPage(kPKISetupFrame));
   auto* setup = dynamic_cast<TFrPKISetup*>(page.get());
-  if (!setup) ::_exit(2);
+  if (!setup) ExitChildProcess(2);
   setup->SetFramework(GetFramework());
   setup->SetData(nullptr);
-  if (!setup->cbPKIAvailable->isChecked()) ::_exit(1);
+  if (!setup->cbPKIAvailable->isChecked()) ExitChildProcess(1);
   std::string view;
   WhenModal([&view](QWidget* modal) {
     view = modal->objectName().toStdString();
@@ -182,7 +241,7 @@ TEST_F(ProgramPKI, WithoutTheToolkitModuleThePagesSaySo) {
     TPKI().ShowKeyManager();
   } catch (const std::exception&) {
   }
-  ::_exit(view == "frmPKIView" ? 0 : 2);
+  ExitChildProcess(view == "frmPKIView" ? 0 : 2);
 }
 
 TEST_F(ProgramPKI, WithTheToolkitModuleThePageSaysSoAndTheKeyStoreViewOpens) {

@@ -242,8 +242,8 @@ TEST_F(WindowTest, ServerConfigurationEditsEveryRegisteredPage) {
     form->close();
   });
   Act("actServerConfig")->trigger();
-  EXPECT_EQ(pages, (std::vector<std::string>{"Specific Servers", "Logging", "Server Setup", "Server Groups",
-                                             "Auto-upgrade", "Snomed Lookup"}));
+  EXPECT_EQ(pages, (std::vector<std::string>{"PKI Setup", "Specific Servers", "Logging", "Server Setup",
+                                             "Server Groups", "Auto-upgrade", "Snomed Lookup"}));
   EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
 }
 

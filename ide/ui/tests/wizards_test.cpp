@@ -1,18 +1,27 @@
 // The main window's Wizards submenu over the sample template file: its
-// categories and items, the missing-file warning, and a template started
-// from a saved tab, cancelled or finished.
+// categories and items, the missing-file warning, a template started from a
+// saved tab, cancelled or finished, and each sample template answered and
+// run over the sample record.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
+#include <map>
 
+#include "ide/ui/dataexplorer.h"
 #include "ide/ui/tests/lumorafixture.h"
 #include "framework/ui/selectionbox.h"
 #include "ide/wizard/ui/wizardform.h"
+#include "models/patient_record/vmr/nhintermmap.h"
 
 namespace {
 
@@ -82,7 +91,9 @@ TEST_F(WizardsMenuTest, ATemplateFromASavedTabRunsInANewTabClosedAgainOnCancel) 
   EXPECT_EQ(window->TabCount(), tabs + 1);
   EXPECT_EQ(window->ActiveMemo()->text().toStdString(),
             "-- written by the ZUDAZ Wizard\ncontext KZVMR::SinglePatient\nlet code : String = '2345-7'\n"
-            "let limit : Real = 11.1\nObservation->exists(o | o.code.code = code and o.value.oclAsType(PQ).value > limit)\n");
+            "let limit : Real = 200\nlet unit : String = 'mg/dL'\n-- a result of that LOINC code, in that unit, above the limit\n"
+            "Observation->exists(o | o.code.translation->including(o.code)->exists(c | c.codeSystemName = 'LOINC' and "
+            "c.code = code)\n  and o.value.oclAsType(PQ).unit = unit and o.value.oclAsType(PQ).value > limit)\n");
   EXPECT_TRUE(window->ActiveMemo()->isModified());
 }
 
@@ -109,53 +120,195 @@ TEST_F(WizardsMenuTest, TheSamplesLookupFindsTheRecordTermMap) {
   EXPECT_TRUE(combo);
 }
 
+// A provider that is missing, and faulty templates a small file makes: a
+// text past the bound inside a check box's own children (512 uses of a
+// 4 MiB macro, 75 KB of file), and 120,000 references to a macro the file
+// lacks. Each is refused at once with its box.
 TEST_F(WizardsMenuTest, AWizardFailingAtItsStartShowsTheBoxAndDropsItsNewTab) {
+  std::string text = "<T><Macro name='leaf'><Code text='" + std::string(64 * 1024, 'x') + "'/></Macro><Macro name='m'>";
+  for (int i = 0; i < 64; ++i) text += "<Macro ref='leaf'/>";
+  text += "</Macro><Template title='Broken'><Checkbox title='p'>";
+  for (int i = 0; i < 512; ++i) text += "<Macro ref='m'/>";
+  text += "</Checkbox></Template></T>";
+  std::string missing = "<T><Macro name='z'>";
+  for (int i = 0; i < 2000; ++i) missing += "<Macro ref='none'/>";
+  missing += "</Macro><Template title='Broken'>";
+  for (int i = 0; i < 60; ++i) missing += "<Macro ref='z'/>";
+  missing += "</Template></T>";
+  const struct {
+    const char* name;
+    std::string xml;
+    const char* told;
+  } rows[] = {
+      {"a missing provider", "<T><Template title='Broken'><Lookup source='NOWHERE'/></Template></T>",
+       "Terminology source \"NOWHERE\" not found."},
+      {"a text past the bound inside a parameter", text, "template is faulty: it expands to more than 4194304 bytes"},
+      {"references to a missing macro", missing, "template is faulty: more than 100000 macro uses"},
+  };
   Open();
   window->OpenFile(files.Write("saved.zudaz", "x"), false);
   const int tabs = window->TabCount();
-  window->TemplateFile = files.Write("broken.xml", "<T><Template title='Broken'><Lookup source='NOWHERE'/></Template></T>");
-  OpenWizards();
-  TBoxScript boxes;
-  Item(window->WizardsMenu(), "Broken")->trigger();
-  ASSERT_EQ(boxes.asked.size(), 1u);
-  EXPECT_EQ(boxes.asked[0].text, "Terminology source \"NOWHERE\" not found.");
-  EXPECT_EQ(window->TabCount(), tabs);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    window->TemplateFile = files.Write("broken.xml", row.xml);
+    OpenWizards();
+    TBoxScript boxes;
+    Item(window->WizardsMenu(), "Broken")->trigger();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, row.told);
+    EXPECT_EQ(window->TabCount(), tabs);
+  }
 }
 
 }  // namespace
 
 namespace {
 
-// A new user's first wizard road: each sample template, its first answers
-// kept and finished, writes a tab that compiles against the sample model.
-TEST_F(WizardsMenuTest, EverySampleTemplateWritesATabThatCompiles) {
+// The sample term map beside the sample record's folder.
+std::string SampleTermMap() {
+  std::string path = NHIN_SAMPLE;  // .../samples/nhin/getNHINdata.8.xml
+  path.erase(path.rfind('/'));
+  return path.substr(0, path.rfind('/')) + "/NhinTermMap.txt";
+}
+
+// Each sample template as a user answers it: the menu item, the answers,
+// Finish; the tab it writes compiled, a record loaded and the program
+// executed. Its result must be what its text says of that record. Patient 8
+// is the sample record: a diabetic patient with two diabetes conditions (the
+// problem and the visit's reason) and a panel of sodium and potassium only.
+// Patient 9 is that record with a glucose of 142 mg/dL and an HbA1c of 7.1 %
+// added to its panel, each with its LOINC code.
+class SampleTemplatesTest : public WizardsMenuTest {
+ protected:
+  void SetUp() override {
+    WizardsMenuTest::SetUp();
+    kzvmr::SetNhinTermMapForTesting(SampleTermMap());
+    const std::string sample = TTestFolder::Read(NHIN_SAMPLE);
+    records.Write("nhin/getNHINdata.8.xml", sample);
+    std::string more = sample;
+    const size_t panel = more.find("<value id=\"PV1\"");
+    EXPECT_NE(panel, std::string::npos);
+    if (panel != std::string::npos)
+      more.insert(panel,
+                  "<value id=\"PV3\" test=\"GLUCOSE\" result=\"142\" units=\"mg/dL\" loinc=\"2345-7\" low=\"70\" "
+                  "high=\"110\"/><value id=\"PV4\" test=\"HEMOGLOBIN A1C\" result=\"7.1\" units=\"%\" "
+                  "loinc=\"4548-4\"/>");
+    records.Write("nhin/getNHINdata.9.xml", more);
+    settings.Write("tarvik.ini", "[Tarvik]\nVMRRootDir=" + records.File("nhin") + "\nRemotePID=1\n");
+  }
+  void TearDown() override {
+    WizardsMenuTest::TearDown();
+    kzvmr::SetNhinTermMapForTesting("");
+  }
+  // The Data Explorer's rows after the run over the patient: name -> "type value".
+  std::map<std::string, std::string> Execute(const std::string& patient) {
+    auto* pid = window->findChild<QLineEdit*>("EditPID");
+    pid->selectAll();
+    QTest::keyClicks(pid, QString::fromStdString(patient));
+    window->findChild<QPushButton*>("btnLoadVMR")->click();
+    EXPECT_TRUE(window->Run().LoadedVMR);
+    Act("actExecute")->trigger();
+    auto* model = static_cast<TDataExplorerModel*>(window->findChild<QTreeView*>("DataExplorer")->model());
+    std::map<std::string, std::string> rows;
+    for (int i = 0; i < model->rowCount(); ++i) {
+      const QModelIndex index = model->index(i, 0);
+      rows[model->Text(index, 0)] = model->Text(index, 1) + " " + model->Text(index, 2);
+    }
+    return rows;
+  }
+  TTestFolder records{"lumora-records"};
+};
+
+// Answers on the form: the first answers kept, a lookup row picked, the
+// check box ticked, a concept typed, an option chosen; then Finish.
+using TAnswer = std::function<void(TFZUDAZ_WIZARD2&)>;
+TAnswer PickRow(const std::string& text) {
+  return [text](TFZUDAZ_WIZARD2& form) {
+    form.LookupCombo->SetFilter(text);
+    ASSERT_EQ(form.LookupCombo->GetItemCount(), 1) << text;
+    form.LookupCombo->Box()->SelectRow(0);
+    form.LookupComboItemSelected();
+  };
+}
+TAnswer Tick() {
+  return [](TFZUDAZ_WIZARD2& form) { form.CheckBox1->click(); };
+}
+TAnswer TypeConcept(const std::string& text) {
+  return [text](TFZUDAZ_WIZARD2& form) { QTest::keyClicks(form.ButtonEditText, QString::fromStdString(text)); };
+}
+TAnswer Choose(int option) {
+  return [option](TFZUDAZ_WIZARD2& form) { form.SelectBoxSelect(option); };
+}
+
+TEST_F(SampleTemplatesTest, EachWritesATabThatCompilesAndFindsWhatItSays) {
+  const struct {
+    const char* title;
+    const char* answers;
+    std::vector<TAnswer> pages;  // in page order; an empty one keeps the page's answer
+    const char* patient;
+    const char* says;  // a part of the text written
+    std::map<std::string, std::string> found;
+  } rows[] = {
+      {"Result above a limit", "the first answers", {}, "8", "let code : String = '2345-7'",
+       {{"_Result_", "Boolean false"}}},
+      {"Result above a limit", "HbA1c", {Choose(1)}, "8", "let code : String = '4548-4'",
+       {{"_Result_", "Boolean false"}}},
+      {"Result above a limit", "the first answers", {}, "9", "let limit : Real = 200\nlet unit : String = 'mg/dL'",
+       {{"_Result_", "Boolean false"}}},
+      {"Result above a limit", "HbA1c", {Choose(1)}, "9", "let limit : Real = 6.5\nlet unit : String = '%'",
+       {{"_Result_", "Boolean true"}}},
+      {"Condition from the record", "the first answers", {}, "8",
+       "c.code.code = '250.00') -- Synthetic diabetes type 2\n  -- all conditions", {{"conditions", "Integer 2"}}},
+      {"Condition from the record", "diabetes, with a source", {PickRow("diabetes"), Tick()}, "8",
+       "c.code.code = '250.00') -- Synthetic diabetes type 2\n  ->select(c | c.source <> '')",
+       {{"conditions", "Integer 2"}}},
+      {"Condition from the record", "hypertension", {PickRow("hypertension")}, "8",
+       "c.code.code = '401.9') -- Synthetic hypertension, essential", {{"conditions", "Integer 0"}}},
+      {"Condition from the record", "hypertension, with a source", {PickRow("hypertension"), Tick()}, "8",
+       "c.code.code = '401.9')", {{"conditions", "Integer 0"}}},
+      {"Concept", "the first answers, the explorer cancelled", {}, "8", "let concept : String = ''",
+       {{"concept", "String "}}},
+      {"Concept", "a typed concept", {TypeConcept("22298006")}, "8", "let concept : String = '22298006'",
+       {{"concept", "String 22298006"}}},
+  };
   Open();
   window->TemplateFile = SAMPLE_TEMPLATES;
-  for (const char* title : {"Result above a limit", "Condition from the record", "Concept"}) {
-    SCOPED_TRACE(title);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.title) + ", " + row.answers + ", patient " + row.patient);
     OpenWizards();
-    TTBTemplateItem* item = Item(window->WizardsMenu(), title);
+    TTBTemplateItem* item = Item(window->WizardsMenu(), row.title);
     ASSERT_TRUE(item);
     TBoxScript boxes;
-    // Next up to Finish; a picker that opens first (the empty concept page's) is cancelled.
-    std::function<void()> answer = [&answer] {
-      WhenModal([&answer](QWidget* modal) {
+    // Each page answered, then Next up to Finish; a picker that opens first
+    // (the empty concept page's, with no terminology server) is cancelled.
+    std::function<void()> answer = [&answer, &row] {
+      WhenModal([&answer, &row](QWidget* modal) {
         auto* form = dynamic_cast<TFZUDAZ_WIZARD2*>(modal);
         if (!form) {
           modal->close();
           answer();
           return;
         }
-        for (int i = 0; i < 10 && form->isVisible(); ++i) form->NextButton->click();
+        for (size_t page = 0; page < 10 && form->isVisible(); ++page) {
+          if (page < row.pages.size() && row.pages[page]) row.pages[page](*form);
+          form->NextButton->click();
+        }
       });
     };
     answer();
     item->trigger();
     const std::string text = window->ActiveMemo()->text().toStdString();
     ASSERT_NE(text.find("written by the ZUDAZ Wizard"), std::string::npos) << text;
+    EXPECT_NE(text.find(row.says), std::string::npos) << text;
     window->Action("actCompile")->trigger();
-    EXPECT_EQ(window->StatusText(), "ZUDAZ is valid, no compile errors found in context of current model")
+    ASSERT_EQ(window->StatusText(), "ZUDAZ is valid, no compile errors found in context of current model")
         << "the wizard wrote:\n" << text;
+    const std::map<std::string, std::string> found = Execute(row.patient);
+    for (const auto& [name, value] : row.found) {
+      const auto it = found.find(name);
+      EXPECT_EQ(it == found.end() ? "nothing" : it->second, value)
+          << "the wizard wrote:\n" << text << "\nand over the record it found " << testing::PrintToString(found);
+    }
   }
 }
 

@@ -309,6 +309,127 @@ TEST_F(ExpansionTest, MacroFanOutIsBoundedInUsesAndInText) {
   }
 }
 
+// Expands the file's first template on page 0 without a presenter (the text
+// Finish writes); error is the exception's text, "" without one.
+struct TBounded {
+  std::string error;
+  TExpansionWork work;
+  int64_t fileElements = 0;  // the elements of the file
+};
+TBounded ExpandBounded(const std::string& xml) {
+  TXMLDoc doc;
+  doc.LoadFromString(xml);
+  TBounded run;
+  std::vector<const TXMLNode*> open{doc.Root()};
+  while (!open.empty()) {
+    const TXMLNode* node = open.back();
+    open.pop_back();
+    ++run.fileElements;
+    for (int32_t i = 0; i < node->Children().ElementCount(); ++i) open.push_back(node->Children().GetElement(i));
+  }
+  TParameterList states;
+  TTemplateExpansion expansion(states, nullptr, doc.Root());
+  int32_t counter = -1;
+  try {
+    expansion.Expand(*doc.Root()->FindChild("Template"), counter, 0);
+  } catch (const std::exception& e) {
+    run.error = e.what();
+  }
+  run.work = expansion.Work();
+  return run;
+}
+
+// Macro "m" uses "leaf" (64 KiB) 64 times: 4 MiB, just inside the text
+// bound. The template's one parameter, inside its own children, uses "m"
+// 512 times (65 macro uses each, under the bound on uses): 75 KB of file
+// whose text, unbounded inside the parameter, would reach 2 GiB.
+TEST_F(ExpansionTest, TheTextBoundHoldsInsideEveryParameter) {
+  const struct {
+    const char* road;
+    const char* open;
+    const char* close;
+  } rows[] = {
+      {"the template itself", "", ""},
+      {"a Checkbox's own children", "<Checkbox title='p'>", "</Checkbox>"},
+      {"an unticked Checkbox's Else", "<Checkbox title='p'><Else>", "</Else></Checkbox>"},
+      {"a Select's own children", "<Select title='p'><When select='a'/>", "</Select>"},
+      {"a Select's chosen When", "<Select title='p'><When select='a'>", "</When></Select>"},
+      {"a Lookup's children", "<Lookup title='p' source='FIXED'>", "</Lookup>"},
+      {"a LookupDialog's children", "<LookupDialog title='p' source='FIXED'>", "</LookupDialog>"},
+      {"a Macro without ref", "<Macro>", "</Macro>"},
+  };
+  const std::string leaf = "<T><Macro name='leaf'><Code text='" + std::string(64 * 1024, 'x') + "'/></Macro>";
+  std::string m = "<Macro name='m'>";
+  for (int i = 0; i < 64; ++i) m += "<Macro ref='leaf'/>";
+  m += "</Macro>";
+  std::string uses;
+  for (int i = 0; i < 512; ++i) uses += "<Macro ref='m'/>";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.road);
+    const std::string xml = leaf + m + "<Template title='t'>" + row.open + uses + row.close + "</Template></T>";
+    const TBounded run = ExpandBounded(xml);
+    EXPECT_EQ(run.error, "template is faulty: it expands to more than 4194304 bytes");
+    EXPECT_LE(run.work.bytes, static_cast<int64_t>(kMaxExpansionText));
+    // Refused on the second use of "m": far fewer visits than the file holds elements.
+    EXPECT_LT(run.work.elements, run.fileElements) << "a " << xml.size() << "-byte template";
+    EXPECT_LT(run.work.macroUses, 200);
+  }
+}
+
+// Every macro reference and every element visited counts, found or not,
+// known or not, and nesting is bounded through macros too: a small file
+// cannot buy hours of look-ups or visits, nor a deep recursion.
+TEST_F(ExpansionTest, EveryReferenceAndEveryElementCountsTowardTheBounds) {
+  // A macro "z" of `inner` copies of piece, the template using it `uses` times.
+  const auto fanOut = [](const std::string& piece, int inner, int uses) {
+    std::string xml = "<T><Macro name='empty'/><Macro name='z'>";
+    for (int i = 0; i < inner; ++i) xml += piece;
+    xml += "</Macro><Template title='t'>";
+    for (int i = 0; i < uses; ++i) xml += "<Macro ref='z'/>";
+    return xml + "</Template></T>";
+  };
+  // A template `levels` elements deep, itself and its Code included.
+  const auto nested = [](int levels) {
+    std::string xml = "<T><Template title='t'>";
+    for (int i = 0; i < levels - 2; ++i) xml += "<a>";
+    xml += "<Code text='x'/>";
+    for (int i = 0; i < levels - 2; ++i) xml += "</a>";
+    return xml + "</Template></T>";
+  };
+  // 60 macros, each 21 deep and using the next: 1,260 levels, none too deep alone.
+  std::string throughMacros = "<T>";
+  for (int k = 0; k < 60; ++k) {
+    throughMacros += "<Macro name='m" + std::to_string(k) + "'>";
+    for (int i = 0; i < 20; ++i) throughMacros += "<a>";
+    throughMacros += "<Macro ref='m" + std::to_string(k + 1) + "'/>";
+    for (int i = 0; i < 20; ++i) throughMacros += "</a>";
+    throughMacros += "</Macro>";
+  }
+  throughMacros += "<Template title='t'><Macro ref='m0'/></Template></T>";
+  const struct {
+    const char* name;
+    std::string xml;
+    const char* error;
+  } rows[] = {
+      {"120,000 references to a macro the file lacks", fanOut("<Macro ref='none'/>", 2000, 60),
+       "template is faulty: more than 100000 macro uses"},
+      {"120,000 references to an empty macro", fanOut("<Macro ref='empty'/>", 2000, 60),
+       "template is faulty: more than 100000 macro uses"},
+      {"1,200,000 elements of no known name", fanOut("<x/>", 20000, 60),
+       "template is faulty: it visits more than 1000000 elements"},
+      {"1,000 levels deep", nested(1000), ""},
+      {"1,001 levels deep", nested(1001), "template is faulty: elements nest deeper than 1000"},
+      {"1,260 levels deep through macros", throughMacros, "template is faulty: elements nest deeper than 1000"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TBounded run = ExpandBounded(row.xml);
+    EXPECT_EQ(run.error, row.error);
+    EXPECT_LE(run.work.macroUses, kMaxMacroExpansions + 1);
+    EXPECT_LE(run.work.elements, kMaxExpansionElements + 1);
+  }
+}
+
 TEST(ParameterList, GrowsAndShrinksFromTheEndAndResetKeepsStrings) {
   TParameterList states;
   states.SetCount(3);

@@ -127,6 +127,10 @@ TFZUDAZ_WIZARD2::TFZUDAZ_WIZARD2(QWidget* parent) : QDialog(parent) {
   ConnectGuarded(ButtonEditButton, &QToolButton::clicked, this, [this] {
     if (lookupBound_) eventLookupDialog();
   });
+  // Typing is an answer as a pick is: with no terminology server it is the only one.
+  ConnectGuarded(ButtonEditText, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (lookupBound_) SetValue(text.toStdString());
+  });
   LookupCombo->SetOnFilterChanged([this](QObject*) { RunGuarded([this] { LookupComboFilterChanged(); }); });
   LookupCombo->SetOnNeedDisplayText([this](QObject*, int row, int, std::string& text) {
     text = row >= 0 && row < lookupItems_.Count() ? lookupItems_[row] : "";

@@ -155,14 +155,14 @@ Ref<TPKIInterface> GetPKIInterface() {
   TPKILockGuard lock;
   if (Ref<TPKIInterface> made = GetPKIInterfaceIfMade()) return made;
   Ref<TPKIInterface> pki(new TPKIInterface);
-  {
-    std::lock_guard<std::mutex> guard(gInstances);
-    gPKI = pki;
-  }
   Ref<IPKIConfig> config(new TPKIConfig);
   pki->SetOptions(config->GetOptions());
   pki->OpenKeyRing(config->GetKeyringFile(), config->GetPassphrase());
   pki->SetDefaultKey(config->GetDefaultKey());
+  // The process's only once its store is open: a first use that fails
+  // (the folder not there yet, a damaged file) is tried again on the next.
+  std::lock_guard<std::mutex> guard(gInstances);
+  gPKI = pki;
   return pki;
 }
 
@@ -441,6 +441,10 @@ Ref<IPKICRLs> TPKI::GetCRLs() { TPKI_CALL(GetCRLs()) }
 void TPKI::ImportCertificate(const std::string& data) { TPKI_CALL(ImportCertificate(data)) }
 void TPKI::ImportCRL(const std::string& data) { TPKI_CALL(ImportCRL(data)) }
 void TPKI::ImportP12(const std::string& data, const std::string& password) { TPKI_CALL(ImportP12(data, password)) }
+void TPKI::ImportP12(const std::string& data, const std::string& password,
+                     std::vector<Ref<IPKICertificate>>& rootsLeftOut) {
+  TPKI_CALL(ImportP12(data, password, rootsLeftOut))
+}
 bool TPKI::VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
                              std::string& detail) {
   TPKI_CALL(VerifyClearSigned(content, signature, signer, detail))

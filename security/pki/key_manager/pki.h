@@ -144,6 +144,8 @@ class TPKI : public TObject {
   void ImportCertificate(const std::string& data);
   void ImportCRL(const std::string& data);
   void ImportP12(const std::string& data, const std::string& password);
+  // The file's roots the store does not hold are left out, into rootsLeftOut.
+  void ImportP12(const std::string& data, const std::string& password, std::vector<Ref<IPKICertificate>>& rootsLeftOut);
   bool VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
                          std::string& detail);
   void SignClear(const std::string& data, const Ref<IPKICertificate>& certificate, std::string& signature);

@@ -45,7 +45,7 @@ void TPKIConfig::Load() {
     signMessages_ = storage->ReadBool(kSection, "SIGN MESSAGES", false);
     signReferrals_ = storage->ReadBool(kSection, "SIGN_REFERRALS", true);
     defaultHash_ = static_cast<uint8_t>(storage->ReadInteger(kSection, "DEFAULT HASH", 0));
-    defaultSignature_ = static_cast<uint8_t>(storage->ReadInteger(kSection, "DEFAULT SIGNATURE", 2));
+    defaultSignature_ = static_cast<uint8_t>(storage->ReadInteger(kSection, "DEFAULT SIGNATURE", kDefaultSignatureKind));
     options_ = 0;
     if (storage->ReadBool(kSection, "OPTIONS_ALLOW_EXPIRED_CERTS", true)) options_ |= pkiAllowExpiredCertificates;
     if (storage->ReadBool(kSection, "OPTIONS_ALLOW_EXPIRED_CRL", false)) options_ |= pkiAllowExpiredCRL;

@@ -19,6 +19,11 @@
 // setting "PASSWORD" replaces it.
 inline const std::string kDefaultPKIPassphrase = "CaNdLeS-wAtErMa";
 inline const std::string kPKIKeyringName = "PKIKeyring.psi";
+// The result signature kind where the settings store none: kind 5 binds
+// every field's boundaries, so no value can move into its neighbour
+// without changing the signed text (kinds 2 and 4 join fields unescaped).
+// A stored kind is kept; signatures of every kind verify.
+constexpr uint8_t kDefaultSignatureKind = 5;
 
 struct IPKIConfig : IInterface {
   static constexpr TGUID IID = MakeGUID("{7634D8B0-EB08-4BE4-87C5-5121B384E82B}");
@@ -78,6 +83,6 @@ class TPKIConfig : public Implements<TebInterfacedObject, IPKIConfig> {
   bool signMessages_ = false;
   bool signReferrals_ = true;
   uint8_t defaultHash_ = 0;
-  uint8_t defaultSignature_ = 2;
+  uint8_t defaultSignature_ = kDefaultSignatureKind;
   uint8_t options_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/sysutils.h"
 #include "security/pgp/radix.h"
 #include "security/pki/key_manager/pki.h"
+#include "security/pki/toolkit/pkierrors.h"
 
 namespace {
 
@@ -26,6 +27,23 @@ constexpr char kDefaultEncoding[] = "0";
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool IsSmimeFormat(const std::string& format) { return format == "S/MIME No Batch" || format == "S/MIME Batch"; }
+
+// Where a user whose store cannot sign makes or picks the key.
+constexpr char kSigningKeyHint[] =
+    ". Import a signing key or choose the default one in the key store view: Tools > Server Configuration > "
+    "PKI Setup > Edit Keyring";
+
+// Runs sign; a signing key the store lacks raises as before, its message
+// followed by the page to open.
+template <class F>
+void NamingTheSetupPage(F sign) {
+  try {
+    sign();
+  } catch (EPKISigningCertificateNotFound& e) {
+    e.SetMessage(e.Message() + kSigningKeyHint);
+    throw;
+  }
+}
 
 }  // namespace
 
@@ -191,7 +209,7 @@ void TPKIEncryptionEngine::EncryptAndSignWith(const std::string& data, const std
                                               const std::string& signingKey, std::string& output) {
   Check();
   std::string result;
-  PKIEncryptAndSign(data, recipient, result, signingKey);
+  NamingTheSetupPage([&] { PKIEncryptAndSign(data, recipient, result, signingKey); });
   output = Base64EncodeStr(result);
 }
 
@@ -200,7 +218,7 @@ void TPKIEncryptionEngine::EncryptAndSignMulti(const std::string& data, const TS
   Check();
   TPKILockGuard lock;
   std::string result;
-  GetPKI()->EncryptStringMulti(data, recipients, signer, result);
+  NamingTheSetupPage([&] { GetPKI()->EncryptStringMulti(data, recipients, signer, result); });
   output = Base64EncodeStr(result);
 }
 
@@ -216,7 +234,7 @@ void TPKIEncryptionEngine::EncryptAndSign(const std::string& data, const Ref<IIn
   }
   Ref<IHL7EMD> email = entry->GetEmail_Config();
   std::string result;
-  GetPKI()->EncryptString(data, email->GetPublic_Key_Name(), "Default", result);
+  NamingTheSetupPage([&] { GetPKI()->EncryptString(data, email->GetPublic_Key_Name(), "Default", result); });
   if (email->GetAsAttachment() == "N") {
     std::string armoured;
     RadixEncode(result, kArmourHeader, armoured);
@@ -232,8 +250,10 @@ void TPKIEncryptionEngine::SmimeEncryptAndSign(const std::string& data, const Re
   Ref<IPKI> pki = GetPKI();
 
   const std::string keyName = email->GetPublic_Key_Name();
-  Ref<IPKICertificate> encryption;
-  if (!pki->FindCertificate(keyName, pkiEncryptionCertificates, encryption)) {
+  Ref<IPKIFreeCertificates> encryption(new TPKIFreeCertificates);
+  try {
+    pki->FindRecipients(keyName, encryption);
+  } catch (const EPKIEncryptionCertificateNotFound&) {
     Status("Could not find Encryption Certificate " + Quoted(keyName));
     Raise("No Encryption Certificate");
   }
@@ -257,7 +277,7 @@ void TPKIEncryptionEngine::SmimeEncryptAndSign(const std::string& data, const Re
   message->SetSubject(kSubjectPrefix + format);
   message->SetFrom(from);
   message->SetTo(email->GetEmail_Address());
-  message->AddCertificate(encryption);
+  for (int32_t i = 0; i < encryption->Count(); ++i) message->AddCertificate(encryption->GetCertificate(i));
   message->SetSigningCertificate(signing);
   if (email->GetAsAttachment() != "N") {
     message->AddPart("Quendrix " + format + " attached", "", kDefaultEncoding);
@@ -274,15 +294,19 @@ void TPKIEncryptionEngine::SMIME_EncryptAndSign(const std::string& data, const s
                                                 const std::string& from, const std::string& signer) {
   TPKILockGuard lock;
   Ref<IPKI> pki = GetPKI();
-  Ref<IPKICertificate> encryption, signing;
-  if (!pki->FindCertificate(encryptionCertificate, pkiEncryptionCertificates, encryption))
+  Ref<IPKIFreeCertificates> encryption(new TPKIFreeCertificates);
+  try {
+    pki->FindRecipients(encryptionCertificate, encryption);
+  } catch (const EPKIEncryptionCertificateNotFound&) {
     Raise("No Encryption Certificate");
+  }
+  Ref<IPKICertificate> signing;
   if (!pki->FindCertificate(signer, pkiSigningCertificates, signing)) Raise("No Signing Certificate");
   Ref<IPKIMimeMessage> message = pki->NewMimeMessage();
   message->SetSubject(kSubjectPrefix + description);
   message->SetFrom(from);
   message->SetTo(to);
-  message->AddCertificate(encryption);
+  for (int32_t i = 0; i < encryption->Count(); ++i) message->AddCertificate(encryption->GetCertificate(i));
   message->SetSigningCertificate(signing);
   message->AddPart(kSubjectPrefix + description + " attached", "", kDefaultEncoding);
   message->AddPart(data, attachmentName, kDefaultEncoding);

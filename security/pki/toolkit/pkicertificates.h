@@ -126,10 +126,13 @@ class TPKICertificateBase : public Implements<Base, IPKICertificate> {
  protected:
   void SetStoreHandle(TPKIHandle store) { storeHandle_ = store; }
   TPKIHandle StoreHandle() const { return storeHandle_; }
-  // The base loading, then the subject into the name manager.
+  // The base loading, then the subject into the name manager, its common
+  // name the toolkit's name of the certificate: the one read from the
+  // subject's CN entry.
   void LoadAttributes() override {
     Base::LoadAttributes();
     names_->Parse(this->Cache().Values("Subject"));
+    names_->SetCommonName(this->Binding().ReadName(Base::GetHandle()));
   }
   TPKINameManager& Names() {
     this->EnsureAttributes();

@@ -1,9 +1,14 @@
 #include "security/pki/toolkit/pkiinterface.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 
 #include "framework/core/framework.h"
@@ -11,6 +16,7 @@
 #include "framework/core/strutils.h"
 #include "framework/settings/storeintf.h"
 #include "platform/resources.h"
+#include "platform/streams.h"
 #include "platform/sysutils.h"
 #include "security/pki/directory/hicldap.h"
 #include "security/pki/toolkit/pkierrors.h"
@@ -28,6 +34,17 @@ void LogLine(int32_t level, const std::string& caption, const std::string& text)
   } catch (const std::exception&) {
     // No log to write to: the PKI goes on without.
   }
+}
+
+// A name as the toolkit prints it inside a distinguished name: the
+// specials of RFC 2253 escaped, so "Lo, Dr" is found as "CN=Lo\, Dr".
+std::string EscapedNameValue(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    if (std::string_view(",+\"\\<>;").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
 }
 
 // A pass phrase lives no longer than the store it opened.
@@ -116,11 +133,18 @@ void TPKIInterface::OpenKeyRing(const std::string& fileName, const std::string& 
   const TPKIHandle opening = releases->Add(binding_->PsiOpenStore(Session(), fileName), "PsiOpenStore");
   const TPKIHandle store = binding_->PsiGetStore(opening);
   if (store == 0) RaisePKIError(kNoStoreCode, "No store has been opened:OpenKeyRing");
+  // Connected before it takes the open store's place: a refused pass phrase
+  // leaves the store that was open in use.
+  try {
+    binding_->Release(binding_->PsiConnect(store, passPhrase), "PsiConnect");
+  } catch (...) {
+    binding_->Release(store, "PsiStore");
+    throw;
+  }
   binding_->Release(store_, "PsiStore");
   store_ = store;
   storeCipher_ = kPKIDefaultCipher;
   storeDigest_ = kPKIDefaultDigest;
-  binding_->Release(binding_->PsiConnect(store_, passPhrase), "PsiConnect");
   keyRingFile_ = fileName;
   passPhrase_ = passPhrase;
 }
@@ -217,7 +241,7 @@ void TPKIInterface::SearchCertificates(const std::string& name, uint8_t kind, co
   if (name.empty()) RaisePKIError(kArgumentCode, "You must specify a key name");
   if (kind == pkiAllCertificates) RaisePKIError(kArgumentCode, "You must specify what certificate type to look for");
   auto criteria = CertificateKindCriteria(kind);
-  criteria.emplace_back("Subject", "*CN=" + name + "*");
+  criteria.emplace_back("Subject", "*CN=" + EscapedNameValue(name) + "*");
   TPKIAPI& binding = *binding_;
   Ref<IPKIReleaseList> releases(new TPKIReleaseList(binding));
   const TPKIHandle list = releases->Add(binding.PsiNewList(), "List");
@@ -273,7 +297,7 @@ bool TPKIInterface::FindCRL(const std::string& issuer) {
   TPKIAPI& binding = *binding_;
   Ref<IPKIReleaseList> releases(new TPKIReleaseList(binding));
   const TPKIHandle list = releases->Add(binding.PsiNewList(), "List");
-  binding.PsiAdd(list, releases->Add(binding.PsiNewAttribute("Issuer", "*CN=" + issuer + "*"), "Attribute"));
+  binding.PsiAdd(list, releases->Add(binding.PsiNewAttribute("Issuer", "*CN=" + EscapedNameValue(issuer) + "*"), "Attribute"));
   const TPKIHandle search = releases->Add(binding.PsiFindCRLs(store, list), "PsiFindCRLs");
   const TPKIHandle found = releases->Add(binding.PsiGetCRLs(search), "PsiGetCRLs");
   const TPKIHandle iterator = releases->Add(binding.PsiGetIterator(found), "Iterator");
@@ -376,6 +400,27 @@ void TPKIInterface::ImportP12(const std::string& data, const std::string& passPh
   binding_->Release(binding_->PsiImportP12(store_, data, passPhrase), "PsiImportP12");
 }
 
+void TPKIInterface::ImportP12(const std::string& data, const std::string& passPhrase,
+                              std::vector<Ref<IPKICertificate>>& rootsLeftOut) {
+  rootsLeftOut.clear();
+  TPKIAPI& binding = *binding_;
+  Ref<IPKIReleaseList> releases(new TPKIReleaseList(binding));
+  const TPKIHandle imported = releases->Add(binding.PsiImportP12(store_, data, passPhrase), "PsiImportP12");
+  const TPKIHandle attributes = releases->Add(binding.PsiGetAttributes(imported), "PsiGetAttributes");
+  std::vector<std::string> roots;
+  const TPKIHandle iterator = releases->Add(binding.PsiGetIterator(attributes), "Iterator");
+  while (binding.PsiHasNext(iterator)) {
+    Ref<IPKIReleaseList> item(new TPKIReleaseList(binding));
+    const TPKIHandle attribute = item->Add(binding.PsiNext(iterator), "PsiNext");
+    if (binding.ReadName(attribute) == "Root Authority") roots.push_back(binding.ReadValue(attribute));
+  }
+  for (const std::string& root : roots) {
+    const TPKIHandle prepared = binding.PsiPrepareCertificate(store_, root);
+    rootsLeftOut.emplace_back(
+        new TPKIFreeCertificate(prepared, true, binding, Ref<IInterface>(static_cast<IPKI*>(this)), store_));
+  }
+}
+
 void TPKIInterface::RemoveCertificate(const Ref<IPKICertificate>& certificate) {
   binding_->Release(binding_->PsiRemove(store_, certificate->GetHandle()), "PsiRemove");
 }
@@ -386,6 +431,33 @@ std::string TPKIInterface::ExportCertificate(const Ref<IPKICertificate>& certifi
 
 void TPKIInterface::ExportCertificateToFile(const Ref<IPKICertificate>& certificate, const std::string& fileName) {
   SaveStringToFile(fileName, ExportCertificate(certificate));
+}
+
+void SavePrivateKeyFile(const std::string& fileName, const std::string& data) {
+  // The replacement takes the access rights of the file it replaces, so
+  // the file it replaces is 600 first (made empty when it is not there).
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string target = fs::is_symlink(fileName, ec) ? fs::weakly_canonical(fileName, ec).string() : fileName;
+  bool made = false;
+  if (const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) {
+    made = true;
+    const bool owned = ::fchmod(fd, 0600) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!owned) {
+      ::unlink(target.c_str());
+      throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
+    }
+  } else if (errno != EEXIST || ::chmod(target.c_str(), 0600) != 0) {
+    throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(errno));
+  }
+  try {
+    ReplaceFile(fileName, data);
+  } catch (...) {
+    if (made) ::unlink(target.c_str());
+    throw;
+  }
 }
 
 std::string TPKIInterface::ExportP12(const Ref<IPKICertificate>& certificate, const std::string& passPhrase) {

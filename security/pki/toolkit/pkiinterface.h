@@ -76,6 +76,9 @@ struct IPKI : IInterface {
   virtual void ImportCertificate(const std::string& data) = 0;
   virtual void ImportCRL(const std::string& data) = 0;
   virtual void ExportCertificateToFile(const Ref<IPKICertificate>& certificate, const std::string& fileName) = 0;
+  // The key, its own certificate and the file's authorities that are not
+  // self-signed (they anchor nothing); a self-signed authority of the file
+  // never becomes a root this way.
   virtual void ImportP12(const std::string& data, const std::string& passPhrase) = 0;
   // Empty when there is no such token.
   virtual Ref<IPKIToken> FindTokenByLabel(const std::string& label) = 0;
@@ -96,6 +99,21 @@ struct IPKI : IInterface {
   virtual bool RenewSession() = 0;
   virtual Ref<IPKIToken> FindTokenBySerial(const std::string& serialNumber) = 0;
   virtual bool IsCertificateTrusted(const Ref<IPKICertificate>& certificate) = 0;
+  // The one rule for whom a message is encrypted to, on every road that
+  // chooses recipients by name (EncryptString, EncryptStringMulti, the
+  // engine's S/MIME): the encryption certificates of the name that are
+  // neither revoked nor expired (a revoked key may be in other hands).
+  // When none is left, code 104 naming the recipient. EnvelopeAndSign and
+  // BuildMimeMessage take the certificates their caller chose.
+  virtual void FindRecipients(const std::string& name, const Ref<IPKIFreeCertificates>& certificates) = 0;
+  // Whether the certificate may still receive a message: no check of its
+  // chain finds it or an authority above it revoked or expired.
+  virtual bool UsableRecipient(const Ref<IPKICertificate>& certificate) = 0;
+  // ImportP12, rootsLeftOut set to the file's self-signed authorities the
+  // store does not hold (certificates not in the store): each becomes a
+  // root only when imported on its own, once the user confirmed it.
+  virtual void ImportP12(const std::string& data, const std::string& passPhrase,
+                         std::vector<Ref<IPKICertificate>>& rootsLeftOut) = 0;
 };
 
 // An authority whose certificate and revocation list are installed from
@@ -124,6 +142,12 @@ struct TPKITokenModuleType {
 const std::vector<TPKITokenModuleType>& TokenModuleTypes();
 // The type's library file from the settings (the default without a framework).
 std::string TokenModuleLibrary(const TPKITokenModuleType& type);
+
+// Writes a private key file (a PKCS #12 export) readable by its owner
+// alone (mode 600), whatever the process's file-creation mask, as
+// openssl writes its own; a file there already is made 600 before its
+// contents are replaced. Raises EFCreateError / EWriteError naming it.
+void SavePrivateKeyFile(const std::string& fileName, const std::string& data);
 
 // The certificate values published under a name in the national directory.
 using TPKIDirectoryLookup = std::function<void(const std::string& name, std::vector<std::string>& values)>;
@@ -186,6 +210,10 @@ class TPKIInterface : public Implements<TebInterfacedObject, IPKI> {
   bool RenewSession() override;
   Ref<IPKIToken> FindTokenBySerial(const std::string& serialNumber) override;
   bool IsCertificateTrusted(const Ref<IPKICertificate>& certificate) override;
+  void FindRecipients(const std::string& name, const Ref<IPKIFreeCertificates>& certificates) override;
+  bool UsableRecipient(const Ref<IPKICertificate>& certificate) override;
+  void ImportP12(const std::string& data, const std::string& passPhrase,
+                 std::vector<Ref<IPKICertificate>>& rootsLeftOut) override;
 
   // Releases the store, the session and its creation handle; a later
   // operation makes a new session. The binding stays until destruction,

@@ -54,6 +54,30 @@ Ref<IPKICertificate> FirstCertificate(TPKIAPI& binding, IPKIReleaseList& release
 
 // ---- Enveloping and signing ----------------------------------------------------
 
+void TPKIInterface::FindRecipients(const std::string& name, const Ref<IPKIFreeCertificates>& certificates) {
+  Ref<IPKIFreeCertificates> found(new TPKIFreeCertificates);
+  if (name.empty() || !FindCertificates(name, pkiEncryptionCertificates, found))
+    RaisePKIError(kEncryptionNotFoundCode, "Encryption key not found:" + name);
+  bool any = false;
+  for (int32_t i = 0; i < found->Count(); ++i)
+    if (UsableRecipient(found->GetCertificate(i))) {
+      certificates->Add(found->GetCertificate(i));
+      any = true;
+    }
+  if (!any)
+    RaisePKIError(kEncryptionNotFoundCode,
+                  "Encryption key not found:" + name + " (every certificate of " + name + " is revoked or expired)");
+}
+
+bool TPKIInterface::UsableRecipient(const Ref<IPKICertificate>& certificate) {
+  Ref<IPKICertificateVerification> verification = VerifyCertificate(certificate);
+  for (int32_t i = 0; i < verification->Count(); ++i)
+    if (!verification->GetPassed(i) &&
+        (verification->GetCode(i) == pkiCheckRevoked || verification->GetCode(i) == pkiCheckNotAfter))
+      return false;
+  return true;
+}
+
 void TPKIInterface::EnvelopeAndSign(const std::string& data, const Ref<IPKIFreeCertificates>& recipients,
                                     const Ref<IPKICertificate>& signer, std::string& result) {
   ApplyMessageSettings();
@@ -78,17 +102,14 @@ void TPKIInterface::EncryptString(const std::string& data, const std::string& re
   if (signerName.empty() || !FindCertificate(signerName, pkiSigningCertificates, signing))
     RaisePKIError(kSigningNotFoundCode, "Signing key not found:" + signer);
   Ref<IPKIFreeCertificates> recipients(new TPKIFreeCertificates);
-  if (recipient.empty() || !FindCertificates(recipient, pkiEncryptionCertificates, recipients))
-    RaisePKIError(kEncryptionNotFoundCode, "Encryption key not found:" + recipient);
+  FindRecipients(recipient, recipients);
   EnvelopeAndSign(data, recipients, signing, result);
 }
 
 void TPKIInterface::EncryptStringMulti(const std::string& data, const TStringList& recipientNames,
                                        const std::string& signer, std::string& result) {
   Ref<IPKIFreeCertificates> recipients(new TPKIFreeCertificates);
-  for (int32_t i = 0; i < recipientNames.Count(); ++i)
-    if (recipientNames[i].empty() || !FindCertificates(recipientNames[i], pkiEncryptionCertificates, recipients))
-      RaisePKIError(kEncryptionNotFoundCode, "Encryption key not found:" + recipientNames[i]);
+  for (int32_t i = 0; i < recipientNames.Count(); ++i) FindRecipients(recipientNames[i], recipients);
   const std::string signerName = signer == "Default" ? defaultKey_ : signer;
   Ref<IPKICertificate> signing;
   if (signerName.empty() || !FindCertificate(signerName, pkiSigningCertificates, signing))
@@ -212,12 +233,10 @@ bool TPKIInterface::VerifyClearSigned(const std::string& content, const std::str
     binding.ReadAttributes(releases->Add(binding.PsiGetAttributes(decoded), "PsiGetAttributes"), lines);
     if (lines.Count() < 4) RaisePKIError(kUnsignedCode, "No signature details found");
     detail = Trim(AfterColon(lines[1]));
-    TPKINameManager names;
-    names.Parse(AfterColon(lines[3]));
-    signer = names.CommonName();
     // A signature that verifies says nothing of who made it: the signer's
-    // certificate must be trusted too.
+    // certificate must be trusted too, and it names the signer.
     Ref<IPKICertificate> embedded = FirstCertificate(binding, *releases, decoded);
+    signer = embedded ? embedded->CommonName() : std::string();
     std::string why;
     if (!SignerTrusted(embedded, options_, why)) {
       signer = "Signing Certificate failed verification: " + why;
@@ -283,8 +302,8 @@ Ref<IPKIMimeResult> TPKIInterface::DecodeMime(const std::string& text) {
   size_t index = 0;
   EachItem(binding, *releases, binding.PsiListSignatures(mime), &TPKIAPI::PsiGetSignatures, [&](TPKIHandle signature) {
     std::string why;
-    if (SignerTrusted(index < certificates.size() ? certificates[index] : nullptr, options_, why))
-      result->AddSigner(binding.ReadName(signature));
+    const Ref<IPKICertificate> certificate = index < certificates.size() ? certificates[index] : nullptr;
+    if (SignerTrusted(certificate, options_, why)) result->AddSigner(binding.ReadName(signature), certificate->CommonName());
     ++index;
   });
   return result;

@@ -65,9 +65,10 @@ void TPKIMimeResult::AddPart(const std::string& content, const std::string& name
   parts_.push_back(std::move(part));
 }
 
-void TPKIMimeResult::AddSigner(const std::string& distinguishedName) {
+void TPKIMimeResult::AddSigner(const std::string& distinguishedName, const std::string& commonName) {
   Ref<TPKINameManager> names(new TPKINameManager);
   names->Parse(distinguishedName);
+  names->SetCommonName(commonName);
   signerNames_.Add(names->CommonName());
   signers_.push_back(names);
 }

@@ -115,8 +115,9 @@ class TPKIMimeResult : public Implements<TebInterfacedObject, IPKIMimeResult> {
   int32_t SignerCount() override { return static_cast<int32_t>(signers_.size()); }
 
   void AddPart(const std::string& content, const std::string& name);
-  // The signature's distinguished name, parsed; listed by its common name.
-  void AddSigner(const std::string& distinguishedName);
+  // The signature's distinguished name, parsed; listed by the common name
+  // of the signer's certificate.
+  void AddSigner(const std::string& distinguishedName, const std::string& commonName);
   void AddCertificate(const Ref<IPKICertificate>& certificate) { certificates_.push_back(certificate); }
 
  private:

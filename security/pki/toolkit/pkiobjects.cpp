@@ -104,25 +104,70 @@ void TPKIIterator::ReadAll(TStringList& strings) {
 
 // ---- Names and times -----------------------------------------------------------
 
+namespace {
+
+int HexDigit(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// The entries of a printed name, "type=value" each, values unescaped: "\c"
+// is c, "\XX" the byte of two hex digits.
+std::vector<std::pair<std::string, std::string>> NameEntries(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::string piece;
+  size_t equals = std::string::npos;
+  auto finish = [&] {
+    if (equals == std::string::npos)
+      entries.emplace_back(Trim(piece), std::string());
+    else
+      entries.emplace_back(Trim(piece.substr(0, equals)), Trim(piece.substr(equals + 1)));
+    piece.clear();
+    equals = std::string::npos;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      if (i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+        piece += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+        i += 2;
+      } else {
+        piece += text[++i];
+      }
+    } else if (c == ',') {
+      finish();
+    } else {
+      if (c == '=' && equals == std::string::npos) equals = piece.size();
+      piece += c;
+    }
+  }
+  finish();
+  return entries;
+}
+
+std::string FirstOf(const std::vector<std::pair<std::string, std::string>>& entries, const char* type) {
+  for (const auto& [t, v] : entries)
+    if (t == type) return v;
+  return {};
+}
+
+}  // namespace
+
 void TPKINameManager::Parse(const std::string& text) {
   fullText_ = text;
-  TStringList pieces;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t comma = text.find(',', start);
-    pieces.Add(Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  commonName_ = Trim(pieces.Values("CN"));
+  const auto entries = NameEntries(text);
+  organisation_ = FirstOf(entries, "O");
+  state_ = FirstOf(entries, "ST");
+  SetCommonName(FirstOf(entries, "CN"));
+}
+
+void TPKINameManager::SetCommonName(const std::string& commonName) {
+  commonName_ = Trim(commonName);
   if (const size_t colon = commonName_.find(':'); colon != std::string::npos) {
     name_ = Trim(commonName_.substr(0, colon));
     identifier_ = Trim(commonName_.substr(colon + 1));
   } else {
     name_ = commonName_;
   }
-  organisation_ = Trim(pieces.Values("O"));
-  state_ = pieces.Values("ST");
 }
 
 int MonthFromAbbreviation(const std::string& text) {

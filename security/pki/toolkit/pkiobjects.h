@@ -159,7 +159,13 @@ class TPKINameManager : public Implements<TebInterfacedObject, IPKINameManager> 
   // "C=AU, O=Harbour Clinic, CN=Night Nurse:907": common name "Night
   // Nurse:907", name "Night Nurse", identifier "907", organisation "Harbour
   // Clinic". A common name without ":" is the name; the identifier is kept.
+  // The text is the toolkit's print of a name: entries split at the commas
+  // it does not escape, "\," inside a value is a comma of the value.
   void Parse(const std::string& text) override;
+  // The common name read from the name's entries (a certificate's own, the
+  // toolkit's name of the object) in place of the one of the text: a value
+  // of another entry never names the holder.
+  void SetCommonName(const std::string& commonName);
   std::string State() override { return state_; }
   std::string FullName() override { return fullText_; }
 

@@ -88,6 +88,7 @@ void TPKIToken::LoadAttributes() {
 void TPKICRL::LoadAttributes() {
   TPKIContainedObject::LoadAttributes();
   names_->Parse(Cache().Values("Issuer"));
+  names_->SetCommonName(Binding().ReadName(GetHandle()));
 }
 
 std::string TPKICRL::CommonName() {

@@ -21,9 +21,6 @@
 
 namespace {
 
-const char kSetupCaption[] = "PKI Setup";
-const char kOptionsCaption[] = "PKI Options";
-
 // Signing scheme items and their strategy numbers.
 const uint8_t kSchemes[] = {1, 2, 5};
 
@@ -33,7 +30,7 @@ void Guarded(const std::function<void()>& work) {
     work();
   } catch (const EAbort&) {
   } catch (const std::exception& e) {
-    MessageBox(ExceptionMessage(e), kSetupCaption, MB_OK | MB_ICONERROR);
+    MessageBox(ExceptionMessage(e), kPKISetupCaption, MB_OK | MB_ICONERROR);
   }
 }
 
@@ -77,7 +74,9 @@ std::string TPKIRadioGroup::ItemText() const {
 
 // ---- The page contract ------------------------------------------------------------
 
-void TPKIConfigFrame::Help() { MessageBox("Sorry no help is available.", kSetupCaption, MB_OK | MB_ICONINFORMATION); }
+void TPKIConfigFrame::Help() {
+  MessageBox("Sorry no help is available.", kPKISetupCaption, MB_OK | MB_ICONINFORMATION);
+}
 
 void TPKIConfigFrame::Activate() {
   if (controller_ && controller_->HelpButton) controller_->HelpButton->setEnabled(false);
@@ -246,10 +245,10 @@ void TFrPKISetup::Refresh() {
     TCertificateRefresher refresher;
     count = refresher.RefreshAll();
   }
-  MessageBox(std::to_string(count) + " Certificates were refreshed", kSetupCaption, MB_OK | MB_ICONINFORMATION);
+  MessageBox(std::to_string(count) + " Certificates were refreshed", kPKISetupCaption, MB_OK | MB_ICONINFORMATION);
 }
 
-void TFrPKISetup::Options() { EditConfigFrameAt(kPKIOptionsFrame, kOptionsCaption, nullptr, data_, this); }
+void TFrPKISetup::Options() { EditConfigFrameAt(kPKIOptionsFrame, kPKIOptionsCaption, nullptr, data_, this); }
 
 // ---- PKI Options ------------------------------------------------------------------
 

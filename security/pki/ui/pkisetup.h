@@ -3,7 +3,9 @@
 // key store file, the signing preferences, the key store view, the
 // directory refresh and the options) and "PKI Options"
 // (TframePKIConfigOptions: the four certificate verification options).
-// RegisterSecurityPKIUi registers both by class name:
+// RegisterSecurityPKIUi registers both by class name and lists "PKI Setup"
+// in the framework's editor (Server Configuration); its Options button opens
+// "PKI Options" on its own:
 //
 //   EditConfigFrame("TFrPKISetup", "PKI Setup", nullptr, framework);
 #include <QGroupBox>
@@ -24,6 +26,8 @@ class QRadioButton;
 
 inline constexpr const char* kPKISetupFrame = "TFrPKISetup";
 inline constexpr const char* kPKIOptionsFrame = "TframePKIConfigOptions";
+inline constexpr const char* kPKISetupCaption = "PKI Setup";
+inline constexpr const char* kPKIOptionsCaption = "PKI Options";
 
 // A captioned group of radio buttons answering the index checked (-1: none).
 class TPKIRadioGroup : public QGroupBox {

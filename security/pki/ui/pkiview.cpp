@@ -681,7 +681,16 @@ void TfrmPKIView::Import() {
     std::string password;
     AskPKIPassphrase(file, password);
     if (password.empty()) return;
-    PKI1.ImportP12(LoadFileToString(file), PasswordAnswer(password));
+    std::vector<Ref<IPKICertificate>> roots;
+    PKI1.ImportP12(LoadFileToString(file), PasswordAnswer(password), roots);
+    // A root is trusted for everything it issues: the user decides, asked
+    // without the PKI lock held.
+    for (const Ref<IPKICertificate>& root : roots) {
+      const std::string question = "The file also holds the root authority " + root->GetSubject() +
+                                   " (SHA-1 fingerprint " + root->GetSHA1Fingerprint() +
+                                   "). Trust it as a root of the key store? Everything it has issued would be trusted.";
+      if (MessageBox(question, kCaption, MB_YESNO | MB_ICONWARNING) == IDYES) PKI1.ImportCertificate(root->GetValue());
+    }
   } else {
     MessageBox("Import of this file type not supported", kCaption, MB_OK | MB_ICONERROR);
     return;
@@ -722,7 +731,7 @@ void TfrmPKIView::P12Export() {
   AskPassphraseOrAbort("Exported Private Key Password", password);
   const std::string data = PKI1.ExportP12(certificate, PasswordAnswer(password));
   std::fill(password.begin(), password.end(), '\0');
-  SaveStringToFile(file, data);
+  SavePrivateKeyFile(file, data);
 }
 
 void TfrmPKIView::DeleteCertificate() {

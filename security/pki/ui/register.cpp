@@ -8,6 +8,7 @@
 #include "security/pki/ui/pkiconfirm.h"
 #include "security/pki/ui/pkisetup.h"
 #include "security/pki/ui/pkiview.h"
+#include "transport/ui/configframes.h"
 
 void RegisterSecurityPKIUi() {
   // Whichever thread asks, the dialog runs on the main thread; a worker waits for it.
@@ -35,4 +36,8 @@ void RegisterSecurityPKIUi() {
   });
   RegisterConfigPage<TFrPKISetup>(kPKISetupFrame);
   RegisterConfigPage<TframePKIConfigOptions>(kPKIOptionsFrame);
+  // Server Configuration lists PKI Setup; PKI Options opens from its Options button.
+  AddApplicationConfigFrame(kFramePKISetup, [](const Ref<IFramework>& framework) {
+    framework->GetEditConfig()->AddItem(kPKISetupFrame, kPKISetupCaption, 0, nullptr);
+  });
 }

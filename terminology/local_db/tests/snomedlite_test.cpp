@@ -494,16 +494,42 @@ TEST_F(SnomedLite, OutsideTextNeverBecomesSQL) {
 
   // Quotes and SQL in the search text are only words to match.
   EXPECT_EQ(processor->SimpleSearch("x' OR '1'='1", "json", 0), "{\"totalResultsAvailable\":0, \"results\":[]}");
-  // A text the full-text engine refuses raises, is logged, and the connection goes back.
+  // Nor do they become full-text query syntax: quotes, parentheses,
+  // operators and "-" only separate the words searched for.
   fakes::ClearJournal();
-  for (const char* text : {"\"heart", "heart OR", "(lung"}) {
-    SCOPED_TRACE(text);
-    EXPECT_THROW(processor->SimpleSearch(text, "hl7", 0), ESQLiteError);
-    EXPECT_THROW(processor->ChildOfSearch(text, "50", "hl7"), ESQLiteError);
+  const struct {
+    const char* text;
+    std::vector<std::string> ids;
+  } texts[] = {
+      {"\"heart", {"1"}}, {"heart OR", {}}, {"(lung", {"2"}}, {"heart OR lung", {}}, {"-heart", {"1"}},
+      {"NEAR lung", {}},   {"\"(\"", {}},      {"*", {}},       {"lu*", {"2"}},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text);
+    EXPECT_EQ(Ids(processor->SimpleSearch(t.text, "hl7", 0)), t.ids);
+    EXPECT_EQ(Ids(processor->ChildOfSearch(t.text, "50", "hl7")), t.ids);
     EXPECT_EQ(manager_->ConnectionsInUse(), 0u);
   }
-  EXPECT_EQ(JournalCount("LogStrings 2 SQLite SQL failed"), 6u);
-  EXPECT_EQ(Ids(processor->SimpleSearch("lung", "hl7", 0)), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(JournalCount("LogStrings 2 SQLite SQL failed"), 0u);
+}
+
+// The searches' full-text query: typed text's words, each quoted.
+TEST(SnomedLiteQuery, TypedTextBecomesQuotedWords) {
+  const struct {
+    const char* text;
+    const char* query;
+  } cases[] = {
+      {"heart", "\"heart\""},
+      {"heart attack (dis*", "\"heart\" \"attack\" \"dis*\""},
+      {"\"heart attack", "\"heart\" \"attack\""},
+      {"a OR b NOT c NEAR d", "\"a\" \"OR\" \"b\" \"NOT\" \"c\" \"NEAR\" \"d\""},
+      {"-x y:z", "\"x\" \"y\" \"z\""},
+      {"hea* (", "\"hea*\""},
+      {"( * ) \" -", ""},
+      {"", ""},
+      {"caf\xe9 au lait", "\"caf\xe9\" \"au\" \"lait\""},  // bytes above 127 are letters
+  };
+  for (const auto& c : cases) EXPECT_EQ(snomedlite::FullTextQuery(c.text), c.query) << c.text;
 }
 
 TEST_F(SnomedLite, AnEleventhConnectionWaitsThenTimesOut) {

@@ -93,6 +93,16 @@ TEST_F(ConnectionTest, RefusedHTTPRepliesRaiseNamingTheServer) {
   const std::vector<Row> rows = {
       {"server error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", {},
        ": 500 Internal Server Error", "EHL7BadReply"},
+      {"not implemented", "HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\n\r\n", {}, ": 501 Not Implemented",
+       "EHL7BadReply"},
+      {"client error", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", {}, ": 404 Not Found", "EHL7BadReply"},
+      // Not acted on: as if no reply had come.
+      {"unavailable", "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", {},
+       ": 503 Service Unavailable", "EHL7NetworkError"},
+      {"too many", "HTTP/1.1 429 Too Many Requests\r\nContent-Length: 0\r\n\r\n", {}, ": 429 Too Many Requests",
+       "EHL7NetworkError"},
+      {"a proxy's own 5xx", "HTTP/1.1 599 Network Connect Timeout\r\nContent-Length: 0\r\n\r\n", {},
+       ": 599 Network Connect Timeout", "EHL7NetworkError"},
       {"redirect", "HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n", {},
        ": 307 Temporary Redirect", "EHL7BadReply"},
       {"oversized", Ok(std::string(5000, 'x')), {{"MAX_REPLY", "4096"}}, " is longer than 4096 bytes", "EHL7BadReply"},

@@ -50,7 +50,7 @@ TEST_F(ConnectionTest, MalformedLateAndOversizedRepliesRaiseNamingTheServer) {
     const char* error;  // "" for a reply that arrives whole
     bool badReply;      // a reply came, but one that cannot be used
   };
-  const std::string reply = "MSA|AA|1\r";
+  const std::string reply = "MSA|AA|MSG0001\r";  // acknowledges kMessage
   const std::vector<Row> rows = {
       {"pieces", {MLLPFrame(reply), 1}, {}, "", false},
       {"before start", {"\r\n" + MLLPFrame(reply)}, {}, "reply does not begin with 0x0B", true},
@@ -102,6 +102,36 @@ TEST_F(ConnectionTest, IdleConnectionsAreReusedAndOnesClosedByTheServerReplaced)
   DefineServer("C", chatty.Port());
   EXPECT_EQ(Send("C", "x"), "one");
   EXPECT_EQ(Manager().IdleConnections("C"), 0u);
+}
+
+// A reply that acknowledges another message than the one sent (a late
+// answer to an earlier one) shows a connection out of step with its
+// requests: the reply is answered, the connection closed instead of kept.
+TEST_F(ConnectionTest, AConnectionWhoseReplyAcknowledgesAnotherMessageIsNotKept) {
+  struct Row {
+    const char* name;
+    std::string request;
+    std::string reply;
+    size_t kept;
+  };
+  const std::vector<Row> rows = {
+      {"its own acknowledgement", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0001\r", 1},
+      {"another message's", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 0},
+      {"another message's refusal", kMessage, "MSH|^~\\&|ACK\rMSA|AE|MSG0000\r", 0},
+      {"one of a batch's messages", "BHS|^~\\&\r" + kMessage + "MSH|^~\\&|A|B|C|D|1||ADT^A01|MSG0002|P|2.4\rBTS|2\r",
+       "MSH|^~\\&|ACK\rMSA|AA|MSG0002\r", 1},
+      {"another separator", "MSH#^~\\&#A#B#C#D#1##ADT^A01#X9#P#2.4\r", "MSH#^~\\&#ACK\rMSA#AA#X9\r", 1},
+      {"no acknowledgement", kMessage, "MSH|^~\\&|ACK\r", 1},
+      {"a request naming no message", "PID|1\r", "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TMLLPListener peer("P", [&](const std::string&) { return TAnswer{MLLPFrame(row.reply)}; });
+    DefineServer("P", peer.Port());
+    manager_->CloseAllConnections();
+    EXPECT_EQ(Send("P", row.request), row.reply);
+    EXPECT_EQ(Manager().IdleConnections("P"), row.kept);
+  }
 }
 
 TEST_F(ConnectionTest, ClosingAllConnectionsEmptiesThePoolAndForgetsTheDefinitions) {

@@ -224,6 +224,42 @@ TEST_F(OfflineTest, TheFolderAndItsFilesAreTheUsersAloneAndNamedByUs) {
   }
 }
 
+// A renamed server's messages name its new name, each in its place in the
+// queue; one a relay holds at the moment stays as it is and is logged.
+TEST_F(OfflineTest, ARenameRewritesTheQueuedMessagesOfTheServerInPlace) {
+  const std::vector<std::pair<std::string, std::string>> queued = {
+      {"OLDLAB", "R1"}, {"SITE", "R2"}, {"oldlab", "R3"}, {"OLDLAB", "R4"}};
+  for (const auto& [server, id] : queued) offline_.Queue(server, ORU(id));
+  const std::vector<std::string> before = Queued();
+  ASSERT_EQ(before.size(), 4u);
+  const std::string folder = offline_.Folder().Path();
+  TQueuedFile held;  // a relay at work on the last one
+  ASSERT_TRUE(held.Take(offline_.Folder(), before[3]));
+  fakes::ClearJournal();
+
+  EXPECT_EQ(offline_.RenameServers({{"OLDLAB", "PEER"}, {"PEER", "OLDLAB"}}), 2u);
+  EXPECT_EQ(Queued(), before) << "the queue's order changed";
+  std::vector<std::string> now;
+  for (const std::string& name : before) {
+    std::string server, text;
+    EXPECT_TRUE(ReadOfflineFile(offlinetest::ReadAll(folder + name), server, text)) << name;
+    now.push_back(server + " " + ControlID(text));
+    EXPECT_EQ(offlinetest::ModeOf(folder + name), 0600u);
+  }
+  EXPECT_EQ(now, (std::vector<std::string>{"PEER R1", "SITE R2", "PEER R3", "OLDLAB R4"}));
+  EXPECT_TRUE(FilesEndingIn(folder, ".tmp").empty());
+  int logged = 0;
+  for (const std::string& line : fakes::Journal())
+    if (line.find("not given the server's new name: " + before[3]) != std::string::npos) ++logged;
+  EXPECT_EQ(logged, 1);
+
+  // What was rewritten goes where it names.
+  Define(TPeer::AA);
+  const TRelayCounts counts = offline_.RelayQueued();
+  EXPECT_EQ(counts.Sent, 2u);
+  EXPECT_EQ(listener_.Requests().size(), 2u);
+}
+
 TEST_F(OfflineTest, LeftoversNobodyHoldsAreRemoved) {
   offline_.Folder().Prepare();
   const std::string folder = offline_.Folder().Path();

@@ -1,11 +1,14 @@
 // A relayed message whose server answered with something that is not a
 // usable reply (bytes the MLLP frame reader refuses, a reply over
-// MAX_REPLY, an HTTP status outside 2xx, an unreadable HTTP response): the
+// MAX_REPLY, an HTTP status refusing it, an unreadable HTTP response): the
 // server has the message, so the relay sets it aside instead of sending it
-// again at every round, and the files queued behind it still go.
+// again at every round, and the files queued behind it still go. An answer
+// that is none to this message (an HTTP status saying "try later", the
+// acknowledgement of another message) leaves it queued like no reply at all.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,20 @@ namespace {
 using mllptest::TAnswer;
 using mllptest::TMLLPListener;
 
-const std::string kAck = "MSH|^~\\&|SERVER|HOSP|ZUDAZ|HOME|20260101||ACK|R1|P|2.4\rMSA|AA|M1\r";
+// The control id of the HL7 message in a request (MSH-10), also behind HTTP headers.
+std::string ControlID(const std::string& request) {
+  size_t at = request.find("MSH|");
+  for (int bar = 0; bar < 9 && at != std::string::npos; ++bar) at = request.find('|', at + 1);
+  if (at == std::string::npos) return {};
+  return request.substr(at + 1, request.find('|', at + 1) - at - 1);
+}
+
+// The acknowledgement of the message whose control id is id.
+std::string Ack(const std::string& id, const std::string& code = "AA") {
+  return "MSH|^~\\&|SERVER|HOSP|ZUDAZ|HOME|20260101||ACK|R" + id + "|P|2.4\rMSA|" + code + "|" + id + "\r";
+}
+
+const std::string kAck = Ack("M1");
 
 class OfflineReplyTest : public conntest::ConnectionTest {
  protected:
@@ -61,7 +77,7 @@ TEST_F(OfflineReplyTest, AnAnswerThatIsNoUsableReplyIsSetAsideAndTheRoundGoesOn)
       {"an unreadable HTTP response", "", "SMTP/1.0 220 hello\r\n\r\n", {{"PROTOCOL", "HTTP"}},
        "Invalid HTTP status line"},
   };
-  TMLLPListener good("GOOD", [](const std::string&) { return TAnswer{MLLPFrame(kAck)}; });
+  TMLLPListener good("GOOD", [](const std::string& request) { return TAnswer{MLLPFrame(Ack(ControlID(request)))}; });
   int n = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -110,7 +126,7 @@ TEST_F(OfflineReplyTest, NoReplyAtAllLeavesTheMessageQueuedAndTheRoundEnds) {
       {"closed without a reply", {"", 0, TAnswer::Close}},
       {"cut off inside the reply", {std::string("\x0b") + kAck, 0, TAnswer::Close}},
   };
-  TMLLPListener good("GOOD", [](const std::string&) { return TAnswer{MLLPFrame(kAck)}; });
+  TMLLPListener good("GOOD", [](const std::string& request) { return TAnswer{MLLPFrame(Ack(ControlID(request)))}; });
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Empty();
@@ -128,6 +144,117 @@ TEST_F(OfflineReplyTest, NoReplyAtAllLeavesTheMessageQueuedAndTheRoundEnds) {
     EXPECT_EQ(offline_.Folder().Names(kOfflineExtension).size(), 2u);
     EXPECT_TRUE(offline_.Folder().Names(kQueueFailedSuffix).empty());
     EXPECT_EQ(good.Requests().size(), goodBefore);
+  }
+}
+
+// Statuses that say the request was not acted on and may be sent again (a
+// gateway in front of the server that cannot reach it, a server in
+// maintenance or over its load, a proxy's own 5xx): the message stays
+// queued, the round ends as after a time-out, and the messages go once the
+// server takes them again.
+TEST_F(OfflineReplyTest, AStatusThatSaysTryLaterLeavesTheMessagesQueuedUntilTheServerTakesThem) {
+  const std::vector<std::string> statuses = {"408 Request Timeout", "429 Too Many Requests", "502 Bad Gateway",
+                                             "503 Service Unavailable", "504 Gateway Timeout",
+                                             "507 Insufficient Storage", "509 Bandwidth Limit Exceeded",
+                                             "520 Unknown Error"};
+  int n = 0;
+  for (const std::string& status : statuses) {
+    SCOPED_TRACE(status);
+    Empty();
+    fakes::ClearJournal();
+    // The status twice, then the acknowledgement of each message.
+    std::atomic<int> answered{0};
+    tsltest::TestServer web([&](tsltest::TestConn& c) {
+      const std::string request = c.ReadRequest();
+      if (request.empty()) return;
+      if (answered++ < 2) {
+        c.Send("HTTP/1.1 " + status + "\r\nRetry-After: 1\r\nContent-Length: 0\r\n\r\n");
+      } else {
+        const std::string ack = Ack(ControlID(request));
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(ack.size()) + "\r\n\r\n" + ack);
+      }
+    });
+    conntest::DefineServer("WEB", web.Port(), {{"PROTOCOL", "HTTP"}, {"TIMEOUT", "1000"}});
+    manager_->CloseAllConnections();
+    ++n;
+    offline_.Queue("WEB", offlinetest::ORU("W" + std::to_string(n) + "a"));
+    offline_.Queue("WEB", offlinetest::ORU("W" + std::to_string(n) + "b"));
+    for (int round = 0; round < 2; ++round) {
+      const TRelayCounts counts = offline_.RelayQueued();
+      EXPECT_EQ(counts.Failed, 0u) << "a message the server did not take was set aside";
+      EXPECT_EQ(counts.Sent, 0u);
+      EXPECT_EQ(counts.Left, 1u) << "the round went on past a server that said to try later";
+      EXPECT_EQ(offline_.Folder().Names(kOfflineExtension).size(), 2u);
+    }
+    EXPECT_EQ(web.Requests().size(), 2u);
+    // Each round's line says what the server answered.
+    size_t lines = 0;
+    for (const std::string& entry : fakes::Journal())
+      if (entry.find("Offline message not relayed yet: ") != std::string::npos) {
+        ++lines;
+        EXPECT_NE(entry.find(status), std::string::npos) << entry;
+      }
+    EXPECT_EQ(lines, 2u);
+
+    const TRelayCounts back = offline_.RelayQueued();
+    EXPECT_EQ(back.Sent, 2u);
+    EXPECT_TRUE(offline_.Folder().Names(kOfflineExtension).empty());
+    EXPECT_TRUE(offline_.Folder().Names(kQueueFailedSuffix).empty());
+  }
+}
+
+// A reply is the message's only when it acknowledges that message (MSA-2 is
+// its MSH-10): a late acknowledgement of the message before, read from the
+// kept connection, neither deletes the next message nor sets it aside.
+TEST_F(OfflineReplyTest, AnAcknowledgementOfAnotherMessageLeavesTheMessageQueued) {
+  struct Row {
+    const char* what;
+    std::string late;  // what the server sends for D1 when D2 arrives, ahead of D2's own answer
+    bool inOneWrite;   // D2's answer right behind it, else only on the next connection
+  };
+  const std::vector<Row> rows = {
+      {"a late acceptance of the message before", Ack("D1"), true},
+      {"a late refusal of the message before", Ack("D1", "AE"), true},
+      {"the late acknowledgement alone", Ack("D1"), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Empty();
+    fakes::ClearJournal();
+    // D1 is answered at once with a commit acknowledgement; D2, on that
+    // connection, first gets the late answer for D1.
+    std::atomic<int> seen{0};
+    TMLLPListener server("DUPLEX", [&](const std::string& request) {
+      const std::string id = ControlID(request);
+      const int count = ++seen;
+      if (id == "D1") return TAnswer{MLLPFrame(Ack("D1", "CA"))};
+      if (count == 2) return TAnswer{MLLPFrame(row.late) + (row.inOneWrite ? MLLPFrame(Ack(id, "AE")) : "")};
+      return TAnswer{MLLPFrame(Ack(id))};
+    });
+    conntest::DefineServer("DUPLEX", server.Port(), {{"TIMEOUT", "1000"}});
+    manager_->CloseAllConnections();
+    offline_.Queue("DUPLEX", offlinetest::ORU("D1"));
+    const std::string second = offline_.Queue("DUPLEX", offlinetest::ORU("D2"));
+
+    const TRelayCounts first = offline_.RelayQueued();
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(first.Sent, 1u) << "D2 was taken as delivered on the acknowledgement of D1";
+    EXPECT_EQ(first.Failed, 0u) << "D2 was set aside on an answer that was not its own";
+    EXPECT_EQ(offline_.Folder().Names(kOfflineExtension), std::vector<std::string>{second});
+    size_t lines = 0;
+    for (const std::string& entry : fakes::Journal())
+      if (entry.find("Offline message not relayed yet: " + second) != std::string::npos) {
+        ++lines;
+        EXPECT_NE(entry.find("acknowledges message \"D1\", not \"D2\""), std::string::npos) << entry;
+      }
+    EXPECT_EQ(lines, 1u);
+    // The connection out of step is not used again: D2 goes on a new one
+    // and gets its own answer.
+    const TRelayCounts next = offline_.RelayQueued();
+    EXPECT_EQ(next.Sent, 1u);
+    EXPECT_EQ(server.Connections(), 2);
+    EXPECT_TRUE(offline_.Folder().Names(kOfflineExtension).empty());
+    EXPECT_TRUE(offline_.Folder().Names(kQueueFailedSuffix).empty());
   }
 }
 

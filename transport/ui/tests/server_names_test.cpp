@@ -1,17 +1,27 @@
 // What the server set-up and groups frames save must leave resolvable: the
 // default, every group's members, MASTER and SECOND name a server or group
 // that exists once saved (a delete that would break one is refused, a
-// rename is carried to them), no name holds MEMBERS' separators, and a
-// renamed server keeps the keys the frame does not show. The logging frame
-// refuses a mail host the e-mail thread cannot use.
+// rename is carried to them, to the other settings that name servers and
+// to the messages queued offline), no name holds MEMBERS' separators, a
+// renamed server keeps the keys the frame does not show, and no field is
+// saved that the settings reader refuses. The logging frame refuses a mail
+// host the e-mail thread cannot use.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "transport/connectionmanager.h"
+#include "transport/offlinefile.h"
+#include "transport/offlineserver.h"
 #include "transport/serverdefs.h"
 #include "transport/ui/configframeforms.h"
 #include "transport/ui/configframes.h"
@@ -90,6 +100,20 @@ TEST_F(ServerNamesTest, ServerSetupSavesOnlyNamesTheConnectionManagerResolves) {
        {}, "MAIN", "MAIN+BACKUP2"},
       {"the default renamed", [](THost& h) { Select(h, "lbServers", "MAIN"); h.page->RenameServer("CENTRAL"); },
        {}, "CENTRAL", "CENTRAL+BACKUP"},
+      {"a server a setting names deleted",
+       [](THost& h) {
+         Store()->WriteString("SERVER", "STF_SERVER", "backup");
+         Select(h, "lbServers", "BACKUP");
+         h.page->DeleteServer();
+       },
+       {"Group SITE: member BACKUP is not a server", "Provider directory (STF): backup is neither a server nor a group"},
+       "MAIN", "MAIN+BACKUP"},
+      {"a setting that named nothing before",
+       [](THost& h) {
+         Store()->WriteString("UPGRADE_CONFIG", "SERVER_NAME", "GONE");
+         Type(h.widget.get(), "edTimeout", "5000");
+       },
+       {}, "MAIN", "MAIN+BACKUP"},
       {"a server named with the members' separator",
        [](THost& h) {
          h.page->AddServer("MAIN,BACKUP");
@@ -182,28 +206,165 @@ TEST_F(ServerNamesTest, ARenamedServerKeepsTheKeysTheFrameDoesNotShow) {
   EXPECT_EQ(settings.ReadServer("WEB2").CAFile, "/etc/zudaz/MAIL.pem");
 }
 
+// The [SERVER] section holds the site's parameters beside the servers
+// particular traffic goes to: a rename rewrites the latter only, also where
+// a parameter is spelled like the old name.
+TEST_F(ServerNamesTest, ARenameRewritesOnlyTheSettingsThatNameServers) {
+  StoreServer("CANREG", 2575);
+  const struct {
+    const char* key;
+    const char* value;
+    const char* after;
+  } rows[] = {
+      {"MIMS", "CANREG", "CANREG-OLD"},
+      {"STF_SERVER", "canreg", "CANREG-OLD"},
+      {"GATEWAY_TO_FORWARD_ALL_MESSAGES_FOR_ZDLS_MANAGED_BY_THIS_GATEWAY", "CANREG", "CANREG-OLD"},
+      {"CANCER_REG_HD", "CANREG", "CANREG"},  // the registry's facility id
+      {"DISPLAYNAME", "canreg", "canreg"},
+      {"FILE_PREFIX", "CANREG", "CANREG"},
+  };
+  for (const auto& row : rows) Store()->WriteString("SERVER", row.key, row.value);
+  {
+    TPageHost<TfraServerSetup> host(kServerSetupFrame);
+    Select(host, "lbServers", "CANREG");
+    host.page->RenameServer("CANREG-OLD");
+    EXPECT_TRUE(host.SaveRefused().empty());
+  }
+  for (const auto& row : rows) EXPECT_EQ(Store()->ReadString("SERVER", row.key, ""), row.after) << row.key;
+}
+
+// Messages queued offline name the server they were meant for: after a
+// rename each names the new one, so the relay still finds where it goes;
+// the queue keeps its order, and servers trading names trade their messages.
+class ServerRenameQueueTest : public ServerNamesTest {
+ protected:
+  void SetUp() override {
+    ServerNamesTest::SetUp();
+    Empty();
+  }
+  void TearDown() override { Empty(); }
+  static void Empty() {
+    const TQueueFolder& queue = GetOfflineServer().Folder();
+    for (const std::string& name : queue.Names(""))
+      ::unlink((queue.Path() + name).c_str());
+  }
+  // The server each queued file names, in queue order, with the message's MSH-10.
+  static std::vector<std::string> Queued() {
+    std::vector<std::string> servers;
+    const TQueueFolder& queue = GetOfflineServer().Folder();
+    for (const std::string& name : queue.Names(kOfflineExtension)) {
+      std::ifstream in(queue.Path() + name, std::ios::binary);
+      const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string server, text;
+      if (!ReadOfflineFile(content, server, text)) server = "<unreadable>";
+      const size_t id = text.find("|ORU^R01|") + 9;
+      servers.push_back(server + " " + text.substr(id, text.find('|', id) - id));
+    }
+    return servers;
+  }
+  static std::string Message(const std::string& id) {
+    return "MSH|^~\\&|ZUDAZ|HOME|LAB|HOSP|20260101||ORU^R01|" + id + "|P|2.4\rPID|1||123\r";
+  }
+};
+
+TEST_F(ServerRenameQueueTest, ARenameLeavesTheMessagesQueuedForTheServerDeliverable) {
+  StoreServer("LAB", 2575);
+  StoreServer("SPARE", 2576);
+  Store()->WriteString(std::string(kGroupSectionPrefix) + "SITE", "MEMBERS", "SPARE");
+  Store()->WriteString(kServersSection, "DEFAULT", "LAB");
+  TOfflineServer& offline = GetOfflineServer();
+  offline.Queue("LAB", Message("Q1"));
+  offline.Queue("spare", Message("Q2"));
+  offline.Queue("lab", Message("Q3"));
+  offline.Queue("SITE", Message("Q4"));
+  {
+    TPageHost<TfraServerSetup> host(kServerSetupFrame);
+    Select(host, "lbServers", "LAB");
+    host.page->RenameServer("CENTRAL");
+    EXPECT_TRUE(host.SaveRefused().empty());
+  }
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"CENTRAL Q1", "spare Q2", "CENTRAL Q3", "SITE Q4"}));
+  for (const std::string& queued : Queued()) {
+    const std::string server = queued.substr(0, queued.find(' '));
+    EXPECT_NO_THROW(GetConnectionManager()->GetConnection(server)) << server << " no longer resolves";
+  }
+
+  {
+    TPageHost<TfraServerSetup> host(kServerSetupFrame);
+    Select(host, "lbServers", "CENTRAL");
+    host.page->RenameServer("SPARE");
+    auto* list = host.widget->findChild<QListWidget*>("lbServers");
+    list->setCurrentRow(list->currentRow() == 0 ? 1 : 0);
+    host.page->RenameServer("CENTRAL");
+    EXPECT_TRUE(host.SaveRefused().empty());
+  }
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"SPARE Q1", "CENTRAL Q2", "SPARE Q3", "SITE Q4"}));
+}
+
+// What the page saves, the connection manager reads: a field the settings
+// reader refuses is refused here, by its name, and what stays stored reads.
+TEST_F(ServerNamesTest, ServerSetupRefusesTheFieldsTheReaderRefuses) {
+  const struct {
+    const char* edit;
+    std::string text;
+    std::string refusal;  // empty when the save goes through
+  } rows[] = {
+      {"edPath", "/hl7/r\xc3\xa9sultats/", "Server WEB: Path holds blanks, control characters or characters outside ASCII"},
+      {"edPath", "/hl7/\x7f", "Server WEB: Path holds blanks, control characters or characters outside ASCII"},
+      {"edPath", "/hl7/a b", "Server WEB: Path holds blanks, control characters or characters outside ASCII"},
+      {"edPath", "results", ""},  // led by "/" when read
+      {"edHost", " ", "Server WEB: Host is empty"},
+      {"edPort", "8080x", "Server WEB: Port must be 1 to 65535"},
+      {"edPort", " 8081 ", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.edit + std::string(" ") + row.text);
+    SetUp();
+    StoreServer("WEB", 8080);
+    Store()->WriteString(std::string(kServerSectionPrefix) + "WEB", "PROTOCOL", "HTTP");
+    {
+      TPageHost<TfraServerSetup> host(kServerSetupFrame);
+      Select(host, "lbServers", "WEB");
+      auto* edit = host.widget->findChild<QLineEdit*>(row.edit);
+      ASSERT_NE(edit, nullptr);
+      edit->setText(QString::fromStdString(row.text));
+      emit edit->textEdited(edit->text());  // as the user's typing
+      EXPECT_EQ(host.SaveRefused(), row.refusal.empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{row.refusal});
+    }
+    EXPECT_EQ(Resolve("WEB"), "WEB") << "the page saved a server that every send refuses";
+  }
+}
+
 TEST_F(ServerNamesTest, ServerGroupsRefuseWhatWouldLeaveANameUnresolved) {
   using THost = TPageHost<TfraServerGroups>;
   struct Row {
     const char* what;
     std::function<void(THost&)> edit;
-    std::string refusal;
+    std::vector<std::string> refusal;
   };
   const std::vector<Row> rows = {
       {"the default group deleted", [](THost& h) { Select(h, "lbGroups", "SITE"); h.page->DeleteGroup(); },
-       "Default server or group: SITE is neither a server nor a group"},
+       {"Default server or group: SITE is neither a server nor a group"}},
+      {"the group the terminology goes to deleted",
+       [](THost& h) {
+         Store()->WriteString("SERVER", "TERMINOLOGY", "SITE");
+         Select(h, "lbGroups", "SITE");
+         h.page->DeleteGroup();
+       },
+       {"Default server or group: SITE is neither a server nor a group", "Terminology: SITE is neither a server nor a group"}},
       {"a group named with the members' separator",
        [](THost& h) {
          h.page->AddGroup("A,B");
          frametest::Choose(h.widget.get(), "cbServer", "MAIN");
          h.page->AddMember();
        },
-       "Group A,B: the name may not hold \\ / [ ] = , or ;"},
+       {"Group A,B: the name may not hold \\ / [ ] = , or ;"}},
       {"a second group", [](THost& h) {
          h.page->AddGroup("OTHER");
          frametest::Choose(h.widget.get(), "cbServer", "BACKUP");
          h.page->AddMember();
-       }, ""},
+       }, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -213,7 +374,7 @@ TEST_F(ServerNamesTest, ServerGroupsRefuseWhatWouldLeaveANameUnresolved) {
     THost host(kServerGroupsFrame);
     row.edit(host);
     const std::vector<std::string> refused = host.SaveRefused();
-    EXPECT_EQ(refused, row.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.refusal});
+    EXPECT_EQ(refused, row.refusal);
     EXPECT_EQ(Resolve("SITE"), "MAIN+BACKUP");
   }
 }

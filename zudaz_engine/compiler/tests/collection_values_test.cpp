@@ -1,5 +1,5 @@
 // Programs whose answers can be checked by hand: Sets of distinct Strings
-// whose hash codes agree, collections holding Integers beyond 32 bits,
+// whose hash codes agree, Sets of equal values of every class, collections holding Integers beyond 32 bits,
 // equality of collections, the type of an average.
 #include <gtest/gtest.h>
 
@@ -37,6 +37,47 @@ TEST(SetMembership, DistinctStringsWithOneHashCodeStayDistinct) {
       {"let s = Bag{'102', '110'} s->intersection(Set{'110'})", "Set{110}"},
   };
   ExpectValues(cases, std::size(cases));
+}
+
+// Two values "=" calls equal are one element on every road through
+// membership: Set literals, union, intersection, the equality of Sets and
+// Bags, including and count. Times, durations, intervals, HD values and
+// annotated Booleans are values; collections and tuples of them too.
+TEST(SetMembership, EqualValuesOfEveryClassAreOneElement) {
+  const struct {
+    const char* a;
+    const char* b;
+  } pairs[] = {
+      {"Factory.AbsoluteTime('20240101')", "Factory.AbsoluteTime('20240101')"},
+      {"Factory.AbsoluteTime('202401011200+1000')", "Factory.AbsoluteTime('202401011200-0500')"},  // zones ignored
+      {"Factory.Duration(2, 'hour')", "Factory.Duration(2, 'hour')"},
+      {"Factory.Duration(2, 'hour')", "Factory.Duration(120, 'min')"},
+      {"Factory.Duration(1, 'y')", "Factory.Duration(1, 'y')"},
+      {"Factory.AbsoluteTimeInterval('20240101', '20240201')", "Factory.AbsoluteTimeInterval('20240101', '20240201')"},
+      {"Factory.HD('LAB', '1.2.3', 'ISO')", "Factory.HD('LAB', '1.2.3', 'ISO')"},
+      {"Factory.AnnotatedBoolean(true, 'seen')", "Factory.AnnotatedBoolean(true, 'seen')"},
+      {"Sequence{Factory.AbsoluteTime('20240101')}", "Sequence{Factory.AbsoluteTime('20240101')}"},
+      {"Tuple{x = Factory.Duration(2, 'hour')}", "Tuple{x = Factory.Duration(120, 'min')}"},
+  };
+  const TCase uses[] = {
+      {"a = b", "True"},
+      {"let s = Set{a, b} s->size()", "1"},
+      {"let s = Set{a} s->union(Set{b})->size()", "1"},
+      {"let s = Set{a} s->intersection(Set{b})->size()", "1"},
+      {"let s = Set{a} let t = Set{b} s = t", "True"},
+      {"let s = Bag{a, a} let t = Bag{b, b} s = t", "True"},
+      {"let s = Set{a} s->including(b)->size()", "1"},
+      {"let s = Bag{a, b} s->count(a)", "2"},
+      {"let s = Set{a, b} s->includes(b)", "True"},
+  };
+  for (const auto& pair : pairs) {
+    for (const TCase& use : uses) {
+      const std::string program = std::string("let a = ") + pair.a + " let b = " + pair.b + " " + use.program;
+      const TOutcome out = Compile(program);
+      EXPECT_EQ(out.error, "") << program;
+      EXPECT_EQ(out.value, use.value) << program;
+    }
+  }
 }
 
 // Integers are 64-bit in arithmetic; a collection holds any of them.

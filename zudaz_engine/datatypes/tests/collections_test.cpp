@@ -44,7 +44,19 @@ TEST_F(Collections, MembershipGoesByEqualElements) {
     const char* expected;
   } cases[] = {
       {"equal Integers found", [] { return BoolText(SequenceOf({1, 2})->Includes(Int(2))); }, "True"},
-      {"Real 2 has another code than Integer 2", [] { return BoolText(SequenceOf({2})->Includes(Real(2))); }, "False"},
+      // Equal numbers share a code, whichever class holds them.
+      {"Real 2 is Integer 2", [] { return BoolText(SequenceOf({2, 3000000000})->Includes(Real(2))); }, "True"},
+      {"Real 3000000000 is the Integer",
+       [] { return BoolText(SequenceOf({2, 3000000000})->Includes(Real(3000000000.0L))); }, "True"},
+      {"undefined values of any class are one element",
+       [] {
+         Ref<IZudazSet> s = TOCLSet::Create();
+         s->Add(Zudaz::TOCLAny::CreateUndefined<TOCLInteger>());
+         s->Add(Zudaz::TOCLAny::CreateUndefined<TOCLString>());
+         s->Add(Zudaz::TOCLAny::CreateUndefined<TOCLReal>());
+         return s->Size()->AsString() + " " + BoolText(s->Includes(Zudaz::GetZudazGlobals()->GetUndefined()));
+       },
+       "1 True"},
       {"equal tuples found",
        [] {
          Ref<IOCLSequence> s = TOCLSequence::Create();

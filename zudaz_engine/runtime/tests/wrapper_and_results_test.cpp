@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "framework/xml/xmldoc.h"
 #include "platform/sysutils.h"
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/runtime/environment.h"
@@ -97,6 +98,31 @@ TEST(ResultsDocument, TheResultsDocumentReadsBackWhatTheProgramHeld) {
     Ref<Zudaz::IZudaz> environment = parser->GetYacc()->GetEnvironment();
     EXPECT_EQ(ReadBack(environment->GetResultsXML()), c.utf8) << c.program;
     EXPECT_TRUE(IsUtf8(environment->GetResultJSONText())) << c.program;
+  }
+}
+
+// A text may hold any byte (a text report's form feed, an escape through
+// HL7's hex escapes); XML 1.0 has no form for most control characters, not
+// even a reference. The document stays one an XML reader reads, and the
+// framework's own reader gives the text back.
+TEST(ResultsDocument, ControlCharactersLeaveTheResultsDocumentReadable) {
+  for (const int code : {12, 27, 1, 31, 0x7F}) {
+    const std::string program = "let c = " + std::to_string(code) + " let a = 'page' + c.to_chr() a";
+    SCOPED_TRACE(program);
+    Ref<ZudazParser::IZudazParser> parser = ZudazParser::CreateZudazParser();
+    parser->Parse(program);
+    Ref<ZudazTypes::IOCLAny> result;
+    parser->Execute(result);
+    const std::string text = "page" + std::string(1, static_cast<char>(code));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->AsString(), text);
+    const std::string xml = parser->GetYacc()->GetEnvironment()->GetResultsXML();
+    EXPECT_NE(ReadBack(xml), "<not well-formed>") << xml;
+    TXMLDoc doc;
+    doc.LoadFromString(xml);
+    const TXMLNode* a = doc.Root() ? doc.Root()->FindChild("A") : nullptr;
+    ASSERT_TRUE(a) << xml;
+    EXPECT_EQ(a->GetAttribute("zudazValue"), text);
   }
 }
 

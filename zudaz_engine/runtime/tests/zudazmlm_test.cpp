@@ -15,6 +15,7 @@
 #include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/runtime/environment.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ using namespace ZudazMLM;
 class MLMTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zudaz_mlm_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = testing_files::MakeTempFolder("zudaz_mlm_");
     SetRuleModuleFolder(folder_);
   }
   void TearDown() override {

@@ -163,8 +163,8 @@ TEST(ValueForms, BaseValueDefaults) {
   EXPECT_EQ(a->AsString(), "<undefined>");
   EXPECT_TRUE(a->IsUndefined());
   EXPECT_EQ(a->GetTypeName(), "");
-  EXPECT_EQ(a->HashCode(), a->HashCode());
-  EXPECT_NE(a->HashCode(), b->HashCode());
+  // One code for the class, not the object: equal values must share it.
+  EXPECT_EQ(a->HashCode(), b->HashCode());
   Ref<IZudazList> list(new TZudazList);
   list->Add(a);
   list->AddAll(list);

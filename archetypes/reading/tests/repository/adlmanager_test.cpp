@@ -17,6 +17,7 @@
 #include "framework/net/tests/tsl_test_server.h"
 #include "framework/net/tsl_http.h"
 #include "platform/lexyacc/lexyacc.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -181,9 +182,8 @@ TEST_F(Repository, RefusesWhatItCannotAskForOrRead) {
 
 TEST_F(Repository, ReadsAFolderOnceAndLogsTheFilesItCannotRead) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("zudaz_adl_folder_" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const testing_files::TTempFolder temp("zudaz_adl_folder_");
+  const fs::path folder = temp.Dir();
   auto write = [&](const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; };
   write("b.adl", ArchetypeText("test-b.v1"));
   write("a.adl", "\xEF\xBB\xBF" + ArchetypeText("test-a.v1"));
@@ -213,7 +213,6 @@ TEST_F(Repository, ReadsAFolderOnceAndLogsTheFilesItCannotRead) {
   manager_->LoadFile((folder / "a.adl").string(), again);
   EXPECT_EQ(again.get(), first.get());
   EXPECT_EQ(Raised([&] { manager_->LoadFile((folder / "none.adl").string(), again); }).rfind("EFOpenError", 0), 0u);
-  fs::remove_all(folder);
 }
 
 TEST_F(Repository, TheRegistrarServesOneRepository) {

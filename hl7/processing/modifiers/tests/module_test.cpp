@@ -240,6 +240,8 @@ TEST_F(ModuleTest, AMessageThatCannotBeReadIsAnsweredAndTheOthersGoOn) {
       {"a segment without a field separator", second + "PID1\rOBR|1\r",
        "MSA|AE|2||||EHL7ParserFieldSeparatorNotFoundException^"},
       {"a one-letter segment", second + "X\rOBR|1\r", "MSA|AE|2||||EHl7ParserSegmentTooShortException^"},
+      {"a segment spelled like a header in small letters", second + "MsH|^~\\&|X\rPID1\r",
+       "MSA|AE|2||||EHL7ParserFieldSeparatorNotFoundException^"},
       {"a header too short", "MSH|\r", "MSA|AE|||||EHl7ParserInvalidSegmentTooShortException^"},
       {"a header whose control id holds delimiters", second.substr(0, second.find("|2|")) + "|2^X|P\rPID1\r",
        "MSA|AE|||||EHL7ParserFieldSeparatorNotFoundException^"},
@@ -289,6 +291,65 @@ TEST_F(ModuleTest, AMixedBatchWithAMessageThatCannotBeReadIsStillKept) {
   std::string reply;
   ProcessMessageAsRoot(ORU("1") + unreadableType, reply);
   EXPECT_EQ(FilesIn(dir_ + "ARCHIVE/").size(), 3u);
+}
+
+// Damage on a line that belongs to no message (after the batch header,
+// between the trailers, after the file trailer, before the first message of
+// a plain batch, a batch header or trailer itself) costs no message: the
+// answers are those of the text without the line, and a mixed batch is kept
+// as it was received.
+TEST_F(ModuleTest, DamageOutsideEveryMessageLeavesEachMessageAnswered) {
+  const std::string head = "FHS|^~\\&|LAB\rBHS|^~\\&|LAB\r", damaged = ORU("2") + "PID1\r";
+  const struct {
+    const char* what;
+    std::string text, without;  // the received text, and it without the damaged lines
+  } rows[] = {
+      {"a line the parser refuses after the batch header", head + "X\r" + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r",
+       head + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r"},
+      {"a line the parser refuses between the trailers", head + ORU("1") + ORU("2") + "BTS|2\r|2\rFTS|1\r",
+       head + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r"},
+      {"a line after the file trailer", head + ORU("1") + ORU("2") + "BTS|2\rFTS|1\rX\r",
+       head + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r"},
+      {"a line the parser takes after the batch header, and damage inside a message",
+       head + "~\\&|LAB\r" + ORU("1") + damaged + "BTS|2\rFTS|1\r", head + ORU("1") + damaged + "BTS|2\rFTS|1\r"},
+      {"a line before the first message of a plain batch", "X\r" + ORU("1") + ADT("2"), ORU("1") + ADT("2")},
+      {"a batch trailer the parser refuses", head + ORU("1") + ORU("2") + "BTSX\rFTS|1\r",
+       head + ORU("1") + ORU("2") + "FTS|1\r"},
+      {"a batch header too short", "FHS|^~\\&|LAB\rBHS\r" + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r",
+       "FHS|^~\\&|LAB\r" + ORU("1") + ORU("2") + "BTS|2\rFTS|1\r"},
+      {"a file header too short: the messages go as a plain batch",
+       "FHS\rBHS|^~\\&|LAB\r" + ORU("1") + ADT("2") + "BTS|2\rFTS|1\r", ORU("1") + ADT("2")},
+      {"a batch header that opens the text", "BHS|^~\\&|LAB\r" + ORU("1") + ADT("2") + "BTS|2\r", ORU("1") + ADT("2")},
+      {"a batch header with broken delimiters in a plain batch", ORU("1") + "BHS|^~B|HOSP\r" + ADT("2"),
+       ORU("1") + ADT("2")},
+      {"a line between two batches of a file",
+       head + ORU("1") + "BTS|1\r|X\rBHS|^~\\&|LAB\r" + ADT("2") + "BTS|1\rFTS|2\r",
+       head + ORU("1") + "BTS|1\rBHS|^~\\&|LAB\r" + ADT("2") + "BTS|1\rFTS|2\r"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    std::string expected, reply, raised;
+    ProcessMessageAsRoot(row.without, expected);
+    const std::set<std::string> archivedWithout = FilesIn(dir_ + "ARCHIVE/");
+    fs::remove_all(dir_, ignored);
+    try {
+      ProcessMessageAsRoot(row.text, reply);
+    } catch (const std::exception& e) {
+      raised = ExceptionClassName(e) + ": " + e.what();
+    }
+    EXPECT_EQ(raised, "") << row.what << ": no message was answered";
+    EXPECT_EQ(Masked(reply), Masked(expected)) << row.what;
+    const std::set<std::string> archived = FilesIn(dir_ + "ARCHIVE/");
+    EXPECT_EQ(archived.size(), archivedWithout.size()) << row.what;
+    if (!archived.empty()) {
+      EXPECT_EQ(Slurp(dir_ + "ARCHIVE/" + archived.begin()->substr(0, 10) + ".ark"), row.text) << row.what;
+    }
+  }
+  // Damage alone is still no message.
+  std::string reply;
+  EXPECT_THROW(ProcessMessageAsRoot(head + "X\rBTS|0\rFTS|1\r", reply), EHL7ParserException);
 }
 
 TEST_F(ModuleTest, AFileIsAnsweredInsideBatchHeaders) {

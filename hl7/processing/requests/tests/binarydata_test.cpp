@@ -8,6 +8,7 @@
 #include "framework/core/strutils.h"
 #include "hl7/processing/data/binarydata.h"
 #include "platform/streams.h"
+#include "platform/tests/tempfolder.h"
 
 void RegisterRequestTestResources();
 
@@ -40,8 +41,8 @@ class TOtherBinaryFile : public TebBinaryFile {
   using TebBinaryFile::TebBinaryFile;
 };
 
-std::string TempFile(const std::string& name, const std::string& content) {
-  const std::string path = "/tmp/zudaz-binarydata-" + name;
+std::string TempFile(const testing_files::TTempFolder& folder, const std::string& name, const std::string& content) {
+  const std::string path = folder.Path() + name;
   SaveStringToFile(path, content);
   return path;
 }
@@ -57,7 +58,8 @@ TEST(BinaryFile, AFormCarriesTheDataAndReadsBackEqual) {
   EXPECT_NE(form.find("BinaryName = 'it''s #1'#9'.bin'"), std::string::npos);
 
   // Reading does not load the named file, even where one exists.
-  const std::string decoy = TempFile("decoy.bin", "not the form's data");
+  const testing_files::TTempFolder folder("zudaz-binarydata-");
+  TempFile(folder, "decoy.bin", "not the form's data");
   TebBinaryFile copy(nullptr);
   ReadForm(form, copy);
   EXPECT_EQ(BinaryDataToString(copy), AllBytes());
@@ -66,7 +68,6 @@ TEST(BinaryFile, AFormCarriesTheDataAndReadsBackEqual) {
   EXPECT_FALSE(copy.Loading());
   EXPECT_TRUE(copy.SameData(&original));
   EXPECT_EQ(FormOf(copy), form) << "written again, the same form";
-  ::unlink(decoy.c_str());
 }
 
 TEST(BinaryFile, TheDataPropertyIsWrittenOnlyWhenItSaysSomething) {
@@ -102,18 +103,18 @@ TEST(BinaryFile, TheDataPropertyIsWrittenOnlyWhenItSaysSomething) {
 }
 
 TEST(BinaryFile, TheNameLoadsAFileKeepsTheDataWhenMissingAndEmptyFreesIt) {
-  const std::string path = TempFile("codes.txt", "22298006^Myocardial infarction");
+  const testing_files::TTempFolder folder("zudaz-binarydata-");
+  const std::string path = TempFile(folder, "codes.txt", "22298006^Myocardial infarction");
   TebBinaryFile component(nullptr);
   component.SetBinaryName(path);
-  EXPECT_EQ(component.BinaryName(), "zudaz-binarydata-codes.txt");
+  EXPECT_EQ(component.BinaryName(), "codes.txt");
   EXPECT_EQ(BinaryDataToString(component), "22298006^Myocardial infarction");
-  component.SetBinaryName("/tmp/zudaz-binarydata-missing.txt");
-  EXPECT_EQ(component.BinaryName(), "zudaz-binarydata-missing.txt");
+  component.SetBinaryName(folder.Path() + "missing.txt");
+  EXPECT_EQ(component.BinaryName(), "missing.txt");
   EXPECT_EQ(BinaryDataToString(component), "22298006^Myocardial infarction");
   component.SetBinaryName("");
   EXPECT_EQ(component.BinaryName(), "");
   EXPECT_EQ(component.Size(), 0u);
-  ::unlink(path.c_str());
 }
 
 TEST(BinaryFile, SameDataNeedsTheSameClassAndBytes) {

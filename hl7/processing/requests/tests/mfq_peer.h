@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/tests/tempfolder.h"
 
 class TMFQPeer {
  public:
   explicit TMFQPeer(const char* script = ZUDAZ_MFQ_PEER) {
-    std::string pattern = "/tmp/zudaz-mfq-peer-XXXXXX";
-    if (!::mkdtemp(pattern.data())) return;
-    folder_ = pattern + "/";
+    folder_ = testing_files::MakeTempFolder("zudaz-mfq-peer-") + "/";
     int fds[2];
     if (pipe(fds) != 0) return;
     TProcessOptions options;

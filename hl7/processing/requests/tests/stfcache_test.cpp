@@ -28,6 +28,7 @@
 #include "hl7/typed/gen/values.h"
 #include "platform/sysutils.h"
 #include "transport/tests/connection/fixture.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -87,9 +88,7 @@ class STFCacheTest : public conntest::ConnectionTest {
     for (const char* name : {"reply", "staff", "stall", "fail"}) Peer().Remove(name);
     gMinutes = 0;
     SetSTFCacheClock([] { return kStart + static_cast<double>(gMinutes.load()) / 1440; });
-    std::string pattern = "/tmp/zudaz-stf-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern.data()));
-    folder_ = pattern + "/";
+    folder_ = testing_files::MakeTempFolder("zudaz-stf-") + "/";
     file_ = folder_ + "tests.STF";
     cache_ = Ref<TSTFCache>(new TSTFCache(file_));
     cache_->LoadOnce();
@@ -254,6 +253,52 @@ TEST_F(STFCacheTest, ARefreshRenewsEveryProviderOnce) {
   reread->LoadOnce();
   ASSERT_EQ(reread->Count(), 1234);
   EXPECT_EQ(reread->GetSTF(1233)->GetStaff_Name()->GetFamilyName(), "NEW");
+}
+
+// One record of the server's reply that cannot be read (a broken escape in
+// its second identifier) costs that record alone: the rest of its block and
+// the blocks after it are renewed, the refresh counts as done, and the
+// look-ups of the next minutes start no other refresh.
+TEST_F(STFCacheTest, AnUnreadableRecordFromTheServerCostsOnlyThatRecord) {
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 601; ++i) numbers.push_back(ProviderNumber(7000 + i));
+  const std::string bad = numbers[1];
+  const auto serve = [&](const std::string& family, bool broken) {
+    std::string staff;
+    for (const std::string& number : numbers) {
+      const std::string ids = number + "^^^AUSHICPR" + (broken && number == bad ? "~\\X4\\^^^AUSHICPR" : "");
+      staff += number + "|STF|K|" + ids + "|" + family + "^ANN^^^DR\n";
+    }
+    Peer().Write("staff", staff);
+  };
+  serve("OLD", false);
+  ASSERT_EQ(cache_->LoadProviders(numbers), 601);
+  serve("NEW", true);
+  Peer().ClearRequests();
+  fakes::ClearJournal();
+  // A look-up a minute for five minutes once the cache is an hour old.
+  for (int minute = 61; minute <= 65; ++minute) {
+    gMinutes = minute;
+    Ref<ISTF> staff;
+    EXPECT_TRUE(cache_->STFFromProviderNo(numbers[600], "UPIN", staff, true, false));
+    while (cache_->RefreshRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(AskedCounts(), (std::vector<size_t>{500, 101})) << "requests of the refreshes the look-ups started";
+  ASSERT_EQ(cache_->Count(), 601);
+  std::map<std::string, int> families;
+  for (int i = 0; i < cache_->Count(); ++i) ++families[cache_->GetSTF(i)->GetStaff_Name()->GetFamilyName()];
+  EXPECT_EQ(families, (std::map<std::string, int>{{"NEW", 600}, {"OLD", 1}}))
+      << "the unreadable record is kept as it was, every other record renewed";
+  Ref<ISTF> kept;
+  ASSERT_TRUE(cache_->STFFromProviderNo(bad, "UPIN", kept, true, false));
+  EXPECT_EQ(kept->GetStaff_Name()->GetFamilyName(), "OLD");
+  int named = 0;
+  for (const std::string& line : fakes::Journal())
+    if (line.find("TMFQCreate.GetSTFList") != std::string::npos && line.find(bad) != std::string::npos) ++named;
+  EXPECT_EQ(named, 1) << "the record left out is logged once, by its provider";
+  Ref<TSTFCache> reread(new TSTFCache(file_));
+  reread->LoadOnce();
+  EXPECT_EQ(reread->Count(), 601);
 }
 
 TEST_F(STFCacheTest, ARecordReplacesItsProviderInPlaceAndASecondCopyGoes) {

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
@@ -217,6 +218,48 @@ TEST_F(WizardFormTest, APickOnTheLastPageReachesTheEditorOnFinish) {
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(editor.text().toStdString(), "let concept : String = '22298006'")
       << "the concept shown in the wizard was left out of the program";
+}
+
+// With no terminology server the dialog is cancelled and typing the concept
+// is the one way to answer: the text the edit shows is the text written, on
+// Finish and on Next, as a pick's is.
+TEST_F(WizardFormTest, AConceptTypedIntoTheLookupEditIsWhatTheWizardWrites) {
+  const std::string page =
+      "<LookupDialog title='Concept' source='TERMS'>"
+      "<Code text=\"let concept : String = '\"/><Display/><Code text=\"'\"/></LookupDialog>";
+  const std::string last = "<T><Template title='C'>" + page + "</Template></T>";
+  const std::string first = "<T><Template title='C'>" + page + "<Checkbox title='More'/></Template></T>";
+  const struct {
+    const char* name;
+    std::string xml;
+    const char* picked;  // the dialog's answer when the empty page opens it; "" cancels
+    int erased;          // Backspaces typed at the end
+    const char* typed;
+    bool finishes;
+    const char* written;
+  } rows[] = {
+      {"typed on the last page, then Finish", last, "", 0, "22298006", true, "let concept : String = '22298006'"},
+      {"typed on a first page, then Next", first, "", 0, "22298006", false, "let concept : String = '22298006'"},
+      {"a pick corrected by typing, then Finish", last, "22298006", 1, "7", true,
+       "let concept : String = '22298007'"},
+      {"a pick erased, then Finish", last, "22298006", 8, "", true, "let concept : String = ''"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TTemplate t(row.xml);
+    Terms().picks = {row.picked};
+    QsciScintilla editor;
+    TFZUDAZ_WIZARD2 form;
+    form.LinkedEditor = &editor;
+    form.SetTemplate(t.element);
+    form.ButtonEditText->end(false);
+    for (int i = 0; i < row.erased; ++i) QTest::keyClick(form.ButtonEditText, Qt::Key_Backspace);
+    QTest::keyClicks(form.ButtonEditText, row.typed);
+    form.NextButton->click();
+    EXPECT_EQ(form.result() == QDialog::Accepted, row.finishes);
+    EXPECT_EQ(editor.text().toStdString(), row.written)
+        << "the page showed " << form.ButtonEditText->text().toStdString();
+  }
 }
 
 TEST_F(WizardFormTest, AMissingProviderFailsTheStartOrTheStep) {

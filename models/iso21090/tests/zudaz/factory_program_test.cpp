@@ -13,6 +13,7 @@
 #include "iso21090/TTS.h"
 #include "models/iso21090/factoryclock.h"
 #include "zudaz/compiler/tests/tupleprogram.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -128,8 +129,8 @@ TEST_F(FactoryProgram, LoincCodesCompared) {
 
 // A program importing a package with a Factory class of its own.
 TEST_F(FactoryProgram, ImportedFactory) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "factory_program_import";
-  std::filesystem::create_directories(dir);
+  const testing_files::TTempFolder temp("factory_program_import_");
+  const std::filesystem::path dir = temp.Dir();
   std::ofstream(dir / "Ward.zudaz_model") << "package Ward class Factory makeBed() : String = 'bed' endpackage\n";
   program_->SetSearchPath(dir.string());
   Ref<IOCLAny> r = Run("let dose : PQ = factory.PQ(7.5, 'mmol/L')\nlet bed : String = factory.makeBed()\ndose", nullptr,
@@ -137,7 +138,6 @@ TEST_F(FactoryProgram, ImportedFactory) {
   ASSERT_TRUE(r);
   EXPECT_EQ(Text(r, "dose"), "7.5 mmol/L");
   EXPECT_EQ(Text(r, "bed"), "bed");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

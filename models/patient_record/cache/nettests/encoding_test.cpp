@@ -20,6 +20,7 @@
 #include "models/patient_record/plugin.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/registry.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -86,15 +87,12 @@ class RecordEncoding : public ::testing::Test {
 TEST_F(RecordEncoding, AnExtractFromTheServiceReadsAsTheSameFileDoes) {
   for (const std::string& extract : {kDeclared, kBody}) {
     SCOPED_TRACE(extract.substr(0, 20));
-    char dir[] = "/tmp/record_encoding_XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    const std::string file = std::string(dir) + "/getNHINdata.8.xml";
+    const testing_files::TTempFolder dir("record_encoding_");
+    const std::string file = dir.Path() + "getNHINdata.8.xml";
     std::ofstream(file, std::ios::binary) << extract;
     Ref<TDorvex_VMRCacheSingleton> fromFile(new TDorvex_VMRCacheSingleton);
-    fromFile->Setroot_dir(dir);
+    fromFile->Setroot_dir(dir.Path());
     EXPECT_EQ(FamilyName([&] { return fromFile->loadFromFile(S("8")); }), "REN\xC9");
-    std::remove(file.c_str());
-    rmdir(dir);
 
     // The same bytes as the tagged text of getNhinData.
     TestServer server([&](TestConn& c) {

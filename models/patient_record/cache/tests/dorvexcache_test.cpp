@@ -16,6 +16,7 @@
 #include "models/patient_record/plugin.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/registry.h"
+#include "platform/tests/tempfolder.h"
 
 #ifndef NHIN_SAMPLE
 #error NHIN_SAMPLE names the sample extract
@@ -351,12 +352,11 @@ class DorvexCacheFiles : public DorvexCache {
  protected:
   void SetUp() override {
     DorvexCache::SetUp();
-    char pattern[] = "/tmp/dorvexcacheXXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    dir = pattern;
+    dir = testing_files::MakeTempFolder("dorvexcache");
   }
   void TearDown() override {
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     DorvexCache::TearDown();
   }
   void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }

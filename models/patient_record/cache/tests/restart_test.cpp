@@ -18,6 +18,7 @@
 #include "models/patient_record/plugin.h"
 #include "platform/dialogs.h"
 #include "zudaz/runtime/registry.h"
+#include "platform/tests/tempfolder.h"
 
 #ifndef NHIN_SAMPLE
 #error NHIN_SAMPLE names the sample extract
@@ -40,9 +41,8 @@ constexpr int kRestarts = 100;
 // allergies, while the plug-in stops and starts kRestarts times; 0 when all
 // of it ended, 3 when no load got through.
 int LoadWhileRestarting() {
-  char folder[] = "/tmp/plugin_restart_XXXXXX";
-  if (!mkdtemp(folder)) return 2;
-  const std::string dir = folder;
+  const testing_files::TTempFolder folder("plugin_restart_");
+  const std::string dir = folder.Path();
   SetDiagnosticHook([](const std::string&) {});
   InitOCLClassRegistry();
   RegisterVMRPlugin();
@@ -50,7 +50,7 @@ int LoadWhileRestarting() {
   std::atomic<int> loaded{0};
   std::thread loader([&] {
     for (int id = 0; !stop; ++id) {
-      const std::string name = dir + "/getNHINdata." + std::to_string(id) + ".xml";
+      const std::string name = dir + "getNHINdata." + std::to_string(id) + ".xml";
       if (link(NHIN_SAMPLE, name.c_str()) != 0) continue;
       try {
         Ref<IVMRCacheSingleton> cache = GetVMRCache();
@@ -77,7 +77,6 @@ int LoadWhileRestarting() {
   loader.join();
   UnregisterVMRPlugin();
   ReleaseOCLClassRegistry();
-  std::filesystem::remove_all(dir);
   return loaded > before ? 0 : 3;
 }
 

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "models/patient_record/extract/extractreader.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ TEST_F(NhinProgress, AnExceptionFromTheCallbackEndsTheRead) {
 }
 
 TEST_F(NhinProgress, AFileIsReportedToItsSize) {
-  const std::string path = ::testing::TempDir() + "nhin_progress.xml";
+  const testing_files::TTempFolder folder("nhin_progress_");
+  const std::string path = folder.Path() + "nhin_progress.xml";
   const std::string text = Extract(600 * 1024);
   std::ofstream(path, std::ios::binary) << text;
   std::vector<TReport> reports;
@@ -90,7 +92,6 @@ TEST_F(NhinProgress, AFileIsReportedToItsSize) {
   ASSERT_EQ(reports.size(), 3u);  // 256 KB, 512 KB, the end
   EXPECT_EQ(reports.back().done, static_cast<int64_t>(text.size()));
   EXPECT_EQ(reports.back().total, static_cast<int64_t>(text.size()));
-  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "framework/core/strutils.h"
 #include "platform/streams.h"
 #include "models/patient_record/extract/extractreader.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -168,9 +169,8 @@ TEST_F(NhinRegistered, AFileAndATextOfOneExtractReadAlike) {
       {"no declaration", "", "\xC3\x89"},
       {"declared ISO 8859-1", latin1, "\xC9"},
   };
-  char dir[] = "/tmp/extract_encoding_XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  const std::string file = std::string(dir) + "/getNHINdata.1.xml";
+  const testing_files::TTempFolder dir("extract_encoding_");
+  const std::string file = dir.Path() + "getNHINdata.1.xml";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     SaveStringToFile(file, with(row.declaration, row.fileBytes));
@@ -178,8 +178,6 @@ TEST_F(NhinRegistered, AFileAndATextOfOneExtractReadAlike) {
     const std::string text = with(row.declaration, "\xC9");
     EXPECT_EQ(name(As<Tresults>(ReadExtractText(text))), "REN\xC9");
   }
-  std::remove(file.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "zudaz/runtime/ocltuple.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/runtime/zudazvm.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ class RecordProgram : public ::testing::Test {
     ClearZudazPackageCache();
     InitOCLClassRegistry();
     RegisterVMRPlugin();
-    char pattern[] = "/tmp/recordprogramXXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    dir_ = pattern;
+    dir_ = testing_files::MakeTempFolder("recordprogram");
     const std::string sample = FileText(NHIN_SAMPLE);
     ASSERT_FALSE(sample.empty());
     std::ofstream(dir_ + "/getNHINdata.8.xml") << sample;
@@ -54,7 +53,8 @@ class RecordProgram : public ::testing::Test {
   }
   void TearDown() override {
     compilers_.clear();
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
     UnregisterVMRPlugin();
     ReleaseOCLClassRegistry();
     ClearZudazPackageCache();

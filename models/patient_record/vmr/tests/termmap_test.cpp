@@ -12,6 +12,7 @@
 
 #include "models/patient_record/vmr/nhintermmap.h"
 #include "platform/sysutils.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -204,12 +205,12 @@ TEST(NhinTermMap, AMissingFileIsAnEmptyMapAndAnUnreadableOneRaises) {
   // A file that exists but cannot be read: one without read permission, or,
   // for root, which reads every file, the process's own memory file, whose
   // first page is never mapped.
-  const std::string locked = ::testing::TempDir() + "NhinTermMapLocked.txt";
+  const testing_files::TTempFolder folder("nhin_termmap_");
+  const std::string locked = folder.Path() + "NhinTermMapLocked.txt";
   std::ofstream(locked) << "key\n#med:A:x,,1\n";
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   const std::string unreadable = geteuid() == 0 ? "/proc/self/mem" : locked;
   EXPECT_THROW(TNhinTermMap{unreadable}, Exception) << unreadable;
-  std::remove(locked.c_str());
 }
 
 TEST(NhinTermMap, TheProcessWideMapAndItsWizardLookup) {

@@ -665,4 +665,69 @@ TEST_F(TokenRetries, EncryptAndSignLogsTheSigningKeysTokenInOnce) {
   EXPECT_FALSE(token->IsConnected());
 }
 
+// The process-wide PKI after a first use that failed (the key store's
+// folder not there yet: a drive mounted late). Once the cause is gone the
+// next use opens the store; the process must not keep an interface with no
+// store open.
+TEST_F(KeyManager, AFailedFirstOpenIsTriedAgainOnTheNextUse) {
+  const std::string folder = DataDir() + "store_later/";
+  struct TGone {
+    std::string folder;
+    ~TGone() { std::filesystem::remove_all(folder); }
+  } gone{folder};
+  std::filesystem::remove_all(folder);
+  Settings()->WriteString("PKI", "KEYRING", folder + "PKIKeyring.psi");
+  ASSERT_TRUE(IsPKIAvailable());
+  std::string first;
+  try {
+    GetPKI()->GetStore();
+  } catch (const std::exception& e) {
+    first = e.what();
+  }
+  ASSERT_NE(first, "") << "control: the store's folder is missing, so the first use fails";
+
+  std::filesystem::create_directories(folder);
+  std::string error;
+  try {
+    EXPECT_TRUE(GetPKI()->GetStore());
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "") << "the process kept the interface whose store never opened";
+  EXPECT_TRUE(FileExists(folder + "PKIKeyring.psi")) << "the key store was not made on the next use";
+}
+
+// The result signature kind for new signatures: kind 5 where the settings
+// hold none; a stored kind stays what it is.
+TEST_F(KeyManager, NewResultSignaturesTakeKind5UnlessAKindIsStored) {
+  struct Row {
+    int stored;  // 0: none stored
+    uint8_t kind;
+  };
+  for (const Row& row : std::vector<Row>{{0, 5}, {1, 1}, {2, 2}, {4, 4}, {5, 5}}) {
+    Settings()->DeleteKey("PKI", "DEFAULT SIGNATURE");
+    if (row.stored) Settings()->WriteInteger("PKI", "DEFAULT SIGNATURE", row.stored);
+    EXPECT_EQ(Ref<IPKIConfig>(new TPKIConfig)->GetDefaultSignature(), row.kind) << "stored " << row.stored;
+  }
+}
+
+// A key file imported through the key manager (no user to ask): its key
+// and certificate come in, its root does not become a root of the store.
+TEST_F(KeyManager, AKeyFileImportedThroughTheKeyManagerInstallsNoRoot) {
+  const KeyPtr rootKey = Key(30), key = Key(31);
+  const X509Ptr root = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "Key File Root"}}, .ca = true, .keyUsage = "keyCertSign,cRLSign"},
+      rootKey.get());
+  const X509Ptr own = tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Key File Nurse"}},
+                                                .keyUsage = "digitalSignature", .notAfter = 400L * 86400},
+                                               key.get(), root.get(), rootKey.get());
+  TPKI keys;
+  keys.ImportP12(tsltest::MakeP12(own.get(), key.get(), "p12", {root.get()}), "p12");
+  Ref<IPKICertificate> found;
+  ASSERT_TRUE(keys.FindCertificate("Key File Nurse", pkiSigningCertificates, found));
+  EXPECT_TRUE(found->IsPrivateKeyAvailable());
+  EXPECT_FALSE(keys.FindCertificate("Key File Root", pkiAuthorityCertificates, found))
+      << "the key file installed a root of its own";
+}
+
 }  // namespace

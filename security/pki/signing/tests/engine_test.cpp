@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "hl7/core/hl7combobase.h"
 #include "hl7/core/hl7reg.h"
@@ -132,6 +133,43 @@ TEST_F(EngineTest, AReplySignedByAThirdKeyIsRefused) {
   EXPECT_EQ(raised.message, "Reply from BAY (127.0.0.1:" + std::to_string(bay.Port()) +
                                 ") is signed by \"Cy Rogue\", not by its key \"Bay Lab\"");
   EXPECT_EQ(bay.Received(), std::vector<std::string>{kMessage});
+}
+
+// A store without the signing key: every way out raises the toolkit's
+// error, and its message names the page where the user imports or picks one.
+TEST_F(EngineTest, AMissingSigningKeyNamesThePageThatProvidesOne) {
+  TSiteB bay(folder_);
+  DefineServer("BAY", bay.Port(), "Bay Lab");
+  // A new store holding Bay Lab's certificates and no key of this site.
+  ReleasePKI();
+  std::remove((DataDir() + "PKIKeyring.psi").c_str());
+  GetPKI()->ImportCertificate(tsltest::ToDER(Kit().bay.sign.get()));
+  GetPKI()->ImportCertificate(tsltest::ToDER(Kit().bay.encrypt.get()));
+  const std::string hint =
+      ". Import a signing key or choose the default one in the key store view: Tools > Server Configuration > "
+      "PKI Setup > Edit Keyring";
+  std::string out;
+  struct Row {
+    const char* road;
+    std::function<void()> send;
+    std::string signer;
+  };
+  const Row rows[] = {
+      {"a request to the server", [] { Send("BAY", kMessage); }, "Default"},
+      {"to a key name", [&] { Engine()->EncryptAndSignWith(kMessage, "Bay Lab", "Default", out); }, "Default"},
+      {"to a directory entry", [&] { Engine()->EncryptAndSign(kMessage, Entry({}), "result", out); }, "Default"},
+      {"to several", [&] {
+         TStringList recipients;
+         recipients.Add("Bay Lab");
+         Engine()->EncryptAndSignMulti(kMessage, recipients, "Ann Clinic", out);
+       }, "Ann Clinic"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.road);
+    EXPECT_EQ(Raised(row.send),
+              (TRaised{"EPKISigningCertificateNotFound", "Signing key not found:" + row.signer + hint, ""}));
+  }
+  EXPECT_TRUE(bay.Received().empty());
 }
 
 TEST_F(EngineTest, TheStartUpRoutineRegistersTheEngineAsPKI) {
@@ -304,9 +342,16 @@ TEST_F(EngineTest, SmimeWithoutEitherCertificateIsRefusedWithItsStatus) {
   };
   const std::vector<Row> rows = {
       {"Gone Away", "Ann Clinic", "Could not find Encryption Certificate \"Gone Away\"", "No Encryption Certificate"},
+      // Its one certificate expired: no message goes to it.
+      {"Old Lab", "Ann Clinic", "Could not find Encryption Certificate \"Old Lab\"", "No Encryption Certificate"},
       {"Bay Lab", " ", "Could not find Signing Certificate \" \"", "No Signing Certificate"},
       {"Bay Lab", "Gone Away", "Could not find Signing Certificate \"Gone Away\"", "No Signing Certificate"},
   };
+  GetPKI()->ImportCertificate(tsltest::ToDER(
+      tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Old Lab"}}, .keyUsage = "keyEncipherment",
+                                .notBefore = -2L * 86400, .notAfter = -86400},
+                               Kit().rogue.encryptKey.get(), Kit().ca.get(), Kit().caKey.get())
+          .get()));
   for (const Row& row : rows) {
     GetPKI()->SetDefaultKey(row.defaultKey);
     status_->Clear();

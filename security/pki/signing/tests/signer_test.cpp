@@ -281,6 +281,29 @@ TEST_F(Signer, OneChangedByteFailsWithTheVerdictAndTheFlag) {
   }
 }
 
+// A value moved across a field boundary: potassium 14.1 with its time,
+// changed to 1 with ".14" moved onto the time (still a valid time). Kinds
+// 1 and 5 bind every field's boundaries and refuse it; kinds 2 and 4 join
+// the fields unescaped with "." and cannot tell the two apart, which is why
+// new signatures take kind 5 where no kind is stored.
+TEST_F(Signer, AValueMovedAcrossAFieldBoundaryFailsUnderTheKindsThatBindBoundaries) {
+  const std::string result =
+      "MSH|^~\\&|LAB|BAY|PRAC|ANN|20260101120000||ORU^R01|M1|P|2.3.1\r"
+      "PID|1||123||Citizen^Jane||19700203|F\r"
+      "OBR|1||F1|UE^Electrolytes^L|||202601011130\r"
+      "OBX|1|NM|NA^Sodium^LN||140|mmol/L|135-145||||F\r"
+      "OBX|2|NM|K^Potassium^LN||14.1|mmol/L|3.5-5.2||||F|||20260101123000\r";
+  for (const uint8_t kind : {uint8_t{1}, uint8_t{5}}) {
+    SCOPED_TRACE(int(kind));
+    const std::string text = Sign(kind, result);
+    ASSERT_TRUE(Verdicts(signer_, text).at(0).first) << "control: the signed result verifies";
+    const std::string moved = Replace(text, "||14.1|mmol/L|3.5-5.2||||F|||20260101123000\r",
+                                      "||1|mmol/L|3.5-5.2||||F|||20260101123000.14\r");
+    const auto verdict = Verdicts(signer_, moved).at(0);
+    EXPECT_FALSE(verdict.first) << "potassium 1 verified as signed: " << verdict.second;
+  }
+}
+
 TEST_F(Signer, AGoodSignatureGetsTheValidVerdictThroughTheReportCheck) {
   for (const TKindRow& row : kKinds) {
     SCOPED_TRACE(row.identifier);

@@ -2,7 +2,11 @@
 // renewed only when nothing else holds toolkit objects, the listings'
 // refusals without a store, the searches by name with their choice among
 // expired and valid certificates, key names, import, export and removal.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "framework/core/strutils.h"
+#include "platform/streams.h"
 #include "security/pki/toolkit/interfacetests/interfacefixture.h"
 
 namespace pkiintf {
@@ -222,6 +226,145 @@ TEST_F(Interface, ImportExportAndRemoval) {
   Ref<IPKICertificate> gone;
   EXPECT_FALSE(pki_->FindCertificate("Dr Ng", pkiEncryptionCertificates, gone));
   EXPECT_EQ(pki_->GetCertificates(0)->Count(), 1);
+}
+
+// The key store view's "open another store" with a mistyped pass phrase,
+// or a file that is not there: the call fails and the store that was open
+// stays in use, connected, its keys signing.
+TEST_F(Interface, AFailedOpenOfAnotherStoreKeepsTheOpenOneConnected) {
+  const KeyPtr key = Key(80);
+  CreateStore("mine.psi");
+  pki_->ImportP12(P12("Harbour Clinic", "Dr Lo", "digitalSignature", key.get()), "p12");
+  {
+    Ref<TPKIInterface> other(new TPKIInterface(PSICORE_MODULE));
+    other->CreateKeyRing(Path("other.psi"), "other pass");
+  }
+  struct Row {
+    const char* name;
+    std::string file, passPhrase;
+    int32_t code;
+  };
+  const std::vector<Row> rows = {{"a wrong pass phrase", Path("other.psi"), "mistyped", 5},
+                                 {"a missing file", Path("missing.psi"), "night pass", 26}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TPKIHandle open = pki_->StoreHandle();
+    const TRaised refused = Raised([&] { pki_->OpenKeyRing(row.file, row.passPhrase); });
+    ASSERT_EQ(refused.code, row.code) << refused.message;
+    EXPECT_EQ(pki_->StoreHandle(), open);
+    Ref<IPKICertificate> signer;
+    const bool found = pki_->FindCertificate("Dr Lo", pkiSigningCertificates, signer);
+    EXPECT_TRUE(found) << "after the refused open the interface reads another store than the one it had open";
+    if (found) {
+      std::string signature;
+      EXPECT_EQ(Raised([&] { pki_->SignClear("potassium 4.1", signer, signature); }).className, "none")
+          << "the store that was open no longer signs";
+    }
+  }
+  pki_->OpenKeyRing(Path("other.psi"), "other pass");
+  EXPECT_EQ(pki_->GetCertificates(0)->Count(), 0) << "control: the other store opens with its own pass phrase";
+}
+
+// A PKCS #12 file carrying its authorities: the key, its own certificate
+// and the intermediate come in; the file's root does not become a root of
+// the store, so the certificate is trusted only where the store already
+// held that root (a store written before keeps it) or once it is imported
+// on its own, after the user confirmed it.
+TEST_F(Interface, AKeyFileInstallsNoRootOfItsOwn) {
+  const KeyPtr rootKey = Key(81), interKey = Key(82), key = Key(83);
+  const X509Ptr root = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "File Root"}}, .ca = true, .keyUsage = "keyCertSign,cRLSign"}, rootKey.get());
+  const X509Ptr inter = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "File OCA"}}, .ca = true, .keyUsage = "keyCertSign,cRLSign"}, interKey.get(),
+      root.get(), rootKey.get());
+  const X509Ptr own = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "Dr Lo"}}, .keyUsage = "digitalSignature", .notAfter = 400L * 86400},
+      key.get(), inter.get(), interKey.get());
+  const std::string p12 = tsltest::MakeP12(own.get(), key.get(), "p12", {inter.get(), root.get()});
+  const std::string rootList = tsltest::ToDER(tsltest::MakeCRL(root.get(), rootKey.get(), {}).get());
+  const std::string interList = tsltest::ToDER(tsltest::MakeCRL(inter.get(), interKey.get(), {}).get());
+  struct Row {
+    const char* name;
+    bool rootBefore;  // the store held the root before the import
+    bool asking;      // through the import that names the roots left out
+    std::vector<std::string> leftOut;
+  };
+  const std::vector<Row> rows = {
+      {"the toolkit's import", false, false, {}},
+      {"the import naming the roots left out", false, true, {"C=AU, CN=File Root"}},
+      {"a store that held the root before", true, false, {}},
+      {"a store that held the root before, asked", true, true, {}},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    pki_ = new TPKIInterface(PSICORE_MODULE);
+    const std::string file = "p12_" + std::to_string(++n) + ".psi";
+    CreateStore(file);
+    if (row.rootBefore) {
+      pki_->ImportCertificate(tsltest::ToDER(root.get()));
+      pki_ = new TPKIInterface(PSICORE_MODULE);  // the store as written before, opened again
+      pki_->OpenKeyRing(Path(file), "night pass");
+    }
+    pki_->ImportCRL(rootList);
+    pki_->ImportCRL(interList);
+    std::vector<Ref<IPKICertificate>> roots;
+    if (row.asking)
+      pki_->ImportP12(p12, "p12", roots);
+    else
+      pki_->ImportP12(p12, "p12");
+    std::vector<std::string> named;
+    for (const Ref<IPKICertificate>& r : roots) named.push_back(r->GetSubject());
+    EXPECT_EQ(named, row.leftOut);
+
+    Ref<IPKICertificate> signer, authority;
+    ASSERT_TRUE(pki_->FindCertificate("Dr Lo", pkiSigningCertificates, signer));
+    EXPECT_TRUE(signer->IsPrivateKeyAvailable());
+    EXPECT_TRUE(pki_->FindCertificate("File OCA", pkiAuthorityCertificates, authority)) << "the intermediate came in";
+    EXPECT_EQ(pki_->FindCertificate("File Root", pkiAuthorityCertificates, authority), row.rootBefore)
+        << "the key file installed a root of its own";
+    EXPECT_EQ(pki_->IsCertificateTrusted(signer), row.rootBefore);
+    if (!roots.empty()) {
+      // The user confirmed it: imported on its own, it is the store's root.
+      pki_->ImportCertificate(roots.front()->GetValue());
+      EXPECT_TRUE(pki_->IsCertificateTrusted(signer));
+    }
+  }
+}
+
+// A private key file is written readable by its owner alone under the
+// usual desktop mask: a new file, one readable by all there before, and one
+// reached through a link (the file it names changes, the link stays).
+TEST_F(Interface, APrivateKeyFileIsReadableByItsOwnerAlone) {
+  struct TMask {
+    mode_t previous = ::umask(022);
+    ~TMask() { ::umask(previous); }
+  } mask;
+  SaveStringToFile(Path("old.p12"), "old");
+  ASSERT_EQ(::chmod(Path("old.p12").c_str(), 0644), 0);
+  SaveStringToFile(Path("kept.p12"), "old");
+  ASSERT_EQ(::chmod(Path("kept.p12").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(Path("kept.p12").c_str(), Path("link.p12").c_str()), 0);
+  struct Row {
+    const char* name;
+    std::string written, file;  // the name written, the file that must hold the key
+  };
+  const std::vector<Row> rows = {{"a new file", Path("new.p12"), Path("new.p12")},
+                                 {"a file readable by all", Path("old.p12"), Path("old.p12")},
+                                 {"through a link", Path("link.p12"), Path("kept.p12")}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SavePrivateKeyFile(row.written, "private key bytes");
+    struct stat st {};
+    ASSERT_EQ(::stat(row.file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << std::oct << (st.st_mode & 0777);
+    EXPECT_EQ(LoadFileToString(row.file), "private key bytes");
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(Path("link.p12").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file of its own";
+  // A folder that is not there: raised, nothing left behind.
+  EXPECT_THROW(SavePrivateKeyFile(Path("missing/key.p12"), "x"), EFCreateError);
 }
 
 }  // namespace

@@ -128,6 +128,10 @@ TEST(PKINames, ParseReadsTheHealthNaming) {
       {"CN= Spaced Name : 7 ,O= Trimmed ", "Spaced Name : 7", "Spaced Name", "7", "Trimmed", ""},
       {"CN=a:b:c", "a:b:c", "a", "b:c", "", ""},
       {"", "", "", "", "", ""},
+      // The toolkit escapes the specials inside values: an escaped comma is the value's own.
+      {"C=AU, O=Bay Lab\\, CN=Dr Lo, CN=Bay Locum", "Bay Locum", "Bay Locum", "", "Bay Lab, CN=Dr Lo", ""},
+      {"C=AU, O=Lab \\+ Clinic, CN=Lo\\, Dr:\\\\7", "Lo, Dr:\\7", "Lo, Dr", "\\7", "Lab + Clinic", ""},
+      {"CN=Tab\\09Name", "Tab\tName", "Tab\tName", "", "", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -141,11 +145,18 @@ TEST(PKINames, ParseReadsTheHealthNaming) {
     EXPECT_EQ(names->FullName(), row.text);
   }
   // A common name without ":" keeps the identifier read before.
-  Ref<IPKINameManager> names(new TPKINameManager);
+  Ref<TPKINameManager> names(new TPKINameManager);
   names->Parse("CN=Ward Clerk:42");
   names->Parse("CN=Plain");
   EXPECT_EQ(names->Name(), "Plain");
   EXPECT_EQ(names->Identifier(), "42");
+  // The common name read from the name's entries takes the text's place.
+  names->Parse("C=AU, O=Bay Lab, CN=Dr Lo, CN=Bay Locum:11");
+  names->SetCommonName("Bay Locum:11");
+  EXPECT_EQ(names->CommonName(), "Bay Locum:11");
+  EXPECT_EQ(names->Name(), "Bay Locum");
+  EXPECT_EQ(names->Identifier(), "11");
+  EXPECT_EQ(names->Organisation(), "Bay Lab");
 }
 
 TEST(PKITimes, ParseCertificateTimeReadsTheToolkitsForm) {

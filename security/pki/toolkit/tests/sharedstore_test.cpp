@@ -3,10 +3,14 @@
 // change cut short by a kill leaves a store that opens. And revocation
 // lists, which reach the store from outside (a file, the directory): only
 // the authority's own signature puts one in place of another.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "security/pki/toolkit/tests/toolkitfixture.h"
@@ -257,6 +261,102 @@ TEST_F(SharedStore, AListKeptBeforeItsAuthorityGivesWayToTheAuthoritysOwn) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(FailedChecks(store, found[0]), std::vector<std::string>{});
   }
+}
+
+// What another instance writes counts in this one's next check and search,
+// not only in its next write: a revocation list imported there ends trust
+// here at once, and a certificate removed there is no longer found (nor
+// encrypted to) here.
+TEST_F(SharedStore, AnotherInstancesRevocationAndRemovalCountInThisOnesReads) {
+  Authority a;
+  const X509Ptr nurse = a.Leaf("Night Nurse:907", 907);
+  const X509Ptr locum = a.Leaf("Old Locum:11", 11);
+  const TPKIHandle mine = CreateStore("PKIKeyring.psi");
+  Import(mine, tsltest::ToDER(a.root.get()));
+  Import(mine, tsltest::ToDER(nurse.get()));
+  Import(mine, tsltest::ToDER(locum.get()));
+  ImportCRL(mine, a.CRL(-3600));
+  const auto held = Find(mine, {{"Subject", "*CN=Night Nurse:907"}});
+  ASSERT_EQ(held.size(), 1u);
+  ASSERT_EQ(FailedChecks(mine, held[0]), std::vector<std::string>{}) << "control: trusted before the revocation";
+  ASSERT_EQ(Count(mine, "Old Locum:11"), 1u);
+
+  // The other instance takes the authority's next list, which revokes the
+  // nurse, and removes the locum.
+  const std::string revoking =
+      tsltest::ToDER(tsltest::MakeCRL(a.root.get(), a.rootKey.get(), {907}, -60).get());
+  InChild([&] {
+    const TPKIHandle opening = api_.PsiOpenStore(session_, Path("PKIKeyring.psi"));
+    const TPKIHandle other = api_.PsiGetStore(opening);
+    api_.PsiImportCRL(other, revoking);
+    const TPKIHandle list = api_.PsiNewList();
+    api_.PsiAdd(list, api_.PsiNewAttribute("Subject", "*CN=Old Locum:11"));
+    const TPKIHandle it = api_.PsiGetIterator(api_.PsiGetCertificates(api_.PsiFindCertificates(other, list)));
+    if (!api_.PsiHasNext(it)) throw std::runtime_error("not found");
+    api_.PsiRemove(other, api_.PsiNext(it));
+  });
+
+  const std::vector<std::string> failed = FailedChecks(mine, held[0]);
+  EXPECT_TRUE(failed.size() == 1 && failed[0].rfind("Revoked:", 0) == 0)
+      << "a certificate the store's file lists as revoked is still trusted by the instance open since before";
+  EXPECT_EQ(Count(mine, "Old Locum:11"), 0u)
+      << "a certificate removed from the store's file is still found by the instance open since before";
+  EXPECT_EQ(Find(mine, {}, true).size(), 1u);
+}
+
+// A key store reached through a symbolic link (the data directory's
+// "PKIKeyring.psi" naming a file kept elsewhere): a change is written to
+// the file the link names, the link stays, and an instance that opened the
+// store by the file's own name takes the same lock.
+TEST_F(SharedStore, AStoreThroughALinkChangesTheFileItNamesUnderThatFilesLock) {
+  Authority a;
+  const X509Ptr nurse = a.Leaf("Night Nurse:907", 907);
+  std::filesystem::create_directory(Path("vault"));
+  const TPKIHandle direct = CreateStore("vault/keys.psi");
+  ASSERT_EQ(::symlink(Path("vault/keys.psi").c_str(), Path("PKIKeyring.psi").c_str()), 0);
+  const TPKIHandle linked = OpenStore("PKIKeyring.psi");
+
+  Import(linked, tsltest::ToDER(a.root.get()));
+  struct stat st {};
+  ASSERT_EQ(::lstat(Path("PKIKeyring.psi").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file of its own";
+  EXPECT_EQ(Find(OpenStore("vault/keys.psi"), {}).size(), 1u) << "the file the link names did not get the change";
+  Import(direct, tsltest::ToDER(nurse.get()));
+  EXPECT_EQ(Find(OpenStore("PKIKeyring.psi"), {}).size(), 2u) << "the store read through the link lost a change";
+  EXPECT_EQ(Find(linked, {}).size(), 2u);
+
+  // While an instance that named the file itself holds its lock, a change
+  // through the link waits for it.
+  const int lock = ::open(Path("vault/keys.psi.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const TPKIHandle opening = api_.PsiOpenStore(session_, Path("PKIKeyring.psi"));
+    const TPKIHandle other = api_.PsiGetStore(opening);
+    const TPKIHandle removed = api_.PsiRemove(other, Find(other, {{"Subject", "*CN=Night Nurse:907"}})[0]);
+    ::_exit(api_.PsiIsCallSuccessful(removed) ? 0 : 2);
+  }
+  struct TReap {
+    pid_t pid;
+    ~TReap() {
+      if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  } reap{child};
+  ::usleep(300000);
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the change through the link did not wait for the file's lock";
+  ::flock(lock, LOCK_UN);
+  ::close(lock);
+  if (::waitpid(child, &status, 0) == child) {
+    reap.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other instance failed";
+  }
+  EXPECT_EQ(Count(direct, "Night Nurse:907"), 0u);
 }
 
 }  // namespace

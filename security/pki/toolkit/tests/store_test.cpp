@@ -144,12 +144,18 @@ TEST_F(StoreFile, PKCS12ImportsKeysOnlyIntoAConnectedStore) {
             10);
   EXPECT_TRUE(Find(store, {}).empty());
 
-  Drop(api_.PsiImportP12(store, p12, "p12 secret"));
-  // The certificate and its authority; the key only for the certificate.
+  const TPKIHandle imported = Hold(api_.PsiImportP12(store, p12, "p12 secret"));
+  // The certificate and its key; the file's root is no root of the store,
+  // only named in the answer.
   auto leaf = Find(store, {{"Subject", "*CN=night nurse*"}});
-  auto root = Find(store, {{"Is CA Cert", "Yes"}});
   ASSERT_EQ(leaf.size(), 1u);
+  EXPECT_TRUE(Find(store, {{"Is CA Cert", "Yes"}}).empty()) << "the key file installed a root";
+  EXPECT_EQ(RootsLeftOut(imported), std::vector<std::string>{tsltest::ToDER(c.root.get())});
+  Import(store, tsltest::ToDER(c.root.get()));
+  auto root = Find(store, {{"Is CA Cert", "Yes"}});
   ASSERT_EQ(root.size(), 1u);
+  EXPECT_EQ(RootsLeftOut(Hold(api_.PsiImportP12(store, p12, "p12 secret"))), std::vector<std::string>{})
+      << "a root the store holds is not named again";
   EXPECT_TRUE(api_.PsiIsPrivateKeyAvailable(store, leaf[0]));
   EXPECT_FALSE(api_.PsiIsPrivateKeyAvailable(store, root[0]));
   // No key, no export; the key is sealed, never in the clear in the file.

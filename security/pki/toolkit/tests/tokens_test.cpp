@@ -505,9 +505,10 @@ TEST_F(Tokens, ATokenDeletedWhileListedAnswersTokenRemoved) {
           EXPECT_FALSE(api_.PsiIsConnected(token));
           EXPECT_EQ(List().count("Doomed"), 0u);
         }();
-        const bool failed = HasFailure();
+        // The child ends here, so it tears down as the runner would have.
+        TearDown();
         TearDownTestSuite();
-        std::exit(failed ? 1 : 0);
+        std::exit(HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
 }

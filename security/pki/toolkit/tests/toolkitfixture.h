@@ -108,6 +108,24 @@ class Toolkit : public ::testing::Test {
     return out;
   }
 
+  // The DER of each root a PKCS #12 import named as left out, in order;
+  // the count the answer gives first must match.
+  std::vector<std::string> RootsLeftOut(TPKIHandle imported) {
+    const TPKIHandle list = api_.PsiGetAttributes(imported);
+    const TPKIHandle it = api_.PsiGetIterator(list);
+    std::vector<std::string> roots;
+    std::string count;
+    while (api_.PsiHasNext(it)) {
+      const TPKIHandle a = api_.PsiNext(it);
+      if (api_.ReadName(a) == "Root Authority") roots.push_back(api_.ReadValue(a));
+      if (api_.ReadName(a) == "Roots Left Out") count = api_.ReadValue(a);
+      Drop(a);
+    }
+    for (TPKIHandle h : {it, list}) Drop(h);
+    EXPECT_EQ(count, std::to_string(roots.size()));
+    return roots;
+  }
+
   // Runs openssl with args; its output (standard output and error) in output.
   bool OpenSSL(const std::vector<std::string>& args, std::string* output = nullptr) {
     const std::string log = Path("openssl.log");

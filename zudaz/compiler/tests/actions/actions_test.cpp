@@ -21,6 +21,7 @@
 #include "zudaz/runtime/ocltuple.h"
 #include "zudaz/runtime/registry.h"
 #include "zudaz/symbols/tests/capture.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -383,9 +384,8 @@ TEST_F(Programs, FactoryNamesTheFactoryClass) {
 }
 
 TEST_F(Programs, TheProgramBecomesTheMainBlockAndIsWrittenBesideItsSource) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("zudaz_actions_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing_files::TTempFolder temp("zudaz_actions_");
+  const std::filesystem::path dir = temp.Dir();
   Compiler().SourceFileName = (dir / "rules.zudaz").string();
   Compiler().NoOutputFiles = false;
   EXPECT_TRUE(compiler_->ParseString("2 + 3"));
@@ -397,7 +397,6 @@ TEST_F(Programs, TheProgramBecomesTheMainBlockAndIsWrittenBesideItsSource) {
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(compiler_->ParseString("2 + 'a'"));
   EXPECT_FALSE(std::filesystem::exists(dir / "rules.zudaz_output"));
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Programs, ImportsGoToTheMainPackage) {

@@ -13,6 +13,7 @@
 #include "zudaz_engine/engine/registertypes.h"
 #include "zudaz_engine/runtime/mlmwrapper.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ class EndToEnd : public testing::Test {
  protected:
   static void SetUpTestSuite() { Zudaz::RegisterZudazTypes(); }
   void SetUp() override {
-    char pattern[] = "/tmp/zudaz_rules_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = testing_files::MakeTempFolder("zudaz_rules_");
     ZudazMLM::SetRuleModuleFolder(folder_);
     SaveStringToFile(folder_ + "/k_high.mlm", Module("k_high", kData, kLogic));
   }

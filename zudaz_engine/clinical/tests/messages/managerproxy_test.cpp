@@ -9,6 +9,7 @@
 #include "zudaz_engine/clinical/combotocollection.h"
 #include "zudaz_engine/clinical/tests/messages/fixture.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ TEST_F(ManagerProxy, ForwardsToTheManagerItWraps) {
 }
 
 TEST_F(ManagerProxy, LoadsTheFileAProgramNames) {
-  char pattern[] = "/tmp/zudaz_proxy_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string file = std::string(pattern) + "/result.hl7";
+  const testing_files::TTempFolder folder("zudaz_proxy_");
+  const std::string file = folder.Path() + "result.hl7";
   SaveStringToFile(file, HL7({kMSH, kOBR, kOBX}));
   Ref<TOCLComboToCollection> manager(new TOCLComboToCollection);
   Ref<IOCLObservationManager> proxy = TOCLObservationManagerProxy::CreateForManager(manager);
@@ -67,8 +67,6 @@ TEST_F(ManagerProxy, LoadsTheFileAProgramNames) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Unknown Method \"FOO\" or Invalid parameter list");
   }
-  std::remove(file.c_str());
-  rmdir(pattern);
 }
 
 TEST_F(ManagerProxy, WithoutAManagerItRefuses) {

@@ -15,6 +15,7 @@
 #include "zudaz_engine/clinical/tests/messages/fixture.h"
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -118,13 +119,14 @@ TEST_F(MessageLimits, ReferenceRangesWithANegativeLowerBoundRead) {
 // one), not take the process down.
 TEST_F(MessageLimits, ARuleModuleRunningItselfThroughDeepExpressionsStaysOnTheStack) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  char pattern[] = "/tmp/zudaz_deep_rules_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
+  // The child runs this body again from its start, so it makes and removes
+  // a folder of its own; _Exit skips the guard's destructor.
+  testing_files::TTempFolder temp("zudaz_deep_rules_");
+  const std::string folder = temp.Path();
   std::string logic;
   for (int i = 0; i < 900; ++i) logic += "not ";
   logic += "Factory.MLM('again').Execute()";
-  SaveStringToFile(folder + "/again.mlm",
+  SaveStringToFile(folder + "again.mlm",
                    "maintenance:\r\n title: t;;\r\n filename: again;;\r\nlibrary:\r\n purpose: p;;\r\n"
                    "knowledge:\r\n type: data_driven;;\r\n data:;;\r\n evoke:;;\r\n logic: " +
                        logic + ";;\r\n action:;;\r\nend:\r\n");
@@ -139,10 +141,10 @@ TEST_F(MessageLimits, ARuleModuleRunningItselfThroughDeepExpressionsStaysOnTheSt
               parser->RunWithMessage(HL7({kMSH, "PID|||1"}), "Factory.MLM('again').Execute()", result, environment);
             },
             4 * 1024 * 1024);
+        std::filesystem::remove_all(folder);
         std::_Exit(0);
       },
       testing::ExitedWithCode(0), "");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -13,16 +13,16 @@
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/runtime/environment.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
 using namespace ZudazMLM;
 
 TEST(MLMThreads, EachThreadKeepsItsOwnNestingCount) {
-  char pattern[] = "/tmp/zudaz_mlm_threads_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
-  SaveStringToFile(folder + "/fires.mlm",
+  const testing_files::TTempFolder temp("zudaz_mlm_threads_");
+  const std::string folder = temp.Path();
+  SaveStringToFile(folder + "fires.mlm",
                    "maintenance:library:knowledge:type:t;;data:;;evoke:;;logic: 2 > 1;;action:;;end:");
   SetRuleModuleFolder(folder);
 
@@ -65,7 +65,6 @@ TEST(MLMThreads, EachThreadKeepsItsOwnNestingCount) {
   release.set_value();
   EXPECT_TRUE(holder.get());
   SetRuleModuleFolder("");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "zudaz_engine/compiler/zudazparser.h"
 #include "zudaz_engine/compiler/zudazyacc.h"
 #include "zudaz_engine/runtime/zudazmlm.h"
+#include "platform/tests/tempfolder.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ std::string RuleModule(const std::string& logic) {
 class NestingThreads : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zudaz_nesting_threads_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = testing_files::MakeTempFolder("zudaz_nesting_threads_");
     // 600 levels running a module of 300 fit the budget of 1000; 800 do not.
     SaveStringToFile(folder_ + "/inner.mlm", RuleModule(Nots(300) + "(2 > 1)"));
     SaveStringToFile(folder_ + "/outer.mlm", RuleModule(Nots(600) + "Factory.MLM('inner').Execute()"));

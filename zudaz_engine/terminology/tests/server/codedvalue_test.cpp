@@ -75,13 +75,17 @@ TEST_F(TerminologyValueTest, ConceptEqualityAcrossCodeSystemSpellings) {
   }
 }
 
+// Coded values equal across spellings of their code system (and, read from
+// an HL7 coded element, through its alternate code), so they share one hash
+// code and a collection asks Equals.
 TEST_F(TerminologyValueTest, HashAndOrderIgnoreDisplayNames) {
   EXPECT_EQ(C("71878006", "SNOMED-CT", "a")->HashCode(), C("71878006", "SNOMED-CT", "b")->HashCode());
-  EXPECT_NE(C("71878006", "SNOMED-CT")->HashCode(), C("71878006", "LN")->HashCode());
-  // h := h*2 xor byte over "a:b".
-  uint32_t h = 0;
-  for (char c : std::string("a:b")) h = (h * 2) ^ static_cast<uint8_t>(c);
-  EXPECT_EQ(C("a", "b", "ignored")->HashCode(), h);
+  const std::string snomedLocal = HashToLocalCode("SNOMED-CT");
+  EXPECT_EQ(C("71878006", "SNOMED-CT")->HashCode(), C("71878006", snomedLocal)->HashCode());
+  Ref<ZudazCollection::IZudazSet> set = ZudazCollection::TOCLSet::Create();
+  for (const std::string& system : {std::string("SNOMED-CT"), snomedLocal, std::string("LN")})
+    set->Add(C("71878006", system));
+  EXPECT_EQ(set->Count(), 2);
   struct Case {
     Ref<IOCLCodedValue> a, b;
     int sign;
