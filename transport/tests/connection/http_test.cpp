@@ -93,7 +93,7 @@ TEST_F(ConnectionTest, RefusedHTTPRepliesRaiseNamingTheServer) {
   const std::vector<Row> rows = {
       {"server error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", {},
        ": 500 Internal Server Error", "EHL7BadReply"},
-      {"not implemented", "HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\n\r\n", {}, ": 501 Not Implemented",
+      {"a method the server lacks", "HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\n\r\n", {}, ": 501 Not Implemented",
        "EHL7BadReply"},
       {"client error", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", {}, ": 404 Not Found", "EHL7BadReply"},
       // Not acted on: as if no reply had come.
