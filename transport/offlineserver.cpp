@@ -37,6 +37,13 @@ std::string FileNamePart(const std::string& id) {
   return part;
 }
 
+// The name renames give server: the new one, or server itself.
+std::string RenamedServer(const TServerRenames& renames, const std::string& server) {
+  const auto rename =
+      std::find_if(renames.begin(), renames.end(), [&](const auto& pair) { return SameText(pair.first, server); });
+  return rename == renames.end() ? server : rename->second;
+}
+
 int32_t RelayIntervalMs() {
   const int32_t value =
       GetFramework()->GetGlobalStorage()->ReadInteger(kOfflineSection, kRelayIntervalKey, kDefaultRelayIntervalMs);
@@ -115,28 +122,59 @@ std::string TOfflineServer::Queue(const std::string& server, const std::string& 
                      file);
 }
 
-size_t TOfflineServer::RenameServers(const std::vector<std::pair<std::string, std::string>>& renames) {
+size_t TOfflineServer::RenameServers(const TServerRenames& renames) {
   if (renames.empty()) return 0;
   size_t renamed = 0;
-  for (const std::string& name : folder_.Names(kOfflineExtension)) {
+  const std::vector<std::string> names = folder_.Names(kOfflineExtension);
+  {
+    // What a holder had and let go meanwhile needs nothing kept.
+    std::lock_guard<std::mutex> guard(renameLock_);
+    std::erase_if(heldRenames_, [&](const auto& held) {
+      return std::find(names.begin(), names.end(), held.first) == names.end();
+    });
+  }
+  for (const std::string& name : names) {
     TQueuedFile file;
     std::string content, server, text;
     if (!file.Take(folder_, name)) {
-      if (FileExists(folder_.Path() + name))
-        LogToFramework(1, "Offline message not given the server's new name: " + name, "held by another holder");
+      if (!FileExists(folder_.Path() + name)) continue;
+      {
+        std::lock_guard<std::mutex> guard(renameLock_);
+        heldRenames_[name].push_back(renames);
+      }
+      LogToFramework(1, "Offline message not given the server's new name: " + name,
+                     "held by another holder; given it when relayed next");
       continue;
     }
     if (!file.Read(content, kMaxOfflineFile) || !ReadOfflineFile(content, server, text)) continue;
-    const auto rename = std::find_if(renames.begin(), renames.end(),
-                                     [&](const auto& pair) { return SameText(pair.first, server); });
-    if (rename == renames.end()) continue;
-    if (!file.Replace(OfflineFileText(rename->second, text))) {
+    std::vector<TServerRenames> all = TakeHeldRenames(name);
+    all.push_back(renames);
+    std::string now = server;
+    for (const TServerRenames& each : all) now = RenamedServer(each, now);
+    if (now == server) continue;
+    if (!file.Replace(OfflineFileText(now, text))) {
       LogToFramework(1, "Offline message not given the server's new name: " + name, SysErrorMessage(errno));
+      KeepHeldRenames(name, std::move(all));
       continue;
     }
     ++renamed;
   }
   return renamed;
+}
+
+std::vector<TServerRenames> TOfflineServer::TakeHeldRenames(const std::string& name) {
+  std::lock_guard<std::mutex> guard(renameLock_);
+  const auto held = heldRenames_.find(name);
+  if (held == heldRenames_.end()) return {};
+  std::vector<TServerRenames> renames = std::move(held->second);
+  heldRenames_.erase(held);
+  return renames;
+}
+
+void TOfflineServer::KeepHeldRenames(const std::string& name, std::vector<TServerRenames> renames) {
+  std::lock_guard<std::mutex> guard(renameLock_);
+  std::vector<TServerRenames>& held = heldRenames_[name];
+  held.insert(held.begin(), std::make_move_iterator(renames.begin()), std::make_move_iterator(renames.end()));
 }
 
 void TOfflineServer::HandOver(const std::string& server, const std::string& text, std::string& reply) {
@@ -160,6 +198,16 @@ TQueueVerdict TOfflineServer::RelayFile(TQueuedFile& file) {
   std::string content, server, text;
   if (!file.Read(content, kMaxOfflineFile)) return {Failed, "The file cannot be read or is too large"};
   if (!ReadOfflineFile(content, server, text)) return {Failed, "Not a file of the offline queue"};
+  std::vector<TServerRenames> held = TakeHeldRenames(file.Name());
+  std::string now = server;
+  for (const TServerRenames& renames : held) now = RenamedServer(renames, now);
+  if (now != server) {
+    // The new file is not the one locked here: it goes in the next round.
+    if (file.Replace(OfflineFileText(now, text))) return {Skip, "Given the server's new name " + now, 2};
+    const std::string why = SysErrorMessage(errno);
+    KeepHeldRenames(file.Name(), std::move(held));
+    return {Skip, "Not given the server's new name " + now + ": " + why};
+  }
   Ref<IHL7Connect> connection;
   try {
     connection = GetConnectionManager()->GetConnection(server);

@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +54,8 @@ inline constexpr int32_t kDefaultRelayIntervalMs = 60000;
 
 // What one relay round did with the files it took.
 using TRelayCounts = TQueueCounts;
+// Pairs of a server's old and new name.
+using TServerRenames = std::vector<std::pair<std::string, std::string>>;
 
 class TOfflineThread;
 
@@ -78,8 +81,10 @@ class TOfflineServer {
   // the new name, compared ignoring case) names the new one, in one pass, so
   // that servers trading names trade their messages; the queue's order
   // stays. A file another holder has at the moment (a relay sending it) is
-  // passed over and logged. Answers how many were rewritten.
-  size_t RenameServers(const std::vector<std::pair<std::string, std::string>>& renames);
+  // kept as it is and logged; this server's relay gives it the new name
+  // when it next takes the file (a round later it goes there). Answers how
+  // many were rewritten now.
+  size_t RenameServers(const TServerRenames& renames);
 
   // One round: the queued files in name order, until stopped() answers
   // true or a server cannot be reached.
@@ -102,11 +107,18 @@ class TOfflineServer {
  private:
   // Relays one taken file.
   TQueueVerdict RelayFile(TQueuedFile& file);
+  // The renames passed over while another holder had the file, in order,
+  // forgotten here.
+  std::vector<TServerRenames> TakeHeldRenames(const std::string& name);
+  // Puts renames back ahead of any kept since, for a rewrite that failed.
+  void KeepHeldRenames(const std::string& name, std::vector<TServerRenames> renames);
   // threadLock_ held.
   void StartThreadLocked();
 
   const TQueueFolder folder_;
   TQueueNamer namer_;
+  std::mutex renameLock_;  // guards heldRenames_
+  std::map<std::string, std::vector<TServerRenames>> heldRenames_;
   std::mutex threadLock_;  // guards what follows
   std::unique_ptr<TOfflineThread> thread_;
   bool enabled_ = false;

@@ -171,7 +171,15 @@ TServerAnswer AcknowledgementAnswer(const std::string& request, const std::strin
     return TServerAnswer::TryLater;
   }
   why = ReplyProblem(reply);
-  return why.empty() ? TServerAnswer::Sent : TServerAnswer::Refused;
+  if (!why.empty()) return TServerAnswer::Refused;
+  // An acceptance that names no message is no proof this one arrived; the
+  // server would answer the same again.
+  const std::vector<std::string> named = FieldsOf(reply, "MSA", 2);
+  if (!ControlIds(request).empty() && (named.empty() || named.front().empty())) {
+    why = "The reply's acknowledgement names no message";
+    return TServerAnswer::Refused;
+  }
+  return TServerAnswer::Sent;
 }
 
 // ---- TMLLPLink ---------------------------------------------------------

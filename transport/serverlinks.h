@@ -66,8 +66,8 @@ std::vector<std::string> ControlIds(std::string_view text);
 bool AcknowledgesAnother(std::string_view request, std::string_view reply);
 // An HL7 reply to request: TryLater when it acknowledges another message;
 // Refused when the reply check (THL7ComboBase::CheckResponse) raises, no
-// MSA is found or MSA-1 is neither "AA" nor "CA"; else Sent. why: the
-// reason when not Sent.
+// MSA is found, MSA-1 is neither "AA" nor "CA", or MSA-2 is empty while the
+// request has a control id; else Sent. why: the reason when not Sent.
 TServerAnswer AcknowledgementAnswer(const std::string& request, const std::string& reply, std::string& why);
 
 class TServerLink {

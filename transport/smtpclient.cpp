@@ -23,7 +23,7 @@ struct TSmtpStop {
   TSmtpOutcome Outcome;
   std::string Text;
   bool Answered = false;  // the server replied (and may be told goodbye)
-  std::vector<std::string> Refused, Deferred;
+  std::vector<std::string> Refused{}, Deferred{};
 };
 
 // The name this host greets with: its host name when that is a plain

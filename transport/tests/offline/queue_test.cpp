@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -225,7 +226,8 @@ TEST_F(OfflineTest, TheFolderAndItsFilesAreTheUsersAloneAndNamedByUs) {
 }
 
 // A renamed server's messages name its new name, each in its place in the
-// queue; one a relay holds at the moment stays as it is and is logged.
+// queue; one a relay holds at the moment stays as it is, is logged, and
+// takes the new name when this server's relay next takes it.
 TEST_F(OfflineTest, ARenameRewritesTheQueuedMessagesOfTheServerInPlace) {
   const std::vector<std::pair<std::string, std::string>> queued = {
       {"OLDLAB", "R1"}, {"SITE", "R2"}, {"oldlab", "R3"}, {"OLDLAB", "R4"}};
@@ -233,8 +235,8 @@ TEST_F(OfflineTest, ARenameRewritesTheQueuedMessagesOfTheServerInPlace) {
   const std::vector<std::string> before = Queued();
   ASSERT_EQ(before.size(), 4u);
   const std::string folder = offline_.Folder().Path();
-  TQueuedFile held;  // a relay at work on the last one
-  ASSERT_TRUE(held.Take(offline_.Folder(), before[3]));
+  auto held = std::make_unique<TQueuedFile>();  // a relay at work on the last one
+  ASSERT_TRUE(held->Take(offline_.Folder(), before[3]));
   fakes::ClearJournal();
 
   EXPECT_EQ(offline_.RenameServers({{"OLDLAB", "PEER"}, {"PEER", "OLDLAB"}}), 2u);
@@ -258,6 +260,18 @@ TEST_F(OfflineTest, ARenameRewritesTheQueuedMessagesOfTheServerInPlace) {
   const TRelayCounts counts = offline_.RelayQueued();
   EXPECT_EQ(counts.Sent, 2u);
   EXPECT_EQ(listener_.Requests().size(), 2u);
+
+  // Its holder let go without delivering it: the next round gives it the
+  // new name, the one after delivers it there.
+  held.reset();
+  EXPECT_EQ(offline_.RelayQueued().Sent, 0u);
+  std::string server, text;
+  ASSERT_TRUE(ReadOfflineFile(offlinetest::ReadAll(folder + before[3]), server, text));
+  EXPECT_EQ(server, "PEER");
+  EXPECT_EQ(offline_.RelayQueued().Sent, 1u);
+  ASSERT_EQ(listener_.Requests().size(), 3u);
+  EXPECT_EQ(ControlID(listener_.Requests().back()), "R4");
+  EXPECT_EQ(Queued(), std::vector<std::string>{before[1]}) << "only SITE's message, for no defined server, waits";
 }
 
 TEST_F(OfflineTest, LeftoversNobodyHoldsAreRemoved) {

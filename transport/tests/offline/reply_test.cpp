@@ -74,6 +74,7 @@ TEST_F(OfflineReplyTest, AnAnswerThatIsNoUsableReplyIsSetAsideAndTheRoundGoesOn)
        "500 Internal Server Error"},
       {"an HTTP reply over MAX_REPLY", "", "HTTP/1.1 200 OK\r\nContent-Length: 300\r\n\r\n" + std::string(300, 'x'),
        {{"PROTOCOL", "HTTP"}, {"MAX_REPLY", "64"}}, "is longer than 64 bytes"},
+      {"an acceptance that names no message", MLLPFrame(Ack("")), "", {}, "acknowledgement names no message"},
       {"an unreadable HTTP response", "", "SMTP/1.0 220 hello\r\n\r\n", {{"PROTOCOL", "HTTP"}},
        "Invalid HTTP status line"},
   };
