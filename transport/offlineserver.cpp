@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <fstream>
 #include <thread>
 
 #include "framework/app/threadmanager.h"
@@ -11,6 +12,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/framework.h"
 #include "framework/core/ieblog.h"
+#include "framework/core/strutils.h"
 #include "framework/settings/storeintf.h"
 #include "hl7/core/hl7reg.h"
 #include "hl7/processing/connection.h"
@@ -43,6 +45,42 @@ std::string RenamedServer(const TServerRenames& renames, const std::string& serv
       std::find_if(renames.begin(), renames.end(), [&](const auto& pair) { return SameText(pair.first, server); });
   return rename == renames.end() ? server : rename->second;
 }
+
+// A rename that reaches a file another holder has at the moment (a relay
+// sending it) waits beside it as "<file>.renamed", the server's new name on
+// one line; whoever takes the file next gives it that name. On disk, so a
+// stop before then loses nothing and every instance on the folder sees it.
+constexpr char kRenamedSuffix[] = ".renamed";
+// The header and the server's line of a queued file fit in this.
+constexpr size_t kServerLineLimit = 4096;
+
+// The server a queued file names, read from its start without taking it.
+bool QueuedServer(const std::string& path, std::string& server) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(kServerLineLimit, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  std::string rest;
+  return ReadOfflineFile(head, server, rest);
+}
+
+// The new name waiting beside the queued file at path, if any.
+bool PendingServer(const std::string& path, std::string& server) {
+  std::ifstream in(path + kRenamedSuffix, std::ios::binary);
+  std::string line(kServerLineLimit, '\0');
+  in.read(line.data(), static_cast<std::streamsize>(line.size()));
+  line.resize(static_cast<size_t>(in.gcount()));
+  const size_t end = line.find('\n');
+  if (end == 0 || end == std::string::npos || line.find('\r') < end) return false;
+  server = line.substr(0, end);
+  return true;
+}
+
+void SetPendingServer(const std::string& path, const std::string& server) {
+  ReplaceFile(path + kRenamedSuffix, server + "\n");
+}
+
+void DropPendingServer(const std::string& path) { ::unlink((path + kRenamedSuffix).c_str()); }
 
 int32_t RelayIntervalMs() {
   const int32_t value =
@@ -124,57 +162,50 @@ std::string TOfflineServer::Queue(const std::string& server, const std::string& 
 
 size_t TOfflineServer::RenameServers(const TServerRenames& renames) {
   if (renames.empty()) return 0;
-  size_t renamed = 0;
   const std::vector<std::string> names = folder_.Names(kOfflineExtension);
-  {
-    // What a holder had and let go meanwhile needs nothing kept.
-    std::lock_guard<std::mutex> guard(renameLock_);
-    std::erase_if(heldRenames_, [&](const auto& held) {
-      return std::find(names.begin(), names.end(), held.first) == names.end();
-    });
+  // Names left beside files delivered or set aside since are dropped.
+  for (const std::string& side : folder_.Names(kRenamedSuffix)) {
+    const std::string of = side.substr(0, side.size() - (sizeof kRenamedSuffix - 1));
+    if (!std::binary_search(names.begin(), names.end(), of)) DropPendingServer(folder_.Path() + of);
   }
+  size_t renamed = 0;
   for (const std::string& name : names) {
+    const std::string path = folder_.Path() + name;
     TQueuedFile file;
     std::string content, server, text;
-    if (!file.Take(folder_, name)) {
-      if (!FileExists(folder_.Path() + name)) continue;
-      {
-        std::lock_guard<std::mutex> guard(renameLock_);
-        heldRenames_[name].push_back(renames);
+    const bool held = !file.Take(folder_, name);
+    if (held ? !QueuedServer(path, server)
+             : !file.Read(content, kMaxOfflineFile) || !ReadOfflineFile(content, server, text))
+      continue;  // gone meanwhile, or no file of this queue
+    std::string pending = server;
+    const bool waiting = PendingServer(path, pending);
+    const std::string now = RenamedServer(renames, pending);
+    try {
+      if (held) {
+        if (now == pending) continue;
+        if (now == server)
+          DropPendingServer(path);
+        else
+          SetPendingServer(path, now);
+        LogToFramework(2, "Offline message given the server's new name when next taken: " + name,
+                       "held by another holder; its server is now " + now);
+        continue;
       }
-      LogToFramework(1, "Offline message not given the server's new name: " + name,
-                     "held by another holder; given it when relayed next");
-      continue;
+      if (now != server) {
+        if (!file.Replace(OfflineFileText(now, text))) {
+          LogToFramework(1, "Offline message not given the server's new name: " + name,
+                         SysErrorMessage(errno) + "; given it when relayed next");
+          SetPendingServer(path, now);
+          continue;
+        }
+        ++renamed;
+      }
+      if (waiting) DropPendingServer(path);
+    } catch (const std::exception& e) {
+      LogToFramework(1, "Offline message not given the server's new name: " + name, ExceptionMessage(e));
     }
-    if (!file.Read(content, kMaxOfflineFile) || !ReadOfflineFile(content, server, text)) continue;
-    std::vector<TServerRenames> all = TakeHeldRenames(name);
-    all.push_back(renames);
-    std::string now = server;
-    for (const TServerRenames& each : all) now = RenamedServer(each, now);
-    if (now == server) continue;
-    if (!file.Replace(OfflineFileText(now, text))) {
-      LogToFramework(1, "Offline message not given the server's new name: " + name, SysErrorMessage(errno));
-      KeepHeldRenames(name, std::move(all));
-      continue;
-    }
-    ++renamed;
   }
   return renamed;
-}
-
-std::vector<TServerRenames> TOfflineServer::TakeHeldRenames(const std::string& name) {
-  std::lock_guard<std::mutex> guard(renameLock_);
-  const auto held = heldRenames_.find(name);
-  if (held == heldRenames_.end()) return {};
-  std::vector<TServerRenames> renames = std::move(held->second);
-  heldRenames_.erase(held);
-  return renames;
-}
-
-void TOfflineServer::KeepHeldRenames(const std::string& name, std::vector<TServerRenames> renames) {
-  std::lock_guard<std::mutex> guard(renameLock_);
-  std::vector<TServerRenames>& held = heldRenames_[name];
-  held.insert(held.begin(), std::make_move_iterator(renames.begin()), std::make_move_iterator(renames.end()));
 }
 
 void TOfflineServer::HandOver(const std::string& server, const std::string& text, std::string& reply) {
@@ -198,15 +229,15 @@ TQueueVerdict TOfflineServer::RelayFile(TQueuedFile& file) {
   std::string content, server, text;
   if (!file.Read(content, kMaxOfflineFile)) return {Failed, "The file cannot be read or is too large"};
   if (!ReadOfflineFile(content, server, text)) return {Failed, "Not a file of the offline queue"};
-  std::vector<TServerRenames> held = TakeHeldRenames(file.Name());
-  std::string now = server;
-  for (const TServerRenames& renames : held) now = RenamedServer(renames, now);
-  if (now != server) {
-    // The new file is not the one locked here: it goes in the next round.
-    if (file.Replace(OfflineFileText(now, text))) return {Skip, "Given the server's new name " + now, 2};
-    const std::string why = SysErrorMessage(errno);
-    KeepHeldRenames(file.Name(), std::move(held));
-    return {Skip, "Not given the server's new name " + now + ": " + why};
+  if (std::string now; PendingServer(file.Path(), now)) {
+    if (now != server) {
+      // The new file is not the one locked here: it goes in the next round.
+      if (!file.Replace(OfflineFileText(now, text)))
+        return {Skip, "Not given the server's new name " + now + ": " + SysErrorMessage(errno)};
+      DropPendingServer(file.Path());
+      return {Skip, "Given the server's new name " + now, 2};
+    }
+    DropPendingServer(file.Path());  // given it already, by a relay stopped before it dropped this
   }
   Ref<IHL7Connect> connection;
   try {

@@ -36,7 +36,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -80,10 +79,10 @@ class TOfflineServer {
   // Each queued message meant for a server of renames (pairs of the old and
   // the new name, compared ignoring case) names the new one, in one pass, so
   // that servers trading names trade their messages; the queue's order
-  // stays. A file another holder has at the moment (a relay sending it) is
-  // kept as it is and logged; this server's relay gives it the new name
-  // when it next takes the file (a round later it goes there). Answers how
-  // many were rewritten now.
+  // stays. A file another holder has at the moment (a relay sending it)
+  // gets the new name in a file beside it, "<file>.renamed", which the relay
+  // of any instance gives the file when it next takes it (a round later it
+  // goes there). Answers how many were rewritten now.
   size_t RenameServers(const TServerRenames& renames);
 
   // One round: the queued files in name order, until stopped() answers
@@ -107,18 +106,11 @@ class TOfflineServer {
  private:
   // Relays one taken file.
   TQueueVerdict RelayFile(TQueuedFile& file);
-  // The renames passed over while another holder had the file, in order,
-  // forgotten here.
-  std::vector<TServerRenames> TakeHeldRenames(const std::string& name);
-  // Puts renames back ahead of any kept since, for a rewrite that failed.
-  void KeepHeldRenames(const std::string& name, std::vector<TServerRenames> renames);
   // threadLock_ held.
   void StartThreadLocked();
 
   const TQueueFolder folder_;
   TQueueNamer namer_;
-  std::mutex renameLock_;  // guards heldRenames_
-  std::map<std::string, std::vector<TServerRenames>> heldRenames_;
   std::mutex threadLock_;  // guards what follows
   std::unique_ptr<TOfflineThread> thread_;
   bool enabled_ = false;

@@ -252,8 +252,9 @@ TEST_F(OfflineTest, ARenameRewritesTheQueuedMessagesOfTheServerInPlace) {
   EXPECT_TRUE(FilesEndingIn(folder, ".tmp").empty());
   int logged = 0;
   for (const std::string& line : fakes::Journal())
-    if (line.find("not given the server's new name: " + before[3]) != std::string::npos) ++logged;
+    if (line.find("given the server's new name when next taken: " + before[3]) != std::string::npos) ++logged;
   EXPECT_EQ(logged, 1);
+  EXPECT_EQ(FilesEndingIn(folder, ".renamed").size(), 1u);
 
   // What was rewritten goes where it names.
   Define(TPeer::AA);
@@ -261,17 +262,56 @@ TEST_F(OfflineTest, ARenameRewritesTheQueuedMessagesOfTheServerInPlace) {
   EXPECT_EQ(counts.Sent, 2u);
   EXPECT_EQ(listener_.Requests().size(), 2u);
 
-  // Its holder let go without delivering it: the next round gives it the
-  // new name, the one after delivers it there.
+  // Its holder let go without delivering it, and the program stopped: the
+  // next round of the program started again gives it the new name, the one
+  // after delivers it there.
   held.reset();
-  EXPECT_EQ(offline_.RelayQueued().Sent, 0u);
+  TOfflineServer restarted(folder);
+  EXPECT_EQ(restarted.RelayQueued().Sent, 0u);
   std::string server, text;
   ASSERT_TRUE(ReadOfflineFile(offlinetest::ReadAll(folder + before[3]), server, text));
   EXPECT_EQ(server, "PEER");
-  EXPECT_EQ(offline_.RelayQueued().Sent, 1u);
+  EXPECT_TRUE(FilesEndingIn(folder, ".renamed").empty());
+  EXPECT_EQ(restarted.RelayQueued().Sent, 1u);
   ASSERT_EQ(listener_.Requests().size(), 3u);
   EXPECT_EQ(ControlID(listener_.Requests().back()), "R4");
   EXPECT_EQ(Queued(), std::vector<std::string>{before[1]}) << "only SITE's message, for no defined server, waits";
+}
+
+// Renames while a file is held add up beside it; one that gives the file its
+// own name back leaves nothing waiting, and a name left beside a file that
+// went meanwhile is dropped.
+TEST_F(OfflineTest, RenamesOfAHeldFileAddUpAndAreGivenByWhoeverTakesItNext) {
+  offline_.Queue("OLDLAB", ORU("H1"));
+  const std::string folder = offline_.Folder().Path();
+  const std::string name = Queued().at(0);
+  auto server = [&] {
+    std::string named, text;
+    EXPECT_TRUE(ReadOfflineFile(offlinetest::ReadAll(folder + name), named, text));
+    return named;
+  };
+  {
+    TQueuedFile held;
+    ASSERT_TRUE(held.Take(offline_.Folder(), name));
+    EXPECT_EQ(offline_.RenameServers({{"OLDLAB", "MIDLAB"}}), 0u);
+    EXPECT_EQ(offline_.RenameServers({{"midlab", "PEER"}}), 0u);
+    EXPECT_EQ(server(), "OLDLAB") << "a held file is not rewritten under its holder";
+  }
+  TOfflineServer other(folder);  // another instance on the folder
+  EXPECT_EQ(other.RelayQueued().Sent, 0u);
+  EXPECT_EQ(server(), "PEER");
+  {
+    TQueuedFile held;
+    ASSERT_TRUE(held.Take(offline_.Folder(), name));
+    offline_.RenameServers({{"PEER", "NEWLAB"}});
+    offline_.RenameServers({{"NEWLAB", "PEER"}});
+    EXPECT_TRUE(FilesEndingIn(folder, ".renamed").empty()) << "renamed back to the name it holds";
+    offline_.RenameServers({{"PEER", "NEWLAB"}});
+    ASSERT_TRUE(held.Remove());  // its holder delivered it
+  }
+  offline_.Queue("SITE", ORU("H2"));
+  offline_.RenameServers({{"SITE", "SITE2"}});
+  EXPECT_TRUE(FilesEndingIn(folder, ".renamed").empty());
 }
 
 TEST_F(OfflineTest, LeftoversNobodyHoldsAreRemoved) {
