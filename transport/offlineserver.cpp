@@ -54,22 +54,25 @@ constexpr char kRenamedSuffix[] = ".renamed";
 // The header and the server's line of a queued file fit in this.
 constexpr size_t kServerLineLimit = 4096;
 
-// The server a queued file names, read from its start without taking it.
-bool QueuedServer(const std::string& path, std::string& server) {
+// The first kServerLineLimit bytes of a file; empty when it cannot be read.
+std::string FileStart(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::string head(kServerLineLimit, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
-  std::string rest;
-  return ReadOfflineFile(head, server, rest);
+  std::string start(kServerLineLimit, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<size_t>(in.gcount()));
+  return start;
 }
 
-// The new name waiting beside the queued file at path, if any.
+// The server a queued file names, read without taking it.
+bool QueuedServer(const std::string& path, std::string& server) {
+  std::string rest;
+  return ReadOfflineFile(FileStart(path), server, rest);
+}
+
+// The new name waiting beside the queued file at path, if any; a damaged
+// one is passed over.
 bool PendingServer(const std::string& path, std::string& server) {
-  std::ifstream in(path + kRenamedSuffix, std::ios::binary);
-  std::string line(kServerLineLimit, '\0');
-  in.read(line.data(), static_cast<std::streamsize>(line.size()));
-  line.resize(static_cast<size_t>(in.gcount()));
+  const std::string line = FileStart(path + kRenamedSuffix);
   const size_t end = line.find('\n');
   if (end == 0 || end == std::string::npos || line.find('\r') < end) return false;
   server = line.substr(0, end);

@@ -312,6 +312,15 @@ TEST_F(OfflineTest, RenamesOfAHeldFileAddUpAndAreGivenByWhoeverTakesItNext) {
   offline_.Queue("SITE", ORU("H2"));
   offline_.RenameServers({{"SITE", "SITE2"}});
   EXPECT_TRUE(FilesEndingIn(folder, ".renamed").empty());
+
+  // A damaged name beside a file (here a line longer than any server's) is
+  // passed over: the message goes to the server it names.
+  offline_.Queue("PEER", ORU("H3"));
+  { std::ofstream(folder + Queued().back() + ".renamed") << std::string(5000, 'X') << "\n"; }
+  Define(TPeer::AA);
+  EXPECT_EQ(offline_.RelayQueued().Sent, 1u);
+  ASSERT_EQ(listener_.Requests().size(), 1u);
+  EXPECT_EQ(ControlID(listener_.Requests().back()), "H3");
 }
 
 TEST_F(OfflineTest, LeftoversNobodyHoldsAreRemoved) {
