@@ -2,16 +2,6 @@
 // so its settings databases) in a folder made for this run and removed when
 // the process ends. Named in the REGISTER list after
 // RegisterFrameworkLibraries, whose framework factory it replaces.
-#include <string>
-#include <vector>
+#include "framework/app/tests/temp_framework.h"
 
-#include "framework/app/framework.h"
-#include "framework/settings/tests/temp_store.h"
-
-void RegisterConfigTestFramework() {
-  const std::string dir = testing_settings::TempDataDirectory();
-  const std::string target = "target=" + dir + "zudaz.ini";
-  SetDefaultFrameworkFactory([target, dir] {
-    return Ref<IFramework>(new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{target}, dir + "zudaz_tests"));
-  });
-}
+void RegisterConfigTestFramework() { testing_settings::RegisterTempDataFramework("zudaz_tests"); }

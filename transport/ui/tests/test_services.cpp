@@ -1,10 +1,7 @@
 #include "transport/ui/tests/test_services.h"
 
-#include <string>
-#include <vector>
-
-#include "framework/app/framework.h"
 #include "framework/app/tests/fakes.h"
+#include "framework/app/tests/temp_framework.h"
 #include "framework/core/registrar.h"
 #include "framework/settings/tests/temp_store.h"
 #include "platform/classes.h"
@@ -18,14 +15,5 @@ void RegisterTransportUiTestStore() {
   Registrar()->RegisterService("IHL7ConnectionState", "TConnectionStateFake", "ANY", kindInterfacedObject);
 }
 
-// The real framework with its data directory in the store's throw-away
-// folder: the offline queue, the mail queue and the log under it are this
-// process's own, so test processes running side by side never share them.
-void RegisterTransportUiTestFramework() {
-  const std::string dir = testing_settings::TempDataDirectory();
-  const std::string target = "target=" + dir + "zudaz.ini";
-  SetDefaultFrameworkFactory([target, dir] {
-    return Ref<IFramework>(new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{target},
-                                                dir + "transport_ui_tests"));
-  });
-}
+// The offline queue a rename rewrites is then this process's own.
+void RegisterTransportUiTestFramework() { testing_settings::RegisterTempDataFramework("transport_ui_tests"); }

@@ -2,11 +2,8 @@
 // ini store over a throw-away data directory and the recording log fake,
 // named before RegisterFrameworkLibraries (the first registration of an
 // interface wins); the real framework over that folder, named after it.
-#include <string>
-#include <vector>
-
-#include "framework/app/framework.h"
 #include "framework/app/tests/fakes.h"
+#include "framework/app/tests/temp_framework.h"
 #include "framework/settings/tests/temp_store.h"
 
 void RegisterRepositoryTestStore() {
@@ -14,11 +11,4 @@ void RegisterRepositoryTestStore() {
   fakes::RegisterFake("IebLog", "TFakeLog", "ANY");
 }
 
-void RegisterRepositoryTestFramework() {
-  const std::string dir = testing_settings::TempDataDirectory();
-  const std::string target = "target=" + dir + "zudaz.ini";
-  SetDefaultFrameworkFactory([target, dir] {
-    return Ref<IFramework>(
-        new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{target}, dir + "archetypes_repository_tests"));
-  });
-}
+void RegisterRepositoryTestFramework() { testing_settings::RegisterTempDataFramework("archetypes_repository_tests"); }

@@ -5,11 +5,8 @@
 // files) in that same folder, registered after the framework's own factory,
 // which it replaces. CTest runs the test processes side by side: each has
 // a folder of its own.
-#include <string>
-#include <vector>
-
-#include "framework/app/framework.h"
 #include "framework/app/tests/fakes.h"
+#include "framework/app/tests/temp_framework.h"
 #include "framework/settings/tests/temp_store.h"
 
 void RegisterKeyManagerTestStore() {
@@ -17,11 +14,4 @@ void RegisterKeyManagerTestStore() {
   fakes::RegisterFake("IebLog", "TFakeLog", "ANY");
 }
 
-void RegisterKeyManagerTestFramework() {
-  const std::string dir = testing_settings::TempDataDirectory();
-  const std::string target = "target=" + dir + "zudaz.ini";
-  SetDefaultFrameworkFactory([target, dir] {
-    return Ref<IFramework>(new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{target},
-                                                dir + "pki_key_manager_tests"));
-  });
-}
+void RegisterKeyManagerTestFramework() { testing_settings::RegisterTempDataFramework("pki_key_manager_tests"); }

@@ -4,11 +4,8 @@
 // registration of an interface wins; and the real framework with its data
 // directory (site A's key store) in that same folder, registered after the
 // framework's own factory, which it replaces.
-#include <string>
-#include <vector>
-
-#include "framework/app/framework.h"
 #include "framework/app/tests/fakes.h"
+#include "framework/app/tests/temp_framework.h"
 #include "framework/settings/tests/temp_store.h"
 #include "security/pki/signing/tests/editconfigrecorder.h"
 
@@ -19,11 +16,4 @@ void RegisterSigningTestStore() {
   Registrar()->RegisterService("IEditConfig", "TRecordingEditConfig", "ANY", kindInterfacedObject);
 }
 
-void RegisterSigningTestFramework() {
-  const std::string dir = testing_settings::TempDataDirectory();
-  const std::string target = "target=" + dir + "zudaz.ini";
-  SetDefaultFrameworkFactory([target, dir] {
-    return Ref<IFramework>(
-        new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{target}, dir + "pki_signing_tests"));
-  });
-}
+void RegisterSigningTestFramework() { testing_settings::RegisterTempDataFramework("pki_signing_tests"); }

@@ -2,11 +2,8 @@
 // throw-away data directory and the recording log, registered before the
 // framework's own; and the real framework with its data directory (the key
 // store and the map files) in that same folder.
-#include <string>
-#include <vector>
-
-#include "framework/app/framework.h"
 #include "framework/app/tests/fakes.h"
+#include "framework/app/tests/temp_framework.h"
 #include "framework/settings/tests/temp_store.h"
 
 void RegisterPKIViewTestStore() {
@@ -14,11 +11,4 @@ void RegisterPKIViewTestStore() {
   fakes::RegisterFake("IebLog", "TFakeLog", "ANY");
 }
 
-void RegisterPKIViewTestFramework() {
-  const std::string dir = testing_settings::TempDataDirectory();
-  const std::string target = "target=" + dir + "zudaz.ini";
-  SetDefaultFrameworkFactory([target, dir] {
-    return Ref<IFramework>(new TClientFramework(&GetFrameworkReg(), std::vector<std::string>{target},
-                                                dir + "pki_view_tests"));
-  });
-}
+void RegisterPKIViewTestFramework() { testing_settings::RegisterTempDataFramework("pki_view_tests"); }
