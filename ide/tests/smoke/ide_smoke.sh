@@ -35,7 +35,10 @@ ZUDAZ_DATA_DIR="$work/data" ZUDAZ_IDE="$ide" "$repo/scripts/launch" >"$work/ide.
 ide_pid=$!
 window=
 for _ in $(seq 300); do
-  window=$(xdotool search --name '^Quendrix Lumora$' 2>/dev/null | head -n1) && [ -n "$window" ] && break
+  # Viewable only: Qt names its own hidden 1x1 helper window after the
+  # program too, and which of the two a search lists first varies.
+  window=$(xdotool search --onlyvisible --name '^Quendrix Lumora$' 2>/dev/null | head -n1) &&
+    [ -n "$window" ] && break
   kill -0 "$ide_pid" 2>/dev/null || { echo "smoke: the program ended early"; show_log; exit 1; }
   sleep 0.1
 done
@@ -47,7 +50,15 @@ sleep 1
 echo "smoke: window $window, screenshot $shot"
 
 # File > Exit through the menu's keys.
-xdotool windowfocus --sync "$window" || true
+# No window manager gives the window the keyboard: it takes it when asked,
+# which may take a moment on a busy machine.
+for _ in $(seq 50); do
+  xdotool windowfocus "$window" 2>/dev/null || true
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
+  sleep 0.1
+done
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] ||
+  { echo "smoke: the window did not take the keyboard"; exit 1; }
 xdotool key --delay 200 alt+f
 sleep 0.5
 xdotool key x
