@@ -81,6 +81,44 @@ TEST(TslSocket, RefusedConnectNamesHostPortAndCode) {
   EXPECT_EQ(s.GetHandle(), kInvalidSocket);
 }
 
+// Tests that need a server down rely on the port staying down: no other
+// socket may take it while the test runs, yet the test's own listener may.
+TEST(TslSocket, AClosedPortStaysRefusedUntilTheTestsOwnListenerTakesIt) {
+  const int port = ClosedPort();
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const auto bindTo = [&](bool reuse) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (reuse) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 1) == 0;
+    return std::pair{fd, bound};
+  };
+  const auto refused = [&] {
+    TtslTCPSocket s;
+    try {
+      s.Connect("127.0.0.1", port);
+    } catch (const EtslSocketError& e) {
+      return e.ErrorCode() == 10061;
+    }
+    return false;
+  };
+
+  EXPECT_TRUE(refused());
+  const auto [other, otherBound] = bindTo(false);  // another process's listener
+  EXPECT_FALSE(otherBound);
+  close(other);
+  {
+    const auto [own, ownBound] = bindTo(true);  // a test's server coming up
+    EXPECT_TRUE(ownBound);
+    EXPECT_FALSE(refused());
+    close(own);
+  }
+  EXPECT_TRUE(refused());
+}
+
 TEST(TslSocket, PortBeyond16BitsIsRefusedNotTruncated) {
   for (int port : {-1, 65536, 65536 + 80}) {
     TtslTCPSocket s;

@@ -44,11 +44,22 @@ inline int LoopbackListener(int backlog, int& port) {
   return fd;
 }
 
-// A port nothing listens on: bound once, then closed again.
+// A port nothing listens on. Its socket stays bound, never listening, until
+// the process ends: a port merely closed again can be taken meanwhile by
+// another test's listener or a connect's own end, which then answers in its
+// stead. SO_REUSEADDR lets a test's own listener come up on it later.
 inline int ClosedPort() {
-  int port = 0;
-  close(LoopbackListener(1, port));
-  return port;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0)
+    throw std::runtime_error("cannot bind on 127.0.0.1");
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  return ntohs(a.sin_port);
 }
 
 class TestServer;
