@@ -96,7 +96,7 @@ TEST_F(Directory, ScopesAndSearchErrors) {
 }
 
 TEST_F(Directory, UnreachableServerFailsToOpen) {
-  const int closedPort = ldaptest::FreePort();
+  const int closedPort = tsltest::ClosedPort();
   for (const std::string& host : {std::string("127.0.0.1"), std::string(""), std::string("127.0.0.1/x"),
                                   std::string("evil@127.0.0.1")}) {
     ldapConnection c;

@@ -25,6 +25,7 @@
 
 #include "framework/core/base64.h"
 #include "framework/net/tests/testpki.h"
+#include "framework/net/tests/tsl_test_server.h"
 #include "platform/process.h"
 
 namespace ldaptest {
@@ -58,7 +59,8 @@ inline const Kit& TestKit() {
   return kit;
 }
 
-// A free TCP port on 127.0.0.1 at the time of asking.
+// A free TCP port on 127.0.0.1 at the time of asking, for a server to take
+// (tsltest::ClosedPort is the one that stays down).
 inline int FreePort() {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};

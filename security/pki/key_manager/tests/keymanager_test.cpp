@@ -571,7 +571,7 @@ TEST_F(Refresher, EachOtherPartyIsFetchedInListOrderAndAFailureGoesOn) {
   fetched = nullptr;
 
   // A directory that cannot be reached: the exception's class and message.
-  Settings()->WriteInteger("PKI", "LDAPPORT", ldaptest::FreePort());
+  Settings()->WriteInteger("PKI", "LDAPPORT", tsltest::ClosedPort());
   Settings()->WriteInteger("PKI", "LDAPTIMEOUT", 2);
   std::string error;
   EXPECT_FALSE(refresher.RefreshOne("COUNT2 PERSON : 62", error));

@@ -543,8 +543,8 @@ TEST_F(Directory, KeyExistsFetchesANameTheStoreLacks) {
 
 TEST_F(Directory, TheServerKeyAndAPublicKeyAreFetchedByName) {
   Ref<IEncryptionEngine> engine = Engine();
-  DefineServer("DAN", ldaptest::FreePort(), "DAN DIRECTORY");
-  DefineServer("NOKEY", ldaptest::FreePort(), "");
+  DefineServer("DAN", tsltest::ClosedPort(), "DAN DIRECTORY");
+  DefineServer("NOKEY", tsltest::ClosedPort(), "");
   std::string keyName = "stale";
   EXPECT_FALSE(engine->RetrieveServerKey(GetConnectionManager()->GetConnection("NOKEY"), keyName));
   EXPECT_EQ(keyName, "");

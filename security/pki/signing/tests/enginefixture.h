@@ -228,7 +228,7 @@ class EngineTest : public ::testing::Test {
     Settings()->WriteString("PKI", "AET MODULE", "");
     // The directory is asked only where a test starts one; else nothing listens here.
     Settings()->WriteString("PKI", "LDAPSERVER", "127.0.0.1");
-    Settings()->WriteInteger("PKI", "LDAPPORT", ldaptest::FreePort());
+    Settings()->WriteInteger("PKI", "LDAPPORT", tsltest::ClosedPort());
     for (const char* name : {"PKIKeyring.psi", "PKITokenMap.txt"}) std::remove((DataDir() + name).c_str());
     const TKit& kit = Kit();
     Ref<IPKI> pki = GetPKI();

@@ -195,7 +195,7 @@ TEST_F(LookupForm, ClickAcceptsAndFailuresAreShown) {
     shown.push_back(caption + ": " + text);
     return IDOK;
   });
-  TFrmHicLdapLookup offline(nullptr, THicLdapServer{"127.0.0.1", ldaptest::FreePort(), 2});
+  TFrmHicLdapLookup offline(nullptr, THicLdapServer{"127.0.0.1", tsltest::ClosedPort(), 2});
   offline.Edit1->setText("gus");
   offline.LookupAction->trigger();
   EXPECT_EQ(offline.PkiDirectoryView->topLevelItemCount(), 0);
