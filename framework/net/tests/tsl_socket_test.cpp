@@ -85,16 +85,9 @@ TEST(TslSocket, RefusedConnectNamesHostPortAndCode) {
 // socket may take it while the test runs, yet the test's own listener may.
 TEST(TslSocket, AClosedPortStaysRefusedUntilTheTestsOwnListenerTakesIt) {
   const int port = ClosedPort();
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
   const auto bindTo = [&](bool reuse) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    if (reuse) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 1) == 0;
-    return std::pair{fd, bound};
+    const int fd = tsltest::LoopbackSocket(port, reuse);
+    return std::pair{fd, fd >= 0 && listen(fd, 1) == 0};
   };
   const auto refused = [&] {
     TtslTCPSocket s;

@@ -30,17 +30,37 @@
 
 namespace tsltest {
 
-// A socket listening on 127.0.0.1 with the given queue length; port gets its port.
-inline int LoopbackListener(int backlog, int& port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A socket bound on 127.0.0.1 to port (0: one of the system's choosing),
+// SO_REUSEADDR set when asked; -1 when it cannot be bound there.
+inline int LoopbackSocket(int port, bool reuseAddress = false) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int on = 1;
+  if (reuseAddress) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The port a socket is bound to.
+inline int PortOf(int fd) {
+  sockaddr_in a{};
   socklen_t length = sizeof a;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0 || listen(fd, backlog) != 0)
-    throw std::runtime_error("cannot listen on 127.0.0.1");
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  port = ntohs(a.sin_port);
+  return ntohs(a.sin_port);
+}
+
+// A socket listening on 127.0.0.1 with the given queue length; port gets its port.
+inline int LoopbackListener(int backlog, int& port) {
+  const int fd = LoopbackSocket(0);
+  if (fd < 0 || listen(fd, backlog) != 0) throw std::runtime_error("cannot listen on 127.0.0.1");
+  port = PortOf(fd);
   return fd;
 }
 
@@ -49,17 +69,9 @@ inline int LoopbackListener(int backlog, int& port) {
 // another test's listener or a connect's own end, which then answers in its
 // stead. SO_REUSEADDR lets a test's own listener come up on it later.
 inline int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0)
-    throw std::runtime_error("cannot bind on 127.0.0.1");
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  return ntohs(a.sin_port);
+  const int fd = LoopbackSocket(0, true);
+  if (fd < 0) throw std::runtime_error("cannot bind on 127.0.0.1");
+  return PortOf(fd);
 }
 
 class TestServer;

@@ -5,12 +5,9 @@
 // one test process can be handed to another's slapd), stopped by its pid. The directory
 // holds the persons, the CA and the odd common names the directory tests
 // read, with certificates and a revocation list of the PKI test kit.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -62,16 +59,10 @@ inline const Kit& TestKit() {
 // A free TCP port on 127.0.0.1 at the time of asking, for a server to take
 // (tsltest::ClosedPort is the one that stays down).
 inline int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  if (s >= 0) ::close(s);
+  const int fd = tsltest::LoopbackSocket(0);
+  if (fd < 0) return 0;
+  const int port = tsltest::PortOf(fd);
+  ::close(fd);
   return port;
 }
 
