@@ -191,7 +191,10 @@ struct TFoundConcept {
   std::vector<std::string> descriptions;
   std::string Title() const { return descriptions.empty() ? std::string() : descriptions.front(); }
 };
-// Fills in every row's concept id and descriptions from its fields.
+// Fills in every row's concept id and descriptions from its fields, as the
+// ZSN segment of those fields reads them; fields holding a line end or a NUL
+// are read up to it, as a message reads its first line, and never move the
+// read of another row.
 void ReadConcepts(std::vector<TFoundConcept>& rows);
 // Moves the rows with an exact or prefix description match of text to the front.
 void OrderResults(std::vector<TFoundConcept>& rows, const std::string& text);

@@ -182,56 +182,23 @@ size_t RepeatCount(std::string_view fields, size_t field) {
   return text.empty() ? 0 : 1;
 }
 
-// The same read through a message of every row: fields holding a line end
-// or a NUL, which the parse of such a message treats apart.
-void ReadConceptsThroughMessage(std::vector<TFoundConcept>& rows) {
-  std::string text = "MSH|^~\\&|\r";
-  for (const TFoundConcept& row : rows) text.append("ZSN|").append(row.fields).append("\r");
-  Ref<IHL7Message> message(new THL7_Message);
-  message->SetHL7MessageString(text);
-  auto value = [&](int32_t segment, int32_t field, int32_t repetition) {
-    message->ResetPosition();
-    message->SetSegmentIndex(segment);
-    message->SetRepeatNo(repetition);
-    message->SetFieldNo(field);
-    message->SetComponentNo(0);
-    message->SetSubComponentNo(0);
-    return message->GetValue();
-  };
-  for (size_t r = 0; r < rows.size(); ++r) {
-    const int32_t segment = static_cast<int32_t>(r) + 1;
-    TFoundConcept& row = rows[r];
-    row.conceptId = value(segment, 1, 0);
-    message->ResetPosition();
-    message->SetSegmentIndex(segment);
-    message->SetFieldNo(5);
-    const int32_t descriptions = message->GetRepeatCount();
-    row.descriptions.clear();
-    for (int32_t d = 0; d < descriptions; ++d) row.descriptions.push_back(value(segment, 5, d + 1));
-  }
-}
-
 }  // namespace
 
 void ReadConcepts(std::vector<TFoundConcept>& rows) {
-  if (rows.empty()) return;
-  // Each row read as the ZSN segment of its fields reads them (concept id in
-  // field 1, descriptions the repetitions of field 5), without a message.
-  const auto apart = [](const std::string& fields) {
-    for (const char c : {'\r', '\n', '\0'})
-      if (std::memchr(fields.data(), c, fields.size())) return true;
-    return false;
-  };
-  for (const TFoundConcept& row : rows)
-    if (apart(row.fields)) return ReadConceptsThroughMessage(rows);
   TFTConverter converter("|^~\\&", true, 85);
   for (size_t r = 0; r < rows.size(); ++r) {
     const int32_t segment = static_cast<int32_t>(r) + 1;
     TFoundConcept& row = rows[r];
-    row.conceptId = FieldValue(row.fields, 1, 1, segment, converter);
-    const size_t descriptions = RepeatCount(row.fields, 5);
+    // Read as the ZSN segment of its fields reads them (concept id in field
+    // 1, descriptions the repetitions of field 5), without a message. A
+    // message ends its segment at a line end and its text at a NUL, so only
+    // the fields before the first of them are the segment's.
+    std::string_view fields = row.fields;
+    fields = fields.substr(0, fields.find_first_of(std::string_view("\r\n\0", 3)));
+    row.conceptId = FieldValue(fields, 1, 1, segment, converter);
+    const size_t descriptions = RepeatCount(fields, 5);
     row.descriptions.clear();
-    for (size_t d = 0; d < descriptions; ++d) row.descriptions.push_back(FieldValue(row.fields, 5, d + 1, segment, converter));
+    for (size_t d = 0; d < descriptions; ++d) row.descriptions.push_back(FieldValue(fields, 5, d + 1, segment, converter));
   }
 }
 

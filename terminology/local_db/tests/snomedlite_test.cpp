@@ -301,7 +301,8 @@ TEST_F(SnomedLite, ConceptsAreReadAsTheMessageReadsTheirFields) {
       "6|||",
       "7||||a~b\rZSN|8||||c",
       "9||||line\nZZZ|x",
-      "10||||line\nbreak",  // the message refuses the line "break"
+      "10||||line\nbreak",
+      std::string("11||||nul\0after", 15),
   };
   std::vector<snomedlite::TFoundConcept> rows;
   for (const std::string& fields : fieldTexts) rows.push_back({fields, "stale", {"stale"}});
@@ -324,6 +325,12 @@ TEST_F(SnomedLite, ConceptsAreReadAsTheMessageReadsTheirFields) {
       snomedlite::ReadConcepts(one);
       return std::make_pair(one[0].conceptId, one[0].descriptions);
     });
+    // A line the message refuses ("break" is too short to be a segment)
+    // would fail the whole read: the row's own segment is its first line.
+    if (fieldTexts[r].find("\nbreak") != std::string::npos) {
+      EXPECT_EQ(read, "10|line");
+      continue;
+    }
     const std::string expected = described([&] {
       Ref<THL7_Message> message(new THL7_Message);
       message->SetHL7MessageString("MSH|^~\\&|\rZSN|" + fieldTexts[r] + "\r");
@@ -353,6 +360,47 @@ TEST_F(SnomedLite, ConceptsAreReadAsTheMessageReadsTheirFields) {
   EXPECT_EQ(all[2].conceptId, "id");
   EXPECT_EQ(all[2].descriptions, (std::vector<std::string>{"first", "sub", "", "last"}));
   EXPECT_EQ(all[7].descriptions, std::vector<std::string>{});
+}
+
+// A stored row whose fields hold a line end or a NUL (a database written by
+// another program) is read by its own first line: the rows beside it, in
+// one search, are read as they are.
+TEST(SnomedLiteRows, ARowWithALineEndLeavesTheOtherRowsOfASearchAsTheyAre) {
+  const struct {
+    const char* name;
+    std::string damaged;
+    const char* read;
+  } cases[] = {
+      {"a line feed", "7||||Heart\nstrain", "7|Heart"},
+      {"a carriage return", "7||||Heart\rattack", "7|Heart"},
+      {"a line that reads as a segment", "7||||Heart\rZSN|8||||Lung", "7|Heart"},
+      {"a short line after it", "7||||Heart\nab", "7|Heart"},
+      {"a line end before the id", "\n7||||Heart", ""},
+      {"a NUL", std::string("7||||Heart\0ache", 15), "7|Heart"},
+  };
+  const auto described = [](const snomedlite::TFoundConcept& row) {
+    std::string text = row.conceptId;
+    for (const std::string& d : row.descriptions) text += "|" + d;
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<snomedlite::TFoundConcept> rows = {{"1||||Heart~Cardiac structure", "", {}},
+                                                   {c.damaged, "", {}},
+                                                   {"2||||Heart failure", "", {}},
+                                                   {"3||||Heart attack~MI", "", {}}};
+    try {
+      snomedlite::ReadConcepts(rows);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "raised: " << e.what();
+      continue;
+    }
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(described(rows[0]), "1|Heart|Cardiac structure");
+    EXPECT_EQ(described(rows[1]), c.read);
+    EXPECT_EQ(described(rows[2]), "2|Heart failure");
+    EXPECT_EQ(described(rows[3]), "3|Heart attack|MI");
+  }
 }
 
 TEST_F(SnomedLite, EveryFormatIsWrittenExactly) {
