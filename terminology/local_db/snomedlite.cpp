@@ -22,12 +22,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How long any connection waits for another's lock: a search for a build's
-// commit (or its write once the cache spills), the build for the searches.
+// How long any connection waits for another's lock: a build for another
+// build's write, a search for a write in a file without the write-ahead log.
 constexpr int kBusyTimeoutMs = 5000;
 // The page cache of the manager's connection, which builds the database.
 constexpr int kBuildCacheKiB = 64 * 1024;
+// What the write-ahead log keeps on disk once a build's commit is copied
+// into the file: a release file's transaction grows it to its own size.
+constexpr int64_t kWriteAheadLogLimitBytes = 64 * 1024 * 1024;
 constexpr double kCheckMemoMinutes = 2;
+// The words of a search text a full-text query holds: the full-text engine
+// refuses a query of 4,096 words, and no description is near this long.
+constexpr int kFullTextWords = 256;
 
 Ref<IebLog> Log() { return GetFramework()->GetLog(); }
 
@@ -104,6 +110,35 @@ const TStringList& SimpleSearchLines(bool withinTopLevel) {
   return kLines[withinTopLevel ? 1 : 0];
 }
 
+// Searches read the last commit beside a build's write however long it
+// holds the file: the file's write-ahead log, kept in the file once set
+// (SQLite reads such a file from 3.7.0 on, every connection of every
+// process on this machine takes it up), lets readers go on while one
+// connection writes, and a process killed within its write leaves the last
+// commit to the next reader. Switching needs the file to itself for a
+// moment: a file another process reads just then, or one that cannot be
+// written, stays as it is for this open, without waiting.
+void UseWriteAheadLog(TSQLiteDatabase& database) {
+  sqlite3* handle = database.Handle();
+  sqlite3_busy_timeout(handle, 0);
+  char* error = nullptr;
+  std::string mode;
+  const int code = sqlite3_exec(
+      handle, "PRAGMA journal_mode=WAL;",
+      [](void* out, int columns, char** values, char**) {
+        if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+        return 0;
+      },
+      &mode, &error);
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  const std::string reason = error ? error : "journal mode " + mode;
+  sqlite3_free(error);
+  if (code == SQLITE_OK && SameText(mode, "wal"))
+    database.SetPragma("journal_size_limit", std::to_string(kWriteAheadLogLimitBytes));
+  else
+    Log()->Log(2, "Snomed database without a write-ahead log", reason + " (" + database.FileName() + ")");
+}
+
 // Resets a kept statement however its search ends, so that the pooled
 // connection holds no read transaction open.
 class TStatementReset {
@@ -133,13 +168,14 @@ std::string snomedlite::FullTextQuery(const std::string& text) {
   auto inWord = [](unsigned char c) { return c >= 0x80 || std::isalnum(c); };
   std::string query;
   size_t i = 0;
-  while (i < text.size()) {
+  for (int words = 0; i < text.size() && words < kFullTextWords;) {
     if (!inWord(static_cast<unsigned char>(text[i]))) {
       ++i;
       continue;
     }
     const size_t start = i;
     while (i < text.size() && inWord(static_cast<unsigned char>(text[i]))) ++i;
+    ++words;
     // Quoted, a word is never an operator (OR, NEAR) or other query syntax.
     query += (query.empty() ? "\"" : " \"") + text.substr(start, i - start);
     if (i < text.size() && text[i] == '*') query += '*';
@@ -210,10 +246,8 @@ void TSnomedLiteManager::OpenDatabase() {
       existing = false;
     }
     if (!existing) snomedlite::OpenConnection(database_, fileName, true);
-    // A build's transaction takes the file's exclusive lock, which holds
-    // every search out, from its first spill of the page cache to its
-    // commit; with room for a release file's pages it spills none and holds
-    // searches out only while it commits.
+    UseWriteAheadLog(database_);
+    // A release file's pages held in the cache are written once, at commit.
     database_.SetPragma("cache_size", std::to_string(-kBuildCacheKiB));
     // A file without tables (new, or left by a creation that was cut
     // short) gets the schema; its scripts run as one transaction.

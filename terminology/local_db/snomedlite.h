@@ -14,8 +14,10 @@
 //
 // Searches run on any thread, each on a pooled connection of its own (at
 // most 10 at a time, a wait of up to 3000 ms for one); one build at a time
-// runs over the manager's own connection. Search text reaches SQLite only
-// as bound parameters, and only as the words of a full-text query.
+// runs over the manager's own connection; the file keeps a write-ahead log,
+// so a search reads the last commit while a build writes. Search text
+// reaches SQLite only as bound parameters, and only as the words of a
+// full-text query.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -173,7 +175,8 @@ void OpenConnection(TSQLiteDatabase& database, const std::string& fileName, bool
 // letters and digits or bytes above 127, as the table's tokenizer splits
 // descriptions) quoted, and so never query syntax; a word directly followed
 // by "*" matches as a prefix. "heart (dis*" gives "\"heart\" \"dis*\"";
-// a text without words gives "".
+// a text without words gives "". A text of more than 256 words is searched
+// by its first 256.
 std::string FullTextQuery(const std::string& text);
 // SimpleSearch's SELECT: the search text its first parameter, with
 // withinTopLevel the top-level concept its second.

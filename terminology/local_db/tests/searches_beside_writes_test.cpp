@@ -1,9 +1,13 @@
 // Searches of the local database beside its writers: a build importing a
 // release file, another connection's commit. Each search waits out the
 // write and answers, a connection's first statement as well as its later
-// ones. And the type-ahead combo's text, whatever it holds, is searched.
+// ones. And the type-ahead combo's text, whatever it holds and however
+// long, is searched.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -68,6 +72,8 @@ class TWriteLockHolder {
   }
   TWriteLockHolder(const TWriteLockHolder&) = delete;
   TWriteLockHolder& operator=(const TWriteLockHolder&) = delete;
+  // A statement within the held transaction.
+  void Write(const std::string& sql) { EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK); }
   // Commits on another thread after ms.
   void ReleaseAfter(int ms) {
     releaser_ = std::thread([this, ms] {
@@ -120,6 +126,120 @@ TEST_F(SearchesBesideWrites, AFirstSearchWaitsOutACommitAsLaterOnesDo) {
       EXPECT_EQ(answer.rfind(kOneResult, 0), 0u) << answer;
     }
   }
+}
+
+// A write that holds the file longer than any busy wait (a build's import
+// of a release file, or its commit) does not hold the searches: they read
+// the last commit and answer while it writes, whichever statement of a
+// search (a connection's first, a child-of search's preparation, a step)
+// would meet its lock.
+TEST_F(SearchesBesideWrites, ASearchAnswersWhileALongWriteHoldsTheFile) {
+  WriteFile("a.rdt", 1, {"Heart attack", "Lung"});
+  {
+    Ref<ISnomedLiteManager> builder(new TSnomedLiteManager);
+    builder->BuildDatabase(dir_ + "data");
+  }
+  for (const bool searchedBefore : {true, false}) {
+    for (const bool childOf : {false, true}) {
+      SCOPED_TRACE(std::string(searchedBefore ? "connection used before" : "first search of the manager") +
+                   (childOf ? ", child-of search" : ""));
+      auto* manager = new TSnomedLiteManager;
+      Ref<ISnomedLiteManager> held(manager);
+      Ref<ISnomedLiteProcessor> processor;
+      manager->CreateProcessor(processor);
+      auto search = [&] {
+        return childOf ? processor->ChildOfSearch("heart", "50", "json") : processor->SimpleSearch("heart", "json", 0);
+      };
+      if (searchedBefore) {
+        ASSERT_EQ(search().rfind(kOneResult, 0), 0u);
+      }
+      // Held until the search has returned, and then rolled back.
+      TWriteLockHolder writer(manager->DatabaseFileName());
+      writer.Write("INSERT INTO CONCEPT_TEXT (Content) VALUES ('Heart murmur');");
+      std::string answer;
+      try {
+        answer = search();
+      } catch (const std::exception& e) {
+        answer = std::string("raised: ") + e.what();
+      }
+      EXPECT_EQ(answer.rfind(kOneResult, 0), 0u) << answer;
+    }
+  }
+}
+
+// Another program instance on the same data directory writes the database,
+// once committed and once within a transaction that outgrew its cache, and
+// is killed in that transaction: this instance, started beside the write,
+// answers the last commit beside it and after the kill, and its next build
+// writes.
+TEST_F(SearchesBesideWrites, AnotherInstanceKilledWithinItsWriteLeavesTheLastCommit) {
+  WriteFile("a.rdt", 1, {"Heart attack"});
+  Ref<ISnomedLiteManager> manager;
+  Ref<ISnomedLiteProcessor> processor;
+  const auto found = [&] {
+    try {
+      if (!processor) {
+        GetSnomedLiteManager(manager);
+        manager->CreateProcessor(processor);
+      }
+      processor->SimpleSearch("heart", "json", 0);
+      return std::to_string(processor->GetResultCount());
+    } catch (const std::exception& e) {
+      return std::string("raised: ") + e.what();
+    }
+  };
+  std::string fileName;
+  {
+    auto* builder = new TSnomedLiteManager;
+    Ref<ISnomedLiteManager> held(builder);
+    builder->BuildDatabase(dir_ + "data");
+    fileName = builder->DatabaseFileName();
+  }
+  // No connection of this process is open across the fork.
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    sqlite3* db = nullptr;
+    auto run = [&](const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; };
+    auto addConcept = [&](int id, const std::string& text) {
+      const std::string key = std::to_string(id);
+      return run("INSERT INTO CONCEPT_TEXT (Content) VALUES ('" + text + "');") &&
+             run("INSERT INTO CONCEPTS (CONCEPT_KEY, CONCEPTID, TOP_LEVEL_CONCEPT, SEGMENT_STRING) VALUES "
+                 "(last_insert_rowid(), " + key + ", 404684003, 'ZSN|" + key + "||404684003||" + text + "');");
+    };
+    // The commit stays in the write-ahead log alone: the kill leaves it there.
+    bool ok = sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_busy_timeout(db, 5000) == SQLITE_OK && run("PRAGMA wal_autocheckpoint=0;") &&
+              run("BEGIN IMMEDIATE TRANSACTION;") && addConcept(2, "Heart failure") && run("COMMIT TRANSACTION;") &&
+              run("PRAGMA cache_size=10;") && run("BEGIN IMMEDIATE TRANSACTION;");
+    for (int i = 0; ok && i < 2000; ++i) ok = addConcept(100 + i, "Heart murmur number " + std::to_string(i));
+    const char state = ok ? 'w' : 'f';
+    if (::write(ready[1], &state, 1) != 1) ::_exit(2);
+    for (;;) ::pause();
+  }
+  ASSERT_GT(child, 0);
+  ::close(ready[1]);
+  char state = 0;
+  const bool told = ::read(ready[0], &state, 1) == 1;
+  ::close(ready[0]);
+  EXPECT_EQ(found(), "2") << "beside the other instance's write";
+  ::kill(child, SIGKILL);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  ASSERT_TRUE(told && state == 'w') << "the other instance did not write";
+
+  EXPECT_EQ(found(), "2") << "after the other instance was killed within its write";
+  WriteFile("b.rdt", 3, {"Heart valve"});
+  fs::remove(dir_ + "data/a.rdt");
+  EXPECT_NO_THROW(manager->BuildDatabase(dir_ + "data"));
+  EXPECT_EQ(found(), "3");
+  // Opened afresh, the file reads the same.
+  processor = nullptr;
+  manager = nullptr;
+  ReleaseSnomedLiteManager();
+  EXPECT_EQ(found(), "3");
 }
 
 // The combo searches on every pause in typing, from whatever thread, while
@@ -195,6 +315,41 @@ TEST_F(SearchesBesideWrites, TheCombosTextIsSearchedWhateverItHolds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
+    Ref<TSnomedLiteResultSet> results(new TSnomedLiteResultSet);
+    try {
+      results->SetSearchText(c.typed);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "the search raised: " << e.what();
+      continue;
+    }
+    EXPECT_EQ(results->GetCount(), c.count);
+  }
+}
+
+// Text pasted into the combo may be thousands of words long, more than a
+// full-text query may hold: it is searched by its first words.
+TEST_F(SearchesBesideWrites, ALongTypedTextIsSearchedByItsFirstWords) {
+  WriteFile("a.rdt", 1, {"Heart attack"});
+  Ref<ISnomedLiteManager> manager;
+  GetSnomedLiteManager(manager);
+  manager->BuildDatabase(dir_ + "data");
+  const auto repeated = [](const std::string& word, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += " " + word;
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string typed;
+    int32_t count;
+  } cases[] = {
+      {"100 words", repeated("heart", 100), 1},
+      {"5,000 words", repeated("heart", 5000), 1},
+      {"thousands of words no concept holds after its own", repeated("heart", 300) + repeated("lung", 5000), 1},
+      {"a word no concept holds first", "lung" + repeated("heart", 5000), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Ref<TSnomedLiteResultSet> results(new TSnomedLiteResultSet);
     try {
       results->SetSearchText(c.typed);
