@@ -1,5 +1,8 @@
 #include "archetypes/reading/adlloader.h"
 
+#include <string_view>
+#include <vector>
+
 #include "archetypes/guard/parserguard.h"
 #include "archetypes/model/factory.h"
 #include "archetypes/reading/adl11parser.h"
@@ -21,6 +24,42 @@ std::string WholeText(TStream& stream) {
 
 void DropByteOrderMark(std::string& text) {
   if (text.compare(0, 3, kByteOrderMark) == 0) text.erase(0, 3);
+}
+
+// For each character of text, whether it stands outside strings and
+// comments, as the scanner reads them: a string runs from a double quote to
+// the next one not escaped by a backslash, or to its line's end; a comment
+// from "--" to its line's end. The forms the loader looks for are ADL only
+// there; inside a description text they are the user's words.
+std::vector<bool> OutsideStrings(std::string_view text) {
+  std::vector<bool> outside(text.size(), false);
+  enum { kCode, kString, kComment } state = kCode;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    switch (state) {
+      case kCode:
+        outside[i] = true;
+        if (c == '"') state = kString;
+        else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') state = kComment;
+        break;
+      case kString:
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        else if (c == '"' || c == '\n') state = kCode;
+        break;
+      case kComment:
+        if (c == '\n') state = kCode;
+        break;
+    }
+  }
+  return outside;
+}
+
+// The first occurrence of what that starts outside strings and comments.
+size_t FindOutsideStrings(std::string_view text, std::string_view what) {
+  const std::vector<bool> outside = OutsideStrings(text);
+  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+    if (outside[at]) return at;
+  return std::string_view::npos;
 }
 
 // Enter, a fresh builder, the parse, the archetype taken; the guard is left
@@ -67,12 +106,13 @@ void LoadADLStream(TStream& stream, const std::string& version, Ref<IArchetype>&
   // A mark before the first token would be a syntax error in both grammars.
   DropByteOrderMark(text);
   if (SameText(version, "Autodetect")) {
-    if (text.find("adl_version = <\"1.1\">") != std::string::npos) {
+    if (FindOutsideStrings(text, "adl_version = <\"1.1\">") != std::string::npos) {
       name = "1.1";
     } else {
       name = "1.2";
-      const size_t language = text.find("language = <");
-      if (language != std::string::npos && language < text.find("definition")) text = PrepareADL12Text(text);
+      const size_t language = FindOutsideStrings(text, "language = <");
+      if (language != std::string::npos && language < FindOutsideStrings(text, "definition"))
+        text = PrepareADL12Text(text);
     }
   }
   TStringStream prepared(std::move(text));
@@ -88,9 +128,20 @@ void LoadADLFile(const std::string& fileName, const std::string& version, Ref<IA
 std::string PrepareADL12Text(const std::string& source) {
   std::string text = source;
   DropByteOrderMark(text);
-  const size_t language = text.find("language = <");
+  const size_t language = FindOutsideStrings(text, "language = <");
   if (language != std::string::npos) text.insert(language, "_");
-  text = ReplaceAll(text, " = <>", " = <\"\">");
+  {
+    const std::string_view empty = " = <>";
+    const std::vector<bool> outside = OutsideStrings(text);
+    std::string rewritten;
+    size_t from = 0;
+    for (size_t at = text.find(empty); at != std::string::npos; at = text.find(empty, at + empty.size())) {
+      if (!outside[at]) continue;
+      rewritten.append(text, from, at - from).append(" = <\"\">");
+      from = at + empty.size();
+    }
+    text = rewritten.append(text, from, std::string::npos);
+  }
   TStringList lines;
   lines.SetText(text);
   for (int32_t i = 0; i < lines.Count(); ++i) {

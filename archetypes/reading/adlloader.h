@@ -16,9 +16,11 @@
 #include "platform/streams.h"
 
 // version: "Autodetect" (any case), "1.1" or "1.2" (exactly); any other
-// raises "Unknown ADL Version" before anything is read. A leading UTF-8
-// byte-order mark is dropped for every version. Syntax errors raise
-// EYaccException with line, column and token.
+// raises "Unknown ADL Version" before anything is read. Autodetect looks
+// for the 1.1 mark and the language clause outside strings and comments, so
+// a description text never changes the reading. A leading UTF-8 byte-order
+// mark is dropped for every version. Syntax errors raise EYaccException
+// with line, column and token.
 void LoadADLStream(TStream& stream, const std::string& version, Ref<IArchetype>& archetype);
 // Opens the file for reading (EFOpenError when it cannot) and reads it as
 // LoadADLStream does; the file is closed on every exit.
@@ -31,6 +33,7 @@ void RunADL12Parser(TStream& stream, Ref<IArchetype>& archetype);
 
 // The ADL 1.2 rewrite: the byte-order mark dropped, the first
 // "language = <" renamed "_language = <" (the scanner takes "language" as
-// a keyword), " = <>" given an empty string, use_node lines cut before a
-// "--" comment and ended with "/"; lines joined with CR LF.
+// a keyword), " = <>" given an empty string, both outside strings and
+// comments only; use_node lines cut before a "--" comment and ended with
+// "/"; lines joined with CR LF.
 std::string PrepareADL12Text(const std::string& text);

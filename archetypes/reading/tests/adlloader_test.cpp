@@ -67,6 +67,11 @@ TEST(ADLLoader, PrepareADL12TextRewritesTheHabitsThe12GrammarRefuses) {
       {"only use_node lines", "x use_node /a\n", "x use_node /a\r\n"},
       {"a byte-order mark", "\xEF\xBB\xBFx\r\ny", "x\r\ny\r\n"},
       {"line ends of every kind", "a\rb\r\nc\n", "a\r\nb\r\nc\r\n"},
+      {"forms inside strings", "a = <\"x language = <y> = <> \\\" = <>\">\nlanguage = <z>",
+       "a = <\"x language = <y> = <> \\\" = <>\">\r\n_language = <z>\r\n"},
+      {"forms in a comment", "a = <> -- language = <y> = <>\nlanguage = <z>",
+       "a = <\"\"> -- language = <y> = <>\r\n_language = <z>\r\n"},
+      {"a string ends at its line's end", "a = <\"x\nlanguage = <z> = <>", "a = <\"x\r\n_language = <z> = <\"\">\r\n"},
   };
   for (const TCase& c : cases) EXPECT_EQ(PrepareADL12Text(c.text), c.prepared) << c.what;
 }

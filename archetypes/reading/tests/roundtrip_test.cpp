@@ -14,6 +14,7 @@
 #include "archetypes/model/matches.h"
 #include "archetypes/reading/adl12parser.h"
 #include "archetypes/reading/tests/readback.h"
+#include "framework/core/strutils.h"
 
 namespace {
 
@@ -93,6 +94,47 @@ TEST(ADLRoundTrip, DescriptionTextsReadBackAsWritten) {
     }
     EXPECT_EQ(ValueOf(again, "purpose"), value) << written;
     EXPECT_EQ(ValueOf(again, "copyright"), "kept") << written;
+  }
+}
+
+// A description text may name the forms the loader looks for to pick and
+// prepare the grammar (the 1.1 mark, a language clause, an empty value, a
+// section keyword, a comment): saved and opened again, twice, it is the text
+// written, in an archetype the loader prepares and in one it does not.
+TEST(ADLRoundTrip, DescriptionTextsNamingADLFormsOpenAgainAsWritten) {
+  const char* const texts[] = {
+      "Record the form's language = <en> as the ward writes it",
+      "An empty entry reads value = <> in the export",
+      "Older files say adl_version = <\"1.1\"> at the top",
+      "The definition comes after language = <en>, then value = <>",
+      "Two dashes -- then language = <en>",
+  };
+  const std::string prepared = ReplaceAll(kArchetype, "  copyright", "  language = <\"en\">\n  copyright");
+  for (const bool withClause : {false, true}) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(withClause ? "with a language clause: " : "") + text);
+      std::string error;
+      Ref<IArchetype> archetype = adlreadback::Load(withClause ? prepared : kArchetype, error);
+      ASSERT_TRUE(archetype) << error;
+      Ref<IdADL> description;
+      archetype->GetDescription(description);
+      Ref<IdADLStatement> purpose;
+      ASSERT_TRUE(description->FindPath("purpose", "", purpose));
+      purpose->SetValueText(text);
+      std::vector<std::string> written = {adlreadback::Written(archetype)};
+      for (int opening = 1; opening <= 2; ++opening) {
+        Ref<IArchetype> again = adlreadback::Load(written.back(), error);
+        ASSERT_TRUE(again) << "opening " << opening << ": " << error << "\n" << written.back();
+        EXPECT_EQ(ValueOf(again, "purpose"), text) << "opening " << opening << "\n" << written.back();
+        EXPECT_EQ(ValueOf(again, "copyright"), "kept") << "opening " << opening;
+        written.push_back(adlreadback::Written(again));
+      }
+      // The clause's name gains a "_" at each opening, as the rewrite does.
+      if (!withClause) {
+        EXPECT_EQ(written[1], written[0]);
+        EXPECT_EQ(written[2], written[0]);
+      }
+    }
   }
 }
 
