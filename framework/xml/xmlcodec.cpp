@@ -17,6 +17,17 @@ bool NotInXML(unsigned char b) { return b < 32 && b != 9 && b != 10 && b != 13; 
 
 // U+E000 + code in UTF-8: EE, 80, 80 + code (codes below 64).
 constexpr unsigned char kPrivateLead = 0xEE, kPrivateSecond = 0x80;
+// U+E020 before one of U+E000 to U+E020 keeps that character itself.
+constexpr unsigned char kEscapeThird = 0x80 + 0x20;
+
+// Whether utf8 holds one of U+E000 to U+E020 at i: its third byte, else 0.
+unsigned char PrivateAt(std::string_view utf8, size_t i) {
+  if (i + 2 >= utf8.size() || static_cast<unsigned char>(utf8[i]) != kPrivateLead ||
+      static_cast<unsigned char>(utf8[i + 1]) != kPrivateSecond)
+    return 0;
+  const auto third = static_cast<unsigned char>(utf8[i + 2]);
+  return third >= 0x80 && third <= kEscapeThird ? third : 0;
+}
 
 [[noreturn]] void UtfFailed(const char* why) { throw Exception(std::string("UTF decode failed : ") + why); }
 
@@ -237,14 +248,20 @@ std::string XMLBase64Decode(std::string_view text) { return Base64DecodeStrict(t
 std::string EncodeXMLControls(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
     if (NotInXML(b)) {
       out += static_cast<char>(kPrivateLead);
       out += static_cast<char>(kPrivateSecond);
       out += static_cast<char>(0x80 + b);
+    } else if (PrivateAt(utf8, i)) {
+      out += static_cast<char>(kPrivateLead);
+      out += static_cast<char>(kPrivateSecond);
+      out += static_cast<char>(kEscapeThird);
+      out.append(utf8, i, 3);
+      i += 2;
     } else {
-      out += c;
+      out += utf8[i];
     }
   }
   return out;
@@ -255,16 +272,16 @@ std::string DecodeXMLControls(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size(); ++i) {
-    if (i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i]) == kPrivateLead &&
-        static_cast<unsigned char>(utf8[i + 1]) == kPrivateSecond) {
-      const unsigned char code = static_cast<unsigned char>(utf8[i + 2]) - 0x80;
-      if (static_cast<unsigned char>(utf8[i + 2]) >= 0x80 && NotInXML(code)) {
-        out += static_cast<char>(code);
-        i += 2;
-        continue;
-      }
+    const unsigned char third = PrivateAt(utf8, i);
+    if (third == kEscapeThird && PrivateAt(utf8, i + 3)) {
+      out.append(utf8, i + 3, 3);
+      i += 5;
+    } else if (third && NotInXML(third - 0x80)) {
+      out += static_cast<char>(third - 0x80);
+      i += 2;
+    } else {
+      out += utf8[i];
     }
-    out += utf8[i];
   }
   return out;
 }

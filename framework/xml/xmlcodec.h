@@ -19,7 +19,9 @@ std::string Latin1ToUtf8(std::string_view text);
 // A UTF-8 document's text: the characters XML 1.0 has no form for, not
 // even a character reference (0-8, 11, 12, 14-31), as the private-use
 // characters U+E000 plus their code, which single-byte text (ISO 8859-1)
-// never holds; the rest as it is. DecodeXMLControls gives them back.
+// never holds; one of U+E000 to U+E020 in the text after U+E020, so that it
+// stays itself; the rest as it is. DecodeXMLControls gives them back, and
+// is for a document written so (TXMLDoc::CarriesControls) only.
 std::string EncodeXMLControls(std::string_view utf8);
 std::string DecodeXMLControls(std::string_view utf8);
 // Lenient: what does not fit one byte becomes "?" or is left out.

@@ -88,8 +88,24 @@ std::string TXMLObj::GetXML(bool format) const {
 
 // ---- Attributes ----------------------------------------------------------------
 
+namespace {
+
+// A UTF-8 value as the document stores it (before its entities), and back.
+std::string StoredUtf8(TXMLDoc& document, const std::string& utf8) {
+  if (!document.CarriesControls()) return utf8;
+  std::string stored = EncodeXMLControls(utf8);
+  if (stored.size() != utf8.size()) document.NoteControlsStored();
+  return stored;
+}
+
+std::string ReadUtf8(const TXMLDoc& document, std::string utf8) {
+  return document.CarriesControls() ? DecodeXMLControls(utf8) : utf8;
+}
+
+}  // namespace
+
 std::string TXMLAttribute::GetValue() const {
-  if (document_ && document_->UTF8) return XMLDecode(Utf8ToLatin1(DecodeXMLControls(value_)));
+  if (document_ && document_->UTF8) return XMLDecode(Utf8ToLatin1(ReadUtf8(*document_, value_)));
   return XMLDecode(value_);
 }
 
@@ -98,7 +114,7 @@ void TXMLAttribute::SetValue(const std::string& value) {
   // they go as character references to read back as they were.
   const bool utf8 = document_ && document_->UTF8;
   value_.clear();
-  for (const char c : XMLEncode(utf8 ? EncodeXMLControls(Latin1ToUtf8(value)) : value)) {
+  for (const char c : XMLEncode(utf8 ? StoredUtf8(*document_, Latin1ToUtf8(value)) : value)) {
     switch (c) {
       case '\t': value_ += "&#9;"; break;
       case '\n': value_ += "&#10;"; break;
@@ -350,12 +366,12 @@ int32_t TXMLTextNode::GetAsInteger() const { return StrToInt(text_); }
 // References above 127 stand for characters, so in a UTF-8 document they
 // are decoded into UTF-8 too, before the whole text is converted.
 std::string TXMLTextNode::GetText() const {
-  if (IsUTF8()) return Utf8ToLatin1(DecodeXMLControls(XMLDecode(text_, true)));
+  if (IsUTF8()) return Utf8ToLatin1(ReadUtf8(*Document(), XMLDecode(text_, true)));
   return XMLDecode(text_);
 }
 
 std::u16string TXMLTextNode::GetWideText() const {
-  if (IsUTF8()) return Utf8ToWide(DecodeXMLControls(XMLDecode(text_, true)));
+  if (IsUTF8()) return Utf8ToWide(ReadUtf8(*Document(), XMLDecode(text_, true)));
   return WidenText(XMLDecode(text_));
 }
 
@@ -367,11 +383,11 @@ void TXMLTextNode::SetAsInt64(int64_t value) { text_ = std::to_string(value); }
 void TXMLTextNode::SetAsInteger(int32_t value) { text_ = std::to_string(value); }
 
 void TXMLTextNode::SetText(const std::string& text) {
-  text_ = XMLEncode(IsUTF8() ? EncodeXMLControls(Latin1ToUtf8(text)) : text);
+  text_ = XMLEncode(IsUTF8() ? StoredUtf8(*Document(), Latin1ToUtf8(text)) : text);
 }
 
 void TXMLTextNode::SetWideText(std::u16string_view text) {
-  text_ = XMLEncode(IsUTF8() ? EncodeXMLControls(WideToUtf8(text)) : NarrowText(text));
+  text_ = XMLEncode(IsUTF8() ? StoredUtf8(*Document(), WideToUtf8(text)) : NarrowText(text));
 }
 
 void TXMLTextNode::WriteTo(TXMLWriter& writer) const { writer.WriteString(text_); }
@@ -438,6 +454,11 @@ void TXMLDoc::WriteTo(TXMLWriter& writer) const {
     writer.WriteString(DocType.front() == ' ' ? "<!DOCTYPE" : "<!DOCTYPE ");
     writer.WriteString(DocType);
     writer.WriteString(">\n");
+  }
+  if (UTF8 && controlsStored_) {
+    writer.WriteString("<!--");
+    writer.WriteString(kXMLControlsMark);
+    writer.WriteString("-->");
   }
   if (prologue_) prologue_->WriteTo(writer);
   if (root_) {

@@ -269,6 +269,16 @@ class TXMLDoc : public TXMLObj {
   std::string DocType;  // as written after "<!DOCTYPE", empty when none
   int32_t IndentSize = 2;
   bool UTF8 = false;
+  // Whether this UTF-8 document carries the control characters XML has no
+  // form for as private-use characters (EncodeXMLControls): a document made
+  // here does, and writes the mark kXMLControlsMark (a comment before any
+  // other) once a value holds one; a document read does only when it
+  // begins with that mark. Another program's document keeps its private-use
+  // characters, and control characters set into it go as references.
+  bool CarriesControls() const { return carriesControls_; }
+  void SetCarriesControls(bool carries) { carriesControls_ = controlsStored_ = carries; }
+  // A value of the document now holds the private-use form.
+  void NoteControlsStored() { controlsStored_ = true; }
   bool FormatOutput() const { return formatOutput_; }
   void SetFormatOutput(bool flag) { formatOutput_ = flag; }
 
@@ -295,7 +305,12 @@ class TXMLDoc : public TXMLObj {
   std::unique_ptr<TXMLNodeList> epilogue_;
   std::unique_ptr<TXMLNode> root_;
   bool formatOutput_ = true;
+  bool carriesControls_ = true;
+  bool controlsStored_ = false;
 };
+
+// The comment text that opens a UTF-8 document carrying control characters.
+inline constexpr const char* kXMLControlsMark = " U+E000 to U+E020 stand for control characters ";
 
 // Text sink of the written form. Format and Indent travel with the writer
 // but do not change what is written.

@@ -265,6 +265,15 @@ void ParseInto(TXMLDoc& document, TLexConsumer& input) {
     document.SetDeclarationAttributes(std::move(declaration));
   }
   document.SetRoot(std::move(r.Root));
+  // Only a document its writer marked carries control characters as
+  // private-use characters; the mark is written again, not kept as a comment.
+  bool marked = false;
+  if (r.UTF8 && r.Prologue && r.Prologue->Count() > 0) {
+    TXMLNode* first = r.Prologue->GetItem(0);
+    marked = dynamic_cast<TXMLCommentNode*>(first) && first->GetRawText() == kXMLControlsMark;
+    if (marked) r.Prologue->Remove(first);
+  }
+  document.SetCarriesControls(marked);
   document.SetPrologue(std::move(r.Prologue));
   document.SetEpilogue(std::move(r.Epilogue));
   if (r.HasDocType) document.DocType = std::move(r.DocType);

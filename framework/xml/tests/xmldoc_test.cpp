@@ -347,6 +347,71 @@ TEST(XMLDoc, ControlCharactersLeaveAUtf8DocumentReadable) {
   EXPECT_EQ(other.Root()->GetText(), "y\x01");
 }
 
+// A UTF-8 document of another program may hold the private-use characters
+// U+E000 to U+E01F that this model's own documents carry control characters
+// in: read, they stay what they are, raw or as references.
+TEST(XMLDoc, PrivateUseCharactersOfAnotherProgramsDocumentReadAsThemselves) {
+  const std::string xml =
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+      "<r a=\"x\xEE\x80\x80y\" b=\"x&#xE00A;y\">p\xEE\x80\x9Bq</r>";
+  TXMLDoc doc;
+  doc.LoadFromString(xml);
+  ASSERT_TRUE(doc.Root());
+  EXPECT_FALSE(doc.CarriesControls());
+  EXPECT_EQ(doc.Root()->GetWideText(), u"p\uE01Bq");
+  // Single-byte text has no form for them: never a control character.
+  for (const std::string& text : {doc.Root()->GetAttribute("a"), doc.Root()->GetAttribute("b"), doc.Root()->GetText()}) {
+    SCOPED_TRACE(text);
+    for (const char ch : text) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << "a control character was read";
+  }
+  // Changed and saved, the document keeps them, and a control character
+  // set into it reads back too.
+  doc.Root()->AddChild("d")->SetText("esc\x1B");
+  TXMLDoc again;
+  again.LoadFromString(doc.AsXML());
+  EXPECT_EQ(again.Root()->GetWideText(), u"p\uE01Bq");
+  EXPECT_EQ(again.Root()->FindChild("d")->GetText(), "esc\x1B");
+}
+
+// What this model writes reads back the same: control characters and the
+// private-use characters alike, in text and attributes; the mark that tells
+// its documents apart is written only where a value needs it, and once.
+TEST(XMLDoc, ControlAndPrivateUseCharactersOfItsOwnDocumentsReadBack) {
+  std::u16string wide = u"a\uE000\uE01B\uE020\uE021b";
+  // A carriage return in element text is a line end, which readers normalise.
+  for (char16_t code = 1; code < 32; ++code)
+    if (code != 13) wide += code;
+  const std::string narrow = "x\x01\x1B\xE9y";
+  TXMLDoc doc("r");
+  doc.UTF8 = true;
+  doc.GetRoot()->AddAttribute("k", narrow);
+  doc.GetRoot()->AddChild("w")->SetWideText(wide);
+  doc.GetRoot()->AddChild("n")->SetText(narrow);
+  const std::string xml = doc.AsXML();
+  EXPECT_EQ(xml.find("<!--"), xml.find("?>") + 3) << xml;  // the mark first
+  for (int load = 1; load <= 2; ++load) {
+    SCOPED_TRACE(load);
+    TXMLDoc again;
+    again.LoadFromString(load == 1 ? xml : [&] {
+      TXMLDoc first;
+      first.LoadFromString(xml);
+      return first.AsXML();
+    }());
+    ASSERT_TRUE(again.Root() && again.Root()->FindChild("w") && again.Root()->FindChild("n"));
+    EXPECT_TRUE(again.CarriesControls());
+    EXPECT_EQ(again.Prologue() ? again.Prologue()->Count() : 0, 0);
+    EXPECT_EQ(again.Root()->FindChild("w")->GetWideText(), wide);
+    EXPECT_EQ(again.Root()->FindChild("n")->GetText(), narrow);
+    EXPECT_EQ(again.Root()->GetAttribute("k"), narrow);
+    EXPECT_EQ(again.AsXML(), xml);
+  }
+  // Without such a value a document is written as it always was.
+  TXMLDoc plain("r");
+  plain.UTF8 = true;
+  plain.GetRoot()->SetText("caf\xE9 \t tab");
+  EXPECT_EQ(plain.AsXML().find("<!--"), std::string::npos) << plain.AsXML();
+}
+
 TEST(XMLDoc, StringWriterIsTheWriteTarget) {
   TXMLStringWriter w(4, 4);
   w.WriteChar('a');
