@@ -89,80 +89,51 @@ class TWriteLockHolder {
 
 const char* const kOneResult = "{\"totalResultsAvailable\":1, \"results\":[";
 
-// A manager whose pooled connections are not open yet (the program's first
-// search, or the first after the database was closed) waits out another
-// connection's commit as one that has searched before; so does a child-of
-// search, which prepares its statement each time.
-TEST_F(SearchesBesideWrites, AFirstSearchWaitsOutACommitAsLaterOnesDo) {
+// Another connection's write, committed soon or held longer than any busy
+// wait (a build's import of a release file, or its commit), does not hold
+// the searches: they read the last commit and answer while it writes,
+// whichever statement of a search would meet its lock: a manager whose
+// pooled connections are not open yet (the program's first search, or the
+// first after the database was closed), one that has searched before, and
+// a child-of search, which prepares its statement each time.
+TEST_F(SearchesBesideWrites, ASearchAnswersBesideAnotherConnectionsWrite) {
   WriteFile("a.rdt", 1, {"Heart attack", "Lung"});
   {
     Ref<ISnomedLiteManager> builder(new TSnomedLiteManager);
     builder->BuildDatabase(dir_ + "data");
   }
-  for (const bool searchedBefore : {true, false}) {
-    for (const bool childOf : {false, true}) {
-      SCOPED_TRACE(std::string(searchedBefore ? "connection used before" : "first search of the manager") +
-                   (childOf ? ", child-of search" : ""));
-      auto* manager = new TSnomedLiteManager;
-      Ref<ISnomedLiteManager> held(manager);
-      Ref<ISnomedLiteProcessor> processor;
-      manager->CreateProcessor(processor);
-      auto search = [&] {
-        return childOf ? processor->ChildOfSearch("heart", "50", "json") : processor->SimpleSearch("heart", "json", 0);
-      };
-      if (searchedBefore) {
-        ASSERT_EQ(search().rfind(kOneResult, 0), 0u);
-      }
-      std::string answer;
-      {
-        TWriteLockHolder writer(manager->DatabaseFileName());
-        writer.ReleaseAfter(200);
-        try {
-          answer = search();
-        } catch (const std::exception& e) {
-          answer = std::string("raised: ") + e.what();
+  for (const bool heldLong : {false, true}) {
+    for (const bool searchedBefore : {true, false}) {
+      for (const bool childOf : {false, true}) {
+        SCOPED_TRACE(std::string(heldLong ? "held until the search returned, " : "committed after 200 ms, ") +
+                     (searchedBefore ? "connection used before" : "first search of the manager") +
+                     (childOf ? ", child-of search" : ""));
+        auto* manager = new TSnomedLiteManager;
+        Ref<ISnomedLiteManager> held(manager);
+        Ref<ISnomedLiteProcessor> processor;
+        manager->CreateProcessor(processor);
+        auto search = [&] {
+          return childOf ? processor->ChildOfSearch("heart", "50", "json") : processor->SimpleSearch("heart", "json", 0);
+        };
+        if (searchedBefore) {
+          ASSERT_EQ(search().rfind(kOneResult, 0), 0u);
         }
+        std::string answer;
+        {
+          TWriteLockHolder writer(manager->DatabaseFileName());
+          // Held, it is rolled back once the search has returned.
+          if (heldLong)
+            writer.Write("INSERT INTO CONCEPT_TEXT (Content) VALUES ('Heart murmur');");
+          else
+            writer.ReleaseAfter(200);
+          try {
+            answer = search();
+          } catch (const std::exception& e) {
+            answer = std::string("raised: ") + e.what();
+          }
+        }
+        EXPECT_EQ(answer.rfind(kOneResult, 0), 0u) << answer;
       }
-      EXPECT_EQ(answer.rfind(kOneResult, 0), 0u) << answer;
-    }
-  }
-}
-
-// A write that holds the file longer than any busy wait (a build's import
-// of a release file, or its commit) does not hold the searches: they read
-// the last commit and answer while it writes, whichever statement of a
-// search (a connection's first, a child-of search's preparation, a step)
-// would meet its lock.
-TEST_F(SearchesBesideWrites, ASearchAnswersWhileALongWriteHoldsTheFile) {
-  WriteFile("a.rdt", 1, {"Heart attack", "Lung"});
-  {
-    Ref<ISnomedLiteManager> builder(new TSnomedLiteManager);
-    builder->BuildDatabase(dir_ + "data");
-  }
-  for (const bool searchedBefore : {true, false}) {
-    for (const bool childOf : {false, true}) {
-      SCOPED_TRACE(std::string(searchedBefore ? "connection used before" : "first search of the manager") +
-                   (childOf ? ", child-of search" : ""));
-      auto* manager = new TSnomedLiteManager;
-      Ref<ISnomedLiteManager> held(manager);
-      Ref<ISnomedLiteProcessor> processor;
-      manager->CreateProcessor(processor);
-      auto search = [&] {
-        return childOf ? processor->ChildOfSearch("heart", "50", "json") : processor->SimpleSearch("heart", "json", 0);
-      };
-      if (searchedBefore) {
-        ASSERT_EQ(search().rfind(kOneResult, 0), 0u);
-      }
-      // Held until the search has returned, and then rolled back.
-      TWriteLockHolder writer(manager->DatabaseFileName());
-      writer.Write("INSERT INTO CONCEPT_TEXT (Content) VALUES ('Heart murmur');");
-      std::string answer;
-      try {
-        answer = search();
-      } catch (const std::exception& e) {
-        answer = std::string("raised: ") + e.what();
-      }
-      EXPECT_EQ(answer.rfind(kOneResult, 0), 0u) << answer;
     }
   }
 }
@@ -299,57 +270,34 @@ TEST_F(SearchesBesideWrites, SearchesFromSeveralThreadsDuringAnImportDoNotFail) 
 }
 
 // Concept names carry their hierarchy in parentheses, so typing one passes
-// through an open parenthesis; the combo's text is searched as words.
+// through an open parenthesis; the combo's text is searched as words,
+// however many.
 TEST_F(SearchesBesideWrites, TheCombosTextIsSearchedWhateverItHolds) {
   WriteFile("a.rdt", 22298006, {"Heart attack (disorder)"});
   Ref<ISnomedLiteManager> manager;
   GetSnomedLiteManager(manager);
   manager->BuildDatabase(dir_ + "data");
-  const struct {
-    const char* typed;
-    int32_t count;
-  } cases[] = {
-      {"heart attack (disorder)", 1}, {"heart attack (dis", 1}, {"heart attack (", 1}, {"\"heart attack", 1},
-      {"heart \"attack\"", 1},        {"heart OR", 0},          {"heart -attack", 1},  {"heart* attack", 1},
-      {"**", 0},                      {"(\"", 0},               {"heart NEAR/2", 0},   {"attack AND (", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    Ref<TSnomedLiteResultSet> results(new TSnomedLiteResultSet);
-    try {
-      results->SetSearchText(c.typed);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "the search raised: " << e.what();
-      continue;
-    }
-    EXPECT_EQ(results->GetCount(), c.count);
-  }
-}
-
-// Text pasted into the combo may be thousands of words long, more than a
-// full-text query may hold: it is searched by its first words.
-TEST_F(SearchesBesideWrites, ALongTypedTextIsSearchedByItsFirstWords) {
-  WriteFile("a.rdt", 1, {"Heart attack"});
-  Ref<ISnomedLiteManager> manager;
-  GetSnomedLiteManager(manager);
-  manager->BuildDatabase(dir_ + "data");
+  // Pasted text may be thousands of words long, more than a full-text query
+  // may hold: it is searched by its first words.
   const auto repeated = [](const std::string& word, int n) {
     std::string text;
     for (int i = 0; i < n; ++i) text += " " + word;
     return text;
   };
   const struct {
-    const char* what;
     std::string typed;
     int32_t count;
   } cases[] = {
-      {"100 words", repeated("heart", 100), 1},
-      {"5,000 words", repeated("heart", 5000), 1},
-      {"thousands of words no concept holds after its own", repeated("heart", 300) + repeated("lung", 5000), 1},
-      {"a word no concept holds first", "lung" + repeated("heart", 5000), 0},
+      {"heart attack (disorder)", 1}, {"heart attack (dis", 1}, {"heart attack (", 1}, {"\"heart attack", 1},
+      {"heart \"attack\"", 1},        {"heart OR", 0},          {"heart -attack", 1},  {"heart* attack", 1},
+      {"**", 0},                      {"(\"", 0},               {"heart NEAR/2", 0},   {"attack AND (", 0},
+      {repeated("heart", 100), 1},    {repeated("heart", 5000), 1},
+      // Thousands of words no concept holds after its own, and one first.
+      {repeated("heart", 300) + repeated("lung", 5000), 1}, {"lung" + repeated("heart", 5000), 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.typed.size() > 60 ? c.typed.substr(0, 60) + "... (" + std::to_string(c.typed.size()) + " characters)"
+                                     : c.typed);
     Ref<TSnomedLiteResultSet> results(new TSnomedLiteResultSet);
     try {
       results->SetSearchText(c.typed);
