@@ -254,21 +254,24 @@ TQueueVerdict TOfflineServer::RelayFile(TQueuedFile& file) {
   try {
     connection->SendMessage(text, 1, reply);
   } catch (const std::exception& e) {
-    if (FailureAnswer(e) == TServerAnswer::Refused)
+    switch (FailureAnswer(e)) {
       // The server answered: it has the message, and would answer the same again.
-      return {Failed, to + ExceptionClassName(e) + ": " + ExceptionMessage(e)};
-    // No reply, or none to act on: the server may or may not have it; it
-    // goes again, and the rest wait with it, keeping their order.
-    return {Wait, ExceptionMessage(e), dynamic_cast<const EHL7ServerNotAccessible*>(&e) ? 3 : 2};
+      case TServerAnswer::Refused: return {Failed, to + ExceptionClassName(e) + ": " + ExceptionMessage(e)};
+      // Every message sent there gets that answer: as for a definition that
+      // cannot be used, the messages wait until it is mended, in their order.
+      case TServerAnswer::WrongAddress: return {Wait, to + ExceptionMessage(e), 1};
+      // No reply, or none to act on: the server may or may not have it; it
+      // goes again, and the rest wait with it, keeping their order.
+      default: return {Wait, ExceptionMessage(e), dynamic_cast<const EHL7ServerNotAccessible*>(&e) ? 3 : 2};
+    }
   }
   std::string why;
   switch (AcknowledgementAnswer(text, reply, why)) {
     case TServerAnswer::Sent: return {Done, {}};
     case TServerAnswer::Refused: return {Failed, to + why};
     // The acknowledgement of another message: this one has no answer yet.
-    case TServerAnswer::TryLater: break;
+    default: return {Wait, to + why, 2};
   }
-  return {Wait, to + why, 2};
 }
 
 void TOfflineServer::StartThread() {

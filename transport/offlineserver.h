@@ -16,7 +16,9 @@
 //   | frame, over MAX_REPLY, an HTTP status refusing it) |                               |
 //   | no server reachable, no reply (time-out, cut off), | left; the round ends          |
 //   | an HTTP status saying "try later" (408, 429,       |                               |
-//   | 502-504), the acknowledgement of another message   |                               |
+//   | 502-504), the acknowledgement of another message,  |                               |
+//   | an HTTP status about the address or access (3xx,   |                               |
+//   | 401, 404, 511: EHL7AddressRefused)                 |                               |
 //   | a name no longer defined, or defined wrongly       | left; the next file is tried  |
 //
 // The server's answer is read as HTTPStatusAnswer, FailureAnswer and

@@ -106,32 +106,70 @@ TEST_F(ConnectionTest, IdleConnectionsAreReusedAndOnesClosedByTheServerReplaced)
 
 // A reply that acknowledges another message than the one sent (a late
 // answer to an earlier one) shows a connection out of step with its
-// requests: the reply is answered, the connection closed instead of kept.
-TEST_F(ConnectionTest, AConnectionWhoseReplyAcknowledgesAnotherMessageIsNotKept) {
+// requests: it is no reply to this one, so the send raises as when no reply
+// came, and the connection is closed instead of kept.
+TEST_F(ConnectionTest, AReplyAcknowledgingAnotherMessageIsNoReplyAndItsConnectionIsNotKept) {
   struct Row {
     const char* name;
     std::string request;
     std::string reply;
-    size_t kept;
+    bool answered;  // else raised, naming both control ids
   };
   const std::vector<Row> rows = {
-      {"its own acknowledgement", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0001\r", 1},
-      {"another message's", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 0},
-      {"another message's refusal", kMessage, "MSH|^~\\&|ACK\rMSA|AE|MSG0000\r", 0},
+      {"its own acknowledgement", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0001\r", true},
+      {"another message's", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", false},
+      {"another message's refusal", kMessage, "MSH|^~\\&|ACK\rMSA|AE|MSG0000\r", false},
       {"one of a batch's messages", "BHS|^~\\&\r" + kMessage + "MSH|^~\\&|A|B|C|D|1||ADT^A01|MSG0002|P|2.4\rBTS|2\r",
-       "MSH|^~\\&|ACK\rMSA|AA|MSG0002\r", 1},
-      {"another separator", "MSH#^~\\&#A#B#C#D#1##ADT^A01#X9#P#2.4\r", "MSH#^~\\&#ACK\rMSA#AA#X9\r", 1},
-      {"no acknowledgement", kMessage, "MSH|^~\\&|ACK\r", 1},
-      {"a request naming no message", "PID|1\r", "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 1},
+       "MSH|^~\\&|ACK\rMSA|AA|MSG0002\r", true},
+      {"another separator", "MSH#^~\\&#A#B#C#D#1##ADT^A01#X9#P#2.4\r", "MSH#^~\\&#ACK\rMSA#AA#X9\r", true},
+      {"no acknowledgement", kMessage, "MSH|^~\\&|ACK\r", true},
+      {"a request naming no message", "PID|1\r", "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TMLLPListener peer("P", [&](const std::string&) { return TAnswer{MLLPFrame(row.reply)}; });
     DefineServer("P", peer.Port());
     manager_->CloseAllConnections();
-    EXPECT_EQ(Send("P", row.request), row.reply);
-    EXPECT_EQ(Manager().IdleConnections("P"), row.kept);
+    std::string got;
+    auto [cls, message] = Raised([&] { got = Send("P", row.request); });
+    if (row.answered) {
+      EXPECT_EQ(cls, "") << message;
+      EXPECT_EQ(got, row.reply);
+    } else {
+      EXPECT_EQ(cls, "EHL7NetworkError");
+      EXPECT_EQ(message, "P (127.0.0.1:" + std::to_string(peer.Port()) +
+                             "): The reply acknowledges message \"MSG0000\", not \"MSG0001\"");
+      EXPECT_EQ(got, "");
+    }
+    EXPECT_EQ(Manager().IdleConnections("P"), row.answered ? 1u : 0u);
+    EXPECT_EQ(peer.Requests().size(), 1u) << "sent again after a reply that was not its own";
   }
+}
+
+// The acknowledgement of an earlier message, read on a kept connection, is
+// not the answer to the message just sent: the caller must not get it as
+// its reply (here the server refuses D2 right behind the late "AA" for D1).
+TEST_F(ConnectionTest, ADirectSendIsNotAnsweredByAnotherMessagesAcknowledgement) {
+  const auto message = [](const std::string& id) { return "MSH|^~\\&|A|B|C|D|1||ORU^R01|" + id + "|P|2.4\rPID|1\r"; };
+  const auto ack = [](const std::string& id, const std::string& code) {
+    return "MSH|^~\\&|C|D|A|B|2||ACK|R" + id + "|P|2.4\rMSA|" + code + "|" + id + "\r";
+  };
+  std::atomic<int> seen{0};
+  TMLLPListener server("DUPLEX", [&](const std::string& request) {
+    const std::string id = ControlIds(request).front();
+    if (++seen == 1) return TAnswer{MLLPFrame(ack(id, "CA"))};
+    return TAnswer{MLLPFrame(ack("D1", "AA")) + MLLPFrame(ack(id, "AE"))};
+  });
+  DefineServer("DUPLEX", server.Port(), {{"TIMEOUT", "1000"}});
+  EXPECT_EQ(Send("DUPLEX", message("D1"), 1), ack("D1", "CA"));
+  EXPECT_EQ(Manager().IdleConnections("DUPLEX"), 1u);
+
+  std::string reply;
+  const auto raised = Raised([&] { reply = Send("DUPLEX", message("D2"), 1); });
+  EXPECT_EQ(reply, "") << "D2's send was answered with the acknowledgement of D1";
+  EXPECT_EQ(raised.first, "EHL7NetworkError");
+  EXPECT_NE(raised.second.find("acknowledges message \"D1\", not \"D2\""), std::string::npos) << raised.second;
+  EXPECT_EQ(Manager().IdleConnections("DUPLEX"), 0u);
 }
 
 TEST_F(ConnectionTest, ClosingAllConnectionsEmptiesThePoolAndForgetsTheDefinitions) {
