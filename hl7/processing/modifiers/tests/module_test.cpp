@@ -271,6 +271,40 @@ TEST_F(ModuleTest, AMessageThatCannotBeReadIsAnsweredAndTheOthersGoOn) {
     }
 }
 
+// A header behind bytes that are no text (a byte-order mark an editor
+// wrote, a blank, a control character) is a message the parser refuses: it
+// is answered with that refusal, never left out of the reply with its
+// segments, and the messages behind it are answered as they would be alone.
+TEST_F(ModuleTest, AHeaderBehindAByteIsAnsweredWithTheParsersRefusal) {
+  const struct {
+    const char* what;
+    std::string lead;
+    std::string damage;  // inside the second message
+    const char* second;  // the start of its MSA
+  } rows[] = {
+      {"a byte-order mark", "\xEF\xBB\xBF", "", "MSA|AE|2||||EHL7UnknownMessage"},
+      {"a blank", " ", "", "MSA|AE|2||||EHL7UnknownMessage"},
+      {"a start block left over", "\x0B", "", "MSA|AE|2||||EHL7UnknownMessage"},
+      {"a byte-order mark, and damage in the second message", "\xEF\xBB\xBF", "PID1\r",
+       "MSA|AE|2||||EHL7ParserFieldSeparatorNotFoundException^"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string reply, raised;
+    try {
+      ProcessMessageAsRoot(row.lead + ORU("1") + ORU("2") + row.damage + ORU("3"), reply);
+    } catch (const std::exception& e) {
+      raised = ExceptionClassName(e) + ": " + e.what();
+    }
+    EXPECT_EQ(raised, "");
+    const std::vector<std::string> lines = Masked(reply);
+    ASSERT_EQ(lines.size(), 9u) << "a message of the text got no answer at all:\n" << reply;
+    EXPECT_EQ(lines[1].rfind("MSA|AE|1||||EHL7ParserNoMSHFHSException^", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[4].rfind(row.second, 0), 0u) << lines[4];
+    EXPECT_EQ(lines[7].rfind("MSA|AE|3||||EHL7UnknownMessage", 0), 0u) << lines[7];
+  }
+}
+
 // A mixed batch with results is kept on disk, whatever fails in it.
 TEST_F(ModuleTest, AMixedBatchWithAMessageThatCannotBeReadIsStillKept) {
   const std::string unreadableType = "MSH|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260101||\\X4\\^R01|9|P|2.4\rPID|1\r";
