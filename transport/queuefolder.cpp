@@ -262,6 +262,7 @@ TQueueCounts RunQueueRound(const TQueueFolder& folder, const TQueueRoundWords& w
         ++counts.Left;
         LogToFramework(verdict.Level, words.Item + " not " + words.Done + ": " + name, verdict.Reason);
         break;
+      case TQueueOutcome::Kept: ++counts.Left; break;
       case TQueueOutcome::Wait:
         ++counts.Left;
         LogToFramework(verdict.Level, words.Item + " not " + words.Done + " yet: " + name, verdict.Reason);

@@ -17,6 +17,7 @@
 //   | Done    | removed                        | goes on                                 |
 //   | Failed  | renamed to name + ".Failed"    | goes on                                 |
 //   | Skip    | left                           | goes on                                 |
+//   | Kept    | left, rewritten in its place   | goes on                                 |
 //   | Wait    | left                           | ends; the rest wait with it, in order   |
 //
 //   TQueueFolder queue(dataDir + "OUT_QUEUE/");
@@ -105,17 +106,19 @@ class TQueuedFile {
   std::string path_;
 };
 
-enum class TQueueOutcome { Done, Failed, Skip, Wait };
+// Kept: the consumer put what is still to do in the file's place
+// (TQueuedFile::Replace) and logged it; the round leaves it.
+enum class TQueueOutcome { Done, Failed, Skip, Kept, Wait };
 
 // A consumer's verdict on one file: Reason goes into the log line of every
-// outcome but Done, at Level.
+// outcome but Done and Kept, at Level.
 struct TQueueVerdict {
   TQueueOutcome Outcome = TQueueOutcome::Wait;
   std::string Reason;
   int32_t Level = 1;
 };
 
-// What one round did with the files it took: Done, Failed, and Skip or Wait.
+// What one round did with the files it took: Done, Failed, and Skip, Kept or Wait.
 struct TQueueCounts {
   size_t Sent = 0;
   size_t Failed = 0;
