@@ -32,6 +32,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What a failed file is renamed to: its name and this.
@@ -55,6 +56,8 @@ class TQueueFolder {
   // Removes the temporary files that no writer holds (a writer killed
   // before it linked its file); answers how many.
   size_t RemoveLeftovers() const;
+  // Makes the names changed in the folder durable (after ReplaceEach).
+  void Sync() const;
 
  private:
   const std::string folder_;
@@ -97,6 +100,12 @@ class TQueuedFile {
   // order stays. The lock held is the old file's: done with it, let the
   // object go. False (errno set) when it could not, leaving the file as it was.
   bool Replace(std::string_view text);
+  // Replace for many files of one folder at once, at the cost of one sync:
+  // every text is written under its hidden name first, then all are synced
+  // (the file system's syncfs), then each is renamed over its file. The folder is not synced:
+  // its Sync, once after the last call, makes the new names durable. The
+  // errno of each file's failure, 0 for each replaced.
+  static std::vector<int> ReplaceEach(const std::vector<std::pair<TQueuedFile*, std::string_view>>& files);
   const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }
 
