@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,23 @@ class OfflineReplyTest : public conntest::ConnectionTest {
   void Empty() {
     for (const std::string& name : offline_.Folder().Names(""))
       ::unlink((offline_.Folder().Path() + name).c_str());
+  }
+  // The HTTP server WEB: the status (with its header lines) while refusing()
+  // says so, else the acknowledgement of each message.
+  std::unique_ptr<tsltest::TestServer> ServeWeb(const std::string& status, std::function<bool()> refusing) {
+    auto web = std::make_unique<tsltest::TestServer>([status, refusing](tsltest::TestConn& c) {
+      const std::string request = c.ReadRequest();
+      if (request.empty()) return;
+      if (refusing()) {
+        c.Send("HTTP/1.1 " + status + "Content-Length: 0\r\n\r\n");
+      } else {
+        const std::string ack = Ack(ControlID(request));
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(ack.size()) + "\r\n\r\n" + ack);
+      }
+    });
+    conntest::DefineServer("WEB", web->Port(), {{"PROTOCOL", "HTTP"}, {"TIMEOUT", "1000"}});
+    manager_->CloseAllConnections();
+    return web;
   }
   offlinetest::TTempFolder temp_;
   TOfflineServer offline_{temp_.Path() + "OUT_QUEUE/"};
@@ -166,18 +185,7 @@ TEST_F(OfflineReplyTest, AStatusThatSaysTryLaterLeavesTheMessagesQueuedUntilTheS
     fakes::ClearJournal();
     // The status twice, then the acknowledgement of each message.
     std::atomic<int> answered{0};
-    tsltest::TestServer web([&](tsltest::TestConn& c) {
-      const std::string request = c.ReadRequest();
-      if (request.empty()) return;
-      if (answered++ < 2) {
-        c.Send("HTTP/1.1 " + status + "\r\nRetry-After: 1\r\nContent-Length: 0\r\n\r\n");
-      } else {
-        const std::string ack = Ack(ControlID(request));
-        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(ack.size()) + "\r\n\r\n" + ack);
-      }
-    });
-    conntest::DefineServer("WEB", web.Port(), {{"PROTOCOL", "HTTP"}, {"TIMEOUT", "1000"}});
-    manager_->CloseAllConnections();
+    const auto web = ServeWeb(status + "\r\nRetry-After: 1\r\n", [&] { return answered++ < 2; });
     ++n;
     offline_.Queue("WEB", offlinetest::ORU("W" + std::to_string(n) + "a"));
     offline_.Queue("WEB", offlinetest::ORU("W" + std::to_string(n) + "b"));
@@ -188,7 +196,7 @@ TEST_F(OfflineReplyTest, AStatusThatSaysTryLaterLeavesTheMessagesQueuedUntilTheS
       EXPECT_EQ(counts.Left, 1u) << "the round went on past a server that said to try later";
       EXPECT_EQ(offline_.Folder().Names(kOfflineExtension).size(), 2u);
     }
-    EXPECT_EQ(web.Requests().size(), 2u);
+    EXPECT_EQ(web->Requests().size(), 2u);
     // Each round's line says what the server answered.
     size_t lines = 0;
     for (const std::string& entry : fakes::Journal())
@@ -228,18 +236,7 @@ TEST_F(OfflineReplyTest, AnAnswerRefusingTheAddressLeavesTheQueueToGoOnceMended)
     // The status until the test mends the server, then the acknowledgement
     // of each message.
     std::atomic<bool> mended{false};
-    tsltest::TestServer web([&](tsltest::TestConn& c) {
-      const std::string request = c.ReadRequest();
-      if (request.empty()) return;
-      if (!mended) {
-        c.Send("HTTP/1.1 " + status + "Content-Length: 0\r\n\r\n");
-      } else {
-        const std::string ack = Ack(ControlID(request));
-        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(ack.size()) + "\r\n\r\n" + ack);
-      }
-    });
-    conntest::DefineServer("WEB", web.Port(), {{"PROTOCOL", "HTTP"}, {"TIMEOUT", "1000"}});
-    manager_->CloseAllConnections();
+    const auto web = ServeWeb(status, [&] { return !mended; });
     ++n;
     const std::string first = offline_.Queue("WEB", offlinetest::ORU("A" + std::to_string(n) + "a"));
     offline_.Queue("WEB", offlinetest::ORU("A" + std::to_string(n) + "b"));
@@ -249,7 +246,7 @@ TEST_F(OfflineReplyTest, AnAnswerRefusingTheAddressLeavesTheQueueToGoOnceMended)
     EXPECT_EQ(counts.Left, 1u) << "the round went on to a message that gets the same answer";
     EXPECT_TRUE(offline_.Folder().Names(kQueueFailedSuffix).empty()) << "set aside as failed, never to be sent again";
     EXPECT_EQ(offline_.Folder().Names(kOfflineExtension).size(), 2u);
-    EXPECT_EQ(web.Requests().size(), 1u);
+    EXPECT_EQ(web->Requests().size(), 1u);
     size_t lines = 0;
     for (const std::string& entry : fakes::Journal())
       if (entry.find("Log 1 Offline message not relayed yet: " + first) == 0) {
