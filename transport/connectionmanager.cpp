@@ -233,14 +233,24 @@ bool TConnectionManager::TrySend(const THL7ServerDef& server, const THL7Request&
       E_Factory()->RaiseError<EHL7EncryptionError>(this, "Reply from " + server.Name + " (" + server.Address() +
                                                              ") is signed by \"" + signer + "\", not by its key \"" +
                                                              server.KeyName + "\"");
-    // The acknowledgement of an earlier message is no answer to this one:
-    // the connection is out of step, and what it carries next answers
-    // earlier requests. Its own answer may still come, so it is not sent again.
-    if (std::string why; !request.Admin && AcknowledgesAnother(text, plain, &why)) {
-      lease.Drop();
-      entry->Response(plain);
-      entry.reset();
-      E_Factory()->RaiseError<EHL7NetworkError>(this, server.Name + " (" + server.Address() + "): " + why);
+    if (!request.Admin) {
+      TServerLink& link = lease.As<TServerLink>();
+      if (std::string why; AcknowledgesAnother(text, plain, &why)) {
+        // Naming a request the connection carried before, it is that one's
+        // late answer: the connection is out of step, and this request's
+        // answer may still come, so it is not sent again. Naming one it
+        // never carried, it is this request's answer, however the server
+        // names it; either way what the connection carries next is no one's.
+        const bool late = link.Carried(AcknowledgedId(plain));
+        lease.Drop();
+        if (late) {
+          entry->Response(plain);
+          entry.reset();
+          E_Factory()->RaiseError<EHL7NetworkError>(this, server.Name + " (" + server.Address() + "): " + why);
+        }
+      } else {
+        link.NoteCarried(ControlIds(text));
+      }
     }
     entry->Response(plain);
     reply = std::move(plain);

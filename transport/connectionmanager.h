@@ -7,8 +7,9 @@
 // signed by the server's engine, travels over MLLP or HTTP(S), and its reply
 // is decrypted and its signer checked against the server's key. A reply
 // that acknowledges another message than the one sent (AcknowledgesAnother,
-// transport/serverlinks.h) is no reply: its connection is closed and the
-// send raises EHL7NetworkError.
+// transport/serverlinks.h) closes its connection instead of keeping it; one
+// that names a message the connection carried before (a late answer to it)
+// is no reply, and the send raises EHL7NetworkError.
 //
 //   Ref<IHL7Connect> site = GetConnectionManager()->GetConnection("SITE");
 //   site->SendMessage(text, 2, reply);   // the group's MASTER when it can be reached

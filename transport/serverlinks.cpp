@@ -169,12 +169,17 @@ std::vector<std::string> ControlIds(std::string_view text) {
   return ids;
 }
 
-bool AcknowledgesAnother(std::string_view request, std::string_view reply, std::string* why) {
+std::string AcknowledgedId(std::string_view reply) {
   const std::vector<std::string> named = FieldsOf(reply, "MSA", 2);
-  if (named.empty() || named.front().empty()) return false;
+  return named.empty() ? std::string() : named.front();
+}
+
+bool AcknowledgesAnother(std::string_view request, std::string_view reply, std::string* why) {
+  const std::string named = AcknowledgedId(reply);
+  if (named.empty()) return false;
   const std::vector<std::string> ids = ControlIds(request);
-  if (ids.empty() || std::find(ids.begin(), ids.end(), named.front()) != ids.end()) return false;
-  if (why) *why = "The reply acknowledges message \"" + named.front() + "\", not \"" + ids.front() + "\"";
+  if (ids.empty() || std::find(ids.begin(), ids.end(), named) != ids.end()) return false;
+  if (why) *why = "The reply acknowledges message \"" + named + "\", not \"" + ids.front() + "\"";
   return true;
 }
 
@@ -186,12 +191,24 @@ TServerAnswer AcknowledgementAnswer(const std::string& request, const std::strin
   if (!why.empty()) return TServerAnswer::Refused;
   // An acceptance that names no message is no proof this one arrived; the
   // server would answer the same again.
-  const std::vector<std::string> named = FieldsOf(reply, "MSA", 2);
-  if (!ControlIds(request).empty() && (named.empty() || named.front().empty())) {
+  if (!ControlIds(request).empty() && AcknowledgedId(reply).empty()) {
     why = "The reply's acknowledgement names no message";
     return TServerAnswer::Refused;
   }
   return TServerAnswer::Sent;
+}
+
+// ---- TServerLink -------------------------------------------------------
+
+void TServerLink::NoteCarried(const std::vector<std::string>& ids) {
+  for (const std::string& id : ids) {
+    carried_.push_back(id);
+    if (carried_.size() > kCarriedIds) carried_.pop_front();
+  }
+}
+
+bool TServerLink::Carried(const std::string& id) const {
+  return !id.empty() && std::find(carried_.begin(), carried_.end(), id) != carried_.end();
 }
 
 // ---- TMLLPLink ---------------------------------------------------------

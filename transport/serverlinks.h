@@ -10,6 +10,7 @@
 //   lease.Keep();                                              // back to the pool when the lease ends
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,8 @@ TServerAnswer FailureAnswer(const std::exception& error);
 // The control ids (MSH-10) of the messages of an HL7 text, as written,
 // empty ones left out.
 std::vector<std::string> ControlIds(std::string_view text);
+// MSA-2 of the reply's first MSA, as written; empty when it has none.
+std::string AcknowledgedId(std::string_view reply);
 // The reply's first MSA names (MSA-2) a message that is not one of the
 // request's: an acknowledgement of an earlier message, so the connection is
 // out of step and the request has no answer yet. False when either names
@@ -96,6 +99,15 @@ class TServerLink {
   // From another thread: ends the link's transfers; its owner's current or
   // next wait raises.
   virtual void Interrupt() {}
+  // The control ids of the requests the link carried (the latest
+  // kCarriedIds): a reply naming one of them is a late answer to it.
+  void NoteCarried(const std::vector<std::string>& ids);
+  bool Carried(const std::string& id) const;
+
+  static constexpr size_t kCarriedIds = 16;
+
+ private:
+  std::deque<std::string> carried_;  // the owner's alone
 };
 
 // One MLLP connection: a request frame out, one reply frame back.

@@ -104,45 +104,54 @@ TEST_F(ConnectionTest, IdleConnectionsAreReusedAndOnesClosedByTheServerReplaced)
   EXPECT_EQ(Manager().IdleConnections("C"), 0u);
 }
 
-// A reply that acknowledges another message than the one sent (a late
-// answer to an earlier one) shows a connection out of step with its
-// requests: it is no reply to this one, so the send raises as when no reply
-// came, and the connection is closed instead of kept.
-TEST_F(ConnectionTest, AReplyAcknowledgingAnotherMessageIsNoReplyAndItsConnectionIsNotKept) {
+// A reply that acknowledges another message than the one sent shows a
+// connection out of step with its requests: it is closed instead of kept.
+// Naming a message the connection carried before (a late answer to it), the
+// reply is none to this one, and the send raises as when no reply came;
+// naming one it never carried, it is the server's answer, however named.
+TEST_F(ConnectionTest, AReplyAcknowledgingAnotherMessageClosesItsConnectionAndALateOneIsNoReply) {
   struct Row {
     const char* name;
     std::string request;
     std::string reply;
-    bool answered;  // else raised, naming both control ids
+    size_t kept;
+    bool late;  // raised, naming both control ids
   };
   const std::vector<Row> rows = {
-      {"its own acknowledgement", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0001\r", true},
-      {"another message's", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", false},
-      {"another message's refusal", kMessage, "MSH|^~\\&|ACK\rMSA|AE|MSG0000\r", false},
+      {"its own acknowledgement", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0001\r", 1, false},
+      {"a late one of the message before", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 0, true},
+      {"a late refusal of the message before", kMessage, "MSH|^~\\&|ACK\rMSA|AE|MSG0000\r", 0, true},
+      {"a message the connection never carried", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG9999\r", 0, false},
       {"one of a batch's messages", "BHS|^~\\&\r" + kMessage + "MSH|^~\\&|A|B|C|D|1||ADT^A01|MSG0002|P|2.4\rBTS|2\r",
-       "MSH|^~\\&|ACK\rMSA|AA|MSG0002\r", true},
-      {"another separator", "MSH#^~\\&#A#B#C#D#1##ADT^A01#X9#P#2.4\r", "MSH#^~\\&#ACK\rMSA#AA#X9\r", true},
-      {"no acknowledgement", kMessage, "MSH|^~\\&|ACK\r", true},
-      {"a request naming no message", "PID|1\r", "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", true},
+       "MSH|^~\\&|ACK\rMSA|AA|MSG0002\r", 1, false},
+      {"another separator", "MSH#^~\\&#A#B#C#D#1##ADT^A01#X9#P#2.4\r", "MSH#^~\\&#ACK\rMSA#AA#X9\r", 1, false},
+      {"no acknowledgement", kMessage, "MSH|^~\\&|ACK\r", 1, false},
+      {"a request naming no message", "PID|1\r", "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 1, false},
   };
+  const std::string before = "MSH|^~\\&|ZUDAZ|HOME|LAB|HOSP|20260101120000||ADT^A01|MSG0000|P|2.4\rPID|1\r";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    TMLLPListener peer("P", [&](const std::string&) { return TAnswer{MLLPFrame(row.reply)}; });
+    std::atomic<int> seen{0};
+    TMLLPListener peer("P", [&](const std::string&) {
+      return TAnswer{MLLPFrame(seen++ == 0 ? "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r" : row.reply)};
+    });
     DefineServer("P", peer.Port());
     manager_->CloseAllConnections();
+    ASSERT_EQ(Send("P", before), "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r");
     std::string got;
     auto [cls, message] = Raised([&] { got = Send("P", row.request); });
-    if (row.answered) {
-      EXPECT_EQ(cls, "") << message;
-      EXPECT_EQ(got, row.reply);
-    } else {
+    EXPECT_EQ(peer.Connections(), 1) << "the message before went on another connection";
+    if (row.late) {
       EXPECT_EQ(cls, "EHL7NetworkError");
       EXPECT_EQ(message, "P (127.0.0.1:" + std::to_string(peer.Port()) +
                              "): The reply acknowledges message \"MSG0000\", not \"MSG0001\"");
       EXPECT_EQ(got, "");
+    } else {
+      EXPECT_EQ(cls, "") << message;
+      EXPECT_EQ(got, row.reply);
     }
-    EXPECT_EQ(Manager().IdleConnections("P"), row.answered ? 1u : 0u);
-    EXPECT_EQ(peer.Requests().size(), 1u) << "sent again after a reply that was not its own";
+    EXPECT_EQ(Manager().IdleConnections("P"), row.kept);
+    EXPECT_EQ(peer.Requests().size(), 2u) << "sent again after a reply that was not its own";
   }
 }
 
