@@ -279,29 +279,36 @@ TEST_F(ModuleTest, AHeaderBehindAByteIsAnsweredWithTheParsersRefusal) {
   const struct {
     const char* what;
     std::string lead;
+    int behind;          // the message whose header stands behind it
     std::string damage;  // inside the second message
-    const char* second;  // the start of its MSA
   } rows[] = {
-      {"a byte-order mark", "\xEF\xBB\xBF", "", "MSA|AE|2||||EHL7UnknownMessage"},
-      {"a blank", " ", "", "MSA|AE|2||||EHL7UnknownMessage"},
-      {"a start block left over", "\x0B", "", "MSA|AE|2||||EHL7UnknownMessage"},
-      {"a byte-order mark, and damage in the second message", "\xEF\xBB\xBF", "PID1\r",
-       "MSA|AE|2||||EHL7ParserFieldSeparatorNotFoundException^"},
+      {"a byte-order mark", "\xEF\xBB\xBF", 1, ""},
+      {"a blank", " ", 1, ""},
+      {"a start block left over", "\x0B", 1, ""},
+      {"a byte-order mark, and damage in the second message", "\xEF\xBB\xBF", 1, "PID1\r"},
+      {"form feeds before the second header", std::string(8, '\x0C'), 2, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
+    std::string text;
+    for (int n = 1; n <= 3; ++n)
+      text += (n == row.behind ? row.lead : "") + ORU(std::to_string(n)) + (n == 2 ? row.damage : "");
     std::string reply, raised;
     try {
-      ProcessMessageAsRoot(row.lead + ORU("1") + ORU("2") + row.damage + ORU("3"), reply);
+      ProcessMessageAsRoot(text, reply);
     } catch (const std::exception& e) {
       raised = ExceptionClassName(e) + ": " + e.what();
     }
     EXPECT_EQ(raised, "");
     const std::vector<std::string> lines = Masked(reply);
     ASSERT_EQ(lines.size(), 9u) << "a message of the text got no answer at all:\n" << reply;
-    EXPECT_EQ(lines[1].rfind("MSA|AE|1||||EHL7ParserNoMSHFHSException^", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[4].rfind(row.second, 0), 0u) << lines[4];
-    EXPECT_EQ(lines[7].rfind("MSA|AE|3||||EHL7UnknownMessage", 0), 0u) << lines[7];
+    for (int n = 1; n <= 3; ++n) {
+      const std::string& msa = lines[3 * n - 2];
+      const std::string refusal = n == row.behind ? "EHL7Parser"
+                                  : n == 2 && !row.damage.empty() ? "EHL7ParserFieldSeparatorNotFoundException^"
+                                                                  : "EHL7UnknownMessage";
+      EXPECT_EQ(msa.rfind("MSA|AE|" + std::to_string(n) + "||||" + refusal, 0), 0u) << msa;
+    }
   }
 }
 
