@@ -4,7 +4,8 @@
 // among them. Only the family's exceptions may come out. A text refused
 // whole holds no message the parser reads alone; a text that is answered is
 // answered for each message the module took: one MSA each, and as many
-// messages as the text has lines opening with "MSH".
+// messages as the text has header lines: lines opening with "MSH", or
+// holding it behind bytes that are no text.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,22 +36,32 @@ std::string& MessageFolder() {
   return folder;
 }
 
-// Lines (cut at CR or LF, as the module cuts them) that open with "MSH",
-// up to the first NUL, where the parser stops.
+// A line that opens with "MSH", or holds it behind bytes that are no text
+// (a byte-order mark, blanks, control characters): each opens a message.
+bool IsHeaderLine(const std::string& line) {
+  const size_t at = line.find("MSH");
+  if (at == std::string::npos) return false;
+  for (size_t i = 0; i < at; ++i)
+    if (static_cast<unsigned char>(line[i]) > ' ' && static_cast<unsigned char>(line[i]) < 0x7F) return false;
+  return true;
+}
+
+// Header lines (cut at CR or LF, as the module cuts them) up to the first
+// NUL, where the parser stops.
 size_t HeaderLines(const std::string& text) {
   const std::string seen = text.substr(0, text.find('\0'));
   size_t headers = 0;
   for (size_t from = 0; from < seen.size();) {
     const size_t end = std::min(seen.find_first_of("\r\n", from), seen.size());
-    if (end - from >= 3 && seen.compare(from, 3, "MSH") == 0) ++headers;
+    if (IsHeaderLine(seen.substr(from, end - from))) ++headers;
     from = end + 1;
   }
   return headers;
 }
 
 // The first message of the text that the parser reads alone: the lines from
-// one opening with "MSH" to the next such line or batch header or trailer
-// (ids compared exactly, as the translator does); "" when there is none.
+// a header line to the next one or batch header or trailer (ids compared
+// exactly, as the translator does); "" when there is none.
 std::string ReadableMessage(const std::string& text) {
   const std::string seen = text.substr(0, text.find('\0'));
   std::vector<std::string> messages;
@@ -60,7 +71,7 @@ std::string ReadableMessage(const std::string& text) {
     from = end + 1;
     if (line.empty()) continue;
     const std::string id = line.substr(0, 3);
-    if (id == "MSH" || id == "FHS" || id == "BHS" || id == "BTS" || id == "FTS") messages.emplace_back();
+    if (IsHeaderLine(line) || id == "FHS" || id == "BHS" || id == "BTS" || id == "FTS") messages.emplace_back();
     if (!messages.empty()) messages.back() += line + "\r";
   }
   for (const std::string& message : messages) {

@@ -233,9 +233,25 @@ bool TConnectionManager::TrySend(const THL7ServerDef& server, const THL7Request&
       E_Factory()->RaiseError<EHL7EncryptionError>(this, "Reply from " + server.Name + " (" + server.Address() +
                                                              ") is signed by \"" + signer + "\", not by its key \"" +
                                                              server.KeyName + "\"");
-    // The acknowledgement of an earlier message: the connection is out of
-    // step, and what it carries next answers earlier requests.
-    if (!request.Admin && AcknowledgesAnother(text, plain)) lease.Drop();
+    if (!request.Admin) {
+      TServerLink& link = lease.As<TServerLink>();
+      if (std::string why; AcknowledgesAnother(text, plain, &why)) {
+        // Naming a request the connection carried before, it is that one's
+        // late answer: the connection is out of step, and this request's
+        // answer may still come, so it is not sent again. Naming one it
+        // never carried, it is this request's answer, however the server
+        // names it; either way what the connection carries next is no one's.
+        const bool late = link.Carried(AcknowledgedId(plain));
+        lease.Drop();
+        if (late) {
+          entry->Response(plain);
+          entry.reset();
+          E_Factory()->RaiseError<EHL7NetworkError>(this, server.Name + " (" + server.Address() + "): " + why);
+        }
+      } else {
+        link.NoteCarried(ControlIds(text));
+      }
+    }
     entry->Response(plain);
     reply = std::move(plain);
     return true;
@@ -248,9 +264,22 @@ bool TConnectionManager::TrySend(const THL7ServerDef& server, const THL7Request&
 void TConnectionManager::Send(const THL7GroupDef& group, const THL7Request& request, uint8_t mode,
                               std::string& reply) {
   std::string lastError;
+  // The last member that said it did not act on the request.
+  std::exception_ptr notActed;
+  // False when the server could not be reached or did not act on the
+  // request: nothing was taken, so the next one may have it.
+  const auto attempt = [&](const THL7ServerDef& server) {
+    try {
+      return TrySend(server, request, reply, lastError);
+    } catch (const EHL7NotActedOn& e) {
+      lastError = server.Name + " (" + server.Address() + "): " + ExceptionMessage(e);
+      notActed = std::current_exception();
+      return false;
+    }
+  };
   if (mode == 2 || mode == 3) {
     const THL7ServerDef& chosen = mode == 2 ? group.Master : group.Second;
-    if (!chosen.Name.empty() && TrySend(chosen, request, reply, lastError)) return;
+    if (!chosen.Name.empty() && attempt(chosen)) return;
   }
   const std::string key = UpperCase(group.Name);
   std::string active;
@@ -274,7 +303,7 @@ void TConnectionManager::Send(const THL7GroupDef& group, const THL7Request& requ
     const std::string name = UpperCase(member->Name);
     bool sent = false;
     try {
-      sent = TrySend(*member, request, reply, lastError);
+      sent = attempt(*member);
     } catch (...) {
       if (name == active) setActive("");
       throw;
@@ -288,7 +317,11 @@ void TConnectionManager::Send(const THL7GroupDef& group, const THL7Request& requ
       active.clear();
     }
   }
-  if (mode == 1) E_Factory()->RaiseError<EHL7ServerNotAccessible>(this, "Server connection failed (Write)");
+  if (mode == 1) {
+    // The server's own word says more than that none could be reached.
+    if (notActed) std::rethrow_exception(notActed);
+    E_Factory()->RaiseError<EHL7ServerNotAccessible>(this, "Server connection failed (Write)");
+  }
   if (!request.Admin) {
     if (const TOfflineHandOver handOver = OfflineHandOver()) {
       handOver(group.Name, request.Text, reply);

@@ -5,9 +5,11 @@
 // registrar. Servers and groups come from the settings store
 // (transport/serverdefs.h, docs/transport.md); each send is encrypted and
 // signed by the server's engine, travels over MLLP or HTTP(S), and its reply
-// is decrypted and its signer checked against the server's key. A
-// connection whose reply acknowledges another message than the one sent
-// (AcknowledgesAnother, transport/serverlinks.h) is closed, not kept.
+// is decrypted and its signer checked against the server's key. A reply
+// that acknowledges another message than the one sent (AcknowledgesAnother,
+// transport/serverlinks.h) closes its connection instead of keeping it; one
+// that names a message the connection carried before (a late answer to it)
+// is no reply, and the send raises EHL7NetworkError.
 //
 //   Ref<IHL7Connect> site = GetConnectionManager()->GetConnection("SITE");
 //   site->SendMessage(text, 2, reply);   // the group's MASTER when it can be reached
@@ -61,7 +63,8 @@ class TConnectionManager : public Implements<TebInterfacedObject, IConnectionMan
 
  private:
   // False when the server could not be reached (connectError says why):
-  // nothing was sent. Every failure after that raises.
+  // nothing was sent. Every failure after that raises (EHL7NotActedOn when
+  // the server said it did not act on the request).
   bool TrySend(const THL7ServerDef& server, const THL7Request& request, std::string& reply, std::string& connectError);
   // An open MLLP connection to the server, pooled or new; empty when none can be made.
   TLinkLease OpenMLLP(const THL7ServerDef& server, std::string& connectError);

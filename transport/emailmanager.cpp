@@ -156,7 +156,7 @@ TQueueVerdict TEMailManager::DeliverFile(TQueuedFile& file, TSmtpClient& client)
       if (!result.Refused.empty())
         LogToFramework(1, "Email message not sent to every recipient: " + file.Name(),
                        HeaderValue("Refused: " + AddressList(result.Refused)));
-      if (!result.Deferred.empty()) KeepForDeferred(file.Name(), text, result);
+      if (!result.Deferred.empty()) return KeepForDeferred(file, text, result);
       return {Done, {}};
     case TSmtpOutcome::Failed: return {Failed, HeaderValue(result.Text)};
     case TSmtpOutcome::Retry: break;
@@ -168,17 +168,18 @@ TQueueVerdict TEMailManager::DeliverFile(TQueuedFile& file, TSmtpClient& client)
   return {Wait, HeaderValue(result.Text), 3};
 }
 
-void TEMailManager::KeepForDeferred(const std::string& name, const std::string& text, const TSmtpResult& result) {
+TQueueVerdict TEMailManager::KeepForDeferred(TQueuedFile& file, const std::string& text, const TSmtpResult& result) {
   const std::string deferred = HeaderValue("Try later: " + AddressList(result.Deferred));
-  try {
-    // A copy of its own, so the recipients who have the mail do not get it again.
-    const std::string copy =
-        queue_.Add([this] { return namer_.Next() + kMailExtension; }, WithRecipients(text, result.Deferred));
-    LogToFramework(1, "Email message not sent yet to every recipient: " + name + ", kept as " + copy, deferred);
-  } catch (const std::exception& e) {
-    LogToFramework(1, "Email message not kept for the recipients told to try later: " + name,
-                   deferred + "; " + HeaderValue(ExceptionMessage(e)));
+  // In the file's place, in one rename: no kill leaves the mail for every
+  // recipient beside the one for those still to get it.
+  if (file.Replace(WithRecipients(text, result.Deferred))) {
+    LogToFramework(1, "Email message not sent yet to every recipient: " + file.Name(), deferred);
+    return {TQueueOutcome::Kept};
   }
+  // Sent again to all, those who took it would have it twice.
+  LogToFramework(1, "Email message not kept for the recipients told to try later: " + file.Name(),
+                 deferred + "; " + HeaderValue(SysErrorMessage(errno)));
+  return {TQueueOutcome::Done, {}};
 }
 
 void TEMailManager::StartThread() {

@@ -76,8 +76,9 @@ class TEMailManager : public Implements<TebInterfacedObject, IEMailManager> {
   // Writes the file: temporary name, synced, then linked to its final name.
   void Queue(const TMailParts& mail);
   TQueueVerdict DeliverFile(TQueuedFile& file, TSmtpClient& client);
-  // Queues a copy of a mail sent to some recipients for those told to try later.
-  void KeepForDeferred(const std::string& name, const std::string& text, const TSmtpResult& result);
+  // A mail sent to some recipients: its file, in its place, now names only
+  // those told to try later.
+  TQueueVerdict KeepForDeferred(TQueuedFile& file, const std::string& text, const TSmtpResult& result);
 
   const TQueueFolder queue_;
   TQueueNamer namer_;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "framework/app/threadmanager.h"
@@ -165,20 +166,55 @@ std::string TOfflineServer::Queue(const std::string& server, const std::string& 
 
 size_t TOfflineServer::RenameServers(const TServerRenames& renames) {
   if (renames.empty()) return 0;
+  // A pass killed before its renames leaves hidden files whose names the
+  // next rewrite of those messages needs.
+  folder_.RemoveLeftovers();
   const std::vector<std::string> names = folder_.Names(kOfflineExtension);
   // Names left beside files delivered or set aside since are dropped.
   for (const std::string& side : folder_.Names(kRenamedSuffix)) {
     const std::string of = side.substr(0, side.size() - (sizeof kRenamedSuffix - 1));
     if (!std::binary_search(names.begin(), names.end(), of)) DropPendingServer(folder_.Path() + of);
   }
+  // Rewritten a batch of taken files at a time (TQueuedFile::ReplaceEach),
+  // the folder synced once at the end: a long queue costs about a sync per
+  // batch, not two per file.
+  struct TRewrite {
+    std::unique_ptr<TQueuedFile> File;
+    std::string Text, Server;
+    bool Waiting;
+  };
+  constexpr size_t kBatch = 256;
+  std::vector<TRewrite> batch;
   size_t renamed = 0;
+  const auto rewrite = [&] {
+    std::vector<std::pair<TQueuedFile*, std::string_view>> files;
+    for (const TRewrite& r : batch) files.emplace_back(r.File.get(), r.Text);
+    const std::vector<int> errors = TQueuedFile::ReplaceEach(files);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      const std::string& path = batch[i].File->Path();
+      try {
+        if (errors[i] == 0) {
+          ++renamed;
+          if (batch[i].Waiting) DropPendingServer(path);
+          continue;
+        }
+        LogToFramework(1, "Offline message not given the server's new name: " + batch[i].File->Name(),
+                       SysErrorMessage(errors[i]) + "; given it when relayed next");
+        SetPendingServer(path, batch[i].Server);
+      } catch (const std::exception& e) {
+        LogToFramework(1, "Offline message not given the server's new name: " + batch[i].File->Name(),
+                       ExceptionMessage(e));
+      }
+    }
+    batch.clear();
+  };
   for (const std::string& name : names) {
     const std::string path = folder_.Path() + name;
-    TQueuedFile file;
+    auto file = std::make_unique<TQueuedFile>();
     std::string content, server, text;
-    const bool held = !file.Take(folder_, name);
+    const bool held = !file->Take(folder_, name);
     if (held ? !QueuedServer(path, server)
-             : !file.Read(content, kMaxOfflineFile) || !ReadOfflineFile(content, server, text))
+             : !file->Read(content, kMaxOfflineFile) || !ReadOfflineFile(content, server, text))
       continue;  // gone meanwhile, or no file of this queue
     std::string pending = server;
     const bool waiting = PendingServer(path, pending);
@@ -195,19 +231,17 @@ size_t TOfflineServer::RenameServers(const TServerRenames& renames) {
         continue;
       }
       if (now != server) {
-        if (!file.Replace(OfflineFileText(now, text))) {
-          LogToFramework(1, "Offline message not given the server's new name: " + name,
-                         SysErrorMessage(errno) + "; given it when relayed next");
-          SetPendingServer(path, now);
-          continue;
-        }
-        ++renamed;
+        batch.push_back({std::move(file), OfflineFileText(now, text), now, waiting});
+        if (batch.size() == kBatch) rewrite();
+        continue;
       }
       if (waiting) DropPendingServer(path);
     } catch (const std::exception& e) {
       LogToFramework(1, "Offline message not given the server's new name: " + name, ExceptionMessage(e));
     }
   }
+  rewrite();
+  if (renamed > 0) folder_.Sync();
   return renamed;
 }
 
@@ -254,21 +288,24 @@ TQueueVerdict TOfflineServer::RelayFile(TQueuedFile& file) {
   try {
     connection->SendMessage(text, 1, reply);
   } catch (const std::exception& e) {
-    if (FailureAnswer(e) == TServerAnswer::Refused)
+    switch (FailureAnswer(e)) {
       // The server answered: it has the message, and would answer the same again.
-      return {Failed, to + ExceptionClassName(e) + ": " + ExceptionMessage(e)};
-    // No reply, or none to act on: the server may or may not have it; it
-    // goes again, and the rest wait with it, keeping their order.
-    return {Wait, ExceptionMessage(e), dynamic_cast<const EHL7ServerNotAccessible*>(&e) ? 3 : 2};
+      case TServerAnswer::Refused: return {Failed, to + ExceptionClassName(e) + ": " + ExceptionMessage(e)};
+      // Every message sent there gets that answer: as for a definition that
+      // cannot be used, the messages wait until it is mended, in their order.
+      case TServerAnswer::WrongAddress: return {Wait, to + ExceptionMessage(e), 1};
+      // No reply, or none to act on: the server may or may not have it; it
+      // goes again, and the rest wait with it, keeping their order.
+      default: return {Wait, ExceptionMessage(e), dynamic_cast<const EHL7ServerNotAccessible*>(&e) ? 3 : 2};
+    }
   }
   std::string why;
   switch (AcknowledgementAnswer(text, reply, why)) {
     case TServerAnswer::Sent: return {Done, {}};
     case TServerAnswer::Refused: return {Failed, to + why};
     // The acknowledgement of another message: this one has no answer yet.
-    case TServerAnswer::TryLater: break;
+    default: return {Wait, to + why, 2};
   }
-  return {Wait, to + why, 2};
 }
 
 void TOfflineServer::StartThread() {

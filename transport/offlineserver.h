@@ -16,7 +16,9 @@
 //   | frame, over MAX_REPLY, an HTTP status refusing it) |                               |
 //   | no server reachable, no reply (time-out, cut off), | left; the round ends          |
 //   | an HTTP status saying "try later" (408, 429,       |                               |
-//   | 502-504), the acknowledgement of another message   |                               |
+//   | 502-504), the acknowledgement of another message,  |                               |
+//   | an HTTP status about the address or access (3xx,   |                               |
+//   | 401, 404, 511: EHL7AddressRefused)                 |                               |
 //   | a name no longer defined, or defined wrongly       | left; the next file is tried  |
 //
 // The server's answer is read as HTTPStatusAnswer, FailureAnswer and
@@ -79,7 +81,9 @@ class TOfflineServer {
   // Each queued message meant for a server of renames (pairs of the old and
   // the new name, compared ignoring case) names the new one, in one pass, so
   // that servers trading names trade their messages; the queue's order
-  // stays. A file another holder has at the moment (a relay sending it)
+  // stays. The files are rewritten a batch at a time with one sync each
+  // (TQueuedFile::ReplaceEach) and the folder synced once; a kill leaves
+  // each whole, naming the old server or the new one. A file another holder has at the moment (a relay sending it)
   // gets the new name in a file beside it, "<file>.renamed", which the relay
   // of any instance gives the file when it next takes it (a round later it
   // goes there). Answers how many were rewritten now.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "framework/core/framework.h"
@@ -139,9 +140,11 @@ size_t TQueueFolder::RemoveLeftovers() const {
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
     if (::unlink(path.c_str()) == 0) ++removed;
   }
-  if (removed > 0) SyncFolderOf(folder_ + ".");
+  if (removed > 0) Sync();
   return removed;
 }
+
+void TQueueFolder::Sync() const { SyncFolderOf(folder_ + "."); }
 
 // ---- TQueueNamer -------------------------------------------------------
 
@@ -213,27 +216,53 @@ bool TQueuedFile::MarkFailed() {
 }
 
 bool TQueuedFile::Replace(std::string_view text) {
-  const std::string temp = path_.substr(0, path_.size() - name_.size()) + "." + name_ + kTempExtension;
-  TFileHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (file.get() < 0) return false;
-  // Held until the close: RemoveLeftovers takes only files nobody holds.
-  ::flock(file.get(), LOCK_EX);
-  try {
-    WriteAllTo(file.get(), temp, text);
-  } catch (const EFCreateError&) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    errno = error;
-    return false;
-  }
-  if (::fsync(file.get()) != 0 || ::rename(temp.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
+  const int error = ReplaceEach({{this, text}}).front();
+  if (error != 0) {
     errno = error;
     return false;
   }
   SyncFolderOf(path_);
   return true;
+}
+
+std::vector<int> TQueuedFile::ReplaceEach(const std::vector<std::pair<TQueuedFile*, std::string_view>>& files) {
+  std::vector<int> errors(files.size(), 0);
+  std::vector<std::string> temps;
+  // Each held until the end: RemoveLeftovers takes only files nobody holds.
+  std::vector<std::unique_ptr<TFileHandle>> handles;
+  const auto fail = [&](size_t i) {
+    errors[i] = errno != 0 ? errno : EIO;
+    ::unlink(temps[i].c_str());
+    handles[i].reset();
+  };
+  for (const auto& [file, text] : files) {
+    const size_t i = temps.size();
+    temps.push_back(file->path_.substr(0, file->path_.size() - file->name_.size()) + "." + file->name_ +
+                    kTempExtension);
+    handles.push_back(std::make_unique<TFileHandle>(
+        ::open(temps[i].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)));
+    if (handles[i]->get() < 0) {
+      errors[i] = errno;
+      handles[i].reset();
+      continue;  // not ours to remove
+    }
+    ::flock(handles[i]->get(), LOCK_EX);
+    try {
+      WriteAllTo(handles[i]->get(), temps[i], text);
+    } catch (const EFCreateError&) {
+      fail(i);
+    }
+  }
+  // The data reach the disk before any name does: for several files one
+  // sync of the file system, where a sync of each would flush the disk's
+  // cache once per file.
+  const auto open = std::find_if(handles.begin(), handles.end(), [](const auto& h) { return h != nullptr; });
+  if (open != handles.end() && (files.size() == 1 ? ::fsync((*open)->get()) : ::syncfs((*open)->get())) != 0)
+    for (size_t i = 0; i < files.size(); ++i)
+      if (handles[i]) fail(i);
+  for (size_t i = 0; i < files.size(); ++i)
+    if (handles[i] && ::rename(temps[i].c_str(), files[i].first->path_.c_str()) != 0) fail(i);
+  return errors;
 }
 
 // ---- The round ---------------------------------------------------------
@@ -262,6 +291,7 @@ TQueueCounts RunQueueRound(const TQueueFolder& folder, const TQueueRoundWords& w
         ++counts.Left;
         LogToFramework(verdict.Level, words.Item + " not " + words.Done + ": " + name, verdict.Reason);
         break;
+      case TQueueOutcome::Kept: ++counts.Left; break;
       case TQueueOutcome::Wait:
         ++counts.Left;
         LogToFramework(verdict.Level, words.Item + " not " + words.Done + " yet: " + name, verdict.Reason);

@@ -17,6 +17,7 @@
 //   | Done    | removed                        | goes on                                 |
 //   | Failed  | renamed to name + ".Failed"    | goes on                                 |
 //   | Skip    | left                           | goes on                                 |
+//   | Kept    | left, rewritten in its place   | goes on                                 |
 //   | Wait    | left                           | ends; the rest wait with it, in order   |
 //
 //   TQueueFolder queue(dataDir + "OUT_QUEUE/");
@@ -31,6 +32,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What a failed file is renamed to: its name and this.
@@ -54,6 +56,8 @@ class TQueueFolder {
   // Removes the temporary files that no writer holds (a writer killed
   // before it linked its file); answers how many.
   size_t RemoveLeftovers() const;
+  // Makes the names changed in the folder durable (after ReplaceEach).
+  void Sync() const;
 
  private:
   const std::string folder_;
@@ -96,6 +100,12 @@ class TQueuedFile {
   // order stays. The lock held is the old file's: done with it, let the
   // object go. False (errno set) when it could not, leaving the file as it was.
   bool Replace(std::string_view text);
+  // Replace for many files of one folder at once, at the cost of one sync:
+  // every text is written under its hidden name first, then all are synced
+  // (the file system's syncfs), then each is renamed over its file. The folder is not synced:
+  // its Sync, once after the last call, makes the new names durable. The
+  // errno of each file's failure, 0 for each replaced.
+  static std::vector<int> ReplaceEach(const std::vector<std::pair<TQueuedFile*, std::string_view>>& files);
   const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }
 
@@ -105,17 +115,19 @@ class TQueuedFile {
   std::string path_;
 };
 
-enum class TQueueOutcome { Done, Failed, Skip, Wait };
+// Kept: the consumer put what is still to do in the file's place
+// (TQueuedFile::Replace) and logged it; the round leaves it.
+enum class TQueueOutcome { Done, Failed, Skip, Kept, Wait };
 
 // A consumer's verdict on one file: Reason goes into the log line of every
-// outcome but Done, at Level.
+// outcome but Done and Kept, at Level.
 struct TQueueVerdict {
   TQueueOutcome Outcome = TQueueOutcome::Wait;
   std::string Reason;
   int32_t Level = 1;
 };
 
-// What one round did with the files it took: Done, Failed, and Skip or Wait.
+// What one round did with the files it took: Done, Failed, and Skip, Kept or Wait.
 struct TQueueCounts {
   size_t Sent = 0;
   size_t Failed = 0;

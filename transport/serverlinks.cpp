@@ -110,11 +110,25 @@ std::string ReplyProblem(const std::string& reply) {
 
 TServerAnswer HTTPStatusAnswer(int32_t status) {
   if (status / 100 == 2) return TServerAnswer::Sent;
+  // Moved: the message goes to the server it was meant for, or nowhere,
+  // until the definition says where it is now.
+  if (status / 100 == 3) return TServerAnswer::WrongAddress;
   switch (status) {
     case 408:  // Request Timeout
     case 429:  // Too Many Requests
-    case 502:  // Bad Gateway
     case 503:  // Service Unavailable
+      return TServerAnswer::NotActedOn;
+    // Whatever the message holds, it gets the same answer there.
+    case 401:  // Unauthorized
+    case 404:  // Not Found
+    case 405:  // Method Not Allowed
+    case 407:  // Proxy Authentication Required
+    case 410:  // Gone
+    case 421:  // Misdirected Request
+    case 511:  // Network Authentication Required
+      return TServerAnswer::WrongAddress;
+    // The server behind a gateway may have it.
+    case 502:  // Bad Gateway
     case 504:  // Gateway Timeout
     case 507:  // Insufficient Storage, "considered to be temporary"
       return TServerAnswer::TryLater;
@@ -125,8 +139,7 @@ TServerAnswer HTTPStatusAnswer(int32_t status) {
     case 505:
     case 506:
     case 508:
-    case 510:
-    case 511: return TServerAnswer::Refused;
+    case 510: return TServerAnswer::Refused;
     default: break;
   }
   // A 5xx of no registered meaning (a proxy's own) names no cause.
@@ -143,6 +156,7 @@ TServerAnswer SmtpReplyAnswer(int32_t code) {
 }
 
 TServerAnswer FailureAnswer(const std::exception& error) {
+  if (dynamic_cast<const EHL7AddressRefused*>(&error)) return TServerAnswer::WrongAddress;
   if (dynamic_cast<const EHL7BadReply*>(&error)) return TServerAnswer::Refused;
   if (dynamic_cast<const EHL7NetworkError*>(&error) || dynamic_cast<const EHL7ServerNotAccessible*>(&error))
     return TServerAnswer::TryLater;
@@ -155,31 +169,46 @@ std::vector<std::string> ControlIds(std::string_view text) {
   return ids;
 }
 
-bool AcknowledgesAnother(std::string_view request, std::string_view reply) {
+std::string AcknowledgedId(std::string_view reply) {
   const std::vector<std::string> named = FieldsOf(reply, "MSA", 2);
-  if (named.empty() || named.front().empty()) return false;
+  return named.empty() ? std::string() : named.front();
+}
+
+bool AcknowledgesAnother(std::string_view request, std::string_view reply, std::string* why) {
+  const std::string named = AcknowledgedId(reply);
+  if (named.empty()) return false;
   const std::vector<std::string> ids = ControlIds(request);
-  return !ids.empty() && std::find(ids.begin(), ids.end(), named.front()) == ids.end();
+  if (ids.empty() || std::find(ids.begin(), ids.end(), named) != ids.end()) return false;
+  if (why) *why = "The reply acknowledges message \"" + named + "\", not \"" + ids.front() + "\"";
+  return true;
 }
 
 TServerAnswer AcknowledgementAnswer(const std::string& request, const std::string& reply, std::string& why) {
   why.clear();
   // Before the reply check: a refusal of the earlier message says nothing of this one.
-  if (AcknowledgesAnother(request, reply)) {
-    why = "The reply acknowledges message \"" + FieldsOf(reply, "MSA", 2).front() + "\", not \"" +
-          ControlIds(request).front() + "\"";
-    return TServerAnswer::TryLater;
-  }
+  if (AcknowledgesAnother(request, reply, &why)) return TServerAnswer::TryLater;
   why = ReplyProblem(reply);
   if (!why.empty()) return TServerAnswer::Refused;
   // An acceptance that names no message is no proof this one arrived; the
   // server would answer the same again.
-  const std::vector<std::string> named = FieldsOf(reply, "MSA", 2);
-  if (!ControlIds(request).empty() && (named.empty() || named.front().empty())) {
+  if (!ControlIds(request).empty() && AcknowledgedId(reply).empty()) {
     why = "The reply's acknowledgement names no message";
     return TServerAnswer::Refused;
   }
   return TServerAnswer::Sent;
+}
+
+// ---- TServerLink -------------------------------------------------------
+
+void TServerLink::NoteCarried(const std::vector<std::string>& ids) {
+  for (const std::string& id : ids) {
+    carried_.push_back(id);
+    if (carried_.size() > kCarriedIds) carried_.pop_front();
+  }
+}
+
+bool TServerLink::Carried(const std::string& id) const {
+  return !id.empty() && std::find(carried_.begin(), carried_.end(), id) != carried_.end();
 }
 
 // ---- TMLLPLink ---------------------------------------------------------
@@ -329,7 +358,9 @@ std::string THTTPLink::Post(const std::string& document, const std::string& cont
                              http_.ResponseInfo().StatusText;
   switch (HTTPStatusAnswer(code)) {
     case TServerAnswer::Sent: break;
-    // Not acted on: as if no reply had come, the request may go again.
+    case TServerAnswer::NotActedOn: E_Factory()->RaiseError<EHL7NotActedOn>(nullptr, status);
+    case TServerAnswer::WrongAddress: E_Factory()->RaiseError<EHL7AddressRefused>(nullptr, status);
+    // As if no reply had come: the request may go again.
     case TServerAnswer::TryLater: E_Factory()->RaiseError<EHL7NetworkError>(nullptr, status);
     case TServerAnswer::Refused: E_Factory()->RaiseError<EHL7BadReply>(nullptr, status);
   }

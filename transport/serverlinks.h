@@ -10,6 +10,7 @@
 //   lease.Keep();                                              // back to the pool when the lease ends
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,14 +25,27 @@
 #include "framework/net/tsl_socket.h"
 #include "transport/serverdefs.h"
 
-// The two network failures after a request was written differ in what the
+// The network failures after a request was written differ in what the
 // server has. EHL7NetworkError itself: no reply (a time-out, the connection
-// closed or cut off, an HTTP status saying the request was not acted on),
-// so the server may or may not have the request. EHL7BadReply: the server
-// answered, but with something that cannot be used (not an MLLP frame, over
-// MAX_REPLY, an unreadable HTTP response or a status refusing the request),
-// so sending the same request again gets the same.
+// closed or cut off, a gateway's status that the server behind it did not
+// answer), so the server may or may not have the request. EHL7BadReply: the
+// server answered, but with something that cannot be used (not an MLLP
+// frame, over MAX_REPLY, an unreadable HTTP response or a status refusing
+// the request), so sending the same request again gets the same.
 class EHL7BadReply : public THL7ExceptionKind<EHL7BadReply, EHL7NetworkError> {
+ public:
+  using THL7ExceptionKind::THL7ExceptionKind;
+};
+// An HTTP status saying the server did not act on the request (408, 429,
+// 503): nothing was taken, so another server may take it now.
+class EHL7NotActedOn : public THL7ExceptionKind<EHL7NotActedOn, EHL7NetworkError> {
+ public:
+  using THL7ExceptionKind::THL7ExceptionKind;
+};
+// An HTTP status about the address or access, not the request (moved, no
+// such path, credentials or a network log-in wanted): every request sent
+// there gets the same until the definition or the network is mended.
+class EHL7AddressRefused : public THL7ExceptionKind<EHL7AddressRefused, EHL7BadReply> {
  public:
   using THL7ExceptionKind::THL7ExceptionKind;
 };
@@ -40,30 +54,36 @@ class EHL7BadReply : public THL7ExceptionKind<EHL7BadReply, EHL7NetworkError> {
 // the links, the connection manager and the senders that keep a request to
 // send again (the offline relay, the e-mail thread).
 enum class TServerAnswer {
-  Sent,      // the server took the request
-  Refused,   // the server refused this request: sent again, it is refused again
-  TryLater,  // the request was not acted on (or no answer came): it may go again
+  Sent,          // the server took the request
+  Refused,       // the server refused this request: sent again, it is refused again
+  TryLater,      // no answer to act on came: the server may have it, it may go again
+  NotActedOn,    // the server did not act on it: it may go again, to this server or another
+  WrongAddress,  // the address or access is wrong, not the request: it goes once that is mended
 };
 
-// An HTTP status: 2xx Sent; TryLater for those that say the request was not
-// acted on and may be repeated (408, 429, 502, 503, 504, 507) and for a 5xx
-// of no registered meaning (a proxy's own: 509, 512-599); every other
-// Refused (3xx, the other 4xx, 500, 501, 505, 506, 508, 510, 511).
+// An HTTP status: 2xx Sent; NotActedOn for 408, 429 and 503; WrongAddress
+// for 3xx, 401, 404, 405, 407, 410, 421 and 511; TryLater for those after
+// which the server may have it (502, 504, 507) and for a 5xx of no
+// registered meaning (a proxy's own: 509, 512-599); every other Refused (the
+// other 4xx, 500, 501, 505, 506, 508, 510).
 TServerAnswer HTTPStatusAnswer(int32_t status);
 // An SMTP reply code: 2xx and 3xx Sent, 4xx TryLater, 5xx Refused.
 TServerAnswer SmtpReplyAnswer(int32_t code);
-// A send that raised: TryLater when no reply came (EHL7NetworkError itself,
+// A send that raised: WrongAddress for EHL7AddressRefused; TryLater when no
+// usable answer came (EHL7NetworkError itself, EHL7NotActedOn,
 // EHL7ServerNotAccessible); Refused for a reply that cannot be used
 // (EHL7BadReply) and every other error (reply checks, encryption).
 TServerAnswer FailureAnswer(const std::exception& error);
 // The control ids (MSH-10) of the messages of an HL7 text, as written,
 // empty ones left out.
 std::vector<std::string> ControlIds(std::string_view text);
+// MSA-2 of the reply's first MSA, as written; empty when it has none.
+std::string AcknowledgedId(std::string_view reply);
 // The reply's first MSA names (MSA-2) a message that is not one of the
 // request's: an acknowledgement of an earlier message, so the connection is
 // out of step and the request has no answer yet. False when either names
-// nothing.
-bool AcknowledgesAnother(std::string_view request, std::string_view reply);
+// nothing. why: what it names and what the request holds, when true.
+bool AcknowledgesAnother(std::string_view request, std::string_view reply, std::string* why = nullptr);
 // An HL7 reply to request: TryLater when it acknowledges another message;
 // Refused when the reply check (THL7ComboBase::CheckResponse) raises, no
 // MSA is found, MSA-1 is neither "AA" nor "CA", or MSA-2 is empty while the
@@ -79,6 +99,15 @@ class TServerLink {
   // From another thread: ends the link's transfers; its owner's current or
   // next wait raises.
   virtual void Interrupt() {}
+  // The control ids of the requests the link carried (the latest
+  // kCarriedIds): a reply naming one of them is a late answer to it.
+  void NoteCarried(const std::vector<std::string>& ids);
+  bool Carried(const std::string& id) const;
+
+  static constexpr size_t kCarriedIds = 16;
+
+ private:
+  std::deque<std::string> carried_;  // the owner's alone
 };
 
 // One MLLP connection: a request frame out, one reply frame back.
@@ -124,8 +153,9 @@ class THTTPLink : public TServerLink {
   // EtslSocketError when no connection could be made (nothing was sent);
   // naming host and port, EHL7BadReply for an unreadable response, a status
   // HTTPStatusAnswer calls Refused and a reply over the server's MAX_REPLY,
-  // and EHL7NetworkError for a status it calls TryLater and every other
-  // later failure.
+  // EHL7AddressRefused for a status it calls WrongAddress, EHL7NotActedOn for
+  // one it calls NotActedOn, and EHL7NetworkError for one it calls TryLater
+  // and every other later failure.
   std::string Post(const std::string& document, const std::string& contentType, const std::string& body);
   // Reconnects on the next post when the kept connection went stale.
   bool UsableAfterIdle() override;

@@ -25,6 +25,18 @@ bool IsBatchSegment(std::string_view line) {
   return false;
 }
 
+// A header behind bytes that are no text (a byte-order mark an editor
+// wrote, a blank, a control character): the parser refuses it, but it opens
+// a message all the same, one that is answered with that refusal.
+bool IsHeaderBehindBytes(std::string_view line) {
+  const size_t at = line.find("MSH");
+  if (at == 0 || at == std::string_view::npos) return false;
+  return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(at), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte >= 0x7F;
+  });
+}
+
 // MSH-10 of a header line as it stands, when it is a plain value: it goes
 // into a header of its own, and delimiters or escapes read there would
 // mean something else.
@@ -80,12 +92,13 @@ std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr who
       kept += message;
     } catch (const EHL7ParserException&) {
       refused[index] = std::current_exception();
-      kept += "MSH|^~\\&||||||||" + RawControlID(message.substr(0, message.find('\r'))) + "\r";
+      const std::string_view header = std::string_view(message).substr(0, message.find('\r'));
+      kept += "MSH|^~\\&||||||||" + RawControlID(header.substr(header.find("MSH"))) + "\r";
     }
     message.clear();
   };
   for (std::string_view line : lines) {
-    if (StartsWithSegment(line, "MSH")) {
+    if (StartsWithSegment(line, "MSH") || IsHeaderBehindBytes(line)) {
       close();
       ++index;
     } else if (IsBatchSegment(line)) {

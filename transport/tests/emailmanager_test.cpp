@@ -399,17 +399,18 @@ TEST_F(EMailTest, ARecipientToldToTryLaterHoldsNeitherTheMailNorTheQueue) {
   manager->DeliverQueued({});
   EXPECT_EQ(delivered(), (std::vector<std::string>{std::string(kAdmin) + "|first", std::string(kAdmin) + "|second"}))
       << "the full mailbox of one extra recipient held the mail and the mail behind it";
-  // A copy of the first mail, for that recipient alone, waits for a later round.
+  // The first mail, for that recipient alone, waits for a later round in
+  // its own place: put there in one rename, so no kill leaves the mail for
+  // every recipient beside it.
   const std::vector<std::string> left = Files();
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_NE(left[0], first);
+  ASSERT_EQ(left, std::vector<std::string>{first});
+  EXPECT_TRUE(Files(".tmp", true).empty());
   const std::string copyText = LoadFileToString(folder_ + left[0]);
   EXPECT_EQ(Header(Split(copyText), "To"), "full@north.example.org");
   EXPECT_EQ(Header(Split(copyText), "Message-ID"), Header(Split(firstText), "Message-ID"));
   EXPECT_EQ(Split(copyText).Body, Split(firstText).Body);
   const std::vector<std::string> noted = LogLines("Log 1 Email message not sent yet to every recipient: " + first);
   ASSERT_EQ(noted.size(), 1u);
-  EXPECT_NE(noted[0].find("kept as " + left[0]), std::string::npos) << noted[0];
   EXPECT_NE(noted[0].find("Try later: full@north.example.org"), std::string::npos) << noted[0];
 
   // Still full: the copy stays, named in the log, and the mail behind it goes.

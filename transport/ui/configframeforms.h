@@ -96,6 +96,7 @@ class TfraServerSetup : public TTransportConfigPage {
   QLineEdit *edHost_, *edPort_, *edPath_, *edKeyName_, *edSigningKey_, *edTimeout_, *edMaxReply_;
   QComboBox *cbProtocol_, *cbEncryption_, *cbDefault_;
   QLabel* lblTestResult_;
+  QLabel* lblQueueRenamed_;  // what the last save did to the offline queue
 };
 
 // The server groups ([HL7GROUP\<name>]): members in order, MASTER and SECOND.

@@ -10,6 +10,7 @@
 #include "framework/app/threadmanager.h"
 #include "framework/net/tsl_socket.h"
 #include "framework/ui/qttext.h"
+#include "framework/ui/screenutils.h"
 #include "platform/sysutils.h"
 #include "transport/offlineserver.h"
 #include "transport/serverdefs.h"
@@ -62,6 +63,10 @@ TfraServerSetup::TfraServerSetup() {
   lblTestResult_->setObjectName("lblTestResult");
   lblTestResult_->setWordWrap(true);
   form->addRow(test, lblTestResult_);
+  lblQueueRenamed_ = new QLabel(this);
+  lblQueueRenamed_->setObjectName("lblQueueRenamed");
+  lblQueueRenamed_->setWordWrap(true);
+  form->addRow(lblQueueRenamed_);
   layout->addLayout(form, 2);
 
   connect(lbServers_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -322,7 +327,15 @@ void TfraServerSetup::Write(IebStorage& storage) {
     for (const THL7NameSetting& setting : kServerNameSettings) carry(setting.Section, setting.Key);
     std::vector<std::pair<std::string, std::string>> renames;
     for (const auto& [server, values] : kept) renames.emplace_back(server->Stored, server->Name);
-    GetOfflineServer().RenameServers(renames);
+    lblQueueRenamed_->setText("Giving the queued messages the new server names...");
+    lblQueueRenamed_->repaint();
+    size_t renamed = 0;
+    {
+      const Ref<IInterface> wait = HourglassCursor();
+      renamed = GetOfflineServer().RenameServers(renames);
+    }
+    lblQueueRenamed_->setText(ToQString(std::to_string(renamed) + (renamed == 1 ? " queued message" : " queued messages") +
+                                        " given the server's new name"));
   }
   for (TServer& s : servers_) s.Stored = s.Name;
   deleted_.clear();

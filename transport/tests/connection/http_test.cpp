@@ -95,16 +95,23 @@ TEST_F(ConnectionTest, RefusedHTTPRepliesRaiseNamingTheServer) {
        ": 500 Internal Server Error", "EHL7BadReply"},
       {"a method the server lacks", "HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\n\r\n", {}, ": 501 Not Implemented",
        "EHL7BadReply"},
-      {"client error", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", {}, ": 404 Not Found", "EHL7BadReply"},
-      // Not acted on: as if no reply had come.
+      {"client error", "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n", {}, ": 400 Bad Request",
+       "EHL7BadReply"},
+      // About the address, not the message: every message would get it.
+      {"no such path", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", {}, ": 404 Not Found",
+       "EHL7AddressRefused"},
+      // Not acted on: the server is passed over, as one that cannot be reached.
       {"unavailable", "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", {},
-       ": 503 Service Unavailable", "EHL7NetworkError"},
+       ": 503 Service Unavailable", "EHL7ServerNotAccessible"},
       {"too many", "HTTP/1.1 429 Too Many Requests\r\nContent-Length: 0\r\n\r\n", {}, ": 429 Too Many Requests",
-       "EHL7NetworkError"},
+       "EHL7ServerNotAccessible"},
+      // A gateway's: the server behind it may have it.
+      {"a gateway's time-out", "HTTP/1.1 504 Gateway Timeout\r\nContent-Length: 0\r\n\r\n", {},
+       ": 504 Gateway Timeout", "EHL7NetworkError"},
       {"a proxy's own 5xx", "HTTP/1.1 599 Network Connect Timeout\r\nContent-Length: 0\r\n\r\n", {},
        ": 599 Network Connect Timeout", "EHL7NetworkError"},
       {"redirect", "HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n", {},
-       ": 307 Temporary Redirect", "EHL7BadReply"},
+       ": 307 Temporary Redirect", "EHL7AddressRefused"},
       {"oversized", Ok(std::string(5000, 'x')), {{"MAX_REPLY", "4096"}}, " is longer than 4096 bytes", "EHL7BadReply"},
       {"chunked oversized",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n" + std::string(4096, 'x') + "\r\n1000\r\n" +

@@ -104,34 +104,81 @@ TEST_F(ConnectionTest, IdleConnectionsAreReusedAndOnesClosedByTheServerReplaced)
   EXPECT_EQ(Manager().IdleConnections("C"), 0u);
 }
 
-// A reply that acknowledges another message than the one sent (a late
-// answer to an earlier one) shows a connection out of step with its
-// requests: the reply is answered, the connection closed instead of kept.
-TEST_F(ConnectionTest, AConnectionWhoseReplyAcknowledgesAnotherMessageIsNotKept) {
+// A reply that acknowledges another message than the one sent shows a
+// connection out of step with its requests: it is closed instead of kept.
+// Naming a message the connection carried before (a late answer to it), the
+// reply is none to this one, and the send raises as when no reply came;
+// naming one it never carried, it is the server's answer, however named.
+TEST_F(ConnectionTest, AReplyAcknowledgingAnotherMessageClosesItsConnectionAndALateOneIsNoReply) {
   struct Row {
     const char* name;
     std::string request;
     std::string reply;
     size_t kept;
+    bool late;  // raised, naming both control ids
   };
   const std::vector<Row> rows = {
-      {"its own acknowledgement", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0001\r", 1},
-      {"another message's", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 0},
-      {"another message's refusal", kMessage, "MSH|^~\\&|ACK\rMSA|AE|MSG0000\r", 0},
+      {"its own acknowledgement", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0001\r", 1, false},
+      {"a late one of the message before", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 0, true},
+      {"a late refusal of the message before", kMessage, "MSH|^~\\&|ACK\rMSA|AE|MSG0000\r", 0, true},
+      {"a message the connection never carried", kMessage, "MSH|^~\\&|ACK\rMSA|AA|MSG9999\r", 0, false},
       {"one of a batch's messages", "BHS|^~\\&\r" + kMessage + "MSH|^~\\&|A|B|C|D|1||ADT^A01|MSG0002|P|2.4\rBTS|2\r",
-       "MSH|^~\\&|ACK\rMSA|AA|MSG0002\r", 1},
-      {"another separator", "MSH#^~\\&#A#B#C#D#1##ADT^A01#X9#P#2.4\r", "MSH#^~\\&#ACK\rMSA#AA#X9\r", 1},
-      {"no acknowledgement", kMessage, "MSH|^~\\&|ACK\r", 1},
-      {"a request naming no message", "PID|1\r", "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 1},
+       "MSH|^~\\&|ACK\rMSA|AA|MSG0002\r", 1, false},
+      {"another separator", "MSH#^~\\&#A#B#C#D#1##ADT^A01#X9#P#2.4\r", "MSH#^~\\&#ACK\rMSA#AA#X9\r", 1, false},
+      {"no acknowledgement", kMessage, "MSH|^~\\&|ACK\r", 1, false},
+      {"a request naming no message", "PID|1\r", "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r", 1, false},
   };
+  const std::string before = "MSH|^~\\&|ZUDAZ|HOME|LAB|HOSP|20260101120000||ADT^A01|MSG0000|P|2.4\rPID|1\r";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    TMLLPListener peer("P", [&](const std::string&) { return TAnswer{MLLPFrame(row.reply)}; });
+    std::atomic<int> seen{0};
+    TMLLPListener peer("P", [&](const std::string&) {
+      return TAnswer{MLLPFrame(seen++ == 0 ? "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r" : row.reply)};
+    });
     DefineServer("P", peer.Port());
     manager_->CloseAllConnections();
-    EXPECT_EQ(Send("P", row.request), row.reply);
+    ASSERT_EQ(Send("P", before), "MSH|^~\\&|ACK\rMSA|AA|MSG0000\r");
+    std::string got;
+    auto [cls, message] = Raised([&] { got = Send("P", row.request); });
+    EXPECT_EQ(peer.Connections(), 1) << "the message before went on another connection";
+    if (row.late) {
+      EXPECT_EQ(cls, "EHL7NetworkError");
+      EXPECT_EQ(message, "P (127.0.0.1:" + std::to_string(peer.Port()) +
+                             "): The reply acknowledges message \"MSG0000\", not \"MSG0001\"");
+      EXPECT_EQ(got, "");
+    } else {
+      EXPECT_EQ(cls, "") << message;
+      EXPECT_EQ(got, row.reply);
+    }
     EXPECT_EQ(Manager().IdleConnections("P"), row.kept);
+    EXPECT_EQ(peer.Requests().size(), 2u) << "sent again after a reply that was not its own";
   }
+}
+
+// The acknowledgement of an earlier message, read on a kept connection, is
+// not the answer to the message just sent: the caller must not get it as
+// its reply (here the server refuses D2 right behind the late "AA" for D1).
+TEST_F(ConnectionTest, ADirectSendIsNotAnsweredByAnotherMessagesAcknowledgement) {
+  const auto message = [](const std::string& id) { return "MSH|^~\\&|A|B|C|D|1||ORU^R01|" + id + "|P|2.4\rPID|1\r"; };
+  const auto ack = [](const std::string& id, const std::string& code) {
+    return "MSH|^~\\&|C|D|A|B|2||ACK|R" + id + "|P|2.4\rMSA|" + code + "|" + id + "\r";
+  };
+  std::atomic<int> seen{0};
+  TMLLPListener server("DUPLEX", [&](const std::string& request) {
+    const std::string id = ControlIds(request).front();
+    if (++seen == 1) return TAnswer{MLLPFrame(ack(id, "CA"))};
+    return TAnswer{MLLPFrame(ack("D1", "AA")) + MLLPFrame(ack(id, "AE"))};
+  });
+  DefineServer("DUPLEX", server.Port(), {{"TIMEOUT", "1000"}});
+  EXPECT_EQ(Send("DUPLEX", message("D1"), 1), ack("D1", "CA"));
+  EXPECT_EQ(Manager().IdleConnections("DUPLEX"), 1u);
+
+  std::string reply;
+  const auto raised = Raised([&] { reply = Send("DUPLEX", message("D2"), 1); });
+  EXPECT_EQ(reply, "") << "D2's send was answered with the acknowledgement of D1";
+  EXPECT_EQ(raised.first, "EHL7NetworkError");
+  EXPECT_NE(raised.second.find("acknowledges message \"D1\", not \"D2\""), std::string::npos) << raised.second;
+  EXPECT_EQ(Manager().IdleConnections("DUPLEX"), 0u);
 }
 
 TEST_F(ConnectionTest, ClosingAllConnectionsEmptiesThePoolAndForgetsTheDefinitions) {

@@ -1,6 +1,7 @@
 // Which server a send reaches: the group's members in order with the active
-// one kept, MASTER and SECOND for modes 2 and 3, and the errors when none
-// can be reached.
+// one kept, MASTER and SECOND for modes 2 and 3, a member that says it did
+// not act on the request passed over, and the errors when none can be
+// reached.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +19,8 @@ using conntest::DefineServer;
 using conntest::Raised;
 using mllptest::TAnswer;
 using mllptest::TMLLPListener;
+using tsltest::Step;
+using tsltest::TestServer;
 
 class SelectionTest : public ConnectionTest {
  protected:
@@ -106,6 +109,64 @@ TEST_F(SelectionTest, NamesFindGroupsAndServers) {
   EXPECT_EQ(Send("M", "x").substr(0, 2), "M|");  // a server alone is a group of one
   EXPECT_EQ(Send("s", "x", 2).substr(0, 2), "S|");
   EXPECT_EQ(Manager().GetConnection("SITE")->GetServerKeyName(), "");
+}
+
+std::string Status(int code, const std::string& text) {
+  return "HTTP/1.1 " + std::to_string(code) + " " + text + "\r\nContent-Length: 0\r\n\r\n";
+}
+
+std::string Message(const std::string& id) { return "MSH|^~\\&|A|B|C|D|1||ORU^R01|" + id + "|P|2.4\rPID|1\r"; }
+std::string Ack(const std::string& id) { return "MSH|^~\\&|C|D|A|B|2||ACK|R" + id + "|P|2.4\rMSA|AA|" + id + "\r"; }
+
+// A status that says the server did not act on the request (in maintenance
+// or over its load, too many requests) leaves nothing to deliver twice: the
+// group's next server takes the message; with none left, mode 0 hands it to
+// the offline queue and mode 1 raises that status, as for a server that
+// cannot be reached.
+TEST_F(ConnectionTest, AStatusSayingTheServerDidNotActMovesOnToTheNextServerAndTheQueue) {
+  struct Row {
+    int code;
+    const char* text;
+  };
+  const std::vector<Row> rows = {{503, "Service Unavailable"}, {429, "Too Many Requests"}, {408, "Request Timeout"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    TestServer web({Step{Status(row.code, row.text), Step::Close}});
+    TMLLPListener other("OTHER", [](const std::string& request) {
+      return TAnswer{MLLPFrame(Ack(ControlIds(request).front()))};
+    });
+    DefineServer("WEB", web.Port(), {{"PROTOCOL", "HTTP"}});
+    DefineServer("OTHER", other.Port());
+    DefineGroup("SITE", {{"MEMBERS", "WEB, OTHER"}});
+    manager_->CloseAllConnections();
+
+    // The group: WEB answers the status, OTHER is up.
+    std::string reply;
+    auto raised = Raised([&] { reply = Send("SITE", Message("G1")); });
+    EXPECT_EQ(raised.first, "") << "the group's other server was not tried: " << raised.second;
+    EXPECT_EQ(other.Requests().size(), 1u);
+    EXPECT_EQ(reply, Ack("G1"));
+    EXPECT_EQ(web.Requests().size(), 1u);
+
+    // WEB alone in mode 0: the offline queue is the last resort.
+    std::vector<std::string> handedOver;
+    SetOfflineHandOver([&](const std::string& group, const std::string& text, std::string& answer) {
+      handedOver.push_back(group + ":" + ControlIds(text).front());
+      answer = Ack(ControlIds(text).front());
+    });
+    manager_->CloseAllConnections();
+    raised = Raised([&] { reply = Send("WEB", Message("W1")); });
+    EXPECT_EQ(raised.first, "") << "a mode-0 send was neither sent nor queued: " << raised.second;
+    EXPECT_EQ(handedOver, std::vector<std::string>{"WEB:W1"});
+    EXPECT_EQ(reply, Ack("W1"));
+
+    // Mode 1 has no last resort: the server's status is what is raised.
+    raised = Raised([&] { Send("WEB", Message("W2"), 1); });
+    SetOfflineHandOver({});
+    EXPECT_EQ(raised.first, "EHL7NotActedOn");
+    EXPECT_NE(raised.second.find(std::to_string(row.code) + " " + row.text), std::string::npos) << raised.second;
+    EXPECT_EQ(handedOver.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 // stalls its replies; the test kills it (SIGKILL) at random points and
 // starts it again until the folder is empty. Every result whose send
 // answered reaches the server whole; a kill between the server's reply and
-// the delete sends one twice, which is counted.
+// the delete sends one twice, which is counted. A rename of the server of a
+// long queue, killed at random points, leaves every message whole, named
+// for the old server or the new one, until a run ends it.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -17,6 +23,7 @@
 
 #include "framework/net/tests/tsl_test_server.h"
 #include "platform/process.h"
+#include "transport/offlinefile.h"
 #include "transport/tests/offline/fixture.h"
 
 namespace {
@@ -123,6 +130,57 @@ TEST(OfflineKill, EveryAnsweredSendReachesTheServerThroughKillsAndRestarts) {
   RecordProperty("kills", kills);
   RecordProperty("duplicates", static_cast<int>(duplicates));
   std::printf("kills %d, messages received %zu, duplicates %zu\n", kills, received.size(), duplicates);
+}
+
+TEST(OfflineKill, ARenameKilledAtAnyPointLeavesEveryMessageWholeAndOnce) {
+  offlinetest::TTempFolder data;
+  const std::string target = "-target=" + data.Path() + "kill.ini";
+  const std::string queue = data.Path() + "OUT_QUEUE/";
+  ASSERT_EQ(::mkdir(queue.c_str(), 0700), 0);
+  // A long queue for the server OLD, written here as the offline server writes it.
+  constexpr int kQueued = 300;
+  std::vector<std::string> names;
+  for (int n = 1; n <= kQueued; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "20261229120000000-0000001-%06d-R%d.oru", n, n);
+    names.push_back(name);
+    std::ofstream(queue + name, std::ios::binary) << OfflineFileText("OLD", offlinetest::ORU("R" + std::to_string(n)));
+  }
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> killAfter(20, 1500);
+
+  // Killed runs at random points, then one that may finish.
+  constexpr int kKilledRuns = 10;
+  int kills = 0, halfway = 0;
+  bool done = false;
+  for (int runs = 0; !done && runs <= kKilledRuns; ++runs) {
+    const TRun run = RunProgram({target, "rename", "OLD", "NEW"}, runs < kKilledRuns ? killAfter(random) : 300000);
+    if (run.killed) ++kills;
+    else ASSERT_EQ(run.exitCode, 0) << Printed(run);
+    done = !run.killed;
+    // Each message whole, under its own name, for one server or the other.
+    std::vector<std::string> left = FilesEndingIn(queue, ".oru");
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left, names);
+    std::set<std::string> servers;
+    for (int n = 1; n <= kQueued; ++n) {
+      std::string server, text;
+      ASSERT_TRUE(ReadOfflineFile(offlinetest::ReadAll(queue + names[n - 1]), server, text)) << names[n - 1];
+      EXPECT_EQ(text, offlinetest::ORU("R" + std::to_string(n))) << names[n - 1];
+      EXPECT_TRUE(server == "OLD" || server == "NEW") << server;
+      servers.insert(server);
+    }
+    if (servers.size() == 2) ++halfway;
+    if (done) {
+      EXPECT_EQ(servers, std::set<std::string>{"NEW"}) << Printed(run);
+      EXPECT_TRUE(FilesEndingIn(queue, ".tmp").empty());
+      EXPECT_TRUE(FilesEndingIn(queue, ".renamed").empty());
+    }
+  }
+  ASSERT_TRUE(done) << "the rename never got through";
+  RecordProperty("kills", kills);
+  RecordProperty("killed halfway", halfway);
+  std::printf("kills %d, killed halfway %d\n", kills, halfway);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <chrono>
 #include <memory>
 #include <regex>
@@ -17,6 +19,7 @@
 #include "framework/app/threadmanager.h"
 #include "framework/core/framework.h"
 #include "transport/connectionmanager.h"
+#include "transport/offlinefile.h"
 #include "transport/offlineserver.h"
 #include "transport/tests/connection/fixture.h"
 #include "transport/tests/connection/mllp_listener.h"
@@ -276,6 +279,56 @@ TEST_F(OfflineTest, ARenameRewritesTheQueuedMessagesOfTheServerInPlace) {
   ASSERT_EQ(listener_.Requests().size(), 3u);
   EXPECT_EQ(ControlID(listener_.Requests().back()), "R4");
   EXPECT_EQ(Queued(), std::vector<std::string>{before[1]}) << "only SITE's message, for no defined server, waits";
+}
+
+// A long queue is rewritten a batch at a time: past a batch's end every
+// message still takes the new name in its place, and one whose rewrite
+// fails (here its hidden name is held by a writer) keeps its name, is
+// logged, and takes the new name when next relayed.
+TEST_F(OfflineTest, ARenameOfALongQueueRewritesEachMessageOrLeavesItsNewNameBesideIt) {
+  offline_.Folder().Prepare();
+  const std::string folder = offline_.Folder().Path();
+  constexpr int kQueued = 600;
+  for (int n = 0; n < kQueued; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "20261229120000000-0000001-%06d-L%d.oru", n, n);
+    std::ofstream(folder + name, std::ios::binary) << OfflineFileText("OLDLAB", ORU("L" + std::to_string(n)));
+  }
+  const std::vector<std::string> before = Queued();
+  ASSERT_EQ(before.size(), static_cast<size_t>(kQueued));
+  const std::string stuck = before[300];
+  const std::string temp = folder + "." + stuck + ".tmp";
+  const int writer = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  fakes::ClearJournal();
+
+  EXPECT_EQ(offline_.RenameServers({{"OLDLAB", "PEER"}}), static_cast<size_t>(kQueued - 1));
+  ::close(writer);
+  ::unlink(temp.c_str());
+  EXPECT_EQ(Queued(), before) << "the queue's order changed";
+  for (int n = 0; n < kQueued; ++n) {
+    std::string server, text;
+    ASSERT_TRUE(ReadOfflineFile(offlinetest::ReadAll(folder + before[n]), server, text)) << before[n];
+    EXPECT_EQ(server, n == 300 ? "OLDLAB" : "PEER") << before[n];
+    EXPECT_EQ(text, ORU("L" + std::to_string(n)));
+  }
+  EXPECT_EQ(FilesEndingIn(folder, ".renamed"), std::vector<std::string>{stuck + ".renamed"});
+  int logged = 0;
+  for (const std::string& line : fakes::Journal())
+    if (line.find("Offline message not given the server's new name: " + stuck) != std::string::npos) ++logged;
+  EXPECT_EQ(logged, 1);
+
+  // The one left behind, alone in the queue: the relay gives it its new
+  // name in one round, and in the next it goes there.
+  for (const std::string& name : before)
+    if (name != stuck) ::unlink((folder + name).c_str());
+  Define(TPeer::AA);
+  EXPECT_EQ(offline_.RelayQueued().Sent, 0u);
+  EXPECT_EQ(offline_.RelayQueued().Sent, 1u);
+  ASSERT_EQ(listener_.Requests().size(), 1u);
+  EXPECT_EQ(ControlID(listener_.Requests().back()), "L300");
+  EXPECT_TRUE(FilesEndingIn(folder, ".renamed").empty());
 }
 
 // Renames while a file is held add up beside it; one that gives the file its

@@ -3,12 +3,15 @@
 // MAX_REPLY, an HTTP status refusing it, an unreadable HTTP response): the
 // server has the message, so the relay sets it aside instead of sending it
 // again at every round, and the files queued behind it still go. An answer
-// that is none to this message (an HTTP status saying "try later", the
-// acknowledgement of another message) leaves it queued like no reply at all.
+// that is none to this message (an HTTP status saying "try later" or
+// refusing the address, the acknowledgement of another message) leaves it
+// queued like no reply at all.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,23 @@ class OfflineReplyTest : public conntest::ConnectionTest {
   void Empty() {
     for (const std::string& name : offline_.Folder().Names(""))
       ::unlink((offline_.Folder().Path() + name).c_str());
+  }
+  // The HTTP server WEB: the status (with its header lines) while refusing()
+  // says so, else the acknowledgement of each message.
+  std::unique_ptr<tsltest::TestServer> ServeWeb(const std::string& status, std::function<bool()> refusing) {
+    auto web = std::make_unique<tsltest::TestServer>([status, refusing](tsltest::TestConn& c) {
+      const std::string request = c.ReadRequest();
+      if (request.empty()) return;
+      if (refusing()) {
+        c.Send("HTTP/1.1 " + status + "Content-Length: 0\r\n\r\n");
+      } else {
+        const std::string ack = Ack(ControlID(request));
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(ack.size()) + "\r\n\r\n" + ack);
+      }
+    });
+    conntest::DefineServer("WEB", web->Port(), {{"PROTOCOL", "HTTP"}, {"TIMEOUT", "1000"}});
+    manager_->CloseAllConnections();
+    return web;
   }
   offlinetest::TTempFolder temp_;
   TOfflineServer offline_{temp_.Path() + "OUT_QUEUE/"};
@@ -165,18 +185,7 @@ TEST_F(OfflineReplyTest, AStatusThatSaysTryLaterLeavesTheMessagesQueuedUntilTheS
     fakes::ClearJournal();
     // The status twice, then the acknowledgement of each message.
     std::atomic<int> answered{0};
-    tsltest::TestServer web([&](tsltest::TestConn& c) {
-      const std::string request = c.ReadRequest();
-      if (request.empty()) return;
-      if (answered++ < 2) {
-        c.Send("HTTP/1.1 " + status + "\r\nRetry-After: 1\r\nContent-Length: 0\r\n\r\n");
-      } else {
-        const std::string ack = Ack(ControlID(request));
-        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(ack.size()) + "\r\n\r\n" + ack);
-      }
-    });
-    conntest::DefineServer("WEB", web.Port(), {{"PROTOCOL", "HTTP"}, {"TIMEOUT", "1000"}});
-    manager_->CloseAllConnections();
+    const auto web = ServeWeb(status + "\r\nRetry-After: 1\r\n", [&] { return answered++ < 2; });
     ++n;
     offline_.Queue("WEB", offlinetest::ORU("W" + std::to_string(n) + "a"));
     offline_.Queue("WEB", offlinetest::ORU("W" + std::to_string(n) + "b"));
@@ -187,7 +196,7 @@ TEST_F(OfflineReplyTest, AStatusThatSaysTryLaterLeavesTheMessagesQueuedUntilTheS
       EXPECT_EQ(counts.Left, 1u) << "the round went on past a server that said to try later";
       EXPECT_EQ(offline_.Folder().Names(kOfflineExtension).size(), 2u);
     }
-    EXPECT_EQ(web.Requests().size(), 2u);
+    EXPECT_EQ(web->Requests().size(), 2u);
     // Each round's line says what the server answered.
     size_t lines = 0;
     for (const std::string& entry : fakes::Journal())
@@ -201,6 +210,55 @@ TEST_F(OfflineReplyTest, AStatusThatSaysTryLaterLeavesTheMessagesQueuedUntilTheS
     EXPECT_EQ(back.Sent, 2u);
     EXPECT_TRUE(offline_.Folder().Names(kOfflineExtension).empty());
     EXPECT_TRUE(offline_.Folder().Names(kQueueFailedSuffix).empty());
+  }
+}
+
+// An answer that refuses the address, not the message (a path the server
+// does not know, an address that moved, credentials it wants, a network
+// gateway that wants a log-in first): every message of the queue would get
+// it whatever it holds, so they stay queued, in their order, as for a
+// server that cannot be reached, and go once the definition or the network
+// is mended.
+TEST_F(OfflineReplyTest, AnAnswerRefusingTheAddressLeavesTheQueueToGoOnceMended) {
+  const std::vector<std::string> statuses = {
+      "404 Not Found\r\n",
+      "301 Moved Permanently\r\nLocation: https://127.0.0.1/hl7/\r\n",
+      "308 Permanent Redirect\r\nLocation: http://127.0.0.1/v2/\r\n",
+      "401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"hl7\"\r\n",
+      "511 Network Authentication Required\r\n",
+  };
+  int n = 0;
+  for (const std::string& status : statuses) {
+    const std::string line = status.substr(0, status.find('\r'));
+    SCOPED_TRACE(line);
+    Empty();
+    fakes::ClearJournal();
+    // The status until the test mends the server, then the acknowledgement
+    // of each message.
+    std::atomic<bool> mended{false};
+    const auto web = ServeWeb(status, [&] { return !mended; });
+    ++n;
+    const std::string first = offline_.Queue("WEB", offlinetest::ORU("A" + std::to_string(n) + "a"));
+    offline_.Queue("WEB", offlinetest::ORU("A" + std::to_string(n) + "b"));
+
+    const TRelayCounts counts = offline_.RelayQueued();
+    EXPECT_EQ(counts.Failed, 0u) << "messages the server never looked at were set aside";
+    EXPECT_EQ(counts.Left, 1u) << "the round went on to a message that gets the same answer";
+    EXPECT_TRUE(offline_.Folder().Names(kQueueFailedSuffix).empty()) << "set aside as failed, never to be sent again";
+    EXPECT_EQ(offline_.Folder().Names(kOfflineExtension).size(), 2u);
+    EXPECT_EQ(web->Requests().size(), 1u);
+    size_t lines = 0;
+    for (const std::string& entry : fakes::Journal())
+      if (entry.find("Log 1 Offline message not relayed yet: " + first) == 0) {
+        ++lines;
+        EXPECT_NE(entry.find("To WEB: "), std::string::npos) << entry;
+        EXPECT_NE(entry.find(line), std::string::npos) << entry;
+      }
+    EXPECT_EQ(lines, 1u);
+
+    mended = true;
+    EXPECT_EQ(offline_.RelayQueued().Sent, 2u) << "not delivered once the server was mended";
+    EXPECT_TRUE(offline_.Folder().Names(kOfflineExtension).empty());
   }
 }
 

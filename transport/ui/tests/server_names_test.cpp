@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -299,6 +301,36 @@ TEST_F(ServerRenameQueueTest, ARenameLeavesTheMessagesQueuedForTheServerDelivera
     EXPECT_TRUE(host.SaveRefused().empty());
   }
   EXPECT_EQ(Queued(), (std::vector<std::string>{"SPARE Q1", "CENTRAL Q2", "SPARE Q3", "SITE Q4"}));
+}
+
+// A long queue (a server that cannot be reached is when sites move or
+// rename it) is rewritten in one pass, in its order, and the page says how
+// many messages took the new name.
+TEST_F(ServerRenameQueueTest, ARenameOfAServerWithALongQueueSaysWhenItsMessagesHaveTheNewName) {
+  StoreServer("LAB", 2575);
+  Store()->WriteString(kServersSection, "DEFAULT", "LAB");
+  const TQueueFolder& queue = GetOfflineServer().Folder();
+  queue.Prepare();
+  // Written as the offline server writes them, without a sync each.
+  constexpr int kQueued = 1000;
+  std::vector<std::string> expected;
+  for (int n = 0; n < kQueued; ++n) {
+    const std::string id = "L" + std::to_string(n);
+    char name[64];
+    std::snprintf(name, sizeof name, "20261229120000000-0000001-%06d-%s.oru", n, id.c_str());
+    std::ofstream(queue.Path() + name, std::ios::binary) << OfflineFileText(n % 10 ? "LAB" : "OTHER", Message(id));
+    expected.push_back((n % 10 ? "CENTRAL " : "OTHER ") + id);
+  }
+  TPageHost<TfraServerSetup> host(kServerSetupFrame);
+  auto* said = host.widget->findChild<QLabel*>("lblQueueRenamed");
+  ASSERT_NE(said, nullptr);
+  EXPECT_EQ(said->text(), "");
+  Select(host, "lbServers", "LAB");
+  host.page->RenameServer("CENTRAL");
+  EXPECT_TRUE(host.SaveRefused().empty());
+  EXPECT_EQ(Queued(), expected);
+  EXPECT_EQ(said->text().toStdString(), "900 queued messages given the server's new name");
+  for (const std::string& name : queue.Names("")) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 // What the page saves, the connection manager reads: a field the settings

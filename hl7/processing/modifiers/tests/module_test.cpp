@@ -271,6 +271,47 @@ TEST_F(ModuleTest, AMessageThatCannotBeReadIsAnsweredAndTheOthersGoOn) {
     }
 }
 
+// A header behind bytes that are no text (a byte-order mark an editor
+// wrote, a blank, a control character) is a message the parser refuses: it
+// is answered with that refusal, never left out of the reply with its
+// segments, and the messages behind it are answered as they would be alone.
+TEST_F(ModuleTest, AHeaderBehindAByteIsAnsweredWithTheParsersRefusal) {
+  const struct {
+    const char* what;
+    std::string lead;
+    int behind;          // the message whose header stands behind it
+    std::string damage;  // inside the second message
+  } rows[] = {
+      {"a byte-order mark", "\xEF\xBB\xBF", 1, ""},
+      {"a blank", " ", 1, ""},
+      {"a start block left over", "\x0B", 1, ""},
+      {"a byte-order mark, and damage in the second message", "\xEF\xBB\xBF", 1, "PID1\r"},
+      {"form feeds before the second header", std::string(8, '\x0C'), 2, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string text;
+    for (int n = 1; n <= 3; ++n)
+      text += (n == row.behind ? row.lead : "") + ORU(std::to_string(n)) + (n == 2 ? row.damage : "");
+    std::string reply, raised;
+    try {
+      ProcessMessageAsRoot(text, reply);
+    } catch (const std::exception& e) {
+      raised = ExceptionClassName(e) + ": " + e.what();
+    }
+    EXPECT_EQ(raised, "");
+    const std::vector<std::string> lines = Masked(reply);
+    ASSERT_EQ(lines.size(), 9u) << "a message of the text got no answer at all:\n" << reply;
+    for (int n = 1; n <= 3; ++n) {
+      const std::string& msa = lines[3 * n - 2];
+      const std::string refusal = n == row.behind ? "EHL7Parser"
+                                  : n == 2 && !row.damage.empty() ? "EHL7ParserFieldSeparatorNotFoundException^"
+                                                                  : "EHL7UnknownMessage";
+      EXPECT_EQ(msa.rfind("MSA|AE|" + std::to_string(n) + "||||" + refusal, 0), 0u) << msa;
+    }
+  }
+}
+
 // A mixed batch with results is kept on disk, whatever fails in it.
 TEST_F(ModuleTest, AMixedBatchWithAMessageThatCannotBeReadIsStillKept) {
   const std::string unreadableType = "MSH|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260101||\\X4\\^R01|9|P|2.4\rPID|1\r";

@@ -6,6 +6,8 @@
 //   relay PORT             defines KILL at PORT and lets the offline
 //                          server's thread relay until no ".oru" file is
 //                          left, then prints "empty"
+//   rename FROM TO         with the relay stopped, gives the messages queued
+//                          for FROM the name TO, then prints "renamed <n>"
 // It exits 0 when done, 2 on bad arguments, 3 when the relay takes too long,
 // 4 when a call raised (printing "failed: " with the exception).
 #include <chrono>
@@ -67,6 +69,14 @@ int Queue(int first, int last, int port) {
   return 0;
 }
 
+int Rename(const std::string& from, const std::string& to) {
+  GetOfflineServer().DisableThread();
+  GetOfflineServer().StopThread();
+  std::printf("renamed %zu\n", GetOfflineServer().RenameServers({{from, to}}));
+  std::fflush(stdout);
+  return 0;
+}
+
 int Relay(int port) {
   DefineKill(port);
   GetOfflineServer().StartThread();
@@ -103,6 +113,7 @@ int main(int argc, char** argv) {
   try {
     if (mode == "queue" && argc == 6) result = Queue(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (mode == "relay" && argc == 4) result = Relay(std::atoi(argv[3]));
+    if (mode == "rename" && argc == 5) result = Rename(argv[3], argv[4]);
   } catch (const std::exception& e) {
     // Printed for the test's failure message rather than lost in an abort.
     std::printf("failed: %s %s\n", ExceptionClassName(e).c_str(), ExceptionMessage(e).c_str());
