@@ -137,12 +137,14 @@ class TfraSpecificServers : public TTransportConfigPage {
 
  protected:
   void Load(IebStorage& storage) override;
-  void Check(TebErrorHandler&) override {}
+  // A server key names a defined server or group, or nothing.
+  void Check(TebErrorHandler& errors) override;
   void Write(IebStorage& storage) override;
 
  private:
   struct TField {
     const char* Key;
+    const char* Caption;
     QWidget* Control;  // a QComboBox for a server, a QLineEdit otherwise
   };
   std::vector<TField> fields_;
