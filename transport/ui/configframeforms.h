@@ -25,9 +25,10 @@ class TTransportConfigPage : public TConfigPage {
  public:
   TTransportConfigPage();
   void Cancel() override {}
-  void Help() override {}
+  // The page's configuration help page, as the list editor's Help opens it.
+  void Help() override;
   void SetController(TConfigController* controller) override { controller_ = controller; }
-  void Activate() override;
+  void Activate() override {}
   void Deactivate() override {}
   void GetFramework(Ref<IFramework>& framework) override { framework = framework_; }
   int32_t GetEditorValue() override { return 0; }

@@ -401,6 +401,7 @@ TEST_F(ConfigPagesTest, SpecificServersRefuseANameOfNoServerOrGroup) {
   bool closedAfterRefusal = false;
   for (const char* master : {"nosuch", "SITE"}) {
     SCOPED_TRACE(master);
+    const bool refused = std::string(master) == "nosuch";
     shown.clear();
     WhenModal([&](QWidget* form) {
       auto* editor = dynamic_cast<TConfigFormBase*>(form);
@@ -411,18 +412,20 @@ TEST_F(ConfigPagesTest, SpecificServersRefuseANameOfNoServerOrGroup) {
       }
       page->findChild<QComboBox*>("cbMasterFiles")->setEditText(QString::fromUtf8(master));
       page->findChild<QComboBox*>("cbMIMS")->setEditText("SITE");
-      WhenModal([&](QWidget* box) {
-        if (auto* errors = dynamic_cast<TFrmErrorDlg*>(box))
-          for (int row = 0; row < errors->LstErrors()->count(); ++row)
-            shown.push_back(errors->LstErrors()->item(row)->text().toStdString());
-        qobject_cast<QDialog*>(box)->reject();
-      });
+      // Armed only where a refusal is due: a watcher left waiting would take the next window.
+      if (refused)
+        WhenModal([&](QWidget* box) {
+          if (auto* errors = dynamic_cast<TFrmErrorDlg*>(box))
+            for (int row = 0; row < errors->LstErrors()->count(); ++row)
+              shown.push_back(errors->LstErrors()->item(row)->text().toStdString());
+          qobject_cast<QDialog*>(box)->reject();
+        });
       editor->btnOK()->click();
       closedAfterRefusal = !form->isVisible();
       form->close();
     });
     Act("actServerConfig")->trigger();
-    if (std::string(master) == "nosuch") {
+    if (refused) {
       EXPECT_EQ(shown, std::vector<std::string>{"Master files: nosuch is neither a server nor a group"});
       EXPECT_FALSE(closedAfterRefusal) << "OK closed the editor over a refused page";
       EXPECT_EQ(store->ReadString("SERVER", "MASTER_FILES", ""), "");
@@ -432,6 +435,28 @@ TEST_F(ConfigPagesTest, SpecificServersRefuseANameOfNoServerOrGroup) {
       EXPECT_EQ(store->ReadString("SERVER", "MIMS", ""), "SITE");
     }
   }
+}
+
+// Server Configuration, from the menu: Help is off on the pages that have
+// none (PKI Setup turns it off as it shows) and on again for a page with a
+// help page of its own.
+TEST_F(ConfigPagesTest, HelpStaysOffOnAPageWithoutHelp) {
+  RegisterApplicationConfigFrames();
+  Open();
+  TBoxScript boxes;
+  std::vector<std::string> captions;
+  std::vector<std::pair<std::string, bool>> help;
+  WhenModal([&](QWidget* form) {
+    for (const char* caption : {"PKI Setup", "Server Setup", "PKI Setup", "Logging"})
+      if (SelectPage(form, caption, captions.empty() ? &captions : nullptr))
+        help.emplace_back(caption, form->findChild<QPushButton*>("btnHelp")->isEnabled());
+    form->close();
+  });
+  Act("actServerConfig")->trigger();
+  EXPECT_EQ(help, (std::vector<std::pair<std::string, bool>>{
+                      {"PKI Setup", false}, {"Server Setup", true}, {"PKI Setup", false}, {"Logging", true}}))
+      << ::testing::PrintToString(captions);
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
 }
 
 }  // namespace
