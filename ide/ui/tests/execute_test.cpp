@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeView>
+#include <cerrno>
 #include <filesystem>
 
 #include "framework/core/framework.h"
@@ -373,6 +374,20 @@ TEST_F(NetworkLoadTest, AFailingServiceShowsTheBoxAndKeepsTheRecord) {
   EXPECT_EQ(window->Run().LoadedVMR, kept);
   EXPECT_FALSE(QApplication::overrideCursor());
   EXPECT_FALSE(window->findChild<QProgressBar*>("LoadProgress")->isVisible());
+}
+
+// A record service nothing listens on: the box gives this system's reason,
+// not the socket layer's WinSock number.
+TEST_F(NetworkLoadTest, ARefusedConnectionReadsAsThisSystemsError) {
+  const int port = tsltest::ClosedPort();
+  Storage()->WriteString("STAVREL", "BASEADDRESS", "http://127.0.0.1:" + std::to_string(port) + "/Stavrel.asmx");
+  OpenProgram(kRecordProgram);
+  window->SetPIDText("12");
+  TBoxScript boxes;
+  Act("actLoadVMRfromNet")->trigger();
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].text, "Web Service Failure: Socket error in Connect (127.0.0.1," + std::to_string(port) +
+                                     "): " + SysErrorMessage(ECONNREFUSED));
 }
 
 }  // namespace
