@@ -20,8 +20,8 @@
 #include "ide/ui/dataexplorer.h"
 #include "ide/ui/tests/lumorafixture.h"
 #include "framework/ui/selectionbox.h"
+#include "ide/wizard/ui/tests/termlookup.h"
 #include "ide/wizard/ui/wizardform.h"
-#include "zudaz/wizardlookup.h"
 #include "models/patient_record/vmr/nhintermmap.h"
 
 namespace {
@@ -327,29 +327,12 @@ TEST_F(WizardsMenuTest, OpeningItAgainLeavesNoSubmenuOfAnEarlierBuild) {
       << "submenus left behind by earlier openings";
 }
 
-// Three rows under any key, for a template of the test's own.
-class TThreeTerms : public Implements<TebInterfacedObject, IZudazWizardLookup> {
- public:
-  std::string GetName() override { return "THREE_TERMS"; }
-  bool Lookup(Ref<IZudazWizardLookupItem>&) override { return false; }
-  bool GetValues(const std::string&, Ref<IZudazWizardLookupList>& list) override {
-    list = Ref<IZudazWizardLookupList>(new TZudazWizardLookupList);
-    for (const char* text : {"Diabetes", "Asthma", "Angina"}) {
-      Ref<IZudazWizardLookupItem> item(new TGenericWizardLookupItem);
-      item->SetText(text);
-      item->AddValue(text);
-      list->Add(Ref<IInterface>(item));
-    }
-    return true;
-  }
-};
-
 // A filter typed into a Lookup page's list and not picked: the one row it
 // leaves is the answer, any other filter goes and the field shows the
 // answer the page holds (its first row untouched). What the field shows,
 // after Next, Back and Finish, is what is written.
 TEST_F(WizardsMenuTest, AFilterTypedOnALookupPageIsTheAnswerWrittenOrCleared) {
-  Ref<IZudazWizardLookup> terms(new TThreeTerms);
+  Ref<IZudazWizardLookup> terms(new TTermLookup);
   RegisterZudazWizardLookup(terms);
   struct TUnregister {
     Ref<IZudazWizardLookup> terms;
@@ -357,7 +340,7 @@ TEST_F(WizardsMenuTest, AFilterTypedOnALookupPageIsTheAnswerWrittenOrCleared) {
   } unregister{terms};
   Open();
   window->TemplateFile = files.Write(
-      "terms.xml", "<T><Template title='Terms'><Lookup title='Condition' source='THREE_TERMS' key='k'>"
+      "terms.xml", "<T><Template title='Terms'><Lookup title='Condition' source='TERMS' key='k'>"
                    "<Code text='is '/><Display/><Code text=' / '/><Field index='0'/></Lookup>"
                    "<Checkbox title='Confirmed'><IfChecked><Code text=' confirmed'/></IfChecked></Checkbox>"
                    "</Template></T>");
