@@ -42,6 +42,8 @@ list(APPEND ZUDAZ_THREAD_TESTS security_pki_directory_tests)
 list(APPEND ZUDAZ_THREAD_TESTS hl7_processing_request_tests)
 # Pool jobs process batches while the modifier presets reload.
 list(APPEND ZUDAZ_THREAD_TESTS hl7_processing_module_tests)
+# The IDE's openers wait for xdg-open on a worker thread.
+list(APPEND ZUDAZ_THREAD_TESTS ide_tests)
 # The configuration frames' tests send through the connection manager to a listener thread.
 list(APPEND ZUDAZ_THREAD_TESTS transport_ui_tests)
 # The PKI key manager's prompts from workers, and signing on a worker thread.

@@ -9,8 +9,10 @@
 // folder, ResolveProgramPath) with its folder as working folder and does
 // not wait for it; EProcessError when it cannot be started.
 void StartProgramInItsFolder(const std::string& programPath, const std::vector<std::string>& arguments = {});
-// Opens target; EProcessError when the opener cannot be started or reports
-// a failure.
+// Opens target in the desktop's program for it and returns at once
+// (OpenDocument); a failure the opener reports later is told in a box on the
+// main thread that names target. EProcessError, naming target, when the
+// opener cannot be started.
 void ShellOpenDocument(const std::string& target);
 // The remote-assistance tool from the data directory, else its download
 // address (AssistanceLaunch).

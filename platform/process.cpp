@@ -9,14 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "platform/mainthread.h"
 #include "platform/nodestructor.h"
 #include "platform/sysutils.h"
 
@@ -206,7 +210,9 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
   sigfillset(&all);
   posix_spawnattr_setsigmask(&setup.attr, &none);
   posix_spawnattr_setsigdefault(&setup.attr, &all);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (options.newSession) flags |= POSIX_SPAWN_SETSID;
+  posix_spawnattr_setflags(&setup.attr, flags);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -320,7 +326,65 @@ TWaitResult TChildProcess::Wait(uint32_t timeoutMs) {
   }
 }
 
-bool OpenDocument(const std::string& target) {
-  TChildProcess opener("xdg-open", {target});
-  return opener.Wait(kInfiniteWait) == wrSignaled && opener.ExitCode() == 0;
+namespace {
+
+// A failure of an opener travelling to the main thread with a post.
+class TOpenFailure final : public IInterface {
+ public:
+  TOpenFailure(TOpenFailed failed, int code) : Failed(std::move(failed)), Code(code) {}
+  HRESULT QueryInterface(const TGUID&, void**) override { return E_NOINTERFACE; }
+  int32_t _AddRef() override { return ++count_; }
+  int32_t _Release() override {
+    const int32_t left = --count_;
+    if (left == 0) delete this;
+    return left;
+  }
+  const TOpenFailed Failed;
+  const int Code;
+
+ private:
+  ~TOpenFailure() = default;
+  std::atomic<int32_t> count_{0};
+};
+
+// On the main thread: the failures one after another, never one inside
+// another (a box that tells one pumps the queue, which may bring the next).
+void ReportOpenFailure(const TPostedMessage& message) {
+  static TNoDestructor<std::deque<Ref<IInterface>>> waiting;
+  static bool reporting = false;
+  if (!message.Object) return;
+  waiting->push_back(message.Object);
+  if (reporting) return;
+  reporting = true;
+  struct TDone {
+    ~TDone() { reporting = false; }
+  } done;
+  while (!waiting->empty()) {
+    const Ref<IInterface> next = waiting->front();
+    waiting->pop_front();
+    const auto* failure = static_cast<const TOpenFailure*>(next.get());
+    failure->Failed(failure->Code);
+  }
+}
+
+// Made once and kept for the process's life: a worker may post to it at
+// any time (the queue takes nothing once stopped at shutdown).
+TWindowHandle OpenFailureReceiver() {
+  static const TWindowHandle receiver = AllocateReceiver(ReportOpenFailure);
+  return receiver;
+}
+
+}  // namespace
+
+void OpenDocument(const std::string& target, TOpenFailed failed) {
+  TProcessOptions options;
+  options.newSession = true;
+  auto opener = std::make_unique<TChildProcess>("xdg-open", std::vector<std::string>{target}, options);
+  const TWindowHandle receiver = OpenFailureReceiver();
+  // The worker owns all it uses; an opener still running when it gives up
+  // is reaped in the background once it ends.
+  std::thread([opener = std::move(opener), failed = std::move(failed), receiver] {
+    if (opener->Wait(kOpenerWaitMs) != wrSignaled || opener->ExitCode() == 0 || !failed) return;
+    PostMessage(receiver, 0, Ref<IInterface>(new TOpenFailure(failed, opener->ExitCode())), 0);
+  }).detach();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The running process: its executable and its threads.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ struct TProcessOptions {
   std::optional<std::string> input;
   // The child's standard output and standard error; -1 shares the caller's.
   int outputFd = -1;
+  // The child leads a session of its own: neither it nor a program it
+  // starts shares the caller's terminal and the signals sent to it.
+  bool newSession = false;
 };
 
 class TChildProcess {
@@ -105,8 +109,20 @@ class TChildProcess {
   int exitCode_ = -1;
 };
 
+// What OpenDocument reports when xdg-open ended with an error: its exit
+// code (2: no such file, 3: no program found for the target, 4: the program
+// failed).
+using TOpenFailed = std::function<void(int exitCode)>;
+// How long OpenDocument's worker waits for xdg-open's exit code.
+constexpr uint32_t kOpenerWaitMs = 2000;
+
 // Opens a document, folder or web address in the user's chosen program
-// through xdg-open (target passed as one argument); waits only for xdg-open.
-// True when xdg-open reported success; raises EProcessError when it cannot
-// be started.
-bool OpenDocument(const std::string& target);
+// through xdg-open (target passed as one argument, in a session of its own)
+// and returns at once. xdg-open hands the target to a running program, or
+// fails, within moments, while a program it runs itself (its generic road,
+// or $BROWSER) goes on for as long as the user keeps it: so the opener is
+// waited for on a worker, kOpenerWaitMs at most (one still running has
+// handed the target over), and when it ended with an error failed runs on
+// the main thread (its queue, platform/mainthread.h), one failure after
+// another. Raises EProcessError when xdg-open cannot be started.
+void OpenDocument(const std::string& target, TOpenFailed failed);

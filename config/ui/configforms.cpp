@@ -130,11 +130,13 @@ void TConfigFormBase::ApplyClicked() {
 
 void TConfigFormBase::CancelClicked() { CancelPages(Pages()); }
 
+void ShowConfigPageHelp(const std::string& caption) { ShowConfigHelp(caption, kHelpSection); }
+
 void TConfigFormBase::HelpClicked() {
   TConfigItem* item = ItemInView();
   if (!item) return;
   const std::string caption = item->Caption();
-  Guarded([&caption] { ShowConfigHelp(caption, kHelpSection); });
+  Guarded([&caption] { ShowConfigPageHelp(caption); });
 }
 
 void TConfigFormBase::CancelPages(const std::vector<TConfigItem*>& items) {
@@ -229,13 +231,13 @@ void TTimConfigEditForm::FirstShow() {
   listBox_->setMinimumWidth(listBox_->sizeHintForColumn(0) + 2 * listBox_->frameWidth() +
                             listBox_->verticalScrollBar()->sizeHint().width());
   FitPageArea(pnlFrame_, Shown());
+  btnHelp()->setEnabled(true);
   if (listBox_->count() > 0) {
     current_ = Shown().front();
     lastIndex_ = 0;
     Guarded([this] { current_->Activate(); });
   }
   listBox_->setFocus();
-  btnHelp()->setEnabled(true);
 }
 
 void TTimConfigEditForm::SelectionChanged(int row) {
@@ -250,10 +252,10 @@ void TTimConfigEditForm::SelectionChanged(int row) {
   }
   lastIndex_ = row;
   current_ = &list_.Item(listBox_->item(row)->data(Qt::UserRole).toInt());
-  Guarded([this] { current_->Activate(); });
   btnOK()->setEnabled(true);
   btnCancel()->setEnabled(true);
   btnHelp()->setEnabled(true);
+  Guarded([this] { current_->Activate(); });
 }
 
 std::vector<TConfigItem*> TTimConfigEditForm::Pages() const { return AllItems(list_); }
@@ -341,9 +343,11 @@ void TConfigEditForm::TabChanged(int index) {
     }
   }
   lastTab_ = index;
-  if (TConfigItem* item = ItemInView()) Guarded([item] { item->Activate(); });
   btnOK()->setEnabled(true);
   btnCancel()->setEnabled(true);
+  // Each tab's page decides anew: the one left may have turned Help off.
+  btnHelp()->setEnabled(true);
+  if (TConfigItem* item = ItemInView()) Guarded([item] { item->Activate(); });
 }
 
 std::vector<TConfigItem*> TConfigEditForm::Pages() const { return AllItems(list_); }

@@ -16,8 +16,13 @@ class QPushButton;
 class QSplitter;
 class QTabBar;
 
+// Opens the configuration help page of the page with that caption (its
+// section "Configuration"), as the editor's Help does.
+void ShowConfigPageHelp(const std::string& caption);
+
 // What every editor window shares: the four buttons, the controller and the
-// list it shows.
+// list it shows. A page's Activate may turn Help off (a page with no help):
+// the editor enables Help before it activates a page, never after.
 class TConfigFormBase : public QDialog {
  public:
   TConfigFormBase(TConfigItemList& list, QWidget* parent);

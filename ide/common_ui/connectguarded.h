@@ -1,7 +1,8 @@
 #pragma once
 // The one way the IDE's windows connect a signal to their own code: the
 // body runs inside RunGuarded, so nothing it raises unwinds through Qt's
-// event handling. (An exception leaving a slot inside a modal window's
+// event handling, and what it shows reads socket errors as this system's
+// texts (ide/neterrors.h). (An exception leaving a slot inside a modal window's
 // exec() leaves that window pointing at its dead event loop: its next
 // close crashes the program.) Qt's own slots (QDialog::accept,
 // QAction::trigger) are connected directly: they raise nothing of ours.
@@ -15,6 +16,8 @@
 #include <utility>
 
 #include "framework/ui/guard.h"
+#include "ide/neterrors.h"
+#include "platform/sysutils.h"
 
 namespace connect_guarded {
 template <class Body, class Tuple, size_t... I>
@@ -39,8 +42,13 @@ template <class Sender, class Signal, class Body>
 QMetaObject::Connection ConnectGuarded(const Sender* sender, Signal signal, const QObject* receiver, Body body) {
   return QObject::connect(sender, signal, receiver, [body = std::move(body)](const auto&... args) mutable {
     RunGuarded([&] {
-      const auto all = std::forward_as_tuple(args...);
-      connect_guarded::CallWithFirst<sizeof...(args)>(body, all);
+      try {
+        const auto all = std::forward_as_tuple(args...);
+        connect_guarded::CallWithFirst<sizeof...(args)>(body, all);
+      } catch (Exception& e) {
+        e.SetMessage(WithSocketErrorTexts(e.Message()));
+        throw;
+      }
     });
   });
 }

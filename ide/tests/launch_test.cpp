@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "ide/about.h"
 #include "ide/tests/testfolder.h"
+#include "platform/dialogs.h"
+#include "platform/mainthread.h"
 #include "platform/process.h"
 
 namespace {
@@ -42,7 +45,7 @@ TEST(IdeLaunch, AssistanceWithoutTheToolOpensTheDownloadAddress) {
   WriteScript(bin, "xdg-open", "printf '%s' \"$1\" > \"" + bin.File("opened") + "\"\n");
   TPathFirst path(bin.Dir());
   RunRemoteAssistance(data.Dir());
-  EXPECT_EQ(TTestFolder::Read(bin.File("opened")), kAssistanceDownload);
+  EXPECT_EQ(AwaitFile(bin.File("opened")), kAssistanceDownload);
 }
 
 TEST(IdeLaunch, AssistanceToolStartsInItsFolder) {
@@ -77,12 +80,38 @@ TEST(IdeLaunch, ArgumentsReachTheProgramUnsplit) {
   EXPECT_EQ(AwaitFile(data.File("args")), "[two words]\n[; rm -rf x]\n[$HOME]\n");
 }
 
-TEST(IdeLaunch, FailuresRaise) {
+// A program that cannot start raises; an address the opener cannot open is
+// told later, in a box on the main thread that names it.
+TEST(IdeLaunch, FailuresNameWhatCouldNotBeOpened) {
   TTestFolder bin;
   EXPECT_THROW(StartProgramInItsFolder(bin.File("missing")), EProcessError);
-  WriteScript(bin, "xdg-open", "exit 4\n");
-  TPathFirst path(bin.Dir());
-  EXPECT_THROW(ShellOpenDocument("https://www.quendrix.invalid/"), EProcessError);
+  std::vector<std::string> boxes;
+  SetMessageBoxHook([&](const std::string& text, const std::string&, uint32_t) {
+    boxes.push_back(text);
+    return static_cast<int32_t>(IDOK);
+  });
+  struct TUnhook {
+    ~TUnhook() { SetMessageBoxHook(nullptr); }
+  } unhook;
+  {
+    TPathFirst path(bin.Dir());
+    WriteScript(bin, "xdg-open", "exit 3\n");
+    ShellOpenDocument("https://www.quendrix.invalid/");
+    EXPECT_TRUE(boxes.empty());
+    for (int i = 0; i < 1000 && boxes.empty(); ++i) ProcessMainThreadQueue(10);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Unable to open \"https://www.quendrix.invalid/\": no program was found to open it "
+                        "(xdg-open exit code 3)");
+  }
+  TPathFirst nothing(bin.Dir());
+  ::setenv("PATH", bin.File("empty").c_str(), 1);  // put back by the guard
+  try {
+    ShellOpenDocument("https://www.quendrix.invalid/");
+    ADD_FAILURE() << "opened without xdg-open";
+  } catch (const EProcessError& e) {
+    EXPECT_EQ(e.Message(), "Unable to open \"https://www.quendrix.invalid/\": xdg-open, which hands it to the "
+                           "desktop, is not installed");
+  }
 }
 
 }  // namespace

@@ -109,20 +109,21 @@ void TRunCommands::ReadTestData(const Ref<IRTTIClass>& cls) {
 
 void TRunCommands::ReadTestDataFor(const Ref<IRTTIElement>& focused) {
   if (!window_.ActiveTab()) return;
-  const std::string missing = "package does not contain the required class \"InfrastructureRoot\"";
+  const auto warn = [](const std::string& text) { MessageBox(text, "Read Test Data", MB_OK | MB_ICONWARNING); };
+  const char* const selectOne = "please select a package or class from the Model explorer";
   Ref<IRTTIClass> cls;
   if (!focused) {
-    MessageBox(missing, "Read Test Data", MB_OK | MB_ICONWARNING);
+    warn(selectOne);
     return;
   }
   if (Ref<IRTTIPackage> package = Supports<IRTTIPackage>(focused)) {
     cls = package->FindClass("InfrastructureRoot");
     if (!cls) {
-      MessageBox(missing, "Read Test Data", MB_OK | MB_ICONWARNING);
+      warn("package does not contain the required class \"InfrastructureRoot\"");
       return;
     }
   } else if (!(cls = Supports<IRTTIClass>(focused))) {
-    MessageBox("please select a package or class from the Model explorer", "Read Test Data", MB_OK | MB_ICONWARNING);
+    warn(selectOne);
     return;
   }
   ChooseTestDataFile(cls);

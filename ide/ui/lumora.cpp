@@ -602,7 +602,8 @@ bool TLumora::ActivateTabOfFile(const std::string& fileName, bool refresh) {
 bool TLumora::AskSaveTab(TMemoTabSheet* tab) {
   if (!tab || !tab->Memo->isModified()) return true;
   pageControl_->setCurrentWidget(tab);
-  switch (MessageBox("file is modified.  Save it?", "Save file", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+  // Named: on exit the question comes once for each modified tab.
+  switch (MessageBox("\"" + tab->Caption() + "\" is modified.  Save it?", "Save file", MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: {
       // A save that is cancelled or fails keeps the tab: nothing is lost.
       bool saved = false;

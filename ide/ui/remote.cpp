@@ -13,6 +13,7 @@
 #include "framework/net/tsl_http.h"
 #include "framework/ui/qttext.h"
 #include "framework/ui/screenutils.h"
+#include "ide/neterrors.h"
 #include "ide/ui/editor.h"
 #include "ide/ui/execute.h"
 #include "ide/ui/lumora.h"
@@ -108,7 +109,7 @@ void TRemoteCommands::RemoteExecuteZudaz() {
   } catch (const EtslHTTPProtocolException& e) {
     window_.SetStatusText("Failed: " + e.ResponseText());
   } catch (const std::exception& e) {
-    window_.SetStatusText(std::string("Failed: ") + e.what());
+    window_.SetStatusText("Failed: " + WithSocketErrorTexts(e.what()));
   }
   window_.ShowInfoTabsWithLines();
 }

@@ -12,6 +12,7 @@
 #include "ide/ui/lumora.h"
 #include "models/patient_record/cache/dorvexcache.h"
 #include "models/patient_record/cache/vmrcache.h"
+#include "platform/dialogs.h"
 
 void TRunCommands::BindRecordPanel() {
   window_.Bind("actLoadVMR", [this] { LoadVMRFromFile(); });
@@ -71,6 +72,13 @@ void TRunCommands::LoadVMR(bool fromNet) {
   SetLoadedVMR(record);
   window_.ShowInfoTab(window_.Pages().VMR, true);
   window_.Pages().Info->setCurrentWidget(window_.Pages().VMR);
+  // An empty tab alone would read as an empty record.
+  if (!record) {
+    const std::string pid = window_.GetPIDText();
+    MessageBox(fromNet ? "The record service has no record for PID " + pid
+                       : "No record file for PID " + pid + " in " + cache->Getroot_dir(),
+               "Load VMR", MB_OK | MB_ICONWARNING);
+  }
 }
 
 void TRunCommands::SetLoadedVMR(const Ref<IRTTIClassInstance>& record) {

@@ -195,6 +195,11 @@ void TTemplateExpansion::Parameter(const TXMLNode& element, int32_t& counter, in
       lookup->GetValues(element.GetAttribute("key"), results);
       state.Results = results;
       state.FillStrings(WizardNumber(element.GetAttribute("display")));
+      // Unanswered, the page's answer is its chosen row (the first): the
+      // field shows it and Display writes it, as Field does.
+      TStringList& strings = state.GetStrings();
+      if (state.Value.empty() && state.Choice >= 0 && state.Choice < strings.Count())
+        state.Value = strings[state.Choice];
       if (!selecting) {
         TStringList rows;
         state.FilterStrings(rows, "");

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/mainthread.h"
 #include "platform/process.h"
 #include "platform/tests/tempfolder.h"
 
@@ -196,16 +198,53 @@ TEST_F(ChildProcessTest, StartFailuresRaise) {
   }
 }
 
-TEST_F(ChildProcessTest, OpenDocumentHandsTheTargetToXdgOpenAsOneArgument) {
-  const std::string log = dir_ + "/log";
+// A stand-in xdg-open logs each target with whether it leads a session of
+// its own; "fail" ends with 3 (no program for it), "browser" runs until
+// released, as a browser xdg-open starts itself does.
+TEST_F(ChildProcessTest, OpenDocumentReturnsAtOnceAndTellsAFailureOnTheMainThread) {
+  const std::string log = dir_ + "/log", release = dir_ + "/release";
   const std::string script = dir_ + "/xdg-open";
-  std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" << log
-                        << "'; done\n[ \"$1\" != fail ]\n";
+  std::ofstream(script) << "#!/bin/sh\n"
+                        << "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && own=session || own=shared\n"
+                        << "if [ \"$1\" = browser ]; then\n"
+                        << "  i=0; while [ ! -e '" << release << "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                        << "fi\n"
+                        << "printf '[%s] %s\\n' \"$1\" $own >> '" << log << "'\n"
+                        << "[ \"$1\" != fail ] || exit 3\n";
   ::chmod(script.c_str(), 0700);
   EnvGuard path("PATH", dir_ + ":/usr/bin:/bin");
-  EXPECT_TRUE(OpenDocument("http://host/a b;c $(id)"));
-  EXPECT_FALSE(OpenDocument("fail"));
-  EXPECT_EQ(ReadFile(log), "[http://host/a b;c $(id)]\n[fail]\n");
+  std::vector<int> told;
+  bool offTheMainThread = false;
+  const TOpenFailed failed = [&](int code) {
+    offTheMainThread |= !IsMainThread();
+    told.push_back(code);
+  };
+  const auto pumpUntil = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) ProcessMainThreadQueue(10);
+  };
+
+  OpenDocument("browser", failed);
+  EXPECT_EQ(ReadFile(log), "") << "OpenDocument waited for the browser";
+  OpenDocument("http://host/a b;c $(id)", failed);
+  OpenDocument("fail", failed);
+  EXPECT_TRUE(told.empty()) << "a failure was told before the main thread pumped";
+  pumpUntil([&] { return !told.empty(); });
+  EXPECT_EQ(told, std::vector<int>{3});
+  EXPECT_FALSE(offTheMainThread);
+  std::ofstream(release).put('\n');
+  pumpUntil([&] { return ReadFile(log).find("[browser]") != std::string::npos; });
+  const std::string logged = ReadFile(log);
+  for (const char* line : {"[http://host/a b;c $(id)] session\n", "[fail] session\n", "[browser] session\n"})
+    EXPECT_NE(logged.find(line), std::string::npos) << line << " in " << logged;
+  // The browser, still running when the worker gave up, ended with 0.
+  ProcessMainThreadQueue(0);
+  EXPECT_EQ(told, std::vector<int>{3});
+
   EnvGuard none("PATH", dir_ + "/empty");
-  EXPECT_THROW(OpenDocument("x"), EProcessError);
+  try {
+    OpenDocument("x", failed);
+    ADD_FAILURE() << "started an xdg-open that is not there";
+  } catch (const EProcessError& e) {
+    EXPECT_EQ(e.Error(), ENOENT);
+  }
 }

@@ -25,9 +25,10 @@ class TTransportConfigPage : public TConfigPage {
  public:
   TTransportConfigPage();
   void Cancel() override {}
-  void Help() override {}
+  // The page's configuration help page, as the list editor's Help opens it.
+  void Help() override;
   void SetController(TConfigController* controller) override { controller_ = controller; }
-  void Activate() override;
+  void Activate() override {}
   void Deactivate() override {}
   void GetFramework(Ref<IFramework>& framework) override { framework = framework_; }
   int32_t GetEditorValue() override { return 0; }
@@ -138,12 +139,14 @@ class TfraSpecificServers : public TTransportConfigPage {
 
  protected:
   void Load(IebStorage& storage) override;
-  void Check(TebErrorHandler&) override {}
+  // A server key names a defined server or group, or nothing.
+  void Check(TebErrorHandler& errors) override;
   void Write(IebStorage& storage) override;
 
  private:
   struct TField {
     const char* Key;
+    const char* Caption;
     QWidget* Control;  // a QComboBox for a server, a QLineEdit otherwise
   };
   std::vector<TField> fields_;

@@ -22,11 +22,26 @@ TAddedFrames& Added() {
   return *added;
 }
 
-void AddOwn(const Ref<IFramework>& framework, const char* className, const char* caption) {
-  framework->GetEditConfig()->AddItem(className, caption, 0, nullptr);
-}
+struct TOwnFrame {
+  int Position;
+  const char* ClassName;
+  const char* Caption;
+};
+constexpr TOwnFrame kOwnFrames[] = {
+    {kFrameSpecificServers, kSpecificServersFrame, kSpecificServersCaption},
+    {kFrameLogging, kLoggingFrame, kLoggingCaption},
+    {kFrameServerSetup, kServerSetupFrame, kServerSetupCaption},
+    {kFrameServerGroups, kServerGroupsFrame, kServerGroupsCaption},
+    {kFrameAutoUpgrade, kAutoUpgradeFrame, kAutoUpgradeCaption},
+};
 
 }  // namespace
+
+std::string OwnFrameCaption(const std::string& className) {
+  for (const TOwnFrame& own : kOwnFrames)
+    if (SameText(own.ClassName, className)) return own.Caption;
+  return "";
+}
 
 void AddApplicationConfigFrame(int position, TConfigFrameRoutine routine) {
   if (position < 0 || position >= kFramePositionCount)
@@ -48,14 +63,8 @@ void RegisterConfigFrames(const Ref<IFramework>& framework) {
     for (int i = 0; i < kFramePositionCount; ++i) routines[i] = Added().routines[i];
   }
   for (int position = 0; position < kFramePositionCount; ++position) {
-    switch (position) {
-      case kFrameSpecificServers: AddOwn(framework, kSpecificServersFrame, kSpecificServersCaption); break;
-      case kFrameLogging: AddOwn(framework, kLoggingFrame, kLoggingCaption); break;
-      case kFrameServerSetup: AddOwn(framework, kServerSetupFrame, kServerSetupCaption); break;
-      case kFrameServerGroups: AddOwn(framework, kServerGroupsFrame, kServerGroupsCaption); break;
-      case kFrameAutoUpgrade: AddOwn(framework, kAutoUpgradeFrame, kAutoUpgradeCaption); break;
-      default: break;
-    }
+    for (const TOwnFrame& own : kOwnFrames)
+      if (own.Position == position) framework->GetEditConfig()->AddItem(own.ClassName, own.Caption, 0, nullptr);
     for (const TConfigFrameRoutine& routine : routines[position])
       if (routine) routine(framework);
   }

@@ -60,5 +60,8 @@ inline constexpr char kLoggingCaption[] = "Logging";
 inline constexpr char kAutoUpgradeFrame[] = "TfraAutoUpgrade";
 inline constexpr char kAutoUpgradeCaption[] = "Auto-upgrade";
 
+// The caption a frame of this library is listed under; "" for another class.
+std::string OwnFrameCaption(const std::string& className);
+
 // Registers the frame classes with the editor; called by RegisterTransportUi.
 void RegisterConfigFrameClasses();

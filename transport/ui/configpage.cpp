@@ -1,7 +1,9 @@
 #include "transport/ui/configframeforms.h"
 
+#include "config/ui/configforms.h"
 #include "framework/ui/qttext.h"
 #include "platform/sysutils.h"
+#include "transport/ui/configframes.h"
 #include "transport/ui/pageparts.h"
 
 namespace pageparts {
@@ -81,10 +83,7 @@ void TTransportConfigPage::Reload() {
   if (controller_) controller_->RemoveModifiedFrame(this);
 }
 
-// These pages have no help page of their own.
-void TTransportConfigPage::Activate() {
-  if (controller_ && controller_->HelpButton) controller_->HelpButton->setEnabled(false);
-}
+void TTransportConfigPage::Help() { ShowConfigPageHelp(OwnFrameCaption(FromQString(objectName()))); }
 
 void TTransportConfigPage::Changed() {
   if (loading_) return;

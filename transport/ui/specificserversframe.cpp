@@ -51,7 +51,7 @@ TfraSpecificServers::TfraSpecificServers() {
       control = edit;
     }
     form->addRow(row.caption, control);
-    fields_.push_back(TField{row.key, control});
+    fields_.push_back(TField{row.key, row.caption, control});
   }
 }
 
@@ -68,6 +68,16 @@ void TfraSpecificServers::Load(IebStorage& storage) {
     } else {
       static_cast<QLineEdit*>(field.Control)->setText(ToQString(value));
     }
+  }
+}
+
+void TfraSpecificServers::Check(TebErrorHandler& errors) {
+  const THL7DefinitionNames names = ReadDefinitionNames(*Storage());
+  for (const TField& field : fields_) {
+    auto* combo = qobject_cast<QComboBox*>(field.Control);
+    const std::string server = combo ? Text(combo) : "";
+    if (!server.empty() && !NamesServerOrGroup(names, server))
+      errors.AddError(std::string(field.Caption) + ": " + server + " is neither a server nor a group", kErrorSeverity);
   }
 }
 

@@ -363,6 +363,54 @@ TEST_F(EditorTest, TabFormForOnePage) {
   EXPECT_EQ(Take(), Concat({Made("A"), {"A.Cancel", "A.Free"}}));
 }
 
+// A page with no help turns Help off as it is shown; the editor enables Help
+// before it shows a page, so Help stays off there and comes back for the
+// next page, in the list form and the tab form alike.
+TEST_F(EditorTest, HelpStaysOffOnAPageThatTurnsItOff) {
+  struct TNoHelpPage : TLogPage {
+    TNoHelpPage() : TLogPage("N") {}
+    void Activate() override {
+      TLogPage::Activate();
+      if (Controller() && Controller()->HelpButton) Controller()->HelpButton->setEnabled(false);
+    }
+  };
+  static const bool registered = (RegisterConfigPage<TNoHelpPage>("TNoHelpPage"), true);
+  (void)registered;
+  Ref<TConfigItemList> list = ListOf({{"TNoHelpPage", "No Help", 0}, {"TPageB", "Page B", 0}});
+  FakeXdgOpen desktop;
+  std::vector<bool> listForm, tabForm;
+  WhenModal([&](QWidget* form) {
+    auto* entries = form->findChild<QListWidget*>("ListBox1");
+    listForm.push_back(Enabled(form, "btnHelp"));
+    Click(form, "btnHelp");  // nothing: it is off
+    entries->setCurrentRow(1);
+    listForm.push_back(Enabled(form, "btnHelp"));
+    entries->setCurrentRow(0);
+    listForm.push_back(Enabled(form, "btnHelp"));
+    Click(form, "btnCancel");
+  });
+  {
+    TTimConfigEditForm listed(*list);  // its pages go with it
+    RunConfigForm(listed);
+  }
+  WhenModal([&](QWidget* form) {
+    auto* bar = form->findChild<QTabBar*>("TabControl");
+    tabForm.push_back(Enabled(form, "btnHelp"));
+    bar->setCurrentIndex(1);
+    tabForm.push_back(Enabled(form, "btnHelp"));
+    bar->setCurrentIndex(0);
+    tabForm.push_back(Enabled(form, "btnHelp"));
+    Click(form, "btnCancel");
+  });
+  {
+    TConfigEditForm tabbed(*list);
+    RunConfigForm(tabbed);
+  }
+  EXPECT_EQ(listForm, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(tabForm, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(desktop.Log(), "") << "Help opened a page for a page without help";
+}
+
 TEST_F(EditorTest, TabFormRefusedTabChangeAndApply) {
   Ref<TConfigItemList> list = ListOf({{"TRefusingPage", "Page R", 0}, {"TPageB", "Page B", 0}, {"TPageA", "Hidden", 8}});
   Log refused, moved, applied;

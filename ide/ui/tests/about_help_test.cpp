@@ -7,6 +7,9 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "framework/ui/helpform.h"
@@ -15,6 +18,7 @@
 #include "ide/common_ui/helpview.h"
 #include "ide/common_ui/imagesdm.h"
 #include "ide/ui/tests/lumorafixture.h"
+#include "platform/mainthread.h"
 
 namespace {
 
@@ -46,18 +50,87 @@ TEST_F(AboutHelpTest, AboutBox) {
   EXPECT_TRUE(NotBlank("screenshots/about_box.png"));
 }
 
-TEST_F(AboutHelpTest, AssistanceLinkWithoutTheToolOpensTheDownloadAddress) {
-  // A stand-in opener first on PATH records what it was asked to open.
-  const std::string opener = files.Write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + files.File("opened") + "\"\n");
-  chmod(opener.c_str(), 0755);
-  const std::string path = std::getenv("PATH");
-  setenv("PATH", (files.Dir() + ":" + path).c_str(), 1);
-  TfrmAbout about;
-  QTest::mouseClick(about.linkRemoteAssistance(), Qt::LeftButton);
-  QTest::mouseClick(about.linkWebsite(), Qt::LeftButton);
-  setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(TTestFolder::Read(files.File("opened")),
-            std::string(kAssistanceDownload) + "\n" + kMakerWebsite + "\n");
+// Each link of the about box, opened from the menu, hands its address to
+// the desktop and returns: a browser that xdg-open runs itself (its generic
+// road, or $BROWSER) goes on while the window stays usable. An address
+// nothing can open is told in a box that names it.
+TEST_F(AboutHelpTest, EachLinkReturnsWhileItsBrowserRunsAndAFailureNamesTheAddress) {
+  const std::string opened = files.File("opened"), release = files.File("release");
+  struct TRestore {
+    std::string path, release;
+    ~TRestore() {
+      ::setenv("PATH", path.c_str(), 1);
+      std::ofstream(release).put('\n');
+    }
+  } restore{std::getenv("PATH"), release};
+  ::setenv("PATH", (files.Dir() + ":" + restore.path).c_str(), 1);
+  const auto useOpener = [&](const std::string& body) {
+    ::chmod(files.Write("xdg-open", "#!/bin/sh\n" + body).c_str(), 0755);
+  };
+  // The opener as a browser: it logs the address, runs until released (at
+  // most 6 s), then logs its end.
+  const std::string browser = "printf '%s\\n' \"$1\" >> '" + opened + "'\ni=0\nwhile [ ! -e '" + release +
+                              "' ] && [ $i -lt 120 ]; do sleep 0.05; i=$((i+1)); done\necho ended >> '" + opened +
+                              "'\n";
+  const auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      ProcessMainThreadQueue(10);
+      QApplication::processEvents();
+    }
+  };
+  const struct {
+    const char* name;
+    std::function<TLinkLabel*(const TfrmAbout&)> link;
+    std::string address;
+  } rows[] = {
+      {"the version (the program's folder)", [](const TfrmAbout& a) { return a.linkVersion(); }, ExecutableDir()},
+      {"the web site", [](const TfrmAbout& a) { return a.linkWebsite(); }, kMakerWebsite},
+      {"the support mail", [](const TfrmAbout& a) { return a.linkEmailSupport(); }, kSupportMail},
+      {"remote assistance without the tool", [](const TfrmAbout& a) { return a.linkRemoteAssistance(); },
+       kAssistanceDownload},
+  };
+  Open();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(opened);
+    std::filesystem::remove(release);
+    useOpener(browser);
+    TBoxScript boxes;
+    bool returnedFirst = false, aboutShown = false;
+    WhenModal([&](QWidget* modal) {
+      auto* about = qobject_cast<TfrmAbout*>(modal);
+      aboutShown = about != nullptr;
+      if (about) {
+        QTest::mouseClick(row.link(*about), Qt::LeftButton);
+        waitFor([&] { return TTestFolder::Read(opened) != ""; });
+        returnedFirst = TTestFolder::Read(opened) == row.address + "\n";
+      }
+      modal->close();
+    });
+    Act("actAbout")->trigger();
+    ASSERT_TRUE(aboutShown);
+    EXPECT_TRUE(returnedFirst) << "the click held the window until its browser had ended: "
+                               << TTestFolder::Read(opened);
+    std::ofstream(release).put('\n');
+    waitFor([&] { return TTestFolder::Read(opened) == row.address + "\nended\n"; });
+    EXPECT_EQ(TTestFolder::Read(opened), row.address + "\nended\n");
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
+
+    // Nothing on this desktop opens the address.
+    useOpener("exit 3\n");
+    WhenModal([&](QWidget* modal) {
+      if (auto* about = qobject_cast<TfrmAbout*>(modal)) {
+        QTest::mouseClick(row.link(*about), Qt::LeftButton);
+        waitFor([&] { return !boxes.asked.empty(); });
+      }
+      modal->close();
+    });
+    Act("actAbout")->trigger();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text,
+              "Unable to open \"" + row.address + "\": no program was found to open it (xdg-open exit code 3)");
+    EXPECT_EQ(boxes.asked[0].flags & kMBIconMask, static_cast<uint32_t>(MB_ICONERROR));
+  }
 }
 
 TEST_F(AboutHelpTest, AboutCommandShowsTheBoxModally) {

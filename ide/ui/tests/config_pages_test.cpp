@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "config/ui/configforms.h"
 #include "framework/app/framework.h"
 #include "framework/settings/storeintf.h"
+#include "framework/ui/errorhandler.h"
 #include "platform/mainthread.h"
 #include "ide/ui/tests/lumorafixture.h"
 #include "security/pki/key_manager/pki.h"
@@ -377,6 +379,84 @@ TEST_F(ConfigPagesTest, HelpTellsAPageNothingOpensAndNeverHoldsTheWindow) {
       restore.Release();
     }
   }
+}
+
+// Specific Servers, from the menu: a server key that names no defined
+// server or group is refused on OK with its field named, as Auto-upgrade
+// refuses its server; a defined one is saved.
+TEST_F(ConfigPagesTest, SpecificServersRefuseANameOfNoServerOrGroup) {
+  Ref<IebStorage> store = GetFramework()->GetGlobalStorage();
+  struct TKept {
+    Ref<IebStorage> store;
+    ~TKept() {
+      store->EraseSection("HL7GROUP\\SITE");
+      store->DeleteKey("SERVER", "MASTER_FILES");
+      store->DeleteKey("SERVER", "MIMS");
+    }
+  } kept{store};
+  store->WriteString("HL7GROUP\\SITE", "MEMBERS", "");
+  RegisterApplicationConfigFrames();
+  Open();
+  std::vector<std::string> shown;
+  bool closedAfterRefusal = false;
+  for (const char* master : {"nosuch", "SITE"}) {
+    SCOPED_TRACE(master);
+    const bool refused = std::string(master) == "nosuch";
+    shown.clear();
+    WhenModal([&](QWidget* form) {
+      auto* editor = dynamic_cast<TConfigFormBase*>(form);
+      QWidget* page = SelectPage(form, "Specific Servers");
+      if (!editor || !page) {
+        form->close();
+        return;
+      }
+      page->findChild<QComboBox*>("cbMasterFiles")->setEditText(QString::fromUtf8(master));
+      page->findChild<QComboBox*>("cbMIMS")->setEditText("SITE");
+      // Armed only where a refusal is due: a watcher left waiting would take the next window.
+      if (refused)
+        WhenModal([&](QWidget* box) {
+          if (auto* errors = dynamic_cast<TFrmErrorDlg*>(box))
+            for (int row = 0; row < errors->LstErrors()->count(); ++row)
+              shown.push_back(errors->LstErrors()->item(row)->text().toStdString());
+          qobject_cast<QDialog*>(box)->reject();
+        });
+      editor->btnOK()->click();
+      closedAfterRefusal = !form->isVisible();
+      form->close();
+    });
+    Act("actServerConfig")->trigger();
+    if (refused) {
+      EXPECT_EQ(shown, std::vector<std::string>{"Master files: nosuch is neither a server nor a group"});
+      EXPECT_FALSE(closedAfterRefusal) << "OK closed the editor over a refused page";
+      EXPECT_EQ(store->ReadString("SERVER", "MASTER_FILES", ""), "");
+    } else {
+      EXPECT_TRUE(shown.empty()) << shown[0];
+      EXPECT_EQ(store->ReadString("SERVER", "MASTER_FILES", ""), "SITE");
+      EXPECT_EQ(store->ReadString("SERVER", "MIMS", ""), "SITE");
+    }
+  }
+}
+
+// Server Configuration, from the menu: Help is off on the pages that have
+// none (PKI Setup turns it off as it shows) and on again for a page with a
+// help page of its own.
+TEST_F(ConfigPagesTest, HelpStaysOffOnAPageWithoutHelp) {
+  RegisterApplicationConfigFrames();
+  Open();
+  TBoxScript boxes;
+  std::vector<std::string> captions;
+  std::vector<std::pair<std::string, bool>> help;
+  WhenModal([&](QWidget* form) {
+    for (const char* caption : {"PKI Setup", "Server Setup", "PKI Setup", "Logging"})
+      if (SelectPage(form, caption, captions.empty() ? &captions : nullptr))
+        help.emplace_back(caption, form->findChild<QPushButton*>("btnHelp")->isEnabled());
+    form->close();
+  });
+  Act("actServerConfig")->trigger();
+  EXPECT_EQ(help, (std::vector<std::pair<std::string, bool>>{
+                      {"PKI Setup", false}, {"Server Setup", true}, {"PKI Setup", false}, {"Logging", true}}))
+      << ::testing::PrintToString(captions);
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeView>
+#include <cerrno>
 #include <filesystem>
 
 #include "framework/core/framework.h"
@@ -149,7 +150,7 @@ TEST_F(ExecuteTest, TheVMRTreeShowsAFailingConversionInItsRow) {
   EXPECT_TRUE(window->SettingsChanged);
 }
 
-TEST_F(ExecuteTest, TheSameIdTwiceIsReadOnceAMissingFileGivesAnEmptyTab) {
+TEST_F(ExecuteTest, TheSameIdTwiceIsReadOnceAMissingFileIsToldAndGivesAnEmptyTab) {
   Open();
   window->Run().LoadVMRFromFile();
   Ref<IRTTIClassInstance> first = window->Run().LoadedVMR;
@@ -159,7 +160,11 @@ TEST_F(ExecuteTest, TheSameIdTwiceIsReadOnceAMissingFileGivesAnEmptyTab) {
   EXPECT_EQ(window->Run().LoadedVMR, first);
 
   window->SetPIDText("77");
-  window->Run().LoadVMRFromFile();
+  TBoxScript boxes;
+  Act("actLoadVMR")->trigger();
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].text, "No record file for PID 77 in " + records.Dir());
+  EXPECT_EQ(boxes.asked[0].caption, "Load VMR");
   EXPECT_FALSE(window->Run().LoadedVMR);
   EXPECT_EQ(Front(), "tsVMR");
   EXPECT_TRUE(Info()->isTabVisible(Info()->indexOf(window->findChild<QWidget*>("tsVMR"))));
@@ -236,11 +241,13 @@ TEST_F(ExecuteTest, ReadTestDataTakesAClassOrAPackagesRoot) {
   const std::string missing = "package does not contain the required class \"InfrastructureRoot\"";
   TBoxScript boxes;
   TDialogScript dialogs;
-  window->Run().ReadTestDataFor(nullptr);
+  // The menu's command with nothing selected in the Model Explorer.
+  ASSERT_FALSE(window->findChild<QTreeView*>("ModelExplorer")->currentIndex().isValid());
+  Act("actReadTestData")->trigger();
   window->Run().ReadTestDataFor(globals->GetSystemPackage());
   window->Run().ReadTestDataFor(results->GetPropertyByIndex(0));
   ASSERT_EQ(boxes.asked.size(), 3u);
-  EXPECT_EQ(boxes.asked[0].text, missing);
+  EXPECT_EQ(boxes.asked[0].text, "please select a package or class from the Model explorer");
   EXPECT_EQ(boxes.asked[1].text, missing);
   EXPECT_EQ(boxes.asked[2].text, "please select a package or class from the Model explorer");
   for (const TAskedBox& box : boxes.asked) EXPECT_EQ(box.caption, "Read Test Data");
@@ -367,6 +374,20 @@ TEST_F(NetworkLoadTest, AFailingServiceShowsTheBoxAndKeepsTheRecord) {
   EXPECT_EQ(window->Run().LoadedVMR, kept);
   EXPECT_FALSE(QApplication::overrideCursor());
   EXPECT_FALSE(window->findChild<QProgressBar*>("LoadProgress")->isVisible());
+}
+
+// A record service nothing listens on: the box gives this system's reason,
+// not the socket layer's WinSock number.
+TEST_F(NetworkLoadTest, ARefusedConnectionReadsAsThisSystemsError) {
+  const int port = tsltest::ClosedPort();
+  Storage()->WriteString("STAVREL", "BASEADDRESS", "http://127.0.0.1:" + std::to_string(port) + "/Stavrel.asmx");
+  OpenProgram(kRecordProgram);
+  window->SetPIDText("12");
+  TBoxScript boxes;
+  Act("actLoadVMRfromNet")->trigger();
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].text, "Web Service Failure: Socket error in Connect (127.0.0.1," + std::to_string(port) +
+                                     "): " + SysErrorMessage(ECONNREFUSED));
 }
 
 }  // namespace

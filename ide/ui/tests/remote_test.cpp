@@ -1,5 +1,6 @@
 // Remote execution against a recording server on 127.0.0.1.
 #include <QListWidget>
+#include <cerrno>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -90,15 +91,17 @@ TEST_F(RemoteTest, RepliesAndFailures) {
       {"not JSON", Reply("<html>"), "Failed: *", {}, nullptr},
       {"no Results", Reply(R"({"Answers":[]})"), "Failed: *", {}, nullptr},
       {"no wasSuccessful", Reply(R"({"Results":[{}]})"), "Failed: *", {}, nullptr},
-      {"refused port", "", "Failed: *", {}, nullptr},
+      // This system's text, not the socket layer's WinSock number.
+      {"refused port", "", "Failed: Socket error in Connect (127.0.0.1,<port>): " + SysErrorMessage(ECONNREFUSED), {},
+       nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     std::unique_ptr<TestServer> server;
     if (!row.reply.empty()) server = std::make_unique<TestServer>(std::vector<Step>{{row.reply, Step::Close}});
     Open();
-    window->RemoteHost =
-        "127.0.0.1:" + std::to_string(server ? server->Port() : tsltest::ClosedPort());
+    const int port = server ? server->Port() : tsltest::ClosedPort();
+    window->RemoteHost = "127.0.0.1:" + std::to_string(port);
     SetEditorBytes(*window->ActiveMemo(), code);
     const std::string before = Front();
     Act("actRemoteExecute")->trigger();
@@ -108,7 +111,9 @@ TEST_F(RemoteTest, RepliesAndFailures) {
       EXPECT_EQ(status.rfind(prefix, 0), 0u) << status;
       EXPECT_GT(status.size(), prefix.size()) << status;
     } else {
-      EXPECT_EQ(status, row.status);
+      std::string wanted = row.status;
+      if (const size_t at = wanted.find("<port>"); at != std::string::npos) wanted.replace(at, 6, std::to_string(port));
+      EXPECT_EQ(status, wanted);
     }
     EXPECT_EQ(MessageLines(), row.messages);
     EXPECT_EQ(Shown("tsMessages"), !row.messages.empty());

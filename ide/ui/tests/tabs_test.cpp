@@ -107,7 +107,7 @@ TEST_F(TabsTest, AskSaveTabAnswers) {
     Type("text");
     EXPECT_EQ(window->AskSaveTab(window->ActiveTab()), row.result);
     ASSERT_FALSE(boxes.asked.empty());
-    EXPECT_EQ(boxes.asked[0].text, "file is modified.  Save it?");
+    EXPECT_EQ(boxes.asked[0].text, "\"New file\" is modified.  Save it?");
     EXPECT_EQ(boxes.asked[0].caption, "Save file");
     EXPECT_EQ(boxes.asked[0].flags & kMBButtonMask, static_cast<uint32_t>(MB_YESNOCANCEL));
     EXPECT_EQ(window->ActiveMemo()->isModified(), row.modifiedAfter);
@@ -130,16 +130,19 @@ TEST_F(TabsTest, UnmodifiedTabIsNotAsked) {
   EXPECT_TRUE(boxes.asked.empty());
 }
 
-TEST_F(TabsTest, CancelOnTheSecondOfThreeModifiedTabsKeepsTheWindowOpen) {
+TEST_F(TabsTest, ExitAsksForEachModifiedTabByNameAndCancelOnTheSecondKeepsTheWindowOpen) {
   Open();
   for (const char* name : {"one.zudaz", "two.zudaz", "three.zudaz"}) {
     window->OpenFile(files.Write(name, ""), true);
     Type("edit");
   }
   TBoxScript boxes({IDNO, IDCANCEL, IDNO});
-  EXPECT_FALSE(window->close());
+  Act("actExit")->trigger();
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(boxes.asked.size(), 2u);
+  ASSERT_EQ(boxes.asked.size(), 2u);
+  // Each question names the tab it is about.
+  EXPECT_EQ(boxes.asked[0].text, "\"one.zudaz\" is modified.  Save it?");
+  EXPECT_EQ(boxes.asked[1].text, "\"two.zudaz\" is modified.  Save it?");
   EXPECT_EQ(window->ActiveTab()->Caption(), "two.zudaz");
   EXPECT_EQ(window->TabCount(), 3);
 }

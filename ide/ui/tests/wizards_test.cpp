@@ -20,6 +20,7 @@
 #include "ide/ui/dataexplorer.h"
 #include "ide/ui/tests/lumorafixture.h"
 #include "framework/ui/selectionbox.h"
+#include "ide/wizard/ui/tests/termlookup.h"
 #include "ide/wizard/ui/wizardform.h"
 #include "models/patient_record/vmr/nhintermmap.h"
 
@@ -324,6 +325,66 @@ TEST_F(WizardsMenuTest, OpeningItAgainLeavesNoSubmenuOfAnEarlierBuild) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(window->WizardsMenu()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), shown)
       << "submenus left behind by earlier openings";
+}
+
+// A filter typed into a Lookup page's list and not picked: the one row it
+// leaves is the answer, any other filter goes and the field shows the
+// answer the page holds (its first row untouched). What the field shows,
+// after Next, Back and Finish, is what is written.
+TEST_F(WizardsMenuTest, AFilterTypedOnALookupPageIsTheAnswerWrittenOrCleared) {
+  Ref<IZudazWizardLookup> terms(new TTermLookup);
+  RegisterZudazWizardLookup(terms);
+  struct TUnregister {
+    Ref<IZudazWizardLookup> terms;
+    ~TUnregister() { UnregisterZudazWizardLookup(terms); }
+  } unregister{terms};
+  Open();
+  window->TemplateFile = files.Write(
+      "terms.xml", "<T><Template title='Terms'><Lookup title='Condition' source='TERMS' key='k'>"
+                   "<Code text='is '/><Display/><Code text=' / '/><Field index='0'/></Lookup>"
+                   "<Checkbox title='Confirmed'><IfChecked><Code text=' confirmed'/></IfChecked></Checkbox>"
+                   "</Template></T>");
+  OpenWizards();
+  TTBTemplateItem* item = Item(window->WizardsMenu(), "Terms");
+  ASSERT_TRUE(item);
+  const struct {
+    const char* typed;
+    std::string answer;
+  } rows[] = {
+      {"an", "Angina"},      // one row left
+      {"a", "Diabetes"},     // three rows left: the untouched answer stays
+      {"xyz", "Diabetes"},   // none left
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    TBoxScript boxes;
+    std::string afterNext, afterBack;
+    WhenModal([&](QWidget* modal) {
+      auto* form = qobject_cast<TFZUDAZ_WIZARD2*>(modal);
+      if (!form) {
+        modal->close();
+        return;
+      }
+      form->LookupCombo->setFocus();
+      // Typed over the answer the field shows, then the list closed unpicked.
+      form->LookupCombo->selectAll();
+      QTest::keyClicks(form->LookupCombo, row.typed);
+      QTest::keyClick(form->LookupCombo, Qt::Key_Escape);
+      form->NextButton->click();
+      afterNext = form->CheckBox1->text().toStdString();
+      form->BackButton->click();
+      afterBack = form->LookupCombo->text().toStdString();
+      form->LookupCombo->selectAll();
+      QTest::keyClicks(form->LookupCombo, row.typed);
+      form->NextButton->click();  // Next once more, then Finish
+      form->NextButton->click();
+    });
+    item->trigger();
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
+    EXPECT_EQ(afterNext, "Confirmed");
+    EXPECT_EQ(afterBack, row.answer);
+    EXPECT_EQ(window->ActiveMemo()->text().toStdString(), "is " + row.answer + " / " + row.answer);
+  }
 }
 
 }  // namespace

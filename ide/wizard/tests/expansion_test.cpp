@@ -213,8 +213,8 @@ TEST_F(ExpansionTest, ALookupListsItsColumnAndFieldsReadTheChosenItem) {
   TParameterList states;
   TRun run = Step(xml, 0, states);
   EXPECT_EQ(run.shown, (std::vector<std::string>{"combo Condition cleared FIXED",
-                                                  "rows 73211009 195967001 194828000 text="}));
-  EXPECT_EQ(run.text, "code E11 is  (Diabetes);") << "choice 0 names the first item";
+                                                  "rows 73211009 195967001 194828000 text=73211009"}));
+  EXPECT_EQ(run.text, "code E11 is 73211009 (Diabetes);") << "untouched, choice 0 is the answer, shown and written";
   states.GetState(0).Choice = 1;
   states.GetState(0).Value = "195967001";
   run = Step(xml, 0, states, true);

@@ -116,6 +116,7 @@ TFZUDAZ_WIZARD2::TFZUDAZ_WIZARD2(QWidget* parent) : QDialog(parent) {
       return;
     }
     // Written without showing the page again: an empty lookup page would reopen its dialog.
+    TakeTypedLookup();
     Refresh(false);
     accept();
   });
@@ -150,6 +151,7 @@ void TFZUDAZ_WIZARD2::HideParameterControls() {
   LookupCombo->hide();
   ebButtonEdit1->hide();
   lookupBound_ = false;
+  lookupShown_ = false;
 }
 
 void TFZUDAZ_WIZARD2::SetTemplate(const TXMLNode* element) {
@@ -226,12 +228,14 @@ void TFZUDAZ_WIZARD2::Step() { SetFinished(Refresh()); }
 
 void TFZUDAZ_WIZARD2::actNextExecute() {
   if (complete_) return;
+  TakeTypedLookup();
   SetPage(page_ + 1);
   Step();
 }
 
 void TFZUDAZ_WIZARD2::actBackExecute() {
   if (page_ <= 0) return;
+  TakeTypedLookup();
   SetPage(page_ - 1);
   Step();
 }
@@ -261,9 +265,7 @@ void TFZUDAZ_WIZARD2::LookupComboFilterChanged() {
   LookupCombo->SetItemCount(lookupItems_.Count());
 }
 
-void TFZUDAZ_WIZARD2::LookupComboItemSelected() {
-  LookupCombo->SetDisplayText(LookupCombo->GetSelectedText());
-  const std::string text = LookupCombo->text().toStdString();
+void TFZUDAZ_WIZARD2::TakeLookupAnswer(const std::string& text) {
   SetValue(text);
   int32_t choice = -1;
   if (page_ < parameters_.Count()) {
@@ -272,6 +274,22 @@ void TFZUDAZ_WIZARD2::LookupComboItemSelected() {
       if (SameText(strings[i], text)) choice = i;
   }
   SetChoice(choice);
+}
+
+void TFZUDAZ_WIZARD2::TakeTypedLookup() {
+  if (!lookupShown_ || page_ >= parameters_.Count()) return;
+  TParameterState& state = parameters_.GetState(page_);
+  if (LookupCombo->text().toStdString() == state.Value) return;
+  TStringList left;
+  if (state.Results) state.FilterStrings(left, LookupCombo->GetFilter());
+  if (left.Count() == 1) TakeLookupAnswer(left[0]);
+  LookupCombo->SetFilter("");
+  LookupCombo->SetDisplayText(state.Value);
+}
+
+void TFZUDAZ_WIZARD2::LookupComboItemSelected() {
+  LookupCombo->SetDisplayText(LookupCombo->GetSelectedText());
+  TakeLookupAnswer(LookupCombo->text().toStdString());
   selecting_ = true;
   struct TDone {
     bool& flag;
@@ -317,6 +335,7 @@ void TFZUDAZ_WIZARD2::ShowLookupCombo(const std::string& label, bool clearFilter
   SelectLabel->setText(Text(label));
   SelectLabel->show();
   LookupCombo->show();
+  lookupShown_ = true;
   if (clearFilter) LookupCombo->SetFilter("");
   currentLookup_ = lookup;
 }

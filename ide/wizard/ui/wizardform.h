@@ -105,6 +105,12 @@ class TFZUDAZ_WIZARD2 : public QDialog, public IWizardPresenter {
  private:
   // Hides every parameter control and unbinds the term edit's button.
   void HideParameterControls();
+  // The text as the Lookup page's answer: its value and the row it names.
+  void TakeLookupAnswer(const std::string& text);
+  // Before the page is left or the text written: a filter typed into the
+  // Lookup page's list and not picked. The one row it leaves is the answer;
+  // otherwise the filter goes and the field shows the page's answer again.
+  void TakeTypedLookup();
   void Step();
   void Trace();
 
@@ -116,6 +122,7 @@ class TFZUDAZ_WIZARD2 : public QDialog, public IWizardPresenter {
   Ref<IZudazWizardLookup> currentLookup_;
   TStringList lookupItems_;
   bool lookupBound_ = false;
+  bool lookupShown_ = false;  // the page is a Lookup page: its list shows
   bool showing_ = false;  // a page shows its stored state: no change of the user's
 };
 

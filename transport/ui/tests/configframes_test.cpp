@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "config/frameworkconfig.h"
+#include "config/launch/configwiki.h"
+#include "config/launch/tests/launchertesting.h"
 #include "config/ui/configeditor.h"
 #include "config/ui/tests/configtesting.h"
 #include "framework/app/framework.h"
@@ -372,11 +374,12 @@ TEST_F(ConfigFramesTest, TheNextSendGoesToTheSavedPort) {
 
 namespace {
 
-// Through the editor's single-page form: an edit enables Apply, help is off,
-// OK saves.
+// Through the editor's form for one page: an edit enables Apply, Help opens
+// the page's help page, OK saves.
 TEST_F(ConfigFramesTest, TheEditorSavesTheLoggingFrameOnOK) {
   App();
-  bool applyOn = false, helpOn = true;
+  FakeXdgOpen desktop;
+  bool applyOn = false, helpOn = false;
   WhenModal([&](QWidget* form) {
     auto* page = form->findChild<TfraLogging*>(kLoggingFrame);
     ASSERT_NE(page, nullptr);
@@ -384,11 +387,14 @@ TEST_F(ConfigFramesTest, TheEditorSavesTheLoggingFrameOnOK) {
     applyOn = form->findChild<QWidget*>("btnApply")->isEnabled();
     helpOn = form->findChild<QWidget*>("btnHelp")->isEnabled();
     Screenshot(form, "logging_in_editor");
+    Click(form, "btnHelp");
     Click(form, "btnOK");
   });
   EXPECT_TRUE(EditConfigFrame(kLoggingFrame, kLoggingCaption, nullptr, GetFramework()));
   EXPECT_TRUE(applyOn);
-  EXPECT_FALSE(helpOn);
+  EXPECT_TRUE(helpOn);
+  EXPECT_EQ(desktop.SortedLog(1), "[" + ConfigHelpAddress(ChangeFileExt(ExecutableName(), ""), kLoggingCaption,
+                                                          "Configuration") + "]\n");
   EXPECT_EQ(Store()->ReadInteger("GENERAL", "LOGLEVEL", 0), 4);
 }
 

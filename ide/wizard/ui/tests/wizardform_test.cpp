@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "framework/ui/selectionbox.h"
+#include "ide/wizard/ui/tests/termlookup.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -34,35 +35,6 @@ QApplication& App() {
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
-
-// Lists three conditions; its dialog answers what picks says, in turn.
-class TTermLookup : public Implements<TebInterfacedObject, IZudazWizardLookup> {
- public:
-  std::string GetName() override { return "TERMS"; }
-  bool Lookup(Ref<IZudazWizardLookupItem>& item) override {
-    ++opened;
-    if (picks.empty() || picks.front().empty()) {
-      if (!picks.empty()) picks.erase(picks.begin());
-      return false;
-    }
-    item = Ref<IZudazWizardLookupItem>(new TGenericWizardLookupItem);
-    item->SetText(picks.front());
-    picks.erase(picks.begin());
-    return true;
-  }
-  bool GetValues(const std::string&, Ref<IZudazWizardLookupList>& list) override {
-    list = Ref<IZudazWizardLookupList>(new TZudazWizardLookupList);
-    for (const char* text : {"Diabetes", "Asthma", "Angina"}) {
-      Ref<IZudazWizardLookupItem> item(new TGenericWizardLookupItem);
-      item->SetText(text);
-      item->AddValue(text);
-      list->Add(Ref<IInterface>(item));
-    }
-    return true;
-  }
-  std::vector<std::string> picks;
-  int opened = 0;
-};
 
 TTermLookup& Terms() {
   static TTermLookup* terms = [] {
@@ -183,6 +155,31 @@ TEST_F(WizardFormTest, AChosenLookupRowKeepsTheFilter) {
   EXPECT_EQ(form.Parameters().GetState(0).Choice, 2);
   EXPECT_EQ(form.LookupCombo->GetFilter(), "an");
   EXPECT_EQ(form.SyntaxMemo1->toPlainText().toStdString(), "is Angina");
+}
+
+// A filter in the list's field, not picked, then Finish: the one row it
+// leaves is written; any other filter goes, and the field shows the answer
+// written (the first row, untouched).
+TEST_F(WizardFormTest, AFilterNotPickedIsTheAnswerWrittenOrCleared) {
+  const struct {
+    const char* filter;
+    const char* answer;
+  } rows[] = {{"an", "Angina"}, {"a", "Diabetes"}, {"xyz", "Diabetes"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.filter);
+    TTemplate t("<T><Template title='L'><Lookup title='Condition' source='TERMS' key='k'><Code text='is '/>"
+                "<Display/></Lookup></Template></T>");
+    QsciScintilla editor;
+    TFZUDAZ_WIZARD2 form;
+    form.LinkedEditor = &editor;
+    form.SetTemplate(t.element);
+    EXPECT_EQ(form.LookupCombo->text().toStdString(), "Diabetes");
+    form.LookupCombo->SetFilter(row.filter);  // as typing puts it there
+    ASSERT_EQ(form.LookupCombo->text().toStdString(), row.filter);
+    form.NextButton->click();  // Finish
+    EXPECT_EQ(editor.text().toStdString(), std::string("is ") + row.answer);
+    EXPECT_EQ(form.LookupCombo->text().toStdString(), row.answer);
+  }
 }
 
 TEST_F(WizardFormTest, AnEmptyDialogLookupOpensAtOnceAndCancelLeavesItEmpty) {
