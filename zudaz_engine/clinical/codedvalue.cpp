@@ -18,6 +18,8 @@ using ZudazTypes::IOCLInteger;
 using ZudazTypes::IZudazList;
 
 Ref<IOCLCodedValue> TOCLCodedvalue::CreateFromCE(const Ref<IHL7CE>& ce) {
+  // A relative or history entry made without its code.
+  if (!ce) return CreateUndefined<TOCLCodedvalue>();
   Ref<TOCLCodedvalue> value(new TOCLCodedvalue);
   value->ce_ = As<IHL7CE>(ce);
   value->useAlternate_ = ce->GetIdentifier().empty() && !ce->GetAlternateIdentifier().empty();

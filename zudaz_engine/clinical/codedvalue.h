@@ -25,6 +25,7 @@ using ZudazTypes::IOCLCodedValue;
 
 class TOCLCodedvalue : public ImplementsValue<ZudazDomainOntology::TOCLConcept, IHL7CE, ZudazTypes::ICodedValueMatch> {
  public:
+  // Undefined for an absent CE.
   static Ref<IOCLCodedValue> CreateFromCE(const Ref<IHL7CE>& ce);
   static Ref<IOCLCodedValue> Create(const std::string& code, const std::string& displayName,
                                     const std::string& codeSystem);

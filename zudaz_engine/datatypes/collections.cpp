@@ -90,13 +90,15 @@ constexpr uint32_t kUndefinedKey = 0x9E3779B9u;
 // A String's own HashCode keeps too few bits of short texts apart
 // (laboratory codes of six characters share a few thousand codes), so their
 // lookups would scan long runs of candidates; their text is hashed afresh.
+uint32_t TextKey(std::string_view text) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const unsigned char c : text) h = (h ^ c) * 16777619u;
+  return h;
+}
+
 uint32_t ElementKey(const Ref<IOCLAny>& value) {
   if (!value) return kUndefinedKey;
-  if (Ref<IOCLString> text = Supports<IOCLString>(value); text && !text->IsUndefined()) {
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (const unsigned char c : text->AsString()) h = (h ^ c) * 16777619u;
-    return h;
-  }
+  if (Ref<IOCLString> text = Supports<IOCLString>(value); text && !text->IsUndefined()) return TextKey(text->AsString());
   return value->IsUndefined() ? kUndefinedKey : value->HashCode();
 }
 

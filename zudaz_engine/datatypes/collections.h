@@ -13,6 +13,7 @@
 //   s->Add(TOCLInteger::CreateWithValue(3));
 //   s->AsString();                                   // "Sequence{3}"
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,8 @@ class EAbstractError : public Exception {
 // else the HashCode, which equal values share (zudaztypes.h).
 bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b);
 uint32_t ElementKey(const Ref<IOCLAny>& value);
+// FNV-1a over the bytes of text: the key of a text part.
+uint32_t TextKey(std::string_view text);
 
 // Values with the key each had when stored, in order; keys repeat. The one
 // membership routine is IndexOf.

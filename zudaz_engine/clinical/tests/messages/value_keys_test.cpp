@@ -126,8 +126,8 @@ std::map<std::string, std::vector<TSample>> Samples() {
        {Program("Factory.PhysicalQuantity('0.1 g')"), Program("Factory.PhysicalQuantity('100 mg')"),
         Program("Factory.PhysicalQuantity('5 mmol/L')"), Program("Factory.PhysicalQuantity('5000 umol/L')")}},
       {"TOCLPhysicalQuantityInterval", {Program("Factory.PhysicalQuantityInterval('1 mmol/L', '2 mmol/L')")}},
-      // Equal by their properties, some of which are undefined.
-      {"TOCLObservation", {Unlike(Program("Observation->first()"))}},
+      // Equal by their properties, some of which are undefined on both sides.
+      {"TOCLObservation", {Program("Observation->first()")}},
       {"TOCLConceptRelationship", {}},
       {"TOCLSnomedAttribute", {}},
       {"TOCLSnomedAttributeGroup", {}},

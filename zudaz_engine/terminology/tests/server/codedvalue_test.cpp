@@ -169,7 +169,7 @@ TEST_F(TerminologyValueTest, OrdinalTextAndXmlForms) {
   EXPECT_EQ(back->GetItem(0)->AsString(), c->AsString());
 }
 
-TEST_F(TerminologyValueTest, RelationshipsAreAlwaysEqualAndPrintTheirParts) {
+TEST_F(TerminologyValueTest, RelationshipsCompareAndPrintTheirParts) {
   Ref<IOCLAny> r1 = TOCLConceptRelationship::CreateWithConcepts("363698007", "Finding site", "SNOMED-CT",
                                                                 C("1", "SNOMED-CT", "One"), C("2", "SNOMED-CT", "Two"));
   Ref<IOCLAny> r2 = TOCLConceptRelationship::CreateWithConcepts("x", "y", "z", C("3", "L"), C("4", "L"));
@@ -177,7 +177,10 @@ TEST_F(TerminologyValueTest, RelationshipsAreAlwaysEqualAndPrintTheirParts) {
             "{\"FirstConcept\":{\"Code\":1, \"Name\":One, \"CodeSystem\":SNOMED-CT}, \"Relationship\":{\"Code\":363698007, "
             "\"Name\":Finding site, \"CodeSystem\":SNOMED-CT}, \"SecondConcept\":{\"Code\":2, \"Name\":Two, "
             "\"CodeSystem\":SNOMED-CT}}");
-  EXPECT_EQ(Truth(r1->Equals(r2)), "true");
+  EXPECT_EQ(Truth(r1->Equals(r2)), "false");
+  Ref<IOCLAny> again = TOCLConceptRelationship::CreateWithConcepts("363698007", "Finding site", "SNOMED-CT",
+                                                                   C("1", "SNOMED-CT", "One"), C("2", "SNOMED-CT", "Two"));
+  EXPECT_EQ(Truth(r1->Equals(again)), "true");
   r2->SetUndefined(true);
   EXPECT_EQ(Truth(r1->Equals(r2)), "undefined");
   // Read from the fields, also when undefined.
