@@ -102,6 +102,13 @@ Ref<IOCLBoolean> TOCLCodedvalue::ConceptEquals(const Ref<IOCLCodedValue>& other)
   return GetZudazGlobals()->GetBoolean(CEHasCodeInSystem(ce_.get(), code, system, true));
 }
 
+ZudazCollection::TElementKeys TOCLCodedvalue::GetElementKeys() {
+  if (!HasCE()) return TOCLConcept::GetElementKeys();
+  // An empty code is no key: every CE without an alternate would share it.
+  const std::string id = ce_->GetIdentifier(), alternate = ce_->GetAlternateIdentifier();
+  return ZudazCollection::CodeKeys(id.empty() ? alternate : id, alternate.empty() ? id : alternate);
+}
+
 Ref<IOCLBoolean> TOCLCodedvalue::MatchConcept(const Ref<ZudazTypes::IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedBoolean();
   Ref<IOCLCodedValue> coded = Supports<IOCLCodedValue>(other);

@@ -49,6 +49,9 @@ class TOCLCodedvalue : public ImplementsValue<ZudazDomainOntology::TOCLConcept, 
   Ref<ZudazTypes::IOCLString> CodeValue() override;
   Ref<ZudazTypes::IOCLString> CodeSystemValue() override;
   Ref<ZudazTypes::IOCLString> DisplayNameValue() override;
+  // The CE's code and alternate code, either of which Equals matches (an
+  // empty one stands for neither).
+  ZudazCollection::TElementKeys GetElementKeys() override;
 
   // ICodedValueMatch
   Ref<ZudazTypes::IOCLBoolean> MatchConcept(const Ref<ZudazTypes::IOCLAny>& other) override;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,90 @@ TEST_F(MessageSets, ValuesWhoseEqualityMeetsAnUndefinedPartAreStillElements) {
     const std::string value = RunProgram(repeated, c.program);
     const bool answered = std::find(c.answers.begin(), c.answers.end(), value) != c.answers.end();
     EXPECT_TRUE(answered) << c.program << "\n  gave " << value;
+  }
+}
+
+// A message of 20 results, each with a code of its own and an alternate
+// local code: C1^Test 1^LN^alt1^Local 1^L and on.
+std::string ResultsWithAlternateCodes() {
+  std::string message = kHead;
+  for (int i = 1; i <= 20; ++i) {
+    const std::string id = std::to_string(i);
+    message += "OBX|" + id + "|NM|C" + id + "^Test " + id + "^LN^alt" + id + "^Local " + id + "^L||1|mmol/L|||||F\r";
+  }
+  return message;
+}
+
+// A coded value read from a result equals the coded values of its code and
+// of its alternate code, in either case: a Set holds one of them, and
+// membership finds it by either code, past the few values a Set scans too.
+TEST_F(MessageSets, CodedValuesAreFoundByEitherCodeInAnyCase) {
+  const std::string codes = "let codes = Observation->collect(o | o.code) ";
+  const struct {
+    std::string program;
+    const char* value;
+  } cases[] = {
+      {"let s = Set{Observation->first().code, Factory.CodedValue('ALT1', 'L'), Factory.CodedValue('c1', 'ln')} "
+       "s->size()",
+       "1"},
+      {"let s = Set{Factory.CodedValue('ALT1', 'L'), Factory.CodedValue('c1', 'ln'), Observation->first().code} "
+       "s->size()",
+       "2"},
+      {codes + "let t = Set{Factory.CodedValue('alt7', 'L')} t->intersection(codes)->size()", "1"},
+      {codes + "let t = Set{Factory.CodedValue('ALT7', 'L')} t->intersection(codes)->size()", "1"},
+      {codes + "let t = Set{Factory.CodedValue('c7', 'ln')} t->intersection(codes)->size()", "1"},
+      {codes + "let t = Set{Factory.CodedValue('C21', 'LN')} t->intersection(codes)->size()", "0"},
+      {codes + "let t = Set{Factory.CodedValue('C7', 'L')} t->intersection(codes)->size()", "0"},
+      {codes + "let t = Set{Factory.CodedValue('ALT3', 'L'), Factory.CodedValue('C4', 'LN'), "
+               "Factory.CodedValue('C99', 'LN')} codes->intersection(t)->size()",
+       "2"},
+      {codes + "codes->intersection(codes)->size()", "20"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunProgram(ResultsWithAlternateCodes(), c.program), c.value) << c.program;
+}
+
+// A message of n results, each with a test code of its own.
+std::string Results(int n) {
+  std::string message = kHead;
+  for (int i = 1; i <= n; ++i) {
+    const std::string id = std::to_string(i);
+    message += "OBX|" + id + "|NM|C" + id + "^Test " + id + "^LN||" + std::to_string(100 + i % 50) + "|mmol/L|||||F\r";
+  }
+  return message;
+}
+
+// Best of two runs, in seconds.
+double Seconds(const std::string& message, const std::string& program, std::string& value) {
+  double best = 1e9;
+  for (int run = 0; run < 2; ++run) {
+    const auto started = std::chrono::steady_clock::now();
+    value = RunProgram(message, program);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+  return best;
+}
+
+// Operations over a message's results and their codes (the distinct tests a
+// patient had, the results two selections share) cost in proportion to the
+// number of values, not to its square.
+TEST_F(MessageSets, OperationsOverResultsCostInProportionToTheirNumber) {
+  const struct {
+    const char* what;
+    const char* program;
+    int small;
+  } cases[] = {
+      {"codes", "let codes = Observation->collect(o | o.code) codes->intersection(codes)->size()", 500},
+      {"results", "let s = Observation->select(o | true) s->intersection(Observation->select(o | true))->size()", 150},
+  };
+  for (const auto& c : cases) {
+    std::string small, large;
+    const double a = Seconds(Results(c.small), c.program, small);
+    const double b = Seconds(Results(4 * c.small), c.program, large);
+    EXPECT_EQ(small, std::to_string(c.small)) << c.what;
+    EXPECT_EQ(large, std::to_string(4 * c.small)) << c.what;
+    // Linear gives about 4; the square of the size 16.
+    EXPECT_LT(b / a, 8.0) << c.small << " " << c.what << ": " << a << " s, " << 4 * c.small << " " << c.what << ": "
+                          << b << " s";
   }
 }
 

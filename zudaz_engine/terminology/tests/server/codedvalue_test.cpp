@@ -75,13 +75,16 @@ TEST_F(TerminologyValueTest, ConceptEqualityAcrossCodeSystemSpellings) {
   }
 }
 
-// Coded values equal across spellings of their code system (and, read from
-// an HL7 coded element, through its alternate code), so they share one hash
-// code and a collection asks Equals.
+// The hash code is over code ":" code system, h := h*2 xor byte. Coded
+// values equal across spellings of their code system (and, read from an HL7
+// coded element, through its alternate code), so a collection keys them by
+// their code alone and asks Equals.
 TEST_F(TerminologyValueTest, HashAndOrderIgnoreDisplayNames) {
+  EXPECT_EQ(C("a", "b")->HashCode(), 402u);  // ((97*2 xor 58)*2) xor 98
   EXPECT_EQ(C("71878006", "SNOMED-CT", "a")->HashCode(), C("71878006", "SNOMED-CT", "b")->HashCode());
+  EXPECT_NE(C("71878006", "SNOMED-CT")->HashCode(), C("71878007", "SNOMED-CT")->HashCode());
   const std::string snomedLocal = HashToLocalCode("SNOMED-CT");
-  EXPECT_EQ(C("71878006", "SNOMED-CT")->HashCode(), C("71878006", snomedLocal)->HashCode());
+  EXPECT_TRUE(ZudazCollection::KeysOf(C("71878006", "SNOMED-CT")).Meets(ZudazCollection::KeysOf(C("71878006", snomedLocal))));
   Ref<ZudazCollection::IZudazSet> set = ZudazCollection::TOCLSet::Create();
   for (const std::string& system : {std::string("SNOMED-CT"), snomedLocal, std::string("LN")})
     set->Add(C("71878006", system));
