@@ -69,7 +69,7 @@ inline constexpr uint32_t kCodedValueKey = 0xC0DEDu;
 // True; only values that share a lookup key are asked.
 bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b);
 // One key for every undefined value, a hash of the whole text for a String,
-// a keyed value's own, else the HashCode twice over (zudaztypes.h).
+// a keyed value's own, else its HashCode as each key (zudaztypes.h).
 TElementKeys KeysOf(const Ref<IOCLAny>& value);
 // KeysOf's hash.
 uint32_t ElementKey(const Ref<IOCLAny>& value);

@@ -130,20 +130,20 @@ TEST_F(MessageSets, CodedValuesAreFoundByEitherCodeInAnyCase) {
   for (const auto& c : cases) EXPECT_EQ(RunProgram(ResultsWithAlternateCodes(), c.program), c.value) << c.program;
 }
 
-// A message of n results, each with a test code of its own.
+// A message of n results, each with a test code and a number of its own.
 std::string Results(int n) {
   std::string message = kHead;
   for (int i = 1; i <= n; ++i) {
     const std::string id = std::to_string(i);
-    message += "OBX|" + id + "|NM|C" + id + "^Test " + id + "^LN||" + std::to_string(100 + i % 50) + "|mmol/L|||||F\r";
+    message += "OBX|" + id + "|NM|C" + id + "^Test " + id + "^LN||" + id + ".5|mmol/L|||||F\r";
   }
   return message;
 }
 
-// Best of two runs, in seconds.
+// Best of three runs, in seconds: a loaded machine slows some runs.
 double Seconds(const std::string& message, const std::string& program, std::string& value) {
   double best = 1e9;
-  for (int run = 0; run < 2; ++run) {
+  for (int run = 0; run < 3; ++run) {
     const auto started = std::chrono::steady_clock::now();
     value = RunProgram(message, program);
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
@@ -151,9 +151,9 @@ double Seconds(const std::string& message, const std::string& program, std::stri
   return best;
 }
 
-// Operations over a message's results and their codes (the distinct tests a
-// patient had, the results two selections share) cost in proportion to the
-// number of values, not to its square.
+// Operations over a message's results, their codes and their quantities
+// (the distinct tests a patient had, the results two selections share) cost
+// in proportion to the number of values, not to its square.
 TEST_F(MessageSets, OperationsOverResultsCostInProportionToTheirNumber) {
   const struct {
     const char* what;
@@ -162,6 +162,7 @@ TEST_F(MessageSets, OperationsOverResultsCostInProportionToTheirNumber) {
   } cases[] = {
       {"codes", "let codes = Observation->collect(o | o.code) codes->intersection(codes)->size()", 500},
       {"results", "let s = Observation->select(o | true) s->intersection(Observation->select(o | true))->size()", 150},
+      {"quantities", "let q = Observation->collect(o | o.value) q->intersection(q)->size()", 500},
   };
   for (const auto& c : cases) {
     std::string small, large;
