@@ -137,21 +137,40 @@ void TOCLInterfaceMap::Check(int position, int limit) const {
   if (position < 0 || position >= limit) throw EListError("List index out of bounds (" + IntToStr(position) + ")");
 }
 
-int TOCLInterfaceMap::Add(const TElementKeys& keys, const Ref<IOCLAny>& value) {
-  items_.emplace_back(keys, value);
+int TOCLInterfaceMap::Add(const Ref<IOCLAny>& value) {
+  items_.push_back({value});
   return Count() - 1;
 }
 
-void TOCLInterfaceMap::Insert(int position, const TElementKeys& keys, const Ref<IOCLAny>& value) {
+int TOCLInterfaceMap::Add(const Ref<IOCLAny>& value, const TElementKeys& keys) {
+  items_.push_back({value, keys, true});
+  return Count() - 1;
+}
+
+void TOCLInterfaceMap::Insert(int position, const Ref<IOCLAny>& value) {
   Check(position, Count() + 1);
-  items_.insert(items_.begin() + position, {keys, value});
+  items_.insert(items_.begin() + position, {value});
   Forget();
 }
 
-void TOCLInterfaceMap::Put(int position, const TElementKeys& keys, const Ref<IOCLAny>& value) {
+void TOCLInterfaceMap::Put(int position, const Ref<IOCLAny>& value) {
   Check(position, Count());
-  items_[static_cast<size_t>(position)] = {keys, value};
+  items_[static_cast<size_t>(position)] = {value};
   Forget();
+}
+
+const TElementKeys& TOCLInterfaceMap::KeysAt(size_t i) const {
+  const TItem& item = items_[i];
+  if (!item.keyed) {
+    item.keys = KeysOf(item.value);
+    item.keyed = true;
+  }
+  return item.keys;
+}
+
+const TElementKeys& TOCLInterfaceMap::GetKeys(int position) const {
+  Check(position, Count());
+  return KeysAt(static_cast<size_t>(position));
 }
 
 void TOCLInterfaceMap::Delete(int position) {
@@ -164,7 +183,7 @@ bool TOCLInterfaceMap::Remove(const TElementKeys& keys, const Ref<IOCLAny>& valu
   const int i = IndexOf(keys, value);
   if (i < 0) return false;
   // Taken out first: freeing the element may free values that ask this map.
-  Ref<IOCLAny> removed = std::move(items_[static_cast<size_t>(i)].second);
+  Ref<IOCLAny> removed = std::move(items_[static_cast<size_t>(i)].value);
   items_.erase(items_.begin() + i);
   Forget();
   return true;
@@ -200,7 +219,7 @@ void TOCLInterfaceMap::Extend() const {
     index_[slot] = static_cast<int32_t>(indexed_);
   };
   for (; indexed_ < items_.size(); ++indexed_) {
-    const TElementKeys& keys = items_[indexed_].first;
+    const TElementKeys& keys = KeysAt(indexed_);
     enter(keys.first);
     if (keys.second != keys.first) enter(keys.second);
   }
@@ -210,7 +229,7 @@ int TOCLInterfaceMap::Probe(uint32_t key, const Ref<IOCLAny>& value) const {
   const size_t mask = index_.size() - 1;
   for (size_t slot = Slot(key, mask); index_[slot] >= 0; slot = (slot + 1) & mask) {
     const auto& item = items_[static_cast<size_t>(index_[slot])];
-    if (item.first.Has(key) && SameElement(item.second, value)) return index_[slot];
+    if (item.keys.Has(key) && SameElement(item.value, value)) return index_[slot];
   }
   return -1;
 }
@@ -218,7 +237,7 @@ int TOCLInterfaceMap::Probe(uint32_t key, const Ref<IOCLAny>& value) const {
 int TOCLInterfaceMap::IndexOf(const TElementKeys& keys, const Ref<IOCLAny>& value) const {
   if (items_.size() <= kScannedItems) {
     for (size_t i = 0; i < items_.size(); ++i)
-      if (items_[i].first.Meets(keys) && SameElement(items_[i].second, value)) return static_cast<int>(i);
+      if (KeysAt(i).Meets(keys) && SameElement(items_[i].value, value)) return static_cast<int>(i);
     return -1;
   }
   Extend();
@@ -230,7 +249,7 @@ int TOCLInterfaceMap::IndexOf(const TElementKeys& keys, const Ref<IOCLAny>& valu
 
 const Ref<IOCLAny>& TOCLInterfaceMap::GetValue(int position) const {
   Check(position, Count());
-  return items_[static_cast<size_t>(position)].second;
+  return items_[static_cast<size_t>(position)].value;
 }
 
 void TOCLInterfaceMap::Exchange(int i, int j) {
@@ -242,7 +261,7 @@ void TOCLInterfaceMap::Exchange(int i, int j) {
 
 void TOCLInterfaceMap::Permute(const std::vector<int>& from) {
   assert(from.size() == items_.size());
-  std::vector<std::pair<TElementKeys, Ref<IOCLAny>>> moved(items_.size());
+  std::vector<TItem> moved(items_.size());
   for (size_t i = 0; i < from.size(); ++i) moved[i] = std::move(items_[static_cast<size_t>(from[i])]);
   items_.swap(moved);
   Forget();
@@ -256,7 +275,7 @@ TElementCounts::TElementCounts(const Ref<IOCLCollection>& c) {
     if (at >= 0) {
       ++counts_[static_cast<size_t>(at)];
     } else {
-      distinct_.Add(keys, e);
+      distinct_.Add(e, keys);
       counts_.push_back(1);
     }
   }
@@ -485,11 +504,11 @@ Ref<IOCLAny> TOCLCollection::GetItem(int position) {
 void TOCLCollection::Add(const Ref<IOCLAny>& element) {
   // The caller's reference serves as it is: the map takes its own count.
   if (element) {
-    map_.Add(KeysOf(element), element);
+    map_.Add(element);
     return;
   }
   const Ref<IOCLAny> e = Present(element);
-  map_.Add(KeysOf(e), e);
+  map_.Add(e);
 }
 
 Ref<IOCLBoolean> TOCLCollection::IsEmpty() { return NewBoolean(Count() == 0); }
@@ -502,7 +521,7 @@ void TOCLCollection::Remove(const Ref<IOCLAny>& element) {
 
 void TOCLCollection::Put(int position, const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  map_.Put(position, KeysOf(e), e);
+  map_.Put(position, e);
 }
 
 Ref<IOCLBoolean> TOCLCollection::Sort() {
@@ -556,11 +575,11 @@ Ref<IOCLBoolean> TOCLSequence::IsOrdered() { return NewBoolean(true); }
 
 void TOCLSequence::InsertAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
   const Ref<IOCLAny> e = Present(element);
-  Map().Insert(Position(index), KeysOf(e), e);
+  Map().Insert(Position(index), e);
 }
 void TOCLSequence::Prepend(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  Map().Insert(0, KeysOf(e), e);
+  Map().Insert(0, e);
 }
 void TOCLSequence::DeleteAt(const Ref<IOCLInteger>& index) { Map().Delete(Position(index)); }
 void TOCLSequence::SetAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
@@ -638,8 +657,9 @@ Ref<IOCLBoolean> TOCLSet::IsOrdered() { return NewBoolean(false); }
 
 void TOCLSet::Add(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  if (Map().IndexOf(KeysOf(e), e) >= 0) return;
-  TOCLCollection::Add(e);
+  const TElementKeys keys = KeysOf(e);
+  if (Map().IndexOf(keys, e) >= 0) return;
+  Map().Add(e, keys);
 }
 
 Ref<IZudazSet> TOCLSet::Union(const Ref<IOCLCollection>& other) {

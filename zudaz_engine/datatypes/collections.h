@@ -82,13 +82,17 @@ uint32_t CodeKey(std::string_view code);
 // A coded value's keys: kCodedValueKey and the keys of its one or two codes.
 TElementKeys CodeKeys(std::string_view code, std::string_view alternate);
 
-// Values with the keys each had when stored, in order; keys repeat. The one
-// membership routine is IndexOf.
+// Values in order with their keys (KeysOf), which repeat. The one
+// membership routine is IndexOf. A value's keys are taken when a lookup or
+// a hash first needs them: storing a value reads nothing of it (the code
+// of a result read from a damaged segment may raise when read).
 class TOCLInterfaceMap {
  public:
-  int Add(const TElementKeys& keys, const Ref<IOCLAny>& value);
-  void Insert(int position, const TElementKeys& keys, const Ref<IOCLAny>& value);
-  void Put(int position, const TElementKeys& keys, const Ref<IOCLAny>& value);
+  int Add(const Ref<IOCLAny>& value);
+  // With the keys the caller has taken already.
+  int Add(const Ref<IOCLAny>& value, const TElementKeys& keys);
+  void Insert(int position, const Ref<IOCLAny>& value);
+  void Put(int position, const Ref<IOCLAny>& value);
   void Delete(int position);
   // Removes the first value equal to value (whose keys are keys).
   bool Remove(const TElementKeys& keys, const Ref<IOCLAny>& value);
@@ -97,7 +101,7 @@ class TOCLInterfaceMap {
   // or -1.
   int IndexOf(const TElementKeys& keys, const Ref<IOCLAny>& value) const;
   const Ref<IOCLAny>& GetValue(int position) const;
-  const TElementKeys& GetKeys(int position) const { return items_[static_cast<size_t>(position)].first; }
+  const TElementKeys& GetKeys(int position) const;
   void Exchange(int i, int j);
   // Position i takes the item that was at from[i]; from is a permutation
   // of the positions.
@@ -121,7 +125,14 @@ class TOCLInterfaceMap {
   // The first position in the chain of key holding a value that shares key
   // and is one with value, or -1.
   int Probe(uint32_t key, const Ref<IOCLAny>& value) const;
-  std::vector<std::pair<TElementKeys, Ref<IOCLAny>>> items_;
+  struct TItem {
+    Ref<IOCLAny> value;
+    mutable TElementKeys keys{};
+    mutable bool keyed = false;
+  };
+  // The item's keys, taken now when not yet.
+  const TElementKeys& KeysAt(size_t i) const;
+  std::vector<TItem> items_;
   // The positions of the first indexed_ items in an open-addressed table
   // by lookup key, an item under each of its two (-1: free), made by the
   // first lookup past a few items and extended by the next ones over what
