@@ -18,6 +18,8 @@ using ZudazTypes::IOCLInteger;
 using ZudazTypes::IZudazList;
 
 Ref<IOCLCodedValue> TOCLCodedvalue::CreateFromCE(const Ref<IHL7CE>& ce) {
+  // A relative or history entry made without its code.
+  if (!ce) return CreateUndefined<TOCLCodedvalue>();
   Ref<TOCLCodedvalue> value(new TOCLCodedvalue);
   value->ce_ = As<IHL7CE>(ce);
   value->useAlternate_ = ce->GetIdentifier().empty() && !ce->GetAlternateIdentifier().empty();
@@ -98,6 +100,13 @@ Ref<IOCLBoolean> TOCLCodedvalue::ConceptEquals(const Ref<IOCLCodedValue>& other)
   if (!ce_) return TOCLConcept::ConceptEquals(other);
   const std::string code = other->CodeValue()->AsString(), system = other->CodeSystemValue()->AsString();
   return GetZudazGlobals()->GetBoolean(CEHasCodeInSystem(ce_.get(), code, system, true));
+}
+
+ZudazCollection::TElementKeys TOCLCodedvalue::GetElementKeys() {
+  if (!HasCE()) return TOCLConcept::GetElementKeys();
+  // An empty code is no key: every CE without an alternate would share it.
+  const std::string id = ce_->GetIdentifier(), alternate = ce_->GetAlternateIdentifier();
+  return ZudazCollection::CodeKeys(id.empty() ? alternate : id, alternate.empty() ? id : alternate);
 }
 
 Ref<IOCLBoolean> TOCLCodedvalue::MatchConcept(const Ref<ZudazTypes::IOCLAny>& other) {

@@ -25,6 +25,7 @@ using ZudazTypes::IOCLCodedValue;
 
 class TOCLCodedvalue : public ImplementsValue<ZudazDomainOntology::TOCLConcept, IHL7CE, ZudazTypes::ICodedValueMatch> {
  public:
+  // Undefined for an absent CE.
   static Ref<IOCLCodedValue> CreateFromCE(const Ref<IHL7CE>& ce);
   static Ref<IOCLCodedValue> Create(const std::string& code, const std::string& displayName,
                                     const std::string& codeSystem);
@@ -48,6 +49,9 @@ class TOCLCodedvalue : public ImplementsValue<ZudazDomainOntology::TOCLConcept, 
   Ref<ZudazTypes::IOCLString> CodeValue() override;
   Ref<ZudazTypes::IOCLString> CodeSystemValue() override;
   Ref<ZudazTypes::IOCLString> DisplayNameValue() override;
+  // The CE's code and alternate code, either of which Equals matches (an
+  // empty one stands for neither).
+  ZudazCollection::TElementKeys GetElementKeys() override;
 
   // ICodedValueMatch
   Ref<ZudazTypes::IOCLBoolean> MatchConcept(const Ref<ZudazTypes::IOCLAny>& other) override;

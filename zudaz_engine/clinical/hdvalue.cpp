@@ -1,5 +1,7 @@
 #include "zudaz_engine/clinical/hdvalue.h"
 
+#include "zudaz_engine/datatypes/collections.h"
+
 namespace Zudaz {
 
 using ZudazTypes::ZudazTypeVariables;
@@ -32,5 +34,10 @@ Ref<IZudazType> THDValue::RegisterType(const Ref<IZudazRegistry>& registry) {
 }
 
 std::span<const TZudazBinding> THDValue::PublishedProperties() { return kPublished; }
+
+uint32_t THDValue::HashCode() {
+  using ZudazCollection::TextKey;
+  return (TextKey(nameSpaceID_) * 31u + TextKey(universalID_)) * 31u + TextKey(universalIDType_);
+}
 
 }  // namespace Zudaz

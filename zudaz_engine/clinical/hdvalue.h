@@ -33,6 +33,8 @@ class THDValue : public ImplementsValue<TOCLAny, IHL7HD, IOCLHD> {
   static std::span<const TZudazBinding> PublishedProperties();
 
   std::string GetTypeName() override { return "HD"; }
+  // Over the three parts, which Equals compares.
+  uint32_t HashCode() override;
 
   std::string GetNameSpaceID() override { return nameSpaceID_; }
   void SetNameSpaceID(const std::string& value) override { nameSpaceID_ = value; }

@@ -141,6 +141,14 @@ Ref<IOCLAny> TOCLObservation::CallMethod(const std::string& name, const Ref<IZud
   RaiseUnknownMethod(upper);
 }
 
+ZudazCollection::TElementKeys TOCLObservation::GetElementKeys() {
+  Ref<ZudazCollection::IOCLKeyedValue> code = Supports<ZudazCollection::IOCLKeyedValue>(code_);
+  if (code && !code->IsUndefined()) return code->GetElementKeys();
+  // Without a code, alike only to others without one.
+  const uint32_t key = ZudazCollection::TextKey("Observation");
+  return {key, key, key};
+}
+
 Ref<IOCLAny> TOCLObservation::GetCode() {
   if (code_) return code_;
   return TOCLAny::CreateUndefined<TOCLConcept>();

@@ -76,7 +76,7 @@ class TOCLObservationBase : public ImplementsValue<THL7RIM, IOCLObservation, IOC
 };
 
 // The observation over one OBX segment.
-class TOCLObservation : public TOCLObservationBase {
+class TOCLObservation : public ImplementsValue<TOCLObservationBase, ZudazCollection::IOCLKeyedValue> {
  public:
   // The date/time text is that of the report the OBX belongs to.
   static Ref<IOCLObservation> CreateFromOBX(const Ref<IOBX>& obx, const std::string& dateTimeText,
@@ -91,6 +91,8 @@ class TOCLObservation : public TOCLObservationBase {
   // observation raises "rhs is not an observation".
   int CompareTo(const Ref<IOCLAny>& other) override;
   Ref<IOCLAny> CallMethod(const std::string& name, const Ref<IZudazList>& arguments) override;
+  // Its code's: Equals compares the codes first.
+  ZudazCollection::TElementKeys GetElementKeys() override;
 
   Ref<IOCLAny> GetCode() override;
   Ref<IOBR> GetOBR() override { return {}; }

@@ -1,5 +1,6 @@
 #include "zudaz_engine/clinical/output.h"
 
+#include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/globals.h"
 #include "zudaz_engine/datatypes/strings.h"
 
@@ -85,5 +86,10 @@ Ref<IOCLBoolean> TOCLOutput::SendEmail(const Ref<IOCLString>&, const Ref<IOCLStr
 }
 Ref<IOCLBoolean> TOCLOutput::SendHL7(const Ref<IOCLProvider>&) { return GetZudazGlobals()->GetFalse(); }
 Ref<IOCLBoolean> TOCLOutput::SendSMS(const Ref<IOCLString>&) { return GetZudazGlobals()->GetFalse(); }
+
+uint32_t TOCLOutput::HashCode() {
+  if (IsAbsentOrUndefined(text_)) return TOCLAny::HashCode();
+  return ZudazCollection::TextKey(text_->AsString());
+}
 
 }  // namespace Zudaz

@@ -83,6 +83,8 @@ class TOCLOutput : public ImplementsValue<TOCLAny, IOCLOutput> {
   // The Text's, empty while there is none.
   std::string AsString() override { return text_ ? text_->AsString() : std::string(); }
   std::string GetTypeName() override { return "Output"; }
+  // The Text's key, which Equals compares.
+  uint32_t HashCode() override;
 
   Ref<IOCLAny> GetText() override { return text_; }
   void SetText(const Ref<IOCLString>& text) override { text_ = text; }

@@ -229,7 +229,10 @@ Ref<IOCLBoolean> TOCLAbsoluteTime::Equals(const Ref<IOCLAny>& other) {
   Ref<IOCLAbsoluteTime> t = Supports<IOCLAbsoluteTime>(other);
   if (!t) return GetZudazGlobals()->GetFalse();
   TMoment mine, theirs;
-  if (!TextToMoment(text_, mine) || !TextToMoment(t->GetText(), theirs)) return Zudaz::UndefinedBoolean();
+  const std::string their = t->GetText();
+  const bool readMine = TextToMoment(text_, mine), readTheirs = TextToMoment(their, theirs);
+  // A text that names no real day (30 February) is alike only in the same text.
+  if (!readMine || !readTheirs) return Shared(!readMine && !readTheirs && text_ == their);
   // The wall times, zones ignored: 12:00+1000 and 12:00-0500 are equal.
   return Shared(mine.wall == theirs.wall);
 }

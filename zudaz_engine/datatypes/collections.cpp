@@ -85,19 +85,45 @@ bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b) {
 namespace {
 // Any fixed code: undefined values of every class are one element.
 constexpr uint32_t kUndefinedKey = 0x9E3779B9u;
+
+bool IsCodeCharacter(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' ||
+         c == '_';
+}
 }  // namespace
 
 // A String's own HashCode keeps too few bits of short texts apart
 // (laboratory codes of six characters share a few thousand codes), so their
 // lookups would scan long runs of candidates; their text is hashed afresh.
-uint32_t ElementKey(const Ref<IOCLAny>& value) {
-  if (!value) return kUndefinedKey;
-  if (Ref<IOCLString> text = Supports<IOCLString>(value); text && !text->IsUndefined()) {
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (const unsigned char c : text->AsString()) h = (h ^ c) * 16777619u;
-    return h;
+uint32_t TextKey(std::string_view text) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const unsigned char c : text) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+uint32_t CodeKey(std::string_view code) {
+  size_t start = 0;
+  while (start < code.size() && !IsCodeCharacter(static_cast<unsigned char>(code[start]))) ++start;
+  uint32_t h = 2166136261u;  // FNV-1a over the upper-cased word
+  for (size_t i = start; i < code.size() && IsCodeCharacter(static_cast<unsigned char>(code[i])); ++i) {
+    const unsigned char c = static_cast<unsigned char>(code[i]);
+    h = (h ^ (c >= 'a' && c <= 'z' ? c - 32u : c)) * 16777619u;
   }
-  return value->IsUndefined() ? kUndefinedKey : value->HashCode();
+  return h;
+}
+
+uint32_t ElementKey(const Ref<IOCLAny>& value) { return KeysOf(value).hash; }
+
+TElementKeys CodeKeys(std::string_view code, std::string_view alternate) {
+  return {kCodedValueKey, CodeKey(code), CodeKey(alternate)};
+}
+
+TElementKeys KeysOf(const Ref<IOCLAny>& value) {
+  auto one = [](uint32_t key) { return TElementKeys{key, key, key}; };
+  if (!value || value->IsUndefined()) return one(kUndefinedKey);
+  if (Ref<IOCLString> text = Supports<IOCLString>(value)) return one(TextKey(text->AsString()));
+  if (Ref<IOCLKeyedValue> keyed = Supports<IOCLKeyedValue>(value)) return keyed->GetElementKeys();
+  return one(value->HashCode());
 }
 
 namespace {
@@ -111,21 +137,40 @@ void TOCLInterfaceMap::Check(int position, int limit) const {
   if (position < 0 || position >= limit) throw EListError("List index out of bounds (" + IntToStr(position) + ")");
 }
 
-int TOCLInterfaceMap::Add(uint32_t key, const Ref<IOCLAny>& value) {
-  items_.emplace_back(key, value);
+int TOCLInterfaceMap::Add(const Ref<IOCLAny>& value) {
+  items_.push_back({value});
   return Count() - 1;
 }
 
-void TOCLInterfaceMap::Insert(int position, uint32_t key, const Ref<IOCLAny>& value) {
+int TOCLInterfaceMap::Add(const Ref<IOCLAny>& value, const TElementKeys& keys) {
+  items_.push_back({value, keys, true});
+  return Count() - 1;
+}
+
+void TOCLInterfaceMap::Insert(int position, const Ref<IOCLAny>& value) {
   Check(position, Count() + 1);
-  items_.insert(items_.begin() + position, {key, value});
+  items_.insert(items_.begin() + position, {value});
   Forget();
 }
 
-void TOCLInterfaceMap::Put(int position, uint32_t key, const Ref<IOCLAny>& value) {
+void TOCLInterfaceMap::Put(int position, const Ref<IOCLAny>& value) {
   Check(position, Count());
-  items_[static_cast<size_t>(position)] = {key, value};
+  items_[static_cast<size_t>(position)] = {value};
   Forget();
+}
+
+const TElementKeys& TOCLInterfaceMap::KeysAt(size_t i) const {
+  const TItem& item = items_[i];
+  if (!item.keyed) {
+    item.keys = KeysOf(item.value);
+    item.keyed = true;
+  }
+  return item.keys;
+}
+
+const TElementKeys& TOCLInterfaceMap::GetKeys(int position) const {
+  Check(position, Count());
+  return KeysAt(static_cast<size_t>(position));
 }
 
 void TOCLInterfaceMap::Delete(int position) {
@@ -134,11 +179,11 @@ void TOCLInterfaceMap::Delete(int position) {
   Forget();
 }
 
-bool TOCLInterfaceMap::Remove(uint32_t key, const Ref<IOCLAny>& value) {
-  const int i = IndexOf(key, value);
+bool TOCLInterfaceMap::Remove(const TElementKeys& keys, const Ref<IOCLAny>& value) {
+  const int i = IndexOf(keys, value);
   if (i < 0) return false;
   // Taken out first: freeing the element may free values that ask this map.
-  Ref<IOCLAny> removed = std::move(items_[static_cast<size_t>(i)].second);
+  Ref<IOCLAny> removed = std::move(items_[static_cast<size_t>(i)].value);
   items_.erase(items_.begin() + i);
   Forget();
   return true;
@@ -159,39 +204,52 @@ size_t Slot(uint32_t key, size_t mask) {
 }  // namespace
 
 void TOCLInterfaceMap::Extend() const {
-  if (index_.size() < 2 * items_.size()) {
-    // At most half full, so probe runs stay short; positions go in again.
-    size_t size = 64;
-    while (size < 2 * items_.size()) size *= 2;
-    index_.assign(size * 2, -1);
+  if (index_.size() < 4 * items_.size()) {
+    // At most half full with two entries an item, so probe runs stay
+    // short; positions go in again.
+    size_t size = 128;
+    while (size < 4 * items_.size()) size *= 2;
+    index_.assign(size, -1);
     indexed_ = 0;
   }
   const size_t mask = index_.size() - 1;
-  for (; indexed_ < items_.size(); ++indexed_) {
-    size_t slot = Slot(items_[indexed_].first, mask);
+  auto enter = [&](uint32_t key) {
+    size_t slot = Slot(key, mask);
     while (index_[slot] >= 0) slot = (slot + 1) & mask;
     index_[slot] = static_cast<int32_t>(indexed_);
+  };
+  for (; indexed_ < items_.size(); ++indexed_) {
+    const TElementKeys& keys = KeysAt(indexed_);
+    enter(keys.first);
+    if (keys.second != keys.first) enter(keys.second);
   }
 }
 
-int TOCLInterfaceMap::IndexOf(uint32_t key, const Ref<IOCLAny>& value) const {
-  if (items_.size() <= kScannedItems) {
-    for (size_t i = 0; i < items_.size(); ++i)
-      if (items_[i].first == key && SameElement(items_[i].second, value)) return static_cast<int>(i);
-    return -1;
-  }
-  Extend();
+int TOCLInterfaceMap::Probe(uint32_t key, const Ref<IOCLAny>& value) const {
   const size_t mask = index_.size() - 1;
   for (size_t slot = Slot(key, mask); index_[slot] >= 0; slot = (slot + 1) & mask) {
     const auto& item = items_[static_cast<size_t>(index_[slot])];
-    if (item.first == key && SameElement(item.second, value)) return index_[slot];
+    if (item.keys.Has(key) && SameElement(item.value, value)) return index_[slot];
   }
   return -1;
 }
 
+int TOCLInterfaceMap::IndexOf(const TElementKeys& keys, const Ref<IOCLAny>& value) const {
+  if (items_.size() <= kScannedItems) {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (KeysAt(i).Meets(keys) && SameElement(items_[i].value, value)) return static_cast<int>(i);
+    return -1;
+  }
+  Extend();
+  const int first = Probe(keys.first, value);
+  if (keys.second == keys.first) return first;
+  const int second = Probe(keys.second, value);
+  return first < 0 ? second : (second < 0 ? first : std::min(first, second));
+}
+
 const Ref<IOCLAny>& TOCLInterfaceMap::GetValue(int position) const {
   Check(position, Count());
-  return items_[static_cast<size_t>(position)].second;
+  return items_[static_cast<size_t>(position)].value;
 }
 
 void TOCLInterfaceMap::Exchange(int i, int j) {
@@ -203,7 +261,7 @@ void TOCLInterfaceMap::Exchange(int i, int j) {
 
 void TOCLInterfaceMap::Permute(const std::vector<int>& from) {
   assert(from.size() == items_.size());
-  std::vector<std::pair<uint32_t, Ref<IOCLAny>>> moved(items_.size());
+  std::vector<TItem> moved(items_.size());
   for (size_t i = 0; i < from.size(); ++i) moved[i] = std::move(items_[static_cast<size_t>(from[i])]);
   items_.swap(moved);
   Forget();
@@ -212,12 +270,12 @@ void TOCLInterfaceMap::Permute(const std::vector<int>& from) {
 TElementCounts::TElementCounts(const Ref<IOCLCollection>& c) {
   for (int i = 0; i < c->Count(); ++i) {
     const Ref<IOCLAny> e = Present(c->GetItem(i));
-    const uint32_t key = ElementKey(e);
-    const int at = distinct_.IndexOf(key, e);
+    const TElementKeys keys = KeysOf(e);
+    const int at = distinct_.IndexOf(keys, e);
     if (at >= 0) {
       ++counts_[static_cast<size_t>(at)];
     } else {
-      distinct_.Add(key, e);
+      distinct_.Add(e, keys);
       counts_.push_back(1);
     }
   }
@@ -225,7 +283,7 @@ TElementCounts::TElementCounts(const Ref<IOCLCollection>& c) {
 
 int* TElementCounts::Find(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  const int at = distinct_.IndexOf(ElementKey(e), e);
+  const int at = distinct_.IndexOf(KeysOf(e), e);
   return at < 0 ? nullptr : &counts_[static_cast<size_t>(at)];
 }
 
@@ -315,7 +373,7 @@ uint32_t TOCLCollection::HashCode() {
   uint32_t h = static_cast<uint32_t>(Count());
   // In order for a Sequence; a sum, which ignores order, for a Bag or Set.
   for (int i = 0; i < Count(); ++i) {
-    const uint32_t e = map_.GetKey(i);
+    const uint32_t e = map_.GetKeys(i).hash;
     h = ordered ? h * 31 + e : h + e * 2654435761u;
   }
   return h;
@@ -432,7 +490,7 @@ Ref<IOCLInteger> TOCLCollection::Size() { return TOCLInteger::CreateWithValue(Co
 
 Ref<IOCLBoolean> TOCLCollection::Includes(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  return NewBoolean(map_.IndexOf(ElementKey(e), e) >= 0);
+  return NewBoolean(map_.IndexOf(KeysOf(e), e) >= 0);
 }
 
 Ref<IOCLBoolean> TOCLCollection::ReservedOne(const Ref<IOCLAny>&) { return NewUnknown(); }
@@ -446,11 +504,11 @@ Ref<IOCLAny> TOCLCollection::GetItem(int position) {
 void TOCLCollection::Add(const Ref<IOCLAny>& element) {
   // The caller's reference serves as it is: the map takes its own count.
   if (element) {
-    map_.Add(ElementKey(element), element);
+    map_.Add(element);
     return;
   }
   const Ref<IOCLAny> e = Present(element);
-  map_.Add(ElementKey(e), e);
+  map_.Add(e);
 }
 
 Ref<IOCLBoolean> TOCLCollection::IsEmpty() { return NewBoolean(Count() == 0); }
@@ -458,12 +516,12 @@ Ref<IOCLBoolean> TOCLCollection::IsOrdered() { return NewUnknown(); }
 
 void TOCLCollection::Remove(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  map_.Remove(ElementKey(e), e);
+  map_.Remove(KeysOf(e), e);
 }
 
 void TOCLCollection::Put(int position, const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  map_.Put(position, ElementKey(e), e);
+  map_.Put(position, e);
 }
 
 Ref<IOCLBoolean> TOCLCollection::Sort() {
@@ -517,11 +575,11 @@ Ref<IOCLBoolean> TOCLSequence::IsOrdered() { return NewBoolean(true); }
 
 void TOCLSequence::InsertAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
   const Ref<IOCLAny> e = Present(element);
-  Map().Insert(Position(index), ElementKey(e), e);
+  Map().Insert(Position(index), e);
 }
 void TOCLSequence::Prepend(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  Map().Insert(0, ElementKey(e), e);
+  Map().Insert(0, e);
 }
 void TOCLSequence::DeleteAt(const Ref<IOCLInteger>& index) { Map().Delete(Position(index)); }
 void TOCLSequence::SetAt(const Ref<IOCLAny>& element, const Ref<IOCLInteger>& index) {
@@ -545,10 +603,10 @@ Ref<IOCLBoolean> TOCLBag::IsOrdered() { return NewBoolean(false); }
 
 Ref<IOCLInteger> TOCLBag::CountOf(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  const uint32_t key = ElementKey(e);
+  const TElementKeys keys = KeysOf(e);
   int64_t n = 0;
   for (int i = 0; i < Count(); ++i)
-    if (Map().GetKey(i) == key && SameElement(Map().GetValue(i), e)) ++n;
+    if (Map().GetKeys(i).Meets(keys) && SameElement(Map().GetValue(i), e)) ++n;
   return TOCLInteger::CreateWithValue(n);
 }
 
@@ -576,10 +634,10 @@ Ref<IOCLBag> TOCLBag::Intersection(const Ref<IOCLCollection>& other) {
 
 Ref<IOCLBag> TOCLBag::Excluding(const Ref<IOCLAny>& element) {
   if (IsUndefined() || IsAbsentOrUndefined(element)) return TOCLAny::CreateUndefined<TOCLBag>();
-  const uint32_t key = ElementKey(element);
+  const TElementKeys keys = KeysOf(element);
   Ref<IOCLBag> result = Create();
   for (int i = 0; i < Count(); ++i)
-    if (Map().GetKey(i) != key || !SameElement(Map().GetValue(i), element)) result->Add(Map().GetValue(i));
+    if (!Map().GetKeys(i).Meets(keys) || !SameElement(Map().GetValue(i), element)) result->Add(Map().GetValue(i));
   return result;
 }
 
@@ -599,8 +657,9 @@ Ref<IOCLBoolean> TOCLSet::IsOrdered() { return NewBoolean(false); }
 
 void TOCLSet::Add(const Ref<IOCLAny>& element) {
   const Ref<IOCLAny> e = Present(element);
-  if (Map().IndexOf(ElementKey(e), e) >= 0) return;
-  TOCLCollection::Add(e);
+  const TElementKeys keys = KeysOf(e);
+  if (Map().IndexOf(keys, e) >= 0) return;
+  Map().Add(e, keys);
 }
 
 Ref<IZudazSet> TOCLSet::Union(const Ref<IOCLCollection>& other) {
@@ -627,14 +686,14 @@ Ref<IZudazSet> TOCLSet::Difference(const Ref<IOCLCollection>& other) { return Fi
 
 Ref<IOCLBoolean> TOCLSet::Excludes(const Ref<IOCLAny>& element) {
   if (IsUndefined() || IsAbsentOrUndefined(element)) return Zudaz::UndefinedBoolean();
-  return NewBoolean(Map().IndexOf(ElementKey(element), element) < 0);
+  return NewBoolean(Map().IndexOf(KeysOf(element), element) < 0);
 }
 
 Ref<IOCLBoolean> TOCLSet::IncludesAll(const Ref<IOCLCollection>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
   for (int i = 0; i < other->Count(); ++i) {
     const Ref<IOCLAny> e = Present(other->GetItem(i));
-    if (Map().IndexOf(ElementKey(e), e) < 0) return NewBoolean(false);
+    if (Map().IndexOf(KeysOf(e), e) < 0) return NewBoolean(false);
   }
   return NewBoolean(true);
 }
@@ -643,7 +702,7 @@ Ref<IOCLBoolean> TOCLSet::ExcludesAll(const Ref<IOCLCollection>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();
   for (int i = 0; i < other->Count(); ++i) {
     const Ref<IOCLAny> e = Present(other->GetItem(i));
-    if (Map().IndexOf(ElementKey(e), e) >= 0) return NewBoolean(false);
+    if (Map().IndexOf(KeysOf(e), e) >= 0) return NewBoolean(false);
   }
   return NewBoolean(true);
 }

@@ -2,7 +2,7 @@
 // The engine's collections (Sequence, Bag, Set over one base kept in a
 // TOCLInterfaceMap of values and their keys), tuples, the iterators over
 // collections and the observation sequence. Membership goes by
-// TOCLInterfaceMap::IndexOf: a value's key (ElementKey) finds the
+// TOCLInterfaceMap::IndexOf: a value's lookup keys (KeysOf) find the
 // candidates, SameElement decides.
 // Collections and tuples are equal when their elements are.
 //
@@ -13,6 +13,7 @@
 //   s->Add(TOCLInteger::CreateWithValue(3));
 //   s->AsString();                                   // "Sequence{3}"
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,29 +39,69 @@ class EAbstractError : public Exception {
   EAbstractError() : Exception("Abstract Error") {}
 };
 
+// A stored element's keys: the code it adds to the hash of a value that
+// holds it (a tuple, a collection), which values Equals calls equal share,
+// and two lookup keys, of which values Equals calls equal share at least
+// one. A value of one lookup key answers it twice.
+struct TElementKeys {
+  uint32_t hash, first, second;
+  bool Has(uint32_t key) const { return first == key || second == key; }
+  bool Meets(const TElementKeys& other) const { return Has(other.first) || Has(other.second); }
+};
+
+// A value whose Equals takes as equal values that its HashCode tells apart,
+// or that no one code could hold together: a coded value equals the values
+// of its code in any case and, read from an HL7 coded element, those of its
+// alternate code too; a quantity equals the quantity of another unit that
+// converts to its number.
+struct IOCLKeyedValue : virtual IOCLAny {
+  static constexpr TGUID IID = MakeGUID("{D4A87CA7-DD69-44D9-A091-868C6D784459}");
+  using Parent = IOCLAny;
+  virtual TElementKeys GetElementKeys() = 0;
+};
+
+// The hash code of every coded value inside another value: a coded value
+// equals values of more than one code.
+inline constexpr uint32_t kCodedValueKey = 0xC0DEDu;
+
 // Membership of every collection. Two elements are one (SameElement) when
 // they are the same object, both undefined, or the first's Equals answers
-// True; only values stored under the same key are asked. ElementKey: one
-// key for every undefined value, a hash of the whole text for a String,
-// else the HashCode, which equal values share (zudaztypes.h).
+// True; only values that share a lookup key are asked.
 bool SameElement(const Ref<IOCLAny>& a, const Ref<IOCLAny>& b);
+// One key for every undefined value, a hash of the whole text for a String,
+// a keyed value's own, else its HashCode as each key (zudaztypes.h).
+TElementKeys KeysOf(const Ref<IOCLAny>& value);
+// KeysOf's hash.
 uint32_t ElementKey(const Ref<IOCLAny>& value);
+// FNV-1a over the bytes of text: the key of a text part.
+uint32_t TextKey(std::string_view text);
+// The key of a code as coded values' Equals matches codes: ASCII case
+// ignored, and only its first word (letters, digits, "-", ".", "_"), so a
+// SNOMED CT expression's text and the SD value parsed from it meet.
+uint32_t CodeKey(std::string_view code);
+// A coded value's keys: kCodedValueKey and the keys of its one or two codes.
+TElementKeys CodeKeys(std::string_view code, std::string_view alternate);
 
-// Values with the key each had when stored, in order; keys repeat. The one
-// membership routine is IndexOf.
+// Values in order with their keys (KeysOf), which repeat. The one
+// membership routine is IndexOf. A value's keys are taken when a lookup or
+// a hash first needs them: storing a value reads nothing of it (the code
+// of a result read from a damaged segment may raise when read).
 class TOCLInterfaceMap {
  public:
-  int Add(uint32_t key, const Ref<IOCLAny>& value);
-  void Insert(int position, uint32_t key, const Ref<IOCLAny>& value);
-  void Put(int position, uint32_t key, const Ref<IOCLAny>& value);
+  int Add(const Ref<IOCLAny>& value);
+  // With the keys the caller has taken already.
+  int Add(const Ref<IOCLAny>& value, const TElementKeys& keys);
+  void Insert(int position, const Ref<IOCLAny>& value);
+  void Put(int position, const Ref<IOCLAny>& value);
   void Delete(int position);
-  // Removes the first value equal to value (stored under key).
-  bool Remove(uint32_t key, const Ref<IOCLAny>& value);
+  // Removes the first value equal to value (whose keys are keys).
+  bool Remove(const TElementKeys& keys, const Ref<IOCLAny>& value);
   // The first position holding a value that is one with value (SameElement;
-  // key, value's own, picks the candidates), or -1.
-  int IndexOf(uint32_t key, const Ref<IOCLAny>& value) const;
+  // keys, value's own, pick the candidates: those that share a lookup key),
+  // or -1.
+  int IndexOf(const TElementKeys& keys, const Ref<IOCLAny>& value) const;
   const Ref<IOCLAny>& GetValue(int position) const;
-  uint32_t GetKey(int position) const { return items_[static_cast<size_t>(position)].first; }
+  const TElementKeys& GetKeys(int position) const;
   void Exchange(int i, int j);
   // Position i takes the item that was at from[i]; from is a permutation
   // of the positions.
@@ -81,12 +122,22 @@ class TOCLInterfaceMap {
   }
   // Enters the items from indexed_ on into the index, growing it as needed.
   void Extend() const;
-  std::vector<std::pair<uint32_t, Ref<IOCLAny>>> items_;
+  // The first position in the chain of key holding a value that shares key
+  // and is one with value, or -1.
+  int Probe(uint32_t key, const Ref<IOCLAny>& value) const;
+  struct TItem {
+    Ref<IOCLAny> value;
+    mutable TElementKeys keys{};
+    mutable bool keyed = false;
+  };
+  // The item's keys, taken now when not yet.
+  const TElementKeys& KeysAt(size_t i) const;
+  std::vector<TItem> items_;
   // The positions of the first indexed_ items in an open-addressed table
-  // by key (-1: free), made by the first lookup past a few items and
-  // extended by the next ones over what Add appended, so building a Set and
-  // looking up are linear overall. Probing meets one key's positions in
-  // ascending order.
+  // by lookup key, an item under each of its two (-1: free), made by the
+  // first lookup past a few items and extended by the next ones over what
+  // Add appended, so building a Set and looking up are linear overall.
+  // Probing meets one key's positions in ascending order.
   mutable std::vector<int32_t> index_;
   mutable size_t indexed_ = 0;
 };

@@ -159,6 +159,20 @@ int TOCLAny::CompareTo(const Ref<IOCLAny>&) {
   throw EZudazException("Improper use of CompareTo() operator.  Zudaz Class is probably unordered.");
 }
 
+// The type whose properties are this value's parts: its own, or, for a
+// class that answers "Any" and publishes its parts on a type of its own
+// name (an HD, an Output), that type.
+Ref<IZudazType> TOCLAny::PartsType() {
+  Ref<IZudazType> mine = GetZudazType();
+  if (mine && mine->PropertyCount() > 0) return mine;
+  Ref<IZudazRegistry> registry = ZudazRegistration::GetZudazRegistry();
+  const std::string name = GetTypeName();
+  if (!registry->Contains(name)) return mine;
+  Ref<IZudazType> named = registry->Find(name);
+  if (named.get() != mine.get() && named->PropertyCount() > 0 && SupportsType(named)) return named;
+  return mine;
+}
+
 Ref<IOCLBoolean> TOCLAny::Equals(const Ref<IOCLAny>& other) {
   if (IsUndefined() || IsAbsentOrUndefined(other)) return UndefinedBoolean();
   Ref<IZudazType> mine = GetZudazType();
@@ -166,22 +180,24 @@ Ref<IOCLBoolean> TOCLAny::Equals(const Ref<IOCLAny>& other) {
   // and an HD value is not an interval or a factory.
   if (mine.get() != other->GetZudazType().get() || typeid(*this) != typeid(*other.get()))
     return GetZudazGlobals()->GetFalse();
-  Ref<IOCLBoolean> result = GetZudazGlobals()->GetTrue();
-  if (!mine) return result;
-  Ref<ZudazTypes::ISymbolTable> properties = mine->GetProperties();
+  Ref<IZudazType> parts = PartsType();
+  if (!parts) return GetZudazGlobals()->GetTrue();
+  Ref<ZudazTypes::ISymbolTable> properties = parts->GetProperties();
   for (int i = 0; i < properties->Count(); ++i) {
     Ref<IZudazProperty> p = Supports<IZudazProperty>(properties->GetItem(i));
     if (!p) continue;
     Ref<IZudazValue> a = ReadProperty(p);
     Ref<IZudazValue> b = other->ReadProperty(p);
-    // A property without a value on both sides is alike in both; on one
-    // side only, the values differ.
-    if (!a && !b) continue;
-    if (!a || !b) return GetZudazGlobals()->GetFalse();
-    result = result->LogicalAnd(As<IOCLAny>(a)->Equals(As<IOCLAny>(b)));
-    if (!result->ToBoolean()) break;
+    // A part without a value, or undefined, on both sides is alike in both;
+    // on one side only, the values differ.
+    const bool noA = IsAbsentOrUndefined(a), noB = IsAbsentOrUndefined(b);
+    if (noA && noB) continue;
+    if (noA || noB) return GetZudazGlobals()->GetFalse();
+    // Two parts whose equality is unknown are not known to be alike.
+    Ref<IOCLBoolean> same = As<IOCLAny>(a)->Equals(As<IOCLAny>(b));
+    if (!same || same->IsUndefined() || !same->ToBoolean()) return GetZudazGlobals()->GetFalse();
   }
-  return result;
+  return GetZudazGlobals()->GetTrue();
 }
 
 Ref<IOCLAny> TOCLAny::InvokeMethod(TZudazMethodBody body, const Ref<IZudazList>& arguments) {

@@ -100,6 +100,8 @@ class TOCLAny : public ImplementsValue<ZudazTypes::TZudazValue, IOCLAny> {
 
  protected:
   Ref<IOCLAny> Self() { return Ref<IOCLAny>(static_cast<IOCLAny*>(this)); }
+  // The type whose properties Equals compares (see oclany.cpp).
+  Ref<IZudazType> PartsType();
 
  private:
   bool undefined_ = false;

@@ -112,7 +112,16 @@ void TOCLConcept::SetAsString(const std::string& text) {
   SetCodeSystem(TakeToken(rest, '^'));
 }
 
-uint32_t TOCLConcept::HashCode() { return kCodedValueKey; }
+uint32_t TOCLConcept::HashCode() {
+  uint32_t h = 0;
+  for (const unsigned char c : CodeValue()->AsString() + ":" + CodeSystemValue()->AsString()) h = (h << 1) ^ c;
+  return h;
+}
+
+ZudazCollection::TElementKeys TOCLConcept::GetElementKeys() {
+  const std::string code = GetCode();
+  return ZudazCollection::CodeKeys(code, code);
+}
 
 void TOCLConcept::ReadFromXML(TXMLNode* element) {
   SetCode(element->GetAttribute("code"));

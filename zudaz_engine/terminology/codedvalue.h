@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/oclany.h"
 
 namespace ZudazTypes {
@@ -81,10 +82,7 @@ using ZudazTypes::IOCLConceptRelationship;
 using ZudazTypes::IOCLInteger;
 using ZudazTypes::IOCLString;
 
-// The hash code of every coded value (TOCLConcept::HashCode).
-inline constexpr uint32_t kCodedValueKey = 0xC0DEDu;
-
-class TOCLConcept : public ImplementsValue<Zudaz::TOCLAny, IOCLCodedValue> {
+class TOCLConcept : public ImplementsValue<Zudaz::TOCLAny, IOCLCodedValue, ZudazCollection::IOCLKeyedValue> {
  public:
   TOCLConcept() = default;
   TOCLConcept(std::string code, std::string displayName, std::string codeSystem)
@@ -104,11 +102,14 @@ class TOCLConcept : public ImplementsValue<Zudaz::TOCLAny, IOCLCodedValue> {
   std::string AsString() override;
   void SetAsString(const std::string& text) override;
   std::string GetTypeName() override { return "CodedValue"; }
-  // Over code ":" code system, h := h*2 xor byte in 32 bits.
-  // One code for every coded value: a value read from an HL7 coded element
-  // equals the concepts of its alternate code too, a local code system
-  // equals the system it was hashed from, and an SD equals its concept.
+  // Over code ":" code system, h := h*2 xor byte in 32 bits. Equals takes
+  // more values as equal (a code system and its hashed local code, another
+  // case or the alternate code of an HL7 coded element, an SD of the
+  // concept), so collections key coded values by their codes alone
+  // (GetElementKeys).
   uint32_t HashCode() override;
+  // The code's key twice (CodeKey).
+  ZudazCollection::TElementKeys GetElementKeys() override;
   void ReadFromXML(TXMLNode* element) override;
   void WriteToXML(TXMLNode* element) override;
   // Within one code system (ignoring case) the codes as texts, byte by

@@ -138,6 +138,41 @@ uint32_t TOCLPhysicalQuantity::HashCode() {
   return h;
 }
 
+ZudazCollection::TElementKeys TOCLPhysicalQuantity::GetElementKeys() {
+  const uint32_t dimension = HashCode();
+  Ref<IZudazMeasureUnits> units = measure_ ? measure_->GetUnits() : nullptr;
+  long double value = 0;
+  try {
+    if (units) value = measure_->GetValue();
+  } catch (const EZudazMeasureException&) {
+    units = nullptr;  // NaN equals nothing
+  }
+  if (!units) return {dimension, dimension, dimension};
+  const TUnitsScale scale = units->GetDecimalScale();
+  const long double base = ScaleByPowerOfTen(value * scale.Mantissa, scale.Exponent);
+  auto key = [dimension](int64_t cell) {
+    uint64_t x = (uint64_t{dimension} << 32) ^ static_cast<uint64_t>(cell);
+    x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDull;
+    x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(x ^ (x >> 33));
+  };
+  if (base == 0 || !std::isfinite(base)) {
+    const uint32_t k = key(base == 0 ? 0 : (base > 0 ? 1 : -1) * (int64_t{1} << 40));
+    return {dimension, k, k};
+  }
+  // The binary exponent and mantissa read as a continuous, increasing
+  // stand-in for the logarithm, in cells of 2^-16.
+  int exponent = 0;
+  const long double mantissa = std::frexp(std::fabs(base), &exponent);  // in [0.5, 1)
+  const long double position = (exponent + 2 * (mantissa - 0.5L)) * 65536;
+  const long double floor = std::floor(position);
+  const int64_t sign = base > 0 ? 1 : -1;
+  const int64_t cell = static_cast<int64_t>(floor), near = position - floor < 0.5L ? cell - 1 : cell + 1;
+  // Negative numbers take cells of their own, beyond those of positive ones.
+  const int64_t offset = sign > 0 ? 0 : int64_t{1} << 36;
+  return {dimension, key(cell + offset), key(near + offset)};
+}
+
 Ref<IOCLBoolean> TOCLPhysicalQuantity::Ordered(const Ref<IOCLAny>& other, bool (*test)(int),
                                                Ref<IOCLBoolean> (*base)(TOCLAny*, const Ref<IOCLAny>&)) {
   if (!Usable() || IsAbsentOrUndefined(other)) return Zudaz::UndefinedBoolean();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "zudaz/units/measure.h"
+#include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/intervals.h"
 #include "zudaz_engine/datatypes/oclany.h"
 #include "zudaz_engine/terminology/codedvalue.h"
@@ -90,7 +91,8 @@ using ZudazTypes::IOCLString;
 // The units text quantities use for a written one (X10*9/L is 10^9/L).
 std::string NormalizeUnitName(const std::string& units);
 
-class TOCLPhysicalQuantity : public ImplementsValue<Zudaz::TOCLAny, IOCLPhysicalQuantity> {
+class TOCLPhysicalQuantity
+    : public ImplementsValue<Zudaz::TOCLAny, IOCLPhysicalQuantity, ZudazCollection::IOCLKeyedValue> {
  public:
   // Defined, without a measure and an analyte.
   TOCLPhysicalQuantity();
@@ -124,6 +126,11 @@ class TOCLPhysicalQuantity : public ImplementsValue<Zudaz::TOCLAny, IOCLPhysical
   // while their numbers, each converted in its own way (0.1 g and 100 mg),
   // need not round alike in any one unit.
   uint32_t HashCode() override;
+  // The HashCode, and two of the number's: the dimension's with the cell
+  // of the number in the base unit, on a scale of relative steps of 2^-17
+  // or so, and the nearer neighbouring cell. Two conversions of one number
+  // differ by far less than half a cell, so they share one of the two.
+  ZudazCollection::TElementKeys GetElementKeys() override;
   Ref<IOCLAny> GenericAdd(const Ref<IOCLAny>& other) override;
   Ref<IOCLAny> GenericDivide(const Ref<IOCLAny>& other) override;
   Ref<IOCLAny> GenericMultiply(const Ref<IOCLAny>& other) override;

@@ -247,6 +247,12 @@ Ref<IOCLBoolean> TOCLSnomedUtterance::Equals(const Ref<IOCLAny>& other) {
   return GetZudazGlobals()->GetFalse();
 }
 
+uint32_t TOCLSnomedUtterance::HashCode() { return concept_ ? concept_->HashCode() : TOCLAny::HashCode(); }
+
+ZudazCollection::TElementKeys TOCLSnomedUtterance::GetElementKeys() {
+  return ZudazCollection::CodeKeys(AsText(false), GetCode());
+}
+
 // ---- Components ------------------------------------------------------------
 
 Ref<IOCLSequence> TOCLSnomedUtterance::GetFocusConcepts() {

@@ -121,7 +121,8 @@ using ZudazTypes::IOCLSnomedAttributeGroup;
 using ZudazTypes::IOCLSnomedUtterance;
 using ZudazTypes::IOCLString;
 
-class TOCLSnomedUtterance : public ImplementsValue<Zudaz::TOCLAny, IOCLSnomedUtterance, IOCLCodedValue> {
+class TOCLSnomedUtterance
+    : public ImplementsValue<Zudaz::TOCLAny, IOCLSnomedUtterance, IOCLCodedValue, ZudazCollection::IOCLKeyedValue> {
  public:
   TOCLSnomedUtterance() = default;
 
@@ -147,8 +148,12 @@ class TOCLSnomedUtterance : public ImplementsValue<Zudaz::TOCLAny, IOCLSnomedUtt
   // are SD values with focus concepts.
   int CompareTo(const Ref<IOCLAny>& other) override;
   Ref<IOCLBoolean> Equals(const Ref<IOCLAny>& other) override;
-  // A coded value's code (kCodedValueKey): an SD equals its concept.
-  uint32_t HashCode() override { return ZudazDomainOntology::kCodedValueKey; }
+  // The wrapped value's: an SD equals its concept.
+  uint32_t HashCode() override;
+  // The expression's first word (its first focus concept, as Equals of two
+  // SD values and of an SD and a SNOMED CT coded value compares the
+  // expressions' texts) and its code's (as coded values compare codes).
+  ZudazCollection::TElementKeys GetElementKeys() override;
   void InitializeFrom(const Ref<IOCLAny>& source) override;
   // The expression text in "zudazValue" ("<undefined>" for an undefined
   // value), read back with SetAsString: the properties would ask the

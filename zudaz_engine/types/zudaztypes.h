@@ -91,7 +91,9 @@ struct IZudazValue : IInterface {
   // classes (an Integer and a Real of one number), since membership in a
   // collection looks among the values of a key only. A class whose Equals
   // compares values declares its HashCode beside it; the others keep one
-  // code for the whole class, among whose values Equals decides.
+  // code for the whole class, among whose values Equals decides. Coded
+  // values and quantities, which Equals matches more loosely, give
+  // collections keys of their own (ZudazCollection::IOCLKeyedValue).
   virtual uint32_t HashCode() = 0;
   virtual void ReadFromXML(TXMLNode* element) = 0;
   virtual Ref<IZudazValue> ReadProperty(const Ref<IZudazProperty>& property) = 0;

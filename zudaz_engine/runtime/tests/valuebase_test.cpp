@@ -63,7 +63,7 @@ TEST_F(ValueBase, EqualityComparesPropertyByProperty) {
   struct Case {
     const char* name;
     Ref<IOCLAny> left, right;
-    const char* expected;  // "U" undefined, "raises" for the unknown-result error
+    const char* expected;  // "U" undefined
   } cases[] = {
       {"all alike", Pair(Int(1), Str("x")), Pair(Int(1), Str("x")), "True"},
       {"first differs", Pair(Int(1), Str("x")), Pair(Int(2), Str("x")), "False"},
@@ -71,14 +71,17 @@ TEST_F(ValueBase, EqualityComparesPropertyByProperty) {
       {"absent on both sides", Pair(none, Str("x")), Pair(none, Str("x")), "True"},
       {"absent on the left", Pair(none, Str("x")), Pair(Int(1), Str("x")), "False"},
       {"absent on the right", Pair(Int(1), Str("x")), Pair(Int(1), none), "False"},
-      {"a property compares unknown", Pair(UndefinedInt(), Str("x")), Pair(Int(1), Str("x")), "raises"},
+      // Undefined is alike only in undefined.
+      {"undefined on both sides", Pair(UndefinedInt(), Str("x")), Pair(UndefinedInt(), Str("x")), "True"},
+      {"undefined on the left", Pair(UndefinedInt(), Str("x")), Pair(Int(1), Str("x")), "False"},
+      {"undefined on the right", Pair(Int(1), Str("x")), Pair(Int(1), UndefinedInt()), "False"},
       // Stops at the first property that is not equal: the unknown one is never reached.
       {"stops before the unknown", Pair(Int(2), UndefinedInt()), Pair(Int(1), Int(1)), "False"},
       {"undefined left side", Zudaz::TOCLAny::CreateUndefined<Zudaz::TOCLAny>(), Pair(Int(1), Str("x")), "U"},
       {"two types, one text", Pair(Int(1), Str("x")), Pair(Int(1), Str("x"), "TestTwin"), "False"},
       {"type without properties", Ref<IOCLAny>(new Zudaz::TOCLAny), Ref<IOCLAny>(new Zudaz::TOCLAny), "True"},
   };
-  cases[8].left = [] {
+  cases[10].left = [] {
     Ref<IOCLAny> p = Pair(Int(1), Str("x"));
     p->SetUndefined(true);
     return p;

@@ -12,6 +12,7 @@
 #include "platform/datetime.h"
 #include "zudaz_engine/clinical/obrobservation.h"
 #include "zudaz_engine/clinical/structuralnode.h"
+#include "zudaz_engine/datatypes/collections.h"
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/strings.h"
 #include "zudaz_engine/engine/registertypes.h"
@@ -343,6 +344,20 @@ TEST(Observation, MembersReachTheOperations) {
   EXPECT_EQ(m.OBX(1)->GetValue_Type(), "ST");
   EXPECT_NE(Raised<EIntfCastError>([&] { write("value_type", ZudazDatatypes::TOCLInteger::CreateWithValue(1)); }),
             "(nothing raised)");
+}
+
+// A result whose code cannot be read (an escape sequence the message does
+// not define in OBX-3's alternate identifier) is still a component and an
+// element of a sequence: storing it reads nothing of it; looking it up in
+// a collection raises the reader's error.
+TEST(Observation, AResultWithAnUnreadableCodeIsStillAComponent) {
+  TMessage m("OBX|1|NM|2345-7^Glucose^LN||5.4|mmol/L\rOBX|2|NM|2823-3^Potassium^LN^\\Q\\^Local^L||4.1|mmol/L");
+  Ref<IOCLObservation> root = m.Observation(1), damaged = m.Observation(2);
+  EXPECT_EQ(Raised([&] { root->AddComponent(damaged); }), "(nothing raised)");
+  EXPECT_EQ(root->GetComponentCount()->AsInteger(), 1);
+  Ref<ZudazCollection::IZudazSet> set = ZudazCollection::TOCLSet::Create();
+  set->Add(root);
+  EXPECT_NE(Raised([&] { set->Add(damaged); }), "(nothing raised)");
 }
 
 TEST(Observation, ComponentsAndPaths) {

@@ -19,6 +19,7 @@
 #include "zudaz_engine/datatypes/numbers.h"
 #include "zudaz_engine/datatypes/ratios.h"
 #include "zudaz_engine/datatypes/strings.h"
+#include "zudaz_engine/terminology/physicalquantity.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ std::map<std::string, std::vector<TSample>> Samples() {
        {Program("Factory.PhysicalQuantity('0.1 g')"), Program("Factory.PhysicalQuantity('100 mg')"),
         Program("Factory.PhysicalQuantity('5 mmol/L')"), Program("Factory.PhysicalQuantity('5000 umol/L')")}},
       {"TOCLPhysicalQuantityInterval", {Program("Factory.PhysicalQuantityInterval('1 mmol/L', '2 mmol/L')")}},
-      // Equal by their properties, some of which are undefined.
-      {"TOCLObservation", {Unlike(Program("Observation->first()"))}},
+      // Equal by their properties, some of which are undefined on both sides.
+      {"TOCLObservation", {Program("Observation->first()")}},
       {"TOCLConceptRelationship", {}},
       {"TOCLSnomedAttribute", {}},
       {"TOCLSnomedAttributeGroup", {}},
@@ -192,6 +193,8 @@ TEST_F(ValueKeys, EqualValuesOfEveryRegisteredClassShareOneKey) {
       ++equalPairs;
       EXPECT_EQ(ZudazCollection::ElementKey(a.value), ZudazCollection::ElementKey(b.value))
           << a.what << " = " << b.what;
+      EXPECT_TRUE(ZudazCollection::KeysOf(a.value).Meets(ZudazCollection::KeysOf(b.value)))
+          << a.what << " = " << b.what;
       Ref<ZudazCollection::IZudazSet> set = ZudazCollection::TOCLSet::Create();
       set->Add(a.value);
       set->Add(b.value);
@@ -233,6 +236,26 @@ TEST_F(ValueKeys, EqualQuantitiesAreOneElementOfASet) {
       EXPECT_EQ(result->AsString(), use.value) << lets << use.body;
     }
   }
+}
+
+// Quantities of one number in two units, converted each its own way, share
+// a lookup key wherever the number falls among the keys' cells, and those
+// of other numbers are told apart.
+TEST_F(ValueKeys, EqualQuantitiesInTwoUnitsShareALookupKey) {
+  using ZudazPhysicalQuantity::TOCLPhysicalQuantity;
+  int equal = 0;
+  for (int i = 1; i <= 3000; ++i) {
+    const long double grams = i * 0.000137L;
+    const Ref<IOCLAny> mg = TOCLPhysicalQuantity::CreateWithUnits("mg", grams * 1000);
+    const Ref<IOCLAny> g = TOCLPhysicalQuantity::CreateWithUnits("g", grams);
+    if (EqualsText(mg, g) != "True") continue;
+    ++equal;
+    EXPECT_TRUE(ZudazCollection::KeysOf(mg).Meets(ZudazCollection::KeysOf(g))) << i;
+  }
+  EXPECT_GT(equal, 1000);
+  const Ref<IOCLAny> one = TOCLPhysicalQuantity::CreateWithUnits("mg", 1);
+  EXPECT_FALSE(ZudazCollection::KeysOf(one).Meets(ZudazCollection::KeysOf(TOCLPhysicalQuantity::CreateWithUnits("mg", 2))));
+  EXPECT_FALSE(ZudazCollection::KeysOf(one).Meets(ZudazCollection::KeysOf(TOCLPhysicalQuantity::CreateWithUnits("mg", -1))));
 }
 
 // Observations share their class's key and are compared by their

@@ -75,13 +75,16 @@ TEST_F(TerminologyValueTest, ConceptEqualityAcrossCodeSystemSpellings) {
   }
 }
 
-// Coded values equal across spellings of their code system (and, read from
-// an HL7 coded element, through its alternate code), so they share one hash
-// code and a collection asks Equals.
+// The hash code is over code ":" code system, h := h*2 xor byte. Coded
+// values equal across spellings of their code system (and, read from an HL7
+// coded element, through its alternate code), so a collection keys them by
+// their code alone and asks Equals.
 TEST_F(TerminologyValueTest, HashAndOrderIgnoreDisplayNames) {
+  EXPECT_EQ(C("a", "b")->HashCode(), 402u);  // ((97*2 xor 58)*2) xor 98
   EXPECT_EQ(C("71878006", "SNOMED-CT", "a")->HashCode(), C("71878006", "SNOMED-CT", "b")->HashCode());
+  EXPECT_NE(C("71878006", "SNOMED-CT")->HashCode(), C("71878007", "SNOMED-CT")->HashCode());
   const std::string snomedLocal = HashToLocalCode("SNOMED-CT");
-  EXPECT_EQ(C("71878006", "SNOMED-CT")->HashCode(), C("71878006", snomedLocal)->HashCode());
+  EXPECT_TRUE(ZudazCollection::KeysOf(C("71878006", "SNOMED-CT")).Meets(ZudazCollection::KeysOf(C("71878006", snomedLocal))));
   Ref<ZudazCollection::IZudazSet> set = ZudazCollection::TOCLSet::Create();
   for (const std::string& system : {std::string("SNOMED-CT"), snomedLocal, std::string("LN")})
     set->Add(C("71878006", system));
@@ -169,7 +172,7 @@ TEST_F(TerminologyValueTest, OrdinalTextAndXmlForms) {
   EXPECT_EQ(back->GetItem(0)->AsString(), c->AsString());
 }
 
-TEST_F(TerminologyValueTest, RelationshipsAreAlwaysEqualAndPrintTheirParts) {
+TEST_F(TerminologyValueTest, RelationshipsCompareAndPrintTheirParts) {
   Ref<IOCLAny> r1 = TOCLConceptRelationship::CreateWithConcepts("363698007", "Finding site", "SNOMED-CT",
                                                                 C("1", "SNOMED-CT", "One"), C("2", "SNOMED-CT", "Two"));
   Ref<IOCLAny> r2 = TOCLConceptRelationship::CreateWithConcepts("x", "y", "z", C("3", "L"), C("4", "L"));
@@ -177,7 +180,10 @@ TEST_F(TerminologyValueTest, RelationshipsAreAlwaysEqualAndPrintTheirParts) {
             "{\"FirstConcept\":{\"Code\":1, \"Name\":One, \"CodeSystem\":SNOMED-CT}, \"Relationship\":{\"Code\":363698007, "
             "\"Name\":Finding site, \"CodeSystem\":SNOMED-CT}, \"SecondConcept\":{\"Code\":2, \"Name\":Two, "
             "\"CodeSystem\":SNOMED-CT}}");
-  EXPECT_EQ(Truth(r1->Equals(r2)), "true");
+  EXPECT_EQ(Truth(r1->Equals(r2)), "false");
+  Ref<IOCLAny> again = TOCLConceptRelationship::CreateWithConcepts("363698007", "Finding site", "SNOMED-CT",
+                                                                   C("1", "SNOMED-CT", "One"), C("2", "SNOMED-CT", "Two"));
+  EXPECT_EQ(Truth(r1->Equals(again)), "true");
   r2->SetUndefined(true);
   EXPECT_EQ(Truth(r1->Equals(r2)), "undefined");
   // Read from the fields, also when undefined.
