@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -140,40 +139,23 @@ std::string Results(int n) {
   return message;
 }
 
-// Best of three runs, in seconds: a loaded machine slows some runs.
-double Seconds(const std::string& message, const std::string& program, std::string& value) {
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    const auto started = std::chrono::steady_clock::now();
-    value = RunProgram(message, program);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-  }
-  return best;
-}
-
 // Operations over a message's results, their codes and their quantities
-// (the distinct tests a patient had, the results two selections share) cost
-// in proportion to the number of values, not to its square.
-TEST_F(MessageSets, OperationsOverResultsCostInProportionToTheirNumber) {
+// (the distinct tests a patient had, the results two selections share) at a
+// size where a cost in the square of the number of values runs for many
+// minutes (1,000 results took 13 s so) and a linear one for well under a
+// second; bench/zudaz_engine_results.cpp measures the cost itself.
+TEST_F(MessageSets, OperationsOverManyResultsAnswerEachValueOnce) {
+  constexpr int kValues = 20000;
+  const std::string message = Results(kValues);
   const struct {
     const char* what;
     const char* program;
-    int small;
   } cases[] = {
-      {"codes", "let codes = Observation->collect(o | o.code) codes->intersection(codes)->size()", 500},
-      {"results", "let s = Observation->select(o | true) s->intersection(Observation->select(o | true))->size()", 150},
-      {"quantities", "let q = Observation->collect(o | o.value) q->intersection(q)->size()", 500},
+      {"codes", "let codes = Observation->collect(o | o.code) codes->intersection(codes)->size()"},
+      {"results", "let s = Observation->select(o | true) s->intersection(Observation->select(o | true))->size()"},
+      {"quantities", "let q = Observation->collect(o | o.value) q->intersection(q)->size()"},
   };
-  for (const auto& c : cases) {
-    std::string small, large;
-    const double a = Seconds(Results(c.small), c.program, small);
-    const double b = Seconds(Results(4 * c.small), c.program, large);
-    EXPECT_EQ(small, std::to_string(c.small)) << c.what;
-    EXPECT_EQ(large, std::to_string(4 * c.small)) << c.what;
-    // Linear gives about 4; the square of the size 16.
-    EXPECT_LT(b / a, 8.0) << c.small << " " << c.what << ": " << a << " s, " << 4 * c.small << " " << c.what << ": "
-                          << b << " s";
-  }
+  for (const auto& c : cases) EXPECT_EQ(RunProgram(message, c.program), std::to_string(kValues)) << c.what;
 }
 
 }  // namespace
