@@ -22,6 +22,24 @@ class TCallDepth {
  private:
   int32_t& depth_;
 };
+
+// The steps a run loop counts in a register, added to the machine's count
+// before an instruction that may run a loop of its own and whichever way
+// the loop ends.
+class TStepCount {
+ public:
+  explicit TStepCount(uint64_t& total) : total_(total) {}
+  ~TStepCount() { Flush(); }
+  void Count() { ++count_; }
+  void Flush() {
+    total_ += count_;
+    count_ = 0;
+  }
+
+ private:
+  uint64_t& total_;
+  uint64_t count_ = 0;
+};
 }  // namespace
 
 TZudazCodeGenHook SetZudazCodeGenerator(TZudazCodeGenHook generator) {
@@ -195,37 +213,66 @@ void TZudazVM::RunAt(int32_t address) {
   TCallDepth depth(callDepth_);
   const int32_t returnAddress = pc_;
   PushInt(returnAddress);
-  pc_ = address;
+  // The program counter, the code and the step count live in locals: the
+  // instructions run here store through the stack's arrays, after which
+  // members would be read again. pc_ and steps_ are brought up to date
+  // around every instruction that may read or set them (a jump, a call, a
+  // re-entry of the machine), and on every way out.
+  const std::unique_ptr<TZudazInstruction>* const code = code_.data();
+  const uint32_t count = static_cast<uint32_t>(code_.size());
+  TStepCount steps(steps_);
+  int32_t pc = address;
   // Nothing clears running_ once a run has set it: the loop need not look again.
-  const size_t count = code_.size();
-  while (pc_ != returnAddress) {
-    if (static_cast<size_t>(static_cast<uint32_t>(pc_)) >= count)
-      throw EOCLException("code address out of range: " + std::to_string(pc_));
-    TZudazInstruction* instruction = code_[static_cast<size_t>(pc_)].get();
-    ++pc_;
-    ++steps_;
+  while (pc != returnAddress) {
+    if (static_cast<uint32_t>(pc) >= count) {
+      pc_ = pc;
+      throw EOCLException("code address out of range: " + std::to_string(pc));
+    }
+    TZudazInstruction* instruction = code[pc].get();
+    ++pc;
+    steps.Count();
     // The kinds of every body run here, called directly: their classes are final.
     switch (instruction->Opcode()) {
       case TZudazOpcode::LoadLocal:
-        static_cast<T_LDL*>(instruction)->T_LDL::Execute(*this);
+        PushLocal(static_cast<T_LDL*>(instruction)->Offset);
         break;
       case TZudazOpcode::StoreLocal:
-        static_cast<T_STL*>(instruction)->T_STL::Execute(*this);
+        PopToLocal(static_cast<T_STL*>(instruction)->Offset);
         break;
-      case TZudazOpcode::IntegerConstant:
-        static_cast<T_ICONST*>(instruction)->T_ICONST::Execute(*this);
+      case TZudazOpcode::IntegerConstant: {
+        const T_ICONST* constant = static_cast<T_ICONST*>(instruction);
+        PushInteger(constant->Value, constant->Box.get());
         break;
-      case TZudazOpcode::Arithmetic:
-        static_cast<T_ARITHMETIC*>(instruction)->T_ARITHMETIC::Execute(*this);
+      }
+      case TZudazOpcode::Arithmetic: {
+        T_ARITHMETIC* arithmetic = static_cast<T_ARITHMETIC*>(instruction);
+        if (arithmetic->ExecuteOnIntegers(*this)) break;
+        // The slot call may run a body of this machine.
+        pc_ = pc;
+        steps.Flush();
+        arithmetic->ExecuteAny(*this);
+        pc = pc_;
         break;
-      case TZudazOpcode::Return:
-        static_cast<T_RETURN*>(instruction)->T_RETURN::Execute(*this);
+      }
+      case TZudazOpcode::Return: {
+        T_RETURN* ret = static_cast<T_RETURN*>(instruction);
+        if (ret->DropCount == 0) {
+          pc = ReturnFromBody();
+          break;
+        }
+        ret->ExecuteDropping(*this);
+        pc = pc_;
         break;
+      }
       case TZudazOpcode::Other:
+        pc_ = pc;
+        steps.Flush();
         instruction->Execute(*this);
+        pc = pc_;
         break;
     }
   }
+  pc_ = pc;
 }
 
 Ref<IOCLAny> TZudazVM::Execute(const Ref<IOCLAny>& context, const Ref<IOCLAny>& results) {

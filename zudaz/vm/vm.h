@@ -263,16 +263,18 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     e.Boolean = value;
   }
   // An iterator body's return: the return address below the result goes,
-  // the result moves down into its place as it is held.
-  void ReturnFromBody() {
+  // the result moves down into its place as it is held. Answers the
+  // address, which the caller makes the program counter.
+  int32_t ReturnFromBody() {
     assert(top_ >= 1);
     const size_t result = static_cast<size_t>(top_--);
     const size_t i = static_cast<size_t>(top_);
-    pc_ = intStack_[i];
+    const int32_t address = intStack_[i];
     assert(!valueStack_[i]);
     raw_[i] = raw_[result];
     valueStack_[i] = std::move(valueStack_[result]);
     raw_[result].Kind = TZudazEntryKind::Value;
+    return address;
   }
   // value's number when it is a defined value of exactly the runtime's own
   // Integer (Real) class: a descendant may answer the operations differently.
