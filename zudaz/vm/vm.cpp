@@ -48,7 +48,11 @@ TZudazCodeGenHook SetZudazCodeGenerator(TZudazCodeGenHook generator) {
   return previous;
 }
 
-TZudazVM::TZudazVM() : intStack_(kInitialLength), valueStack_(kInitialLength), raw_(kInitialLength) {
+TZudazVM::TZudazVM()
+    : intStack_(kInitialLength),
+      valueStack_(kInitialLength),
+      raw_(kInitialLength),
+      length_(static_cast<int32_t>(kInitialLength)) {
   code_.reserve(kInitialLength);
 }
 
@@ -66,11 +70,12 @@ void TZudazVM::Grow(int32_t newTop) {
     valueStack_.resize(length);
     intStack_.resize(length);
     raw_.resize(length);
+    length_ = static_cast<int32_t>(length);
   }
 }
 
 void TZudazVM::Push(const Ref<IOCLAny>& value) {
-  if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) {
+  if (top_ + 1 >= length_) {
     // value may be an entry of the stack itself (LDL), which growing moves.
     Ref<IOCLAny> held = value;
     Grow(top_ + 1);
@@ -138,38 +143,18 @@ const Ref<IOCLAny>& TZudazVM::Boxed(TZudazSlot& slot) {
   return slot.Value;
 }
 
-namespace {
-// value's implementing object when it is a defined value of exactly the
-// C++ class T: a descendant (registered or not) may answer the operations
-// differently. Whether it is defined is then T's own answer, asked without
-// a call through the interface.
-template <class T>
-TOCLAny* ExactlyOf(IOCLAny* value) {
-  TOCLAny* object = TOCLAny::Of(value);
-  if (!object || typeid(*object) != typeid(T)) return nullptr;
-  return static_cast<T*>(object)->T::GetunDefined() ? nullptr : object;
-}
-}  // namespace
-
-bool TZudazVM::PlainInteger(IOCLAny* value, int64_t& number) {
-  TOCLAny* object = ExactlyOf<TOCLInteger>(value);
-  if (!object) return false;
-  number = static_cast<TOCLInteger*>(object)->Value();
-  return true;
-}
-
 bool TZudazVM::PlainReal(IOCLAny* value, long double& number) {
-  TOCLAny* object = ExactlyOf<TOCLReal>(value);
-  if (!object) return false;
-  number = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
+  TOCLReal* real = ExactlyOf<TOCLReal>(value);
+  if (!real) return false;
+  number = real->TOCLReal::GetasExtended();
   return true;
 }
 
 bool TZudazVM::PlainNumber(IOCLAny* value, long double& number) {
-  TOCLAny* object = ExactlyOf<TOCLReal>(value);
-  if (!object) object = ExactlyOf<TOCLInteger>(value);
-  if (!object) return false;
-  number = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
+  TOCLReal* real = ExactlyOf<TOCLReal>(value);
+  if (!real) real = ExactlyOf<TOCLInteger>(value);
+  if (!real) return false;
+  number = real->TOCLReal::GetasExtended();
   return true;
 }
 
@@ -180,9 +165,9 @@ bool TZudazVM::BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const {
     return true;
   }
   if (e.Kind != TZudazEntryKind::Value) return false;
-  TOCLAny* object = ExactlyOf<TOCLBooleanValue>(ValueAt(k));
-  if (!object) return false;
-  value = static_cast<TOCLBooleanValue*>(object)->TOCLBooleanValue::GetasExtendedBoolean();
+  TOCLBooleanValue* boolean = ExactlyOf<TOCLBooleanValue>(ValueAt(k));
+  if (!boolean) return false;
+  value = boolean->TOCLBooleanValue::GetasExtendedBoolean();
   return true;
 }
 
