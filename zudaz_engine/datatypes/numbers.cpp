@@ -413,14 +413,15 @@ template <class I>
     integer->SetWhole(value);
     return Ref<I>::adopt(static_cast<I*>(integer));
   }
-  return Ref<I>(static_cast<I*>(NewPlainFromHeap(value)));
+  return NewPlainFromHeap<I>(value);
 }
 
-TOCLInteger* TOCLInteger::NewPlainFromHeap(int64_t value) {
+template <class I>
+Ref<I> TOCLInteger::NewPlainFromHeap(int64_t value) {
   auto* integer = new TOCLInteger;
   integer->plain_ = true;
   integer->SetWhole(value);
-  return integer;
+  return Ref<I>(static_cast<I*>(integer));
 }
 
 int32_t TOCLInteger::_Release() {
@@ -483,9 +484,20 @@ namespace {
   return right && left->GetWholeInt64(a) && right->GetWholeInt64(b);
 }
 
-// GenericAdd beside two whole Integers, apart: the add of two needs no
-// registers saved for it.
+// The numbers of two plain Integers, other's class known by its type_info
+// object alone: the add's own road, which calls nothing. False leaves it
+// to the whole test (WholeIntegers).
+[[gnu::always_inline]] inline bool PlainWholes(TOCLInteger* self, IOCLAny* other, int64_t& a, int64_t& b) {
+  if (!self->IsPlain() || !other || &typeid(*other) != &typeid(TOCLInteger)) return false;
+  TOCLInteger* right = static_cast<TOCLInteger*>(dynamic_cast<void*>(other));
+  return self->GetWholeInt64(a) && right->GetWholeInt64(b);
+}
+
+// GenericAdd but for two plain whole Integers whose sum fits, apart: the
+// add of those needs no registers saved.
 [[gnu::noinline]] Ref<IOCLAny> AddOther(TOCLInteger& self, const Ref<IOCLAny>& other) {
+  int64_t a = 0, b = 0;
+  if (WholeIntegers(&self, other.get(), a, b)) return TOCLInteger::NewPlain<IOCLAny>(WholeSum(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return self.Add(i);
   return self.AddReal(As<IOCLReal>(other));
 }
@@ -493,8 +505,8 @@ namespace {
 }  // namespace
 
 Ref<IOCLAny> TOCLInteger::GenericAdd(const Ref<IOCLAny>& other) {
-  int64_t a = 0, b = 0;
-  if (WholeIntegers(this, other.get(), a, b)) return NewPlain<IOCLAny>(WholeSum(a, b));
+  int64_t a = 0, b = 0, sum = 0;
+  if (PlainWholes(this, other.get(), a, b) && !__builtin_add_overflow(a, b, &sum)) return NewPlain<IOCLAny>(sum);
   return AddOther(*this, other);
 }
 Ref<IOCLAny> TOCLInteger::GenericSubtract(const Ref<IOCLAny>& other) {

@@ -218,7 +218,8 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
   // Made by the number operations as exactly this class (no descendant, no
   // aggregate): an add trusts it without a class test, and its last
   // release keeps it for the pool without one.
-  [[gnu::noinline]] static TOCLInteger* NewPlainFromHeap(int64_t value);
+  template <class I>
+  [[gnu::noinline]] static Ref<I> NewPlainFromHeap(int64_t value);
 
   bool plain_ = false;
 };
