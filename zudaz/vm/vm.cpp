@@ -219,16 +219,14 @@ void TZudazVM::RunAt(int32_t address) {
     // The kinds of every body run here, called directly: their classes are final.
     switch (instruction->Opcode()) {
       case TZudazOpcode::LoadLocal:
-        PushLocal(static_cast<T_LDL*>(instruction)->Offset);
+        static_cast<T_LDL*>(instruction)->T_LDL::Execute(*this);
         break;
       case TZudazOpcode::StoreLocal:
-        PopToLocal(static_cast<T_STL*>(instruction)->Offset);
+        static_cast<T_STL*>(instruction)->T_STL::Execute(*this);
         break;
-      case TZudazOpcode::IntegerConstant: {
-        const T_ICONST* constant = static_cast<T_ICONST*>(instruction);
-        PushInteger(constant->Value, constant->Box.get());
+      case TZudazOpcode::IntegerConstant:
+        static_cast<T_ICONST*>(instruction)->T_ICONST::Execute(*this);
         break;
-      }
       case TZudazOpcode::Arithmetic: {
         T_ARITHMETIC* arithmetic = static_cast<T_ARITHMETIC*>(instruction);
         if (arithmetic->ExecuteOnIntegers(*this)) break;
