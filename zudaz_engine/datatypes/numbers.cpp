@@ -493,8 +493,8 @@ namespace {
   return self->GetWholeInt64(a) && right->GetWholeInt64(b);
 }
 
-// GenericAdd but for two plain whole Integers whose sum fits, apart: the
-// add of those needs no registers saved.
+// GenericAdd's other cases, apart: the add of two plain whole Integers
+// whose sum fits saves no registers for them.
 [[gnu::noinline]] Ref<IOCLAny> AddOther(TOCLInteger& self, const Ref<IOCLAny>& other) {
   int64_t a = 0, b = 0;
   if (WholeIntegers(&self, other.get(), a, b)) return TOCLInteger::NewPlain<IOCLAny>(WholeSum(a, b));
