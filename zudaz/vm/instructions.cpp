@@ -76,8 +76,9 @@ class TElementBinder {
         skipNull_(skipNull) {}
 
   // False, with the local untouched, where skipNull and the element's view
-  // is null; item, when given, receives the view.
-  bool Bind(TZudazVM& vm, const Ref<IOCLAny>& element, Ref<IOCLAny>* item = nullptr) const {
+  // is null; item, when given, receives the view. Inline in each iterator's
+  // loop: it runs once an element.
+  [[gnu::always_inline]] bool Bind(TZudazVM& vm, const Ref<IOCLAny>& element, Ref<IOCLAny>* item = nullptr) const {
     if (integerView_) {
       int64_t integer = 0;
       long double real = 0;

@@ -441,7 +441,7 @@ class T_RETURN final : public TZudazInstruction {
   explicit T_RETURN(int32_t dropCount) : TZudazInstruction(TZudazOpcode::Return), DropCount(dropCount) {}
   std::string Text() const override { return "RETURN " + std::to_string(DropCount); }
   void Execute(TZudazVM& vm) override {
-    if (DropCount == 0) return vm.ReturnFromBody();
+    if (DropCount == 0) return vm.SetPC(vm.ReturnFromBody());
     ExecuteDropping(vm);
   }
   void ExecuteDropping(TZudazVM& vm);

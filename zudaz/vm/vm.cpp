@@ -22,6 +22,24 @@ class TCallDepth {
  private:
   int32_t& depth_;
 };
+
+// The steps a run loop counts in a register, added to the machine's count
+// before an instruction that may run a loop of its own and whichever way
+// the loop ends.
+class TStepCount {
+ public:
+  explicit TStepCount(uint64_t& total) : total_(total) {}
+  ~TStepCount() { Flush(); }
+  void Count() { ++count_; }
+  void Flush() {
+    total_ += count_;
+    count_ = 0;
+  }
+
+ private:
+  uint64_t& total_;
+  uint64_t count_ = 0;
+};
 }  // namespace
 
 TZudazCodeGenHook SetZudazCodeGenerator(TZudazCodeGenHook generator) {
@@ -30,7 +48,11 @@ TZudazCodeGenHook SetZudazCodeGenerator(TZudazCodeGenHook generator) {
   return previous;
 }
 
-TZudazVM::TZudazVM() : intStack_(kInitialLength), valueStack_(kInitialLength), raw_(kInitialLength) {
+TZudazVM::TZudazVM()
+    : intStack_(kInitialLength),
+      valueStack_(kInitialLength),
+      raw_(kInitialLength),
+      length_(static_cast<int32_t>(kInitialLength)) {
   code_.reserve(kInitialLength);
 }
 
@@ -48,11 +70,12 @@ void TZudazVM::Grow(int32_t newTop) {
     valueStack_.resize(length);
     intStack_.resize(length);
     raw_.resize(length);
+    length_ = static_cast<int32_t>(length);
   }
 }
 
 void TZudazVM::Push(const Ref<IOCLAny>& value) {
-  if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) {
+  if (top_ + 1 >= length_) {
     // value may be an entry of the stack itself (LDL), which growing moves.
     Ref<IOCLAny> held = value;
     Grow(top_ + 1);
@@ -120,38 +143,18 @@ const Ref<IOCLAny>& TZudazVM::Boxed(TZudazSlot& slot) {
   return slot.Value;
 }
 
-namespace {
-// value's implementing object when it is a defined value of exactly the
-// C++ class T: a descendant (registered or not) may answer the operations
-// differently. Whether it is defined is then T's own answer, asked without
-// a call through the interface.
-template <class T>
-TOCLAny* ExactlyOf(IOCLAny* value) {
-  TOCLAny* object = TOCLAny::Of(value);
-  if (!object || typeid(*object) != typeid(T)) return nullptr;
-  return static_cast<T*>(object)->T::GetunDefined() ? nullptr : object;
-}
-}  // namespace
-
-bool TZudazVM::PlainInteger(IOCLAny* value, int64_t& number) {
-  TOCLAny* object = ExactlyOf<TOCLInteger>(value);
-  if (!object) return false;
-  number = static_cast<TOCLInteger*>(object)->Value();
-  return true;
-}
-
 bool TZudazVM::PlainReal(IOCLAny* value, long double& number) {
-  TOCLAny* object = ExactlyOf<TOCLReal>(value);
-  if (!object) return false;
-  number = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
+  TOCLReal* real = ExactlyOf<TOCLReal>(value);
+  if (!real) return false;
+  number = real->TOCLReal::GetasExtended();
   return true;
 }
 
 bool TZudazVM::PlainNumber(IOCLAny* value, long double& number) {
-  TOCLAny* object = ExactlyOf<TOCLReal>(value);
-  if (!object) object = ExactlyOf<TOCLInteger>(value);
-  if (!object) return false;
-  number = static_cast<TOCLReal*>(object)->TOCLReal::GetasExtended();
+  TOCLReal* real = ExactlyOf<TOCLReal>(value);
+  if (!real) real = ExactlyOf<TOCLInteger>(value);
+  if (!real) return false;
+  number = real->TOCLReal::GetasExtended();
   return true;
 }
 
@@ -162,9 +165,9 @@ bool TZudazVM::BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const {
     return true;
   }
   if (e.Kind != TZudazEntryKind::Value) return false;
-  TOCLAny* object = ExactlyOf<TOCLBooleanValue>(ValueAt(k));
-  if (!object) return false;
-  value = static_cast<TOCLBooleanValue*>(object)->TOCLBooleanValue::GetasExtendedBoolean();
+  TOCLBooleanValue* boolean = ExactlyOf<TOCLBooleanValue>(ValueAt(k));
+  if (!boolean) return false;
+  value = boolean->TOCLBooleanValue::GetasExtendedBoolean();
   return true;
 }
 
@@ -195,15 +198,24 @@ void TZudazVM::RunAt(int32_t address) {
   TCallDepth depth(callDepth_);
   const int32_t returnAddress = pc_;
   PushInt(returnAddress);
-  pc_ = address;
+  // The program counter, the code and the step count live in locals: the
+  // instructions run here store through the stack's arrays, after which
+  // members would be read again. pc_ and steps_ are brought up to date
+  // around every instruction that may read or set them (a jump, a call, a
+  // re-entry of the machine), and on every way out.
+  const std::unique_ptr<TZudazInstruction>* const code = code_.data();
+  const uint32_t count = static_cast<uint32_t>(code_.size());
+  TStepCount steps(steps_);
+  int32_t pc = address;
   // Nothing clears running_ once a run has set it: the loop need not look again.
-  const size_t count = code_.size();
-  while (pc_ != returnAddress) {
-    if (static_cast<size_t>(static_cast<uint32_t>(pc_)) >= count)
-      throw EOCLException("code address out of range: " + std::to_string(pc_));
-    TZudazInstruction* instruction = code_[static_cast<size_t>(pc_)].get();
-    ++pc_;
-    ++steps_;
+  while (pc != returnAddress) {
+    if (static_cast<uint32_t>(pc) >= count) {
+      pc_ = pc;
+      throw EOCLException("code address out of range: " + std::to_string(pc));
+    }
+    TZudazInstruction* instruction = code[pc].get();
+    ++pc;
+    steps.Count();
     // The kinds of every body run here, called directly: their classes are final.
     switch (instruction->Opcode()) {
       case TZudazOpcode::LoadLocal:
@@ -215,17 +227,35 @@ void TZudazVM::RunAt(int32_t address) {
       case TZudazOpcode::IntegerConstant:
         static_cast<T_ICONST*>(instruction)->T_ICONST::Execute(*this);
         break;
-      case TZudazOpcode::Arithmetic:
-        static_cast<T_ARITHMETIC*>(instruction)->T_ARITHMETIC::Execute(*this);
+      case TZudazOpcode::Arithmetic: {
+        T_ARITHMETIC* arithmetic = static_cast<T_ARITHMETIC*>(instruction);
+        if (arithmetic->ExecuteOnIntegers(*this)) break;
+        // The slot call may run a body of this machine.
+        pc_ = pc;
+        steps.Flush();
+        arithmetic->ExecuteAny(*this);
+        pc = pc_;
         break;
-      case TZudazOpcode::Return:
-        static_cast<T_RETURN*>(instruction)->T_RETURN::Execute(*this);
+      }
+      case TZudazOpcode::Return: {
+        T_RETURN* ret = static_cast<T_RETURN*>(instruction);
+        if (ret->DropCount == 0) {
+          pc = ReturnFromBody();
+          break;
+        }
+        ret->ExecuteDropping(*this);
+        pc = pc_;
         break;
+      }
       case TZudazOpcode::Other:
+        pc_ = pc;
+        steps.Flush();
         instruction->Execute(*this);
+        pc = pc_;
         break;
     }
   }
+  pc_ = pc;
 }
 
 Ref<IOCLAny> TZudazVM::Execute(const Ref<IOCLAny>& context, const Ref<IOCLAny>& results) {

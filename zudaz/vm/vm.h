@@ -20,10 +20,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "framework/core/ebobject.h"
+#include "zudaz/runtime/oclscalar.h"
 #include "zudaz/runtime/zudazvm.h"
 
 class TZudazVM;
@@ -119,7 +121,7 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
 
   // ---- Stack primitives ---------------------------------------------------
   void PushInt(int32_t value) {
-    if (static_cast<size_t>(top_ + 1) >= intStack_.size()) Grow(top_ + 1);
+    MakeRoom();
     const size_t i = static_cast<size_t>(++top_);
     intStack_[i] = value;
     raw_[i].Kind = TZudazEntryKind::Value;
@@ -204,6 +206,16 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   }
   // The same for a Boolean of the runtime's own class.
   bool BooleanAt(int32_t k, TRTTIExtendedBoolean& value) const;
+  // value's object when it is a defined value of exactly the C++ class T:
+  // a descendant (registered or not) may answer the operations
+  // differently. The class is read off the interface itself, and whether
+  // it is defined is T's own answer, both without a call.
+  template <class T>
+  static T* ExactlyOf(IOCLAny* value) {
+    if (!value || typeid(*value) != typeid(T)) return nullptr;
+    T* object = static_cast<T*>(dynamic_cast<void*>(value));
+    return object->T::GetunDefined() ? nullptr : object;
+  }
   void PushInteger(int64_t value, IOCLAny* box = nullptr) {
     TZudazEntry& e = PushRaw();
     e.Kind = TZudazEntryKind::Integer;
@@ -263,20 +275,27 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     e.Boolean = value;
   }
   // An iterator body's return: the return address below the result goes,
-  // the result moves down into its place as it is held.
-  void ReturnFromBody() {
+  // the result moves down into its place as it is held. Answers the
+  // address, which the caller makes the program counter.
+  int32_t ReturnFromBody() {
     assert(top_ >= 1);
     const size_t result = static_cast<size_t>(top_--);
     const size_t i = static_cast<size_t>(top_);
-    pc_ = intStack_[i];
+    const int32_t address = intStack_[i];
     assert(!valueStack_[i]);
     raw_[i] = raw_[result];
     valueStack_[i] = std::move(valueStack_[result]);
     raw_[result].Kind = TZudazEntryKind::Value;
+    return address;
   }
   // value's number when it is a defined value of exactly the runtime's own
   // Integer (Real) class: a descendant may answer the operations differently.
-  static bool PlainInteger(IOCLAny* value, int64_t& number);
+  static bool PlainInteger(IOCLAny* value, int64_t& number) {
+    TOCLInteger* integer = ExactlyOf<TOCLInteger>(value);
+    if (!integer) return false;
+    number = integer->Value();
+    return true;
+  }
   static bool PlainReal(IOCLAny* value, long double& number);
   // The same for either class, as a Real.
   static bool PlainNumber(IOCLAny* value, long double& number);
@@ -296,7 +315,7 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   }
   // Pushes a copy of a local as it is held (LDL): an unboxed local stays so.
   void PushLocal(int32_t offset) {
-    if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+    MakeRoom();
     const size_t from = Index(offset);
     const size_t to = static_cast<size_t>(++top_);
     raw_[to] = raw_[from];
@@ -321,7 +340,7 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     return slot;
   }
   void PushSlot(TZudazSlot&& slot) {
-    if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+    MakeRoom();
     const size_t i = static_cast<size_t>(++top_);
     valueStack_[i] = std::move(slot.Value);
     raw_[i] = slot.Raw;
@@ -391,7 +410,7 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
     return e;
   }
   TZudazEntry& PushRaw() {
-    if (static_cast<size_t>(top_ + 1) >= valueStack_.size()) Grow(top_ + 1);
+    MakeRoom();
     return raw_[static_cast<size_t>(++top_)];
   }
   // The top entry's unboxed slot, its value slot released.
@@ -407,6 +426,10 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   }
   // Makes room for entries up to newTop, or raises "stack overflow".
   void Grow(int32_t newTop);
+  // Room for one more entry.
+  void MakeRoom() {
+    if (top_ + 1 >= length_) Grow(top_ + 1);
+  }
   // Back to where a run started: entries above top released.
   void Unwind(int32_t top, int32_t framePointer);
 
@@ -421,6 +444,7 @@ class TZudazVM : public Implements<TebInterfacedObject, IZudazVM> {
   // Boxing on a read changes how an entry is held, not its value: mutable.
   mutable std::vector<Ref<IOCLAny>> valueStack_;
   mutable std::vector<TZudazEntry> raw_;
+  int32_t length_;  // the entries of each of the three arrays
   Ref<IOCLAny> results_;
   int32_t callDepth_ = 0;
   uint64_t steps_ = 0;

@@ -80,7 +80,7 @@ struct TIntegerPool {
   static constexpr int kSize = 64;
   TOCLInteger* items[kSize];
   int count;
-  bool armed;   // the thread's closer is registered
+  int room;     // kSize once the thread's closer is registered; 0 before and once the thread ends
   bool closed;  // the thread is ending: Integers are freed again
 };
 // Trivially destroyed, so it stays readable while the thread's other
@@ -92,27 +92,22 @@ struct TIntegerPoolCloser {
   ~TIntegerPoolCloser() {
     TIntegerPool& pool = tIntegerPool;
     pool.closed = true;
+    pool.room = 0;
     while (pool.count > 0) static_cast<IOCLInteger*>(pool.items[--pool.count])->_Release();
   }
 };
 thread_local TIntegerPoolCloser tIntegerPoolCloser;
 
-// A defined Integer of value counted once for the caller, taken from the
-// pool where it has one.
-template <class I>
-Ref<I> NewIntegerAs(int64_t value) {
-  TIntegerPool& pool = tIntegerPool;
-  if (pool.count > 0) {
-    TOCLInteger* integer = pool.items[--pool.count];
-    integer->SetWhole(value);
-    return Ref<I>::adopt(static_cast<I*>(integer));
-  }
-  auto* integer = new TOCLInteger;
-  integer->SetWhole(value);
-  return Ref<I>(static_cast<I*>(integer));
+// The first Integer a thread keeps registers the closer, which gives the
+// pool room; false once the thread ends.
+bool OpenIntegerPool(TIntegerPool& pool) {
+  if (pool.closed || pool.room > 0) return false;
+  static_cast<void>(&tIntegerPoolCloser);  // registers its destruction at the thread's end
+  pool.room = TIntegerPool::kSize;
+  return true;
 }
 
-Ref<IOCLInteger> NewInteger(int64_t value) { return NewIntegerAs<IOCLInteger>(value); }
+Ref<IOCLInteger> NewInteger(int64_t value) { return TOCLInteger::NewPlain<IOCLInteger>(value); }
 
 Ref<IOCLReal> UndefinedReal() { return TOCLAny::CreateUndefined<TOCLReal>(); }
 Ref<IOCLInteger> UndefinedInteger() { return TOCLAny::CreateUndefined<TOCLInteger>(); }
@@ -226,7 +221,7 @@ void TOCLReal::SetAsString(const std::string& text) {
   long double v = 0;
   if (!TryDecimalTextToFloat(Trim(text), NumberDecimalSeparator(), v))
     throw EConvertError("'" + text + "' is not a valid floating point value");
-  value_ = v;
+  Store(v);
 }
 
 uint32_t NumberKey(const long double& value) {
@@ -409,20 +404,37 @@ Ref<IOCLInteger> TOCLReal::round() {
 
 Ref<IOCLInteger> TOCLInteger::CreateWithValue(int64_t value) { return NewInteger(value); }
 
+// Inline in the operations: only the heap road is a call.
+template <class I>
+[[gnu::always_inline]] Ref<I> TOCLInteger::NewPlain(int64_t value) {
+  TIntegerPool& pool = tIntegerPool;
+  if (pool.count > 0) [[likely]] {
+    TOCLInteger* integer = pool.items[--pool.count];
+    integer->SetWhole(value);
+    return Ref<I>::adopt(static_cast<I*>(integer));
+  }
+  return NewPlainFromHeap<I>(value);
+}
+
+template <class I>
+Ref<I> TOCLInteger::NewPlainFromHeap(int64_t value) {
+  auto* integer = new TOCLInteger;
+  integer->plain_ = true;
+  integer->SetWhole(value);
+  return Ref<I>(static_cast<I*>(integer));
+}
+
 int32_t TOCLInteger::_Release() {
 #if ZUDAZ_INTEGER_POOL
   // A count of 1 is the caller's own: nobody else can take a reference
   // meanwhile. The count is read atomically, after any other holder's
   // release, as a last release's decrement would be.
-  TIntegerPool& pool = tIntegerPool;
-  if (pool.count < TIntegerPool::kSize && !pool.closed && GetRefCount() == 1 && !Controller() &&
-      IsClass<TOCLInteger>(typeid(*this))) {
-    if (!pool.armed) {
-      pool.armed = true;
-      static_cast<void>(&tIntegerPoolCloser);  // registers its destruction at the thread's end
+  if (plain_ && GetRefCount() == 1 && !Controller()) {
+    TIntegerPool& pool = tIntegerPool;
+    if (pool.count < pool.room || OpenIntegerPool(pool)) {
+      pool.items[pool.count++] = this;
+      return 0;
     }
-    pool.items[pool.count++] = this;
-    return 0;
   }
 #endif
   return ImplementsValue::_Release();
@@ -466,29 +478,46 @@ namespace {
 // Both numbers when this and other are defined Integers of the class
 // itself holding whole numbers: what Add, Subtract and Multiply then answer
 // depends on them alone, read here without an interface query or a count.
-bool WholeIntegers(TOCLInteger* self, IOCLAny* other, int64_t& a, int64_t& b) {
-  TOCLInteger* left = ExactInteger(self);
+[[gnu::always_inline]] inline bool WholeIntegers(TOCLInteger* self, IOCLAny* other, int64_t& a, int64_t& b) {
+  TOCLInteger* left = self->IsPlain() ? self : ExactInteger(self);
   TOCLInteger* right = left ? ExactInteger(other) : nullptr;
   return right && left->GetWholeInt64(a) && right->GetWholeInt64(b);
+}
+
+// The numbers of two plain Integers, other's class known by its type_info
+// object alone: the add's own road, which calls nothing. False leaves it
+// to the whole test (WholeIntegers).
+[[gnu::always_inline]] inline bool PlainWholes(TOCLInteger* self, IOCLAny* other, int64_t& a, int64_t& b) {
+  if (!self->IsPlain() || !other || &typeid(*other) != &typeid(TOCLInteger)) return false;
+  TOCLInteger* right = static_cast<TOCLInteger*>(dynamic_cast<void*>(other));
+  return self->GetWholeInt64(a) && right->GetWholeInt64(b);
+}
+
+// GenericAdd's other cases, apart: the add of two plain whole Integers
+// whose sum fits saves no registers for them.
+[[gnu::noinline]] Ref<IOCLAny> AddOther(TOCLInteger& self, const Ref<IOCLAny>& other) {
+  int64_t a = 0, b = 0;
+  if (WholeIntegers(&self, other.get(), a, b)) return TOCLInteger::NewPlain<IOCLAny>(WholeSum(a, b));
+  if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return self.Add(i);
+  return self.AddReal(As<IOCLReal>(other));
 }
 
 }  // namespace
 
 Ref<IOCLAny> TOCLInteger::GenericAdd(const Ref<IOCLAny>& other) {
-  int64_t a = 0, b = 0;
-  if (WholeIntegers(this, other.get(), a, b)) return NewIntegerAs<IOCLAny>(WholeSum(a, b));
-  if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Add(i);
-  return AddReal(As<IOCLReal>(other));
+  int64_t a = 0, b = 0, sum = 0;
+  if (PlainWholes(this, other.get(), a, b) && !__builtin_add_overflow(a, b, &sum)) return NewPlain<IOCLAny>(sum);
+  return AddOther(*this, other);
 }
 Ref<IOCLAny> TOCLInteger::GenericSubtract(const Ref<IOCLAny>& other) {
   int64_t a = 0, b = 0;
-  if (WholeIntegers(this, other.get(), a, b)) return NewIntegerAs<IOCLAny>(WholeDifference(a, b));
+  if (WholeIntegers(this, other.get(), a, b)) return NewPlain<IOCLAny>(WholeDifference(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Subtract(i);
   return SubtractReal(As<IOCLReal>(other));
 }
 Ref<IOCLAny> TOCLInteger::GenericMultiply(const Ref<IOCLAny>& other) {
   int64_t a = 0, b = 0;
-  if (WholeIntegers(this, other.get(), a, b)) return NewIntegerAs<IOCLAny>(WholeProduct(a, b));
+  if (WholeIntegers(this, other.get(), a, b)) return NewPlain<IOCLAny>(WholeProduct(a, b));
   if (Ref<IOCLInteger> i = Supports<IOCLInteger>(other)) return Multiply(i);
   return MultiplyReal(As<IOCLReal>(other));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The engine's numbers: TOCLReal ("Real") holds one 80-bit extended value,
 // TOCLInteger ("Integer") extends it and keeps its integer in the same
-// field, so an Integer serves wherever a Real does. A new number holds the
-// not-a-number marker and is undefined until a value is stored; undefined
-// operands make results undefined. How an undefined number reads and prints
+// field, so an Integer serves wherever a Real does. Beside it both keep the
+// whole number within 64 bits it holds, if any, for the number operations.
+// A new number holds the not-a-number marker and is undefined until a value
+// is stored; undefined operands make results undefined. How an undefined number reads and prints
 // depends on the thread's language version (strict numbers).
 //
 // Floating-point faults are checked, not trapped: division of a Real by the
@@ -104,7 +105,7 @@ class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
   Ref<IOCLReal> AddReal(const Ref<IOCLReal>& other) override;
   Ref<IOCLReal> power(const Ref<IOCLReal>& exponent) override;
   Ref<IOCLReal> sqrt() override;
-  void SetValue(long double value) override { value_ = value; }
+  void SetValue(long double value) override { Store(value); }
   Ref<IOCLString> ToOCLString() override { return TOCLAny::ToOCLString(); }
   Ref<IOCLInteger> round() override;
 
@@ -118,27 +119,19 @@ class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
   }
   // !IsUndefined() for this class and TOCLInteger, without a virtual call.
   bool IsDefinedNumber() { return !TOCLAny::IsUndefined() && !std::isnan(value_); }
-  // The whole number within 64 bits a defined value stores, read from its
-  // bits (not through the floating-point unit, whose store of a result the
-  // next read of it would wait for); false for an undefined value, a
-  // fraction and anything beyond 64 bits. Same callers as GetDefinedValue.
-  bool GetWholeInt64(int64_t& out) { return !TOCLAny::IsUndefined() && WholeInt64(value_, out); }
-  // Stores value, defined, as SetValue would, written as bits: +0, or the
-  // magnitude normalized with its explicit integer bit; the padding zeroed.
+  // The whole number within 64 bits a defined value stores, kept beside it
+  // (no decoding of its bits); false for an undefined value, a fraction and
+  // anything beyond 64 bits. Same callers as GetDefinedValue.
+  bool GetWholeInt64(int64_t& out) {
+    if (TOCLAny::IsUndefined() || !whole_) return false;
+    out = wholeValue_;
+    return true;
+  }
+  // Stores value, defined, as SetValue would.
   void SetWhole(int64_t value) {
-    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    uint64_t significand = 0;
-    uint16_t signExponent = 0;
-    if (magnitude != 0) {
-      const int shift = __builtin_clzll(magnitude);
-      significand = magnitude << shift;
-      signExponent = static_cast<uint16_t>((16383 + 63 - shift) | (value < 0 ? 0x8000 : 0));
-    }
-    // Two stores, which the integer reads of WholeInt64 take over directly.
-    const uint64_t upper = signExponent;
-    static_assert(sizeof value_ == 16);
-    std::memcpy(&value_, &significand, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(&value_) + 8, &upper, 8);
+    value_ = static_cast<long double>(value);  // exact: the significand has 64 bits
+    wholeValue_ = value;
+    whole_ = true;
     TOCLAny::SetUndefined(false);
   }
 
@@ -149,7 +142,18 @@ class TOCLReal : public ImplementsValue<Zudaz::TOCLAny, IOCLReal> {
   std::string UndefinedText();
 
  private:
+  // Every store of value_: its whole number goes beside it.
+  void Store(long double value) {
+    value_ = value;
+    whole_ = WholeInt64(value, wholeValue_);
+  }
+
   long double value_;
+  // value_ as WholeInt64 reads it, when it holds a whole number within 64
+  // bits (whole_): the number operations take it without decoding the
+  // extended bits.
+  int64_t wholeValue_ = 0;
+  bool whole_ = false;
 };
 
 class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
@@ -199,8 +203,25 @@ class TOCLInteger : public ImplementsValue<TOCLReal, IOCLInteger> {
   // A plain Integer whose last reference goes stays constructed for the
   // thread's next new Integer (CreateWithValue and the operations' answers):
   // no constructor, which sets the tables of every virtual base, and no
-  // heap call. A subclass's or an aggregated object is freed as usual.
+  // heap call. Only those NewPlain made are kept; a subclass's or an
+  // aggregated object is freed as usual.
   int32_t _Release() override;
+  // A defined Integer of value, exactly of this class, counted once for
+  // the caller: the pool's where the thread keeps one. Defined beside the
+  // number operations, which alone make them.
+  template <class I>
+  static inline Ref<I> NewPlain(int64_t value);
+  // Whether NewPlain made it (then its class is exactly this one).
+  bool IsPlain() const { return plain_; }
+
+ private:
+  // Made by the number operations as exactly this class (no descendant, no
+  // aggregate): an add trusts it without a class test, and its last
+  // release keeps it for the pool without one.
+  template <class I>
+  [[gnu::noinline]] static Ref<I> NewPlainFromHeap(int64_t value);
+
+  bool plain_ = false;
 };
 
 // The Integer operations' remainder and quotient, truncated toward zero:

@@ -209,6 +209,24 @@ TEST_F(VM, FramesOfAHandAssembledCall) {
   EXPECT_EQ(IntOf(results->GetPropertyByName("_Result_")), 42);
   EXPECT_EQ(vm->Top(), -1);  // the result took the context's place and was popped
   EXPECT_EQ(vm->PC(), -1);
+  EXPECT_EQ(vm->Steps(), 13u);  // 0-3, 8-12, 4-7: each instruction run once
+}
+
+// A program that runs past its last instruction raises; the run is answered
+// with that error, its steps are counted, and the next run starts clean.
+TEST_F(VM, ARunPastTheCodeRaisesAndCountsTheStepsItRan) {
+  Ref<TZudazVM> vm(new TZudazVM);
+  vm->Emit<T_ENTER>(1);    // 0
+  vm->Emit<T_ICONST>(7);   // 1, then nothing leaves the frame
+  for (int run = 1; run <= 2; ++run) {
+    Ref<IOCLAny> value = vm->Execute(TOCLString::Create("ctx"), nullptr);
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(value->GetunDefined());
+    EXPECT_EQ(value->GetExceptionMessage(), "code address out of range: 2");
+    EXPECT_EQ(vm->Steps(), 2u * run);
+    EXPECT_EQ(vm->Top(), -1);
+    EXPECT_EQ(vm->PC(), -1);
+  }
 }
 
 TEST_F(VM, BranchesOnDefiniteBooleansOnly) {

@@ -176,6 +176,56 @@ TEST_F(Numbers, IntegerReadsTruncateTowardZeroWithinSixtyFourBits) {
   }
 }
 
+// The whole number a Real or an Integer keeps beside its extended value is
+// the one its bits hold, whichever way the value was stored.
+TEST_F(Numbers, TheKeptWholeNumberIsTheOneTheStoredBitsHold) {
+  constexpr long double kTwo63 = 9223372036854775808.0L;
+  const long double stored[] = {0, -0.0L, 1, -1, 3.75L, -0.5L, 1e-4940L, 4611686018427387905.0L,
+                                9223372036854775807.0L, -kTwo63, kTwo63, 1e19L,
+                                std::numeric_limits<long double>::infinity(), ZudazDatatypes::NotANumberMarker()};
+  // What the number operations read before the whole number was kept: the bits decoded.
+  auto decoded = [](const Ref<IOCLAny>& v) {
+    long double value = 0;
+    int64_t whole = 0;
+    const bool defined = ZudazDatatypes::ExactNumber(v.get())->GetDefinedValue(value);
+    return defined && ZudazDatatypes::WholeInt64Decoded(value, whole) ? std::to_string(whole) : "-";
+  };
+  auto kept = [](const Ref<IOCLAny>& v) {
+    int64_t whole = 0;
+    return ZudazDatatypes::ExactNumber(v.get())->GetWholeInt64(whole) ? std::to_string(whole) : "-";
+  };
+  auto check = [&](const Ref<IOCLAny>& v, const std::string& how) {
+    EXPECT_EQ(kept(v), decoded(v)) << how << ": " << Shown(v);
+  };
+  for (const long double value : stored) {
+    const std::string how = "SetValue " + std::to_string(static_cast<double>(value));
+    Ref<IOCLAny> real = Real(0), integer = Int(0);
+    R(real)->SetValue(value);
+    R(integer)->SetValue(value);
+    check(real, how);
+    check(integer, how);
+  }
+  const int64_t wholes[] = {0, 1, -1, int64_t{1} << 53, std::numeric_limits<int64_t>::max(),
+                            std::numeric_limits<int64_t>::min()};
+  for (const int64_t w : wholes) {
+    const std::string how = std::to_string(w);
+    check(Int(w), "made of " + how);
+    Ref<IOCLAny> i = Int(3);
+    I(i)->SetAsInt64(w);
+    check(i, "SetAsInt64 " + how);
+    check(Int(w)->GenericAdd(Int(0)), "a sum of " + how);
+    check(Int(w)->GenericMultiply(Int(1)), "a product of " + how);
+  }
+  for (const char* text : {"12", "-7", "2.5", "1e30"}) {
+    Ref<IOCLAny> real = Real(1);
+    real->SetAsString(text);
+    check(real, std::string("read from ") + text);
+  }
+  Ref<IOCLAny> undefined = Int(4);
+  undefined->SetUndefined(true);
+  EXPECT_EQ(kept(undefined), "-");
+}
+
 // The direct reads answer only for the two number classes themselves.
 TEST_F(Numbers, ExactNumberReadsOnlyTheNumberClassesThemselves) {
   class TSubInteger : public TOCLInteger {};
