@@ -184,7 +184,13 @@ PsiHandle PsiImportCertificate(PsiHandle storeHandle, const char* text, int32_t 
     auto entry = cert ? MakeCertEntry(std::move(cert), "STORE") : nullptr;
     if (!entry) return FailureHandle(kInvalidArgument, "The data is not an X.509 certificate");
     return ChangeStoreFile(*store, "Certificate imported", [&]() -> PsiHandle {
-      if (HasCert(*store, entry->der)) return Answer(Success("The certificate is already in the store"));
+      // Imported on its own, a key file's authority held for its key is
+      // confirmed: it becomes a root.
+      if (TCertEntry* held = CertEntryOf(*store, entry->der)) {
+        if (held->rootConfirmed) return Answer(Success("The certificate is already in the store"));
+        held->rootConfirmed = true;
+        return 0;
+      }
       store->certs.push_back(entry);
       return 0;
     });
@@ -262,17 +268,23 @@ PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, 
     if (X509_check_private_key(cert.get(), key.get()) != 1)
       return FailureHandle(kInvalidArgument, "The PKCS #12 key does not belong to its certificate");
 
-    auto entry = MakeCertEntry(std::move(cert), "STORE");
-    if (!entry) return FailureHandle(kInvalidArgument, "The PKCS #12 certificate does not read");
     // A self-signed authority would be a root of the store, trusted for
     // everything it issues: a key file does not install one. It is named
-    // in the answer, for its own import once the user confirmed it.
+    // in the answer, for its own import once the user confirmed it. The
+    // key's own certificate may be one (what `openssl req -x509` makes):
+    // it is kept for its key, unconfirmed.
+    auto isRoot = [](X509* c) { return X509_check_issued(c, c) == X509_V_OK && X509_check_ca(c) > 0; };
+    const bool ownRoot = isRoot(cert.get());
+    auto entry = MakeCertEntry(std::move(cert), "STORE");
+    if (!entry) return FailureHandle(kInvalidArgument, "The PKCS #12 certificate does not read");
+    entry->rootConfirmed = !ownRoot;
     std::vector<std::shared_ptr<TCertEntry>> caEntries, rootEntries;
     for (TX509Ptr& ca : authorities) {
       const bool root = X509_check_issued(ca.get(), ca.get()) == X509_V_OK;
       if (auto caEntry = MakeCertEntry(std::move(ca), "STORE"))
         (root ? rootEntries : caEntries).push_back(std::move(caEntry));
     }
+    if (ownRoot) rootEntries.insert(rootEntries.begin(), entry);
     TAttributes rootsLeftOut = {{"Roots Left Out", "0"}};
     const PsiHandle answer = ChangeStoreFile(*store, "PKCS #12 imported", [&]() -> PsiHandle {
       // Connected as the file is now: its pass phrase seals the key.
@@ -287,8 +299,10 @@ PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, 
       if (!HasCert(*store, entry->der)) store->certs.push_back(entry);
       for (const auto& caEntry : caEntries)
         if (!HasCert(*store, caEntry->der)) store->certs.push_back(caEntry);
-      for (const auto& rootEntry : rootEntries)
-        if (!HasCert(*store, rootEntry->der)) rootsLeftOut.emplace_back("Root Authority", rootEntry->der);
+      for (const auto& rootEntry : rootEntries) {
+        const TCertEntry* held = CertEntryOf(*store, rootEntry->der);
+        if (!held || !held->rootConfirmed) rootsLeftOut.emplace_back("Root Authority", rootEntry->der);
+      }
       rootsLeftOut.front().second = std::to_string(rootsLeftOut.size() - 1);
       return 0;
     });

@@ -25,10 +25,10 @@ TObjectPtr Check(TCheck code, bool passed, std::string name, std::string message
 bool SelfSigned(X509* cert) { return X509_check_issued(cert, cert) == X509_V_OK; }
 
 // A self-signed certificate vouches for nothing but itself: it is a root
-// only when the store holds that very certificate.
+// only when the store holds that very certificate as a confirmed one.
 bool HeldByStore(const TStoreData& store, X509* cert) {
   for (const auto& c : store.certs)
-    if (c->cert.get() == cert || X509_cmp(c->cert.get(), cert) == 0) return true;
+    if (c->cert.get() == cert || X509_cmp(c->cert.get(), cert) == 0) return c->rootConfirmed;
   return false;
 }
 
