@@ -70,6 +70,7 @@ bool TSignatureStrategy::Verify(const std::string&) { return false; }
 bool TSignatureStrategy::PrepareSigning(const Ref<IPKICertificate>&) { return false; }
 void TSignatureStrategy::Sign(IOBX*, const std::string&) { throw Exception("Not Implemented"); }
 void TSignatureStrategy::WriteVerdict(IOBX*) {}
+void TSignatureStrategy::Refuse(const std::string& why) { ResultText = why; }
 void TSignatureStrategy::Reset() {
   Signature.clear();
   ResultText = "Unknown";
@@ -181,6 +182,11 @@ void TZVV1Strategy::WriteVerdict(IOBX* obx) {
   if (!Verified) obx->SetAbnormalFlag(0, "+++");
 }
 
+void TZVV1Strategy::Refuse(const std::string& why) {
+  Verified = false;
+  ResultText = why;
+}
+
 void TZVV1Strategy::Reset() {
   TSignatureStrategy::Reset();
   Verified = false;
@@ -250,6 +256,11 @@ void TDigestStrategy::WriteVerdict(IOBX* obx) {
   SetFirstText(obx, Verified ? std::string(1, kStart) + "Message integrity check passed" + kEnd
                              : std::string(1, kStart) + "Invalid message digest - Message is corrupt!" + kEnd);
   if (!Verified) obx->SetAbnormalFlag(0, "+++");
+}
+
+void TDigestStrategy::Refuse(const std::string& why) {
+  Verified = false;
+  ResultText = why;
 }
 
 void TDigestStrategy::Reset() {
