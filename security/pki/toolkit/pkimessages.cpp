@@ -125,8 +125,14 @@ void TPKIInterface::SignOpaque(const std::string& data, const Ref<IPKICertificat
 
 void TPKIInterface::SignClear(const std::string& data, const Ref<IPKICertificate>& certificate,
                               std::string& signature) {
+  SignClearDescribed(data, certificate, "", signature);
+}
+
+void TPKIInterface::SignClearDescribed(const std::string& data, const Ref<IPKICertificate>& certificate,
+                                       const std::string& description, std::string& signature) {
   ApplyMessageSettings();
-  signature = binding_->PsiSignClear(store_, certificate->GetHandle(), data);
+  signature = description.empty() ? binding_->PsiSignClear(store_, certificate->GetHandle(), data)
+                                  : binding_->PsiSignClear(store_, certificate->GetHandle(), data, description);
   // Once per name and process, and only where a box can be shown.
   if (GetCurrentThreadId() != MainThreadId()) return;
   const std::string name = certificate->CommonName();
@@ -224,6 +230,13 @@ void TPKIInterface::DecryptAndVerify(const std::string& data, std::string& signe
 
 bool TPKIInterface::VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
                                       std::string& detail) {
+  std::string description;
+  return VerifyClearSigned(content, signature, signer, detail, description);
+}
+
+bool TPKIInterface::VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
+                                      std::string& detail, std::string& description) {
+  description.clear();
   try {
     TPKIAPI& binding = *binding_;
     Ref<IPKIReleaseList> releases(new TPKIReleaseList(binding));
@@ -233,6 +246,7 @@ bool TPKIInterface::VerifyClearSigned(const std::string& content, const std::str
     binding.ReadAttributes(releases->Add(binding.PsiGetAttributes(decoded), "PsiGetAttributes"), lines);
     if (lines.Count() < 4) RaisePKIError(kUnsignedCode, "No signature details found");
     detail = Trim(AfterColon(lines[1]));
+    if (lines.Count() > 4 && lines[4].starts_with("Content Hint:")) description = lines[4].substr(13);
     // A signature that verifies says nothing of who made it: the signer's
     // certificate must be trusted too, and it names the signer.
     Ref<IPKICertificate> embedded = FirstCertificate(binding, *releases, decoded);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <atomic>
 #include <cctype>
 #include <thread>
@@ -322,7 +323,7 @@ TEST_F(Signer, AGoodSignatureGetsTheValidVerdictThroughTheReportCheck) {
       shown = As<IHL7SimpleTypes>(obx->GetObservationValue(0))->GetSimpleTypeValue(false);
     const std::string expected = row.kind == 1                   ? "\002Valid Signature by: Ann Clinic @ "
                                  : row.kind == 2 || row.kind == 5 ? "\002Valid PKI Signature for: Ann Clinic @ "
-                                                                  : "\002Message integrity check passed\003";
+                                 : "\002Message integrity check passed (a digest: no signer vouches for it)\003";
     EXPECT_EQ(shown.rfind(expected, 0), 0u) << shown;
     EXPECT_EQ(obx->GetAbnormalFlagCount() > 0 ? obx->GetAbnormalFlag(0) : "", "");
   }
@@ -387,6 +388,16 @@ TEST_F(Signer, OpensslVerifiesTheDetachedSignaturesOfKindsTwoAndFive) {
       return openssl.Wait(30000) == wrSignaled ? openssl.ExitCode() : -1;
     };
     EXPECT_EQ(check(), 0);
+    // The signed attribute that names the kind, as openssl reads it.
+    TChildProcess print("openssl", {"cms", "-cmsout", "-print", "-inform", "DER", "-in", folder_ + "sig.der", "-out",
+                                    folder_ + "sig.txt"},
+                        {.outputFd = -1});
+    ASSERT_EQ(print.Wait(30000), wrSignaled);
+    EXPECT_EQ(print.ExitCode(), 0);
+    std::ifstream printed(folder_ + "sig.txt");
+    const std::string attributes((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+    EXPECT_NE(attributes.find("id-smime-aa-contentHint"), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("HL7 signing data, kind " + std::to_string(kind)), std::string::npos) << attributes;
     std::ofstream(folder_ + "data.bin", std::ios::binary) << Replace(data.GetText(), "31", "32");
     EXPECT_NE(check(), 0) << "other data";
   }
