@@ -13,6 +13,7 @@
 #include "platform/psicore/entrypoints.h"
 #include "platform/psicore/storefile.h"
 #include "platform/psicore/tokens.h"
+#include "platform/psicore/verify.h"
 
 using namespace psicore;
 
@@ -38,18 +39,6 @@ PsiHandle ChangeStoreFile(TStoreData& store, const char* done, Change change) {
     return FailureHandle(kStoreWriteFailed, error);
   }
   return Answer(Success(done));
-}
-
-// Whether a certificate of the store under the list's issuer name signed
-// the list; issuerHeld says whether the store holds any under that name.
-bool SignedByHolder(const TStoreData& store, X509_CRL* crl, bool& issuerHeld) {
-  issuerHeld = false;
-  for (const auto& c : store.certs) {
-    if (X509_NAME_cmp(X509_get_subject_name(c->cert.get()), X509_CRL_get_issuer(crl)) != 0) continue;
-    issuerHeld = true;
-    if (X509_CRL_verify(crl, X509_get0_pubkey(c->cert.get())) == 1) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -206,11 +195,12 @@ PsiHandle PsiImportCRL(PsiHandle storeHandle, const char* text, int32_t length) 
     return ChangeStoreFile(*store, "Revocation list imported", [&]() -> PsiHandle {
       // One list per issuer name. Lists come from outside (a file, the
       // directory, read in the clear): where the store holds the authority
-      // the list names, only its signature counts. A list that arrives
+      // the list names, only its signature counts, and of several bearing
+      // its name the one the store trusts. A list that arrives
       // before its authority is kept, unverified, until a verified one comes,
       // whatever the dates.
       bool issuerHeld = false;
-      const bool verified = SignedByHolder(*store, entry->crl.get(), issuerHeld);
+      const bool verified = ListAuthority(*store, entry->crl.get(), issuerHeld) != nullptr;
       if (issuerHeld && !verified)
         return FailureHandle(kVerificationFailed, "The revocation list is not signed by its issuer in the store");
       X509_CRL* crl = entry->crl.get();
@@ -222,7 +212,7 @@ PsiHandle PsiImportCRL(PsiHandle storeHandle, const char* text, int32_t length) 
         return 0;
       }
       bool oldHeld = false;
-      const bool oldVerified = SignedByHolder(*store, (*old)->crl.get(), oldHeld);
+      const bool oldVerified = ListAuthority(*store, (*old)->crl.get(), oldHeld) != nullptr;
       if (oldVerified == verified &&
           ASN1_TIME_compare(X509_CRL_get0_lastUpdate((*old)->crl.get()), X509_CRL_get0_lastUpdate(crl)) >= 0)
         return Answer(Success("The store holds this or a newer revocation list of the issuer"));

@@ -44,13 +44,20 @@ const TCertEntry* FindIssuer(const TStoreData& store, X509* cert) {
   return byName;
 }
 
-// The newest revocation list of the store issued under name.
-const TCRLEntry* FindCRL(const TStoreData& store, const X509_NAME* name) {
+// The newest revocation list of the store issued under name that the
+// issuer's key verifies; without one, the newest under that name.
+const TCRLEntry* FindCRL(const TStoreData& store, const X509_NAME* name, X509* issuer) {
   const TCRLEntry* best = nullptr;
+  bool bestVerifies = false;
   for (const auto& c : store.crls) {
     if (X509_NAME_cmp(X509_CRL_get_issuer(c->crl.get()), name) != 0) continue;
-    if (!best || ASN1_TIME_compare(X509_CRL_get0_lastUpdate(c->crl.get()), X509_CRL_get0_lastUpdate(best->crl.get())) > 0)
+    const bool verifies = issuer && X509_CRL_verify(c->crl.get(), X509_get0_pubkey(issuer)) == 1;
+    if (!best || (verifies && !bestVerifies) ||
+        (verifies == bestVerifies &&
+         ASN1_TIME_compare(X509_CRL_get0_lastUpdate(c->crl.get()), X509_CRL_get0_lastUpdate(best->crl.get())) > 0)) {
       best = c.get();
+      bestVerifies = verifies;
+    }
   }
   return best;
 }
@@ -92,6 +99,20 @@ bool ChainComplete(const TStoreData& store, X509* cert, std::string& endsAt) {
 
 }  // namespace
 
+const TCertEntry* ListAuthority(const TStoreData& store, X509_CRL* crl, bool& issuerHeld) {
+  std::vector<const TCertEntry*> holders, trusted;
+  for (const auto& c : store.certs) {
+    if (X509_NAME_cmp(X509_get_subject_name(c->cert.get()), X509_CRL_get_issuer(crl)) != 0) continue;
+    holders.push_back(c.get());
+    std::string ignored;
+    if (ChainComplete(store, c->cert.get(), ignored)) trusted.push_back(c.get());
+  }
+  issuerHeld = !holders.empty();
+  for (const TCertEntry* c : trusted.empty() ? holders : trusted)
+    if (X509_CRL_verify(crl, X509_get0_pubkey(c->cert.get())) == 1) return c;
+  return nullptr;
+}
+
 std::vector<TObjectPtr> VerifyCertificate(const TStoreData& store, const TCertEntry& entry, time_t now) {
   std::vector<TObjectPtr> checks;
   X509* current = entry.cert.get();
@@ -130,8 +151,8 @@ std::vector<TObjectPtr> VerifyCertificate(const TStoreData& store, const TCertEn
                            subject));
     if (root) break;
 
-    // Revocation: the issuer's newest list, found by the issuer's name.
-    const TCRLEntry* crl = FindCRL(store, X509_get_issuer_name(current));
+    // Revocation: the issuer's newest list, found by the issuer's name and key.
+    const TCRLEntry* crl = FindCRL(store, X509_get_issuer_name(current), issuerCert);
     if (!crl) {
       checks.push_back(Check(kCheckCurrentCRL, false, "CRL", "No CRL of the issuer is in the store", issuerName));
     } else {

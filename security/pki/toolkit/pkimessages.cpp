@@ -66,14 +66,16 @@ void TPKIInterface::FindRecipients(const std::string& name, const Ref<IPKIFreeCe
     }
   if (!any)
     RaisePKIError(kEncryptionNotFoundCode,
-                  "Encryption key not found:" + name + " (every certificate of " + name + " is revoked or expired)");
+                  "Encryption key not found:" + name + " (every certificate of " + name +
+                      " is revoked or expired, or its authority's revocation list does not verify)");
 }
 
 bool TPKIInterface::UsableRecipient(const Ref<IPKICertificate>& certificate) {
   Ref<IPKICertificateVerification> verification = VerifyCertificate(certificate);
   for (int32_t i = 0; i < verification->Count(); ++i)
     if (!verification->GetPassed(i) &&
-        (verification->GetCode(i) == pkiCheckRevoked || verification->GetCode(i) == pkiCheckNotAfter))
+        (verification->GetCode(i) == pkiCheckRevoked || verification->GetCode(i) == pkiCheckNotAfter ||
+         verification->GetCode(i) == pkiCheckCRLSignature))
       return false;
   return true;
 }

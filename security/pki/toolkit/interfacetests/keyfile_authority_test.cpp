@@ -99,5 +99,65 @@ TEST_F(KeyFileAuthority, AKeyFilesOwnAuthorityIsNoRootUntilConfirmed) {
   }
 }
 
+// The authority's list revokes Dr Lo's stolen key (serial 91). A key file
+// then brings, among its authorities, a certificate that bears the
+// authority's name but another key (issued by a root the store does not
+// hold, so it comes in without a question). With that key a newer, empty
+// list under the authority's name is made: it must not take the place of
+// the authority's own, make the revoked certificate usable again, nor make
+// the authority's other certificates fail.
+TEST_F(KeyFileAuthority, AListSignedByANamesakeDoesNotReplaceTheAuthoritysOwn) {
+  const KeyPtr rootKey = Key(173), loKey = Key(174), eveRootKey = Key(175), namesakeKey = Key(176), eveKey = Key(177),
+               hoKey = Key(178);
+  const std::vector<std::pair<std::string, std::string>> authority = {{"C", "AU"}, {"CN", "Harbour Root"}};
+  const X509Ptr root = tsltest::MakeCertificate(
+      {.subject = authority, .ca = true, .keyUsage = "keyCertSign,cRLSign"}, rootKey.get());
+  const X509Ptr lo = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"O", "Harbour Clinic"}, {"CN", "Dr Lo"}}, .keyUsage = "keyEncipherment",
+       .serial = 91},
+      loKey.get(), root.get(), rootKey.get());
+  const X509Ptr ho = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"O", "Harbour Clinic"}, {"CN", "Dr Ho"}}, .keyUsage = "keyEncipherment",
+       .serial = 92},
+      hoKey.get(), root.get(), rootKey.get());
+  CreateStore();
+  pki_->ImportCertificate(tsltest::ToDER(root.get()));
+  pki_->ImportCRL(tsltest::ToDER(tsltest::MakeCRL(root.get(), rootKey.get(), {91}, -3600).get()));
+  pki_->ImportCertificate(tsltest::ToDER(lo.get()));
+  pki_->ImportCertificate(tsltest::ToDER(ho.get()));
+  Ref<IPKIFreeCertificates> usable(new TPKIFreeCertificates);
+  ASSERT_EQ(Raised([&] { pki_->FindRecipients("Dr Lo", usable); }).code, 104)
+      << "control: the revoked certificate is not a recipient";
+  Ref<IPKICertificate> other;
+  ASSERT_TRUE(pki_->FindCertificate("Dr Ho", pkiEncryptionCertificates, other));
+  ASSERT_TRUE(pki_->IsCertificateTrusted(other)) << "control: the authority's other certificate";
+
+  // The key file: its owner's certificate, the namesake authority, and a
+  // root of its own (left out and named, as the view asks).
+  const X509Ptr eveRoot = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "Eve Root"}}, .ca = true, .keyUsage = "keyCertSign,cRLSign"}, eveRootKey.get());
+  const X509Ptr namesake = tsltest::MakeCertificate(
+      {.subject = authority, .ca = true, .keyUsage = "keyCertSign,cRLSign"}, namesakeKey.get(), eveRoot.get(),
+      eveRootKey.get());
+  const X509Ptr eve = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "Eve"}}, .keyUsage = "digitalSignature"}, eveKey.get(), namesake.get(),
+      namesakeKey.get());
+  // Its roots named to the user are not confirmed (a No).
+  std::vector<Ref<IPKICertificate>> roots;
+  pki_->ImportP12(tsltest::MakeP12(eve.get(), eveKey.get(), "p12", {namesake.get(), eveRoot.get()}), "p12", roots);
+
+  // A newer list under the authority's name, signed with the namesake's key.
+  const TRaised forged =
+      Raised([&] { pki_->ImportCRL(tsltest::ToDER(tsltest::MakeCRL(namesake.get(), namesakeKey.get(), {}).get())); });
+  EXPECT_EQ(forged.code, 22) << "the namesake's list is not the authority's: " << forged.message;
+  usable = new TPKIFreeCertificates;
+  const TRaised after = Raised([&] { pki_->FindRecipients("Dr Lo", usable); });
+  EXPECT_EQ(after.code, 104) << "a list signed by a namesake of the authority made Dr Lo's revoked certificate a "
+                                "recipient again ("
+                             << usable->Count() << " usable)";
+  ASSERT_TRUE(pki_->FindCertificate("Dr Ho", pkiEncryptionCertificates, other));
+  EXPECT_TRUE(pki_->IsCertificateTrusted(other)) << "the authority's other certificate fails after the namesake came";
+}
+
 }  // namespace
 }  // namespace pkiintf
