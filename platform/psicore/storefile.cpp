@@ -116,6 +116,24 @@ bool TakeBlock(const std::vector<std::string_view>& lines, size_t& i, std::strin
   return false;
 }
 
+// The temporary file of a save is "<store file>.saving.XXXXXX".
+constexpr char kSaving[] = ".saving.";
+
+// Saves run under the store's lock, so a temporary file found while it is
+// held was left by a writer killed in its save: removed.
+void RemoveLeftTemporaries(const std::string& storeFile) {
+  namespace fs = std::filesystem;
+  const fs::path file(storeFile);
+  const std::string prefix = file.filename().string() + kSaving;
+  std::error_code ec;
+  for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && it->is_regular_file(ec))
+      fs::remove(it->path(), ec);
+  }
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -254,7 +272,8 @@ bool LoadStore(const std::string& fileName, TStoreData& store, std::string& erro
 bool SaveStore(TStoreData& store, std::string& error) {
   std::string checksum;
   const std::string text = Serialise(store, checksum);
-  std::string temp = store.fileName + ".XXXXXX";
+  RemoveLeftTemporaries(store.fileName);
+  std::string temp = store.fileName + kSaving + "XXXXXX";
   const int fd = ::mkstemp(temp.data());  // mode 0600
   if (fd < 0) {
     error = "The store file " + store.fileName + " cannot be written: " + std::strerror(errno);
