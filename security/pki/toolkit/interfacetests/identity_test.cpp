@@ -149,6 +149,23 @@ TEST_F(Identity, ASignerIsNamedByItsOwnCommonNameOnEveryRoad) {
   ASSERT_TRUE(pki_->FindCertificate("Lo, Dr", pkiSigningCertificates, found));
   EXPECT_EQ(found->CommonName(), "Lo, Dr");
   EXPECT_EQ(found->GetSubject(), "C=AU, CN=Lo\\, Dr");
+
+  // Common names that differ from "Dr Lo" by a blank or a control character
+  // are other names: none is found for "Dr Lo", each by its own name.
+  int serial = 73;
+  for (const std::string& name : {std::string("Dr Lo\x01"), std::string("Dr Lo\n"), std::string("Dr Lo "),
+                                  std::string(" Dr Lo"), std::string("Dr Lo\x01:907")}) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    const KeyPtr nameKey = Key(serial);
+    pki_->ImportCertificate(tsltest::ToDER(
+        Issue({{"C", "AU"}, {"CN", name}}, "digitalSignature", nameKey.get(), ++serial).get()));
+    EXPECT_FALSE(pki_->FindCertificate("Dr Lo", pkiSigningCertificates, found))
+        << "found and trusted for \"Dr Lo\": " << ::testing::PrintToString(found->CommonName());
+    if (name.find_first_of("\x01\n") == std::string::npos) {
+      ASSERT_TRUE(pki_->FindCertificate(name, pkiSigningCertificates, found));
+      EXPECT_EQ(found->CommonName(), name);
+    }
+  }
 }
 
 TEST_F(Identity, AMessageForANameIsEncryptedOnlyToThatNamesCertificates) {
