@@ -11,30 +11,12 @@
 #include "security/pki/signing/pkisigner.h"
 #include "security/pki/signing/signingdata.h"
 #include "security/pki/signing/tests/enginefixture.h"
+#include "security/pki/signing/tests/signerfixture.h"
 
 namespace {
 
-std::vector<std::pair<bool, std::string>> Verdicts(TPKISigner& signer, const std::string& text) {
-  THL7ComboBase combo(nullptr);
-  combo.SetMessageText(text);
-  THL7MsgTranslator& t = *combo.GetHL7Decoder();
-  t.SetIndividualMessages(true);
-  std::vector<std::pair<bool, std::string>> out;
-  for (int32_t m = 0; m < t.GetMessageCount(); ++m) {
-    t.SetCurrentMessage(m);
-    std::string who;
-    const bool ok = signer.VerifyMessage(t, who);
-    out.emplace_back(ok, who);
-  }
-  return out;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+using signertest::Replace;
+using signertest::Verdicts;
 
 class SignedValues : public enginetest::EngineTest {
  protected:
