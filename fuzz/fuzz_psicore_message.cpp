@@ -18,11 +18,13 @@ namespace {
 EVP_PKEY* gKey = nullptr;
 X509* gCert = nullptr;
 
-void CheckLines(const psicore::TCMSOutcome& o) {
+// A detached signature with content hints has a fifth line, "Content Hint".
+void CheckLines(const psicore::TCMSOutcome& o, bool detached) {
   FUZZ_CHECK(!o.attributes.empty(), "a decoded message without lines");
   const std::string& encoding = o.attributes.front().second;
   FUZZ_CHECK(encoding == "Signed" || encoding == "Enveloped", "encoding " + encoding);
-  FUZZ_CHECK(o.attributes.size() == (encoding == "Signed" ? 4u : 2u), "line count");
+  const bool hint = detached && o.attributes.size() == 5 && o.attributes.back().first == "Content Hint";
+  FUZZ_CHECK(o.attributes.size() == (encoding == "Signed" ? (hint ? 5u : 4u) : 2u), "line count");
 }
 
 }  // namespace
@@ -47,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (data[0] % 3) {
     case 0: {
       const psicore::TCMSOutcome o = psicore::DecodeOpaque(bytes, {{gCert, gKey}});
-      if (o.ok) CheckLines(o);
+      if (o.ok) CheckLines(o, false);
       break;
     }
     case 1: {
       const psicore::TCMSOutcome o = psicore::DecodeDetached(bytes, "MSH|^~\\&|\r\n");
-      if (o.ok) CheckLines(o);
+      if (o.ok) CheckLines(o, true);
       break;
     }
     default: {

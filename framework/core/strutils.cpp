@@ -458,15 +458,19 @@ namespace {
 // EWriteError naming errorName.
 void WriteNewFile(const std::string& fileName, std::string_view text, const std::string& modeFrom,
                   const std::string& errorName) {
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // Made with those rights already: a file made wider and narrowed after
+  // can be opened by others in between, and read once written.
+  struct stat st {};
+  const bool copyMode = ::stat(modeFrom.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const int fd =
+      ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, copyMode ? st.st_mode & 0777 : 0666);
   if (fd < 0) throw EFCreateError("Cannot create file \"" + errorName + "\". " + SysErrorMessage(errno));
   auto fail = [&](int error) {
     ::close(fd);
     ::unlink(fileName.c_str());
     throw EWriteError("Cannot write file \"" + errorName + "\". " + SysErrorMessage(error));
   };
-  struct stat st {};
-  if (::stat(modeFrom.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+  if (copyMode) ::fchmod(fd, st.st_mode & 07777);
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;

@@ -108,6 +108,45 @@ TCMSOutcome VerifySigned(CMS_ContentInfo* cms, BIO* detachedContent) {
   return o;
 }
 
+// RFC 2634's ContentHints ::= SEQUENCE { contentDescription UTF8String
+// OPTIONAL, contentType ContentType }, here always for id-data.
+bool AddContentHint(CMS_SignerInfo* si, const std::string& description) {
+  if (description.size() > 0xFF00) return false;  // lengths below take at most two bytes
+  auto withLength = [](unsigned char tag, const std::string& body) {
+    std::string out(1, static_cast<char>(tag));
+    if (body.size() >= 0x80) {
+      out += body.size() > 0xFF ? '\x82' : '\x81';
+      if (body.size() > 0xFF) out += static_cast<char>(body.size() >> 8);
+    }
+    out += static_cast<char>(body.size() & 0xFF);
+    return out + body;
+  };
+  static const char kData[] = "\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x07\x01";  // id-data
+  const std::string der = withLength(0x30, withLength(0x0C, description) + std::string(kData, sizeof kData - 1));
+  return CMS_signed_add1_attr_by_NID(si, NID_id_smime_aa_contentHint, V_ASN1_SEQUENCE, der.data(),
+                                     static_cast<int>(der.size())) == 1;
+}
+
+// The description of the signer's content hints; false without one.
+bool ContentHintOf(CMS_SignerInfo* si, std::string& description) {
+  const int at = CMS_signed_get_attr_by_NID(si, NID_id_smime_aa_contentHint, -1);
+  X509_ATTRIBUTE* a = at >= 0 ? CMS_signed_get_attr(si, at) : nullptr;
+  ASN1_TYPE* t = a ? X509_ATTRIBUTE_get0_type(a, 0) : nullptr;
+  if (!t || t->type != V_ASN1_SEQUENCE) return false;
+  const unsigned char* p = t->value.sequence->data;
+  const unsigned char* end = p + t->value.sequence->length;
+  long length = 0;
+  int tag = 0, cls = 0;
+  const int r = ASN1_get_object(&p, &length, &tag, &cls, end - p);
+  if ((r & 0x80) || tag != V_ASN1_SEQUENCE || !(r & V_ASN1_CONSTRUCTED)) return false;
+  ASN1_UTF8STRING* text = d2i_ASN1_UTF8STRING(nullptr, &p, length);
+  if (!text) return false;
+  description.assign(reinterpret_cast<const char*>(ASN1_STRING_get0_data(text)),
+                     static_cast<size_t>(ASN1_STRING_length(text)));
+  ASN1_UTF8STRING_free(text);
+  return true;
+}
+
 TCMSPtr ReadCMS(std::string_view data) {
   TBIOPtr in = Input(data);
   TCMSPtr cms(d2i_CMS_bio(in.get(), nullptr));
@@ -208,11 +247,13 @@ TCMSOutcome Envelope(const std::vector<X509*>& recipients, std::string_view data
   return Made(cms.get());
 }
 
-TCMSOutcome Sign(X509* cert, EVP_PKEY* key, std::string_view data, bool detached, const EVP_MD* digest) {
+TCMSOutcome Sign(X509* cert, EVP_PKEY* key, std::string_view data, bool detached, const EVP_MD* digest,
+                 const std::string& description) {
   TBIOPtr in = Input(data);
   const unsigned int flags = CMS_BINARY | CMS_PARTIAL | (detached ? CMS_DETACHED : 0);
   TCMSPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags));
-  if (!cms || !CMS_add1_signer(cms.get(), cert, key, digest, CMS_BINARY) ||
+  CMS_SignerInfo* si = cms ? CMS_add1_signer(cms.get(), cert, key, digest, CMS_BINARY) : nullptr;
+  if (!si || (!description.empty() && !AddContentHint(si, description)) ||
       CMS_final(cms.get(), in.get(), nullptr, flags) != 1)
     return Fail(kInvalidArgument, "The data cannot be signed");
   return Made(cms.get());
@@ -247,7 +288,12 @@ TCMSOutcome DecodeDetached(std::string_view signature, std::string_view content)
     return Fail(kCorruptSignature, "The signature carries content of its own: it is not a clear signature");
   TBIOPtr in = Input(content);
   TCMSOutcome o = VerifySigned(cms.get(), in.get());
-  if (o.ok) o.value = std::string(content);
+  if (!o.ok) return o;
+  o.value = std::string(content);
+  STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms.get());
+  std::string hint;
+  if (sk_CMS_SignerInfo_num(signers) > 0 && ContentHintOf(sk_CMS_SignerInfo_value(signers, 0), hint))
+    o.attributes.emplace_back("Content Hint", hint);
   return o;
 }
 

@@ -40,10 +40,14 @@ const EVP_CIPHER* MessageCipher(const std::string& name, std::string& error);
 const EVP_MD* MessageDigest(const std::string& name, std::string& error);
 
 TCMSOutcome Envelope(const std::vector<X509*>& recipients, std::string_view data, const EVP_CIPHER* cipher);
-TCMSOutcome Sign(X509* cert, EVP_PKEY* key, std::string_view data, bool detached, const EVP_MD* digest);
+// A description not empty goes into a signed content-hints attribute.
+TCMSOutcome Sign(X509* cert, EVP_PKEY* key, std::string_view data, bool detached, const EVP_MD* digest,
+                 const std::string& description = {});
 // Opaque data: signed (checked against its embedded signer) or enveloped
 // (opened with the first of keys that fits; each key with its certificate).
 TCMSOutcome DecodeOpaque(std::string_view data, const std::vector<std::pair<X509*, EVP_PKEY*>>& keys);
+// A signature with a content-hints attribute adds the line "Content Hint"
+// (its description) after "Signer".
 TCMSOutcome DecodeDetached(std::string_view signature, std::string_view content);
 
 }  // namespace psicore

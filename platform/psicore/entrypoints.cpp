@@ -132,6 +132,12 @@ bool HasCert(const TStoreData& store, const std::string& der) {
   return std::any_of(store.certs.begin(), store.certs.end(), [&](const auto& c) { return c->der == der; });
 }
 
+TCertEntry* CertEntryOf(TStoreData& store, const std::string& der) {
+  for (const auto& c : store.certs)
+    if (c->der == der) return c.get();
+  return nullptr;
+}
+
 
 PsiHandle ListOfSearch(PsiHandle search) {
   TGuard g(ModuleLock());

@@ -67,6 +67,8 @@ PsiHandle NotAvailable(const char* name);
 
 TKeyEntry* KeyOf(TStoreData& store, const std::string& keyId);
 bool HasCert(const TStoreData& store, const std::string& der);
+// The store's entry of that certificate; null when it holds none.
+TCertEntry* CertEntryOf(TStoreData& store, const std::string& der);
 // The store's keys with a certificate of each, for envelopes.
 std::vector<std::pair<X509*, EVP_PKEY*>> StoreKeys(TStoreData& store);
 // A list of a search's items; takes the module lock itself.

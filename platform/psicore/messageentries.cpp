@@ -64,7 +64,8 @@ PsiHandle PsiSetOption(PsiHandle storeHandle, const char* name, const char* valu
   });
 }
 
-static PsiHandle SignWith(PsiHandle storeHandle, PsiHandle certificate, const char* data, int32_t length, bool detached) {
+static PsiHandle SignWith(PsiHandle storeHandle, PsiHandle certificate, const char* data, int32_t length, bool detached,
+                          const std::string& description = {}) {
   return WithFreshStore(storeHandle, [&](const std::shared_ptr<TStoreData>& store) -> PsiHandle {
     PsiHandle failure = 0;
     auto cert = CertOf(certificate, failure);
@@ -76,10 +77,11 @@ static PsiHandle SignWith(PsiHandle storeHandle, PsiHandle certificate, const ch
     TKeyEntry* key = KeyOf(*store, cert->keyId);
     if (!key)
       if (const TRegisteredToken* token = TokenHoldingKey(*store, *cert))
-        return MessageAnswer(SignOnToken(*token, *cert, bytes, detached, store->digest), TKind::kResult);
+        return MessageAnswer(SignOnToken(*token, *cert, bytes, detached, store->digest, description), TKind::kResult);
     if (!key) return FailureHandle(kNoPrivateKey, "The store holds no private key for " + cert->commonName);
     if (!store->connected || !key->key) return FailureHandle(kStoreNotConnected, "Connect to the store before signing");
-    return MessageAnswer(Sign(cert->cert.get(), key->key.get(), bytes, detached, store->digest), TKind::kResult);
+    return MessageAnswer(Sign(cert->cert.get(), key->key.get(), bytes, detached, store->digest, description),
+                         TKind::kResult);
   });
 }
 
@@ -89,6 +91,13 @@ PsiHandle PsiSignOpaque(PsiHandle store, PsiHandle certificate, const char* data
 
 PsiHandle PsiSignClear(PsiHandle store, PsiHandle certificate, const char* data, int32_t length) {
   return SignWith(store, certificate, data, length, true);
+}
+
+PsiHandle PsiSignClearDescribed(PsiHandle store, PsiHandle certificate, const char* data, int32_t length,
+                                const char* description) {
+  if (!description) return FailureHandle(kNullArgument, "No description");
+  if (std::string_view(description).size() > 1000) return FailureHandle(kInvalidArgument, "The description is too long");
+  return SignWith(store, certificate, data, length, true, description);
 }
 
 PsiHandle PsiDecodeOpaque(PsiHandle storeHandle, const char* data, int32_t length) {

@@ -63,6 +63,9 @@ struct TCertEntry {
   std::string keyId;
   std::string commonName;
   TAttributes attributes;
+  // False for a key file's own self-signed authority: held for its key,
+  // but no root of the store until the user confirms it (a plain import).
+  bool rootConfirmed = true;
 };
 
 struct TCRLEntry {

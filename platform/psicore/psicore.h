@@ -68,6 +68,10 @@ PSI_EXPORT PsiHandle PsiGetResults(PsiHandle verification);
 PSI_EXPORT PsiHandle PsiEnvelope(PsiHandle store, PsiHandle recipients, const char* data, int32_t length);
 PSI_EXPORT PsiHandle PsiSignOpaque(PsiHandle store, PsiHandle certificate, const char* data, int32_t length);
 PSI_EXPORT PsiHandle PsiSignClear(PsiHandle store, PsiHandle certificate, const char* data, int32_t length);
+/* PsiSignClear with a signed content-hints attribute (RFC 2634) whose
+ * description says what the data is; PsiDecodeClear reports it. */
+PSI_EXPORT PsiHandle PsiSignClearDescribed(PsiHandle store, PsiHandle certificate, const char* data, int32_t length,
+                                           const char* description);
 PSI_EXPORT PsiHandle PsiDecodeOpaque(PsiHandle store, const char* data, int32_t length);
 PSI_EXPORT PsiHandle PsiDecodeClear(PsiHandle store, const char* signature, int32_t signatureLength,
                                     const char* content, int32_t contentLength);

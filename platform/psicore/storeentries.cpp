@@ -13,6 +13,7 @@
 #include "platform/psicore/entrypoints.h"
 #include "platform/psicore/storefile.h"
 #include "platform/psicore/tokens.h"
+#include "platform/psicore/verify.h"
 
 using namespace psicore;
 
@@ -38,18 +39,6 @@ PsiHandle ChangeStoreFile(TStoreData& store, const char* done, Change change) {
     return FailureHandle(kStoreWriteFailed, error);
   }
   return Answer(Success(done));
-}
-
-// Whether a certificate of the store under the list's issuer name signed
-// the list; issuerHeld says whether the store holds any under that name.
-bool SignedByHolder(const TStoreData& store, X509_CRL* crl, bool& issuerHeld) {
-  issuerHeld = false;
-  for (const auto& c : store.certs) {
-    if (X509_NAME_cmp(X509_get_subject_name(c->cert.get()), X509_CRL_get_issuer(crl)) != 0) continue;
-    issuerHeld = true;
-    if (X509_CRL_verify(crl, X509_get0_pubkey(c->cert.get())) == 1) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -184,7 +173,13 @@ PsiHandle PsiImportCertificate(PsiHandle storeHandle, const char* text, int32_t 
     auto entry = cert ? MakeCertEntry(std::move(cert), "STORE") : nullptr;
     if (!entry) return FailureHandle(kInvalidArgument, "The data is not an X.509 certificate");
     return ChangeStoreFile(*store, "Certificate imported", [&]() -> PsiHandle {
-      if (HasCert(*store, entry->der)) return Answer(Success("The certificate is already in the store"));
+      // Imported on its own, a key file's authority held for its key is
+      // confirmed: it becomes a root.
+      if (TCertEntry* held = CertEntryOf(*store, entry->der)) {
+        if (held->rootConfirmed) return Answer(Success("The certificate is already in the store"));
+        held->rootConfirmed = true;
+        return 0;
+      }
       store->certs.push_back(entry);
       return 0;
     });
@@ -200,11 +195,12 @@ PsiHandle PsiImportCRL(PsiHandle storeHandle, const char* text, int32_t length) 
     return ChangeStoreFile(*store, "Revocation list imported", [&]() -> PsiHandle {
       // One list per issuer name. Lists come from outside (a file, the
       // directory, read in the clear): where the store holds the authority
-      // the list names, only its signature counts. A list that arrives
+      // the list names, only its signature counts, and of several bearing
+      // its name the one the store trusts. A list that arrives
       // before its authority is kept, unverified, until a verified one comes,
       // whatever the dates.
       bool issuerHeld = false;
-      const bool verified = SignedByHolder(*store, entry->crl.get(), issuerHeld);
+      const bool verified = ListAuthority(*store, entry->crl.get(), issuerHeld) != nullptr;
       if (issuerHeld && !verified)
         return FailureHandle(kVerificationFailed, "The revocation list is not signed by its issuer in the store");
       X509_CRL* crl = entry->crl.get();
@@ -216,7 +212,7 @@ PsiHandle PsiImportCRL(PsiHandle storeHandle, const char* text, int32_t length) 
         return 0;
       }
       bool oldHeld = false;
-      const bool oldVerified = SignedByHolder(*store, (*old)->crl.get(), oldHeld);
+      const bool oldVerified = ListAuthority(*store, (*old)->crl.get(), oldHeld) != nullptr;
       if (oldVerified == verified &&
           ASN1_TIME_compare(X509_CRL_get0_lastUpdate((*old)->crl.get()), X509_CRL_get0_lastUpdate(crl)) >= 0)
         return Answer(Success("The store holds this or a newer revocation list of the issuer"));
@@ -262,17 +258,23 @@ PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, 
     if (X509_check_private_key(cert.get(), key.get()) != 1)
       return FailureHandle(kInvalidArgument, "The PKCS #12 key does not belong to its certificate");
 
-    auto entry = MakeCertEntry(std::move(cert), "STORE");
-    if (!entry) return FailureHandle(kInvalidArgument, "The PKCS #12 certificate does not read");
     // A self-signed authority would be a root of the store, trusted for
     // everything it issues: a key file does not install one. It is named
-    // in the answer, for its own import once the user confirmed it.
+    // in the answer, for its own import once the user confirmed it. The
+    // key's own certificate may be one (what `openssl req -x509` makes):
+    // it is kept for its key, unconfirmed.
+    auto isRoot = [](X509* c) { return X509_check_issued(c, c) == X509_V_OK && X509_check_ca(c) > 0; };
+    const bool ownRoot = isRoot(cert.get());
+    auto entry = MakeCertEntry(std::move(cert), "STORE");
+    if (!entry) return FailureHandle(kInvalidArgument, "The PKCS #12 certificate does not read");
+    entry->rootConfirmed = !ownRoot;
     std::vector<std::shared_ptr<TCertEntry>> caEntries, rootEntries;
     for (TX509Ptr& ca : authorities) {
       const bool root = X509_check_issued(ca.get(), ca.get()) == X509_V_OK;
       if (auto caEntry = MakeCertEntry(std::move(ca), "STORE"))
         (root ? rootEntries : caEntries).push_back(std::move(caEntry));
     }
+    if (ownRoot) rootEntries.insert(rootEntries.begin(), entry);
     TAttributes rootsLeftOut = {{"Roots Left Out", "0"}};
     const PsiHandle answer = ChangeStoreFile(*store, "PKCS #12 imported", [&]() -> PsiHandle {
       // Connected as the file is now: its pass phrase seals the key.
@@ -287,8 +289,10 @@ PsiHandle PsiImportP12(PsiHandle storeHandle, const char* data, int32_t length, 
       if (!HasCert(*store, entry->der)) store->certs.push_back(entry);
       for (const auto& caEntry : caEntries)
         if (!HasCert(*store, caEntry->der)) store->certs.push_back(caEntry);
-      for (const auto& rootEntry : rootEntries)
-        if (!HasCert(*store, rootEntry->der)) rootsLeftOut.emplace_back("Root Authority", rootEntry->der);
+      for (const auto& rootEntry : rootEntries) {
+        const TCertEntry* held = CertEntryOf(*store, rootEntry->der);
+        if (!held || !held->rootConfirmed) rootsLeftOut.emplace_back("Root Authority", rootEntry->der);
+      }
       rootsLeftOut.front().second = std::to_string(rootsLeftOut.size() - 1);
       return 0;
     });

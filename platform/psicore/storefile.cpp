@@ -25,6 +25,9 @@ namespace {
 constexpr char kMagic[] = "ZUDAZ-PSI-STORE 1";
 constexpr int32_t kIterations = 100000;
 constexpr size_t kMaxFileSize = 256u << 20;
+// After a certificate's location: a self-signed authority held for its key,
+// no root until confirmed. Stores written before have no mark: all roots.
+constexpr char kUnconfirmed[] = "UNCONFIRMED";
 
 std::string Hex(std::string_view bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -89,7 +92,8 @@ std::string Serialise(const TStoreData& store, std::string& checksum) {
          Hex(store.verifier) + "\n";
   for (const TModuleEntry& m : store.modules) out += "MODULE " + Hex(m.name) + " " + Hex(m.library) + "\n";
   for (const auto& c : store.certs)
-    out += "CERTIFICATE " + Hex(c->location) + "\n" + PemOf([&](BIO* b) { return PEM_write_bio_X509(b, c->cert.get()); });
+    out += "CERTIFICATE " + Hex(c->location) + (c->rootConfirmed ? "" : " " + std::string(kUnconfirmed)) + "\n" +
+           PemOf([&](BIO* b) { return PEM_write_bio_X509(b, c->cert.get()); });
   for (const auto& [id, key] : store.keys) out += "KEY " + id + "\n" + key.encryptedPem;
   for (const auto& c : store.crls)
     out += "CRL\n" + PemOf([&](BIO* b) { return PEM_write_bio_X509_CRL(b, c->crl.get()); });
@@ -110,6 +114,24 @@ bool TakeBlock(const std::vector<std::string_view>& lines, size_t& i, std::strin
     }
   }
   return false;
+}
+
+// The temporary file of a save is "<store file>.saving.XXXXXX".
+constexpr char kSaving[] = ".saving.";
+
+// Saves run under the store's lock, so a temporary file found while it is
+// held was left by a writer killed in its save: removed.
+void RemoveLeftTemporaries(const std::string& storeFile) {
+  namespace fs = std::filesystem;
+  const fs::path file(storeFile);
+  const std::string prefix = file.filename().string() + kSaving;
+  std::error_code ec;
+  for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && it->is_regular_file(ec))
+      fs::remove(it->path(), ec);
+  }
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -214,12 +236,15 @@ bool LoadStore(const std::string& fileName, TStoreData& store, std::string& erro
       if (!Unhex(name, m.name) || !Unhex(library, m.library)) return damaged("a bad MODULE line");
       loaded.modules.push_back(std::move(m));
     } else if (keyword == "CERTIFICATE") {
-      std::string locationHex, location;
-      words >> locationHex;
-      if (!Unhex(locationHex, location) || !TakeBlock(lines, i, block)) return damaged("a bad CERTIFICATE entry");
+      std::string locationHex, location, mark, more;
+      words >> locationHex >> mark >> more;
+      if (!Unhex(locationHex, location) || !(mark.empty() || mark == kUnconfirmed) || !more.empty() ||
+          !TakeBlock(lines, i, block))
+        return damaged("a bad CERTIFICATE entry");
       TX509Ptr cert = ParseCertificate(block);
       auto entry = cert ? MakeCertEntry(std::move(cert), location) : nullptr;
       if (!entry) return damaged("a certificate that does not read");
+      entry->rootConfirmed = mark.empty();
       loaded.certs.push_back(std::move(entry));
     } else if (keyword == "KEY") {
       std::string id;
@@ -247,7 +272,8 @@ bool LoadStore(const std::string& fileName, TStoreData& store, std::string& erro
 bool SaveStore(TStoreData& store, std::string& error) {
   std::string checksum;
   const std::string text = Serialise(store, checksum);
-  std::string temp = store.fileName + ".XXXXXX";
+  RemoveLeftTemporaries(store.fileName);
+  std::string temp = store.fileName + kSaving + "XXXXXX";
   const int fd = ::mkstemp(temp.data());  // mode 0600
   if (fd < 0) {
     error = "The store file " + store.fileName + " cannot be written: " + std::strerror(errno);

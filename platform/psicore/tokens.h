@@ -49,6 +49,6 @@ TTokenKey TokenKeyFor(const TRegisteredToken& token, const TCertEntry& cert);
 // must still be logged in (this process's login counts for every session).
 // The module lock must be held.
 TCMSOutcome SignOnToken(const TRegisteredToken& token, const TCertEntry& cert, std::string_view data, bool detached,
-                        const EVP_MD* digest);
+                        const EVP_MD* digest, const std::string& description = {});
 
 }  // namespace psicore

@@ -147,10 +147,10 @@ TTokenKey TokenKeyFor(const TRegisteredToken& token, const TCertEntry& cert) {
 }
 
 TCMSOutcome SignOnToken(const TRegisteredToken& token, const TCertEntry& cert, std::string_view data, bool detached,
-                        const EVP_MD* digest) {
+                        const EVP_MD* digest, const std::string& description) {
   TTokenKey key = TokenKeyFor(token, cert);
   if (!key.key) return Failed(key.code, key.text);
-  return Sign(cert.cert.get(), key.key.get(), data, detached, digest);
+  return Sign(cert.cert.get(), key.key.get(), data, detached, digest, description);
 }
 
 }  // namespace psicore

@@ -3,6 +3,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+
 #include "platform/psicore/certinfo.h"
 
 namespace psicore {
@@ -24,12 +26,18 @@ TObjectPtr Check(TCheck code, bool passed, std::string name, std::string message
 
 bool SelfSigned(X509* cert) { return X509_check_issued(cert, cert) == X509_V_OK; }
 
-// A self-signed certificate vouches for nothing but itself: it is a root
-// only when the store holds that very certificate.
-bool HeldByStore(const TStoreData& store, X509* cert) {
+// The store's entry of that very certificate; null when it holds none.
+const TCertEntry* HeldEntry(const TStoreData& store, X509* cert) {
   for (const auto& c : store.certs)
-    if (c->cert.get() == cert || X509_cmp(c->cert.get(), cert) == 0) return true;
-  return false;
+    if (c->cert.get() == cert || X509_cmp(c->cert.get(), cert) == 0) return c.get();
+  return nullptr;
+}
+
+// A self-signed certificate vouches for nothing but itself: it is a root
+// only when the store holds that very certificate as a confirmed one.
+bool HeldByStore(const TStoreData& store, X509* cert) {
+  const TCertEntry* held = HeldEntry(store, cert);
+  return held && held->rootConfirmed;
 }
 
 // The store's certificate that issued cert and whose key verifies its
@@ -44,13 +52,20 @@ const TCertEntry* FindIssuer(const TStoreData& store, X509* cert) {
   return byName;
 }
 
-// The newest revocation list of the store issued under name.
-const TCRLEntry* FindCRL(const TStoreData& store, const X509_NAME* name) {
+// The newest revocation list of the store issued under name that the
+// issuer's key verifies; without one, the newest under that name.
+const TCRLEntry* FindCRL(const TStoreData& store, const X509_NAME* name, X509* issuer) {
   const TCRLEntry* best = nullptr;
+  bool bestVerifies = false;
   for (const auto& c : store.crls) {
     if (X509_NAME_cmp(X509_CRL_get_issuer(c->crl.get()), name) != 0) continue;
-    if (!best || ASN1_TIME_compare(X509_CRL_get0_lastUpdate(c->crl.get()), X509_CRL_get0_lastUpdate(best->crl.get())) > 0)
+    const bool verifies = issuer && X509_CRL_verify(c->crl.get(), X509_get0_pubkey(issuer)) == 1;
+    if (!best || (verifies && !bestVerifies) ||
+        (verifies == bestVerifies &&
+         ASN1_TIME_compare(X509_CRL_get0_lastUpdate(c->crl.get()), X509_CRL_get0_lastUpdate(best->crl.get())) > 0)) {
       best = c.get();
+      bestVerifies = verifies;
+    }
   }
   return best;
 }
@@ -61,12 +76,13 @@ const TCRLEntry* FindCRL(const TStoreData& store, const X509_NAME* name) {
 // is one by its basic constraints (CA:TRUE; key usage alone does not make
 // one), the root may lack them where its key usage allows signing
 // certificates, and an authority's path length bounds the authorities
-// below it that are not self-issued.
-bool ChainComplete(const TStoreData& store, X509* cert, std::string& endsAt) {
+// below it that are not self-issued. Else why says where and why the chain
+// fails, to follow "The certificate chain ".
+bool ChainComplete(const TStoreData& store, X509* cert, std::string& why) {
   X509* current = cert;
   size_t below = 0;  // authorities between cert and current, self-issued ones not counted
-  auto refuse = [&](X509* at) {
-    endsAt = NameText(X509_get_subject_name(at));
+  auto refuse = [&](X509* at, const std::string& reason) {
+    why = (at == cert ? "of " : "passes through ") + NameText(X509_get_subject_name(at)) + ", " + reason;
     return false;
   };
   auto withinPathLength = [&](X509* authority, size_t depth) {
@@ -75,28 +91,64 @@ bool ChainComplete(const TStoreData& store, X509* cert, std::string& endsAt) {
   };
   for (size_t depth = 0; depth < kMaxChain; ++depth) {
     if (SelfSigned(current)) {
-      endsAt = NameText(X509_get_subject_name(current));
-      return HeldByStore(store, current) && X509_verify(current, X509_get0_pubkey(current)) == 1 &&
-             (current == cert || (X509_check_ca(current) > 0 && withinPathLength(current, depth)));
+      const std::string name = NameText(X509_get_subject_name(current));
+      if (!HeldByStore(store, current)) {
+        why = "ends at " + name + " without a root in the store" +
+              (HeldEntry(store, current) ? " (a key file's authority, held but not confirmed as a root)" : "");
+        return false;
+      }
+      if (X509_verify(current, X509_get0_pubkey(current)) != 1)
+        return refuse(current, "a root whose own signature does not verify");
+      if (current != cert && X509_check_ca(current) <= 0)
+        return refuse(current, "a root that may not issue certificates (basic constraints or key usage)");
+      if (current != cert && !withinPathLength(current, depth))
+        return refuse(current, "a root whose path length allows fewer authorities below it");
+      return true;
     }
-    if (depth > 0 && (X509_check_ca(current) != 1 || !withinPathLength(current, depth))) return refuse(current);
+    if (depth > 0 && X509_check_ca(current) != 1)
+      return refuse(current, "which is no certificate authority by its basic constraints");
+    if (depth > 0 && !withinPathLength(current, depth))
+      return refuse(current, "whose path length allows fewer authorities below it");
     const TCertEntry* issuer = FindIssuer(store, current);
-    if (!issuer || X509_check_ca(issuer->cert.get()) <= 0 ||
-        X509_verify(current, X509_get0_pubkey(issuer->cert.get())) != 1)
-      return refuse(current);
+    if (!issuer) {
+      const bool named = std::any_of(store.certs.begin(), store.certs.end(), [&](const auto& c) {
+        return X509_NAME_cmp(X509_get_subject_name(c->cert.get()), X509_get_issuer_name(current)) == 0;
+      });
+      if (named) return refuse(current, "whose issuer in the store may not issue it (its key usage or key)");
+      why = "ends at " + NameText(X509_get_subject_name(current)) + " without a root in the store";
+      return false;
+    }
+    if (X509_check_ca(issuer->cert.get()) <= 0)
+      return refuse(current, "whose issuer in the store may not issue certificates");
+    if (X509_verify(current, X509_get0_pubkey(issuer->cert.get())) != 1)
+      return refuse(current, "whose signature does not verify with its issuer's key");
     if (depth > 0 && (X509_get_extension_flags(current) & EXFLAG_SI) == 0) ++below;
     current = issuer->cert.get();
   }
-  return refuse(current);
+  return refuse(current, "more than " + std::to_string(kMaxChain) + " certificates up");
 }
 
 }  // namespace
 
+const TCertEntry* ListAuthority(const TStoreData& store, X509_CRL* crl, bool& issuerHeld) {
+  std::vector<const TCertEntry*> holders, trusted;
+  for (const auto& c : store.certs) {
+    if (X509_NAME_cmp(X509_get_subject_name(c->cert.get()), X509_CRL_get_issuer(crl)) != 0) continue;
+    holders.push_back(c.get());
+    std::string ignored;
+    if (ChainComplete(store, c->cert.get(), ignored)) trusted.push_back(c.get());
+  }
+  issuerHeld = !holders.empty();
+  for (const TCertEntry* c : trusted.empty() ? holders : trusted)
+    if (X509_CRL_verify(crl, X509_get0_pubkey(c->cert.get())) == 1) return c;
+  return nullptr;
+}
+
 std::vector<TObjectPtr> VerifyCertificate(const TStoreData& store, const TCertEntry& entry, time_t now) {
   std::vector<TObjectPtr> checks;
   X509* current = entry.cert.get();
-  std::string endsAt;
-  const bool complete = ChainComplete(store, current, endsAt);
+  std::string broken;
+  const bool complete = ChainComplete(store, current, broken);
   for (size_t depth = 0; current && depth < kMaxChain; ++depth) {
     const std::string subject = NameText(X509_get_subject_name(current));
     const bool started = X509_cmp_time(X509_get0_notBefore(current), &now) <= 0;
@@ -111,8 +163,7 @@ std::vector<TObjectPtr> VerifyCertificate(const TStoreData& store, const TCertEn
                            subject));
     if (depth == 0)
       checks.push_back(Check(kCheckChain, complete, "Chain",
-                             complete ? "The certificate chain is complete"
-                                      : "The certificate chain ends at " + endsAt + " without a root in the store",
+                             complete ? "The certificate chain is complete" : "The certificate chain " + broken,
                              subject));
 
     const bool root = SelfSigned(current);
@@ -130,8 +181,8 @@ std::vector<TObjectPtr> VerifyCertificate(const TStoreData& store, const TCertEn
                            subject));
     if (root) break;
 
-    // Revocation: the issuer's newest list, found by the issuer's name.
-    const TCRLEntry* crl = FindCRL(store, X509_get_issuer_name(current));
+    // Revocation: the issuer's newest list, found by the issuer's name and key.
+    const TCRLEntry* crl = FindCRL(store, X509_get_issuer_name(current), issuerCert);
     if (!crl) {
       checks.push_back(Check(kCheckCurrentCRL, false, "CRL", "No CRL of the issuer is in the store", issuerName));
     } else {

@@ -21,6 +21,13 @@ enum TCheck : int32_t {
   kCheckNotRevoked = 9,
 };
 
+// The store's certificate that speaks for the revocation list's issuer and
+// whose key verifies it: of the certificates bearing the issuer's name, the
+// ones with a complete chain when there are any (a namesake with another
+// key does not speak for a trusted authority), else any. Null when none
+// verifies it; issuerHeld says whether the store holds any of that name.
+const TCertEntry* ListAuthority(const TStoreData& store, X509_CRL* crl, bool& issuerHeld);
+
 // The checks of cert, as kCheck objects; now is the time checked against.
 std::vector<TObjectPtr> VerifyCertificate(const TStoreData& store, const TCertEntry& cert, time_t now);
 

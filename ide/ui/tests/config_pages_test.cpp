@@ -5,7 +5,8 @@
 // reaches them from the menu: PKI Setup and, through its Options, PKI
 // Options show and save their settings; with the toolkit module, Edit
 // Keyring opens the key store view, and from it the directory lookup and
-// the pass-phrase change.
+// the pass-phrase change; a keyring file typed into PKI Setup is saved and
+// is the store Edit Keyring opens.
 // Help tells a page that nothing could open, and never holds the window.
 #include <gtest/gtest.h>
 
@@ -65,6 +66,8 @@ class ConfigPagesTest : public TLumoraTest {
   }
   // The key store view's road, in a process of its own; the faults found.
   std::string KeyStoreRoadFaults();
+  // A keyring file typed into PKI Setup, in a process of its own; the faults found.
+  std::string TypedKeyringFaults();
 
   // Each shown page of the form's area: the page's caption and what is wrong with it.
   static void CheckShownPage(QWidget* area, const std::string& caption, std::vector<std::string>& faults) {
@@ -251,6 +254,7 @@ std::string ConfigPagesTest::KeyStoreRoadFaults() {
   store->WriteString("PKI", "TOOLKIT", PSICORE_MODULE);
   store->WriteString("PKI", "IKEY MODULE", SOFTHSM2_MODULE);
   store->WriteString("PKI", "AET MODULE", "");
+  store->WriteString("PKI", "KEYRING", files.File("PKIKeyring.psi"));  // made at the first use, not beside the program
   RegisterApplicationConfigFrames();
   Open();
   TBoxScript boxes;
@@ -307,6 +311,68 @@ TEST_F(ConfigPagesTest, EditKeyringOpensTheKeyStoreViewWithItsDirectoryLookupAnd
         ExitChildProcess(faults.empty() ? 0 : 1,
                          {settings.Dir(), files.Dir(),
                           tokens ? std::filesystem::path(tokens).parent_path().string() : std::string()});
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A keyring file typed into PKI Setup, as a user reaches it from the menu:
+// Apply comes on, Apply saves it, Edit Keyring opens the store it names
+// (made there when missing) and the field keeps it; OK leaves it saved.
+std::string ConfigPagesTest::TypedKeyringFaults() {
+  Ref<IebStorage> store = GetFramework()->GetGlobalStorage();
+  store->WriteString("PKI", "TOOLKIT", PSICORE_MODULE);
+  store->WriteString("PKI", "IKEY MODULE", "");
+  store->WriteString("PKI", "AET MODULE", "");
+  // The store the settings name before, made at the first use: in the test's folder.
+  store->WriteString("PKI", "KEYRING", files.File("PKIKeyring.psi"));
+  const std::string typed = files.File("site keys.psi");
+  RegisterApplicationConfigFrames();
+  Open();
+  TBoxScript boxes;
+  std::string faults, opened;
+  WhenModal([&](QWidget* form) {
+    auto* editor = dynamic_cast<TConfigFormBase*>(form);
+    auto* setup = dynamic_cast<TFrPKISetup*>(SelectPage(form, "PKI Setup"));
+    if (!editor || !setup) {
+      faults += "Server Configuration shows no PKI Setup\n";
+      form->close();
+      return;
+    }
+    if (setup->edKeyring->text().toStdString() == typed) faults += "the field held the file before it was typed\n";
+    setup->edKeyring->setFocus();
+    setup->edKeyring->selectAll();
+    QTest::keyClick(setup->edKeyring, Qt::Key_Delete);
+    QTest::keyClicks(setup->edKeyring, QString::fromStdString(typed));
+    if (!editor->btnApply()->isEnabled()) faults += "typing the keyring file did not enable Apply\n";
+    editor->btnApply()->click();
+    if (Ref<IPKIConfig>(new TPKIConfig)->GetKeyringFile() != typed) faults += "Apply did not save the typed file\n";
+    WhenModal([&](QWidget* modal) {
+      if (dynamic_cast<TfrmPKIView*>(modal)) opened = GetPKIConfig()->GetKeyringFile();
+      modal->close();
+    });
+    setup->btnKeyring->click();
+    if (setup->edKeyring->text().toStdString() != typed)
+      faults += "after Edit Keyring the field reads " + setup->edKeyring->text().toStdString() + "\n";
+    editor->btnOK()->click();
+  });
+  Act("actServerConfig")->trigger();
+  if (opened != typed) faults += "Edit Keyring opened the store " + opened + "\n";
+  struct stat made;
+  if (::stat(typed.c_str(), &made) != 0) faults += "no store was made at the typed file\n";
+  if (Ref<IPKIConfig>(new TPKIConfig)->GetKeyringFile() != typed) faults += "OK did not leave the typed file saved\n";
+  for (const TAskedBox& box : boxes.asked) faults += "box: " + box.text + "\n";
+  return faults;
+}
+
+TEST_F(ConfigPagesTest, AKeyringFileTypedIntoPKISetupIsSavedAndIsTheStoreEditKeyringOpens) {
+  // The toolkit module, once loaded, stays loaded: a process of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string faults = TypedKeyringFaults();
+        std::fprintf(stderr, "%s", faults.c_str());
+        window.reset();
+        ExitChildProcess(faults.empty() ? 0 : 1, {settings.Dir(), files.Dir()});
       },
       ::testing::ExitedWithCode(0), "");
 }

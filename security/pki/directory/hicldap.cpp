@@ -51,6 +51,8 @@ THicLdapServer HicLdapServerFromSettings() {
 THicLdap::THicLdap() : THicLdap(HicLdapServerFromSettings()) {}
 
 THicLdap::THicLdap(const THicLdapServer& server) {
+  // The library would take an empty host as this machine's directory.
+  if (server.host.empty()) throw ELDAP("No directory server is set (PKI LDAPSERVER)");
   connection_.SetNetworkTimeout(server.timeoutSeconds);
   connection_.Connect(server.host, "", "", server.port);
 }

@@ -452,6 +452,15 @@ bool TPKI::VerifyClearSigned(const std::string& content, const std::string& sign
 void TPKI::SignClear(const std::string& data, const Ref<IPKICertificate>& certificate, std::string& signature) {
   TPKI_CALL(SignClear(data, certificate, signature))
 }
+void TPKI::SignClearDescribed(const std::string& data, const Ref<IPKICertificate>& certificate,
+                              const std::string& description, std::string& signature) {
+  TPKI_CALL(SignClearDescribed(data, certificate, description, signature))
+}
+bool TPKI::VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
+                             std::string& detail, std::string& description) {
+  TPKI_CALL(VerifyClearSigned(content, signature, signer, detail, description))
+}
+
 Ref<IPKICertificateVerification> TPKI::VerifyCertificate(const Ref<IPKICertificate>& certificate) {
   TPKI_CALL(VerifyCertificate(certificate))
 }

@@ -149,6 +149,12 @@ class TPKI : public TObject {
   bool VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
                          std::string& detail);
   void SignClear(const std::string& data, const Ref<IPKICertificate>& certificate, std::string& signature);
+  // The same, the signature saying what the data is; the verification
+  // giving what a signature says ("" for nothing).
+  void SignClearDescribed(const std::string& data, const Ref<IPKICertificate>& certificate,
+                          const std::string& description, std::string& signature);
+  bool VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
+                         std::string& detail, std::string& description);
   Ref<IPKICertificateVerification> VerifyCertificate(const Ref<IPKICertificate>& certificate);
   void InstallRootsAndModules();
   // One value: both warnings; an odd count: one; an even count above 1:

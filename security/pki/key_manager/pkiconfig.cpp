@@ -28,6 +28,16 @@ class TBracket {
 
 }  // namespace
 
+void MakeKeyRingIfMissing(const std::string& keyring, const std::string& passPhrase) {
+  if (FileExists(keyring) || !IsPKIAvailable()) return;
+  TPKILockGuard lock;
+  if (FileExists(keyring)) return;
+  Ref<TPKIInterface> creator(new TPKIInterface);
+  creator->CreateKeyRing(keyring, passPhrase);
+  creator->InstallRootCertificates();
+  creator->AddTokenModules();
+}
+
 TPKIConfig::TPKIConfig() : TPKIConfig(GetFramework()) {}
 
 TPKIConfig::TPKIConfig(Ref<IFramework> framework) : framework_(std::move(framework)) { Load(); }
@@ -51,15 +61,7 @@ void TPKIConfig::Load() {
     if (storage->ReadBool(kSection, "OPTIONS_ALLOW_EXPIRED_CRL", false)) options_ |= pkiAllowExpiredCRL;
     if (storage->ReadBool(kSection, "OPTIONS_DISABLE_CHAIN_CHECKING", false)) options_ |= pkiDisableChainChecking;
   }
-  if (!FileExists(keyring) && IsPKIAvailable()) {
-    TPKILockGuard lock;
-    if (!FileExists(keyring)) {
-      Ref<TPKIInterface> creator(new TPKIInterface);
-      creator->CreateKeyRing(keyring, passPhrase);
-      creator->InstallRootCertificates();
-      creator->AddTokenModules();
-    }
-  }
+  MakeKeyRingIfMissing(keyring, passPhrase);
   keyringFile_ = keyring;
   passPhrase_ = passPhrase;
 }

@@ -48,6 +48,10 @@ struct IPKIConfig : IInterface {
   virtual void SetSignReferrals(bool sign) = 0;
 };
 
+// What the first use of a keyring file does where it is missing: a new
+// store under the pass phrase, with the health roots and token modules.
+void MakeKeyRingIfMissing(const std::string& keyring, const std::string& passPhrase);
+
 class TPKIConfig : public Implements<TebInterfacedObject, IPKIConfig> {
  public:
   // Over the default framework, or the one given; both load at once.

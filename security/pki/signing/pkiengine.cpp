@@ -151,8 +151,14 @@ void TPKIEncryptionEngine::CheckRecipientKey(const Ref<IInterface>& recipient) {
     if (!entry) Raise("The recipient is not a directory entry");
     keyName = entry->GetServer_Type()->GetIdentifier() == "EMAIL" ? entry->GetEmail_Config()->GetPublic_Key_Name()
                                                                   : entry->GetKey_name();
-    Ref<IPKICertificate> certificate;
-    if (!GetPKI()->FindCertificate(keyName, pkiEncryptionCertificates, certificate)) RetrieveFromDirectory(keyName);
+    // Only a usable certificate will do: a revoked or expired one may have
+    // been renewed in the directory.
+    Ref<IPKIFreeCertificates> usable(new TPKIFreeCertificates);
+    try {
+      GetPKI()->FindRecipients(keyName, usable);
+    } catch (const EPKIEncryptionCertificateNotFound&) {
+      RetrieveFromDirectory(keyName);
+    }
   } catch (const std::exception& e) {
     // A missing key shows up when the message is encrypted; here it is only reported.
     Status("Failed to get Encryption key for: " + Quoted(keyName));

@@ -32,6 +32,19 @@ Ref<IHL7Message> MessageOf(IInterface* segment) {
   return access ? access->GetMessage() : Ref<IHL7Message>();
 }
 
+// "observation 1 (HIV HIV antibody, CE)": how a verdict or the log names it.
+std::string ObservationName(IOBX* obx) {
+  Ref<IHL7CE> code = obx->GetObservation_Identifier();
+  return "observation " + obx->GetSet_ID() + " (" + code->GetIdentifier() + " " + code->GetText() + ", " +
+         obx->GetValue_Type() + ")";
+}
+
+// The verdict when an observation before the signature has a value no
+// signature covers: whatever the signature says, the message is not signed.
+std::string UncoveredVerdict(IOBX* obx, const std::string& verdict) {
+  return "the value of " + ObservationName(obx) + " is covered by no signature; " + verdict;
+}
+
 // ---- The order view ------------------------------------------------------------
 
 // One ORC group: segment indexes of the translator's current view.
@@ -305,6 +318,10 @@ void TPKISigner::SignOneORU(THL7MsgTranslator& input) {
       }
       lastSetID = obx->GetSet_ID();
       ++obxCount;
+      if (!writers_.CoversValues(obx.get()))
+        LogToFramework(2, "TPKISigner.SignORUMessage",
+                       "The value of " + ObservationName(obx.get()) +
+                           " is in no signature's text: a receiver will not take the result as signed");
       {
         TRawOff rawOff(inputMessage);
         strategy_->PrepareMessage(inputMessage.get());
@@ -416,18 +433,28 @@ bool TPKISigner::VerifyMessage(THL7MsgTranslator& translator, std::string& signe
       signatureIndex = i;
     }
   }
+  Ref<IOBX> uncovered;
   if (signatureIndex >= 0) {
     Ref<IHL7Message> message = translator.GetMessageIntf();
     for (int32_t i = firstOBX; i < signatureIndex; ++i) {
       if (!SameText(translator.GetSegmentName(i), "OBX")) continue;
       Ref<IOBX> obx = Supports<IOBX>(translator.GetSegment(i));
       if (!obx) continue;
+      if (!uncovered && !writers_.CoversValues(obx.get())) uncovered = obx;
       TRawOff rawOff(message);
       strategy_->PrepareMessage(message.get());
       AppendOBXSigningData(obx.get(), buffer);
     }
   }
-  const bool result = strategy_->Verify(buffer.GetText());
+  return Verdict(buffer.GetText(), uncovered.get(), signer);
+}
+
+bool TPKISigner::Verdict(const std::string& data, IOBX* uncovered, std::string& signer) {
+  bool result = strategy_->Verify(data);
+  if (uncovered) {
+    strategy_->Refuse(UncoveredVerdict(uncovered, strategy_->ResultText));
+    result = false;
+  }
   signer = strategy_->ResultText;
   return result;
 }
@@ -449,17 +476,17 @@ bool TPKISigner::VerifyReport(IMESSAGE_RESULT* report, std::string& signer) {
       signatureIndex = i;
     }
   }
+  Ref<IOBX> uncovered;
   for (int32_t i = 0; i < signatureIndex; ++i) {
     report->SetOBXIndex(i);
     Ref<IOBX> obx = report->GetOBX();
     if (!obx) continue;
+    if (!uncovered && !writers_.CoversValues(obx.get())) uncovered = obx;
     TRawOff rawOff(MessageOf(obx.get()));
     strategy_->PrepareSegment(obx.get());
     AppendOBXSigningData(obx.get(), buffer);
   }
-  const bool result = strategy_->Verify(buffer.GetText());
-  signer = strategy_->ResultText;
-  return result;
+  return Verdict(buffer.GetText(), uncovered.get(), signer);
 }
 
 void TPKISigner::CheckReportSignature(IMESSAGE_RESULT* report) {

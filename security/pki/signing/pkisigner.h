@@ -124,6 +124,9 @@ class TPKISigner : public Implements<TebInterfacedObject, IPKISigner, IMessageVe
   // Appends the header observation with setID and its signing-data line,
   // read raw when readRaw, else as the strategy prepares it.
   void AddHeader(TStringBuffer& buffer, int32_t setID, const std::string& lines, bool readRaw);
+  // The strategy's check of data, refused when uncovered (an observation
+  // before the signature whose value no signature covers) is set.
+  bool Verdict(const std::string& data, IOBX* uncovered, std::string& signer);
   template <class SignOne>
   void SignBatch(THL7ComboBase& message, SignOne signOne, std::string& text);
 

@@ -188,6 +188,10 @@ TOBXSigningData& TSigningWriters::WriterFor(const std::string& valueType) {
   return *writers_[0];
 }
 
+bool TSigningWriters::CoversValues(IOBX* obx) {
+  return &WriterFor(obx->GetValue_Type()) != writers_[0].get() || obx->GetObservationValueCount() == 0;
+}
+
 void TSigningWriters::AppendOBX(IOBX* obx, TStringBuffer& buffer, uint8_t kind, char separator) {
   WriterFor(obx->GetValue_Type()).AppendSigningData(obx, buffer, kind, separator);
   buffer.Append("\r\n", 2);

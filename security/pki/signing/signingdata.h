@@ -84,6 +84,10 @@ class TSigningWriters {
   TOBXSigningData& WriterFor(const std::string& valueType);
   // The OBX's line: its writer, then CR LF.
   void AppendOBX(IOBX* obx, TStringBuffer& buffer, uint8_t kind, char separator);
+  // False when OBX-5 holds a value of a type without a writer ("ANY": CE,
+  // ID, TM, CX and the rest), which no kind's line holds: no signature
+  // covers it.
+  bool CoversValues(IOBX* obx);
 
  private:
   TStringList codes_;

@@ -48,6 +48,18 @@ void SetIdentity(IOBX* obx, const char* valueType, const char* id, const char* t
   obx->SetObserv_Results_Status("F");
 }
 
+// What the signatures this signer makes say they sign, in a signed
+// attribute: the layout's kind. Every kind's text can be spelled by
+// observations of another kind's layout, so a signature moved into
+// another kind's observation is refused; one that says nothing of ours (a
+// peer's) is checked as before.
+constexpr std::string_view kKindDescription = "HL7 signing data, kind ";
+
+std::string KindDescription(uint8_t kind) { return std::string(kKindDescription) + std::to_string(kind); }
+
+// What a digest's verdict adds: anyone who changes the result can compute it.
+constexpr char kNoSigner[] = " (a digest: no signer vouches for it)";
+
 void ShowStatus(const std::string& text) {
   try {
     if (Ref<IStatusManager> status = GetFramework()->GetStatusManager()) status->SetText(text);
@@ -70,6 +82,7 @@ bool TSignatureStrategy::Verify(const std::string&) { return false; }
 bool TSignatureStrategy::PrepareSigning(const Ref<IPKICertificate>&) { return false; }
 void TSignatureStrategy::Sign(IOBX*, const std::string&) { throw Exception("Not Implemented"); }
 void TSignatureStrategy::WriteVerdict(IOBX*) {}
+void TSignatureStrategy::Refuse(const std::string& why) { ResultText = why; }
 void TSignatureStrategy::Reset() {
   Signature.clear();
   ResultText = "Unknown";
@@ -98,9 +111,15 @@ bool TZVV1Strategy::Verify(const std::string& data) {
   LogToFramework(4, "Signature String", data);
   bool result = false;
   try {
-    std::string signer, detail;
-    result = PKI().VerifyClearSigned(data, Signature, signer, detail);
+    std::string signer, detail, description;
+    result = PKI().VerifyClearSigned(data, Signature, signer, detail, description);
     ResultText = signer + " @ " + detail;
+    if (result && description.starts_with(kKindDescription) && description != KindDescription(Kind)) {
+      result = false;
+      ResultText = "the signature was made for the signing data of kind " +
+                   description.substr(kKindDescription.size()) + ", not of kind " + std::to_string(Kind) + ": " +
+                   ResultText;
+    }
   } catch (const std::exception& e) {
     ResultText = ExceptionMessage(e);
     result = false;
@@ -168,7 +187,7 @@ bool TZVV1Strategy::PrepareSigning(const Ref<IPKICertificate>& key) {
 }
 
 void TZVV1Strategy::Sign(IOBX* obx, const std::string& data) {
-  PKI().SignClear(data, SigningKey, Signature);
+  PKI().SignClearDescribed(data, SigningKey, KindDescription(Kind), Signature);
   SetIdentity(obx, "FT", "ZV_SIGNATURE_V1", "PKI Signature");
   std::string armour;
   RadixEncode(Signature, "PKI Signature: " + SigningKey->CommonName(), armour);
@@ -179,6 +198,11 @@ void TZVV1Strategy::WriteVerdict(IOBX* obx) {
   SetFirstText(obx, Verified ? std::string(1, kStart) + "Valid Signature by: " + ResultText + kEnd
                              : std::string(1, kStart) + "Invalid Signature! (" + ResultText + ")" + kEnd);
   if (!Verified) obx->SetAbnormalFlag(0, "+++");
+}
+
+void TZVV1Strategy::Refuse(const std::string& why) {
+  Verified = false;
+  ResultText = why;
 }
 
 void TZVV1Strategy::Reset() {
@@ -206,7 +230,7 @@ std::string TZVV2Strategy::ReadSignature(IOBX* obx) {
 
 void TZVV2Strategy::Sign(IOBX* obx, const std::string& data) {
   LogToFramework(4, "Signature String", data);
-  PKI().SignClear(data, SigningKey, Signature);
+  PKI().SignClearDescribed(data, SigningKey, KindDescription(Kind), Signature);
   SetIdentity(obx, "ED", Identifier(), "PKI Signature");
   Ref<IHL7ED> ed = As<IHL7ED>(obx->GetObservationValue(0));
   ed->LoadFromString(Signature, 1 /* AP */, 8 /* Octet-stream */, 2 /* Base64 */);
@@ -234,7 +258,8 @@ std::string TDigestStrategy::ReadSignature(IOBX* obx) {
 
 bool TDigestStrategy::Verify(const std::string& data) {
   Verified = SameText(Digest(data), Signature);
-  ResultText = std::string(Name()) + (Verified ? " Hash Passed Validation" : " Hash Failed Validation");
+  ResultText = std::string(Name()) + (Verified ? std::string(" Hash Passed Validation") + kNoSigner
+                                               : std::string(" Hash Failed Validation"));
   return Verified;
 }
 
@@ -247,9 +272,14 @@ void TDigestStrategy::Sign(IOBX* obx, const std::string& data) {
 }
 
 void TDigestStrategy::WriteVerdict(IOBX* obx) {
-  SetFirstText(obx, Verified ? std::string(1, kStart) + "Message integrity check passed" + kEnd
+  SetFirstText(obx, Verified ? std::string(1, kStart) + "Message integrity check passed" + kNoSigner + kEnd
                              : std::string(1, kStart) + "Invalid message digest - Message is corrupt!" + kEnd);
   if (!Verified) obx->SetAbnormalFlag(0, "+++");
+}
+
+void TDigestStrategy::Refuse(const std::string& why) {
+  Verified = false;
+  ResultText = why;
 }
 
 void TDigestStrategy::Reset() {

@@ -40,6 +40,9 @@ class TSignatureStrategy : public TObject {
   virtual void Sign(IOBX* obx, const std::string& data);
   // The observation's value becomes the verdict of the last Verify.
   virtual void WriteVerdict(IOBX* obx);
+  // The last Verify's verdict made a failure, for why: what it checked does
+  // not reach all that the message shows.
+  virtual void Refuse(const std::string& why);
   virtual void Reset();
   // Can this kind be checked here?
   virtual bool IsAvailable();
@@ -61,6 +64,7 @@ class TZVV1Strategy : public TSignatureStrategy {
   bool PrepareSigning(const Ref<IPKICertificate>& key) override;
   void Sign(IOBX* obx, const std::string& data) override;
   void WriteVerdict(IOBX* obx) override;
+  void Refuse(const std::string& why) override;
   void Reset() override;
   bool IsAvailable() override;
   std::string GetHeaderText() override;
@@ -105,6 +109,7 @@ class TDigestStrategy : public TSignatureStrategy {
   bool PrepareSigning(const Ref<IPKICertificate>& key) override;
   void Sign(IOBX* obx, const std::string& data) override;
   void WriteVerdict(IOBX* obx) override;
+  void Refuse(const std::string& why) override;
   void Reset() override;
 
   bool Verified = false;

@@ -82,6 +82,7 @@ void TPKIAPI::LoadToolkit(const std::string& fileName) {
   module_ = module;
   for (size_t i = 0; i < pkiEntryCount; ++i) entries_[i] = dlsym(module_, kEntryNames[i]);
   setOption_ = dlsym(module_, "PsiSetOption");
+  signClearDescribed_ = dlsym(module_, "PsiSignClearDescribed");
 }
 
 void* TPKIAPI::Entry(TPKIEntry entry) const {
@@ -316,6 +317,12 @@ std::string TPKIAPI::PsiSignOpaque(TPKIHandle store, TPKIHandle certificate, std
 }
 std::string TPKIAPI::PsiSignClear(TPKIHandle store, TPKIHandle certificate, std::string_view data) {
   return ValueAndRelease(Call<H, H, H, C, int32_t>(pkiSignClear, store, certificate, data.data(), Length(data)));
+}
+std::string TPKIAPI::PsiSignClear(TPKIHandle store, TPKIHandle certificate, std::string_view data,
+                                  const std::string& description) {
+  if (!signClearDescribed_) return PsiSignClear(store, certificate, data);
+  return ValueAndRelease(reinterpret_cast<H (*)(H, H, C, int32_t, C)>(signClearDescribed_)(
+      store, certificate, data.data(), Length(data), description.c_str()));
 }
 TPKIHandle TPKIAPI::PsiDecodeOpaque(TPKIHandle store, std::string_view data, std::string& content) {
   const TPKIHandle decoded = GuardedCounted(Call<H, H, C, int32_t>(pkiDecodeOpaque, store, data.data(), Length(data)));

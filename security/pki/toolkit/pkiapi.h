@@ -166,6 +166,10 @@ class TPKIAPI {
   // The store's "Cipher" or "Digest" for what it protects from now on; the
   // result is released at once.
   void PsiSetOption(TPKIHandle store, const std::string& name, const std::string& value);
+  // PsiSignClearDescribed, outside the table as PsiSetOption is: a toolkit
+  // without it signs with PsiSignClear, the description left out.
+  std::string PsiSignClear(TPKIHandle store, TPKIHandle certificate, std::string_view data,
+                           const std::string& description);
 
  private:
   void LoadToolkit(const std::string& fileName);
@@ -189,4 +193,5 @@ class TPKIAPI {
   void* module_ = nullptr;
   std::array<void*, pkiEntryCount> entries_{};
   void* setOption_ = nullptr;
+  void* signClearDescribed_ = nullptr;
 };

@@ -37,11 +37,15 @@ void LogLine(int32_t level, const std::string& caption, const std::string& text)
 }
 
 // A name as the toolkit prints it inside a distinguished name: the
-// specials of RFC 2253 escaped, so "Lo, Dr" is found as "CN=Lo\, Dr".
+// specials of RFC 2253 escaped, so "Lo, Dr" is found as "CN=Lo\, Dr", and
+// so are a blank or "#" first and a blank last.
 std::string EscapedNameValue(const std::string& name) {
   std::string out;
-  for (const char c : name) {
-    if (std::string_view(",+\"\\<>;").find(c) != std::string_view::npos) out += '\\';
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (std::string_view(",+\"\\<>;").find(c) != std::string_view::npos || (i == 0 && (c == ' ' || c == '#')) ||
+        (i + 1 == name.size() && c == ' '))
+      out += '\\';
     out += c;
   }
   return out;
@@ -301,7 +305,13 @@ bool TPKIInterface::FindCRL(const std::string& issuer) {
   const TPKIHandle search = releases->Add(binding.PsiFindCRLs(store, list), "PsiFindCRLs");
   const TPKIHandle found = releases->Add(binding.PsiGetCRLs(search), "PsiGetCRLs");
   const TPKIHandle iterator = releases->Add(binding.PsiGetIterator(found), "Iterator");
-  return binding.PsiHasNext(iterator);
+  // "*CN=name*" also finds longer names ("HIC Root CA 2" for "HIC Root"):
+  // only a list whose issuer's common name is the name counts.
+  while (binding.PsiHasNext(iterator)) {
+    Ref<IPKIReleaseList> item(new TPKIReleaseList(binding));
+    if (SameText(binding.ReadName(item->Add(binding.PsiNext(iterator), "PsiNext")), issuer)) return true;
+  }
+  return false;
 }
 
 void TPKIInterface::ListKeyNames(uint8_t kind, TStringList& names) {

@@ -71,6 +71,13 @@ struct IPKI : IInterface {
   virtual void DecodeClear(const std::string& content, const std::string& signature, TStringList& lines) = 0;
   virtual bool VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
                                  std::string& detail) = 0;
+  // SignClear whose signature also says, in a signed attribute, what the
+  // data is; VerifyClearSigned that gives what a signature says ("" when
+  // it says nothing, as other systems' signatures).
+  virtual void SignClearDescribed(const std::string& data, const Ref<IPKICertificate>& certificate,
+                                  const std::string& description, std::string& signature) = 0;
+  virtual bool VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
+                                 std::string& detail, std::string& description) = 0;
   virtual int32_t TokenCount() = 0;
   virtual void RemoveCertificate(const Ref<IPKICertificate>& certificate) = 0;
   virtual void ImportCertificate(const std::string& data) = 0;
@@ -187,6 +194,10 @@ class TPKIInterface : public Implements<TebInterfacedObject, IPKI> {
   void DecodeClear(const std::string& content, const std::string& signature, TStringList& lines) override;
   bool VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
                          std::string& detail) override;
+  void SignClearDescribed(const std::string& data, const Ref<IPKICertificate>& certificate,
+                          const std::string& description, std::string& signature) override;
+  bool VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
+                         std::string& detail, std::string& description) override;
   int32_t TokenCount() override;
   void RemoveCertificate(const Ref<IPKICertificate>& certificate) override;
   void ImportCertificate(const std::string& data) override;

@@ -66,14 +66,16 @@ void TPKIInterface::FindRecipients(const std::string& name, const Ref<IPKIFreeCe
     }
   if (!any)
     RaisePKIError(kEncryptionNotFoundCode,
-                  "Encryption key not found:" + name + " (every certificate of " + name + " is revoked or expired)");
+                  "Encryption key not found:" + name + " (every certificate of " + name +
+                      " is revoked or expired, or its authority's revocation list does not verify)");
 }
 
 bool TPKIInterface::UsableRecipient(const Ref<IPKICertificate>& certificate) {
   Ref<IPKICertificateVerification> verification = VerifyCertificate(certificate);
   for (int32_t i = 0; i < verification->Count(); ++i)
     if (!verification->GetPassed(i) &&
-        (verification->GetCode(i) == pkiCheckRevoked || verification->GetCode(i) == pkiCheckNotAfter))
+        (verification->GetCode(i) == pkiCheckRevoked || verification->GetCode(i) == pkiCheckNotAfter ||
+         verification->GetCode(i) == pkiCheckCRLSignature))
       return false;
   return true;
 }
@@ -125,8 +127,14 @@ void TPKIInterface::SignOpaque(const std::string& data, const Ref<IPKICertificat
 
 void TPKIInterface::SignClear(const std::string& data, const Ref<IPKICertificate>& certificate,
                               std::string& signature) {
+  SignClearDescribed(data, certificate, "", signature);
+}
+
+void TPKIInterface::SignClearDescribed(const std::string& data, const Ref<IPKICertificate>& certificate,
+                                       const std::string& description, std::string& signature) {
   ApplyMessageSettings();
-  signature = binding_->PsiSignClear(store_, certificate->GetHandle(), data);
+  signature = description.empty() ? binding_->PsiSignClear(store_, certificate->GetHandle(), data)
+                                  : binding_->PsiSignClear(store_, certificate->GetHandle(), data, description);
   // Once per name and process, and only where a box can be shown.
   if (GetCurrentThreadId() != MainThreadId()) return;
   const std::string name = certificate->CommonName();
@@ -224,6 +232,13 @@ void TPKIInterface::DecryptAndVerify(const std::string& data, std::string& signe
 
 bool TPKIInterface::VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
                                       std::string& detail) {
+  std::string description;
+  return VerifyClearSigned(content, signature, signer, detail, description);
+}
+
+bool TPKIInterface::VerifyClearSigned(const std::string& content, const std::string& signature, std::string& signer,
+                                      std::string& detail, std::string& description) {
+  description.clear();
   try {
     TPKIAPI& binding = *binding_;
     Ref<IPKIReleaseList> releases(new TPKIReleaseList(binding));
@@ -233,6 +248,7 @@ bool TPKIInterface::VerifyClearSigned(const std::string& content, const std::str
     binding.ReadAttributes(releases->Add(binding.PsiGetAttributes(decoded), "PsiGetAttributes"), lines);
     if (lines.Count() < 4) RaisePKIError(kUnsignedCode, "No signature details found");
     detail = Trim(AfterColon(lines[1]));
+    if (lines.Count() > 4 && lines[4].starts_with("Content Hint:")) description = lines[4].substr(13);
     // A signature that verifies says nothing of who made it: the signer's
     // certificate must be trusted too, and it names the signer.
     Ref<IPKICertificate> embedded = FirstCertificate(binding, *releases, decoded);

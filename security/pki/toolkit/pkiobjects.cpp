@@ -161,10 +161,17 @@ void TPKINameManager::Parse(const std::string& text) {
 }
 
 void TPKINameManager::SetCommonName(const std::string& commonName) {
-  commonName_ = Trim(commonName);
+  // As the certificate holds it: trimmed, "Dr Lo " or "Dr Lo\x01" would
+  // pass for "Dr Lo". The directory's "NAME : number" has blanks about its
+  // colon, which are no part of the name.
+  commonName_ = commonName;
+  auto blanksOff = [](const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
   if (const size_t colon = commonName_.find(':'); colon != std::string::npos) {
-    name_ = Trim(commonName_.substr(0, colon));
-    identifier_ = Trim(commonName_.substr(colon + 1));
+    name_ = blanksOff(commonName_.substr(0, colon));
+    identifier_ = blanksOff(commonName_.substr(colon + 1));
   } else {
     name_ = commonName_;
   }

@@ -138,6 +138,7 @@ TFrPKISetup::TFrPKISetup() {
   for (TPKIRadioGroup* group : {rgSigning, rgHash})
     connect(group->Buttons(), &QButtonGroup::buttonClicked, this, [this] { SetModified(true); });
   connect(edKeyring, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
+  connect(edKeyring, &QLineEdit::textEdited, this, [this] { SetModified(true); });
 
   auto* grid = new QGridLayout();
   grid->addWidget(ebLabel1, 0, 0);
@@ -219,7 +220,7 @@ void TFrPKISetup::Reload() {
 void TFrPKISetup::Save() {
   if (!modified_) return;
   IPKIConfig& config = Config();
-  config.SetKeyringFile(FromQString(edKeyring->text()));
+  TakeKeyringFile();
   config.SetSignMessages(cbxSign->isChecked());
   config.SetSignReferrals(cbReferrals->isChecked());
   const int scheme = rgSigning->ItemIndex();
@@ -231,10 +232,22 @@ void TFrPKISetup::Save() {
 
 void TFrPKISetup::EditKeyring() {
   if (!actEditKeyring->isEnabled()) return;
-  // The settings object's values, not the controls: the view reads the store they name.
+  // The view reads the store the settings name: the field's file first.
+  TakeKeyringFile();
   Config().Save();
   PKI1().ShowKeyManager();
   Load();
+}
+
+void TFrPKISetup::TakeKeyringFile() {
+  IPKIConfig& config = Config();
+  const std::string file = FromQString(edKeyring->text());
+  if (file == config.GetKeyringFile()) return;
+  config.SetKeyringFile(file);
+  // The process's store follows, made as the first use makes one when missing.
+  if (data_ && data_.get() != ::GetFramework().get()) return;
+  MakeKeyRingIfMissing(file, config.GetPassphrase());
+  if (GetPKIInterfaceIfMade()) PKI1().OpenKeyRing(file, config.GetPassphrase());
 }
 
 void TFrPKISetup::Refresh() {

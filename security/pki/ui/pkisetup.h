@@ -92,6 +92,9 @@ class TFrPKISetup : public TPKIConfigFrame {
   void Options();
   // Edit Keyring and LDAP Refresh follow the toolkit and the file name.
   void UpdateActions();
+  // The keyring file the field names into the settings object; where it
+  // names another store, the process's PKI opens that one.
+  void TakeKeyringFile();
 
   QCheckBox* cbPKIAvailable;
   QLabel* ebLabel1;

@@ -687,8 +687,9 @@ void TfrmPKIView::Import() {
     // without the PKI lock held.
     for (const Ref<IPKICertificate>& root : roots) {
       const std::string question = "The file also holds the root authority " + root->GetSubject() +
-                                   " (SHA-1 fingerprint " + root->GetSHA1Fingerprint() +
-                                   "). Trust it as a root of the key store? Everything it has issued would be trusted.";
+                                   " (SHA-1 fingerprint " + root->GetSHA1Fingerprint() + ")." +
+                                   OtherRootsOfSubject(*root) +
+                                   " Trust it as a root of the key store? Everything it has issued would be trusted.";
       if (MessageBox(question, kCaption, MB_YESNO | MB_ICONWARNING) == IDYES) PKI1.ImportCertificate(root->GetValue());
     }
   } else {
@@ -696,6 +697,20 @@ void TfrmPKIView::Import() {
     return;
   }
   Reinitialise();
+}
+
+std::string TfrmPKIView::OtherRootsOfSubject(IPKICertificate& root) {
+  std::string text;
+  Ref<IPKICertificates> authorities = PKI1.GetCertificates(pkiAuthorityCertificates);
+  for (int32_t i = 0; i < authorities->Count(); ++i) {
+    Ref<IPKICertificate> held = authorities->GetCertificate(i);
+    if (held->GetSubject() != root.GetSubject() || held->GetIssuer() != held->GetSubject() ||
+        held->GetSHA1Fingerprint() == root.GetSHA1Fingerprint())
+      continue;
+    text += " The key store already holds another root of that name (SHA-1 fingerprint " +
+            held->GetSHA1Fingerprint() + "): this one is not it.";
+  }
+  return text;
 }
 
 void TfrmPKIView::HicLdapImport() {
@@ -755,6 +770,20 @@ void TfrmPKIView::SetAsDefault() {
   Model->Repaint();
 }
 
+namespace {
+
+// What is wrong with the issuer's list, as the failed checks of name say.
+std::string CRLProblemText(IPKICertificateVerification& verification, const std::string& name) {
+  for (int32_t i = 0; i < verification.Count(); ++i) {
+    if (verification.GetPassed(i) || verification.GetCode(i) != pkiCheckCurrentCRL || verification.GetValue(i) != name)
+      continue;
+    return verification.GetMessage(i).starts_with("No CRL") ? " is not in the key store" : " has expired";
+  }
+  return " cannot be checked (its authority's chain is not complete)";
+}
+
+}  // namespace
+
 void TfrmPKIView::ValidateCertificate() {
   Ref<IPKICertificate> certificate = SelectedCertificate();
   if (!certificate) return;
@@ -765,8 +794,8 @@ void TfrmPKIView::ValidateCertificate() {
     for (int32_t i = 0; i < verification->CRLProblemCount(); ++i) problems.push_back(verification->GetCRLProblem(i));
     bool imported = false;
     for (const std::string& name : problems) {
-      const std::string question = "CRL: " + name + " has expired," +
-                                   " would you like to get the latest version available from LDAP now?";
+      const std::string question = "CRL: " + name + CRLProblemText(*verification, name) +
+                                   ", would you like to get the latest version available from LDAP now?";
       if (MessageBox(question, kCaption, MB_YESNO | MB_ICONWARNING) != IDYES) continue;
       Ref<TPKINameManager> names(new TPKINameManager);
       names->Parse(name);

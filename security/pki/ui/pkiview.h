@@ -167,6 +167,9 @@ class TfrmPKIView : public QDialog {
   void ChangePassword();
   void OpenStore();
   void Import();
+  // The sentences of the import's question about root: each other root of
+  // its subject the store holds, by fingerprint ("" for none).
+  std::string OtherRootsOfSubject(IPKICertificate& root);
   void HicLdapImport();
   void ExportCertificate();
   void P12Export();

@@ -107,6 +107,8 @@ TEST_F(Directory, UnreachableServerFailsToOpen) {
   }
   EXPECT_EQ(MessageOf([&] { THicLdap directory(THicLdapServer{"127.0.0.1", closedPort, 2}); }),
             "ELDAP:Error Opening Connection to Server");
+  EXPECT_EQ(MessageOf([&] { THicLdap directory(THicLdapServer{"", closedPort, 2}); }),
+            "ELDAP:No directory server is set (PKI LDAPSERVER)");
   // Without a framework the server is the settings' default: none.
   const THicLdapServer fallback = HicLdapServerFromSettings();
   EXPECT_EQ(fallback.host, "");

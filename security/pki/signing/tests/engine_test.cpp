@@ -463,6 +463,13 @@ TEST_F(EngineTest, CheckRecipientKeyLooksUpTheKeyTheServerTypeNamesAndOnlyReport
       {{.serverType = "HL7", .keyName = "Bay Lab", .publicKeyName = "Gone Away"}, false},
       {{.serverType = "email", .keyName = "Gone Away", .publicKeyName = "Bay Lab"}, true},
   };
+  // A name whose only certificate has expired is looked up in the directory too.
+  const KeyPtr expiredKey = Key(58);
+  GetPKI()->ImportCertificate(tsltest::ToDER(
+      tsltest::MakeCertificate({.subject = {{"C", "AU"}, {"CN", "Gone Away"}}, .keyUsage = "keyEncipherment",
+                                .notBefore = -2 * 86400, .notAfter = -86400},
+                               expiredKey.get(), Kit().ca.get(), Kit().caKey.get())
+          .get()));
   for (const Row& row : rows) {
     status_->Clear();
     fakes::ClearJournal();

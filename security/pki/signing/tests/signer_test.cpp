@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <atomic>
 #include <cctype>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/process.h"
 #include "security/pki/signing/pkisigner.h"
 #include "security/pki/signing/tests/enginefixture.h"
+#include "security/pki/signing/tests/signerfixture.h"
 
 namespace {
 
@@ -76,28 +78,8 @@ std::string Ids(const std::vector<TSegment>& segments) {
   return out;
 }
 
-// Each message's verdict, read back from text.
-std::vector<std::pair<bool, std::string>> Verdicts(TPKISigner& signer, const std::string& text) {
-  THL7ComboBase combo(nullptr);
-  combo.SetMessageText(text);
-  THL7MsgTranslator& t = *combo.GetHL7Decoder();
-  t.SetIndividualMessages(true);
-  std::vector<std::pair<bool, std::string>> out;
-  for (int32_t m = 0; m < t.GetMessageCount(); ++m) {
-    t.SetCurrentMessage(m);
-    std::string who;
-    const bool ok = signer.VerifyMessage(t, who);
-    out.emplace_back(ok, who);
-  }
-  return out;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+using signertest::Replace;
+using signertest::Verdicts;
 
 class Signer : public enginetest::EngineTest {
  protected:
@@ -322,7 +304,7 @@ TEST_F(Signer, AGoodSignatureGetsTheValidVerdictThroughTheReportCheck) {
       shown = As<IHL7SimpleTypes>(obx->GetObservationValue(0))->GetSimpleTypeValue(false);
     const std::string expected = row.kind == 1                   ? "\002Valid Signature by: Ann Clinic @ "
                                  : row.kind == 2 || row.kind == 5 ? "\002Valid PKI Signature for: Ann Clinic @ "
-                                                                  : "\002Message integrity check passed\003";
+                                 : "\002Message integrity check passed (a digest: no signer vouches for it)\003";
     EXPECT_EQ(shown.rfind(expected, 0), 0u) << shown;
     EXPECT_EQ(obx->GetAbnormalFlagCount() > 0 ? obx->GetAbnormalFlag(0) : "", "");
   }
@@ -387,6 +369,16 @@ TEST_F(Signer, OpensslVerifiesTheDetachedSignaturesOfKindsTwoAndFive) {
       return openssl.Wait(30000) == wrSignaled ? openssl.ExitCode() : -1;
     };
     EXPECT_EQ(check(), 0);
+    // The signed attribute that names the kind, as openssl reads it.
+    TChildProcess print("openssl", {"cms", "-cmsout", "-print", "-inform", "DER", "-in", folder_ + "sig.der", "-out",
+                                    folder_ + "sig.txt"},
+                        {.outputFd = -1});
+    ASSERT_EQ(print.Wait(30000), wrSignaled);
+    EXPECT_EQ(print.ExitCode(), 0);
+    std::ifstream printed(folder_ + "sig.txt");
+    const std::string attributes((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+    EXPECT_NE(attributes.find("id-smime-aa-contentHint"), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("HL7 signing data, kind " + std::to_string(kind)), std::string::npos) << attributes;
     std::ofstream(folder_ + "data.bin", std::ios::binary) << Replace(data.GetText(), "31", "32");
     EXPECT_NE(check(), 0) << "other data";
   }

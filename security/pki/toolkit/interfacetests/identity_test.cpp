@@ -34,6 +34,24 @@ std::string Signature(X509* cert, EVP_PKEY* key, const std::string& data, bool d
   return der;
 }
 
+// A clear signature whose signer adds a content-hints attribute of the
+// given type and DER content (none when type is 0).
+std::string HintedSignature(X509* cert, EVP_PKEY* key, const std::string& data, int type, const std::string& der) {
+  BIO* in = BIO_new_mem_buf(data.data(), static_cast<int>(data.size()));
+  const unsigned int flags = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL;
+  CMS_ContentInfo* cms = CMS_sign(nullptr, nullptr, nullptr, nullptr, flags);
+  CMS_SignerInfo* si = cms ? CMS_add1_signer(cms, cert, key, EVP_sha256(), CMS_BINARY) : nullptr;
+  const bool made = si &&
+                    (type == 0 || CMS_signed_add1_attr_by_NID(si, NID_id_smime_aa_contentHint, type, der.data(),
+                                                              static_cast<int>(der.size())) == 1) &&
+                    CMS_final(cms, in, nullptr, flags) == 1;
+  BIO_free(in);
+  if (!made) throw std::runtime_error("cannot sign");
+  std::string out = DER(cms);
+  CMS_ContentInfo_free(cms);
+  return out;
+}
+
 // The serial numbers of an envelope's recipients (key transport and, for
 // the test kit's elliptic-curve keys, key agreement), in order, as text.
 std::vector<std::string> RecipientSerials(const std::string& envelope) {
@@ -149,6 +167,57 @@ TEST_F(Identity, ASignerIsNamedByItsOwnCommonNameOnEveryRoad) {
   ASSERT_TRUE(pki_->FindCertificate("Lo, Dr", pkiSigningCertificates, found));
   EXPECT_EQ(found->CommonName(), "Lo, Dr");
   EXPECT_EQ(found->GetSubject(), "C=AU, CN=Lo\\, Dr");
+
+  // Common names that differ from "Dr Lo" by a blank or a control character
+  // are other names: none is found for "Dr Lo", each by its own name.
+  int serial = 73;
+  for (const std::string& name : {std::string("Dr Lo\x01"), std::string("Dr Lo\n"), std::string("Dr Lo "),
+                                  std::string(" Dr Lo"), std::string("Dr Lo\x01:907")}) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    const KeyPtr nameKey = Key(serial);
+    pki_->ImportCertificate(tsltest::ToDER(
+        Issue({{"C", "AU"}, {"CN", name}}, "digitalSignature", nameKey.get(), ++serial).get()));
+    EXPECT_FALSE(pki_->FindCertificate("Dr Lo", pkiSigningCertificates, found))
+        << "found and trusted for \"Dr Lo\": " << ::testing::PrintToString(found->CommonName());
+    if (name.find_first_of("\x01\n") == std::string::npos) {
+      ASSERT_TRUE(pki_->FindCertificate(name, pkiSigningCertificates, found));
+      EXPECT_EQ(found->CommonName(), name);
+    }
+  }
+}
+
+// What a signature says it signs comes from its signed content hints, read
+// as RFC 2634 has them; hints of another shape, whoever signed them, say
+// nothing and the signature verifies as any other.
+TEST_F(Identity, AClearSignatureGivesTheDescriptionOfItsContentHints) {
+  Revoke({});
+  const KeyPtr key = Key(62);
+  const X509Ptr locum = Issue(kLocumSubject, "digitalSignature", key.get(), 71);
+  pki_->ImportCertificate(tsltest::ToDER(locum.get()));
+  const std::string idData = std::string("\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x07\x01", 11);
+  struct Row {
+    const char* name;
+    int type;
+    std::string der, description;
+  };
+  const std::vector<Row> rows = {
+      {"no hints", 0, "", ""},
+      {"a description and the content type", V_ASN1_SEQUENCE,
+       std::string("\x30\x1A\x0C\x0D", 4) + "kind 5 result" + idData, "kind 5 result"},
+      {"the content type alone", V_ASN1_SEQUENCE, std::string("\x30\x0B", 2) + idData, ""},
+      {"a number where the description goes", V_ASN1_SEQUENCE, std::string("\x30\x03\x02\x01\x05", 5), ""},
+      {"a description longer than its sequence", V_ASN1_SEQUENCE, std::string("\x30\x04\x0C\x7F", 4) + "ab", ""},
+      {"an octet string, not a sequence", V_ASN1_OCTET_STRING, "kind 5", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string signer, detail, description = "left over";
+    EXPECT_TRUE(pki_->VerifyClearSigned(kResult, HintedSignature(locum.get(), key.get(), kResult, row.type, row.der),
+                                        signer, detail, description))
+        << signer;
+    EXPECT_EQ(signer, "Bay Locum");
+    EXPECT_EQ(description, row.description);
+  }
 }
 
 TEST_F(Identity, AMessageForANameIsEncryptedOnlyToThatNamesCertificates) {

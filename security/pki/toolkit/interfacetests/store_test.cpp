@@ -165,6 +165,14 @@ TEST_F(Interface, SearchesRefuseAMissingNameOrKindAndKeepToTheirKind) {
   EXPECT_NE(collection->GetCertificate(0)->GetKeyUsage().find("Key Encipherment"), std::string::npos);
   EXPECT_FALSE(pki_->FindCertificate("Dr Lo", pkiAuthorityCertificates, found));
   EXPECT_FALSE(pki_->FindCRL("Dr Lo"));
+  // A list is found by its authority's whole name: another's that begins with it is not that one.
+  const KeyPtr authorityKey = Key(3);
+  const X509Ptr longer = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "HIC Root CA 2"}}, .ca = true, .keyUsage = "keyCertSign,cRLSign"},
+      authorityKey.get());
+  pki_->ImportCRL(tsltest::ToDER(tsltest::MakeCRL(longer.get(), authorityKey.get(), {}).get()));
+  EXPECT_TRUE(pki_->FindCRL("HIC Root CA 2"));
+  EXPECT_FALSE(pki_->FindCRL("HIC Root")) << "HIC Root CA 2's list was taken as HIC Root's";
 }
 
 TEST_F(Interface, KeyNamesOfEachKind) {

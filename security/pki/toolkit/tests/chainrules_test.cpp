@@ -39,8 +39,8 @@ X509Ptr Make(const TSpec& s, long serial, EVP_PKEY* key, X509* issuer, EVP_PKEY*
 
 class ChainRules : public Toolkit {
  protected:
-  // The names of the checks that did not pass.
-  std::string FailedChecks(TPKIHandle store, TPKIHandle cert) {
+  // The names of the checks that did not pass; chain: the chain check's text.
+  std::string FailedChecks(TPKIHandle store, TPKIHandle cert, std::string& chain) {
     std::string failed;
     const TPKIHandle verification = api_.PsiVerify(store, cert);
     const TPKIHandle results = api_.PsiGetResults(verification);
@@ -48,6 +48,7 @@ class ChainRules : public Toolkit {
     while (api_.PsiHasNext(it)) {
       const TPKIHandle r = api_.PsiNext(it);
       if (!api_.PsiIsCallSuccessful(r)) failed += api_.ReadName(r) + "; ";
+      if (api_.ReadName(r) == "Chain") chain = api_.ReadMessageText(r);
       Drop(r);
     }
     for (TPKIHandle h : {it, results, verification}) Drop(h);
@@ -97,7 +98,10 @@ TEST_F(ChainRules, TheStoreTrustsAChainExactlyWhenOpensslVerifyDoes) {
     ImportCRL(store, tsltest::ToDER(rootList.get()));
     ImportCRL(store, tsltest::ToDER(interList.get()));
     const TPKIHandle prepared = Hold(api_.PsiPrepareCertificate(store, tsltest::ToDER(l.get())));
-    const std::string failed = FailedChecks(store, prepared);
+    std::string chain;
+    const std::string failed = FailedChecks(store, prepared, chain);
+    // The root is in the store in every row: a refusal says what is wrong.
+    EXPECT_EQ(chain.find("without a root in the store"), std::string::npos) << chain;
 
     SaveStringToFile(Path("root.pem"), tsltest::ToPEM(r.get()));
     SaveStringToFile(Path("inter.pem"), tsltest::ToPEM(i.get()));

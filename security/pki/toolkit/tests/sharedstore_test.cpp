@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -199,10 +200,22 @@ TEST_F(SharedStore, AKillAtAnyPointLeavesAStoreThatOpensAndTakesChanges) {
     EXPECT_GE(count, before) << "round " << round << ": an earlier change was lost";
     before = count;
   }
+  // What a writer killed in its save leaves (the rounds above may leave one
+  // too), and a file of the user's beside the store.
+  SaveStringToFile(Path("PKIKeyring.psi.saving.k1LLed"), "ZUDAZ-PSI-STORE 1\n");
+  SaveStringToFile(Path("PKIKeyring.psi.backup"), "kept");
   Import(first, tsltest::ToDER(after.get()));
   const TPKIHandle reopened = OpenStore("PKIKeyring.psi");
   EXPECT_EQ(Count(reopened, "Night Nurse:907"), 1u) << "the store took no change after the kills";
   EXPECT_EQ(Find(reopened, {}).size(), before + 1) << Subjects(reopened);
+  // The next save under the lock removed what the killed writers left.
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Path("x")).parent_path()))
+    if (const std::string name = entry.path().filename().string(); name.starts_with("PKIKeyring.psi."))
+      beside.push_back(name);
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"PKIKeyring.psi.backup", "PKIKeyring.psi.lock"}))
+      << "files the killed writers left";
 }
 
 // A revocation list that names the store's authority but is signed by

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -196,6 +198,62 @@ TEST_F(Frames, EditKeyringRefreshAndOptions) {
   page.ebButton2->click();
   EXPECT_TRUE(optionsShown);
   EXPECT_EQ(caption, "Edit Property");
+}
+
+// A keyring file typed into the field is the user's answer, as a click on a
+// box is: the page is listed as changed (Apply), its save (OK) writes it,
+// the process's open store becomes that one, and Edit Keyring opens the
+// store the field names and leaves the field as typed.
+TEST_F(Frames, ATypedKeyringFileIsSavedOpenedAndEdited) {
+  // The site's store, filled, under a name of its own; the default one open.
+  FillStore();
+  ReleasePKI();
+  const std::string site = DataDir() + "site.psi";
+  ASSERT_EQ(std::rename((DataDir() + "PKIKeyring.psi").c_str(), site.c_str()), 0);
+  Ref<IPKICertificate> held;
+  EXPECT_FALSE(GetPKI()->FindCertificate("Night Nurse", pkiSigningCertificates, held)) << "control: a new store";
+  auto type = [](TFrPKISetup& page, const std::string& path) {
+    page.edKeyring->setFocus();
+    page.edKeyring->selectAll();
+    QTest::keyClick(page.edKeyring, Qt::Key_Delete);
+    QTest::keyClicks(page.edKeyring, QString::fromStdString(path));
+    ASSERT_EQ(page.edKeyring->text().toStdString(), path);
+  };
+  {
+    TPageHost<TFrPKISetup> host(kPKISetupFrame);
+    ASSERT_NE(host.page, nullptr);
+    type(*host.page, site);
+    EXPECT_TRUE(host.page->Modified() && host.Listed()) << "typing the keyring file left the page unchanged";
+    host.page->Save();  // what OK and Apply do for a listed page
+    EXPECT_EQ(Settings()->ReadString("PKI", "KEYRING", ""), site);
+    EXPECT_TRUE(GetPKI()->FindCertificate("Night Nurse", pkiSigningCertificates, held))
+        << "the program went on with the store it had open";
+  }
+
+  // Edit Keyring with the file typed and not saved: the view over that store.
+  Settings()->EraseSection("PKI");
+  Settings()->WriteString("PKI", "TOOLKIT", PSICORE_MODULE);
+  Settings()->WriteString("PKI", "IKEY MODULE", "");
+  Settings()->WriteString("PKI", "AET MODULE", "");
+  ReleasePKI();
+  TPageHost<TFrPKISetup> host(kPKISetupFrame);
+  ASSERT_NE(host.page, nullptr);
+  type(*host.page, site);
+  ASSERT_TRUE(host.page->btnKeyring->isEnabled());
+  std::string opened;
+  std::vector<std::string> signing;
+  WhenModal([&](QWidget* modal) {
+    opened = GetPKIConfig()->GetKeyringFile();
+    auto* view = dynamic_cast<TfrmPKIView*>(modal);
+    ASSERT_NE(view, nullptr) << "no key store view";
+    signing = Children(*view->Model, view->Model->CategoryIndex(pkcSigning));
+    view->reject();
+  });
+  host.page->btnKeyring->click();
+  EXPECT_EQ(opened, site);
+  EXPECT_FALSE(signing.empty()) << "the view shows no signing certificate of the site's store";
+  EXPECT_EQ(host.page->edKeyring->text().toStdString(), site);
+  EXPECT_TRUE(shown_.empty()) << shown_.front().text;
 }
 
 TEST_F(Frames, WithoutTheToolkitTheKeyringAndRefreshAreOff) {

@@ -110,6 +110,29 @@ TEST_F(KeyFiles, AKeyFilesRootIsTrustedOnlyWhenTheUserSaysSo) {
   ChooseFile(p12);
   view.actImport->trigger();
   EXPECT_TRUE(shown_.empty());
+
+  // Another file's root of the same name but another key: the question says
+  // that the store holds a root of that name, which this one is not.
+  const KeyPtr otherRootKey = Key(22), otherKey = Key(23);
+  const X509Ptr namesake = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "Key File Root"}}, .ca = true, .keyUsage = "keyCertSign,cRLSign"},
+      otherRootKey.get());
+  const X509Ptr other = tsltest::MakeCertificate(
+      {.subject = {{"C", "AU"}, {"CN", "Locum Two"}}, .keyUsage = "digitalSignature", .notAfter = 400L * 86400},
+      otherKey.get(), namesake.get(), otherRootKey.get());
+  const std::string otherP12 =
+      Write("locum2.p12", tsltest::MakeP12(other.get(), otherKey.get(), "p12", {namesake.get()}));
+  files.names.push_back(otherP12);
+  Ref<IPKICertificate> held;
+  ASSERT_TRUE(view.PKI1.FindCertificate("Key File Root", pkiAuthorityCertificates, held));
+  AnswerPrompts({"p12"});
+  ChooseFile(otherP12);
+  view.actImport->trigger();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_NE(shown_[0].text.find("The key store already holds another root of that name (SHA-1 fingerprint " +
+                                held->GetSHA1Fingerprint() + "): this one is not it."),
+            std::string::npos)
+      << shown_[0].text;
 }
 
 }  // namespace

@@ -447,6 +447,21 @@ TEST_F(View, ValidatingAsksOncePerExpiredListAndShowsTheChain) {
   EXPECT_TRUE(rootPassed);
 }
 
+// With no list of an authority in the store, the question says so, not
+// that the list has expired.
+TEST_F(View, ValidatingWithoutAListAsksForTheMissingOne) {
+  FillStore(false);
+  TfrmPKIView view;
+  view.Select(Node(*view.Model, pkcSigning, "Night Nurse"));
+  WhenModal([](QWidget* modal) { modal->close(); });
+  view.actValidateCertificate->trigger();
+  ASSERT_FALSE(shown_.empty());
+  for (const TShown& s : shown_)
+    EXPECT_NE(s.text.find(" is not in the key store, would you like to get the latest version available from LDAP now?"),
+              std::string::npos)
+        << s.text;
+}
+
 TEST_F(View, DeleteDefaultKeyAndExports) {
   FillStore();
   TfrmPKIView view;
