@@ -254,16 +254,17 @@ class THL7Items {
   void clear() {
     while (count_ > 0) pop_back();
   }
-  // Room for capacity items in memory the caller frees; the array is empty
-  // and has no storage of its own.
+  // Room for capacity items in memory the caller frees, for an empty array;
+  // an array of its own that it kept (Forget keeps one for reuse) is freed.
   void Borrow(void* storage, size_t capacity) {
-    assert(count_ == 0 && capacity_ == 0);
+    assert(count_ == 0);
+    if (!borrowed_) std::free(data_);
     data_ = static_cast<THL7Item*>(storage);
     capacity_ = static_cast<uint32_t>(capacity);
     borrowed_ = true;
   }
   // Borrows storage that already holds count items (their bytes copied
-  // there, the copy now theirs); the array is empty and has no storage.
+  // there, the copy now theirs), as Borrow does.
   void BorrowFilled(void* storage, size_t count, size_t capacity) {
     Borrow(storage, capacity);
     count_ = static_cast<uint32_t>(count);
