@@ -340,9 +340,12 @@ class THL7List : public TObject {
   // made for items that hold the other separators of the list's delimiter set.
   void SetHL7MessageString(const std::string& text);
 
-  THL7_Message* Message() const { return message_; }
+  THL7_Message* Message() const { return inBlock_ ? segment_->message_ : message_; }
 
  protected:
+  // A change has reached the items of this list or of a sub-list placed in
+  // its block since the list was made.
+  bool TreeChanged() const noexcept { return changed_; }
   // For a parsed segment's fields whose tree no change has reached since
   // the parse: its items and sub-lists own nothing beyond the block, which
   // the destructor frees without visiting them.
@@ -351,9 +354,14 @@ class THL7List : public TObject {
  private:
   friend class THL7_Message;
   THL7List(THL7_Message* message, uint16_t delimiterSet) : message_(message), delimiterSet_(delimiterSet) {}
-  // Any change to the items of any list of the message (see
-  // THL7_Message::treeChanges_).
-  void Changed() const noexcept;
+  // Places an empty sub-list of parent's delimiter set at at, in the block
+  // of parent's tree: its changes count as changes of parent's segment.
+  static THL7List* PlaceSub(void* at, const THL7List& parent, int delimiter);
+  // Any change to the items: noted by the list, or for a list placed in a
+  // block by the segment whose tree holds it (the fast free of a parsed
+  // segment, THL7ParsedFields, asks). A list of any other kind in a parsed
+  // tree got there by a change to its parent, noted already.
+  void Changed() const noexcept { (inBlock_ ? segment_ : this)->changed_ = true; }
   THL7Item& Item(int32_t index);
   const THL7Item& Item(int32_t index) const;
   // A new empty sub-list of this list's delimiter set.
@@ -385,7 +393,10 @@ class THL7List : public TObject {
   void CopyItemsFrom(const THL7List& source);
 
   THL7Items items_;
-  THL7_Message* message_;  // not owned: reaches the delimiters
+  union {
+    THL7_Message* message_;    // not owned: reaches the delimiters
+    const THL7List* segment_;  // for a list placed in a block: the top list of its tree, never one placed
+  };
   // A chain of chunks holding the parsed tree below the list (its text,
   // sub-lists and item arrays), or none.
   void* block_ = nullptr;
@@ -396,6 +407,7 @@ class THL7List : public TObject {
   bool inBlock_ : 1 = false;  // placed in an ancestor's block, not made by new
   bool sharedBlock_ : 1 = false;  // block_ is a slice of the message's slab
   bool pooled_ : 1 = false;  // in a slot of the message's list pool, its first items with it
+  mutable bool changed_ : 1 = false;  // see Changed
 };
 static_assert(sizeof(THL7List) == 48);
 
@@ -605,10 +617,6 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void* freeSlots_ = nullptr;     // the list pool's free slots, each holding the next
   std::vector<void*> slotChunks_;
   size_t slotsInUse_ = 0;
-  // Counts the changes made to any list's items since the message was made;
-  // a parsed segment whose count at its parse still stands holds a tree
-  // that owns nothing beyond its block.
-  uint64_t treeChanges_ = 0;
   void* slab_ = nullptr;          // where the next segments' trees are carved; counted
   size_t slabSize_ = 1024;        // the size of the next slab
   int32_t componentNo_ = 0;

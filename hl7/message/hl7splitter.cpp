@@ -53,29 +53,26 @@ size_t ScanRoles(std::string_view text, size_t from, const uint8_t* roles, const
 
 // The fields of a segment the parse made. A parsed tree holds texts in its
 // items, views into its block and sub-lists placed in that block; only a
-// change (counted by the message) gives any part of it memory of its own,
-// so an unchanged one is freed with its block alone, never visited.
+// change (noted by the segment) gives any part of it memory of its own, so
+// an unchanged one is freed with its block alone, never visited.
 class THL7ParsedFields final : public THL7List {
  public:
   using THL7List::THL7List;
   ~THL7ParsedFields() override {
-    if (parsed_ && Message()->treeChanges_ == changesAtParse_) AbandonUnchangedTree();
+    if (parsed_ && !TreeChanged()) AbandonUnchangedTree();
   }
-  // The parse has filled the tree: from here on a change shows in the count.
-  void Parsed() noexcept {
-    parsed_ = true;
-    changesAtParse_ = Message()->treeChanges_;
-  }
+  // The parse has filled the tree, with no change noted.
+  void Parsed() noexcept { parsed_ = true; }
 
  private:
-  uint64_t changesAtParse_ = 0;
   bool parsed_ = false;
 };
 
 void THL7List::SetHL7MessageString(const std::string& text) {
   // The encoding characters of a header segment are its first stored field
   // and are never split.
-  Split(text, message_->headerRule_ && THL7_Message::IsLevel(this, message_->SetOf(this).fieldC));
+  const THL7_Message& m = *Message();
+  Split(text, m.headerRule_ && THL7_Message::IsLevel(this, m.SetOf(this).fieldC));
 }
 
 std::string_view THL7List::Adopt(std::string_view text, size_t separators, char (&small)[16]) {
@@ -88,7 +85,7 @@ std::string_view THL7List::Adopt(std::string_view text, size_t separators, char 
   const size_t expected = Aligned(text.size()) + kTreeBytesPerSeparator * separators + 64;
   if (expected <= kMostShared) {
     // Most segments: a slice of the message's slab, one allocation for many.
-    message_->ShareSlab(this, expected);
+    Message()->ShareSlab(this, expected);
   } else {
     // Room for the text and about what a tree of these separators takes.
     block_ = NewChunk(expected, nullptr);
@@ -113,7 +110,7 @@ void THL7_Message::ShareSlab(THL7List* list, size_t bytes) {
 
 void THL7List::Split(std::string_view text, bool headerRule) {
   ClearItems();
-  THL7_Message& m = *message_;
+  THL7_Message& m = *Message();
   const THL7_Message::TDelimiters& d = m.SetOf(this);
   std::vector<uint64_t>& tokens = m.tokens_;
   tokens.clear();
@@ -186,10 +183,7 @@ void THL7_Message::Fill(THL7List* owner, THL7List* list, std::string_view line, 
       const bool plain = held == subRoles;
       const size_t subCount = plain ? static_cast<size_t>(p - itemFirst) + 1 : countItems(subRoles, itemFirst, p);
       char* room = static_cast<char*>(owner->Carve(sizeof(THL7List) + subCount * sizeof(THL7Item)));
-      THL7List* sub = new (room) THL7List(this, list->delimiterSet_);
-      sub->inBlock_ = true;
-      sub->delimiter_ = static_cast<char>(next);
-      sub->hasDelimiter_ = true;
+      THL7List* sub = THL7List::PlaceSub(room, *list, next);
       sub->items_.Borrow(room + sizeof(THL7List), subCount);
       item.SetPointer(sub, THL7Item::kSubList);
       if (plain) {
