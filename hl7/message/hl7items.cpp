@@ -248,33 +248,20 @@ void THL7List::ReleaseBlock() noexcept {
   }
 }
 
-void* THL7List::Carve(size_t bytes) {
-  bytes = Aligned(bytes);
+void* THL7List::CarveChunk(size_t bytes) {
   TChunk* chunk = static_cast<TChunk*>(block_);
-  if (!chunk || chunk->size - chunk->used < bytes) {
-    if (sharedBlock_) {
-      // The tree outgrew the room its slab had: the rest goes to chunks of
-      // the list's own, which end in a hold on the slab.
-      block_ = chunk = NewChunk(0, block_);
-      sharedBlock_ = false;
-    }
-    // A tree that outgrows its estimate adds chunks of moderate size: the
-    // first one may hold a long text.
-    const size_t size = std::max(bytes, chunk ? std::clamp(chunk->size / 2, size_t{256}, size_t{65536}) : size_t{256});
-    block_ = chunk = NewChunk(size, block_);
+  if (sharedBlock_) {
+    // The tree outgrew the room its slab had: the rest goes to chunks of
+    // the list's own, which end in a hold on the slab.
+    block_ = chunk = NewChunk(0, block_);
+    sharedBlock_ = false;
   }
-  void* p = reinterpret_cast<char*>(chunk) + kChunkHeader + chunk->used;
-  chunk->used += bytes;
-  return p;
-}
-
-THL7List* THL7List::PlaceSub(void* at, const THL7List& parent, int delimiter) {
-  THL7List* sub = new (at) THL7List(nullptr, parent.delimiterSet_);
-  sub->segment_ = parent.inBlock_ ? parent.segment_ : &parent;
-  sub->inBlock_ = true;
-  sub->delimiter_ = static_cast<char>(delimiter);
-  sub->hasDelimiter_ = delimiter >= 0;
-  return sub;
+  // A tree that outgrows its estimate adds chunks of moderate size: the
+  // first one may hold a long text.
+  const size_t size = std::max(bytes, chunk ? std::clamp(chunk->size / 2, size_t{256}, size_t{65536}) : size_t{256});
+  block_ = chunk = NewChunk(size, block_);
+  chunk->used = bytes;
+  return reinterpret_cast<char*>(chunk) + kChunkHeader;
 }
 
 void THL7List::SetDelimiter(const std::string& d) {

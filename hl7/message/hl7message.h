@@ -269,6 +269,13 @@ class THL7Items {
     Borrow(storage, capacity);
     count_ = static_cast<uint32_t>(count);
   }
+  // Appends n items whose bytes are copied from items, where reserve made
+  // room: the copies own what the originals did, which are not destroyed.
+  void AppendCopied(const void* items, size_t n) {
+    assert(capacity_ - count_ >= n);
+    if (n > 0) std::memcpy(static_cast<void*>(data_ + count_), items, n * sizeof(THL7Item));
+    count_ += static_cast<uint32_t>(n);
+  }
   bool Borrowed() const { return borrowed_; }
   const THL7Item* data() const { return data_; }
   // Empties the array without destroying its items, which own nothing (a
@@ -356,7 +363,7 @@ class THL7List : public TObject {
   THL7List(THL7_Message* message, uint16_t delimiterSet) : message_(message), delimiterSet_(delimiterSet) {}
   // Places an empty sub-list of parent's delimiter set at at, in the block
   // of parent's tree: its changes count as changes of parent's segment.
-  static THL7List* PlaceSub(void* at, const THL7List& parent, int delimiter);
+  static inline THL7List* PlaceSub(void* at, const THL7List& parent, int delimiter);  // hl7treememory.h
   // Any change to the items: noted by the list, or for a list placed in a
   // block by the segment whose tree holds it (the fast free of a parsed
   // segment, THL7ParsedFields, asks). A list of any other kind in a parsed
@@ -369,13 +376,19 @@ class THL7List : public TObject {
   // Replaces the items by text, split in one pass; long item texts become
   // views into one copy of text that the list keeps.
   void Split(std::string_view text, bool headerRule);
+  // Makes the items of an empty list from text, which holds at most
+  // separators characters that separate items at some level.
+  void MakeItems(std::string_view text, bool headerRule, size_t separators);
   // Starts the list's block with a copy of text for the items' views, and
   // room for a tree of about that many separators; gives the copy. A short
   // text without separators, whose one item holds it in place, is copied to
   // small instead (16 characters readable, as for every parsed text).
   std::string_view Adopt(std::string_view text, size_t separators, char (&small)[16]);
-  // Memory from the list's block, 16-aligned; freed with the block.
-  void* Carve(size_t bytes);
+  // Memory from the list's block, 16-aligned; freed with the block
+  // (hl7treememory.h).
+  inline void* Carve(size_t bytes);
+  // Carve when the block's last chunk has no room for bytes (aligned).
+  void* CarveChunk(size_t bytes);
   void ReleaseBlock() noexcept;
   // Frees a list made by new or placed in a block.
   static void Destroy(THL7List* list) noexcept;
@@ -547,6 +560,9 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
     std::string field = "|", component = "^", repetition = "~", escape = "\\", subComponent = "&";
     int fieldC = '|', componentC = '^', repetitionC = '~', escapeC = '\\', subComponentC = '&';
     uint8_t roles[256] = {};
+    // Each separator is a character of its own, none a line end or NUL:
+    // lists are made by Build, else by Fill.
+    bool distinct = true;
     std::unique_ptr<TFTConverter> converter;
 
     TDelimiters() { Changed(); }
@@ -575,7 +591,22 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void Parse(std::string_view text);
   // Reads the segment starting at text[start]; gives where its line ends.
   size_t ParseLine(std::string_view text, size_t start);
-  // Fills list (empty, with its delimiter) from line[start, end), whose
+  // Makes list's items (an empty list, with its delimiter) from its own
+  // copy of its text in one scan: each item as the separator that ends it
+  // is found, the items of a level kept on a stack until the separator of
+  // the level above says which sub-list, if any, they make. For delimiter
+  // sets whose separators are distinct characters, none a line end or NUL.
+  // separators bounds the separators the text holds.
+  void Build(THL7List* list, std::string_view text, bool headerRule, size_t separators);
+  // Build's rarer steps, out of its loop: the lists of the levels below
+  // level end at the items' end sp (first and open as Build keeps them);
+  // gives the items' new end.
+  static THL7Item* EndLists(THL7List* list, const int (&delimiters)[4], THL7Item* const (&first)[4], unsigned open,
+                            int level, THL7Item* sp);
+  // The items [from, sp) become a sub-list of delimiter in list's block,
+  // one item in their stead; gives the items' new end.
+  static THL7Item* MakeSubList(THL7List* list, int delimiter, THL7Item* from, THL7Item* sp);
+  // For the other delimiter sets: fills list (empty, with its delimiter) from line[start, end), whose
   // separators are the tokens [first, last); long texts become views. The
   // sub-lists and item arrays are placed in owner's block, as line is, which
   // has 16 characters readable from each offset up to end. count is the
@@ -613,7 +644,11 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   std::vector<std::unique_ptr<TDelimiters>> delimiterSets_;
   uint16_t currentSet_ = 0;
   bool currentSetUsed_ = false;  // a segment was made under it since it was taken
-  std::vector<uint64_t> tokens_;  // one line's separators while it is split: offset << 5 | roles
+  std::vector<uint64_t> tokens_;  // one line's separators while Fill splits it: offset << 5 | roles
+  struct TItemBytes {
+    char bytes[sizeof(THL7Item)];
+  };
+  std::vector<TItemBytes> itemStack_;  // Build's items not yet in a list
   void* freeSlots_ = nullptr;     // the list pool's free slots, each holding the next
   std::vector<void*> slotChunks_;
   size_t slotsInUse_ = 0;
