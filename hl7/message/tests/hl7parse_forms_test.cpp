@@ -102,14 +102,20 @@ std::vector<std::string> Generated() {
     for (int l = 0; l < lines; ++l) {
       switch (random() % 5) {
         case 0: t += "MSH|^~\\&"; break;
-        case 1: t += std::string(l == 0 ? "MSH" : pick("MFB") == 'B' ? "BHS" : "FHS"); break;
+        case 1: t += l == 0 ? "MSH" : pick("MFB") == 'B' ? "BHS" : "FHS"; break;
         case 2:
           t += "MSH";
           for (int k = 0; k < 5; ++k) t += pick("!#$%&|^~\\");
           break;
-        default: t += std::string(1, pick("POZN")) + pick("IBZT") + pick("DX1"); break;
+        default:
+          // One call a statement: the texts must not hang on the order operands are evaluated in.
+          t += pick("POZN");
+          t += pick("IBZT");
+          t += pick("DX1");
+          break;
       }
-      const int length = static_cast<int>(random() % (random() % 4 == 0 ? 200 : 30));
+      const bool longLine = random() % 4 == 0;
+      const int length = static_cast<int>(random() % (longLine ? 200 : 30));
       for (int k = 0; k < length; ++k) t += pick("|||^^^~~&&\\!#$%abcdefghijklmnopqrstuvwxyz0123 ");
       t += pick("\r\r\r\n ");
       if (random() % 8 == 0) t += "\n";
