@@ -598,19 +598,20 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   // sets whose separators are distinct characters, none a line end or NUL.
   // separators bounds the separators the text holds.
   void Build(THL7List* list, std::string_view text, bool headerRule, size_t separators);
-  // Build's rarer steps, out of its loop: the lists of the levels below
-  // level end at the items' end sp (first and open as Build keeps them);
-  // gives the items' new end.
+  // Build's step at a separator of level that ends lists of the levels
+  // below (open and first as Build keeps them) at the items' end sp; gives
+  // the items' new end.
   static THL7Item* EndLists(THL7List* list, const int (&delimiters)[4], THL7Item* const (&first)[4], unsigned open,
                             int level, THL7Item* sp);
   // The items [from, sp) become a sub-list of delimiter in list's block,
   // one item in their stead; gives the items' new end.
   static THL7Item* MakeSubList(THL7List* list, int delimiter, THL7Item* from, THL7Item* sp);
-  // For the other delimiter sets: fills list (empty, with its delimiter) from line[start, end), whose
-  // separators are the tokens [first, last); long texts become views. The
-  // sub-lists and item arrays are placed in owner's block, as line is, which
-  // has 16 characters readable from each offset up to end. count is the
-  // number of items the list gets when the caller knows it, else 0.
+  // For the other delimiter sets: fills list (empty, with its delimiter)
+  // from line[start, end), whose separators are the tokens [first, last);
+  // long texts become views. The sub-lists and item arrays are placed in
+  // owner's block, as line is, which has 16 characters readable from each
+  // offset up to end. count is the number of items the list gets when the
+  // caller knows it, else 0.
   void Fill(THL7List* owner, THL7List* list, std::string_view line, size_t start, size_t end, const uint64_t* first,
             const uint64_t* last, bool headerRule, size_t count);
   void FireNewMessages();
