@@ -258,7 +258,7 @@ class THL7Items {
   // an array of its own that it kept (Forget keeps one for reuse) is freed.
   void Borrow(void* storage, size_t capacity) {
     assert(count_ == 0);
-    if (!borrowed_) std::free(data_);
+    if (!borrowed_ && data_) std::free(data_);  // a new list's many sub-lists have none
     data_ = static_cast<THL7Item*>(storage);
     capacity_ = static_cast<uint32_t>(capacity);
     borrowed_ = true;
