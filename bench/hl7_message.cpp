@@ -8,7 +8,10 @@
 // times the parse and the one-pass offset split in one loop, in wall and
 // CPU time (parse_over_split, parse_over_split_cpu; target <= 3);
 // BM_ParseAndFreeAgainstSimdSplit the parse with the freeing of its tree
-// against a split that tests 16 bytes at a time (SSE2), in CPU time.
+// against a split that tests 16 bytes at a time (SSE2), in CPU time;
+// BM_FreeAfterReads the freeing after reads, one of them past a segment's
+// end. HL7_BENCH_NO_NESTED_MEMORY=1 skips the nested split's memory count
+// (for a run under callgrind).
 //   build/bench/bench_hl7_message [--batch-file=PATH] [benchmark flags]
 // With --batch-file the batch is kept at PATH (bench/hl7_peer.sh parses it
 // with an outside HL7 library); the last line gives our parse time as
@@ -309,6 +312,34 @@ void BM_ParseAndFreeAgainstSimdSplit(benchmark::State& state) {
   state.counters["free_over_parse_cpu"] = parseCpu > 0 ? freeCpu / parseCpu : 0;
 }
 
+// The freeing of the tree after reads alone against its parse: none, a read
+// of a field a segment has (OBX-3), and one past a segment's last field
+// (OBX-40, which appends empty fields to that segment alone), in CPU time
+// (free_over_parse_cpu, target <= 0.5 for each).
+void BM_FreeAfterReads(benchmark::State& state) {
+  const int read = static_cast<int>(state.range(0));
+  double parseCpu = 0, freeCpu = 0;
+  for (auto _ : state) {
+    const double c0 = ThreadSeconds();
+    Ref<THL7_Message> m(new THL7_Message);
+    m->SetHL7MessageString(*gText);
+    const double c1 = ThreadSeconds();
+    if (read > 0) {
+      m->ResetPosition();
+      m->SetSegmentIndex(5);
+      m->SetFieldNo(read == 1 ? 3 : 40);
+      benchmark::DoNotOptimize(m->GetValue());
+    }
+    const double c2 = ThreadSeconds();
+    m = nullptr;
+    const double c3 = ThreadSeconds();
+    parseCpu += c1 - c0;
+    freeCpu += c3 - c2;
+  }
+  state.counters["free_over_parse_cpu"] = parseCpu > 0 ? freeCpu / parseCpu : 0;
+  state.counters["free_ms"] = freeCpu / static_cast<double>(state.iterations()) * 1e3;
+}
+
 void BM_EncodeMessage(benchmark::State& state) {
   Ref<THL7_Message> m(new THL7_Message);
   m->SetHL7MessageString(*gText);
@@ -363,6 +394,7 @@ BENCHMARK(BM_SplitNested)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitOffsets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAgainstOffsetSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndFreeAgainstSimdSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeAfterReads)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_EncodeMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JoinNested)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFastPath)->Unit(benchmark::kMillisecond);
@@ -413,7 +445,8 @@ int main(int argc, char** argv) {
     m->SetHL7MessageString(*gText);
     treeBytes = HeapInUse() - before;
   }
-  {
+  // Under callgrind the nested split's memory is more than valgrind gives.
+  if (!std::getenv("HL7_BENCH_NO_NESTED_MEMORY")) {
     malloc_trim(0);
     const size_t before = HeapInUse();
     auto doc = std::make_unique<Document>(SplitNested(*gText));

@@ -92,8 +92,7 @@ void THL7List::RelocateFrom(const THL7List& source, ptrdiff_t shift) {
     } else if (item.Tag() == THL7Item::kSubList) {
       const THL7List* from = source.items_[i].Pointer<THL7List>();
       void* at = const_cast<char*>(reinterpret_cast<const char*>(from)) + shift;
-      THL7List* sub = new (at) THL7List(message_, delimiterSet_);
-      sub->inBlock_ = true;
+      THL7List* sub = PlaceSub(at, *this, -1);
       item.SetPointer(sub, THL7Item::kSubList);
       sub->RelocateFrom(*from, shift);
     }

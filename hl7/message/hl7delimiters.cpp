@@ -19,6 +19,9 @@ void THL7_Message::TDelimiters::Changed() {
       {fieldC, kField}, {repetitionC, kRepetition}, {componentC, kComponent}, {subComponentC, kSubComponent}};
   for (const auto& [c, role] : separators)
     if (c >= 0) roles[c] |= role;
+  distinct = true;
+  for (const auto& [c, role] : separators)
+    if (c >= 0 && (roles[c] != role || c == 0)) distinct = false;
 }
 
 int THL7_Message::TDelimiters::NextDelimiter(char d, uint8_t held) const {

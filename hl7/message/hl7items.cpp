@@ -248,27 +248,21 @@ void THL7List::ReleaseBlock() noexcept {
   }
 }
 
-void* THL7List::Carve(size_t bytes) {
-  bytes = Aligned(bytes);
+void* THL7List::CarveChunk(size_t bytes) {
   TChunk* chunk = static_cast<TChunk*>(block_);
-  if (!chunk || chunk->size - chunk->used < bytes) {
-    if (sharedBlock_) {
-      // The tree outgrew the room its slab had: the rest goes to chunks of
-      // the list's own, which end in a hold on the slab.
-      block_ = chunk = NewChunk(0, block_);
-      sharedBlock_ = false;
-    }
-    // A tree that outgrows its estimate adds chunks of moderate size: the
-    // first one may hold a long text.
-    const size_t size = std::max(bytes, chunk ? std::clamp(chunk->size / 2, size_t{256}, size_t{65536}) : size_t{256});
-    block_ = chunk = NewChunk(size, block_);
+  if (sharedBlock_) {
+    // The tree outgrew the room its slab had: the rest goes to chunks of
+    // the list's own, which end in a hold on the slab.
+    block_ = chunk = NewChunk(0, block_);
+    sharedBlock_ = false;
   }
-  void* p = reinterpret_cast<char*>(chunk) + kChunkHeader + chunk->used;
-  chunk->used += bytes;
-  return p;
+  // A tree that outgrows its estimate adds chunks of moderate size: the
+  // first one may hold a long text.
+  const size_t size = std::max(bytes, chunk ? std::clamp(chunk->size / 2, size_t{256}, size_t{65536}) : size_t{256});
+  block_ = chunk = NewChunk(size, block_);
+  chunk->used = bytes;
+  return reinterpret_cast<char*>(chunk) + kChunkHeader;
 }
-
-void THL7List::Changed() const noexcept { ++message_->treeChanges_; }
 
 void THL7List::SetDelimiter(const std::string& d) {
   // No change to the items: the parse sets each new segment's.
@@ -298,10 +292,10 @@ void THL7List::AddText(std::string_view text) {
 }
 
 THL7List* THL7List::NewSubList(int delimiter) const {
-  void* slot = message_->TakeListSlot();
-  THL7List* sub = new (slot) THL7List(message_, delimiterSet_);
+  THL7_Message* message = Message();
+  THL7List* sub = new (message->TakeListSlot()) THL7List(message, delimiterSet_);
   sub->pooled_ = true;
-  sub->items_.Borrow(static_cast<char*>(slot) + sizeof(THL7List), THL7_Message::kPooledItems);
+  sub->items_.Borrow(reinterpret_cast<char*>(sub) + sizeof(THL7List), THL7_Message::kPooledItems);
   sub->delimiter_ = static_cast<char>(delimiter);
   sub->hasDelimiter_ = delimiter >= 0;
   return sub;
@@ -324,13 +318,16 @@ void THL7List::Exchange(int32_t a, int32_t b) {
 void THL7List::SetItemIndex(int32_t index) {
   itemIndex_ = index < -1 ? -1 : index;
   if (itemIndex_ >= Count()) {
-    Changed();
+    // Empty items own nothing, and an array they moved to the heap goes
+    // with the list; a list placed in a block is never destroyed by the
+    // fast free, so its array would be lost.
+    if (inBlock_) Changed();
     items_.resize(static_cast<size_t>(itemIndex_) + 1);
   }
 }
 
 THL7List* THL7List::GetSubList() {
-  if (itemIndex_ < 0) message_->NoCurrentItem();
+  if (itemIndex_ < 0) Message()->NoCurrentItem();
   THL7Item& item = Item(itemIndex_);
   if (!item.Sub()) item.SetSub(NewSubList(-1));
   return item.Sub();

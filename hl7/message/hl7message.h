@@ -254,19 +254,27 @@ class THL7Items {
   void clear() {
     while (count_ > 0) pop_back();
   }
-  // Room for capacity items in memory the caller frees; the array is empty
-  // and has no storage of its own.
+  // Room for capacity items in memory the caller frees, for an empty array;
+  // an array of its own that it kept (Forget keeps one for reuse) is freed.
   void Borrow(void* storage, size_t capacity) {
-    assert(count_ == 0 && capacity_ == 0);
+    assert(count_ == 0);
+    if (!borrowed_ && data_) std::free(data_);  // a new list's many sub-lists have none
     data_ = static_cast<THL7Item*>(storage);
     capacity_ = static_cast<uint32_t>(capacity);
     borrowed_ = true;
   }
   // Borrows storage that already holds count items (their bytes copied
-  // there, the copy now theirs); the array is empty and has no storage.
+  // there, the copy now theirs), as Borrow does.
   void BorrowFilled(void* storage, size_t count, size_t capacity) {
     Borrow(storage, capacity);
     count_ = static_cast<uint32_t>(count);
+  }
+  // Appends n items whose bytes are copied from items, where reserve made
+  // room: the copies own what the originals did, which are not destroyed.
+  void AppendCopied(const void* items, size_t n) {
+    assert(capacity_ - count_ >= n);
+    if (n > 0) std::memcpy(static_cast<void*>(data_ + count_), items, n * sizeof(THL7Item));
+    count_ += static_cast<uint32_t>(n);
   }
   bool Borrowed() const { return borrowed_; }
   const THL7Item* data() const { return data_; }
@@ -339,9 +347,12 @@ class THL7List : public TObject {
   // made for items that hold the other separators of the list's delimiter set.
   void SetHL7MessageString(const std::string& text);
 
-  THL7_Message* Message() const { return message_; }
+  THL7_Message* Message() const { return inBlock_ ? segment_->message_ : message_; }
 
  protected:
+  // A change has reached the items of this list or of a sub-list placed in
+  // its block since the list was made.
+  bool TreeChanged() const noexcept { return changed_; }
   // For a parsed segment's fields whose tree no change has reached since
   // the parse: its items and sub-lists own nothing beyond the block, which
   // the destructor frees without visiting them.
@@ -350,9 +361,14 @@ class THL7List : public TObject {
  private:
   friend class THL7_Message;
   THL7List(THL7_Message* message, uint16_t delimiterSet) : message_(message), delimiterSet_(delimiterSet) {}
-  // Any change to the items of any list of the message (see
-  // THL7_Message::treeChanges_).
-  void Changed() const noexcept;
+  // Places an empty sub-list of parent's delimiter set at at, in the block
+  // of parent's tree: its changes count as changes of parent's segment.
+  static inline THL7List* PlaceSub(void* at, const THL7List& parent, int delimiter);  // hl7treememory.h
+  // Any change to the items: noted by the list, or for a list placed in a
+  // block by the segment whose tree holds it (the fast free of a parsed
+  // segment, THL7ParsedFields, asks). A list of any other kind in a parsed
+  // tree got there by a change to its parent, noted already.
+  void Changed() const noexcept { (inBlock_ ? segment_ : this)->changed_ = true; }
   THL7Item& Item(int32_t index);
   const THL7Item& Item(int32_t index) const;
   // A new empty sub-list of this list's delimiter set.
@@ -360,13 +376,19 @@ class THL7List : public TObject {
   // Replaces the items by text, split in one pass; long item texts become
   // views into one copy of text that the list keeps.
   void Split(std::string_view text, bool headerRule);
+  // Makes the items of an empty list from text, which holds at most
+  // separators characters that separate items at some level.
+  void MakeItems(std::string_view text, bool headerRule, size_t separators);
   // Starts the list's block with a copy of text for the items' views, and
   // room for a tree of about that many separators; gives the copy. A short
   // text without separators, whose one item holds it in place, is copied to
   // small instead (16 characters readable, as for every parsed text).
   std::string_view Adopt(std::string_view text, size_t separators, char (&small)[16]);
-  // Memory from the list's block, 16-aligned; freed with the block.
-  void* Carve(size_t bytes);
+  // Memory from the list's block, 16-aligned; freed with the block
+  // (hl7treememory.h).
+  inline void* Carve(size_t bytes);
+  // Carve when the block's last chunk has no room for bytes (aligned).
+  void* CarveChunk(size_t bytes);
   void ReleaseBlock() noexcept;
   // Frees a list made by new or placed in a block.
   static void Destroy(THL7List* list) noexcept;
@@ -384,7 +406,10 @@ class THL7List : public TObject {
   void CopyItemsFrom(const THL7List& source);
 
   THL7Items items_;
-  THL7_Message* message_;  // not owned: reaches the delimiters
+  union {
+    THL7_Message* message_;    // not owned: reaches the delimiters
+    const THL7List* segment_;  // for a list placed in a block: the top list of its tree, never one placed
+  };
   // A chain of chunks holding the parsed tree below the list (its text,
   // sub-lists and item arrays), or none.
   void* block_ = nullptr;
@@ -395,6 +420,7 @@ class THL7List : public TObject {
   bool inBlock_ : 1 = false;  // placed in an ancestor's block, not made by new
   bool sharedBlock_ : 1 = false;  // block_ is a slice of the message's slab
   bool pooled_ : 1 = false;  // in a slot of the message's list pool, its first items with it
+  mutable bool changed_ : 1 = false;  // see Changed
 };
 static_assert(sizeof(THL7List) == 48);
 
@@ -534,6 +560,9 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
     std::string field = "|", component = "^", repetition = "~", escape = "\\", subComponent = "&";
     int fieldC = '|', componentC = '^', repetitionC = '~', escapeC = '\\', subComponentC = '&';
     uint8_t roles[256] = {};
+    // Each separator is a character of its own, none a line end or NUL:
+    // lists are made by Build, else by Fill.
+    bool distinct = true;
     std::unique_ptr<TFTConverter> converter;
 
     TDelimiters() { Changed(); }
@@ -562,11 +591,27 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   void Parse(std::string_view text);
   // Reads the segment starting at text[start]; gives where its line ends.
   size_t ParseLine(std::string_view text, size_t start);
-  // Fills list (empty, with its delimiter) from line[start, end), whose
-  // separators are the tokens [first, last); long texts become views. The
-  // sub-lists and item arrays are placed in owner's block, as line is, which
-  // has 16 characters readable from each offset up to end. count is the
-  // number of items the list gets when the caller knows it, else 0.
+  // Makes list's items (an empty list, with its delimiter) from its own
+  // copy of its text in one scan: each item as the separator that ends it
+  // is found, the items of a level kept on a stack until the separator of
+  // the level above says which sub-list, if any, they make. For delimiter
+  // sets whose separators are distinct characters, none a line end or NUL.
+  // separators bounds the separators the text holds.
+  void Build(THL7List* list, std::string_view text, bool headerRule, size_t separators);
+  // Build's step at a separator of level that ends lists of the levels
+  // below (open and first as Build keeps them) at the items' end sp; gives
+  // the items' new end.
+  static THL7Item* EndLists(THL7List* list, const int (&delimiters)[4], THL7Item* const (&first)[4], unsigned open,
+                            int level, THL7Item* sp);
+  // The items [from, sp) become a sub-list of delimiter in list's block,
+  // one item in their stead; gives the items' new end.
+  static THL7Item* MakeSubList(THL7List* list, int delimiter, THL7Item* from, THL7Item* sp);
+  // For the other delimiter sets: fills list (empty, with its delimiter)
+  // from line[start, end), whose separators are the tokens [first, last);
+  // long texts become views. The sub-lists and item arrays are placed in
+  // owner's block, as line is, which has 16 characters readable from each
+  // offset up to end. count is the number of items the list gets when the
+  // caller knows it, else 0.
   void Fill(THL7List* owner, THL7List* list, std::string_view line, size_t start, size_t end, const uint64_t* first,
             const uint64_t* last, bool headerRule, size_t count);
   void FireNewMessages();
@@ -600,14 +645,14 @@ class THL7_Message : public Implements<TebInterfacedObject, IHL7Message, IHL7Mes
   std::vector<std::unique_ptr<TDelimiters>> delimiterSets_;
   uint16_t currentSet_ = 0;
   bool currentSetUsed_ = false;  // a segment was made under it since it was taken
-  std::vector<uint64_t> tokens_;  // one line's separators while it is split: offset << 5 | roles
+  std::vector<uint64_t> tokens_;  // one line's separators while Fill splits it: offset << 5 | roles
+  struct TItemBytes {
+    char bytes[sizeof(THL7Item)];
+  };
+  std::vector<TItemBytes> itemStack_;  // Build's items not yet in a list
   void* freeSlots_ = nullptr;     // the list pool's free slots, each holding the next
   std::vector<void*> slotChunks_;
   size_t slotsInUse_ = 0;
-  // Counts the changes made to any list's items since the message was made;
-  // a parsed segment whose count at its parse still stands holds a tree
-  // that owns nothing beyond its block.
-  uint64_t treeChanges_ = 0;
   void* slab_ = nullptr;          // where the next segments' trees are carved; counted
   size_t slabSize_ = 1024;        // the size of the next slab
   int32_t componentNo_ = 0;

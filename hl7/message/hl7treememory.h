@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "hl7/message/hl7message.h"
+
 namespace hl7_tree_memory {
 
 // A chunk of tree memory. A segment's tree is carved from a slab the
@@ -45,3 +47,24 @@ constexpr size_t Aligned(size_t bytes) { return (bytes + 15) & ~size_t{15}; }
 constexpr size_t kTreeBytesPerSeparator = 48;
 
 }  // namespace hl7_tree_memory
+
+// A parse carves a piece for each sub-list: the common case, room in the
+// current chunk, without a call.
+inline void* THL7List::Carve(size_t bytes) {
+  using namespace hl7_tree_memory;
+  bytes = Aligned(bytes);
+  TChunk* chunk = static_cast<TChunk*>(block_);
+  if (!chunk || chunk->size - chunk->used < bytes) return CarveChunk(bytes);
+  void* p = reinterpret_cast<char*>(chunk) + kChunkHeader + chunk->used;
+  chunk->used += bytes;
+  return p;
+}
+
+inline THL7List* THL7List::PlaceSub(void* at, const THL7List& parent, int delimiter) {
+  THL7List* sub = new (at) THL7List(nullptr, parent.delimiterSet_);
+  sub->segment_ = parent.inBlock_ ? parent.segment_ : &parent;
+  sub->inBlock_ = true;
+  sub->delimiter_ = static_cast<char>(delimiter);
+  sub->hasDelimiter_ = delimiter >= 0;
+  return sub;
+}

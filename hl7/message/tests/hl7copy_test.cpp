@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "hl7/message/hl7message.h"
+#include "hl7/message/segmenttemplate.h"
 
 namespace {
 
@@ -242,6 +246,65 @@ TEST(HL7SegmentCopy, RefusedAcrossDelimitersAndFromItself) {
   EXPECT_TRUE(other->CopySegmentFrom(1, *source, 4));
   EXPECT_EQ(other->GetSegmentText(1), source->GetSegmentText(4));
   EXPECT_EQ(Read(*other, 1, 3, 2, 2, 2), "6");
+}
+
+// A segment copied over one whose fields outgrew their parsed room: the item
+// array the fields had moved to goes with the copy, on every road that grows
+// it and every road that copies.
+TEST(HL7SegmentCopy, CopyingOverGrownFieldsKeepsNoOldItemArray) {
+  const auto heapInUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  const std::string text = "MSH|^~\\&|A\rPID|1||123^^^X~456|Smith^John\r";
+  Ref<THL7_Message> source = Parsed(text);
+  const THL7CopyPlan plan = source->PlanCopies();
+  THL7SegmentTemplate kept;
+  const std::array<std::string, 1> key{"PID"};
+  kept.Keep(*source, 1, key);
+  ASSERT_TRUE(kept.Kept());
+  const struct {
+    const char* name;
+    std::function<void(THL7_Message&)> grow;
+  } grows[] = {
+      {"a read past the last field", [](THL7_Message& m) { Read(m, 1, 300, 0, 0, 0); }},
+      {"a write past the last field", [](THL7_Message& m) { Write(m, 1, 300, 0, 0, "x"); }},
+      {"fields appended past the parsed room",
+       [](THL7_Message& m) {
+         for (int i = 0; i < 300; ++i) m.GetSegmentFields(1)->AddText("y");
+       }},
+      {"a segment written value by value",
+       [](THL7_Message& m) {
+         m.DeleteSegment(1);
+         m.InsertSegment(1, "PID");
+         Write(m, 1, 300, 0, 0, "x");
+       }},
+  };
+  const struct {
+    const char* name;
+    std::function<bool(THL7_Message&)> copy;
+  } copies[] = {
+      {"a copy", [&](THL7_Message& m) { return m.CopySegmentFrom(1, *source, 1); }},
+      {"a copy through a plan", [&](THL7_Message& m) { return m.CopySegmentFrom(1, *source, 1, &plan); }},
+      {"a kept template", [&](THL7_Message& m) { return kept.CopyTo(m, 1, key); }},
+  };
+  for (const auto& grow : grows) {
+    for (const auto& copy : copies) {
+      SCOPED_TRACE(std::string(grow.name) + ", " + copy.name);
+      Ref<THL7_Message> m = Parsed(text);
+      // The first rounds make what the allocator keeps for later ones.
+      size_t before = 0;
+      for (int round = 0; round < 400; ++round) {
+        if (round == 100) before = heapInUse();
+        grow.grow(*m);
+        ASSERT_TRUE(copy.copy(*m));
+      }
+      const size_t after = heapInUse();
+      // 300 items of 16 bytes a round: 300 rounds would keep 1.4 MB.
+      EXPECT_LT(after, before + 64 * 1024) << after - before << " bytes more after 300 copies";
+      EXPECT_EQ(m->GetHL7MessageString(), source->GetHL7MessageString());
+    }
+  }
 }
 
 }  // namespace

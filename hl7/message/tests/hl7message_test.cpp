@@ -742,6 +742,18 @@ TEST(HL7MessageFree, EveryChangeToAParsedTreeIsGivenBackWithIt) {
          for (int i = 0; i < 20; ++i) components->AddText(longText);
        }},
       {"fields added past their room", [](THL7_Message& m) { m.GetSegmentFields(20)->SetItemIndex(5000); }},
+      {"fields read past their end, then a long text written in them",
+       [&](THL7_Message& m) {
+         Read(m, 25, 300);
+         Write(m, 25, 3, 2, 2, 1, longText);
+       }},
+      {"fields read past their end, then components appended past their room",
+       [&](THL7_Message& m) {
+         Read(m, 26, 300);
+         THL7List* components = m.GetSegmentFields(26)->SubList(2)->SubList(1);
+         for (int i = 0; i < 20; ++i) components->AddText(longText);
+         components->SetItemIndex(400);
+       }},
       {"a sub-list split anew",
        [&](THL7_Message& m) { m.GetSegmentFields(30)->SubList(5)->SetHL7MessageString("a^b^" + longText); }},
       {"a sub-list made on a plain field",
