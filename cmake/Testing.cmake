@@ -66,6 +66,14 @@ list(APPEND ZUDAZ_THREAD_TESTS archetypes_repository_tests)
 list(APPEND ZUDAZ_THREAD_TESTS archetypes_convert_tests)
 # The local SNOMED database searches on pooled connections while a build runs.
 list(APPEND ZUDAZ_THREAD_TESTS terminology_local_db_tests)
+# Shared grammar, JSON and term-map tables are first used by several threads at once.
+list(APPEND ZUDAZ_THREAD_TESTS grammar_tests framework_json_tests framework_xml_tests models_iso21090_tests)
+# The network tests serve from threads of their own.
+list(APPEND ZUDAZ_THREAD_TESTS framework_net_tests)
+# Worker threads reach the forms through the GUI thread (framework/ui/guithread.h).
+list(APPEND ZUDAZ_THREAD_TESTS framework_ui_tests security_pki_ui_tests ide_ui_tests)
+# Wizard lookups are registered and found from several threads at once.
+list(APPEND ZUDAZ_THREAD_TESTS zudaz_wizard_tests)
 
 # One precompiled header shared by every test program (cmake/test_pch.h:
 # GoogleTest, the standard headers the tests use most, the platform's object

@@ -11,6 +11,38 @@
 #include <optional>
 #include <type_traits>
 
+#if defined(__SANITIZE_THREAD__)
+#define ZUDAZ_GUITHREAD_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZUDAZ_GUITHREAD_TSAN 1
+#endif
+#endif
+#ifdef ZUDAZ_GUITHREAD_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace guithread_detail {
+// A blocking queued call waits inside Qt, which ThreadSanitizer does not
+// see: the call hands over to its caller at its end (HandOver), and the
+// caller takes it over (TakeOver) when the call returns and when it frees
+// the call's copy of the function, which Qt may do before it returns.
+inline void HandOver([[maybe_unused]] void* key) {
+#ifdef ZUDAZ_GUITHREAD_TSAN
+  __tsan_release(key);
+#endif
+}
+inline void TakeOver([[maybe_unused]] void* key) {
+#ifdef ZUDAZ_GUITHREAD_TSAN
+  __tsan_acquire(key);
+#endif
+}
+struct TTakeOverOnFree {
+  void* key;
+  ~TTakeOverOnFree() { TakeOver(key); }
+};
+}  // namespace guithread_detail
+
 // True on the QApplication's thread; false without one.
 inline bool OnGuiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
 
@@ -26,14 +58,16 @@ std::optional<std::invoke_result_t<F&>> RunOnGuiThread(F f) {
   std::exception_ptr error;
   QMetaObject::invokeMethod(
       qApp,
-      [&] {
+      [&, freed = guithread_detail::TTakeOverOnFree{&result}] {
         try {
           result = f();
         } catch (...) {
           error = std::current_exception();
         }
+        guithread_detail::HandOver(&result);
       },
       Qt::BlockingQueuedConnection);
+  guithread_detail::TakeOver(&result);
   if (error) std::rethrow_exception(error);
   return result;
 }
