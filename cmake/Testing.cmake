@@ -75,6 +75,8 @@ list(APPEND ZUDAZ_THREAD_TESTS framework_net_tests)
 list(APPEND ZUDAZ_THREAD_TESTS framework_ui_tests security_pki_ui_tests ide_ui_tests)
 # Wizard lookups are registered and found from several threads at once.
 list(APPEND ZUDAZ_THREAD_TESTS zudaz_wizard_tests)
+# The registrar, the null HD and a segment's child counts are first reached from several threads.
+list(APPEND ZUDAZ_THREAD_TESTS hl7_core_tests hl7_identifier_tests)
 
 # One precompiled header shared by every test program (cmake/test_pch.h:
 # GoogleTest, the standard headers the tests use most, the platform's object
