@@ -23,23 +23,33 @@
 #endif
 
 namespace guithread_detail {
-// A blocking queued call waits inside Qt, which ThreadSanitizer does not
-// see: the call hands over to its caller at its end (HandOver), and the
-// caller takes it over (TakeOver) when the call returns and when it frees
-// the call's copy of the function, which Qt may do before it returns.
-inline void HandOver([[maybe_unused]] void* key) {
+// A blocking queued call hands over through Qt's event queue and semaphore,
+// which ThreadSanitizer does not see; the hand-overs are stated to it on one
+// key. The caller's copy of the call into Qt's slot object (the last member
+// copied states it) happens before the call runs; the call's end happens
+// before the caller reads the answer and before the slot object is freed,
+// on whichever thread Qt frees it. A lambda queued without waiting takes
+// THandOverMarks as its last capture and calls TakeOver() first.
+inline void* HandOverKey() {
+  static char key;
+  return &key;
+}
+inline void HandOver() {
 #ifdef ZUDAZ_GUITHREAD_TSAN
-  __tsan_release(key);
+  __tsan_release(HandOverKey());
 #endif
 }
-inline void TakeOver([[maybe_unused]] void* key) {
+inline void TakeOver() {
 #ifdef ZUDAZ_GUITHREAD_TSAN
-  __tsan_acquire(key);
+  __tsan_acquire(HandOverKey());
 #endif
 }
-struct TTakeOverOnFree {
-  void* key;
-  ~TTakeOverOnFree() { TakeOver(key); }
+struct THandOverMarks {
+  THandOverMarks() = default;
+  THandOverMarks(const THandOverMarks&) { HandOver(); }
+  THandOverMarks(THandOverMarks&&) noexcept { HandOver(); }
+  THandOverMarks& operator=(const THandOverMarks&) = delete;
+  ~THandOverMarks() { TakeOver(); }
 };
 }  // namespace guithread_detail
 
@@ -58,16 +68,18 @@ std::optional<std::invoke_result_t<F&>> RunOnGuiThread(F f) {
   std::exception_ptr error;
   QMetaObject::invokeMethod(
       qApp,
-      [&, freed = guithread_detail::TTakeOverOnFree{&result}] {
+      // The marks come last: copied after the captures before them.
+      [&result, &error, &f, marks = guithread_detail::THandOverMarks{}] {
+        guithread_detail::TakeOver();
         try {
           result = f();
         } catch (...) {
           error = std::current_exception();
         }
-        guithread_detail::HandOver(&result);
+        guithread_detail::HandOver();
       },
       Qt::BlockingQueuedConnection);
-  guithread_detail::TakeOver(&result);
+  guithread_detail::TakeOver();
   if (error) std::rethrow_exception(error);
   return result;
 }
