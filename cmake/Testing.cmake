@@ -10,7 +10,9 @@
 # widget tests).
 # The test executables whose tests start threads. They carry the CTest label
 # "threads" and are what the target thread_tests builds: the ThreadSanitizer
-# run (scripts/test --thread) builds and runs only these.
+# run (scripts/test --thread) builds and runs only these. A program whose test
+# sources start a thread and is missing here fails the CTest check
+# ThreadLabels.EveryProgramThatStartsThreadsRunsUnderThreadSanitizer.
 set(ZUDAZ_THREAD_TESTS
   platform_tests framework_core_tests framework_threads_tests framework_log_tests framework_settings_tests
   framework_app_tests framework_app_service_tests zudaz_units_concurrent_tests patient_record_cache_tests
