@@ -7,7 +7,8 @@
 set -u
 build=$(cd "$1" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "nonroot_test: run as root (it starts the tests as uid 65534)"; exit 2; }
-tmp=$(mktemp -d)
+# In /tmp, not under TMPDIR: the folders above TMPDIR (fresh-tmp's) may be closed to that user.
+tmp=$(mktemp -d -p /tmp nonroot-XXXXXX)
 chmod 777 "$tmp"
 trap 'rm -rf "$tmp"' EXIT
 tests=(
@@ -22,7 +23,7 @@ for row in "${tests[@]}"; do
   if [ $? -ne 0 ]; then
     failed=1
     echo "$filter failed as uid 65534:"
-    grep -E 'Skipped|Failure|Which is|user' <<<"$out" | head -8 | sed 's/^/    /'
+    { grep -E 'Skipped|Failure|Which is|user' <<<"$out" || tail -5 <<<"$out"; } | head -8 | sed 's/^/    /'
   else
     echo "$filter passed as uid 65534"
   fi
