@@ -250,6 +250,7 @@ TLoggingThread::~TLoggingThread() {
 void TLoggingThread::WriteItem(const Ref<IInterface>& item) {
   Ref<IebLogRecord> record = Supports<IebLogRecord>(item);
   if (!record) return;
+  if (BeforeWrite) BeforeWrite(*this);
   try {
     record->WriteTo(*writer_);
   } catch (const ECSFileDirect&) {

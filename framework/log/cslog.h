@@ -93,6 +93,10 @@ class TLoggingThread : public TThread {
  public:
   // How long a stopping writer still writes queued records.
   static constexpr int32_t kDrainMilliseconds = 1500;
+  // Called on the writer thread before each queued record is written (the
+  // tests hold the writer with it, to fill the queue or slow the drain);
+  // empty in the program. Set only while no writer runs.
+  static inline std::function<void(const TLoggingThread&)> BeforeWrite;
 
   // Makes the folders of fileName and the writer, writes the separator on
   // the constructing thread and starts. stop is its service's own event and

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/kernel.h"
 #include "platform/process.h"
@@ -99,7 +102,7 @@ TEST(Thread, AnEscapingExceptionIsKeptAsFatalException) {
 
 TEST(Thread, TerminateAsksExecuteToStop) {
   const THandle never = CreateEvent(true, false, "");
-  int rounds = 0;
+  std::atomic<int> rounds{0};
   TFnThread t([&](TFnThread& self) {
     while (!self.Terminated()) {
       WaitForSingleObject(never, 1);
@@ -107,13 +110,14 @@ TEST(Thread, TerminateAsksExecuteToStop) {
     }
   });
   t.Start();
+  // Running its rounds until asked, however long the thread took to start.
+  while (rounds < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const THandle pair[] = {never, t.Handle()};
-  EXPECT_EQ(WaitForMultipleObjects(2, pair, false, 20), WAIT_TIMEOUT);  // still running
+  EXPECT_EQ(WaitForMultipleObjects(2, pair, false, 20), WAIT_TIMEOUT);
   EXPECT_FALSE(t.Terminated());
   t.Terminate();
   EXPECT_EQ(WaitForMultipleObjects(2, pair, false, kLong), WAIT_OBJECT_0 + 1);
   t.WaitFor();
-  EXPECT_GT(rounds, 0);
   CloseHandle(never);
 
   // The destructor of a running thread stops and awaits it.

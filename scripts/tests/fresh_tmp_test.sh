@@ -31,5 +31,20 @@ sleep 0.5
   pkill -f "^$marker"
 }
 
+# The runtime folder fresh-tmp hands out (XDG_RUNTIME_DIR unset, as on CI) is checked too.
+out=$(env -u XDG_RUNTIME_DIR "$tool" bash -c 'touch "$XDG_RUNTIME_DIR/left"' 2>&1) &&
+  fail "a file left in the runtime folder passed"
+grep -qx "  left" <<<"$out" || fail "the runtime folder's file is not listed: $out"
+
+# The child of a detached process it kills is stopped as well.
+marker=fresh-tmp-test-child-$$
+"$tool" bash -c "setsid bash -c '(exec -a $marker sleep 300) & wait' </dev/null >/dev/null 2>&1 &" >/dev/null 2>&1 &&
+  fail "a detached process and its child left running passed"
+sleep 0.5
+! pgrep -f "^$marker" >/dev/null || {
+  fail "the killed process's child still runs"
+  pkill -f "^$marker"
+}
+
 [ $failures -eq 0 ] && echo "fresh-tmp: all cases pass"
 exit $((failures > 0))

@@ -24,8 +24,10 @@ std::string TTerminologyReader::ConceptIdOf(int n, bool relationship) {
   }
   // An expression-style id ("...-C...") is passed on as written.
   if (text.find("-C") != std::string::npos) return text;
+  // tlNull names no concept: an empty id would ask for nothing.
   TsmTopLevelConcept member;
-  if (!TopLevelConceptFromMemberName(text, member)) throw ESNOMEDException("Unknown Top Level Concept");
+  if (!TopLevelConceptFromMemberName(text, member) || member == tlNull)
+    throw ESNOMEDException("Unknown Top Level Concept");
   return TopLevelConceptToId(member);
 }
 

@@ -241,22 +241,52 @@ TEST_F(CsLogTest, RotationSettingsReachTheWriterAndFirstPartTextReadsPartOne) {
   }
 }
 
-TEST_F(CsLogTest, DestructionWritesQueuedRecordsWithinItsBound) {
+// Holds the log's writer before each record until the log stops, so what
+// the test logs is still queued when the drain begins; each record then
+// takes perRecord to write.
+class TWriterHold {
+ public:
+  explicit TWriterHold(std::chrono::milliseconds perRecord) {
+    TLoggingThread::BeforeWrite = [perRecord](const TLoggingThread& writer) {
+      while (!writer.Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(perRecord);
+    };
+  }
+  ~TWriterHold() { TLoggingThread::BeforeWrite = nullptr; }
+};
+
+TEST_F(CsLogTest, DestructionWritesTheQueuedRecordsInOrder) {
   Store("LOGMAXSIZE", "0");  // one part holds them all
+  TWriterHold hold(std::chrono::milliseconds(0));
+  std::string fileName;
+  {
+    Ref<TebCSLog> log(new TebCSLog);
+    fileName = log->GetLogFileName();
+    for (int i = 0; i < 200; ++i) log->LogInteger(2, "queued", i);
+  }
+  const std::vector<TRecord> recs = Written(fileName);
+  ASSERT_EQ(recs.size(), 200u);
+  for (size_t i = 0; i < recs.size(); ++i) ASSERT_EQ(recs[i].Message, "queued = " + std::to_string(i));
+}
+
+TEST_F(CsLogTest, ASlowDrainEndsAtItsBoundAndDropsTheRest) {
+  Store("LOGMAXSIZE", "0");
+  constexpr auto kPerRecord = std::chrono::milliseconds(100);
+  TWriterHold hold(kPerRecord);
   std::string fileName;
   const auto start = std::chrono::steady_clock::now();
   {
     Ref<TebCSLog> log(new TebCSLog);
     fileName = log->GetLogFileName();
-    for (int i = 0; i < 20000; ++i) log->LogInteger(2, "queued", i);
+    for (int i = 0; i < 1000; ++i) log->LogInteger(2, "queued", i);
   }
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::milliseconds(TLoggingThread::kDrainMilliseconds + 3000));
+  // Writing them all would take 100 s.
+  const auto bound = std::chrono::milliseconds(TLoggingThread::kDrainMilliseconds) + std::chrono::seconds(20);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
   const std::vector<TRecord> recs = Written(fileName);
-  ASSERT_FALSE(recs.empty());
-  // However many the bound let through, they are the first ones, in order.
+  // The record held when the log stopped, and what the bound let through.
+  EXPECT_LE(recs.size(), 2 + TLoggingThread::kDrainMilliseconds / kPerRecord.count());
   for (size_t i = 0; i < recs.size(); ++i) ASSERT_EQ(recs[i].Message, "queued = " + std::to_string(i));
-  EXPECT_EQ(recs.size(), 20000u) << "a few thousand records fit well within the bound";
 }
 
 TEST_F(CsLogTest, ItIsTheServiceRegisteredForIebLogAndByClassName) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "framework/net/tsl_socket.h"
 
 namespace {
@@ -16,8 +18,9 @@ TEST(HostAddress, ResolvesNamesAndKeepsAddresses) {
 }
 
 TEST(HostAddress, AnUnknownNameRaisesTheSocketError) {
-  // ".invalid" never resolves (RFC 2606), so no outside lookup can answer it.
-  EXPECT_THROW(ResolveHostAddress("no-such-host.invalid"), EtslSocketError);
+  // A label longer than 63 bytes is no DNS name: the resolver refuses it
+  // without sending a query, so the test asks no server on the network.
+  EXPECT_THROW(ResolveHostAddress(std::string(64, 'a') + ".invalid"), EtslSocketError);
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,15 +46,23 @@ using X509Ptr = std::unique_ptr<X509, X509Free>;
 using CRLPtr = std::unique_ptr<X509_CRL, CRLFree>;
 using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
 
-// Key number n of kind "ec" (P-256) or "rsa" (2048 bits), made once and kept
-// as "<kind>-<n>.pem" in folder, so later runs skip the slow RSA generation.
+// The key kept in path; nullptr when there is no such file. A file that
+// cannot be read or holds no key raises, naming it: a new key in its place
+// would differ on every call, and the tests would fail far from the cause.
 inline KeyPtr ReadTestKey(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return nullptr;
+  if (!f) {
+    if (errno == ENOENT) return nullptr;
+    throw std::runtime_error("cannot read the test key " + path + ": " + std::strerror(errno));
+  }
   KeyPtr key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
   std::fclose(f);
+  if (!key) throw std::runtime_error("the test key " + path + " holds no private key");
   return key;
 }
+
+// Key number n of kind "ec" (P-256) or "rsa" (2048 bits), made once and kept
+// as "<kind>-<n>.pem" in folder, so later runs skip the slow RSA generation.
 
 inline KeyPtr TestKey(const std::string& kind, int n, const std::string& folder) {
   const std::string path = folder + "/" + kind + "-" + std::to_string(n) + ".pem";
@@ -72,7 +82,7 @@ inline KeyPtr TestKey(const std::string& kind, int n, const std::string& folder)
     std::remove(temp.c_str());
   }
   if (KeyPtr stored = ReadTestKey(path)) return stored;
-  return key;
+  throw std::runtime_error("cannot keep the test key in " + path);
 }
 
 struct CertSpec {

@@ -82,9 +82,11 @@ TEST(TslSocket, RefusedConnectNamesHostPortAndCode) {
 }
 
 // Tests that need a server down rely on the port staying down: no other
-// socket may take it while the test runs, yet the test's own listener may.
+// socket may take it while the test runs, even one that asks to reuse the
+// address, yet the test's own listener may once it lets the port go.
 TEST(TslSocket, AClosedPortStaysRefusedUntilTheTestsOwnListenerTakesIt) {
-  const int port = ClosedPort();
+  tsltest::TDownPort down;
+  const int port = down.Port();
   const auto bindTo = [&](bool reuse) {
     const int fd = tsltest::LoopbackSocket(port, reuse);
     return std::pair{fd, fd >= 0 && listen(fd, 1) == 0};
@@ -100,16 +102,19 @@ TEST(TslSocket, AClosedPortStaysRefusedUntilTheTestsOwnListenerTakesIt) {
   };
 
   EXPECT_TRUE(refused());
-  const auto [other, otherBound] = bindTo(false);  // another process's listener
-  EXPECT_FALSE(otherBound);
-  close(other);
+  for (const bool reuse : {false, true}) {  // another process's listener, slapd's with SO_REUSEADDR
+    const auto [other, otherBound] = bindTo(reuse);
+    EXPECT_FALSE(otherBound) << reuse;
+    if (other >= 0) close(other);
+  }
+  EXPECT_TRUE(refused());
+  down.Release();
   {
-    const auto [own, ownBound] = bindTo(true);  // a test's server coming up
+    const auto [own, ownBound] = bindTo(false);  // the test's server coming up
     EXPECT_TRUE(ownBound);
     EXPECT_FALSE(refused());
     close(own);
   }
-  EXPECT_TRUE(refused());
 }
 
 TEST(TslSocket, PortBeyond16BitsIsRefusedNotTruncated) {

@@ -64,12 +64,35 @@ inline int LoopbackListener(int backlog, int& port) {
   return fd;
 }
 
-// A port nothing listens on. Its socket stays bound, never listening, until
-// the process ends: a port merely closed again can be taken meanwhile by
-// another test's listener or a connect's own end, which then answers in its
-// stead. SO_REUSEADDR lets a test's own listener come up on it later.
+// A port nothing listens on, held by a socket bound to it and never
+// listening: a port merely closed again can be taken meanwhile by another
+// test's listener or a connect's own end, which then answers in its stead.
+// The socket sets no SO_REUSEADDR, so no other socket can bind the port, not
+// even one that sets it (slapd's). Release() lets the test's own listener
+// come up on it.
+class TDownPort {
+ public:
+  TDownPort() : fd_(LoopbackSocket(0)) {
+    if (fd_ < 0) throw std::runtime_error("cannot bind on 127.0.0.1");
+    port_ = PortOf(fd_);
+  }
+  ~TDownPort() { Release(); }
+  TDownPort(const TDownPort&) = delete;
+  TDownPort& operator=(const TDownPort&) = delete;
+  int Port() const { return port_; }
+  void Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+// A port that stays down until the process ends (its socket is kept).
 inline int ClosedPort() {
-  const int fd = LoopbackSocket(0, true);
+  const int fd = LoopbackSocket(0);
   if (fd < 0) throw std::runtime_error("cannot bind on 127.0.0.1");
   return PortOf(fd);
 }

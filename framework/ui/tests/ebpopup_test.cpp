@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QMessageBox>
+#include <atomic>
 #include <thread>
 
 #include "framework/core/framework.h"
@@ -53,11 +54,11 @@ TEST(Popup, EnterGivesTheIndexEscapeMinusOne) {
   EXPECT_EQ(popup->SelectFromTStrings(lines, ""), 0);
   // From another thread it shows on the GUI thread and the caller waits.
   WhenModal([](QWidget* w) { QTest::keyClick(w->findChild<QListWidget*>("ListBox1"), Qt::Key_Enter); });
-  int32_t fromThread = -2;
+  std::atomic<int32_t> fromThread{-2};
   std::thread caller([&] { fromThread = popup->SelectFromTStrings(lines, "Pick"); });
   while (fromThread == -2) QTest::qWait(10);
   caller.join();
-  EXPECT_EQ(fromThread, 0);
+  EXPECT_EQ(fromThread.load(), 0);
 }
 
 TEST(Popup, WidenedToTheLongestEntryAtMost480) {
@@ -127,11 +128,11 @@ TEST(MessageBoxHook, ButtonsIconsAndAnswers) {
   }
   // Escape on a Yes/No box is No; a call from another thread waits for the answer.
   WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-  int32_t answer = 0;
+  std::atomic<int32_t> answer{0};
   std::thread caller([&] { answer = MessageBox("Sure?", "Question", MB_YESNO); });
   while (answer == 0) QTest::qWait(10);
   caller.join();
-  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(answer.load(), IDNO);
 }
 
 TEST(MessageBoxHook, InformationBoxScreenshot) {

@@ -39,13 +39,18 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
   timer->start(10);
 }
 
-// The widget as a PNG in the build folder's "screenshots".
-inline void Screenshot(QWidget* widget, const std::string& name) {
+// Saving converts the image on Qt's pooled threads, whose uninstrumented
+// hand-over ThreadSanitizer reports as a race; the pictures are for people,
+// so that build takes none.
 #if defined(__SANITIZE_THREAD__)
-  // Saving converts the image on Qt's pooled threads, whose uninstrumented
-  // hand-over ThreadSanitizer reports as a race; the pictures are for people.
-  return;
+constexpr bool kScreenshotsTaken = false;
+#else
+constexpr bool kScreenshotsTaken = true;
 #endif
+
+// The widget as a PNG in the build folder's "screenshots" (see kScreenshotsTaken).
+inline void Screenshot(QWidget* widget, const std::string& name) {
+  if (!kScreenshotsTaken) return;
   QDir().mkpath("screenshots");
   widget->grab().save(QString::fromStdString("screenshots/" + name + ".png"));
 }

@@ -47,7 +47,7 @@ TEST_F(AboutHelpTest, AboutBox) {
   EXPECT_EQ(about.linkWebsite()->cursor().shape(), Qt::PointingHandCursor);
   about.show();
   Screenshot(&about, "about_box");
-  EXPECT_TRUE(NotBlank("screenshots/about_box.png"));
+  if (kScreenshotsTaken) EXPECT_TRUE(NotBlank("screenshots/about_box.png"));
 }
 
 // Each link of the about box, opened from the menu, hands its address to
@@ -211,7 +211,7 @@ TEST_F(AboutHelpTest, TwoTabsScreenshot) {
   window->resize(1000, 700);
   QApplication::processEvents();
   Screenshot(window.get(), "two_tabs");
-  EXPECT_TRUE(NotBlank("screenshots/two_tabs.png"));
+  if (kScreenshotsTaken) EXPECT_TRUE(NotBlank("screenshots/two_tabs.png"));
   EXPECT_EQ(window->TabCount(), 2);
 }
 

@@ -73,7 +73,7 @@ class ModelExplorerTest : public TLumoraTest {
   void Photograph(QWidget* widget, const std::string& name) const {
     std::filesystem::current_path(buildDir_);
     Screenshot(widget, name);
-    EXPECT_TRUE(Drawn("screenshots/" + name + ".png"));
+    if (kScreenshotsTaken) EXPECT_TRUE(Drawn("screenshots/" + name + ".png"));
     std::filesystem::current_path(folder.Work());
   }
 

@@ -120,6 +120,13 @@ TEST(QueryBox, RefusedTexts) {
       {"has relation [] with target []", "Invalid Concept ID"},
       {"has relation [rlFindingSite] with target []", "Invalid Concept ID"},
       {"child of [tlNoSuchHierarchy]", "Unknown Top Level Concept"},
+      // The member without a concept, in any case and wherever a concept is named.
+      {"child of [tlNull]", "Unknown Top Level Concept"},
+      {"not child of [TLNULL]", "Unknown Top Level Concept"},
+      {"top level concept [tlnull]", "Unknown Top Level Concept"},
+      {"has relation [rlFindingSite] with target [tlNull]", "Unknown Top Level Concept"},
+      {"child of [tlnull]; not child of [tlCl\xff\xff\xff\xff\xff\xff\xff\xffinicalFinking]",
+       "Unknown Top Level Concept"},
       {"has relation [rlFindingSite] with target [finding]", "Unknown Top Level Concept"},
   };
   for (const auto& c : cases) {

@@ -609,37 +609,45 @@ TEST_F(SnomedRequests, UnsafeTemporaryFoldersAreRefused) {
   const std::string user = base + "zudaz-" + std::to_string(getuid());
   struct Row {
     const char* name;
-    std::function<void()> make;
-    const char* error;  // "" when accepted
+    std::function<bool()> make;  // false: the case cannot be made by this user
+    const char* error;           // "" when accepted
   };
   const std::vector<Row> rows = {
-      {"made here", [] {}, ""},
+      {"made here", [] { return true; }, ""},
       {"symbolic link",
        [&] {
          fs::create_directories(base + "elsewhere");
          chmod((base + "elsewhere").c_str(), 0700);
          fs::create_directory_symlink(base + "elsewhere", user);
+         return true;
        },
        "not a folder"},
       {"open to others",
        [&] {
          fs::create_directories(user);
          chmod(user.c_str(), 0777);
+         return true;
        },
        "open to other users"},
-      {"a file", [&] { ReplaceFile(user, "x"); }, "not a folder"},
+      {"a file",
+       [&] {
+         ReplaceFile(user, "x");
+         return true;
+       },
+       "not a folder"},
       {"another user's",
        [&] {
          fs::create_directories(user);
          chmod(user.c_str(), 0700);
-         if (chown(user.c_str(), getuid() + 1, getgid()) != 0) GTEST_SKIP() << "cannot give the folder away";
+         // Only root can give a folder away.
+         return chown(user.c_str(), getuid() + 1, getgid()) == 0;
        },
        "owned by another user"},
   };
   for (const Row& row : rows) {
     fs::remove_all(base);
     fs::create_directories(base);
-    row.make();
+    if (!row.make()) continue;
     const auto [cls, message] = Raised([&] { UserTempFolder(base); });
     if (*row.error) {
       EXPECT_EQ(cls, "EInOutError") << row.name;

@@ -75,7 +75,8 @@ TEST_F(SelectionTest, ModesPickTheServerThatCanBeReached) {
 
 TEST_F(SelectionTest, TheActiveServerIsKeptUntilItFails) {
   // A is down at first: B becomes the active server.
-  const int portA = tsltest::ClosedPort();
+  tsltest::TDownPort downA;
+  const int portA = downA.Port();
   std::atomic<bool> failB{false};
   TMLLPListener b("B", [&](const std::string& request) {
     return failB ? TAnswer{"", 0, TAnswer::Close} : TAnswer{MLLPFrame("B|" + request)};
@@ -86,6 +87,7 @@ TEST_F(SelectionTest, TheActiveServerIsKeptUntilItFails) {
   EXPECT_EQ(Reached(0), "B");
 
   // A comes up; B stays active...
+  downA.Release();
   TMLLPListener a("A", {}, portA);
   EXPECT_EQ(Reached(0), "B");
   EXPECT_EQ(Reached(7), "B");

@@ -37,14 +37,19 @@ struct TRun {
 };
 
 // Runs the program with args, killing it after killAfterMs unless it ended
-// before; answers what it printed.
+// before; answers what it printed. Its temporary folder is one of its own,
+// removed afterwards: a kill can leave what a runtime makes there at its
+// start (ThreadSanitizer's tsan.rodata.<pid>).
 TRun RunProgram(const std::vector<std::string>& args, int killAfterMs) {
   TRun run;
+  const offlinetest::TTempFolder tmp;
   int fds[2];
-  if (pipe(fds) != 0) return run;
+  if (tmp.Path().empty() || pipe(fds) != 0) return run;
   TProcessOptions options;
   options.outputFd = fds[1];
-  TChildProcess child(ZUDAZ_OFFLINE_PROGRAM, args, options);
+  std::vector<std::string> command = {"TMPDIR=" + tmp.Path(), ZUDAZ_OFFLINE_PROGRAM};
+  command.insert(command.end(), args.begin(), args.end());
+  TChildProcess child("env", command, options);
   close(fds[1]);
   std::string pending;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);

@@ -410,7 +410,8 @@ TEST_F(OfflineTest, TwoRelayersOnOneFolderSendEachFileOnce) {
 
 TEST_F(OfflineTest, TheThreadRelaysInOrderOnceTheServerComesUp) {
   // Every server down: two results queued, each answered here.
-  const int port = tsltest::ClosedPort();
+  tsltest::TDownPort lateDown;
+  const int port = lateDown.Port();
   DefineServer("LATE", port, {{"TIMEOUT", "2000"}});
   manager_->CloseAllConnections();
   offline_.EnableThread();
@@ -424,6 +425,7 @@ TEST_F(OfflineTest, TheThreadRelaysInOrderOnceTheServerComesUp) {
 
   // The server comes up: both arrive in order within an interval or two.
   std::atomic<TPeer> answer{TPeer::AA};
+  lateDown.Release();
   TMLLPListener late("LATE", [&](const std::string& request) { return Acknowledge(answer, request); }, port);
   ASSERT_TRUE(WaitUntil([&] { return Queued().empty(); }));
   const std::vector<std::string> requests = late.Requests();

@@ -66,7 +66,8 @@ class OfflineReplyTest : public conntest::ConnectionTest {
         c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(ack.size()) + "\r\n\r\n" + ack);
       }
     });
-    conntest::DefineServer("WEB", web->Port(), {{"PROTOCOL", "HTTP"}, {"TIMEOUT", "1000"}});
+    // The server answers at once: the time-out only ends a round that hangs.
+    conntest::DefineServer("WEB", web->Port(), {{"PROTOCOL", "HTTP"}, {"TIMEOUT", "30000"}});
     manager_->CloseAllConnections();
     return web;
   }

@@ -3,6 +3,7 @@
 // and comment codes, the units heading, archetype rules, and the normal flag.
 #include <gtest/gtest.h>
 
+#include "framework/app/displayformats.h"
 #include "hl7/processing/readers/oruprocess.h"
 #include "hl7/processing/report_text/pitlines.h"
 
@@ -50,6 +51,8 @@ using Strings = std::vector<std::string>;
 }  // namespace
 
 TEST(PITLinesTest, OneLinePerConverter) {
+  // A DT value takes the user's date separator (the locale's by default).
+  const std::string sep(1, FrameworkDateSeparator());
   const struct {
     const char* name;
     std::string obx;
@@ -60,7 +63,7 @@ TEST(PITLinesTest, OneLinePerConverter) {
       {"NM abnormal", "OBX|1|NM|HB^Hb^LN||170|g/L|115-165|H",
        {"301 ~FG04~Hb         170 H        g/L (115-165)~FG99~"}},
       {"SN", "OBX|1|SN|EGFR^eGFR^LN||>^90|mL/min", {"301 eGFR       >90          mL/min "}},
-      {"DT", "OBX|1|DT|D^Date^L||20240307", {"301 Date       7/3/2024       "}},
+      {"DT", "OBX|1|DT|D^Date^L||20240307", {"301 Date       7" + sep + "3" + sep + "2024       "}},
       {"TS", "OBX|1|TS|T^Taken^L||202403070915", {"301 Taken      7.3.2024 09:15         "}},
       {"TM", "OBX|1|TM|T^Time^L||0130", {"301 Time       1 hrs 30 mins     "}},
       {"CE", "OBX|1|CE|ORG^Organism^L||ECOLI^E. coli^L", {"301 Organism   E. coli        "}},

@@ -593,20 +593,30 @@ TEST_F(STFCacheTest, TwoProcessesSavingAtOnceLoseNothing) {
 }
 
 TEST_F(STFCacheTest, ASaveKilledHalfwayLeavesAWholeFile) {
+  auto content = [this] {
+    std::ifstream in(file_, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
   for (int round = 0; round < 3; ++round) {
+    const std::string before = content();
+    const auto linesBefore = std::count(before.begin(), before.end(), '\r');
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       // Saves on every addition, as fast as it can, until it is killed.
       for (int i = 0;; ++i) cache_->AddSTF(ParseSTF(StaffLine(ProviderNumber(3000 + i), "K", "F")).get());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150 + 40 * round));
+    // Killed once it has saved more than the file held, at a later instant each round.
+    for (std::string now = content(); std::count(now.begin(), now.end(), '\r') <= linesBefore; now = content()) {
+      ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the saving child ended";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 * round));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     fakes::ClearJournal();
-    std::ifstream in(file_, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = content();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\r');
     Ref<TSTFCache> again(new TSTFCache(file_));
