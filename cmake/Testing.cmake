@@ -131,7 +131,7 @@ function(zudaz_add_tests name)
 
 ${decls}
 int main(int argc, char** argv) {
-  const TTestHome home;
+  const TTestHome home(argv);
   ::testing::InitGoogleTest(&argc, argv);
 ${calls}${run}}
 ")

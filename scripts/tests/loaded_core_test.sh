@@ -36,7 +36,7 @@ for row in "${tests[@]}"; do
           TMPDIR=$tmp taskset -c "$core" "$build/$program" --gtest_filter="$filter" >"$tmp.log" 2>&1) ||
        ! grep -q '^\[  PASSED  \] 1 test\.' "$tmp.log"; then
       bad=$((bad + 1))
-      [ $bad -eq 1 ] && grep -E 'Failure|actual|Which is|PASSED' "$tmp.log" | head -4 | sed 's/^/    /'
+      [ $bad -eq 1 ] && grep -E 'Failure|exception|actual|Which is|PASSED' "$tmp.log" | head -4 | sed 's/^/    /'
     fi
     rm -rf "$tmp" "$tmp.log"
   done
