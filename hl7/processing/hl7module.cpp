@@ -86,6 +86,12 @@ std::string WithoutRefusedMessages(std::string_view text, std::exception_ptr who
   int32_t index = -1;
   const auto close = [&] {
     if (message.empty()) return;
+    // The parser drops the lines behind a text's last visible character:
+    // the message read alone loses them, and so it does here, where more
+    // lines follow.
+    size_t last = message.size();
+    while (last > 0 && static_cast<unsigned char>(message[last - 1]) <= ' ') --last;
+    message.erase(message.find('\r', last) + 1);
     try {
       THL7ComboBase alone(nullptr);
       alone.SetMessageText(message);

@@ -336,11 +336,19 @@ TEST_F(ModuleTest, AMixedBatchWithAMessageThatCannotBeReadIsStillKept) {
 
 // Damage on a line that belongs to no message (after the batch header,
 // between the trailers, after the file trailer, before the first message of
-// a plain batch, a batch header or trailer itself) costs no message: the
-// answers are those of the text without the line, and a mixed batch is kept
-// as it was received.
+// a plain batch, a batch header or trailer itself, a line with no visible
+// character behind a message, which the message read alone drops) costs no
+// message: the answers are those of the text without the line, and a mixed
+// batch is kept as it was received.
 TEST_F(ModuleTest, DamageOutsideEveryMessageLeavesEachMessageAnswered) {
   const std::string head = "FHS|^~\\&|LAB\rBHS|^~\\&|LAB\r", damaged = ORU("2") + "PID1\r";
+  // Behind the control character: a message whose MSH-9 does not decode,
+  // and one whose MSH-7 runs into the next fields.
+  const std::string first = "MSH|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260050||ORU^R01|~\\&|LAB\r",
+                    others =
+                        "MSH|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260101||\xB1\xAD\xAA\x97R01|1|P|2.4\rPID|1||123\rOBR|1\r"
+                        "RBX|1|ST|x||y\rMSH|^~\\&|LAB|HOSP|ZUDAZ|HOME|20260101REF_I1201|2|P|2.4\rPID|1||123\rOBR|1\r"
+                        "OBX|1|ST|x|||2.4\rEVN|A08\rPID|1||123\rPV1|1\r";
   const struct {
     const char* what;
     std::string text, without;  // the received text, and it without the damaged lines
@@ -366,6 +374,10 @@ TEST_F(ModuleTest, DamageOutsideEveryMessageLeavesEachMessageAnswered) {
       {"a line between two batches of a file",
        head + ORU("1") + "BTS|1\r|X\rBHS|^~\\&|LAB\r" + ADT("2") + "BTS|1\rFTS|2\r",
        head + ORU("1") + "BTS|1\rBHS|^~\\&|LAB\r" + ADT("2") + "BTS|1\rFTS|2\r"},
+      {"blanks behind a message, and damage in the next", ORU("1") + " \t\r\r" + damaged + ADT("3"),
+       ORU("1") + damaged + ADT("3")},
+      {"a control character behind a message, and messages that do not decode", first + "\x01\r" + others,
+       first + others},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
