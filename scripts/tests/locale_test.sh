@@ -20,7 +20,7 @@ for filter in "${tests[@]}"; do
   if [ $? -ne 0 ] || ! grep -q "tests passed, 0 tests failed out of 1" <<<"$out"; then
     failed=1
     echo "$filter failed under de_DE.UTF-8:"
-    grep -E 'Failure|Which is' <<<"$out" | head -6 | sed 's/^/    /'
+    grep -E 'Failure|Which is|ERROR|SUMMARY' <<<"$out" | head -6 | sed 's/^/    /'
   else
     echo "$filter passed under de_DE.UTF-8"
   fi
