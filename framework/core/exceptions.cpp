@@ -196,6 +196,11 @@ bool TE_Factory::SendReportAction(TCrashAction action, const TCrashContext& cont
   return true;
 }
 
+namespace {
+// The class name peers send for EHL7RoutingEncryptionError.
+constexpr char kRoutingEncryptionErrorName[] = "EHL7RountingEncryptionError";
+}  // namespace
+
 void TE_Factory::FillClassMap() {
   classMap_.SetDefaultClass(ClassOf<EHL7Exception>());
   auto add = [this]<class E>(const char* name) { classMap_.Register(name, ClassOf<E>()); };
@@ -224,7 +229,7 @@ void TE_Factory::FillClassMap() {
   add.operator()<EHL7RoutingExternalError>("EHL7RoutingExternalError");
   add.operator()<EHL7RoutingInternalError>("EHL7RoutingInternalError");
   // Peers send this spelling; the class's own name is therefore not in the map.
-  add.operator()<EHL7RoutingEncryptionError>("EHL7RountingEncryptionError");
+  add.operator()<EHL7RoutingEncryptionError>(kRoutingEncryptionErrorName);
   add.operator()<EHL7RoutingBadSourceDataFormat>("EHL7RoutingBadSourceDataFormat");
   add.operator()<EHL7RoutingCommandFailed>("EHL7RoutingCommandFailed");
   add.operator()<EPGP_QVError>("EPGP_QVError");
@@ -312,6 +317,12 @@ void TE_Factory::ReRaise(const TObject* sender, const std::exception& e) const {
 }
 
 std::string TE_Factory::ExceptionToText(const std::exception& e) const {
+  // The text names a class as the map knows it, so that it reads back as
+  // the same class here and at the peers.
+  const auto textClassName = [](const EHL7Exception& family) {
+    return typeid(family) == typeid(EHL7RoutingEncryptionError) ? std::string(kRoutingEncryptionErrorName)
+                                                                : family.ClassName();
+  };
   std::vector<std::pair<const char*, std::string>> lines;
   lines.emplace_back(kMessage, ExceptionMessage(e));
   lines.emplace_back(kLocation, std::string(1, TierDigit(atClient)));
@@ -320,7 +331,7 @@ std::string TE_Factory::ExceptionToText(const std::exception& e) const {
     lines.emplace_back(kRaisedBy, family->RaisedBy());
     lines.emplace_back(kErrorCode, IntToStr(family->ErrorCode()));
     lines.emplace_back(kNativeClassNameKey, family->NativeClassName());
-    lines.emplace_back(kClassName, family->ClassName());
+    lines.emplace_back(kClassName, textClassName(*family));
   } else {
     lines.emplace_back(kRaisedBy, "UNKNOWN");
     lines.emplace_back(kErrorCode, "-1");

@@ -151,6 +151,17 @@ TEST(ExceptionFactory, TextFormWritesItsKeysInOrderAndLeavesEmptyOnesOut) {
 
   TE_Factory unversioned("");
   EXPECT_EQ(unversioned.ExceptionToText(EHL7Exception("")), "LOCATION=2\r\nERRORCODE=0\r\nCLASSNAME=EHL7Exception");
+
+  // The class the map knows by the peers' spelling only is written so, and
+  // reads back as itself.
+  const std::string routing = unversioned.ExceptionToText(EHL7RoutingEncryptionError("No key"));
+  EXPECT_EQ(routing, "MESSAGE=No key\r\nLOCATION=2\r\nERRORCODE=0\r\nCLASSNAME=EHL7RountingEncryptionError");
+  try {
+    unversioned.RaiseFromText(routing);
+    ADD_FAILURE() << "returned without raising";
+  } catch (const EHL7Exception& e) {
+    EXPECT_EQ(std::type_index(typeid(e)), std::type_index(typeid(EHL7RoutingEncryptionError)));
+  }
 }
 
 TEST(ExceptionFactory, RaiseFromTextRaisesTheDescribedClass) {
